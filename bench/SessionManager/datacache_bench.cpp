@@ -121,9 +121,7 @@ public:
     const char* GetSessionName() override { return "HQSession"; }
     BOOL IsLogin() override { return FALSE; }
     BOOL IsConnected() override { return TRUE; }
-    int GetLocalAnsJobType(JsonVariant*, const char*, const char*, int, const char*, bool) override {
-        return 5;
-    }
+    int GetLocalAnsJobType(JsonVariant*, const char*, const char*, int, const char*, bool) override { return 5; }
     std::vector<kiv::mobile::IEventHook*> hooks;
     int sent = 0, answered = 0;
 
@@ -185,9 +183,7 @@ private:
 
 kiv::mobile::ISessionManager* CreateManager(kiv::mobile::IAppCore*) { return new Manager(); }
 
-void RegisterCache(kiv::mobile::IAppCore* pCore) {
-    pCore->GetDataModel()->RegisterService(CDataCache::ClassInfo());
-}
+void RegisterCache(kiv::mobile::IAppCore* pCore) { pCore->GetDataModel()->RegisterService(CDataCache::ClassInfo()); }
 
 class Host : public kiv::mobile::IAppInfo {
 public:
@@ -272,8 +268,7 @@ private:
             std::string codeKey = std::to_string(600000 + i) + "," + std::to_string(i % 2) + ",0";
             insert.bind(":MD5", key.c_str());
             insert.bind(":ReqNo", "4650");
-            insert.bind(":ReqData", reinterpret_cast<const unsigned char*>(body.data()),
-                        static_cast<int>(body.size()));
+            insert.bind(":ReqData", reinterpret_cast<const unsigned char*>(body.data()), static_cast<int>(body.size()));
             insert.bind(":CodeKey", codeKey.c_str());
             insert.bind(":AnsData", reinterpret_cast<const unsigned char*>(answer.data()),
                         static_cast<int>(answer.size()));

@@ -62,7 +62,6 @@ public:
 
 void RegisterPool(IAppCore* pCore) { pCore->GetDataModel()->RegisterService(CMoreLinkSvc::ClassInfo()); }
 
-
 class Rig {
 public:
     explicit Rig(bool bPool) : m_root(kivbench::TempHome()), m_info(m_root) {
@@ -72,10 +71,10 @@ public:
         options.m_bPushThread = false;
         m_market = std::make_unique<market::CMarket>(options);
         if (!m_market->Start()) return;
-        m_info.taapiXml = "<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\"><ClusterGroup><Cluster ID=\"100\">"
-                          "<Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" +
-                          std::to_string(m_market->QuotePort()) +
-                          "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
+        m_info.taapiXml =
+            "<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\"><ClusterGroup><Cluster ID=\"100\">"
+            "<Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" +
+            std::to_string(m_market->QuotePort()) + "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
         kivtest::writeFile(m_info.home + "syscfg.json",
                            std::string("{\"Public\":{\"LogLevel\":0},\"HQ\":{\"UseReqLimit\":") + (bPool ? "1" : "0") +
                                ",\"ShortLink\":{\"SendPendingNumMax\":5}}}");
@@ -86,7 +85,8 @@ public:
         if (!session->Init(&notifier, 0, "100")) return;
         session->Connect();
         const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-        while (!session->IsConnected() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!session->IsConnected() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         SessionEvent e{};
         while (session->PopEvent(&e))
             if (e.pJob) e.pJob->Release();
@@ -138,7 +138,6 @@ public:
     std::string request;
 
 private:
-
     std::string m_root;
     kivtest::FakeAppInfo m_info;
     std::unique_ptr<market::CMarket> m_market;

@@ -84,8 +84,7 @@ public:
         m_info.taapiXml =
             "<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\"><ClusterGroup><Cluster ID=\"100\">"
             "<Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" +
-            std::to_string(m_market->QuotePort()) +
-            "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
+            std::to_string(m_market->QuotePort()) + "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
         kivtest::writeFile(m_info.home + "syscfg.json", "{\"Public\":{\"LogLevel\":0}}");
         m_core = std::make_unique<CAppCore>(&CreateKIVSessionManager);
         if (m_core->Init(&m_info) != 0) return;
@@ -149,8 +148,7 @@ private:
     Notifier m_otherNotifier;
 };
 
-void Report(benchmark::State& state, std::vector<double>& latencies, double dSeconds,
-            double dCpuSeconds) {
+void Report(benchmark::State& state, std::vector<double>& latencies, double dSeconds, double dCpuSeconds) {
     std::sort(latencies.begin(), latencies.end());
     state.counters["jobs_per_s"] = static_cast<double>(latencies.size()) / dSeconds;
     state.counters["cpu_us_per_job"] = dCpuSeconds * 1e6 / static_cast<double>(latencies.size());
@@ -184,8 +182,8 @@ void BM_SessionDispatch(benchmark::State& state) {
     }
     kiv::taapi::IEngine* pEngine = rig.Engine();
     kiv::taapi::IJobQueue* pQueue = pEngine->QueryJobQueue(nullptr);
-    if (bEngineAlone) pEngine->Set("JobNotify", static_cast<kiv::taapi::TAJOBNOTIFYPROC>(nullptr),
-                                   static_cast<void*>(nullptr));
+    if (bEngineAlone)
+        pEngine->Set("JobNotify", static_cast<kiv::taapi::TAJOBNOTIFYPROC>(nullptr), static_cast<void*>(nullptr));
     std::vector<double> latencies;
     latencies.reserve(kJobs);
     for (auto _ : state) {
@@ -195,8 +193,8 @@ void BM_SessionDispatch(benchmark::State& state) {
         for (int i = 0; i < kJobs; ++i) {
             const Clock::time_point start = Clock::now();
             if (bEngineAlone) {
-                IJob* pJob = rig.NewRedirect(
-                    pEngine->CreateJob(rig.session->GetClient(), "CTAJob_Redirect", 5, 0, i, nullptr));
+                IJob* pJob =
+                    rig.NewRedirect(pEngine->CreateJob(rig.session->GetClient(), "CTAJob_Redirect", 5, 0, i, nullptr));
                 pJob->Execute();
                 // The session timer's tick may come first: not ours.
                 for (;;) {
@@ -219,8 +217,7 @@ void BM_SessionDispatch(benchmark::State& state) {
             latencies.push_back(MicrosSince(start));
         }
         const double dSeconds = MicrosSince(runStart) / 1e6;
-        if (latencies.size() == kJobs)
-            Report(state, latencies, dSeconds, ProcessCpuSeconds() - dCpuStart);
+        if (latencies.size() == kJobs) Report(state, latencies, dSeconds, ProcessCpuSeconds() - dCpuStart);
     }
     if (bEngineAlone) {
         pEngine->Set("JobNotify", static_cast<kiv::taapi::TAJOBNOTIFYPROC>(&CKIVSSManager::OnJobNotify),

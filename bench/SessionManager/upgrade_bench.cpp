@@ -113,7 +113,8 @@ public:
         const std::string other = std::string(pszFile) == "raw.bin" ? "http.bin" : "raw.bin";
         ILocalCfg* pCache = m_core->OpenCfg("datacache.json", CfgType_Json, m_core->GetTmpPath(), false);
         pCache->SetCfgText("{}");
-        pCache->SetString(("Upgrade/" + other).c_str(), "CurMD5", m_market->Upgrades()->DigestOf(other).c_str(), -1, true);
+        pCache->SetString(("Upgrade/" + other).c_str(), "CurMD5", m_market->Upgrades()->DigestOf(other).c_str(), -1,
+                          true);
         std::filesystem::remove(m_info.tmp + pszFile);
         service->SetOpt("Param", 0, "apple", "1.02");
         service->SetOpt("ExpandParam", 1, 0);

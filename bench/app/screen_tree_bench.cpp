@@ -19,11 +19,13 @@ class BenchHost : public KivScreenHost {
 public:
     BenchHost() {
         const char* const leaves[] = {
-            "KivWebViewController",  "KivGGViewController",   "KivMGViewController",       "KivZXGViewController",
-            "KivFxtViewController",  "KivFxtZhViewController", "KivZstViewController",     "KivFxZstViewController",
-            "KivTickViewController", "KivMmpViewController",  "KivBaseInfoViewController", "KivStockConnectViewController",
-            "KivObserveViewController", "KivZxgComboController", "KivGgComboController", "KivHqComboController",
-            "KivZxComboController",  "KivJyComboController",  "KivGgInfoComboController"};
+            "KivWebViewController",     "KivGGViewController",       "KivMGViewController",
+            "KivZXGViewController",     "KivFxtViewController",      "KivFxtZhViewController",
+            "KivZstViewController",     "KivFxZstViewController",    "KivTickViewController",
+            "KivMmpViewController",     "KivBaseInfoViewController", "KivStockConnectViewController",
+            "KivObserveViewController", "KivZxgComboController",     "KivGgComboController",
+            "KivHqComboController",     "KivZxComboController",      "KivJyComboController",
+            "KivGgInfoComboController"};
         for (const char* name : leaves)
             viewFactory().RegisterViewClass(name, KivViewFactory::creatorOf<KivMacBaseViewController>());
         KivMacCore::KivMacCore_Init(*this);

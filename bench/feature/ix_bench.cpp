@@ -19,8 +19,8 @@ constexpr int kPages = 50;
 const std::vector<std::string>& Keys() {
     static const std::vector<std::string> keys = [] {
         static const char* const names[kColumns] = {
-            "zqdm", "zqmc", "gddm", "jys", "bz", "mmbz", "wtjg", "wtsl", "cjjg", "cjsl", "cjje", "wtbh",
-            "wtrq", "wtsj", "cdbz", "ztsm", "zjzh", "khh", "yyb", "xwdm", "sbrq", "sbsj", "fsje", "bzxx", "htbh", "qsje"};
+            "zqdm", "zqmc", "gddm", "jys",  "bz",  "mmbz", "wtjg", "wtsl", "cjjg", "cjsl", "cjje", "wtbh", "wtrq",
+            "wtsj", "cdbz", "ztsm", "zjzh", "khh", "yyb",  "xwdm", "sbrq", "sbsj", "fsje", "bzxx", "htbh", "qsje"};
         return std::vector<std::string>(names, names + kColumns);
     }();
     return keys;
@@ -47,7 +47,8 @@ std::string FieldTag() {
 // IX answer with field keys: version tag, return line (with the next page's
 // marker when there is one), field tag, rows.
 std::string Answer(int first, int rows, int total, const std::string& nextPage = "") {
-    std::string text = "IX,SPEC=2850,STRUCT=1122\r\n0|ok|" + std::to_string(total) + "||" + nextPage + "|\r\n" + FieldTag();
+    std::string text =
+        "IX,SPEC=2850,STRUCT=1122\r\n0|ok|" + std::to_string(total) + "||" + nextPage + "|\r\n" + FieldTag();
     AppendRows(text, first, rows);
     return text;
 }

@@ -61,7 +61,11 @@ void BM_CXML_LoadAndRelease(benchmark::State& state) {
     }
     SetCounters(state, ItemsOf(state));
 }
-BENCHMARK(BM_CXML_LoadAndRelease)->Arg(kItems)->Arg(10 * kItems)->Arg(kItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CXML_LoadAndRelease)
+    ->Arg(kItems)
+    ->Arg(10 * kItems)
+    ->Arg(kItems)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LibXml2_LoadAndRelease(benchmark::State& state) {
     const std::string& text = Document(ItemsOf(state));
@@ -74,7 +78,11 @@ void BM_LibXml2_LoadAndRelease(benchmark::State& state) {
     }
     SetCounters(state, ItemsOf(state));
 }
-BENCHMARK(BM_LibXml2_LoadAndRelease)->Arg(kItems)->Arg(10 * kItems)->Arg(kItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibXml2_LoadAndRelease)
+    ->Arg(kItems)
+    ->Arg(10 * kItems)
+    ->Arg(kItems)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CXML_SaveToBuffer(benchmark::State& state) {
     CXMLPro xml(nullptr);

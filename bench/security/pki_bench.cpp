@@ -67,7 +67,7 @@ CurveKey& P256Key() {
     return key;
 }
 
-const unsigned char kDigest[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+const unsigned char kDigest[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
 // OpenSSL signing or verification of the 32-byte value as the digest.
@@ -93,7 +93,8 @@ void OpenSslVerify(benchmark::State& state, EVP_PKEY* pkey) {
     ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, pkey, nullptr);
     EVP_PKEY_verify_init(ctx);
     for (auto _ : state) {
-        if (EVP_PKEY_verify(ctx, sig, n, kDigest, sizeof(kDigest)) != 1) state.SkipWithError("verify");
+        if (EVP_PKEY_verify(ctx, sig, n, kDigest, sizeof(kDigest)) != 1)
+            state.SkipWithError("verify");
     }
     EVP_PKEY_CTX_free(ctx);
 }
@@ -102,7 +103,8 @@ void BM_Sm2Sign_Ours(benchmark::State& state) {
     CurveKey& k = Sm2Key();
     Sm2Signature sig;
     for (auto _ : state) {
-        if (!Sm2Sign(&k.group, &k.priv, kDigest, sizeof(kDigest), &sig)) state.SkipWithError("sign");
+        if (!Sm2Sign(&k.group, &k.priv, kDigest, sizeof(kDigest), &sig))
+            state.SkipWithError("sign");
         benchmark::DoNotOptimize(sig.r.words[0]);
     }
 }
@@ -132,7 +134,8 @@ void BM_EcdsaP256Sign_Ours(benchmark::State& state) {
     BigNumInit(&r);
     BigNumInit(&s);
     for (auto _ : state) {
-        if (!PkiEcdsaSignBlock(kDigest, sizeof(kDigest), &s, &r, &k.key)) state.SkipWithError("sign");
+        if (!PkiEcdsaSignBlock(kDigest, sizeof(kDigest), &s, &r, &k.key))
+            state.SkipWithError("sign");
         benchmark::DoNotOptimize(s.words[0]);
     }
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const unsigned char kKey[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+const unsigned char kKey[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 
 // The benchmark's size rounded up to whole units of the cipher (D3DES

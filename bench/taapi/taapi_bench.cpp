@@ -48,10 +48,10 @@ void BM_EngineJobsInFlight(benchmark::State& state) {
         return;
     }
     const std::string home = MakeHome();
-    const std::string xml = "<TAAPI><TAEngine><ClusterGroup><Cluster ID=\"1\"><Host ID=\"1\" "
-                            "Address=\"127.0.0.1\" Port=\"" +
-                            std::to_string(server.GetPort()) +
-                            "\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
+    const std::string xml =
+        "<TAAPI><TAEngine><ClusterGroup><Cluster ID=\"1\"><Host ID=\"1\" "
+        "Address=\"127.0.0.1\" Port=\"" +
+        std::to_string(server.GetPort()) + "\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
     IEngine* engine =
         CTAEngine::CreateInstance(xml.c_str(), static_cast<int>(xml.size()), home.c_str(), "");
     char error[128] = {};
@@ -175,7 +175,8 @@ void BM_SocketPingPong14(benchmark::State& state) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t nLength = sizeof(addr);
     if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-        listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &nLength) != 0) {
+        listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &nLength) != 0) {
         state.SkipWithError("no listener");
         if (listener >= 0) close(listener);
         return;

@@ -24,12 +24,12 @@ std::string LargeAnswer() {
     for (int r = 0; r < kRows; ++r) {
         for (int f = 0; f < kFields; ++f) {
             switch (f % 6) {
-            case 0: text += std::to_string(600000 + (r * 37) % 900); break;
-            case 1: text += names[(r + f) % 7]; break;
-            case 2: text += std::to_string(5 + (r % 997) * 1.37).substr(0, 6); break;
-            case 3: text += std::to_string(100 * (1 + r % 50)); break;
-            case 4: text += std::to_string(r % 2); break;
-            default: text += "2024030" + std::to_string(1 + r % 9); break;
+                case 0: text += std::to_string(600000 + (r * 37) % 900); break;
+                case 1: text += names[(r + f) % 7]; break;
+                case 2: text += std::to_string(5 + (r % 997) * 1.37).substr(0, 6); break;
+                case 3: text += std::to_string(100 * (1 + r % 50)); break;
+                case 4: text += std::to_string(r % 2); break;
+                default: text += "2024030" + std::to_string(1 + r % 9); break;
             }
             text += "|";
         }
@@ -61,7 +61,8 @@ void BM_ParseRecvLargeFloor(benchmark::State& state) {
         std::size_t bytes = 0;
         bool onRow = ix.MoveToFirst();
         for (int r = 0; r < kRows && onRow; ++r, onRow = ix.MoveNext()) {
-            for (int f = 0; f < kFields; ++f) bytes += ix.GetItemValue3_st(f, false, kIXEncodingGB18030).value_or("").size();
+            for (int f = 0; f < kFields; ++f)
+                bytes += ix.GetItemValue3_st(f, false, kIXEncodingGB18030).value_or("").size();
         }
         benchmark::DoNotOptimize(bytes);
     }

@@ -15,10 +15,8 @@
 
 using namespace kiv::mobile;
 
-CAppCore::CAppCore(PFN_CREATESESSIONMANAGER pfnCreateSessionManager,
-                   PFN_REGISTERSERVICES pfnRegisterUtilServices)
-    : m_pfnCreateSessionManager(pfnCreateSessionManager),
-      m_pfnRegisterUtilServices(pfnRegisterUtilServices) {
+CAppCore::CAppCore(PFN_CREATESESSIONMANAGER pfnCreateSessionManager, PFN_REGISTERSERVICES pfnRegisterUtilServices)
+    : m_pfnCreateSessionManager(pfnCreateSessionManager), m_pfnRegisterUtilServices(pfnRegisterUtilServices) {
     InitCriticalSection(TRUE, &m_lockClient);
     InitCriticalSection(TRUE, &m_lockHostTimer);
     InitCriticalSection(TRUE, &m_lockThreadTimer);
@@ -57,8 +55,7 @@ void CAppCore::OpenSystemCfg(bool* pbHQRightCtrl) {
         XLog::Framework().SetLevel(nLogLevel);
         m_pSystemCfg = m_pIDataModel->OpenCfg(szPath, CfgType_Json, false);
     } else {
-        clibSnprintf(szPath, sizeof szPath, "%s%s", Safe(m_pAppInfo->GetAppPath()),
-                     "syscfg/qscfg.ini");
+        clibSnprintf(szPath, sizeof szPath, "%s%s", Safe(m_pAppInfo->GetAppPath()), "syscfg/qscfg.ini");
         nLogLevel = static_cast<int>(GetPrivateProfileInt("Public", "LogLevel", 0, szPath));
         XLog::Framework().SetLevel(nLogLevel);
         m_pSystemCfg = m_pIDataModel->OpenCfg(szPath, CfgType_INI, false);
@@ -79,9 +76,8 @@ void CAppCore::OpenSystemCfg(bool* pbHQRightCtrl) {
 }
 
 void CAppCore::CreateStartServices(bool bHQRightCtrl) {
-    const char* const apszNames[] = {"HQDataMaintainSvr", "ExchangeRateSvc", "PushMsgBackSvc",
-                                     "HQRightCtrl",       "DataCache",       "PageReqPartitionSvc",
-                                     "MoreLinkSvc"};
+    const char* const apszNames[] = {"HQDataMaintainSvr", "ExchangeRateSvc",     "PushMsgBackSvc", "HQRightCtrl",
+                                     "DataCache",         "PageReqPartitionSvc", "MoreLinkSvc"};
     for (const char* pszName : apszNames) {
         if (!bHQRightCtrl && std::strcmp(pszName, "HQRightCtrl") == 0) continue;
         IDataService* pIDataService = GetDataService(nullptr, pszName);
@@ -249,9 +245,7 @@ const char* CAppCore::HomeSubFolder(char* pszCache, const char* pszKey) {
 
 const char* CAppCore::GetUserPath() { return HomeSubFolder(m_szUserPath, "UserPath"); }
 const char* CAppCore::GetHQCfgPath() { return HomeSubFolder(m_szHQCfgPath, "hqcfg"); }
-const char* CAppCore::GetSystemFilePath() {
-    return HomeSubFolder(m_szSystemFilePath, "SystemFilePath");
-}
+const char* CAppCore::GetSystemFilePath() { return HomeSubFolder(m_szSystemFilePath, "SystemFilePath"); }
 
 const char* CAppCore::GetAppTitle() {
     if (!m_szAppTitle[0]) ReadPublicString("AppTitle", m_szAppTitle, sizeof m_szAppTitle, 127);
@@ -266,8 +260,7 @@ const char* CAppCore::GetAppName() {
 const char* CAppCore::GetDeviceName() {
     if (!m_szDeviceName[0]) {
         ReadPublicString("DeviceName_IMAC", m_szDeviceName, sizeof m_szDeviceName, 127);
-        if (!m_szDeviceName[0])
-            ReadPublicString("DeviceName", m_szDeviceName, sizeof m_szDeviceName, 127);
+        if (!m_szDeviceName[0]) ReadPublicString("DeviceName", m_szDeviceName, sizeof m_szDeviceName, 127);
     }
     return m_szDeviceName;
 }
@@ -283,17 +276,13 @@ ILocalCfg* CAppCore::GetSystemCfg() {
 }
 
 ILocalCfg* CAppCore::GetTaapiCfg() {
-    m_pTAAPICfg = OpenCfg(m_bCfgEncrypt ? "syscfg/taapi.dax" : "syscfg/taapi.xml", CfgType_XML,
-                          nullptr, false);
+    m_pTAAPICfg = OpenCfg(m_bCfgEncrypt ? "syscfg/taapi.dax" : "syscfg/taapi.xml", CfgType_XML, nullptr, false);
     return m_pTAAPICfg;
 }
 
-ILocalCfg* CAppCore::GetMemCacheCfg() {
-    return OpenCfg("memcache.json", CfgType_MemCache, nullptr, false);
-}
+ILocalCfg* CAppCore::GetMemCacheCfg() { return OpenCfg("memcache.json", CfgType_MemCache, nullptr, false); }
 
-ILocalCfg* CAppCore::OpenCfg(const char* pszName, DWORD dwType, const char* pszFolder,
-                             bool bNoWriteBack) {
+ILocalCfg* CAppCore::OpenCfg(const char* pszName, DWORD dwType, const char* pszFolder, bool bNoWriteBack) {
     if (!m_pIDataModel) return nullptr;
     char szPath[512];
     clibSnprintf(szPath, sizeof szPath, "%s%s", pszFolder ? pszFolder : GetHomePath(), Safe(pszName));
@@ -396,28 +385,30 @@ IMBClient* CAppCore::FindClient(bool (*pfnMatch)(IMBClient*, const void*), const
 }
 
 IMBClient* CAppCore::FindClientByName(const char* pszUserName) {
-    return FindClient([](IMBClient* p, const void* a) {
-        return std::strcmp(p->GetName(), static_cast<const char*>(a)) == 0;
-    }, Safe(pszUserName));
+    return FindClient(
+        [](IMBClient* p, const void* a) { return std::strcmp(p->GetName(), static_cast<const char*>(a)) == 0; },
+        Safe(pszUserName));
 }
 
 IMBClient* CAppCore::FindClientByUserID(const char* pszUserID) {
-    return FindClient([](IMBClient* p, const void* a) {
-        return std::strcmp(p->GetUserID(), static_cast<const char*>(a)) == 0;
-    }, Safe(pszUserID));
+    return FindClient(
+        [](IMBClient* p, const void* a) { return std::strcmp(p->GetUserID(), static_cast<const char*>(a)) == 0; },
+        Safe(pszUserID));
 }
 
 IMBClient* CAppCore::FindClientBySession(ISession* pSession) {
     if (!pSession) return nullptr;
-    return FindClient([](IMBClient* p, const void* a) {
-        return static_cast<const void*>(static_cast<CMBClient*>(p)->GetSessionIfOpen()) == a;
-    }, pSession);
+    return FindClient(
+        [](IMBClient* p, const void* a) {
+            return static_cast<const void*>(static_cast<CMBClient*>(p)->GetSessionIfOpen()) == a;
+        },
+        pSession);
 }
 
 IMBClient* CAppCore::FindClientBySessionName(const char* pszSessionName) {
-    return FindClient([](IMBClient* p, const void* a) {
-        return std::strcmp(p->GetSessionName(), static_cast<const char*>(a)) == 0;
-    }, Safe(pszSessionName));
+    return FindClient(
+        [](IMBClient* p, const void* a) { return std::strcmp(p->GetSessionName(), static_cast<const char*>(a)) == 0; },
+        Safe(pszSessionName));
 }
 
 int CAppCore::GetClients(IMBClient** ppClients, int nCapacity) {

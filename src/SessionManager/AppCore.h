@@ -96,8 +96,7 @@ public:
     int RemoveClientHook(kiv::mobile::IEventHook* pHook, kiv::mobile::IMBClient* pClient) override;
     int AddCfgHook(kiv::mobile::ICfgHook* pHook) override;
     int RemoveCfgHook(kiv::mobile::ICfgHook* pHook) override;
-    kiv::mobile::IDataService* GetDataService(kiv::mobile::IMBClient* pClient,
-                                              const char* pszServiceName) override;
+    kiv::mobile::IDataService* GetDataService(kiv::mobile::IMBClient* pClient, const char* pszServiceName) override;
     kiv::mobile::IDataService* GetDataServiceBySession(kiv::mobile::ISession* pSession,
                                                        const char* pszServiceName) override;
     kiv::mobile::IMBClient* CreateClient(int nType, const char* pszSessionName) override;
@@ -120,12 +119,10 @@ public:
     int GetNetStatus() override { return m_nNetType; }
     int UpdateConfigXml(int nKind, ...) override;
     void OnTimer() override;
-    int DispatchServiceData(kiv::mobile::IMBClient* pClient, const char* pszServiceName,
-                            const char* pData, int nLength, std::int64_t nParam1,
-                            std::int64_t nParam2, std::int64_t nReqNo) override;
+    int DispatchServiceData(kiv::mobile::IMBClient* pClient, const char* pszServiceName, const char* pData, int nLength,
+                            std::int64_t nParam1, std::int64_t nParam2, std::int64_t nReqNo) override;
     void SetClusterHost(const char* pszClusterID, const char* pszHostID, bool bBalance) override;
-    int GetClusterHost(const char* pszClusterID, char* pszHost, int nSize,
-                       bool* pbBalance) override;
+    int GetClusterHost(const char* pszClusterID, char* pszHost, int nSize, bool* pbBalance) override;
     void ClearCache() override;
     CSysRSManager* GetRSManager() override { return m_pRSManager; }
 
@@ -163,8 +160,7 @@ private:
     void ReadPublicString(const char* pszKey, char* pszBuffer, int nSize, int nMaxChars);
     // "%s%s/" of the home folder and a Public key, made on the first call.
     const char* HomeSubFolder(char* pszCache, const char* pszKey);
-    kiv::mobile::IMBClient* FindClient(bool (*pfnMatch)(kiv::mobile::IMBClient*, const void*),
-                                       const void* pArg);
+    kiv::mobile::IMBClient* FindClient(bool (*pfnMatch)(kiv::mobile::IMBClient*, const void*), const void* pArg);
 
     PFN_CREATESESSIONMANAGER m_pfnCreateSessionManager;
     PFN_REGISTERSERVICES m_pfnRegisterUtilServices;

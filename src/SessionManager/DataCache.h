@@ -63,10 +63,10 @@ class CDataCache;
 
 // The request record of an intercepted job, copied whole into the job map.
 struct CCacheReqInfo {
-    char szReqKey[64];    // "%s_%d": MD5 hex of the body, target
-    char szFuncKey[64];   // function key, at most 63 characters
-    char szCode[32];      // the security's code; empty when none
-    short nSetCode;       // its market; 0 when none
+    char szReqKey[64];   // "%s_%d": MD5 hex of the body, target
+    char szFuncKey[64];  // function key, at most 63 characters
+    char szCode[32];     // the security's code; empty when none
+    short nSetCode;      // its market; 0 when none
     DWORD dwBatchID;
     std::int64_t nReqTime;  // ms since 1970 when the cache saw the request
     bool bRefresh;          // a background refresh job of the cache
@@ -89,8 +89,7 @@ public:
     bool QueryCacheByCodeKey(const char* pszCodeKey, const char* pszFuncKey);
     // A row holding only the request; false when none was inserted (a second
     // insert of the same keys fails on the primary key).
-    bool InsertRequest(const CCacheReqInfo& info, const char* pszFuncKey, const char* pBody,
-                       int nLength);
+    bool InsertRequest(const CCacheReqInfo& info, const char* pszFuncKey, const char* pBody, int nLength);
     // A row with request and answer, both times := now.
     bool InsertFullData(const char* pszReqKey, const char* pszCodeKey, const char* pszFuncKey,
                         const std::vector<char>& reqData, const std::vector<char>& ansData);
@@ -109,8 +108,7 @@ public:
 
 private:
     // The first row of select-by-MD5 or select-by-code-key.
-    bool ReadRow(const char* pszParam, const char* pszFirstKey, const char* pszFuncKey,
-                 bool bByCodeKey);
+    bool ReadRow(const char* pszParam, const char* pszFirstKey, const char* pszFuncKey, bool bByCodeKey);
 };
 
 // The statistics of one batch (roughly one refresh of a screen page).
@@ -149,8 +147,7 @@ public:
 
     // The registry record {"CDataCache", "DataCache", 1} and its creator.
     static const kiv::mobile::ServiceClassInfo* ClassInfo();
-    static kiv::mobile::IDataService* Create(kiv::mobile::IMBClient* pClient,
-                                             kiv::mobile::IAppCore* pCore);
+    static kiv::mobile::IDataService* Create(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore);
 
     int GetOptV(const char* pszKey, va_list args) override;
     int SetOptV(const char* pszKey, va_list args) override;
@@ -175,8 +172,7 @@ public:
     int AddMergeReq(kiv::mobile::SessionEvent* pEvent, const CCacheReqInfo& info);
     // Stores one row per security of a multi-security quote answer (4651 or
     // 4652 with more than one security) in one transaction.
-    void SplitMultiQuote(CCacheRecord& record, const char* pAnswer, int nLength,
-                         CCacheReqInfo& info);
+    void SplitMultiQuote(CCacheRecord& record, const char* pAnswer, int nLength, CCacheReqInfo& info);
     // Creates the three tables when missing. True.
     bool CreateTables();
     // Answers the joined requests whose first request has been on the way
@@ -256,28 +252,26 @@ private:
     // Interception (CacheIntercept.cpp).
     std::string GetFunctionKey(kiv::taapi::IJob* pJob, const std::string& strClass);
     bool IsCacheable(const std::string& strFuncKey);
-    int Intercept(kiv::mobile::ISession* pSession, kiv::mobile::SessionEvent* pEvent,
-                  const std::string& strClass, const std::string& strFuncKey);
-    bool IsExpired(const std::string& strClass, const std::string& strFuncKey,
-                   const CCacheReqInfo& info, const CCacheRecord& record);
+    int Intercept(kiv::mobile::ISession* pSession, kiv::mobile::SessionEvent* pEvent, const std::string& strClass,
+                  const std::string& strFuncKey);
+    bool IsExpired(const std::string& strClass, const std::string& strFuncKey, const CCacheReqInfo& info,
+                   const CCacheRecord& record);
     bool IsHidePageReq(const CCacheReqInfo& info);
-    int AnswerFromCache(kiv::mobile::ISession* pSession, kiv::taapi::IJob* pJob,
-                        const CCacheReqInfo& info, const CCacheRecord& record, bool bHidden);
-    kiv::taapi::IJob* CreateRefreshJob(kiv::mobile::ISession* pSession,
-                                       const std::string& strFuncKey,
-                                       const std::string& strClass, kiv::taapi::IJob* pJob,
-                                       const char* pBody, int nLength);
-    int SendJob(kiv::mobile::ISession* pSession, int nEvent, kiv::taapi::IJob* pJob,
-                kiv::taapi::IJob* pRequestJob, CCacheReqInfo info, const CCacheRecord& record,
-                const char* pBody, int nLength);
+    int AnswerFromCache(kiv::mobile::ISession* pSession, kiv::taapi::IJob* pJob, const CCacheReqInfo& info,
+                        const CCacheRecord& record, bool bHidden);
+    kiv::taapi::IJob* CreateRefreshJob(kiv::mobile::ISession* pSession, const std::string& strFuncKey,
+                                       const std::string& strClass, kiv::taapi::IJob* pJob, const char* pBody,
+                                       int nLength);
+    int SendJob(kiv::mobile::ISession* pSession, int nEvent, kiv::taapi::IJob* pJob, kiv::taapi::IJob* pRequestJob,
+                CCacheReqInfo info, const CCacheRecord& record, const char* pBody, int nLength);
     static void MarkCacheFlag(kiv::taapi::IJob* pJob);
     // The frame of a batch under the batch lock (null when gone).
     CPageFrameInfo* FindFrame(DWORD dwBatchID);
     void LogFrame(const char* pszFormat, const CCacheReqInfo& info, const CPageFrameInfo& frame);
 
     // Answers (CacheBatch.cpp).
-    void AfterAnswer(kiv::mobile::SessionEvent* pEvent, CCacheRecord& record,
-                     CCacheReqInfo& info, const char* pAnswer, int nLength);
+    void AfterAnswer(kiv::mobile::SessionEvent* pEvent, CCacheRecord& record, CCacheReqInfo& info, const char* pAnswer,
+                     int nLength);
 
     std::recursive_mutex m_lockDB;  // the database lock
     int m_nDbDepth = 0;             // nesting of DbScope, under m_lockDB

@@ -150,11 +150,9 @@ int CDataServiceBase::OnRecvAfter(ISession* pSession, SessionEvent* pEvent) {
     return 1;
 }
 
-void CDataServiceBase::OnAnswer(kiv::taapi::IJob*, const char*, const char*, const char*, int,
-                                std::int64_t) {}
+void CDataServiceBase::OnAnswer(kiv::taapi::IJob*, const char*, const char*, const char*, int, std::int64_t) {}
 
-bool CDataServiceBase::OnError(kiv::taapi::IJob*, const char*, const char*, int, const char*,
-                               std::int64_t) {
+bool CDataServiceBase::OnError(kiv::taapi::IJob*, const char*, const char*, int, const char*, std::int64_t) {
     return false;
 }
 

@@ -44,8 +44,7 @@ struct JsonVariant;
 class CDataServiceBase : public kiv::mobile::IDataService, public kiv::mobile::CEventHookBase {
 public:
     // The client (may be null) gets a reference, and so does its session.
-    CDataServiceBase(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore,
-                     const char* pszServiceName);
+    CDataServiceBase(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore, const char* pszServiceName);
     // Releases the session and the client.
     ~CDataServiceBase() override;
     CDataServiceBase(const CDataServiceBase&) = delete;
@@ -69,12 +68,12 @@ public:
     // event's session.
     int OnRecvAfter(kiv::mobile::ISession* pSession, kiv::mobile::SessionEvent* pEvent) override;
     // A job of this service finished with ErrType 0. The base does nothing.
-    virtual void OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName,
-                          const char* pBody, int nBodyLength, std::int64_t nCallerData);
+    virtual void OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName, const char* pBody,
+                          int nBodyLength, std::int64_t nCallerData);
     // A job of this service failed. False (the base's answer) makes the base
     // answer the caller locally with the error.
-    virtual bool OnError(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName,
-                         int nErrorType, const char* pszErrorText, std::int64_t nCallerData);
+    virtual bool OnError(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName, int nErrorType,
+                         const char* pszErrorText, std::int64_t nCallerData);
     // The service's registry record.
     virtual const kiv::mobile::ServiceClassInfo* GetClassInfo() = 0;
 
@@ -89,8 +88,8 @@ public:
     bool SendJob(kiv::taapi::IJob* pJob, std::int64_t nCallerData);
     // Answers the current request locally (see the file comment). Without a
     // client or session only logs "m_pIMBClient 为空".
-    void PostLocalAnswer(JsonVariant* hContent, const char* pszName, const char* pszContentType,
-                         int nErrorCode, const char* pszErrorText, bool bSetError);
+    void PostLocalAnswer(JsonVariant* hContent, const char* pszName, const char* pszContentType, int nErrorCode,
+                         const char* pszErrorText, bool bSetError);
 
     const char* GetServiceName() const { return m_szServiceName; }
     kiv::mobile::IMBClient* GetClient() const { return m_pIMBClient; }
@@ -110,8 +109,8 @@ protected:
 
     kiv::mobile::IMBClient* m_pIMBClient = nullptr;  // one reference held
     kiv::mobile::IAppCore* m_pIAppCore;
-    bool m_bRunning = false;           // for derived services
-    std::int64_t m_nCallerData = 0;    // for derived services
+    bool m_bRunning = false;                       // for derived services
+    std::int64_t m_nCallerData = 0;                // for derived services
     kiv::mobile::ISession* m_pISession = nullptr;  // one reference held
     // The request number of the current request; local answers carry it.
     // Options set it from the host's and engine threads alike.

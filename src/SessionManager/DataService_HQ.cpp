@@ -13,9 +13,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-IDataService* CreateHQDataService(IMBClient* pClient, IAppCore* pCore) {
-    return new CHQDataService(pClient, pCore);
-}
+IDataService* CreateHQDataService(IMBClient* pClient, IAppCore* pCore) { return new CHQDataService(pClient, pCore); }
 
 const ServiceClassInfo kHQDataServiceInfo = {"CHQDataService", "HQDataService", sizeof(CHQDataService), 1,
                                              &CreateHQDataService};
@@ -45,8 +43,7 @@ int CHQDataService::SetOptV(const char* pszKey, va_list args) {
             return -1;
         }
         if (m_nRequestNo == 0) m_nRequestNo = static_cast<short>(request.MemberInt("req"));
-        m_nBodyLength = m_trans.JsonToReq(request.Get(), static_cast<short>(m_nRequestNo), m_szBody,
-                                          sizeof m_szBody);
+        m_nBodyLength = m_trans.JsonToReq(request.Get(), static_cast<short>(m_nRequestNo), m_szBody, sizeof m_szBody);
         if (m_nBodyLength == -1) FWLOG(XLOG_WARN, "数据转换失败");
         return 0;
     }
@@ -72,8 +69,7 @@ int CHQDataService::GetOptV(const char* pszKey, va_list args) {
         int nPriceKind = va_arg(args, int);
         auto fPreClose = static_cast<float>(std::atof(Safe(pszPreClose)));
         if (pfUp) *pfUp = CalcLimitPrice(pszCode, pszName, nSetcode, true, nPriceKind, fPreClose);
-        if (pfDown)
-            *pfDown = CalcLimitPrice(pszCode, pszName, nSetcode, false, nPriceKind, fPreClose);
+        if (pfDown) *pfDown = CalcLimitPrice(pszCode, pszName, nSetcode, false, nPriceKind, fPreClose);
         return 0;
     }
     FWLOG(XLOG_WARN, "不支持Key-->%s", Safe(pszKey));
@@ -89,8 +85,7 @@ int CHQDataService::SendRequest(std::uint32_t dwJobData) {
         FWLOG(XLOG_WARN, "数据转换失败,请求未发送(FuncID=%d)", m_nRequestNo);
         return 0;
     }
-    kiv::taapi::IJob* pIJob =
-        m_pISession ? m_pISession->CreateJob("CTAJob_Redirect", dwJobData, 5) : nullptr;
+    kiv::taapi::IJob* pIJob = m_pISession ? m_pISession->CreateJob("CTAJob_Redirect", dwJobData, 5) : nullptr;
     if (!pIJob) {
         FWLOG_CODE(XLOG_ERR, -1, "%s %s", "pIJob != NULL", "Must be True");
         clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, "pIJob != __null");
@@ -104,8 +99,8 @@ int CHQDataService::SendRequest(std::uint32_t dwJobData) {
     return 0;
 }
 
-void CHQDataService::OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char*,
-                              const char* pBody, int nBodyLength, std::int64_t nCallerData) {
+void CHQDataService::OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char*, const char* pBody,
+                              int nBodyLength, std::int64_t nCallerData) {
     if (std::strcmp(Safe(pszClassName), "CTAJob_Redirect") != 0) return;
     std::int64_t nJobData = 0;
     pJob->Get("JobData", &nJobData);
@@ -116,8 +111,7 @@ void CHQDataService::OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, 
     if (nResult != 0) {
         char szText[128];
         clibSnprintf(szText, sizeof szText,
-                     nResult == -1 ? "该功能号翻译不存在(FuncID=%d)" : "应答数据不完整(FuncID=%d)",
-                     nFuncID);
+                     nResult == -1 ? "该功能号翻译不存在(FuncID=%d)" : "应答数据不完整(FuncID=%d)", nFuncID);
         // The local answer carries the caller's job data.
         m_nReqNo = static_cast<std::uint64_t>(nJobData);
         CJsonRef empty(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
@@ -125,8 +119,7 @@ void CHQDataService::OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, 
         return;
     }
 
-    kiv::taapi::IJob* pIJobSend =
-        m_pISession ? m_pISession->CreateJob("CTAJob_InetTQL", nJobData, 5) : nullptr;
+    kiv::taapi::IJob* pIJobSend = m_pISession ? m_pISession->CreateJob("CTAJob_InetTQL", nJobData, 5) : nullptr;
     FWVERIFY(pIJobSend != nullptr, "pIJobSend != NULL");
     if (!pIJobSend) return;
     pIJobSend->Set("Name", "Local:HQDataService");

@@ -38,8 +38,8 @@ public:
     int SetOptV(const char* pszKey, va_list args) override;
     // Sends the prepared request with the request number as job data -> 0.
     int Request(std::int64_t nReqNo, const char* pszParam, ...) override;
-    void OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName,
-                  const char* pBody, int nBodyLength, std::int64_t nCallerData) override;
+    void OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName, const char* pBody,
+                  int nBodyLength, std::int64_t nCallerData) override;
     const kiv::mobile::ServiceClassInfo* GetClassInfo() override;
 
     // Creates the job of the prepared request and submits it. Nothing is
@@ -64,8 +64,7 @@ private:
 // decides (none, 5 % or 10 %). The Beijing exchange (market 44) moves 30 %
 // (its 400 and 420 boards none); other markets have none. Price kind 3
 // rounds to thousandths, every other kind to hundredths.
-float CalcLimitPrice(const char* pszCode, const char* pszName, int nSetcode, bool bUp,
-                     int nPriceKind, float fPreClose);
+float CalcLimitPrice(const char* pszCode, const char* pszName, int nSetcode, bool bUp, int nPriceKind, float fPreClose);
 // The breed class of a security used by CalcLimitPrice, from its setcode and
 // the first three characters of its code.
 short GetLimitBreedType(int nSetcode, const char* pszCode);

@@ -56,22 +56,16 @@ public:
 
     // The registry record {"CHQDataMaintainSvr", "HQDataMaintainSvr", 1}.
     static const kiv::mobile::ServiceClassInfo* ClassInfo();
-    static kiv::mobile::IDataService* Create(kiv::mobile::IMBClient* pClient,
-                                             kiv::mobile::IAppCore* pCore);
+    static kiv::mobile::IDataService* Create(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore);
 
     int GetOptV(const char* pszKey, va_list args) override;
     int SetOptV(const char* pszKey, va_list args) override;
     int OnRecvAfter(kiv::mobile::ISession* pSession, kiv::mobile::SessionEvent* pEvent) override;
-    bool OnError(kiv::taapi::IJob*, const char*, const char*, int, const char*,
-                 std::int64_t) override {
-        return true;
-    }
+    bool OnError(kiv::taapi::IJob*, const char*, const char*, int, const char*, std::int64_t) override { return true; }
     const kiv::mobile::ServiceClassInfo* GetClassInfo() override { return ClassInfo(); }
     // 1 when the job was answered from a maintained state, else 0.
     int OnSendBefore(kiv::mobile::ISession* pSession, kiv::mobile::SessionEvent* pEvent) override;
-    int OnSessionLoginSuccess(kiv::mobile::ISession* pSession) override {
-        return OnLoginSuccess(pSession);
-    }
+    int OnSessionLoginSuccess(kiv::mobile::ISession* pSession) override { return OnLoginSuccess(pSession); }
     // For the service's own session: the states take their next answers
     // afresh and the sent subscriptions are sent again in full -> 0.
     int OnLoginSuccess(kiv::mobile::ISession* pSession);
@@ -91,9 +85,8 @@ public:
     void RecordJobCode(kiv::taapi::IJob* pJob, const char* pszKey);
     // True when an answer's length fits what it announces; *pnLength (when
     // given) gets the length the answer must have.
-    bool CheckAnswerLength(kiv::taapi::IJob* pJob, int nFuncID, const char* pRequest,
-                           int nRequestLength, const char* pAnswer, int nLength,
-                           int* pnLength = nullptr);
+    bool CheckAnswerLength(kiv::taapi::IJob* pJob, int nFuncID, const char* pRequest, int nRequestLength,
+                           const char* pAnswer, int nLength, int* pnLength = nullptr);
     // True when the level-2 host subscribes this security itself.
     bool UseSZYL2Subscribe(int nTarget, int nSetCode, const char* pszCode) const;
 
@@ -111,8 +104,7 @@ public:
 private:
     void Subscribe(const char* pszCode, int nSetCode, int nLX, const char* pszParam);
     void Unsubscribe(const char* pszCode, int nSetCode);
-    void TellServices(const char* pszKey, const char* pszCode, int nSetCode, int nLX,
-                      const char* pszParam);
+    void TellServices(const char* pszKey, const char* pszCode, int nSetCode, int nLX, const char* pszParam);
     void MoreSubscribe(const char* pszViewID, const char* pszData);
     void SetCurClient(va_list args);
     int CopyAnswer(const char* pszKey, const char* pRequest, char* pBuffer, int* pnLength);
@@ -122,8 +114,7 @@ private:
     // Hands an initial answer to its state -> the hook's result (1 for a
     // refresh answer, which stops here).
     int TakeInitialAnswer(int nFuncID, const char* pBody, int nLength, int nRequired);
-    void RecordInitialRequest(kiv::taapi::IJob* pJob, int nFuncID, const char* pBody,
-                              int nLength);
+    void RecordInitialRequest(kiv::taapi::IJob* pJob, int nFuncID, const char* pBody, int nLength);
     // Enters the job in the table with one reference of its own.
     template <class V>
     void TrackJob(std::unordered_map<kiv::taapi::IJob*, V>& map, kiv::taapi::IJob* pJob, V value);

@@ -9,8 +9,7 @@ constexpr int kErrmsgMax = 63;
 
 }  // namespace
 
-std::vector<char> BuildIXRequest(const char* pszStruct,
-                                 const std::vector<std::pair<const char*, std::string>>& fields,
+std::vector<char> BuildIXRequest(const char* pszStruct, const std::vector<std::pair<const char*, std::string>>& fields,
                                  DWORD dwCapacity) {
     std::vector<char> buffer(dwCapacity, '\0');
     CIXCommon request(nullptr, nullptr);
@@ -38,8 +37,7 @@ IXAnswerFields ReadIXAnswer(const char* pszStruct, const char* pBody, int nLengt
     std::vector<char> body(pBody, pBody + nLength);
     body.push_back('\0');
     CIXCommon ix(nullptr, nullptr);
-    if (!ix.CreateStructToNodeRead(pszStruct, body.data(), static_cast<DWORD>(nLength)))
-        return answer;
+    if (!ix.CreateStructToNodeRead(pszStruct, body.data(), static_cast<DWORD>(nLength))) return answer;
     answer.nReturn = ix.GetReturnNo();
     if (answer.nReturn != 0) {
         char szErr[kErrmsgMax + 1] = {};
@@ -49,8 +47,7 @@ IXAnswerFields ReadIXAnswer(const char* pszStruct, const char* pBody, int nLengt
     ix.MoveToLine(1);
     for (const auto& [pszField, nMax] : fields) {
         std::vector<char> value(static_cast<std::size_t>(nMax) + 1, '\0');
-        answer.fields[pszField] =
-            ix.GetItemValueFromKey(pszField, value.data(), static_cast<WORD>(value.size()));
+        answer.fields[pszField] = ix.GetItemValueFromKey(pszField, value.data(), static_cast<WORD>(value.size()));
     }
     return answer;
 }

@@ -11,8 +11,7 @@
 
 // One request row of the structure (fields in order) in a record of the
 // given capacity, package option 0x200; the used bytes.
-std::vector<char> BuildIXRequest(const char* pszStruct,
-                                 const std::vector<std::pair<const char*, std::string>>& fields,
+std::vector<char> BuildIXRequest(const char* pszStruct, const std::vector<std::pair<const char*, std::string>>& fields,
                                  DWORD dwCapacity = 512);
 
 struct IXAnswerFields {

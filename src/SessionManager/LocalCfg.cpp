@@ -45,8 +45,7 @@ TClibStr LocalCfgGetDaxKey() {
     return TClibStr(DaxKey().c_str());
 }
 
-CLocalCfgBase::CLocalCfgBase(DWORD dwType, const char* pszPath, bool bEncrypted,
-                             bool bNoWriteBack)
+CLocalCfgBase::CLocalCfgBase(DWORD dwType, const char* pszPath, bool bEncrypted, bool bNoWriteBack)
     : m_CFGType(dwType), m_bEncrypted(bEncrypted), m_bNoWriteBack(bNoWriteBack) {
     InitCriticalSection(TRUE, &m_lock);
     m_arHook.reserve(2);
@@ -100,23 +99,20 @@ void CLocalCfgBase::NotifyCfgDelete(ILocalCfg* pCfg, const char* pszSection, con
     m_bChanged = true;
 }
 
-void CLocalCfgBase::NotifyCfgChange(ILocalCfg* pCfg, const char* pszSection, const char* pszKey,
-                                    const char* pszValue) {
+void CLocalCfgBase::NotifyCfgChange(ILocalCfg* pCfg, const char* pszSection, const char* pszKey, const char* pszValue) {
     CAutoLock lock(&m_lock);
     std::vector<ICfgHook*> hooks = m_arHook;
     for (ICfgHook* pHook : hooks) pHook->OnCfgChange(pCfg, pszSection, pszKey, pszValue);
     m_bChanged = true;
 }
 
-void CLocalCfgBase::NotifyCfgChangeInt(ILocalCfg* pCfg, const char* pszSection,
-                                       const char* pszKey, int nValue) {
+void CLocalCfgBase::NotifyCfgChangeInt(ILocalCfg* pCfg, const char* pszSection, const char* pszKey, int nValue) {
     char szValue[32];
     clibSnprintf(szValue, sizeof szValue, "%d", nValue);
     NotifyCfgChange(pCfg, pszSection, pszKey, szValue);
 }
 
-void CLocalCfgBase::NotifyCfgChangeFloat(ILocalCfg* pCfg, const char* pszSection,
-                                         const char* pszKey, float fValue) {
+void CLocalCfgBase::NotifyCfgChangeFloat(ILocalCfg* pCfg, const char* pszSection, const char* pszKey, float fValue) {
     char szValue[32];
     clibSnprintf(szValue, sizeof szValue, "%f", static_cast<double>(fValue));
     NotifyCfgChange(pCfg, pszSection, pszKey, szValue);
@@ -199,8 +195,7 @@ bool CLocalCfgBase::UsableTextBuffer(const char* pszBuffer, int& nSize) {
     return pszBuffer && nSize >= 1;
 }
 
-char* CLocalCfgBase::FillTextBuffer(char* pszBuffer, int nSize, const char* pszValue,
-                                    const char* pszDefault) {
+char* CLocalCfgBase::FillTextBuffer(char* pszBuffer, int nSize, const char* pszValue, const char* pszDefault) {
     clibSnprintf(pszBuffer, nSize, "%s", pszValue ? pszValue : (pszDefault ? pszDefault : ""));
     if (std::strcmp(pszBuffer, "null") == 0 || std::strcmp(pszBuffer, "<null>") == 0) {
         pszBuffer[0] = '\0';
@@ -212,10 +207,8 @@ bool CLocalCfgBase::SaveFile(const char* pszText) {
     if (m_bNoWriteBack || !m_bChanged) return true;
     if (m_bLoadFailed) return false;
     TClibStr strText;
-    if (pszText && *pszText)
-        strText = pszText;
-    else
-        strText = GetCfgText();
+    if (pszText && *pszText) strText = pszText;
+    else strText = GetCfgText();
     std::size_t n = static_cast<std::size_t>(strText.GetLength());
     bool bOk;
     if (m_bEncrypted) {

@@ -75,14 +75,13 @@ public:
     void AddCfgHook(kiv::mobile::ICfgHook* pHook) override;
     void RemoveCfgHook(kiv::mobile::ICfgHook* pHook) override;
     void RemoveAllCfgHooks() override;
-    void NotifyCfgDelete(kiv::mobile::ILocalCfg* pCfg, const char* pszSection,
-                         const char* pszKey) override;
+    void NotifyCfgDelete(kiv::mobile::ILocalCfg* pCfg, const char* pszSection, const char* pszKey) override;
     void NotifyCfgChange(kiv::mobile::ILocalCfg* pCfg, const char* pszSection, const char* pszKey,
                          const char* pszValue) override;
-    void NotifyCfgChangeInt(kiv::mobile::ILocalCfg* pCfg, const char* pszSection,
-                            const char* pszKey, int nValue) override;
-    void NotifyCfgChangeFloat(kiv::mobile::ILocalCfg* pCfg, const char* pszSection,
-                              const char* pszKey, float fValue) override;
+    void NotifyCfgChangeInt(kiv::mobile::ILocalCfg* pCfg, const char* pszSection, const char* pszKey,
+                            int nValue) override;
+    void NotifyCfgChangeFloat(kiv::mobile::ILocalCfg* pCfg, const char* pszSection, const char* pszKey,
+                              float fValue) override;
     void NotifyCfgReplace(kiv::mobile::ILocalCfg* pCfg) override;
 
     bool IsEncrypted() const { return m_bEncrypted; }
@@ -109,8 +108,7 @@ protected:
     // Writes the value read, or the default when none was, into the buffer
     // (cut to its size); a result "null" or "<null>" reads as empty.
     // Returns the buffer.
-    static char* FillTextBuffer(char* pszBuffer, int nSize, const char* pszValue,
-                                const char* pszDefault);
+    static char* FillTextBuffer(char* pszBuffer, int nSize, const char* pszValue, const char* pszDefault);
 
     DWORD m_CFGType;
     CJson* m_pJson = nullptr;

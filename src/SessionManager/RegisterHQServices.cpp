@@ -10,8 +10,7 @@
 void RegisterHQServices(kiv::mobile::IAppCore* pCore) {
     kiv::mobile::IDataModel* pModel = pCore->GetDataModel();
     for (const kiv::mobile::ServiceClassInfo* pInfo :
-         {CHQDataService::ClassInfo(), CHQDataMaintainSvr::ClassInfo(),
-          CExchangeRateSvc::ClassInfo(), CHQFileSvc::ClassInfo(),
-          CProtocolSZSDK2KIVSrc::ClassInfo(), CPageReqPartitionSvc::ClassInfo()})
+         {CHQDataService::ClassInfo(), CHQDataMaintainSvr::ClassInfo(), CExchangeRateSvc::ClassInfo(),
+          CHQFileSvc::ClassInfo(), CProtocolSZSDK2KIVSrc::ClassInfo(), CPageReqPartitionSvc::ClassInfo()})
         pModel->RegisterService(pInfo);
 }

@@ -20,10 +20,9 @@ struct PinyinBoundary {
     char chLetter;
 };
 const PinyinBoundary kLevel1Boundaries[] = {
-    {1601, 'A'}, {1637, 'B'}, {1833, 'C'}, {2078, 'D'}, {2274, 'E'}, {2302, 'F'},
-    {2433, 'G'}, {2594, 'H'}, {2787, 'J'}, {3106, 'K'}, {3212, 'L'}, {3472, 'M'},
-    {3635, 'N'}, {3722, 'O'}, {3730, 'P'}, {3858, 'Q'}, {4027, 'R'}, {4086, 'S'},
-    {4390, 'T'}, {4558, 'W'}, {4684, 'X'}, {4925, 'Y'}, {5249, 'Z'},
+    {1601, 'A'}, {1637, 'B'}, {1833, 'C'}, {2078, 'D'}, {2274, 'E'}, {2302, 'F'}, {2433, 'G'}, {2594, 'H'},
+    {2787, 'J'}, {3106, 'K'}, {3212, 'L'}, {3472, 'M'}, {3635, 'N'}, {3722, 'O'}, {3730, 'P'}, {3858, 'Q'},
+    {4027, 'R'}, {4086, 'S'}, {4390, 'T'}, {4558, 'W'}, {4684, 'X'}, {4925, 'Y'}, {5249, 'Z'},
 };
 
 // The initial of one two-byte character; 0 when it has none.
@@ -86,12 +85,10 @@ TClibStr ZipBase64Text(const char* pszText) {
     if (n == 0 || n > 0x7FFFFFFF) return TClibStr();
     std::vector<Bytef> zipped(n);
     uLongf nZipped = static_cast<uLongf>(n);
-    if (compress(zipped.data(), &nZipped, reinterpret_cast<const Bytef*>(pszText),
-                 static_cast<uLong>(nLength)) != Z_OK)
+    if (compress(zipped.data(), &nZipped, reinterpret_cast<const Bytef*>(pszText), static_cast<uLong>(nLength)) != Z_OK)
         return TClibStr();
     std::vector<char> encoded(n);
-    int nEncoded = clibBase64Encode(zipped.data(), static_cast<int>(nZipped), encoded.data(),
-                                    static_cast<int>(n));
+    int nEncoded = clibBase64Encode(zipped.data(), static_cast<int>(nZipped), encoded.data(), static_cast<int>(n));
     if (nEncoded <= 0) return TClibStr();
     return TClibStr(encoded.data(), nEncoded);
 }
@@ -139,13 +136,20 @@ namespace {
 WORD ReadWordLE(const unsigned char* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 }  // namespace
 
-bool GetHQReqCodeKey(int nFuncID, const void* pRequest, char* pszCode, int nSize,
-                     WORD* pwSetcode) {
+bool GetHQReqCodeKey(int nFuncID, const void* pRequest, char* pszCode, int nSize, WORD* pwSetcode) {
     if (nFuncID < 4650 || nFuncID > 4679 || !pRequest || !pszCode || nSize < 1) return false;
     auto req = static_cast<const unsigned char*>(pRequest);
     switch (nFuncID) {
-        case 4650: case 4653: case 4654: case 4655: case 4668: case 4669: case 4670:
-        case 4671: case 4674: case 4679: {
+        case 4650:
+        case 4653:
+        case 4654:
+        case 4655:
+        case 4668:
+        case 4669:
+        case 4670:
+        case 4671:
+        case 4674:
+        case 4679: {
             if (pwSetcode) *pwSetcode = ReadWordLE(req + 2);
             const char* pszSource = reinterpret_cast<const char*>(req + 4);
             std::size_t n = strnlen(pszSource, static_cast<std::size_t>(nSize - 1));
@@ -158,8 +162,7 @@ bool GetHQReqCodeKey(int nFuncID, const void* pRequest, char* pszCode, int nSize
             if (pwSetcode) *pwSetcode = ReadWordLE(req + 24);
             std::memcpy(pszCode, req + 26, static_cast<std::size_t>(nSize < 22 ? nSize : 22));
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

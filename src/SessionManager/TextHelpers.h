@@ -46,8 +46,7 @@ bool HasNoUpperCase(const char* pszText);
 // offset 24 and the 22 bytes at offset 26 copied unchanged (callers pass a
 // zeroed buffer of 23 bytes). False, outputs untouched, for anything else.
 // The request must hold the offsets read.
-bool GetHQReqCodeKey(int nFuncID, const void* pRequest, char* pszCode, int nSize,
-                     WORD* pwSetcode);
+bool GetHQReqCodeKey(int nFuncID, const void* pRequest, char* pszCode, int nSize, WORD* pwSetcode);
 
 // The first 64 bytes of a fixed-layout quote request, zero past its body, so
 // that its fixed fields (GetHQReqCodeKey's included) can be read whatever

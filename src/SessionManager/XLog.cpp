@@ -32,17 +32,14 @@ void NowLocal(struct tm* pTm, int* pnMs) {
 }
 
 void FormatDate(const struct tm& tm, char* pszBuffer, int nSize) {
-    clibSnprintf(pszBuffer, nSize, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                 tm.tm_mday);
+    clibSnprintf(pszBuffer, nSize, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
 }  // namespace
 
 XLog::XLog() = default;
 
-XLog::XLog(int nLevel, const char* pszFolder, const char* pszName) {
-    Open(nLevel, pszFolder, pszName, 0);
-}
+XLog::XLog(int nLevel, const char* pszFolder, const char* pszName) { Open(nLevel, pszFolder, pszName, 0); }
 
 XLog::~XLog() {
     if (m_pFile) std::fclose(m_pFile);
@@ -81,8 +78,8 @@ void XLog::Open(int nLevel, const char* pszFolder, const char* pszName, int nDat
     m_pFile = std::fopen(m_szPath, "ab");
 }
 
-char* XLog::FormatHead(XLog* pLog, int nLevel, int nCode, int nLine, const char* pszSource,
-                       char* pszBuffer, int nSize) {
+char* XLog::FormatHead(XLog* pLog, int nLevel, int nCode, int nLine, const char* pszSource, char* pszBuffer,
+                       int nSize) {
     if (!pszBuffer || nSize < 1) return pszBuffer;
     pszBuffer[0] = '\0';
     if (nLevel < 0 || nLevel > XLOG_DEBUG) return pszBuffer;
@@ -90,16 +87,15 @@ char* XLog::FormatHead(XLog* pLog, int nLevel, int nCode, int nLine, const char*
     int ms = 0;
     NowLocal(&tm, &ms);
     char szTime[32];
-    clibSnprintf(szTime, sizeof szTime, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec,
-                 ms);
+    clibSnprintf(szTime, sizeof szTime, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
     char szDate[32] = "";
     if (!pLog || !pLog->m_nDated) FormatDate(tm, szDate, sizeof szDate);
     char szSource[64];
     clibGetFileTitle(pszSource ? pszSource : "", szSource, sizeof szSource);
     // pthread_t is an integer on some systems and a pointer on others.
     auto nThread = (std::uint32_t)(std::uintptr_t)pthread_self();
-    clibSnprintf(pszBuffer, nSize, "[%s/%s][%08X][%4s][%3d][%s:%4d]:", szDate, szTime,
-                 static_cast<unsigned>(nThread), kLevelNames[nLevel], nCode, szSource, nLine);
+    clibSnprintf(pszBuffer, nSize, "[%s/%s][%08X][%4s][%3d][%s:%4d]:", szDate, szTime, static_cast<unsigned>(nThread),
+                 kLevelNames[nLevel], nCode, szSource, nLine);
     return pszBuffer;
 }
 
@@ -110,8 +106,7 @@ void XLog::Print(XLog* pLog, int nLevel, const char* pszHead, const char* pszFor
     va_end(args);
 }
 
-void XLog::Write(XLog* pLog, int nLevel, const char* pszHead, const char* pszFormat,
-                 va_list args) {
+void XLog::Write(XLog* pLog, int nLevel, const char* pszHead, const char* pszFormat, va_list args) {
     if (!pLog || nLevel > pLog->GetLevel()) return;
     // Header, message and line break go out in one write, so lines of
     // different threads never mix.

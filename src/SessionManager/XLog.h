@@ -64,13 +64,12 @@ public:
 
     // The header of a line into the buffer (cut to its size); empty for a
     // level above 4. Returns the buffer.
-    static char* FormatHead(XLog* pLog, int nLevel, int nCode, int nLine, const char* pszSource,
-                            char* pszBuffer, int nSize);
+    static char* FormatHead(XLog* pLog, int nLevel, int nCode, int nLine, const char* pszSource, char* pszBuffer,
+                            int nSize);
     // Writes the line when the level admits it.
     static void Print(XLog* pLog, int nLevel, const char* pszHead, const char* pszFormat, ...)
         __attribute__((format(printf, 4, 5)));
-    static void Write(XLog* pLog, int nLevel, const char* pszHead, const char* pszFormat,
-                      va_list args);
+    static void Write(XLog* pLog, int nLevel, const char* pszHead, const char* pszFormat, va_list args);
 
 private:
     std::atomic<int> m_nLevel{0};
@@ -81,15 +80,14 @@ private:
 };
 
 // One line with a code to a logger, its header made only when admitted.
-#define XLOG_CODE(pLog, nLevel, nCode, ...)                                               \
-    do {                                                                                   \
-        XLog* xlog_pLog_ = (pLog);                                                         \
-        if ((nLevel) <= xlog_pLog_->GetLevel()) {                                          \
-            char xlog_szHead_[128];                                                        \
-            XLog::FormatHead(xlog_pLog_, (nLevel), (nCode), __LINE__, __FILE__,            \
-                             xlog_szHead_, sizeof xlog_szHead_);                           \
-            XLog::Print(xlog_pLog_, (nLevel), xlog_szHead_, __VA_ARGS__);                  \
-        }                                                                                  \
+#define XLOG_CODE(pLog, nLevel, nCode, ...)                                                                         \
+    do {                                                                                                            \
+        XLog* xlog_pLog_ = (pLog);                                                                                  \
+        if ((nLevel) <= xlog_pLog_->GetLevel()) {                                                                   \
+            char xlog_szHead_[128];                                                                                 \
+            XLog::FormatHead(xlog_pLog_, (nLevel), (nCode), __LINE__, __FILE__, xlog_szHead_, sizeof xlog_szHead_); \
+            XLog::Print(xlog_pLog_, (nLevel), xlog_szHead_, __VA_ARGS__);                                           \
+        }                                                                                                           \
     } while (0)
 #define XLOG(pLog, nLevel, ...) XLOG_CODE(pLog, nLevel, 0, __VA_ARGS__)
 // The same on the framework log.
@@ -98,12 +96,12 @@ private:
 // A precondition: when false, "<text> Must be True" at level 0 with code -1
 // on the framework log and a report to the runtime's check log; the caller
 // goes on.
-#define FWVERIFY(cond, text)                                                              \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            FWLOG_CODE(XLOG_ERR, -1, "%s %s", text, "Must be True");                      \
-            clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, text);                            \
-        }                                                                                  \
+#define FWVERIFY(cond, text)                                         \
+    do {                                                             \
+        if (!(cond)) {                                               \
+            FWLOG_CODE(XLOG_ERR, -1, "%s %s", text, "Must be True"); \
+            clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, text);      \
+        }                                                            \
     } while (0)
 
 // The core's result table, indexed 0 to 22 (index 9 is code -1001

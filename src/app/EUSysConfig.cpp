@@ -231,10 +231,8 @@ void EUSysConfig::SaveTaAPIXml_Proxy() {
 }
 
 void EUSysConfig::closeWindow() {
-    if (m_shownInSharedWindow)
-        KivWindowController::sharedInstance(nullptr)->CloseWindow();
-    else if (m_sdkDelegate != nullptr)
-        m_sdkDelegate->closeSysConfig();
+    if (m_shownInSharedWindow) KivWindowController::sharedInstance(nullptr)->CloseWindow();
+    else if (m_sdkDelegate != nullptr) m_sdkDelegate->closeSysConfig();
 }
 
 SysConfigWindowController::SysConfigWindowController(QWidget* window, KIVCoreSDKDelegate* sdk)

@@ -15,12 +15,11 @@ std::optional<std::pair<int, QString>> GgHqTitleOf(const QVariantMap& userInfo) 
     const QString name = userInfo.value(QStringLiteral("ZQNAME")).toString();
     if (flag != 1) return std::make_pair(flag, name);
     auto set = [&](const char* key) { return userInfo.value(QLatin1String(key)).toString().toInt() != 0; };
-    const QString newMark =
-        set("FKBCXG") && !name.startsWith(QLatin1Char('N')) ? QStringLiteral("N") : QString();
-    const QString text = QStringLiteral("%1   %2 %3 %4 %5")
-                             .arg(name, userInfo.value(QStringLiteral("ZQCODE")).toString(), newMark,
-                                  set("KCB") ? QStringLiteral("K") : QString(),
-                                  set("RZRQ") ? QStringLiteral("R") : QString());
+    const QString newMark = set("FKBCXG") && !name.startsWith(QLatin1Char('N')) ? QStringLiteral("N") : QString();
+    const QString text =
+        QStringLiteral("%1   %2 %3 %4 %5")
+            .arg(name, userInfo.value(QStringLiteral("ZQCODE")).toString(), newMark,
+                 set("KCB") ? QStringLiteral("K") : QString(), set("RZRQ") ? QStringLiteral("R") : QString());
     return std::make_pair(flag, text);
 }
 
@@ -67,7 +66,6 @@ void FrameTitleBarView::paintEvent(QPaintEvent* event) {
     const QFont font = TitleFont(kTitleFontSize);
     painter.setFont(font);
     painter.setPen(colour);
-    const QString shown =
-        QFontMetricsF(font).elidedText(m_strtitle, Qt::ElideRight, frame.width() + 1);
+    const QString shown = QFontMetricsF(font).elidedText(m_strtitle, Qt::ElideRight, frame.width() + 1);
     painter.drawText(frame, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

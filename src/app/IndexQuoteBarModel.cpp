@@ -31,13 +31,10 @@ struct Target {
 IndexQuoteBarModel::IndexQuoteBarModel(QStringList entries) : m_entries(std::move(entries)) {}
 
 QStringList IndexQuoteBarModel::DefaultIndices() {
-    return {QStringLiteral("1999999"), QStringLiteral("0399001"), QStringLiteral("0399005"),
-            QStringLiteral("0399006")};
+    return {QStringLiteral("1999999"), QStringLiteral("0399001"), QStringLiteral("0399005"), QStringLiteral("0399006")};
 }
 
-int IndexQuoteBarModel::EntryMarket(const QString& entry) {
-    return entry.isEmpty() ? 1 : entry.left(1).toInt();
-}
+int IndexQuoteBarModel::EntryMarket(const QString& entry) { return entry.isEmpty() ? 1 : entry.left(1).toInt(); }
 
 QString IndexQuoteBarModel::EntryCode(const QString& entry) {
     return entry.size() < 2 ? QStringLiteral("999999") : entry.mid(1);
@@ -109,8 +106,7 @@ bool IndexQuoteBarModel::OnReceiveData(int funcID, int windIndex, const HqResult
     const QString option = windIndex < 10001   ? QStringLiteral("0")
                            : windIndex < 20001 ? QStringLiteral("1")
                                                : QStringLiteral("2");
-    return OnReceiveHq2({{QStringLiteral("ERR_CODE"), 0}, {QStringLiteral("KEY_DATA"), result.resultData()}},
-                        option);
+    return OnReceiveHq2({{QStringLiteral("ERR_CODE"), 0}, {QStringLiteral("KEY_DATA"), result.resultData()}}, option);
 }
 
 std::optional<QVariantMap> IndexQuoteBarModel::Quote(const QString& entry) const {
@@ -149,12 +145,9 @@ QString IndexQuoteBarModel::TurnoverText(double dAmount) {
     const bool bYi = dAmount >= 100000000.0;
     const double dValue = bYi ? dAmount / 100000000.0 : dAmount / 10000.0;
     const char* format = nullptr;
-    if (dValue < 10)
-        format = bYi ? "%.2f亿" : "%.2f万";
-    else if (dValue < 100)
-        format = bYi ? "%.1f亿" : "%.1f万";
-    else
-        format = bYi ? "%.0f亿" : "%.0f万";
+    if (dValue < 10) format = bYi ? "%.2f亿" : "%.2f万";
+    else if (dValue < 100) format = bYi ? "%.1f亿" : "%.1f万";
+    else format = bYi ? "%.0f亿" : "%.0f万";
     return Fixed(format, dValue);
 }
 

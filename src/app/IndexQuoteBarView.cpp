@@ -55,8 +55,8 @@ void IndexQuoteBarView::init() {
     setTitleVisible(false);
     const int count = static_cast<int>(m_model.m_zsarr().size());
     for (int i = 0; i < count; ++i) {
-        auto* cell = new KivNSView(QRect(static_cast<int>(kLeft - 10 + i * kSpan), 0, static_cast<int>(kSpan), kCellHeight),
-                                   this);
+        auto* cell = new KivNSView(
+            QRect(static_cast<int>(kLeft - 10 + i * kSpan), 0, static_cast<int>(kSpan), kCellHeight), this);
         cell->setAttribute(Qt::WA_TranslucentBackground);
         cell->setUserInteractionEnabled(true);
         cell->setNtag(i + 1);
@@ -114,7 +114,8 @@ bool IndexQuoteBarView::ResetL2flag(const QString& code, int setcode) const {
                                      QStringLiteral("ZQHG"), QStringLiteral("JYSJJ")};
     if (kHongKong.contains(breed)) return core->GetGgL2Hqflag();
     if (kShares.contains(breed))
-        return flagOf({{QStringLiteral("MSGTYPE"), QStringLiteral("GETL2HQFLAG")}, {QStringLiteral("SETCODE"), setcode}});
+        return flagOf(
+            {{QStringLiteral("MSGTYPE"), QStringLiteral("GETL2HQFLAG")}, {QStringLiteral("SETCODE"), setcode}});
     if (setcode == 74) return flagOf({{QStringLiteral("MSGTYPE"), QStringLiteral("GETMGL2HQFLAG")}});
     return false;
 }

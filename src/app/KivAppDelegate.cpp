@@ -126,14 +126,14 @@ void KivAppDelegate::OnUnZip() {
         kiv::platform::HomeUnpackResult result = kiv::platform::unpackHomeArchive(archive, caches, version);
         if (auto watchList = kiv::app::RepairGuestWatchList(paths::documentsFolder(), caches))
             result.repairs.push_back(*watchList);
-        for (kiv::platform::HomeFileRepair& repair : kiv::app::SetAsideUnreadablePropertyLists(
-                 kiv::app::UserPropertyLists(caches, paths::dataFolder())))
+        for (kiv::platform::HomeFileRepair& repair :
+             kiv::app::SetAsideUnreadablePropertyLists(kiv::app::UserPropertyLists(caches, paths::dataFolder())))
             result.repairs.push_back(std::move(repair));
         if (result.kind == kiv::platform::HomeUnpackResult::Failed)
             qCWarning(kivScreens, "the home archive was not unpacked: %s", qPrintable(result.error));
         for (const kiv::platform::HomeFileRepair& repair : result.repairs) {
             qCWarning(kivScreens, "home file %s %s: %s%s%s", qPrintable(repair.name),
-                      repair.kind == kiv::platform::HomeFileRepair::Restored ? "restored from the archive"
+                      repair.kind == kiv::platform::HomeFileRepair::Restored   ? "restored from the archive"
                       : repair.kind == kiv::platform::HomeFileRepair::SetAside ? "set aside"
                                                                                : "mended",
                       qPrintable(repair.reason), repair.keptAs.isEmpty() ? "" : "; the damaged copy is ",
@@ -258,8 +258,8 @@ void KivAppDelegate::ShowMainWindow() {
 
 KivAppMainWindowController* KivAppDelegate::appMainWindowController() {
     if (!m_mainWindow) {
-        m_mainWindow = std::make_unique<KivAppMainWindowController>(
-            *this, m_core ? m_core->GetColorInfo() : nullptr, [this] { return m_fGgtitlex; });
+        m_mainWindow = std::make_unique<KivAppMainWindowController>(*this, m_core ? m_core->GetColorInfo() : nullptr,
+                                                                    [this] { return m_fGgtitlex; });
         // Closing the main window ends the program, whatever else is open.
         m_mainWindow->setOnClosed([this] { Terminate(); });
         MainFrameWindow* window = m_mainWindow->window();

@@ -38,8 +38,7 @@ QString Shown(const QString& text) { return KivUtil::F(text).value_or(text); }
 // "%@  %@ (信用)" or "(普通)" of the account.
 QString AccountLabel(const KivTradeClientLabel& client) {
     return QStringLiteral("%1  %2 %3")
-        .arg(client.accountname, client.account,
-             client.xyjyflag ? QStringLiteral("(信用)") : QStringLiteral("(普通)"));
+        .arg(client.accountname, client.account, client.xyjyflag ? QStringLiteral("(信用)") : QStringLiteral("(普通)"));
 }
 
 }  // namespace
@@ -91,22 +90,22 @@ void KivAppDelegate::initFuncMenu() {
 
 void KivAppDelegate::menuClick(int tag) {
     switch (tag) {
-    case 7000: appMainWindowController()->SwitchHq(); break;
-    case 7001: appMainWindowController()->SWitchGg2(); break;
-    case 7002: appMainWindowController()->SwitchInfo(); break;
-    case 7003: appMainWindowController()->SWitchZxg(); break;
-    case 7100:
-        if (m_loginWindow) {
-            m_loginWindow->SetLoginMode(0);
-            m_loginWindow->RunModal();
-        }
-        break;
-    case 7101: OnQuitJyZh(2000); break;
-    case 7103:
-        if (kivjycorev2) kivjycorev2->LockTrade();
-        else KivTradeCoreProtocol::PostLocked();
-        break;
-    default: break;
+        case 7000: appMainWindowController()->SwitchHq(); break;
+        case 7001: appMainWindowController()->SWitchGg2(); break;
+        case 7002: appMainWindowController()->SwitchInfo(); break;
+        case 7003: appMainWindowController()->SWitchZxg(); break;
+        case 7100:
+            if (m_loginWindow) {
+                m_loginWindow->SetLoginMode(0);
+                m_loginWindow->RunModal();
+            }
+            break;
+        case 7101: OnQuitJyZh(2000); break;
+        case 7103:
+            if (kivjycorev2) kivjycorev2->LockTrade();
+            else KivTradeCoreProtocol::PostLocked();
+            break;
+        default: break;
     }
 }
 
@@ -213,10 +212,9 @@ void KivAppDelegate::OnQuitJyZh(int tag) {
         if (tag < 0 || static_cast<std::size_t>(tag) >= clients.size() || !clients[static_cast<std::size_t>(tag)])
             return;
         const KivTradeClientLabel& client = *clients[static_cast<std::size_t>(tag)];
-        alert.informativeText = Shown(
-            QStringLiteral("你确定要退出账户%1  %2 %3吗?")
-                .arg(client.accountname, client.account,
-                     client.xyjyflag ? QStringLiteral("(信用)") : QStringLiteral("(普通)")));
+        alert.informativeText = Shown(QStringLiteral("你确定要退出账户%1  %2 %3吗?")
+                                          .arg(client.accountname, client.account,
+                                               client.xyjyflag ? QStringLiteral("(信用)") : QStringLiteral("(普通)")));
         resultTag = tag + 1000;
     }
     alert.tag = resultTag;
@@ -227,10 +225,8 @@ void KivAppDelegate::OnQuitJyZh(int tag) {
 
 void KivAppDelegate::handleResult(int result, int tag) {
     if (result != 1) return;
-    if (tag == 2000)
-        OnQuitJy();
-    else if (tag >= 1000)
-        OnQuitJy2(tag - 1000);
+    if (tag == 2000) OnQuitJy();
+    else if (tag >= 1000) OnQuitJy2(tag - 1000);
 }
 
 void KivAppDelegate::OnQuitJy() {

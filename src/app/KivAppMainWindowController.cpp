@@ -213,7 +213,8 @@ void KivAppMainWindowController::OnTabChanged(KivMacTabBar*, std::uint64_t index
     m_waitingGg = false;
     // The information page is about the security opened last.
     if (shown == QLatin1String("ZXCOMBO") && m_curVC && !m_security.isEmpty())
-        m_curVC->OnPushVC({{QStringLiteral("MSGTYPE"), QStringLiteral("GGVIEW")}, {QStringLiteral("PARAM0"), m_security}});
+        m_curVC->OnPushVC(
+            {{QStringLiteral("MSGTYPE"), QStringLiteral("GGVIEW")}, {QStringLiteral("PARAM0"), m_security}});
 }
 
 void KivAppMainWindowController::OnTabTouchSelectTabAtIndex(KivMacTabBar*, std::uint64_t) {}
@@ -322,7 +323,7 @@ void KivAppMainWindowController::PopDetailWebView(const QVariantMap& dict) {
         if (auto* page = dynamic_cast<KivDetailWebScreen*>(m_popweb.get())) page->ReInitItem(item);
     } else {
         m_popweb = m_host.viewFactory().CreateViewControllerOfClass(QStringLiteral("KivWebViewController"), &m_host,
-                                                                   item, std::nullopt);
+                                                                    item, std::nullopt);
     }
     if (!m_popweb) return;
     QWidget* web = WebWindow();
@@ -336,8 +337,8 @@ void KivAppMainWindowController::SetKeyGuyGroup(const QString& gname) {
     if (!m_keyguy) {
         std::optional<QVariantMap> param;
         if (!gname.isEmpty()) param = QVariantMap{{QStringLiteral("groupName"), gname}};
-        m_keyguy = m_host.viewFactory().CreateViewControllerOfClass(QStringLiteral("KivZXGAddView"), &m_host, nullptr,
-                                                                   param);
+        m_keyguy =
+            m_host.viewFactory().CreateViewControllerOfClass(QStringLiteral("KivZXGAddView"), &m_host, nullptr, param);
     } else if (!gname.isEmpty()) {
         if (auto* guy = dynamic_cast<KivKeyGuyScreen*>(m_keyguy.get())) guy->setGroupName(gname);
     }
@@ -365,7 +366,7 @@ void KivAppMainWindowController::OnChangeScheme() {
     if (!m_window) return;
     QPalette palette = m_tabbar->palette();
     palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("TOPBAR"),
-                                                                                        QStringLiteral("BackColor"))));
+                                                                                       QStringLiteral("BackColor"))));
     m_tabbar->setPalette(palette);
     m_tabbar->OnChangeScheme();
     for (const auto& screen : m_VCArr)
@@ -401,9 +402,9 @@ void KivAppMainWindowController::OnQuoteLinkChanged() {
     const QuoteLinkState& link = QuoteLinkState::shared();
     if (link.down()) {
         const QString reason = link.reason().trimmed();
-        content->offline->setText(reason.isEmpty() ? QStringLiteral("行情连接已断开，正在重新连接，所示行情不是最新")
-                                                   : QStringLiteral("行情连接已断开（%1），正在重新连接，所示行情不是最新")
-                                                         .arg(reason));
+        content->offline->setText(
+            reason.isEmpty() ? QStringLiteral("行情连接已断开，正在重新连接，所示行情不是最新")
+                             : QStringLiteral("行情连接已断开（%1），正在重新连接，所示行情不是最新").arg(reason));
         content->offline->show();
         content->offline->raise();
     } else {

@@ -15,10 +15,10 @@ namespace key = kiv::platform::MacKey;
 constexpr std::array kLetters{key::A, key::S, key::D, key::F, key::H, key::G, key::X, key::C, key::V,
                               key::B, key::Q, key::W, key::E, key::R, key::Y, key::T, key::O, key::U,
                               key::I, key::P, key::L, key::J, key::K, key::N, key::M};
-constexpr std::array kDigits{key::One,    key::Two,     key::Three,   key::Four,    key::Six,     key::Five,
-                             key::Nine,   key::Seven,   key::Eight,   key::Zero,    key::Keypad0, key::Keypad1,
-                             key::Keypad2, key::Keypad3, key::Keypad4, key::Keypad5, key::Keypad6, key::Keypad7,
-                             key::Keypad8, key::Keypad9};
+constexpr std::array kDigits{key::One,     key::Two,     key::Three,   key::Four,    key::Six,
+                             key::Five,    key::Nine,    key::Seven,   key::Eight,   key::Zero,
+                             key::Keypad0, key::Keypad1, key::Keypad2, key::Keypad3, key::Keypad4,
+                             key::Keypad5, key::Keypad6, key::Keypad7, key::Keypad8, key::Keypad9};
 
 template <typename Table>
 bool In(const Table& table, int code) {
@@ -40,16 +40,15 @@ KivKeyRoute RouteMainKey(int macKeyCode, const QString& characters) {
 void ApplyKeyRoute(const KivKeyRoute& route, KIVCoreSDKDelegate* delegate) {
     auto& centre = kiv::platform::NotificationCenter::defaultCenter();
     switch (route.kind) {
-    case KivKeyRoute::KeyGuy:
-        if (delegate) delegate->PopKeyGuy(0, QString(), route.chars);
-        break;
-    case KivKeyRoute::PageUp:
-        centre.postNotification(QString::fromLatin1(kiv::notifications::MSG_HQ_PAGEUP));
-        break;
-    case KivKeyRoute::PageDown:
-        centre.postNotification(QString::fromLatin1(kiv::notifications::MSG_HQ_PAGEDOWN));
-        break;
-    case KivKeyRoute::Ignored:
-        break;
+        case KivKeyRoute::KeyGuy:
+            if (delegate) delegate->PopKeyGuy(0, QString(), route.chars);
+            break;
+        case KivKeyRoute::PageUp:
+            centre.postNotification(QString::fromLatin1(kiv::notifications::MSG_HQ_PAGEUP));
+            break;
+        case KivKeyRoute::PageDown:
+            centre.postNotification(QString::fromLatin1(kiv::notifications::MSG_HQ_PAGEDOWN));
+            break;
+        case KivKeyRoute::Ignored: break;
     }
 }

@@ -32,7 +32,8 @@ void KivListScreens_Init(KivScreenHost& delegate) {
     factory.RegisterViewClass(QStringLiteral("KivStockConnectViewController"),
                               KivViewFactory::creatorOf<KivStockConnectViewController>());
     KivZXGViewController::ActiveController();
-    factory.RegisterViewClass(QStringLiteral("KivZXGViewController"), KivViewFactory::creatorOf<KivZXGViewController>());
+    factory.RegisterViewClass(QStringLiteral("KivZXGViewController"),
+                              KivViewFactory::creatorOf<KivZXGViewController>());
     factory.RegisterViewClass(QStringLiteral("KivZXGAddView"), KivViewFactory::creatorOf<KivZXGAddViewScreen>());
     RegisterLocalWatchListFactories();
     RegisterMultiHqXmlUtilFactory([] {

@@ -13,7 +13,8 @@ void KivMacCore::KivMacCore_Init(KivScreenHost& delegate, const QVariant&) {
     KivViewFactory& factory = delegate.viewFactory();
     factory.RegisterViewClass(QStringLiteral("KivViewLayoutViewController"),
                               KivViewFactory::creatorOf<KivViewLayoutViewController>());
-    factory.RegisterViewClass(QStringLiteral("KivTabViewController"), KivViewFactory::creatorOf<KivTabViewController>());
+    factory.RegisterViewClass(QStringLiteral("KivTabViewController"),
+                              KivViewFactory::creatorOf<KivTabViewController>());
     factory.RegisterViewClass(QStringLiteral("KivScrollViewController"),
                               KivViewFactory::creatorOf<KivScrollViewController>());
     factory.RegisterViewClass(QStringLiteral("KivObserveViewController"),

@@ -32,7 +32,8 @@ KivMacTabBarItem::KivMacTabBarItem(KIVCoreSDKDelegate* delegate, QWidget* parent
       m_itemImageView(new QLabel(this)) {
     setText(QString());
     setFocusPolicy(Qt::NoFocus);
-    m_itemTitleLabel->setFont(kiv::platform::systemFont(KivSizeSet::sharedInstance().GetFont(kGroup, QStringLiteral("Font"))));
+    m_itemTitleLabel->setFont(
+        kiv::platform::systemFont(KivSizeSet::sharedInstance().GetFont(kGroup, QStringLiteral("Font"))));
     m_itemTitleLabel->setAlignment(Qt::AlignCenter);
     m_itemTitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_itemImageView->setScaledContents(true);
@@ -68,8 +69,7 @@ void KivMacTabBarItem::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), m_background);
 }
 
-KivMacTabBar::KivMacTabBar(KIVCoreSDKDelegate* delegate, QWidget* parent)
-    : QWidget(parent), m_appDelegate(delegate) {
+KivMacTabBar::KivMacTabBar(KIVCoreSDKDelegate* delegate, QWidget* parent) : QWidget(parent), m_appDelegate(delegate) {
     setFocusPolicy(Qt::StrongFocus);
     createSubViews();
 }

@@ -16,7 +16,8 @@ QVariantMap marked(const QVariantMap& msg, const char* direction) {
 }  // namespace
 
 bool ConvergeMsg(KivVCProtocol* sender, KivVCProtocol* delegate, const QVariantMap& msg) {
-    if (msg.value(QLatin1String(kivmsg::KEY_MSG_DIRECTION)).toString() == QLatin1String(kivmsg::MSG_DIRECTION_DELIVER) ||
+    if (msg.value(QLatin1String(kivmsg::KEY_MSG_DIRECTION)).toString() ==
+            QLatin1String(kivmsg::MSG_DIRECTION_DELIVER) ||
         delegate == nullptr || delegate == sender)
         return false;
     delegate->OnPushVC(marked(msg, kivmsg::MSG_DIRECTION_CONVERGE));
@@ -37,8 +38,7 @@ bool IsShownChild(KivMacBaseViewController& child) {
 }
 
 void RelayContainerMsg(KIVCoreSDKDelegate& sdk, KivMacBaseViewController& container,
-                       const std::vector<KivMacBaseViewController*>& children, const QVariantMap& msg,
-                       bool shownOnly) {
+                       const std::vector<KivMacBaseViewController*>& children, const QVariantMap& msg, bool shownOnly) {
     if (sdk.ConvergeMsg(&container, container.vcdelegate(), msg)) return;
     const bool ggview = msg.value(QLatin1String(kivmsg::MSGTYPE)).toString() == QLatin1String(kivmsg::GGVIEW);
     const QVariant security = msg.value(QLatin1String(kivmsg::PARAM0));
@@ -53,7 +53,6 @@ void RelayContainerMsg(KIVCoreSDKDelegate& sdk, KivMacBaseViewController& contai
         auto* receiver = dynamic_cast<KivGGInfosReceiver*>(child);
         if (ggview && receiver && sdk.IsKivMacGGViewController(child) && (!shownOnly || IsShownChild(*child)))
             receiver->InitWithGGInfos(QVariantList{security});
-        else
-            sdk.DeliverMsg(child, msg);
+        else sdk.DeliverMsg(child, msg);
     }
 }

@@ -36,8 +36,7 @@ bool IsKivMacGGViewController(const KivVCProtocol* screen);
 // inside a parent view), and the delivered message otherwise. Null
 // children are skipped.
 void RelayContainerMsg(KIVCoreSDKDelegate& sdk, KivMacBaseViewController& container,
-                       const std::vector<KivMacBaseViewController*>& children, const QVariantMap& msg,
-                       bool shownOnly);
+                       const std::vector<KivMacBaseViewController*>& children, const QVariantMap& msg, bool shownOnly);
 
 // Whether the controller's view is the one shown in its container: alpha
 // exactly 1 and inside a parent view.

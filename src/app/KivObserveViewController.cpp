@@ -23,7 +23,7 @@ void PaintGrid(QWidget* view) {
     view->setAutoFillBackground(true);
     QPalette palette = view->palette();
     palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
-                                                                                      QStringLiteral("BackColor"))));
+                                                                                       QStringLiteral("BackColor"))));
     view->setPalette(palette);
 }
 
@@ -197,7 +197,8 @@ int KivObserveViewController::numberOfRowsInTableView() const {
 }
 
 double KivObserveViewController::heightOfRow(int) const {
-    return ObserveTableRowHeight(m_extend, isViewLoaded() ? const_cast<KivObserveViewController*>(this)->view()->height() : 0);
+    return ObserveTableRowHeight(m_extend,
+                                 isViewLoaded() ? const_cast<KivObserveViewController*>(this)->view()->height() : 0);
 }
 
 KivObserveCellView* KivObserveViewController::viewForRow(int row) const {

@@ -31,7 +31,8 @@ class NSRightClickSelTableView;
 class KivObserveViewController : public KivMacBaseViewController {
     Q_OBJECT
 public:
-    KivObserveViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item, const std::optional<QVariantMap>& param);
+    KivObserveViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
+                             const std::optional<QVariantMap>& param);
     ~KivObserveViewController() override;
 
     static void ActiveController() {}

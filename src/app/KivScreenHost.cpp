@@ -2,8 +2,8 @@
 
 #include "app/KivMsgRouting.h"
 
-std::unique_ptr<KivMacBaseViewController> KivScreenHost::CreateViewController(
-    const std::shared_ptr<KivItemInfo>& item, const std::optional<QVariantMap>& param) {
+std::unique_ptr<KivMacBaseViewController> KivScreenHost::CreateViewController(const std::shared_ptr<KivItemInfo>& item,
+                                                                              const std::optional<QVariantMap>& param) {
     return m_factory.CreateViewController(this, item, param);
 }
 
@@ -13,9 +13,7 @@ bool KivScreenHost::ConvergeMsg(KivVCProtocol* sender, KivVCProtocol* delegate, 
 
 void KivScreenHost::DeliverMsg(KivVCProtocol* screen, const QVariantMap& msg) { ::DeliverMsg(screen, msg); }
 
-bool KivScreenHost::IsKivMacGGViewController(const KivVCProtocol* screen) {
-    return ::IsKivMacGGViewController(screen);
-}
+bool KivScreenHost::IsKivMacGGViewController(const KivVCProtocol* screen) { return ::IsKivMacGGViewController(screen); }
 
 std::unique_ptr<KivMacBaseViewController> KivScreenHost::CreateViewControllerOfClass(
     const QString& className, const std::shared_ptr<KivItemInfo>& item, const std::optional<QVariantMap>& param) {

@@ -51,7 +51,8 @@ void KivScrollViewController::viewDidLayout() {
     // The column is as wide as the visible area, less the scroller when
     // the rows do not fit.
     const QSize visible = m_scrollView->maximumViewportSize();
-    const int scroller = m_documentHeight > visible.height() ? m_scrollView->verticalScrollBar()->sizeHint().width() : 0;
+    const int scroller =
+        m_documentHeight > visible.height() ? m_scrollView->verticalScrollBar()->sizeHint().width() : 0;
     const int width = std::max(0, visible.width() - scroller);
     m_documentView->resize(width, m_documentHeight);
     for (const Row& row : m_VCArr) row.controller->view()->setGeometry(0, row.top, width, row.height);

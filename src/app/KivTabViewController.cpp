@@ -30,8 +30,8 @@ void setColour(const KivColour& colour, const std::function<void(const QColor&)>
 
 void paintBackground(QWidget* view) {
     QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(
-                                           QStringLiteral("SCGrid"), QStringLiteral("BackColor"))));
+    palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
+                                                                                       QStringLiteral("BackColor"))));
     view->setPalette(palette);
     view->setAutoFillBackground(true);
 }
@@ -68,7 +68,8 @@ void KivTabViewController::viewDidLoad() {
     m_segment->blineflag = false;
     m_segment->linecolor = Qt::transparent;
     m_segment->m_fmaxwidth = 120;
-    if (m_posInfo) m_segment->setFont(kivFontOfSize(m_posInfo->GGBAR_Font(), static_cast<int>(m_posInfo->GGBAR_FontBold()) != 0));
+    if (m_posInfo)
+        m_segment->setFont(kivFontOfSize(m_posInfo->GGBAR_Font(), static_cast<int>(m_posInfo->GGBAR_FontBold()) != 0));
     m_segment->selectionIndicatorMode = 0;
     m_segment->segmentEdgeInset = QMarginsF(6, 0, 6, 0);
     m_segment->selectionIndicatorHeight = 2;

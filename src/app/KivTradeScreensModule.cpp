@@ -15,7 +15,8 @@ void KivTradeScreens_Register(KivViewFactory& factory) {
     factory.RegisterViewClass(QStringLiteral("KivCancelController"), KivViewFactory::creatorOf<KivCancelController>());
     factory.RegisterViewClass(QStringLiteral("KivQueryController"), KivViewFactory::creatorOf<KivQueryController>());
     factory.RegisterViewClass(QStringLiteral("KivBankController"), KivViewFactory::creatorOf<KivBankController>());
-    factory.RegisterViewClass(QStringLiteral("KivPasswordController"), KivViewFactory::creatorOf<KivPasswordController>());
+    factory.RegisterViewClass(QStringLiteral("KivPasswordController"),
+                              KivViewFactory::creatorOf<KivPasswordController>());
     const std::pair<const char*, const char*> names[] = {{"ComboJY_Cancel", "KivCancelController"},
                                                          {"ComboJY_DRWT", "KivCancelController"},
                                                          {"ComboJY_Query", "KivQueryController"},

@@ -11,11 +11,9 @@ const CustomSetting* TradeViewSettings(KIVCoreSDKDelegate* sdk) {
     return core ? core->GetCustomSetting() : nullptr;
 }
 
-KivTradeWtFormView::KivTradeWtFormView(KIVCoreSDKDelegate* sdk, int tag, int tradeType,
-                                       int hostType)
+KivTradeWtFormView::KivTradeWtFormView(KIVCoreSDKDelegate* sdk, int tag, int tradeType, int hostType)
     : ETradeWTView(tag, tradeType, hostType, TradeViewSettings(sdk)) {
-    connectToProgram(KivJyCoreV2::sharedInstance(),
-                     sdk ? dynamic_cast<KivCore*>(sdk->quoteCore()) : nullptr,
+    connectToProgram(KivJyCoreV2::sharedInstance(), sdk ? dynamic_cast<KivCore*>(sdk->quoteCore()) : nullptr,
                      sdk ? sdk->GetSessionMgr() : nullptr);
 }
 

@@ -30,8 +30,7 @@ public:
     void setVcdelegate(KivVCProtocol* delegate) override { ETradeWTView::setVcdelegate(delegate); }
     void SetZqInfo(const QVariantMap& security) override { ETradeWTView::SetZqInfo(security); }
     void ChangeWtPrice(const QString& price) override { ETradeWTView::ChangeWtPrice(price); }
-    void getDBPHZGDDMData(const QVariantList& list, const QString& ptzh,
-                          const QString& ptmm) override {
+    void getDBPHZGDDMData(const QVariantList& list, const QString& ptzh, const QString& ptmm) override {
         ETradeWTView::getDBPHZGDDMData(list, ptzh, ptmm);
     }
     void changeScheme() override { ETradeWTView::changeScheme(); }

@@ -33,7 +33,11 @@ LockScreen::LockScreen(const QRect& frame, KIVCoreSDKDelegate* sdk, int hosttype
     : LockScreen(frame, sdk, hosttype, KivJyCoreV2::sharedInstance(), parent) {}
 
 LockScreen::LockScreen(const QRect& frame, KIVCoreSDKDelegate* sdk, int hosttype, KivJyCoreV2& core, QWidget* parent)
-    : KivJyLockView(parent), m_sdk(sdk), m_hosttype(hosttype), m_model(core), m_client(core.GetActiveClientInfo(hosttype)) {
+    : KivJyLockView(parent),
+      m_sdk(sdk),
+      m_hosttype(hosttype),
+      m_model(core),
+      m_client(core.GetActiveClientInfo(hosttype)) {
     setGeometry(frame);
     m_tipsLabel = new NSLabel(this);
     m_tipsLabel->setFont(kiv::platform::systemFont(16));

@@ -28,8 +28,7 @@ public:
     // initWithFrame:sdk:hosttype:, over the program's trading core unless
     // another is given.
     LockScreen(const QRect& frame, KIVCoreSDKDelegate* sdk, int hosttype, QWidget* parent = nullptr);
-    LockScreen(const QRect& frame, KIVCoreSDKDelegate* sdk, int hosttype, KivJyCoreV2& core,
-               QWidget* parent = nullptr);
+    LockScreen(const QRect& frame, KIVCoreSDKDelegate* sdk, int hosttype, KivJyCoreV2& core, QWidget* parent = nullptr);
     ~LockScreen() override;
 
     void doneButtonClick();

@@ -29,8 +29,7 @@ MainFrameWindow::MainFrameWindow(KIVCoreSDKDelegate* delegate, ColourInfo* colou
     applyBackground();
     applyMenuColours();
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE),
-        [this](const kiv::platform::Notification& n) {
+        this, QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), [this](const kiv::platform::Notification& n) {
             if (titleRouter) titleRouter(n.object, n.userInfo);
             else OnGgHqTitle(n.userInfo);
         });
@@ -80,13 +79,11 @@ void MainFrameWindow::setContentView(QWidget* content) {
     applyBackground();
 }
 
-void MainFrameWindow::setBottomBar(QWidget* bar) {
-    m_frame->setBottomBar(bar, FrameTitleBarView::kTitleBarHeight);
-}
+void MainFrameWindow::setBottomBar(QWidget* bar) { m_frame->setBottomBar(bar, FrameTitleBarView::kTitleBarHeight); }
 
 void MainFrameWindow::applyBackground() {
-    const QColor back = toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
-                                                                        QStringLiteral("BackColor")));
+    const QColor back =
+        toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"), QStringLiteral("BackColor")));
     for (QWidget* widget : {static_cast<QWidget*>(this), m_frame->content()}) {
         if (!widget) continue;
         QPalette palette = widget->palette();

@@ -29,13 +29,12 @@ std::optional<kiv::platform::XmlDocument> Parse(const QString& xml) {
 
 struct ProxyField {
     const char* attribute;
-    QString SysConfigProxy::* member;
+    QString SysConfigProxy::*member;
 };
 
 const ProxyField kProxyFields[] = {
-    {"Type", &SysConfigProxy::type},         {"Server", &SysConfigProxy::server},
-    {"Port", &SysConfigProxy::port},         {"Authorization", &SysConfigProxy::auth},
-    {"Username", &SysConfigProxy::user},     {"Password", &SysConfigProxy::pass},
+    {"Type", &SysConfigProxy::type},          {"Server", &SysConfigProxy::server}, {"Port", &SysConfigProxy::port},
+    {"Authorization", &SysConfigProxy::auth}, {"Username", &SysConfigProxy::user}, {"Password", &SysConfigProxy::pass},
 };
 
 class BridgeSysConfigStore final : public SysConfigStore {
@@ -114,8 +113,8 @@ void SysConfigModel::LoadTaAPIXml(const QString& xml, const QVariant& serverConf
                 const QVariantMap policy = saved->toMap();
                 const QString defHost = policy.value(QStringLiteral("DefHost")).toString();
                 if (!defHost.isEmpty()) cluster.defHost = defHost;
-                cluster.balance = policy.value(QStringLiteral("Balance")).toInt() == 0 ? QStringLiteral("NO")
-                                                                                        : QStringLiteral("YES");
+                cluster.balance =
+                    policy.value(QStringLiteral("Balance")).toInt() == 0 ? QStringLiteral("NO") : QStringLiteral("YES");
             }
             m_clusters.insert(cluster.id, std::move(cluster));
         }

@@ -92,8 +92,8 @@ public:
     // The proxy to save from the fields: type "1" (authorization "YES"
     // with a user name, else "NO") when the box is on and server and port
     // are given; otherwise type "0" and authorization "NO".
-    static SysConfigProxy ProxyFromFields(bool bBoxOn, const QString& server, const QString& port,
-                                          const QString& user, const QString& pass);
+    static SysConfigProxy ProxyFromFields(bool bBoxOn, const QString& server, const QString& port, const QString& user,
+                                          const QString& pass);
     // The interval of a field text, raised to kMinRefresh; none for an
     // empty text.
     static std::optional<std::uint64_t> RefreshFromText(const QString& text);

@@ -71,8 +71,7 @@ std::optional<kiv::platform::HomeFileRepair> RepairGuestWatchList(const QString&
         return std::nullopt;
     }
     return kiv::platform::HomeFileRepair{kiv::platform::HomeFileRepair::Mended, QStringLiteral("user_guest/zxg.blk"),
-                                         aside,
-                                         fault + QStringLiteral("; %1 securities kept").arg(kept.size())};
+                                         aside, fault + QStringLiteral("; %1 securities kept").arg(kept.size())};
 }
 
 std::vector<kiv::platform::HomeFileRepair> SetAsideUnreadablePropertyLists(const QStringList& paths) {

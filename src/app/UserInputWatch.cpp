@@ -14,14 +14,12 @@ UserInputWatch::~UserInputWatch() {
 
 bool UserInputWatch::IsUserInput(const QEvent& event) {
     switch (event.type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-        return true;
-    default:
-        return false;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin: return true;
+        default: return false;
     }
 }
 

@@ -119,8 +119,7 @@ bool CUnzipBase::OpenArchive() {
     std::uint64_t centralSize = Le32(record + 12);
     std::uint64_t centralOffset = Le32(record + 16);
     std::uint64_t commentSize = Le16(record + 20);
-    if (entriesHere != entriesTotal || disk != 0 || centralDisk != 0 ||
-        endPos < centralOffset + centralSize) {
+    if (entriesHere != entriesTotal || disk != 0 || centralDisk != 0 || endPos < centralOffset + centralSize) {
         m_nLastError = UNZIP_ERR_BADZIP;
         return false;
     }
@@ -147,7 +146,8 @@ void CUnzipBase::GetGlobalInfo(UNZIP_GLOBAL_INFO& rInfo) const {
 
 int CUnzipBase::GetGlobalComment(char* lpBuffer, int nSize) {
     if (!lpBuffer || nSize <= 0 || m_stream.IsClosed()) return 0;
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(nSize), m_nCommentSize));
+    std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(nSize), m_nCommentSize));
     m_stream.Seek(m_nEndPos + kEndRecordSize);
     std::size_t got = m_stream.Read(lpBuffer, want);
     if (got < static_cast<std::size_t>(nSize)) lpBuffer[got] = 0;
@@ -210,9 +210,8 @@ bool CUnzipBase::ReadCurrentHeader(char* lpszName, std::size_t nNameSize) {
     return true;
 }
 
-bool CUnzipBase::GetCurrentFileInfo(UNZIP_FILE_INFO* pInfo, char* lpszName, std::size_t nNameSize,
-                                    void* lpExtra, std::size_t nExtraSize, char* lpszComment,
-                                    std::size_t nCommentSize) {
+bool CUnzipBase::GetCurrentFileInfo(UNZIP_FILE_INFO* pInfo, char* lpszName, std::size_t nNameSize, void* lpExtra,
+                                    std::size_t nExtraSize, char* lpszComment, std::size_t nCommentSize) {
     if (!m_bCurrentValid) return false;
     if (pInfo) *pInfo = m_info;
     std::uint64_t at = m_nBytesBefore + m_nCentralPos + kCentralHeaderSize;
@@ -254,16 +253,14 @@ bool CUnzipBase::LocateFile(const char* lpszName) {
 
 bool CUnzipBase::CheckLocalHeader(std::uint64_t& rExtraOffset, std::uint32_t& rExtraSize) {
     unsigned char h[kLocalHeaderSize];
-    if (!ReadAt(m_stream, m_nBytesBefore + m_nLocalHeaderOffset, h, sizeof(h)) ||
-        Le32(h) != kLocalSignature) {
+    if (!ReadAt(m_stream, m_nBytesBefore + m_nLocalHeaderOffset, h, sizeof(h)) || Le32(h) != kLocalSignature) {
         return false;
     }
     std::uint32_t flag = Le16(h + 6);
     std::uint32_t method = Le16(h + 8);
     if (method != m_info.nMethod || (method != kMethodStored && method != kMethodDeflated)) return false;
-    if (!(flag & kFlagDataDescriptor) &&
-        (Le32(h + 14) != m_info.nCrc || Le32(h + 18) != m_info.nCompressedSize ||
-         Le32(h + 22) != m_info.nUncompressedSize)) {
+    if (!(flag & kFlagDataDescriptor) && (Le32(h + 14) != m_info.nCrc || Le32(h + 18) != m_info.nCompressedSize ||
+                                          Le32(h + 22) != m_info.nUncompressedSize)) {
         return false;
     }
     if (Le16(h + 26) != m_info.nNameLength) return false;

@@ -100,9 +100,8 @@ public:
     // Fills what is asked of the current entry: its info, its name, extra
     // field and comment, each cut to its buffer and terminated when the
     // buffer is larger. False when there is no current entry.
-    bool GetCurrentFileInfo(UNZIP_FILE_INFO* pInfo, char* lpszName, std::size_t nNameSize,
-                            void* lpExtra, std::size_t nExtraSize, char* lpszComment,
-                            std::size_t nCommentSize);
+    bool GetCurrentFileInfo(UNZIP_FILE_INFO* pInfo, char* lpszName, std::size_t nNameSize, void* lpExtra,
+                            std::size_t nExtraSize, char* lpszComment, std::size_t nCommentSize);
     // Makes the first entry with exactly this name (strcoll) current. False
     // when there is none (the entry current before stays current) or no
     // entry is current; a name longer than 255 characters records

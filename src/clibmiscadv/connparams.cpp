@@ -11,14 +11,10 @@ void copyText(char* pDest, int nSize, const char* lpszText) {
 
 const char* kindName(int nKind) {
     switch (nKind) {
-        case PROXY_SOCKS4:
-            return "socks4";
-        case PROXY_SOCKS5:
-            return "socks5";
-        case PROXY_HTTP:
-            return "http";
-        default:
-            return "unknown";
+        case PROXY_SOCKS4: return "socks4";
+        case PROXY_SOCKS5: return "socks5";
+        case PROXY_HTTP: return "http";
+        default: return "unknown";
     }
 }
 

@@ -142,8 +142,7 @@ int CProxyTunnel::Feed(const char* pData, int nLength) {
             }
             // 92 and 93: the proxy could not confirm the user id.
             return Fail(in[1] == 92 || in[1] == 93 ? SOCKERR_PROXY_AUTH : SOCKERR_PROXY);
-        case kSocks5Method:
-            return OnSocks5Method();
+        case kSocks5Method: return OnSocks5Method();
         case kSocks5Auth:
             if (in[1] != 0) return Fail(SOCKERR_PROXY_AUTH);
             return SendSocks5Connect();
@@ -152,28 +151,18 @@ int CProxyTunnel::Feed(const char* pData, int nLength) {
             if (in[1] != 0) return Fail(in[1] == 5 ? SOCKERR_REFUSED : SOCKERR_PROXY);
             int tail;
             switch (in[3]) {
-                case 1:
-                    tail = 4 - 1 + 2;
-                    break;
-                case 4:
-                    tail = 16 - 1 + 2;
-                    break;
-                case 3:
-                    tail = in[4] + 2;
-                    break;
-                default:
-                    return Fail(SOCKERR_PROXY);
+                case 1: tail = 4 - 1 + 2; break;
+                case 4: tail = 16 - 1 + 2; break;
+                case 3: tail = in[4] + 2; break;
+                default: return Fail(SOCKERR_PROXY);
             }
             m_state = kSocks5ReplyTail;
             m_input.clear();
             m_nNeed = tail;
             return TUNNEL_MORE;
         }
-        case kSocks5ReplyTail:
-            m_state = kDone;
-            return TUNNEL_DONE;
-        default:
-            return Fail(SOCKERR_PROXY);
+        case kSocks5ReplyTail: m_state = kDone; return TUNNEL_DONE;
+        default: return Fail(SOCKERR_PROXY);
     }
 }
 

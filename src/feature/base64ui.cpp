@@ -69,8 +69,8 @@ int Base64EncodeInto(const BYTE* pBytes, int nLength, char* pOutput) {
 }
 
 BOOL IsBase64Char(char ch) {
-    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '+' ||
-           ch == '/' || ch == '=';
+    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '+' || ch == '/' ||
+           ch == '=';
 }
 
 int Base64CharValue(char ch) {

@@ -133,8 +133,8 @@ int FindBranchByAccount(int /*nQsId*/, const BRANCHMAP* pMap, const char* lpszAc
     if (headLength > kMaxHeadLength) headLength = kMaxHeadLength;
     if (headLength > 0) std::strncpy(head, lpszAccount, static_cast<std::size_t>(headLength));
     const long number = std::atol(head);
-    const int branches = pMap->nRangeBranchCount < BROKER_MAX_RANGE_BRANCHES ? pMap->nRangeBranchCount
-                                                                             : BROKER_MAX_RANGE_BRANCHES;
+    const int branches =
+        pMap->nRangeBranchCount < BROKER_MAX_RANGE_BRANCHES ? pMap->nRangeBranchCount : BROKER_MAX_RANGE_BRANCHES;
     for (int b = 0; b < branches; ++b) {
         const RANGEBRANCH& branch = pMap->aRangeBranches[b];
         for (int r = 0; r < branch.nRangeCount && r < BROKER_MAX_RANGES; ++r) {

@@ -33,7 +33,7 @@
 struct BRANCHITEM {
     char szID[7];
     char szName[51];
-    char chNoPrefix;    // the first character of NoPrefix
+    char chNoPrefix;  // the first character of NoPrefix
     long nHostType;
     char szPrefix[11];
 };

@@ -47,9 +47,7 @@ std::string CIXAnswer::Value(const char* lpszField, std::size_t nMaxChars) {
 
 long CIXAnswer::LongValue(const char* lpszField) { return m_bOpen ? m_ix.GetItemLongValueFromKey(lpszField) : -1; }
 
-bool CIXAnswer::HasField(const char* lpszField) const {
-    return m_bOpen && m_ix.FindExtIndexByKey(lpszField) != 0xFFFF;
-}
+bool CIXAnswer::HasField(const char* lpszField) const { return m_bOpen && m_ix.FindExtIndexByKey(lpszField) != 0xFFFF; }
 
 std::vector<std::string> CIXAnswer::FieldKeys() const {
     std::vector<std::string> keys;

@@ -23,8 +23,7 @@ BYTE IXGetTraceEnabled() { return g_bTraceEnabled.load(std::memory_order_relaxed
 BOOL IXTraceErrorV(const char* lpszFormat, va_list args) {
     if (!IXGetTraceEnabled() || !lpszFormat || !*lpszFormat) return FALSE;
     char format[4096];
-    int n = clibUtf8ToGbk(lpszFormat, static_cast<int>(std::strlen(lpszFormat)), format,
-                          sizeof(format) - 1);
+    int n = clibUtf8ToGbk(lpszFormat, static_cast<int>(std::strlen(lpszFormat)), format, sizeof(format) - 1);
     format[n] = 0;
     char text[4096];
     std::vsnprintf(text, sizeof(text), format, args);

@@ -157,8 +157,8 @@ const char* CIXCommon::GetRowSeparator(WORD* pwLength) const {
 
 // ---- Opening ---------------------------------------------------------------------
 
-BOOL CIXCommon::TakeContent(const char* lpszStruct, char* pBuffer, DWORD dwLength, DWORD dwCapacity,
-                            DWORD dwMode, DWORD dwPkgOpt) {
+BOOL CIXCommon::TakeContent(const char* lpszStruct, char* pBuffer, DWORD dwLength, DWORD dwCapacity, DWORD dwMode,
+                            DWORD dwPkgOpt) {
     if (!(dwMode & IXMODE_OWNBUFFER) && (!pBuffer || dwCapacity == 0)) {
         return IXTraceError("CIXCommon::CreateStructAs:缓冲区太小");
     }
@@ -233,8 +233,8 @@ int CIXCommon::ReadFieldTagEntry(WORD wPhyIndex, IXFIELDTAGENTRY* pEntry) {
     DWORD end = 0;
     if (!FindFieldByPhyIndex(wPhyIndex, &start, &end, row)) return 0;
     WORD length = 0;
-    if (!IXDecode(m_pContent + start, end - start, FALSE, FALSE, FALSE, pEntry->achText,
-                  sizeof(pEntry->achText) - 1, &length)) {
+    if (!IXDecode(m_pContent + start, end - start, FALSE, FALSE, FALSE, pEntry->achText, sizeof(pEntry->achText) - 1,
+                  &length)) {
         IXTraceError("CIXCommon::GetItemRawBinaryValueByPhyIndex:编码失败");
         return -1;
     }
@@ -258,8 +258,7 @@ int CIXCommon::ReadFieldTagEntry(WORD wPhyIndex, IXFIELDTAGENTRY* pEntry) {
     return 1;
 }
 
-CIXCommon::EColumnResult CIXCommon::AppendColumn(WORD wFieldID, const char* lpszKey,
-                                                 const IXFIELDINFO* pInfo) {
+CIXCommon::EColumnResult CIXCommon::AppendColumn(WORD wFieldID, const char* lpszKey, const IXFIELDINFO* pInfo) {
     if (m_wFieldNum >= IX_MAX_FIELDS) return COLUMN_TOO_MANY;
     std::size_t keySize = lpszKey ? std::strlen(lpszKey) + 1 : 0;
     if (m_dwKeyPoolUsed + keySize > IX_KEY_POOL_SIZE) return COLUMN_KEYPOOL_FULL;

@@ -58,12 +58,12 @@ struct JsonVariant;
 #define IXMODE_DIRECTION 0x0F  // 0 none (holds a text), 1 read, 2 write
 #define IXMODE_READ 0x01
 #define IXMODE_WRITE 0x02
-#define IXMODE_WRITING 0x0E     // any of these bits: the data set is being written
-#define IXMODE_OWNBUFFER 0x10   // the data set may grow its buffer itself
-#define IXMODE_HEXVALUES 0x20   // values given and returned in backslash-hex form
+#define IXMODE_WRITING 0x0E    // any of these bits: the data set is being written
+#define IXMODE_OWNBUFFER 0x10  // the data set may grow its buffer itself
+#define IXMODE_HEXVALUES 0x20  // values given and returned in backslash-hex form
 
 // ---- Package-option word --------------------------------------------------------
-#define IXPKGOPT_KIND 0x0F        // 1: rows only (fields from the dictionary); 2: IX text
+#define IXPKGOPT_KIND 0x0F  // 1: rows only (fields from the dictionary); 2: IX text
 #define IXPKGOPT_KIND_2X 0x01
 #define IXPKGOPT_KIND_IX 0x02
 #define IXPKGOPT_HEADERTAGS 0x0E  // any of these bits: version and field tag present
@@ -71,13 +71,13 @@ struct JsonVariant;
 #define IXPKGOPT_REQUEST 0x10
 #define IXPKGOPT_ANSWER 0x20
 #define IXPKGOPT_NESTED 0x30
-#define IXPKGOPT_TAGGED 0x100     // carried in the version tag, tested by nothing
-#define IXPKGOPT_FIELDKEYS 0x200  // a key (name) per field
-#define IXPKGOPT_FIELDINFOS 0x400 // a field info record per field
-#define IXPKGOPT_DYNAMIC 0x800    // fields are added while writing
-#define IXPKGOPT_LF 0x1000        // row separator "\n" (wins over IXPKGOPT_CR)
-#define IXPKGOPT_CR 0x2000        // row separator "\r"; neither: "\r\n"
-#define IXPKGOPT_UTF8 0x4000      // the text is UTF-8; values are given in GBK
+#define IXPKGOPT_TAGGED 0x100      // carried in the version tag, tested by nothing
+#define IXPKGOPT_FIELDKEYS 0x200   // a key (name) per field
+#define IXPKGOPT_FIELDINFOS 0x400  // a field info record per field
+#define IXPKGOPT_DYNAMIC 0x800     // fields are added while writing
+#define IXPKGOPT_LF 0x1000         // row separator "\n" (wins over IXPKGOPT_CR)
+#define IXPKGOPT_CR 0x2000         // row separator "\r"; neither: "\r\n"
+#define IXPKGOPT_UTF8 0x4000       // the text is UTF-8; values are given in GBK
 
 // ---- Error codes ----------------------------------------------------------------
 // Fatal-error codes (HasFatalError).
@@ -106,11 +106,11 @@ struct JsonVariant;
 
 // One entry of a field tag as read (ReadFieldTagEntry).
 struct IXFIELDTAGENTRY {
-    WORD wFieldID;         // part 0
-    const char* lpszKey;   // part 1 when present and not empty, else null
-    IXFIELDINFO info;      // id, name (20 characters), type 10, alignment 2,
-                           // width 0, hidden 0 and cache 0 unless given; owner 0
-    char achText[4096];    // the decoded entry the parts point into
+    WORD wFieldID;        // part 0
+    const char* lpszKey;  // part 1 when present and not empty, else null
+    IXFIELDINFO info;     // id, name (20 characters), type 10, alignment 2,
+                          // width 0, hidden 0 and cache 0 unless given; owner 0
+    char achText[4096];   // the decoded entry the parts point into
 };
 
 class CIXCommon {
@@ -184,8 +184,8 @@ public:
     // 1; drops a final zero byte that the length counted; sets the
     // attachment-trailer flag. Without the own-buffer bit a null buffer or
     // capacity 0 fails, as do version tag errors.
-    BOOL TakeContent(const char* lpszStruct, char* pBuffer, DWORD dwLength, DWORD dwCapacity,
-                     DWORD dwMode, DWORD dwPkgOpt);
+    BOOL TakeContent(const char* lpszStruct, char* pBuffer, DWORD dwLength, DWORD dwCapacity, DWORD dwMode,
+                     DWORD dwPkgOpt);
     // Reads the version tag line within the first dwLength bytes: picks the
     // row separator when the text has no CR LF (LF wins over CR), then takes
     // SPEC (the package options, separator bits kept) and STRUCT (the struct
@@ -219,17 +219,16 @@ public:
     // Encodes into pOutput (terminated; the terminator must fit). On failure
     // *pnError becomes 2 (cipher), 3 (Base64), 602 (exception) or 4 (escape
     // did not fit; *pdwNeeded is then the room escaping can need).
-    BOOL IXTryEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage,
-                     char* pOutput, DWORD dwOutputSize, DWORD* pdwLength, DWORD* pdwNeeded,
-                     int* pnError);
+    BOOL IXTryEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage, char* pOutput,
+                     DWORD dwOutputSize, DWORD* pdwLength, DWORD* pdwNeeded, int* pnError);
     // IXTryEncode with the fatal-error code as the error word.
-    BOOL IXEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage,
-                  char* pOutput, DWORD dwOutputSize, DWORD* pdwLength);
+    BOOL IXEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage, char* pOutput,
+                  DWORD dwOutputSize, DWORD* pdwLength);
     // Decodes dwLength encoded bytes; the output receives min(decoded length,
     // wOutputSize) bytes and no terminator. The output is untouched on
     // failure.
-    BOOL IXDecode(const char* pEncoded, DWORD dwLength, BOOL bDecipher, BOOL bBase64, BOOL bCodePage,
-                  void* pOutput, WORD wOutputSize, WORD* pwLength);
+    BOOL IXDecode(const char* pEncoded, DWORD dwLength, BOOL bDecipher, BOOL bBase64, BOOL bCodePage, void* pOutput,
+                  WORD wOutputSize, WORD* pwLength);
     // The code-page step in place through the dictionary: nDirection 0 is
     // the encoding side, 1 the decoding side. Returns the new length (the
     // old one when no step applies).
@@ -254,13 +253,12 @@ public:
     // cursor): the offsets of its first byte and of its closing "|".
     BOOL FindFieldByPhyIndex(WORD wPhyIndex, DWORD* pdwStart, DWORD* pdwEnd, DWORD dwRow);
     // The field's bytes decoded (IXDecode) into pOutput.
-    BOOL GetItemRawBinaryValueByPhyIndex(WORD wPhyIndex, WORD wCapacity, void* pOutput,
-                                         WORD* pwLength, BOOL bDecipher, BOOL bBase64,
-                                         BOOL bCodePage, DWORD dwRow);
+    BOOL GetItemRawBinaryValueByPhyIndex(WORD wPhyIndex, WORD wCapacity, void* pOutput, WORD* pwLength, BOOL bDecipher,
+                                         BOOL bBase64, BOOL bCodePage, DWORD dwRow);
     // Encodes the value (IXTryEncode) in place of the column's field in the
     // current row.
-    BOOL SetItemRawBinaryValueByExtIndex(WORD wColumn, const void* pValue, WORD wLength,
-                                         BOOL bCipher, BOOL bBase64, BOOL bCodePage);
+    BOOL SetItemRawBinaryValueByExtIndex(WORD wColumn, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64,
+                                         BOOL bCodePage);
 
     // ---- IX text form -------------------------------------------------------------
     // Writers refuse after a fatal error and, with last error 604, when the
@@ -292,8 +290,7 @@ public:
     // The decoded value of a physical field as terminated text (at most
     // wSize - 1 bytes); bSecure switches deciphering and Base64. Null when
     // the field is missing or does not decode.
-    char* GetItemTextByPhyIndex(WORD wPhyIndex, char* pDest, WORD wSize, BOOL bSecure, DWORD dwRow,
-                                BOOL bCodePage);
+    char* GetItemTextByPhyIndex(WORD wPhyIndex, char* pDest, WORD wSize, BOOL bSecure, DWORD dwRow, BOOL bCodePage);
     // ---- Creating a struct ----------------------------------------------------------
     // Opens the data set on a buffer with a direction (mode word) and package
     // options and builds its field list: from the field tag of an IX text
@@ -303,8 +300,8 @@ public:
     // gets its cursor on the first data row. A read length that counts the
     // text's terminating zero byte loses that byte. False, with the data set
     // not initialised, on any failure; the buffer stays the caller's.
-    BOOL CreateStructAs(const char* lpszStruct, char* pBuffer, DWORD dwLength, DWORD dwCapacity,
-                        DWORD dwMode, DWORD dwPkgOpt);
+    BOOL CreateStructAs(const char* lpszStruct, char* pBuffer, DWORD dwLength, DWORD dwCapacity, DWORD dwMode,
+                        DWORD dwPkgOpt);
     // The same with the struct ID written in decimal as the name.
     BOOL CreateStructAs(DWORD dwStructID, char* pBuffer, DWORD dwLength, DWORD dwCapacity, DWORD dwMode,
                         DWORD dwPkgOpt);
@@ -327,17 +324,14 @@ public:
     // dynamic fields.
     BOOL CreateStructToHostWrite(const char* lpszStruct, char* pBuffer, DWORD dwCapacity, DWORD dwReqPkgOpt,
                                  BOOL bStrip);
-    BOOL CreateStructToHostWrite(WORD wStructID, char* pBuffer, DWORD dwCapacity, DWORD dwReqPkgOpt,
-                                 BOOL bStrip);
+    BOOL CreateStructToHostWrite(WORD wStructID, char* pBuffer, DWORD dwCapacity, DWORD dwReqPkgOpt, BOOL bStrip);
     // A nested data set to write or read for the parent (required): the
     // parent's options with the nested form; writing also sets dynamic
     // fields and, under an IX parent, drops field infos. bCopy takes the
     // parent's dictionary, field cache and flat cache buffer.
-    BOOL CreateStructToRSWrite(const char* lpszStruct, char* pBuffer, DWORD dwCapacity, BOOL bCopy,
-                               CIXCommon* pParent);
+    BOOL CreateStructToRSWrite(const char* lpszStruct, char* pBuffer, DWORD dwCapacity, BOOL bCopy, CIXCommon* pParent);
     BOOL CreateStructToRSWrite(WORD wStructID, char* pBuffer, DWORD dwCapacity, BOOL bCopy, CIXCommon* pParent);
-    BOOL CreateStructToRSRead(const char* lpszStruct, char* pText, DWORD dwLength, BOOL bCopy,
-                              CIXCommon* pParent);
+    BOOL CreateStructToRSRead(const char* lpszStruct, char* pText, DWORD dwLength, BOOL bCopy, CIXCommon* pParent);
     BOOL CreateStructToRSRead(WORD wStructID, char* pText, DWORD dwLength, BOOL bCopy, CIXCommon* pParent);
     // A text held without a direction and without a struct name (options
     // 0x20 unless its version tag says otherwise); no field list is read.
@@ -383,8 +377,8 @@ public:
     // (600).
     BOOL SetItemRawBinaryValueByID(WORD wFieldID, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64,
                                    BOOL bCodePage);
-    BOOL SetItemRawBinaryValueByKey(const char* lpszKey, const void* pValue, WORD wLength, BOOL bCipher,
-                                    BOOL bBase64, BOOL bCodePage);
+    BOOL SetItemRawBinaryValueByKey(const char* lpszKey, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64,
+                                    BOOL bCodePage);
     // A text value (null counts as empty); bSecure enciphers it and writes it
     // in Base64. Under the UTF-8 option a plain value is converted from GBK.
     // A value of 65,535 bytes or more is fatal 6.
@@ -451,8 +445,8 @@ public:
     // and code, total 0) is written instead; the call is then still true.
     // False only when not even the error line could be written, or without
     // a buffer.
-    BOOL SetReturn3(int nReturnNo, const char* lpszMessage, int nTotal, const void* pCookies,
-                    DWORD dwCookiesLength, const char* lpszNextPage);
+    BOOL SetReturn3(int nReturnNo, const char* lpszMessage, int nTotal, const void* pCookies, DWORD dwCookiesLength,
+                    const char* lpszNextPage);
     BOOL SetReturn(int nReturnNo, const char* lpszMessage, int nTotal);
     BOOL SetReturn2(int nReturnNo, const char* lpszMessage, int nTotal, CWtCookies* pCookies = nullptr,
                     const char* lpszNextPage = nullptr);
@@ -460,8 +454,7 @@ public:
     // fit the buffer (which is not grown for it) turns the whole content
     // into the error line of fatal code 8.
     BOOL SetAttachAndReturn(int nReturnNo, const char* lpszMessage, int nTotal, const void* pCookies,
-                            DWORD dwCookiesLength, const char* lpszNextPage, const void* pAttach,
-                            WORD wAttachLength);
+                            DWORD dwCookiesLength, const char* lpszNextPage, const void* pAttach, WORD wAttachLength);
     // The line number of the return line: 1 with header tags, 0 without,
     // IX_NONE for forms without one.
     DWORD GetSummaryLineNo() const;
@@ -511,24 +504,23 @@ public:
     // filled first, not terminated) and give the length; false for a
     // missing field, a fatal error, a data set being written (604) or bad
     // arguments (603).
-    BOOL GetItemRawBinaryValueByExtIndex(WORD wColumn, WORD wMaxLength, void* pDest, WORD* pwLength,
-                                         BOOL bDecipher, BOOL bBase64, DWORD dwRow, BOOL bCodePage);
+    BOOL GetItemRawBinaryValueByExtIndex(WORD wColumn, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
+                                         BOOL bBase64, DWORD dwRow, BOOL bCodePage);
     BOOL GetItemRawBinaryValueFromID(WORD wFieldID, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
                                      BOOL bBase64, DWORD dwRow);
     BOOL GetItemRawBinaryValueFromID(WORD wFieldID, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
                                      BOOL bBase64, DWORD dwRow, BOOL bCodePage);
-    BOOL GetItemRawBinaryValueFromKey(const char* lpszKey, WORD wMaxLength, void* pDest, WORD* pwLength,
-                                      BOOL bDecipher, BOOL bBase64, DWORD dwRow);
-    BOOL GetItemRawBinaryValueFromKey(const char* lpszKey, WORD wMaxLength, void* pDest, WORD* pwLength,
-                                      BOOL bDecipher, BOOL bBase64, DWORD dwRow, BOOL bCodePage);
-    BOOL GetItemBinaryValue(WORD wColumn, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
-                            BOOL bBase64, DWORD dwRow);
+    BOOL GetItemRawBinaryValueFromKey(const char* lpszKey, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
+                                      BOOL bBase64, DWORD dwRow);
+    BOOL GetItemRawBinaryValueFromKey(const char* lpszKey, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
+                                      BOOL bBase64, DWORD dwRow, BOOL bCodePage);
+    BOOL GetItemBinaryValue(WORD wColumn, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher, BOOL bBase64,
+                            DWORD dwRow);
     // Text getters: at most wSize - 1 bytes and a terminator; bSecure
     // deciphers and reads Base64. Under the UTF-8 option a plain value is
     // given back in GBK (null when that does not fit; the buffer then holds
     // the UTF-8 bytes). Null when nothing was read.
-    char* GetItemValueByExtIndex(WORD wColumn, char* pBuffer, WORD wSize, BOOL bSecure = FALSE,
-                                 DWORD dwRow = IX_NONE);
+    char* GetItemValueByExtIndex(WORD wColumn, char* pBuffer, WORD wSize, BOOL bSecure = FALSE, DWORD dwRow = IX_NONE);
     char* GetItemValueFromID(WORD wFieldID, char* pBuffer, WORD wSize, BOOL bSecure = FALSE, DWORD dwRow = IX_NONE);
     char* GetItemValueFromKey(const char* lpszKey, char* pBuffer, WORD wSize, BOOL bSecure = FALSE,
                               DWORD dwRow = IX_NONE);
@@ -536,8 +528,7 @@ public:
     // step.
     char* GetItemPlainValueByExtIndex(WORD wColumn, char* pBuffer, WORD wSize, BOOL bSecure, DWORD dwRow,
                                       BOOL bCodePage);
-    char* GetItemPlainValueFromID(WORD wFieldID, char* pBuffer, WORD wSize, BOOL bSecure, DWORD dwRow,
-                                  BOOL bCodePage);
+    char* GetItemPlainValueFromID(WORD wFieldID, char* pBuffer, WORD wSize, BOOL bSecure, DWORD dwRow, BOOL bCodePage);
     char* GetItemPlainValueFromKey(const char* lpszKey, char* pBuffer, WORD wSize, BOOL bSecure, DWORD dwRow,
                                    BOOL bCodePage);
     // The value as a number (atoi kept to 8 bits; atol): 255 and -1 when
@@ -698,8 +689,7 @@ private:
     // Adds a column while the first request row is written, with its empty
     // place at the row's end.
     BOOL AddRowColumn(WORD wFieldID, const char* lpszKey, const char* lpszOperation);
-    BOOL SetRawBy(const TFieldSel& field, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64,
-                  BOOL bCodePage);
+    BOOL SetRawBy(const TFieldSel& field, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage);
     BOOL SetTextBy(const TFieldSel& field, const char* lpszValue, BOOL bSecure);
     BOOL SetScrambledBy(const TFieldSel& field, const char* lpszValue, BOOL bScramble);
     // The number's decimal text into the field; lpszError traced when that fails.
@@ -766,7 +756,7 @@ private:
     DWORD m_dwContentSize = 0;  // capacity
     BOOL m_bSealed = FALSE;     // the text may end with an attachment trailer
     BOOL m_bInited = FALSE;
-    BOOL m_bLineInited = FALSE; // the row being written holds one "|" per field
+    BOOL m_bLineInited = FALSE;  // the row being written holds one "|" per field
     WORD m_wFieldNum = 0;
     IXFIELDREF m_aFieldRefs[IX_MAX_FIELDS] = {};  // wAliasID: the column's alias
     const char* m_apKeys[IX_MAX_FIELDS] = {};     // into m_achKeyPool, or null
@@ -793,8 +783,8 @@ private:
         const char* pContent = nullptr;
         DWORD dwLength = 0;
         DWORD dwRow = IX_NONE;
-        DWORD dwEnd = 0;          // the row's separator, or the text's end
-        WORD wBars = 0;           // bars found in the row, at most IX_MAX_FIELDS
+        DWORD dwEnd = 0;  // the row's separator, or the text's end
+        WORD wBars = 0;   // bars found in the row, at most IX_MAX_FIELDS
         DWORD adwBars[IX_MAX_FIELDS] = {};
     };
     TRowIndex m_rowIndex;

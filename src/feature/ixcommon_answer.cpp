@@ -17,8 +17,7 @@ constexpr DWORD kRowRoom = 1024;  // a buffer with less room than this counts as
 
 }  // namespace
 
-BOOL CIXCommon::AddItemRawBinaryValue(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64,
-                                      BOOL bCodePage) {
+BOOL CIXCommon::AddItemRawBinaryValue(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage) {
     if (!CheckWritable("AddItemRawBinaryValue")) return FALSE;
     if (!HasReturnLine()) {
         m_nLastError = IXERR_NOT_ALLOWED;
@@ -136,9 +135,7 @@ BOOL CIXCommon::AddItemIXCommonValue(CIXCommon* pNested, BOOL bTextOnly) {
 
 DWORD CIXCommon::GetRestorePoint() const { return m_nFatalError ? IX_NONE : m_dwContentLen; }
 
-BOOL CIXCommon::IsBufferFull() const {
-    return m_nFatalError || 0ull + m_dwContentLen + kRowRoom >= m_dwContentSize;
-}
+BOOL CIXCommon::IsBufferFull() const { return m_nFatalError || 0ull + m_dwContentLen + kRowRoom >= m_dwContentSize; }
 
 BOOL CIXCommon::CommitOrRestore(DWORD dwRestorePoint) {
     if (m_dwMode & IXMODE_OWNBUFFER) {

@@ -137,7 +137,8 @@ BOOL CIXCommon::FindFieldByPhyIndex(WORD wPhyIndex, DWORD* pdwStart, DWORD* pdwE
         bar = index.adwBars[IX_MAX_FIELDS - 1];
         for (DWORD i = IX_MAX_FIELDS - 1; i < wPhyIndex && bar != IX_NONE; ++i) {
             start = bar + 1;
-            const void* next = start < index.dwEnd ? std::memchr(m_pContent + start, '|', index.dwEnd - start) : nullptr;
+            const void* next =
+                start < index.dwEnd ? std::memchr(m_pContent + start, '|', index.dwEnd - start) : nullptr;
             bar = next ? static_cast<DWORD>(static_cast<const char*>(next) - m_pContent) : IX_NONE;
         }
     }
@@ -147,23 +148,21 @@ BOOL CIXCommon::FindFieldByPhyIndex(WORD wPhyIndex, DWORD* pdwStart, DWORD* pdwE
     return TRUE;
 }
 
-BOOL CIXCommon::GetItemRawBinaryValueByPhyIndex(WORD wPhyIndex, WORD wCapacity, void* pOutput,
-                                                WORD* pwLength, BOOL bDecipher, BOOL bBase64,
-                                                BOOL bCodePage, DWORD dwRow) {
+BOOL CIXCommon::GetItemRawBinaryValueByPhyIndex(WORD wPhyIndex, WORD wCapacity, void* pOutput, WORD* pwLength,
+                                                BOOL bDecipher, BOOL bBase64, BOOL bCodePage, DWORD dwRow) {
     DWORD start = 0;
     DWORD end = 0;
     if (!FindFieldByPhyIndex(wPhyIndex, &start, &end, dwRow)) return FALSE;
     WORD length = 0;
-    if (!IXDecode(m_pContent + start, end - start, bDecipher, bBase64, bCodePage, pOutput, wCapacity,
-                  &length)) {
+    if (!IXDecode(m_pContent + start, end - start, bDecipher, bBase64, bCodePage, pOutput, wCapacity, &length)) {
         return IXTraceError("CIXCommon::GetItemRawBinaryValueByPhyIndex:编码失败");
     }
     if (pwLength) *pwLength = length;
     return TRUE;
 }
 
-BOOL CIXCommon::SetItemRawBinaryValueByExtIndex(WORD wColumn, const void* pValue, WORD wLength,
-                                                BOOL bCipher, BOOL bBase64, BOOL bCodePage) {
+BOOL CIXCommon::SetItemRawBinaryValueByExtIndex(WORD wColumn, const void* pValue, WORD wLength, BOOL bCipher,
+                                                BOOL bBase64, BOOL bCodePage) {
     const DWORD workSize = wLength <= 1024 ? 4352 : wLength * 4u + 256;
     TIXWorkBuffer<4352> work(workSize);
     if (!work.Data()) {
@@ -173,8 +172,7 @@ BOOL CIXCommon::SetItemRawBinaryValueByExtIndex(WORD wColumn, const void* pValue
     DWORD encoded = 0;
     DWORD needed = 0;
     int error = 0;
-    if (!IXTryEncode(pValue, wLength, bCipher, bBase64, bCodePage, work.Chars(), workSize, &encoded, &needed,
-                     &error)) {
+    if (!IXTryEncode(pValue, wLength, bCipher, bBase64, bCodePage, work.Chars(), workSize, &encoded, &needed, &error)) {
         m_nFatalError = error;
         return IXTraceError("CIXCommon::SetItemRawBinaryValueByExtIndex:编码失败");
     }

@@ -149,8 +149,8 @@ BOOL CIXCommon::SaveToIX(BOOL bRequest, CIXDict* pDict, WORD wStructID, char* pO
                 if (!GetItemValueFromID(id, value.data(), kWholeText, IsEncodedField(id))) {
                     return IXTraceError("CIXCommon::SaveToIX:读取字段错误");
                 }
-                const BOOL written = bRequest ? target.SetItemValue(id, value.data(), FALSE)
-                                              : target.AddItemValue(value.data(), FALSE);
+                const BOOL written =
+                    bRequest ? target.SetItemValue(id, value.data(), FALSE) : target.AddItemValue(value.data(), FALSE);
                 if (!written) return IXTraceError("CIXCommon::SaveToIX:写入字段错误");
             }
             if (!target.AddEOL()) return IXTraceError("CIXCommon::SaveToIX:写入行结束符错误");

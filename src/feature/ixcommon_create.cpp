@@ -32,8 +32,8 @@ BOOL CIXCommon::CreateStructAs(DWORD dwStructID, char* pBuffer, DWORD dwLength, 
     return CreateStructAs(name, pBuffer, dwLength, dwCapacity, dwMode, dwPkgOpt);
 }
 
-BOOL CIXCommon::CreateStructAs(const char* lpszStruct, char* pBuffer, DWORD dwLength, DWORD dwCapacity,
-                               DWORD dwMode, DWORD dwPkgOpt) {
+BOOL CIXCommon::CreateStructAs(const char* lpszStruct, char* pBuffer, DWORD dwLength, DWORD dwCapacity, DWORD dwMode,
+                               DWORD dwPkgOpt) {
     if (!TakeContent(lpszStruct, pBuffer, dwLength, dwCapacity, dwMode, dwPkgOpt)) return FALSE;
     const DWORD direction = m_dwMode & IXMODE_DIRECTION;
     const DWORD kind = m_dwPkgOpt & IXPKGOPT_KIND;
@@ -110,10 +110,10 @@ BOOL CIXCommon::ReadFieldList() {
         }
         if (entry.wFieldID == 0) return IXTraceError("CIXCommon::CreateStructAs:字段定义错误,ID为空");
         switch (AppendColumn(entry.wFieldID, withKeys ? entry.lpszKey : nullptr, withInfos ? &entry.info : nullptr)) {
-        case COLUMN_ADDED: break;
-        case COLUMN_KEYPOOL_FULL: return IXTraceError("CIXCommon::CreateStructAs:字段太多,缓冲不足");
-        case COLUMN_NO_MEMORY: return IXTraceError("CIXCommon::CreateStructAs:添加字段信息错误");
-        case COLUMN_TOO_MANY: return IXTraceError("CIXCommon::CreateStructAs:字段太多,不支持");
+            case COLUMN_ADDED: break;
+            case COLUMN_KEYPOOL_FULL: return IXTraceError("CIXCommon::CreateStructAs:字段太多,缓冲不足");
+            case COLUMN_NO_MEMORY: return IXTraceError("CIXCommon::CreateStructAs:添加字段信息错误");
+            case COLUMN_TOO_MANY: return IXTraceError("CIXCommon::CreateStructAs:字段太多,不支持");
         }
     }
     if (!InitReverseIdxs()) return IXTraceError("CIXCommon::CreateStructAs:InitReverseIdxs错误");
@@ -187,8 +187,8 @@ BOOL CIXCommon::CreateStructToHostRead(WORD wStructID, char* pText, DWORD dwLeng
     return CreateStructToHostRead(TStructName(wStructID).text, pText, dwLength);
 }
 
-BOOL CIXCommon::CreateStructToHostWrite(const char* lpszStruct, char* pBuffer, DWORD dwCapacity,
-                                        DWORD dwReqPkgOpt, BOOL bStrip) {
+BOOL CIXCommon::CreateStructToHostWrite(const char* lpszStruct, char* pBuffer, DWORD dwCapacity, DWORD dwReqPkgOpt,
+                                        BOOL bStrip) {
     DWORD pkgOpt = (dwReqPkgOpt & ~IXPKGOPT_FORM) | IXPKGOPT_ANSWER;
     if (dwReqPkgOpt & IXPKGOPT_HEADERTAGS) pkgOpt |= IXPKGOPT_FIELDINFOS | IXPKGOPT_TAGGED;
     if (bStrip) pkgOpt &= ~IXPKGOPT_DYNAMIC;
@@ -217,8 +217,7 @@ BOOL CIXCommon::CreateStructToRSWrite(const char* lpszStruct, char* pBuffer, DWO
     return IXTraceError("CIXCommon::CreateStructToRSWrite:创建结构失败");
 }
 
-BOOL CIXCommon::CreateStructToRSWrite(WORD wStructID, char* pBuffer, DWORD dwCapacity, BOOL bCopy,
-                                      CIXCommon* pParent) {
+BOOL CIXCommon::CreateStructToRSWrite(WORD wStructID, char* pBuffer, DWORD dwCapacity, BOOL bCopy, CIXCommon* pParent) {
     return CreateStructToRSWrite(TStructName(wStructID).text, pBuffer, dwCapacity, bCopy, pParent);
 }
 

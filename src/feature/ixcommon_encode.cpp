@@ -39,8 +39,7 @@ DWORD CharLength(const BYTE* p, DWORD n) {
 
 }  // namespace
 
-BOOL CIXCommon::ReadHexForm(const BYTE* pValue, DWORD dwLength, BYTE* pOut, DWORD dwOutSize,
-                            DWORD* pdwOut) const {
+BOOL CIXCommon::ReadHexForm(const BYTE* pValue, DWORD dwLength, BYTE* pOut, DWORD dwOutSize, DWORD* pdwOut) const {
     DWORD out = 0;
     DWORD i = 0;
     while (i < dwLength) {
@@ -65,9 +64,8 @@ BOOL CIXCommon::ReadHexForm(const BYTE* pValue, DWORD dwLength, BYTE* pOut, DWOR
     return TRUE;
 }
 
-BOOL CIXCommon::IXTryEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage,
-                            char* pOutput, DWORD dwOutputSize, DWORD* pdwLength, DWORD* pdwNeeded,
-                            int* pnError) {
+BOOL CIXCommon::IXTryEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage, char* pOutput,
+                            DWORD dwOutputSize, DWORD* pdwLength, DWORD* pdwNeeded, int* pnError) {
     int ignoredError = 0;
     int& error = pnError ? *pnError : ignoredError;
     if (pdwLength) *pdwLength = 0;
@@ -86,16 +84,18 @@ BOOL CIXCommon::IXTryEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL
         data = hexForm.Data();
     }
 
-    const bool convert = bCodePage == 1 && m_pDict && length &&
-                         m_pDict->GetRemoteCodePage() != m_pDict->GetLocalCodePage();
+    const bool convert =
+        bCodePage == 1 && m_pDict && length && m_pDict->GetRemoteCodePage() != m_pDict->GetLocalCodePage();
     TIXWorkBuffer<kStackWork> converted(convert ? length + 10 : 0);
     if (convert) {
         const UINT local = m_pDict->GetLocalCodePage();
         const UINT remote = m_pDict->GetRemoteCodePage();
         if (converted.Data() && ((local == 936 && remote == 950) || (local == 950 && remote == 936))) {
             const auto* source = reinterpret_cast<const char*>(data);
-            int n = local == 936 ? IXGbkToBig5(source, static_cast<int>(length), converted.Chars(), static_cast<int>(length + 10))
-                                 : IXBig5ToGbk(source, static_cast<int>(length), converted.Chars(), static_cast<int>(length + 10));
+            int n =
+                local == 936
+                    ? IXGbkToBig5(source, static_cast<int>(length), converted.Chars(), static_cast<int>(length + 10))
+                    : IXBig5ToGbk(source, static_cast<int>(length), converted.Chars(), static_cast<int>(length + 10));
             data = converted.Data();
             length = static_cast<DWORD>(n);
         }
@@ -137,7 +137,8 @@ BOOL CIXCommon::IXTryEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL
         length = static_cast<DWORD>(n);
     }
 
-    int n = IXEscape(data, static_cast<int>(length), pOutput, static_cast<int>(dwOutputSize > 0x7FFFFFFF ? 0x7FFFFFFF : dwOutputSize));
+    int n = IXEscape(data, static_cast<int>(length), pOutput,
+                     static_cast<int>(dwOutputSize > 0x7FFFFFFF ? 0x7FFFFFFF : dwOutputSize));
     if (n < 0) {
         error = IXERR_ESCAPE;
         if (pdwNeeded) *pdwNeeded = 2 * length;
@@ -147,8 +148,8 @@ BOOL CIXCommon::IXTryEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL
     return TRUE;
 }
 
-BOOL CIXCommon::IXEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage,
-                         char* pOutput, DWORD dwOutputSize, DWORD* pdwLength) {
+BOOL CIXCommon::IXEncode(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage, char* pOutput,
+                         DWORD dwOutputSize, DWORD* pdwLength) {
     if (IXTryEncode(pValue, wLength, bCipher, bBase64, bCodePage, pOutput, dwOutputSize, pdwLength, nullptr,
                     &m_nFatalError)) {
         return TRUE;
@@ -192,9 +193,11 @@ BOOL CIXCommon::IXDecode(const char* pEncoded, DWORD dwLength, BOOL bDecipher, B
         const UINT local = m_pDict->GetLocalCodePage();
         const UINT remote = m_pDict->GetRemoteCodePage();
         if (local == 950 && remote == 936) {
-            length = static_cast<DWORD>(IXGbkToBig5(first.Chars(), static_cast<int>(length), first.Chars(), static_cast<int>(W)));
+            length = static_cast<DWORD>(
+                IXGbkToBig5(first.Chars(), static_cast<int>(length), first.Chars(), static_cast<int>(W)));
         } else if (local == 936 && remote == 950) {
-            length = static_cast<DWORD>(IXBig5ToGbk(first.Chars(), static_cast<int>(length), first.Chars(), static_cast<int>(W)));
+            length = static_cast<DWORD>(
+                IXBig5ToGbk(first.Chars(), static_cast<int>(length), first.Chars(), static_cast<int>(W)));
         }
     }
 

@@ -132,7 +132,8 @@ BOOL CIXCommon::BuildJSONMIX(BOOL bRequest, const char* lpszStruct, TClibStr& st
             if (built && withInfos) {
                 TIXJsonRef infos(JsonVariantCreateChild(row.Get(), "@FIELDINFO", JT_ARRAY));
                 built = infos.Get() != nullptr;
-                for (WORD c = 0; c < fields && built; ++c) built = IXJsonAppend(infos.Get(), NewJsonFieldInfo(c, keys[c]));
+                for (WORD c = 0; c < fields && built; ++c)
+                    built = IXJsonAppend(infos.Get(), NewJsonFieldInfo(c, keys[c]));
             }
         }
     } else {
@@ -279,7 +280,7 @@ BOOL CIXCommon::LoadJsonAnswer(JsonVariant* hRoot, const char* lpszStruct) {
     TIXJsonRef keys(JsonVariantGetAt(hRoot, 1, FALSE));
     TIXJsonRef infos(JsonVariantGetAt(hRoot, 2, FALSE));
     const BOOL added = JsonVariantGetCount(infos.Get()) > 0 ? AddFieldInfosFromJson(infos.Get(), keys.Get())
-                                                             : AddFieldKeysFromJson(keys.Get(), FALSE);
+                                                            : AddFieldKeysFromJson(keys.Get(), FALSE);
     if (!added) return IXTraceError("CIXCommon::LoadFromJSONMIX:添加字段定义失败");
 
     const int count = JsonVariantGetType(hRoot) == JT_ARRAY || JsonVariantGetType(hRoot) == JT_OBJECT
@@ -290,7 +291,8 @@ BOOL CIXCommon::LoadJsonAnswer(JsonVariant* hRoot, const char* lpszStruct) {
         POSITION pos = JsonVariantGetFirstPos(row.Get());
         while (pos) {
             TIXJsonRef value(JsonVariantGetNext(row.Get(), &pos));
-            if (!AddItemValue(value.Text().c_str(), FALSE)) return IXTraceError("CIXCommon::LoadFromJSONMIX:添加字段失败");
+            if (!AddItemValue(value.Text().c_str(), FALSE))
+                return IXTraceError("CIXCommon::LoadFromJSONMIX:添加字段失败");
         }
         if (!AddEOL()) return IXTraceError("CIXCommon::LoadFromJSONMIX:添加行结束符失败");
     }

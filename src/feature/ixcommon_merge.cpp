@@ -20,7 +20,6 @@
 
 namespace {
 
-
 struct TLineEnd {
     const char* text;
     DWORD length;
@@ -166,9 +165,9 @@ BOOL CIXCommon::MergeTo(char* pBuffer, DWORD dwCapacity, DWORD* pdwLength) {
     const DWORD rowsLength = pageRowsEnd - pageHead;
     const DWORD headOut = CopyConverted(m_pContent, pageHead, pageEnd, mergedEnd, nullptr);
     const DWORD rowsOut = CopyConverted(rows, rowsLength, pageEnd, mergedEnd, nullptr);
-    const bool closeRows = rowsLength > 0 && (rowsLength < pageEnd.length ||
-                                              std::memcmp(rows + rowsLength - pageEnd.length, pageEnd.text,
-                                                          pageEnd.length) != 0);
+    const bool closeRows =
+        rowsLength > 0 && (rowsLength < pageEnd.length ||
+                           std::memcmp(rows + rowsLength - pageEnd.length, pageEnd.text, pageEnd.length) != 0);
     const unsigned long long t = 0ull + headOut + targetRows + rowsOut + (closeRows ? mergedEnd.length : 0) + 1;
     // A trailer only when there are attachment bytes: an empty one is not
     // recognised by readers and would stay behind the last row.

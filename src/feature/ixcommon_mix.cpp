@@ -306,8 +306,8 @@ BOOL CIXCommon::LoadAnswerShape(char* pText, DWORD dwLength) {
         for (const std::string& token : tokens) {
             // A token that is no valid field text is taken as it stands.
             std::vector<char> value(token.size() + 1);
-            int length = IXUnescape(token.data(), static_cast<int>(token.size()), value.data(),
-                                    static_cast<int>(value.size()));
+            int length =
+                IXUnescape(token.data(), static_cast<int>(token.size()), value.data(), static_cast<int>(value.size()));
             if (length < 0) {
                 std::memcpy(value.data(), token.data(), token.size());
                 length = static_cast<int>(token.size());

@@ -37,8 +37,7 @@ BOOL CIXCommon::GetItemIXCommonValue(WORD wColumn, WORD wStructID, BOOL bCopy, C
         }
     }
     WORD length = 0;
-    if (limit == 0 ||
-        !GetItemRawBinaryValueByExtIndex(column, limit, text, &length, FALSE, FALSE, IX_NONE, FALSE)) {
+    if (limit == 0 || !GetItemRawBinaryValueByExtIndex(column, limit, text, &length, FALSE, FALSE, IX_NONE, FALSE)) {
         clibFree(text);
         return IXTraceError("CIXCommon::GetItemIXCommonValue:读取子数据集数据失败");
     }

@@ -12,9 +12,7 @@
 
 // ---- Cursor and counts ---------------------------------------------------------------
 
-BOOL CIXCommon::MoveToLine(DWORD dwRow) {
-    return HardSeekTo(dwRow == 0 ? 0 : dwRow - 1 + GetHeaderLineCount());
-}
+BOOL CIXCommon::MoveToLine(DWORD dwRow) { return HardSeekTo(dwRow == 0 ? 0 : dwRow - 1 + GetHeaderLineCount()); }
 
 BOOL CIXCommon::MoveNext() { return HardSeekToNext(); }
 
@@ -118,22 +116,20 @@ BOOL CIXCommon::GetItemRawBinaryValueByExtIndex(WORD wColumn, WORD wMaxLength, v
         m_nLastError = IXERR_NO_COLUMN;
         return IXTraceError("CIXCommon::GetItemRawBinaryValueByExtIndex:字段不存在");
     }
-    return GetItemRawBinaryValueByPhyIndex(phyIndex, wMaxLength, pDest, pwLength, bDecipher, bBase64, bCodePage,
-                                           dwRow);
+    return GetItemRawBinaryValueByPhyIndex(phyIndex, wMaxLength, pDest, pwLength, bDecipher, bBase64, bCodePage, dwRow);
 }
 
-BOOL CIXCommon::GetItemRawBinaryValueFromID(WORD wFieldID, WORD wMaxLength, void* pDest, WORD* pwLength,
-                                            BOOL bDecipher, BOOL bBase64, DWORD dwRow) {
+BOOL CIXCommon::GetItemRawBinaryValueFromID(WORD wFieldID, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
+                                            BOOL bBase64, DWORD dwRow) {
     return GetItemRawBinaryValueFromID(wFieldID, wMaxLength, pDest, pwLength, bDecipher, bBase64, dwRow, FALSE);
 }
 
-BOOL CIXCommon::GetItemRawBinaryValueFromID(WORD wFieldID, WORD wMaxLength, void* pDest, WORD* pwLength,
-                                            BOOL bDecipher, BOOL bBase64, DWORD dwRow, BOOL bCodePage) {
+BOOL CIXCommon::GetItemRawBinaryValueFromID(WORD wFieldID, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
+                                            BOOL bBase64, DWORD dwRow, BOOL bCodePage) {
     if (pDest && wMaxLength) static_cast<char*>(pDest)[0] = 0;
     const WORD column = FindExtIndexByID(wFieldID);
     if (column == 0xFFFF) return IXTraceError("CIXCommon::GetItemRawBinaryValueFromID:字段不存在");
-    return GetItemRawBinaryValueByExtIndex(column, wMaxLength, pDest, pwLength, bDecipher, bBase64, dwRow,
-                                           bCodePage);
+    return GetItemRawBinaryValueByExtIndex(column, wMaxLength, pDest, pwLength, bDecipher, bBase64, dwRow, bCodePage);
 }
 
 BOOL CIXCommon::GetItemRawBinaryValueFromKey(const char* lpszKey, WORD wMaxLength, void* pDest, WORD* pwLength,
@@ -146,8 +142,7 @@ BOOL CIXCommon::GetItemRawBinaryValueFromKey(const char* lpszKey, WORD wMaxLengt
     if (pDest && wMaxLength) static_cast<char*>(pDest)[0] = 0;
     const WORD column = FindExtIndexByKey(lpszKey);
     if (column == 0xFFFF) return IXTraceError("CIXCommon::GetItemRawBinaryValueFromKey:字段不存在");
-    return GetItemRawBinaryValueByExtIndex(column, wMaxLength, pDest, pwLength, bDecipher, bBase64, dwRow,
-                                           bCodePage);
+    return GetItemRawBinaryValueByExtIndex(column, wMaxLength, pDest, pwLength, bDecipher, bBase64, dwRow, bCodePage);
 }
 
 BOOL CIXCommon::GetItemBinaryValue(WORD wColumn, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
@@ -204,8 +199,7 @@ char* CIXCommon::GetItemPlainValueFromKey(const char* lpszKey, char* pBuffer, WO
 
 BYTE CIXCommon::GetItemByteValueByExtIndex(WORD wColumn, DWORD dwRow) {
     char text[kNumberText] = {};
-    return GetItemValueByExtIndex(wColumn, text, sizeof(text), FALSE, dwRow) ? static_cast<BYTE>(std::atoi(text))
-                                                                              : 255;
+    return GetItemValueByExtIndex(wColumn, text, sizeof(text), FALSE, dwRow) ? static_cast<BYTE>(std::atoi(text)) : 255;
 }
 
 BYTE CIXCommon::GetItemByteValueFromID(WORD wFieldID, DWORD dwRow) {
@@ -220,8 +214,7 @@ BYTE CIXCommon::GetItemByteValueFromKey(const char* lpszKey, DWORD dwRow) {
 
 LONG CIXCommon::GetItemLongValueByExtIndex(WORD wColumn, DWORD dwRow) {
     char text[kNumberText] = {};
-    return GetItemValueByExtIndex(wColumn, text, sizeof(text), FALSE, dwRow) ? static_cast<LONG>(std::atol(text))
-                                                                              : -1;
+    return GetItemValueByExtIndex(wColumn, text, sizeof(text), FALSE, dwRow) ? static_cast<LONG>(std::atol(text)) : -1;
 }
 
 LONG CIXCommon::GetItemLongValueFromID(WORD wFieldID, DWORD dwRow) {
@@ -231,8 +224,7 @@ LONG CIXCommon::GetItemLongValueFromID(WORD wFieldID, DWORD dwRow) {
 
 LONG CIXCommon::GetItemLongValueFromKey(const char* lpszKey, DWORD dwRow) {
     char text[kNumberText] = {};
-    return GetItemValueFromKey(lpszKey, text, sizeof(text), FALSE, dwRow) ? static_cast<LONG>(std::atol(text))
-                                                                          : -1;
+    return GetItemValueFromKey(lpszKey, text, sizeof(text), FALSE, dwRow) ? static_cast<LONG>(std::atol(text)) : -1;
 }
 
 char* CIXCommon::ReadScrambled(WORD wColumn, char* pBuffer, DWORD dwSize, BOOL bScrambled) {

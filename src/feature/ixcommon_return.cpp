@@ -29,21 +29,22 @@ constexpr std::size_t kLineSlack = 1024;
 // The messages of the error line, GBK.
 const char* FatalMessage(int nCode) {
     switch (nCode) {
-    case 1: return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xBB\xBA\xB3\xE5\xC7\xF8\xD2\xE7\xB3\xF6!";  // 数据字典缓冲区溢出!
-    case 2: return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xBC\xD3\xC3\xDC\xCA\xA7\xB0\xDC!";  // 数据字典加密失败!
-    case 3:  // 数据字典BASE64编码错误!
-        return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4"
-               "BASE64\xB1\xE0\xC2\xEB\xB4\xED\xCE\xF3!";
-    case 4:  // 数据字典转义字编码错误!
-        return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xD7\xAA\xD2\xE5\xD7\xD6\xB1\xE0\xC2\xEB\xB4\xED\xCE\xF3!";
-    case 5: return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB6\xD1\xD5\xBB\xD2\xE7\xB3\xF6!";  // 数据字典堆栈溢出!
-    case 6:  // 数据字典插入过长数据!
-        return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB2\xE5\xC8\xEB\xB9\xFD\xB3\xA4\xCA\xFD\xBE\xDD!";
-    case 7:  // 数据字典返回信息溢出!
-        return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB7\xB5\xBB\xD8\xD0\xC5\xCF\xA2\xD2\xE7\xB3\xF6!";
-    case 8:  // 数据字典返回附件溢出!
-        return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB7\xB5\xBB\xD8\xB8\xBD\xBC\xFE\xD2\xE7\xB3\xF6!";
-    default: return "\xC6\xE4\xCB\xFB\xD6\xC2\xC3\xFC\xB4\xED\xCE\xF3!";  // 其他致命错误!
+        case 1:
+            return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xBB\xBA\xB3\xE5\xC7\xF8\xD2\xE7\xB3\xF6!";  // 数据字典缓冲区溢出!
+        case 2: return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xBC\xD3\xC3\xDC\xCA\xA7\xB0\xDC!";  // 数据字典加密失败!
+        case 3:  // 数据字典BASE64编码错误!
+            return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4"
+                   "BASE64\xB1\xE0\xC2\xEB\xB4\xED\xCE\xF3!";
+        case 4:  // 数据字典转义字编码错误!
+            return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xD7\xAA\xD2\xE5\xD7\xD6\xB1\xE0\xC2\xEB\xB4\xED\xCE\xF3!";
+        case 5: return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB6\xD1\xD5\xBB\xD2\xE7\xB3\xF6!";  // 数据字典堆栈溢出!
+        case 6:  // 数据字典插入过长数据!
+            return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB2\xE5\xC8\xEB\xB9\xFD\xB3\xA4\xCA\xFD\xBE\xDD!";
+        case 7:  // 数据字典返回信息溢出!
+            return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB7\xB5\xBB\xD8\xD0\xC5\xCF\xA2\xD2\xE7\xB3\xF6!";
+        case 8:  // 数据字典返回附件溢出!
+            return "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB7\xB5\xBB\xD8\xB8\xBD\xBC\xFE\xD2\xE7\xB3\xF6!";
+        default: return "\xC6\xE4\xCB\xFB\xD6\xC2\xC3\xFC\xB4\xED\xCE\xF3!";  // 其他致命错误!
     }
 }
 
@@ -116,9 +117,9 @@ BOOL CIXCommon::SetReturn3(int nReturnNo, const char* lpszMessage, int nTotal, c
         WORD separatorLength = 0;
         const char* separator = GetRowSeparator(&separatorLength);
         std::vector<char> line(message.size() + cookies.size() + kLineSlack);
-        const int n = std::snprintf(line.data(), line.size(), "%-d%c%s%c%-d%c%s%c%s%c%s", nReturnNo, '|',
-                                    message.c_str(), '|', nTotal, '|', cookies.c_str(), '|', nextPage.c_str(), '|',
-                                    separator);
+        const int n =
+            std::snprintf(line.data(), line.size(), "%-d%c%s%c%-d%c%s%c%s%c%s", nReturnNo, '|', message.c_str(), '|',
+                          nTotal, '|', cookies.c_str(), '|', nextPage.c_str(), '|', separator);
         if (n < 0 || static_cast<std::size_t>(n) >= line.size()) {
             m_nFatalError = IXERR_RETURN_LINE;
             return WriteErrorLine(IXERR_RETURN_LINE);
@@ -144,8 +145,8 @@ BOOL CIXCommon::WriteErrorLine(int nCode) {
     WORD separatorLength = 0;
     const char* separator = GetRowSeparator(&separatorLength);
     char line[kErrorLineSize] = {};
-    const int n = std::snprintf(line, sizeof(line), "%-d%c%s(%d)%c%-d%c%s%c%s%c%s", -2, '|', FatalMessage(nCode),
-                                nCode, '|', 0, '|', "", '|', "", '|', separator);
+    const int n = std::snprintf(line, sizeof(line), "%-d%c%s(%d)%c%-d%c%s%c%s%c%s", -2, '|', FatalMessage(nCode), nCode,
+                                '|', 0, '|', "", '|', "", '|', separator);
     if (n < 0 || n >= kErrorLineSize) return IXTraceError("CIXCommon::SetReturn3:缓冲区太小");
     if (!InsertSummaryLine(line, static_cast<DWORD>(n))) {
         m_nFatalError = IXERR_BUFFER_FULL;

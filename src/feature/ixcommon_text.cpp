@@ -19,7 +19,8 @@ constexpr int kTagLineSize = 4096;  // the field tag line, separator included, f
 std::string TextToUtf8(const std::string& gbk) {
     if (gbk.empty()) return gbk;
     std::string utf8(gbk.size() * 3 + 1, '\0');
-    int n = clibCodePageToUtf8(gbk.data(), static_cast<int>(gbk.size()), 936, utf8.data(), static_cast<int>(utf8.size()));
+    int n =
+        clibCodePageToUtf8(gbk.data(), static_cast<int>(gbk.size()), 936, utf8.data(), static_cast<int>(utf8.size()));
     utf8.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return utf8;
 }
@@ -87,9 +88,9 @@ BOOL CIXCommon::AddFieldTag(DWORD dwPosition) {
                 keyText = TextToUtf8(keyText);
                 nameText = TextToUtf8(nameText);
             }
-            length = std::snprintf(entry, sizeof(entry), "%d,%s,%s,%d,%d,%d,%d,%d", info.wFieldID, keyText.c_str(),
-                                   nameText.c_str(), info.byType, info.byAlign, info.wWidth, info.byHidden,
-                                   info.byCache);
+            length =
+                std::snprintf(entry, sizeof(entry), "%d,%s,%s,%d,%d,%d,%d,%d", info.wFieldID, keyText.c_str(),
+                              nameText.c_str(), info.byType, info.byAlign, info.wWidth, info.byHidden, info.byCache);
         } else if (j < m_wFieldNum && withKeys && m_apKeys[j] && m_apKeys[j][0]) {
             length = std::snprintf(entry, sizeof(entry), "%d,%s", m_aFieldRefs[j].wFieldID, m_apKeys[j]);
         } else {
@@ -196,9 +197,7 @@ DWORD CIXCommon::GetLineLength(DWORD dwLine) const {
     return end == IX_NONE ? 0 : end - offset;
 }
 
-DWORD CIXCommon::GetHeaderLineCount() const {
-    return (HasHeaderTags() ? 2 : 0) + (HasReturnLine() ? 1 : 0);
-}
+DWORD CIXCommon::GetHeaderLineCount() const { return (HasHeaderTags() ? 2 : 0) + (HasReturnLine() ? 1 : 0); }
 
 DWORD CIXCommon::GetFieldTagLineNo() const {
     if (!HasHeaderTags()) return IX_NONE;
@@ -247,8 +246,8 @@ char* CIXCommon::GetItemTextByPhyIndex(WORD wPhyIndex, char* pDest, WORD wSize, 
     DWORD end = 0;
     if (!FindFieldByPhyIndex(wPhyIndex, &start, &end, dwRow)) return nullptr;
     WORD length = 0;
-    if (!IXDecode(m_pContent + start, end - start, bSecure, bSecure, bCodePage, pDest,
-                  static_cast<WORD>(wSize - 1), &length)) {
+    if (!IXDecode(m_pContent + start, end - start, bSecure, bSecure, bCodePage, pDest, static_cast<WORD>(wSize - 1),
+                  &length)) {
         IXTraceError("CIXCommon::GetItemRawBinaryValueByPhyIndex:编码失败");
         return nullptr;
     }

@@ -168,8 +168,8 @@ BOOL CIXCommon::AddRowColumn(WORD wFieldID, const char* lpszKey, const char* lps
     return TRUE;
 }
 
-BOOL CIXCommon::SetItemRawBinaryValueByID(WORD wFieldID, const void* pValue, WORD wLength, BOOL bCipher,
-                                          BOOL bBase64, BOOL bCodePage) {
+BOOL CIXCommon::SetItemRawBinaryValueByID(WORD wFieldID, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64,
+                                          BOOL bCodePage) {
     if (m_nFatalError) {
         return IXTraceError("CIXCommon::SetItemRawBinaryValueByID:数据集对象已经存在一个致命错误");
     }
@@ -305,8 +305,7 @@ BOOL CIXCommon::SetItemBinaryValue(WORD wFieldID, const void* pValue, WORD wLeng
     return IXTraceError("CIXCommon::SetItemBinaryValue:设置字段错误");
 }
 
-BOOL CIXCommon::SetItemBinaryValue(const char* lpszKey, const void* pValue, WORD wLength, BOOL bCipher,
-                                   BOOL bBase64) {
+BOOL CIXCommon::SetItemBinaryValue(const char* lpszKey, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64) {
     if (SetItemRawBinaryValueByKey(lpszKey, pValue, wLength, bCipher, bBase64, FALSE)) return TRUE;
     return IXTraceError("CIXCommon::SetItemBinaryValue:设置字段错误");
 }
@@ -409,7 +408,8 @@ BOOL CIXCommon::SetCacheAndCookiesItems() {
     };
     bool tooMany = false;
     if (HasHeaderTags() && m_pCache) {
-        for (IXCACHEPOS pos = m_pCache->GetStartPosition(); pos && !tooMany;) tooMany = !collect(m_pCache->GetNextItem(pos));
+        for (IXCACHEPOS pos = m_pCache->GetStartPosition(); pos && !tooMany;)
+            tooMany = !collect(m_pCache->GetNextItem(pos));
     } else if (!HasHeaderTags()) {
         for (WORD c = 0; c < m_wFieldNum && !tooMany; ++c) {
             const IXFIELDINFO* info = c < m_aFieldInfos.GetCount() ? &m_aFieldInfos[c] : nullptr;

@@ -75,8 +75,12 @@ BOOL CIXCommon::SaveToXMLMIX(BOOL bRequest, const char* /*lpszStruct*/, char* pO
     }
     CXML xml("Root", 936);
     const HXMLNODE root = xml.GetRootElement();
-    auto child = [&](HXMLNODE parent, const char* name) { return xml.AddNode(parent, name, XML_NODE_ELEMENT, XML_ADD_APPEND); };
-    auto newChild = [&](HXMLNODE parent, const char* name) { return xml.AddNode(parent, name, XML_NODE_EMPTY, XML_ADD_ALWAYS); };
+    auto child = [&](HXMLNODE parent, const char* name) {
+        return xml.AddNode(parent, name, XML_NODE_ELEMENT, XML_ADD_APPEND);
+    };
+    auto newChild = [&](HXMLNODE parent, const char* name) {
+        return xml.AddNode(parent, name, XML_NODE_EMPTY, XML_ADD_ALWAYS);
+    };
     bool built = root != nullptr;
 
     if (built && bRequest) {
@@ -124,14 +128,15 @@ BOOL CIXCommon::SaveToXMLMIX(BOOL bRequest, const char* /*lpszStruct*/, char* pO
             info.wFieldID = m_aFieldRefs[c].wFieldID;
         }
         const HXMLNODE node = newChild(infos, "FieldInfo");
-        built = node && xml.SetAttribute(node, "Seq", Decimal(info.wFieldID).c_str()) &&
-                xml.SetAttribute(node, "Key", keys[c].c_str()) &&
-                xml.SetAttribute(node, "Name", std::string(info.szName, strnlen(info.szName, kXmlNameLength)).c_str()) &&
-                xml.SetAttribute(node, "DataType", Decimal(info.byType).c_str()) &&
-                xml.SetAttribute(node, "DispFlag", Decimal(info.byAlign).c_str()) &&
-                xml.SetAttribute(node, "ExpType", Decimal(info.wWidth).c_str()) &&
-                xml.SetAttribute(node, "ShowFlag", Decimal(info.byHidden).c_str()) &&
-                xml.SetAttribute(node, "CacheFlag", Decimal(info.byCache).c_str());
+        built =
+            node && xml.SetAttribute(node, "Seq", Decimal(info.wFieldID).c_str()) &&
+            xml.SetAttribute(node, "Key", keys[c].c_str()) &&
+            xml.SetAttribute(node, "Name", std::string(info.szName, strnlen(info.szName, kXmlNameLength)).c_str()) &&
+            xml.SetAttribute(node, "DataType", Decimal(info.byType).c_str()) &&
+            xml.SetAttribute(node, "DispFlag", Decimal(info.byAlign).c_str()) &&
+            xml.SetAttribute(node, "ExpType", Decimal(info.wWidth).c_str()) &&
+            xml.SetAttribute(node, "ShowFlag", Decimal(info.byHidden).c_str()) &&
+            xml.SetAttribute(node, "CacheFlag", Decimal(info.byCache).c_str());
     }
 
     std::vector<char> value(kValueBuffer);
@@ -213,8 +218,8 @@ BOOL CIXCommon::LoadFromXMLMIX(BOOL bRequest, const char* lpszStruct, const char
 }
 
 BOOL CIXCommon::AddXmlFields(JsonVariant* hInfos, JsonVariant* hKeys) {
-    const BOOL added = JsonVariantGetCount(hInfos) > 0 ? AddFieldInfosFromJson(hInfos, hKeys)
-                                                       : AddFieldKeysFromJson(hKeys, FALSE);
+    const BOOL added =
+        JsonVariantGetCount(hInfos) > 0 ? AddFieldInfosFromJson(hInfos, hKeys) : AddFieldKeysFromJson(hKeys, FALSE);
     if (!added) return IXTraceError("CIXCommon::LoadFromXMLMIX:添加字段定义失败");
     return TRUE;
 }
@@ -232,7 +237,8 @@ BOOL CIXCommon::LoadXmlRequest(CXML& xml, JsonVariant* hInfos, JsonVariant* hKey
         // Without a key list the first row's field names are the keys.
         ForEachChild(root, "Rows", "Row", [&](const CXMLProfileSection& row) {
             ForEachChild(row, "Fields", "Field", [&](const CXMLProfileSection& field) {
-                built = built && IXJsonAppend(hKeys, JsonVariantCreateString(ReadAttr(field, "Name", kKeyText).c_str()));
+                built =
+                    built && IXJsonAppend(hKeys, JsonVariantCreateString(ReadAttr(field, "Name", kKeyText).c_str()));
                 return built;
             });
             return false;

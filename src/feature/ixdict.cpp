@@ -30,9 +30,7 @@ DWORD LocalSeconds(DWORD dwDate, DWORD dwTime) {
     return static_cast<DWORD>(std::mktime(&local));
 }
 
-bool SameKey(const IXFIELDINFO& a, WORD wOwner, WORD wFieldID) {
-    return a.wOwner == wOwner && a.wFieldID == wFieldID;
-}
+bool SameKey(const IXFIELDINFO& a, WORD wOwner, WORD wFieldID) { return a.wOwner == wOwner && a.wFieldID == wFieldID; }
 
 }  // namespace
 
@@ -166,8 +164,8 @@ BOOL CIXDict::RegisterSmallBatch(const IXFIELDINFO* pInfos, int nCount, BOOL bOv
         int index = FindFieldIndex(info.wOwner, info.wFieldID);
         if (index >= 0) {
             if (!bOverride) {
-                return ReportError("CIXDict::RegisterFieldInfos:第%d个字段被重载,字段ID:%d,字段:%s", i,
-                                   info.wFieldID, info.szName);
+                return ReportError("CIXDict::RegisterFieldInfos:第%d个字段被重载,字段ID:%d,字段:%s", i, info.wFieldID,
+                                   info.szName);
             }
             aMyFieldInfo[static_cast<DWORD>(index)] = info;
         } else if (!aMyFieldInfo.Append(info)) {
@@ -218,8 +216,8 @@ BOOL CIXDict::RegisterMergedBatch(const IXFIELDINFO* pInfos, int nCount, BOOL bO
             char name[21];
             std::memcpy(name, info.szName, sizeof(name));
             name[20] = 0;
-            return ReportError("CIXDict::RegisterFieldInfos:第%d个字段被重载,字段ID:%d,字段:%s",
-                               entry.nBatchPos, info.wFieldID, name);
+            return ReportError("CIXDict::RegisterFieldInfos:第%d个字段被重载,字段ID:%d,字段:%s", entry.nBatchPos,
+                               info.wFieldID, name);
         }
         entry.dwTarget = work[k - 1].dwTarget;
     }
@@ -249,8 +247,7 @@ BOOL CIXDict::RegisterStruct(WORD wStructID, const WORD* pwFieldIDs, int nCount,
     return RegisterStructAndFields(wStructID, refs.empty() ? nullptr : refs.data(), nCount, bOverride);
 }
 
-BOOL CIXDict::RegisterStructAndFields(WORD wStructID, const IXFIELDREF* pRefs, int nCount,
-                                      BOOL bOverride) {
+BOOL CIXDict::RegisterStructAndFields(WORD wStructID, const IXFIELDREF* pRefs, int nCount, BOOL bOverride) {
     if (wStructID <= 2) return ReportError("CIXDict::RegisterStructAndFields:wStructID(%d)无效", wStructID);
     if (!pRefs || nCount < 1 || nCount > 0xFFFF) return ReportError("CIXDict::RegisterStructAndFields:参数无效");
     int index = FindStructIndex(wStructID);
@@ -276,12 +273,12 @@ BOOL CIXDict::RegisterStructAndFields(WORD wStructID, const IXFIELDREF* pRefs, i
     for (int i = 0; i < nCount; ++i) {
         const IXFIELDREF& ref = pRefs[i];
         if (ref.wOwner != 0 && ref.wOwner != wStructID) {
-            return ReportError("CIXDict::RegisterStructAndFields:结构%d定义中字段%d(%d)不合法", wStructID,
-                               ref.wFieldID, ref.wOwner);
+            return ReportError("CIXDict::RegisterStructAndFields:结构%d定义中字段%d(%d)不合法", wStructID, ref.wFieldID,
+                               ref.wOwner);
         }
         if (FindFieldIndex(ref.wOwner, ref.wFieldID) < 0) {
-            return ReportError("CIXDict::RegisterStructAndFields:结构%d定义中字段%d(%d)未定义", wStructID,
-                               ref.wFieldID, ref.wOwner);
+            return ReportError("CIXDict::RegisterStructAndFields:结构%d定义中字段%d(%d)未定义", wStructID, ref.wFieldID,
+                               ref.wOwner);
         }
         entry.m_pFieldRefs[i] = ref;
     }
@@ -320,9 +317,8 @@ int CIXDict::FindSameFieldInfo(const IXFIELDINFO* pInfo) const {
     name[20] = 0;
     for (DWORD i = 0; i < aMyFieldInfo.GetCount(); ++i) {
         const IXFIELDINFO& f = aMyFieldInfo[i];
-        if (f.wOwner == 0 && f.byType == pInfo->byType && f.byAlign == pInfo->byAlign &&
-            f.wWidth == pInfo->wWidth && f.byHidden == pInfo->byHidden && f.byCache == pInfo->byCache &&
-            strcasecmp(f.szName, name) == 0) {
+        if (f.wOwner == 0 && f.byType == pInfo->byType && f.byAlign == pInfo->byAlign && f.wWidth == pInfo->wWidth &&
+            f.byHidden == pInfo->byHidden && f.byCache == pInfo->byCache && strcasecmp(f.szName, name) == 0) {
             return static_cast<int>(i);
         }
     }

@@ -38,8 +38,8 @@ struct IXFIELDINFO {
     WORD wWidth;
     char szName[21];  // display name, text code page; szName[20] is always 0
     BYTE byHidden;
-    BYTE byCache;     // the data set keeps the value between requests
-    WORD wOwner;      // 0: common field; else the owning struct's ID
+    BYTE byCache;  // the data set keeps the value between requests
+    WORD wOwner;   // 0: common field; else the owning struct's ID
     BYTE abyReserved[4];
 };
 
@@ -122,8 +122,7 @@ public:
     // refused; every reference must name a registered field whose owner is
     // 0 or this struct. A bad reference fails the call but leaves the struct
     // registered with the references copied before it and zeroed ones after.
-    BOOL RegisterStructAndFields(WORD wStructID, const IXFIELDREF* pRefs, int nCount,
-                                 BOOL bOverride);
+    BOOL RegisterStructAndFields(WORD wStructID, const IXFIELDREF* pRefs, int nCount, BOOL bOverride);
 
     // ---- Lookups ----------------------------------------------------------
 
@@ -147,18 +146,16 @@ public:
 
     // The struct's references and positions 0, 1, 2...; with bUseMap the
     // mapped struct first, when there is one.
-    BOOL GetStructInfoWithMap(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx,
-                              WORD* pwCount, BOOL bUseMap) const;
+    BOOL GetStructInfoWithMap(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx, WORD* pwCount,
+                              BOOL bUseMap) const;
     // The mapped struct's references and positions.
-    BOOL MapMappedStructInfo(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx,
-                             WORD* pwCount) const;
+    BOOL MapMappedStructInfo(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx, WORD* pwCount) const;
     // Re-orders references and positions (and field infos when given) by the
     // struct's extensible record; nothing changes without mapping or record.
-    BOOL RemapMappedStructInfo(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx,
-                               IXFIELDINFO* pInfos, WORD* pwCount) const;
+    BOOL RemapMappedStructInfo(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx, IXFIELDINFO* pInfos,
+                               WORD* pwCount) const;
     BOOL AddMappedFieldInfo(const IXFIELDINFO* pInfo);
-    BOOL AddMappedStructInfo(WORD wStructID, const WORD* pwNewIDs, const WORD* pwPositions,
-                             int nCount);
+    BOOL AddMappedStructInfo(WORD wStructID, const WORD* pwNewIDs, const WORD* pwPositions, int nCount);
     // Keeps only request/answer pairs (an odd struct ID with fields and the
     // struct one below it) and the fields they use.
     void PruneToPairs();
@@ -181,8 +178,7 @@ public:
     // form version of 3 or more, the extensible tables) and allows mapping;
     // on failure they stay as they were.
     BOOL ExportMapperAndGetUsed(void* pBuffer, DWORD dwSize, WORD wOption, DWORD* pdwUsed) const;
-    BOOL ImportMapperAndGetUsed(const void* pBuffer, DWORD dwLength, WORD wOption,
-                                DWORD* pdwUsed);
+    BOOL ImportMapperAndGetUsed(const void* pBuffer, DWORD dwLength, WORD wOption, DWORD* pdwUsed);
 
     // ---- XML forms ----------------------------------------------------------
 

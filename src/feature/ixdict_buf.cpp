@@ -18,8 +18,7 @@ namespace {
 // Sequential little-endian reader over a byte range.
 class TBufReader {
 public:
-    TBufReader(const void* pData, DWORD dwLength)
-        : m_p(static_cast<const BYTE*>(pData)), m_dwLength(dwLength) {}
+    TBufReader(const void* pData, DWORD dwLength) : m_p(static_cast<const BYTE*>(pData)), m_dwLength(dwLength) {}
 
     DWORD Used() const { return m_dwPos; }
     DWORD Left() const { return m_dwLength - m_dwPos; }
@@ -155,7 +154,8 @@ BOOL CIXDict::ExportMapperAndGetUsed(void* pBuffer, DWORD dwSize, WORD wOption, 
         for (WORD k = 0; k < s.wFieldNum; ++k) {
             if (!out.Word(s.m_pFieldRefs[k].wFieldID)) return overflow();
         }
-        if (!out.Bytes(m_aStructRelocs[i].m_pFieldIdx, sizeof(WORD) * static_cast<DWORD>(s.wFieldNum))) return overflow();
+        if (!out.Bytes(m_aStructRelocs[i].m_pFieldIdx, sizeof(WORD) * static_cast<DWORD>(s.wFieldNum)))
+            return overflow();
     }
     if (v >= 3) {
         if (!out.Dword(m_aExtStructs.GetCount()) ||
@@ -263,8 +263,7 @@ BOOL CIXDict::ImportFromBufInPlace(const void* pBuffer, DWORD dwLength, BOOL bBa
     return TRUE;
 }
 
-BOOL CIXDict::ImportMapperAndGetUsed(const void* pBuffer, DWORD dwLength, WORD wOption,
-                                     DWORD* pdwUsed) {
+BOOL CIXDict::ImportMapperAndGetUsed(const void* pBuffer, DWORD dwLength, WORD wOption, DWORD* pdwUsed) {
     if (pdwUsed) *pdwUsed = 0;
     CIXDict staged;
     if (!CopySettingsTo(staged, false)) return ReportError("CIXDict::ImportMapperAndGetUsed:内存申请失败");

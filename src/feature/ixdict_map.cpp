@@ -5,8 +5,8 @@
 #include "feature/ixbase.h"
 #include "feature/ixdict.h"
 
-BOOL CIXDict::GetStructInfoWithMap(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx,
-                                   WORD* pwCount, BOOL bUseMap) const {
+BOOL CIXDict::GetStructInfoWithMap(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx, WORD* pwCount,
+                                   BOOL bUseMap) const {
     if (bUseMap && MapMappedStructInfo(wStructID, nRoom, pRefs, pwIdx, pwCount)) return TRUE;
     const IXSTRUCTINFO* info = GetStructInfo(wStructID, nullptr);
     if (!info) return ReportError("CIXDict::GetStructInfoWithMap:结构定义不存在");
@@ -19,8 +19,7 @@ BOOL CIXDict::GetStructInfoWithMap(WORD wStructID, int nRoom, IXFIELDREF* pRefs,
     return TRUE;
 }
 
-BOOL CIXDict::MapMappedStructInfo(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx,
-                                  WORD* pwCount) const {
+BOOL CIXDict::MapMappedStructInfo(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx, WORD* pwCount) const {
     if (!m_bAllowMap) return ReportError("CIXDict::MapMappedStructInfo:当前字典禁止映射");
     for (DWORD i = 0; i < m_aMappedStructs.GetCount(); ++i) {
         const IXSTRUCTINFO& mapped = m_aMappedStructs[i];
@@ -42,8 +41,8 @@ const IXEXTSTRUCT* CIXDict::FindExtStruct(WORD wStructID) const {
     return nullptr;
 }
 
-BOOL CIXDict::RemapMappedStructInfo(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx,
-                                    IXFIELDINFO* pInfos, WORD* pwCount) const {
+BOOL CIXDict::RemapMappedStructInfo(WORD wStructID, int nRoom, IXFIELDREF* pRefs, WORD* pwIdx, IXFIELDINFO* pInfos,
+                                    WORD* pwCount) const {
     if (!pRefs) IXVerifyFailed(__FILE__, __LINE__, "pFieldRefs!=NULL");
     if (!pwIdx) IXVerifyFailed(__FILE__, __LINE__, "pwFieldIdxs!=NULL");
     if (!m_bAllowMap) return TRUE;
@@ -119,8 +118,7 @@ BOOL CIXDict::AddMappedFieldInfo(const IXFIELDINFO* pInfo) {
     return TRUE;
 }
 
-BOOL CIXDict::AddMappedStructInfo(WORD wStructID, const WORD* pwNewIDs, const WORD* pwPositions,
-                                  int nCount) {
+BOOL CIXDict::AddMappedStructInfo(WORD wStructID, const WORD* pwNewIDs, const WORD* pwPositions, int nCount) {
     if (nCount < 0 || nCount > 0xFFFF || (nCount > 0 && (!pwNewIDs || !pwPositions))) return FALSE;
     IXSTRUCTINFO info{wStructID, static_cast<WORD>(nCount), nullptr};
     IXSTRUCTRELOC reloc{nullptr};

@@ -31,8 +31,7 @@ int IntAttribute(const CTinyXML& xml, const TINYXML_NODE* node, const char* name
 
 // The children of an element with the name and kind (TINYXML_EMPTY,
 // TINYXML_ELEMENT, or -1 for either).
-std::vector<const TINYXML_NODE*> Children(const CTinyXML& xml, const TINYXML_NODE* parent,
-                                          const char* name, int kind) {
+std::vector<const TINYXML_NODE*> Children(const CTinyXML& xml, const TINYXML_NODE* parent, const char* name, int kind) {
     std::vector<const TINYXML_NODE*> found;
     if (!parent) return found;
     for (const TINYXML_NODE* node = xml.GetFirstChild(parent); node; node = xml.GetNextSibling(node)) {
@@ -214,7 +213,8 @@ BOOL CIXDict::LoadMapperInPlace(const char* lpszPath) {
             IXFIELDINFO info = *source;
             info.wFieldID = id;
             info.wOwner = structID;
-            if (xml.GetAttribute(entry, "Hidden")) info.byHidden = static_cast<BYTE>(IntAttribute(xml, entry, "Hidden", 0));
+            if (xml.GetAttribute(entry, "Hidden"))
+                info.byHidden = static_cast<BYTE>(IntAttribute(xml, entry, "Hidden", 0));
             if (const char* name = xml.GetAttribute(entry, "Name")) CopyName(info.szName, name);
             if (!AddMappedFieldInfo(&info)) return ReportError("CIXDict::LoadMapperFromFile:分配内存失败");
         }
@@ -233,11 +233,17 @@ BOOL CIXDict::LoadMapperInPlace(const char* lpszPath) {
                 WORD sourceID = newID;
                 const TRenaming* renaming = nullptr;
                 for (const TRenaming& r : renamings) {
-                    if (r.wStructID == structID && r.wNewID == newID) { renaming = &r; break; }
+                    if (r.wStructID == structID && r.wNewID == newID) {
+                        renaming = &r;
+                        break;
+                    }
                 }
                 if (!renaming) {
                     for (const TRenaming& r : renamings) {
-                        if (r.wStructID == 0 && r.wNewID == newID) { renaming = &r; break; }
+                        if (r.wStructID == 0 && r.wNewID == newID) {
+                            renaming = &r;
+                            break;
+                        }
                     }
                 }
                 if (renaming) {
@@ -259,7 +265,8 @@ BOOL CIXDict::LoadMapperInPlace(const char* lpszPath) {
                 if (taken[k]) continue;
                 const IXFIELDREF& ref = info->m_pFieldRefs[k];
                 if (hideOther) {
-                    const IXFIELDINFO* field = ref.wOwner == structID ? GetFieldInfo(ref.wOwner, ref.wFieldID) : nullptr;
+                    const IXFIELDINFO* field =
+                        ref.wOwner == structID ? GetFieldInfo(ref.wOwner, ref.wFieldID) : nullptr;
                     if (!field || !field->byHidden) continue;
                 }
                 newIDs.push_back(ref.wFieldID);

@@ -66,8 +66,7 @@ int IXBig5ToGbk(const char* pSource, int nLength, char* pDest, int nSize);
 // Between 936 and 950 only (either way; the direction, 0 export or 1
 // import, does not change the bytes): a text with no terminator within its
 // nSize bytes is emptied.
-void IXConvertCodePage(char* pText, int nSize, UINT nFromCodePage, UINT nToCodePage,
-                       int nDirection);
+void IXConvertCodePage(char* pText, int nSize, UINT nFromCodePage, UINT nToCodePage, int nDirection);
 
 // ---- Digit scrambling ---------------------------------------------------
 
@@ -93,8 +92,7 @@ void IXHexToBin(const char* pText, int nChars, void* pOutput);
 // token is null when empty. The position moves past the separator and the
 // length shrinks; after the last token the position is null and the length
 // 0.
-BOOL IXNextToken(const char** ppPos, int* pnLength, char chSep, const char** ppToken,
-                 int* pnTokenLength);
+BOOL IXNextToken(const char** ppPos, int* pnLength, char chSep, const char** ppToken, int* pnTokenLength);
 // Splits in place at chSep (with bBracket, "[...]" groups do not split and
 // lose their outer brackets) and trims every field of blanks and tabs.
 // Returns the field count (an empty text is one field), or -1 for more than

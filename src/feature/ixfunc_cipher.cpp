@@ -57,9 +57,7 @@ BOOL IXFieldDecrypt(void* pBuffer, DWORD dwLength) {
     return BlowfishDecryptBuffer(&FieldCipher(), pBuffer, dwLength);
 }
 
-const char* IXGetLineEnd(int nKind) {
-    return nKind >= 0 && nKind < 3 ? kLineEnds[nKind] : kLineEnds[IX_LINEEND_CRLF];
-}
+const char* IXGetLineEnd(int nKind) { return nKind >= 0 && nKind < 3 ? kLineEnds[nKind] : kLineEnds[IX_LINEEND_CRLF]; }
 
 WORD IXGetLineEndLength(int nKind) {
     return nKind >= 0 && nKind < 3 ? kLineEndLengths[nKind] : kLineEndLengths[IX_LINEEND_CRLF];

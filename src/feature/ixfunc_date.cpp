@@ -6,9 +6,7 @@
 #include "feature/ixfunc.h"
 #include "vezeveza/datetime.h"
 
-DWORD IXParseBuildDate(const char* lpszText, DWORD* pdwValue) {
-    return clibParseBuildDate(lpszText, pdwValue);
-}
+DWORD IXParseBuildDate(const char* lpszText, DWORD* pdwValue) { return clibParseBuildDate(lpszText, pdwValue); }
 
 DWORD IXParseBuildTime(const char* lpszText, DWORD* pdwValue) {
     DWORD value = 0;

@@ -20,8 +20,7 @@ constexpr TEscapeTables BuildEscapeTables() {
         tables.abyEscape[i] = kNotEscaped;
         tables.abyUnescape[i] = kNotEscaped;
     }
-    constexpr char kLetters[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                   '8', 't', 'n', 'b', 'c', 'r', 'e', 'f'};
+    constexpr char kLetters[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', 't', 'n', 'b', 'c', 'r', 'e', 'f'};
     for (int i = 0; i < 16; ++i) tables.abyEscape[i] = static_cast<BYTE>(kLetters[i]);
     tables.abyEscape['\\'] = '\\';
     tables.abyEscape['|'] = 's';

@@ -17,8 +17,7 @@ int IXBig5ToGbk(const char* pSource, int nLength, char* pDest, int nSize) {
     return clibConvertBig5Gbk(pSource, nLength, pDest, nSize);
 }
 
-void IXConvertCodePage(char* pText, int nSize, UINT nFromCodePage, UINT nToCodePage,
-                       int nDirection) {
+void IXConvertCodePage(char* pText, int nSize, UINT nFromCodePage, UINT nToCodePage, int nDirection) {
     clibConvertGbkBig5InPlace(pText, nSize, nFromCodePage, nToCodePage, nDirection);
 }
 
@@ -102,8 +101,7 @@ void IXHexToBin(const char* pText, int nChars, void* pOutput) {
 
 // ---- Text tools ---------------------------------------------------------
 
-BOOL IXNextToken(const char** ppPos, int* pnLength, char chSep, const char** ppToken,
-                 int* pnTokenLength) {
+BOOL IXNextToken(const char** ppPos, int* pnLength, char chSep, const char** ppToken, int* pnTokenLength) {
     if (!ppPos || !*ppPos || !pnLength || *pnLength <= 0) return FALSE;
     const char* start = *ppPos;
     const auto* sep = static_cast<const char*>(std::memchr(start, chSep, *pnLength));

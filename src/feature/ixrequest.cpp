@@ -39,6 +39,4 @@ bool CIXRequest::AddEOL() { return m_bOpen && m_ix.AddEOL(); }
 
 bool CIXRequest::SetEOR() { return m_bOpen && m_ix.SetEOR(); }
 
-int CIXRequest::GetBufferUsedSize() const {
-    return m_bOpen ? static_cast<int>(m_ix.GetBufferUsedSize()) : 1;
-}
+int CIXRequest::GetBufferUsedSize() const { return m_bOpen ? static_cast<int>(m_ix.GetBufferUsedSize()) : 1; }

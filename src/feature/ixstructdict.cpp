@@ -90,9 +90,7 @@ std::vector<std::string> CIXStructDict::FieldKeys(const char* lpszStruct, bool b
     return keys;
 }
 
-bool CIXStructDict::HasStruct(const char* lpszStruct) const {
-    return m_structs.count(Lower(lpszStruct)) != 0;
-}
+bool CIXStructDict::HasStruct(const char* lpszStruct) const { return m_structs.count(Lower(lpszStruct)) != 0; }
 
 std::shared_ptr<const CIXStructDict> IXDefaultStructDict() {
     std::lock_guard<std::mutex> lock(g_defaultLock);

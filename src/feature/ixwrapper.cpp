@@ -285,9 +285,9 @@ bool IXCommon::MoveToFirst() { return MoveToLine(1); }
 
 bool IXCommon::MoveNext() { return m_pIXCommon && m_pIXCommon->MoveNext(); }
 
-std::optional<std::string> IXCommon::ReadValue(int nBy, const std::string& strKey, int nFieldOrColumn,
-                                               bool bSecure, IXStringEncoding nEncoding, char* pBuffer,
-                                               int nSize, bool* pFound) const {
+std::optional<std::string> IXCommon::ReadValue(int nBy, const std::string& strKey, int nFieldOrColumn, bool bSecure,
+                                               IXStringEncoding nEncoding, char* pBuffer, int nSize,
+                                               bool* pFound) const {
     if (!m_pIXCommon || nSize < 1 || nSize > static_cast<int>(kMaxBufSize)) return std::nullopt;
     // Every reader below ends what it writes with a zero byte; clearing the
     // whole buffer (64 KiB for the _st getters) for each cell would cost
@@ -296,23 +296,23 @@ std::optional<std::string> IXCommon::ReadValue(int nBy, const std::string& strKe
     const auto size = static_cast<WORD>(nSize);
     bool found = false;
     switch (nBy) {
-    case kByKey: found = m_pIXCommon->GetItemValueFromKey(strKey.c_str(), pBuffer, size, bSecure); break;
-    case kByID: {
-        const std::string id = std::to_string(nFieldOrColumn);
-        found = IXGetIdListValue(m_pIXCommon, id.c_str(), pBuffer, nSize) ||
-                m_pIXCommon->GetItemValueFromID(static_cast<WORD>(nFieldOrColumn), pBuffer, size, bSecure);
-        break;
-    }
-    default:
-        found = m_pIXCommon->GetItemValueByExtIndex(static_cast<WORD>(nFieldOrColumn), pBuffer, size, bSecure);
-        break;
+        case kByKey: found = m_pIXCommon->GetItemValueFromKey(strKey.c_str(), pBuffer, size, bSecure); break;
+        case kByID: {
+            const std::string id = std::to_string(nFieldOrColumn);
+            found = IXGetIdListValue(m_pIXCommon, id.c_str(), pBuffer, nSize) ||
+                    m_pIXCommon->GetItemValueFromID(static_cast<WORD>(nFieldOrColumn), pBuffer, size, bSecure);
+            break;
+        }
+        default:
+            found = m_pIXCommon->GetItemValueByExtIndex(static_cast<WORD>(nFieldOrColumn), pBuffer, size, bSecure);
+            break;
     }
     if (pFound) *pFound = found;
     return ReadText(found, pBuffer, nEncoding);
 }
 
-std::optional<std::string> IXCommon::GetItemValue(const std::string& strKey, bool bSecure,
-                                                  IXStringEncoding nEncoding, int nMaxRetSize) const {
+std::optional<std::string> IXCommon::GetItemValue(const std::string& strKey, bool bSecure, IXStringEncoding nEncoding,
+                                                  int nMaxRetSize) const {
     std::vector<char> buffer(static_cast<std::size_t>(nMaxRetSize > 0 ? nMaxRetSize : 1));
     return ReadValue(kByKey, strKey, 0, bSecure, nEncoding, buffer.data(), nMaxRetSize);
 }
@@ -364,9 +364,7 @@ std::optional<std::string> IXCommon::GetItemValue3_st(int nColumn, bool bSecure,
     return value;
 }
 
-int IXCommon::GetStructID() const {
-    return m_pIXCommon ? (std::atoi(m_pIXCommon->GetStructName()) & 0xFFFF) : -1;
-}
+int IXCommon::GetStructID() const { return m_pIXCommon ? (std::atoi(m_pIXCommon->GetStructName()) & 0xFFFF) : -1; }
 
 std::optional<std::string> IXCommon::GetStructStrID(IXStringEncoding nEncoding) const {
     if (!m_pIXCommon) return std::nullopt;
@@ -377,6 +375,4 @@ bool IXCommon::ModifyPkgOpt(DWORD dwAdd, DWORD dwRemove) {
     return m_pIXCommon && m_pIXCommon->ModifyPkgOpt(dwAdd, dwRemove);
 }
 
-int IXCommon::GetPkgOpt() const {
-    return m_pIXCommon ? static_cast<int>(m_pIXCommon->GetPkgOpt() & 0xFF00) : -1;
-}
+int IXCommon::GetPkgOpt() const { return m_pIXCommon ? static_cast<int>(m_pIXCommon->GetPkgOpt() & 0xFF00) : -1; }

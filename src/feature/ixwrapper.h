@@ -176,10 +176,10 @@ private:
     std::optional<IXFieldInfoDict> InfoDict(const void* pRecord, IXStringEncoding nEncoding, bool bKeepName) const;
 
     CIXCommon* m_pIXCommon = nullptr;
-    std::vector<char> m_pBuf;           // the write buffer; empty when there is none
+    std::vector<char> m_pBuf;  // the write buffer; empty when there is none
     DWORD m_BufSize = 0;
-    bool m_brefflag = false;            // the data set is borrowed
-    std::vector<char> m_readText;       // the text a data set reads in place
+    bool m_brefflag = false;       // the data set is borrowed
+    std::vector<char> m_readText;  // the text a data set reads in place
 };
 
 // The value of nID in the ID list of field 50 of the cursor row

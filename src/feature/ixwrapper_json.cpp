@@ -100,8 +100,8 @@ std::optional<std::string> IXCommon::GetJsonStrFromIXCommon(const IXCommon* pWra
     TIXJsonRef head(root.Get() ? JsonVariantCreateChild(root.Get(), nullptr, JT_ARRAY) : nullptr);
     built = built && head.Get() && AppendText(head.Get(), std::to_string(returnNo)) &&
             AppendText(head.Get(), message) && AppendText(head.Get(), std::to_string(rows.size())) &&
-            AppendText(head.Get(), "") && AppendText(head.Get(), message) && JsonVariantAddChild(root.Get(), keys.Get()) &&
-            JsonVariantAddChild(root.Get(), infos.Get());
+            AppendText(head.Get(), "") && AppendText(head.Get(), message) &&
+            JsonVariantAddChild(root.Get(), keys.Get()) && JsonVariantAddChild(root.Get(), infos.Get());
     for (const auto& values : rows) {
         TIXJsonRef row(built ? JsonVariantCreateChild(root.Get(), nullptr, JT_ARRAY) : nullptr);
         built = built && row.Get();

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kLineRead = 8;  // at most seven characters and the terminator
+constexpr int kLineRead = 8;            // at most seven characters and the terminator
 constexpr std::size_t kUsefulLine = 5;  // bytes before the line feed
 // "有冲突:" in GBK.
 constexpr char kConflictText[] = "\xD3\xD0\xB3\xE5\xCD\xBB:";

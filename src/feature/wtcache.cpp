@@ -74,9 +74,7 @@ BOOL CWtCache::GetItem(WORD wFieldID, int nRoom, void* pBuffer, int* pnLength) c
     return TRUE;
 }
 
-IXCACHEPOS CWtCache::GetStartPosition() const {
-    return m_wCount ? static_cast<IXCACHEPOS>(&m_pSlots[0]) : nullptr;
-}
+IXCACHEPOS CWtCache::GetStartPosition() const { return m_wCount ? static_cast<IXCACHEPOS>(&m_pSlots[0]) : nullptr; }
 
 WORD CWtCache::GetNextItem(IXCACHEPOS& pos) const {
     auto* slot = static_cast<TSlot*>(pos);

@@ -158,8 +158,7 @@ bool IsCoarserPeriod(int context, int target) {
             return target == kPeriodDay || target == kPeriodWeek || target == kPeriodMonth ||
                    target == kPeriodQuarter || target == kPeriodYear;
         case kPeriodDay:
-            return target == kPeriodWeek || target == kPeriodMonth || target == kPeriodQuarter ||
-                   target == kPeriodYear;
+            return target == kPeriodWeek || target == kPeriodMonth || target == kPeriodQuarter || target == kPeriodYear;
         case kPeriodWeek: return target == kPeriodMonth || target == kPeriodQuarter || target == kPeriodYear;
         case kPeriodMonth: return target == kPeriodQuarter || target == kPeriodYear;
         case kPeriodMin1: return true;

@@ -66,8 +66,8 @@ double* CCalcContext::ScratchDoubles(size_t count) {
     return scratchDoubles_.data();
 }
 
-int32_t CCalcContext::RequestData(const char* requestCode, int16_t market, int16_t kind, void* buffer,
-                                  int16_t count, uint64_t from, uint64_t to, int64_t last) {
+int32_t CCalcContext::RequestData(const char* requestCode, int16_t market, int16_t kind, void* buffer, int16_t count,
+                                  uint64_t from, uint64_t to, int64_t last) {
     CalcDataCallback callback = CalcEngine::Instance().DataCallback();
     if (!callback) return 0;
     const int32_t answered =
@@ -138,13 +138,13 @@ int CCalcContext::RequestBars(int period, PackedBar* buffer, int count, const ch
             answered = RequestNDayBars(buffer, count, target, market);
         } else if (barCount > 0 && count >= barCount) {
             std::vector<PackedBar> other(static_cast<size_t>(barCount));
-            answered = RequestData(target, market, static_cast<int16_t>(period), other.data(),
-                                   RequestCount(barCount), fromTime, toTime, -1);
+            answered = RequestData(target, market, static_cast<int16_t>(period), other.data(), RequestCount(barCount),
+                                   fromTime, toTime, -1);
             if (answered > 0 && !AlignBars(other.data(), answered, period, buffer)) answered = 0;
         }
     } else {
-        answered = RequestData(code, setcode, static_cast<int16_t>(period), buffer, RequestCount(count), fromTime,
-                               toTime, -1);
+        answered =
+            RequestData(code, setcode, static_cast<int16_t>(period), buffer, RequestCount(count), fromTime, toTime, -1);
     }
     if (answered > 0 && barCount <= 0) barCount = answered;
     return answered;

@@ -45,8 +45,8 @@ public:
     // (code cut to 22 characters), the period, the bars (not owned) and the
     // request flag. `records` is set instead of bars for the record kinds
     // 103-105.
-    void SetData(const char* code, int16_t setcode, int32_t period, const PackedBar* bars, int32_t count,
-                 int32_t flag, const void* records = nullptr);
+    void SetData(const char* code, int16_t setcode, int32_t period, const PackedBar* bars, int32_t count, int32_t flag,
+                 const void* records = nullptr);
 
     // Runs formula `index` of list `list` and copies its output lines into
     // `outputs` (buffers of 6n + 2 floats; a null slot is skipped; at most
@@ -76,8 +76,8 @@ public:
     int32_t RequestRecord(int16_t kind, void* buffer, int16_t count, int64_t last = -1, uint64_t from = 0,
                           uint64_t to = 0);
     // Asks the host directly, for any security.
-    int32_t RequestData(const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count,
-                        uint64_t from, uint64_t to, int64_t last);
+    int32_t RequestData(const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count, uint64_t from,
+                        uint64_t to, int64_t last);
     // Asks for up to `count` bars of a period (buffer room for `count`
     // bars; at most 32767 are asked at once): of the given security (code
     // non-null; a market with bit 0x8000 means the current one); else, in

@@ -17,9 +17,8 @@
 
 #include <cstdint>
 
-using CalcDataCallback = int32_t (*)(const char* code, int16_t setcode, int16_t kind, void* buffer,
-                                     int16_t count, uint64_t from, uint64_t to, uint32_t requestFlag,
-                                     int64_t last);
+using CalcDataCallback = int32_t (*)(const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count,
+                                     uint64_t from, uint64_t to, uint32_t requestFlag, int64_t last);
 
 // Kinds of data requests besides the period indexes 0-11 (count x packed
 // bars, oldest first), with the size of one record.

@@ -84,7 +84,9 @@ int BarFieldOf(int32_t id) {
     }
 }
 
-bool IsFormulaRow(int16_t kind) { return kind == ROW_FORMULA || kind == ROW_LIST1_FORMULA || kind == ROW_LIST2_FORMULA; }
+bool IsFormulaRow(int16_t kind) {
+    return kind == ROW_FORMULA || kind == ROW_LIST1_FORMULA || kind == ROW_LIST2_FORMULA;
+}
 
 bool IsIfcMarker(const CompiledRow& row) {
     return row.kind == ROW_FUNCTION && row.id == kFunctionIdIfc && row.operands[2] < 0;
@@ -128,7 +130,8 @@ int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
     rowCount = compiled->rowCount;
     if (rowCount > static_cast<int>(rowTable_.size())) rowTable_.resize(static_cast<size_t>(rowCount));
     rowCapacity = static_cast<int32_t>(rowTable_.size());
-    std::memcpy(static_cast<void*>(rowTable_.data()), compiled->rows, sizeof(CompiledRow) * static_cast<size_t>(rowCount));
+    std::memcpy(static_cast<void*>(rowTable_.data()), compiled->rows,
+                sizeof(CompiledRow) * static_cast<size_t>(rowCount));
     rows = rowTable_.data();
     for (int i = 0; i < rowCount; ++i) rows[i].buffer = nullptr;
     rowSeries_.assign(static_cast<size_t>(rowCount), 0);
@@ -581,8 +584,8 @@ void CCalcContext::CopyBuiltinOutputs(float** outputs) {
         if (!line) continue;
         // Lines copied whole from a drawing carry their series count.
         const float counted = line[static_cast<size_t>(barCount) * kSeriesPerBuffer + 1];
-        const int series = IsValidValue(counted) && counted >= 1 && counted <= kSeriesPerBuffer
-                               ? static_cast<int>(counted) : 1;
+        const int series =
+            IsValidValue(counted) && counted >= 1 && counted <= kSeriesPerBuffer ? static_cast<int>(counted) : 1;
         CopyOutput(line, series, outputs[k]);
     }
 }

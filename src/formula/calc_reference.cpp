@@ -83,8 +83,7 @@ int CCalcContext::EvaluateFormulaReference(int i) {
     return result;
 }
 
-int CCalcContext::RunReference(CCalcContext& sub, tag_INDEXINFO* work, int period, int outputNo, float* out,
-                               int row) {
+int CCalcContext::RunReference(CCalcContext& sub, tag_INDEXINFO* work, int period, int outputNo, float* out, int row) {
     const int n = barCount;
     const bool samePeriod = period == periodType;
     int wanted = n;

@@ -47,10 +47,10 @@ constexpr int kDrawKindNumberFix = 8;
 constexpr int kDrawKindBmp = 9;
 constexpr int kDrawKindGbk = 10;
 constexpr int kDrawKindRectRel = 11;
-constexpr int kDrawKindBuy = 12;        // 12-19: BUY ... CLOSEALLK
+constexpr int kDrawKindBuy = 12;  // 12-19: BUY ... CLOSEALLK
 constexpr int kDrawKindCloseAllK = 19;
 constexpr int kDrawKindSlopeLine = 20;
-constexpr int kDrawKindNoDraw = 255;    // indicator output records only
+constexpr int kDrawKindNoDraw = 255;  // indicator output records only
 
 // On the bits, branch-free, so that loops over series vectorise: not NaN
 // (magnitude bits above those of infinity) and not the marker.

@@ -16,9 +16,7 @@ CompiledRow CompiledRow::Blank() {
 
 namespace {
 
-size_t BlockSize(int n) {
-    return offsetof(CompiledFormula, rows) + sizeof(CompiledRow) * static_cast<size_t>(n);
-}
+size_t BlockSize(int n) { return offsetof(CompiledFormula, rows) + sizeof(CompiledRow) * static_cast<size_t>(n); }
 
 }  // namespace
 

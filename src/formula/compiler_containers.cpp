@@ -53,9 +53,7 @@ bool PtrArray::insertAt(int index, void* p) {
     return true;
 }
 
-void* PtrArray::get(int index) const {
-    return index >= 0 && index < count_ ? items_[index] : nullptr;
-}
+void* PtrArray::get(int index) const { return index >= 0 && index < count_ ? items_[index] : nullptr; }
 
 bool PtrArray::set(int index, void* p) {
     if (index < 0 || index >= count_) return false;
@@ -138,9 +136,7 @@ SmallString::SmallString(const char* text, int length) : SmallString() { assign(
 
 SmallString::SmallString(const char* text) : SmallString() { assign(text, -1); }
 
-SmallString::SmallString(const SmallString& other) : SmallString() {
-    assign(other.str_, other.length_);
-}
+SmallString::SmallString(const SmallString& other) : SmallString() { assign(other.str_, other.length_); }
 
 SmallString::SmallString(const SmallString& a, const SmallString& b) : SmallString() {
     assign(a.str_, a.length_);
@@ -248,13 +244,9 @@ void SmallString::setAt(int i, char c) {
     if (i >= 0 && i < length_ && c != 0) str_[i] = c;
 }
 
-int SmallString::compare(const char* text) const {
-    return std::strcmp(str_, text ? text : "");
-}
+int SmallString::compare(const char* text) const { return std::strcmp(str_, text ? text : ""); }
 
-int SmallString::compareNoCase(const char* text) const {
-    return strcasecmp(str_, text ? text : "");
-}
+int SmallString::compareNoCase(const char* text) const { return strcasecmp(str_, text ? text : ""); }
 
 int SmallString::findChar(char c, int from) const {
     if (from < 0 || from >= length_) return -1;

@@ -58,22 +58,23 @@ struct PeriodWord {
     const char* name;
     const char* text;
 };
-const PeriodWord kPeriods[] = {{"MIN1", "1分钟"}, {"MIN5", "5分钟"},   {"MIN15", "15分钟"}, {"MIN30", "30分钟"},
+const PeriodWord kPeriods[] = {{"MIN1", "1分钟"},   {"MIN5", "5分钟"}, {"MIN15", "15分钟"}, {"MIN30", "30分钟"},
                                {"MIN60", "60分钟"}, {"DAY", "日线"},   {"WEEK", "周线"},    {"MONTH", "月线"},
-                               {"SEASON", "季线"}, {"YEAR", "年线"}};
+                               {"SEASON", "季线"},  {"YEAR", "年线"}};
 
 struct ColorName {
     const char* word;  // after "COLOR"
     const char* text;
 };
-const ColorName kColors[] = {{"BLACK", "黑色"},    {"BLUE", "蓝色"},      {"GREEN", "绿色"},     {"CYAN", "青色"},
-                             {"RED", "红色"},      {"MAGENTA", "洋红色"}, {"BROWN", "棕色"},     {"LIGRAY", "淡灰色"},
-                             {"GRAY", "深灰色"},   {"LIBLUE", "淡蓝色"},  {"LIGREEN", "淡绿色"}, {"LICYAN", "淡青色"},
-                             {"LIRED", "淡红色"},  {"LIMAGENTA", "淡洋红色"}, {"YELLOW", "黄色"}, {"WHITE", "白色"}};
+const ColorName kColors[] = {
+    {"BLACK", "黑色"},   {"BLUE", "蓝色"},          {"GREEN", "绿色"},     {"CYAN", "青色"},
+    {"RED", "红色"},     {"MAGENTA", "洋红色"},     {"BROWN", "棕色"},     {"LIGRAY", "淡灰色"},
+    {"GRAY", "深灰色"},  {"LIBLUE", "淡蓝色"},      {"LIGREEN", "淡绿色"}, {"LICYAN", "淡青色"},
+    {"LIRED", "淡红色"}, {"LIMAGENTA", "淡洋红色"}, {"YELLOW", "黄色"},    {"WHITE", "白色"}};
 
 // Formulas explained by their own name rather than their description.
-const char* const kOwnNames[] = {"K",   "VOL", "DMI", "KDJ", "RSI", "PSY",  "CCI", "SAR",  "VR",  "PUCU", "CAN",
-                                 "P",   "OBV", "ASI", "EMV", "WVAD", "WR",  "ROC", "BOLL", "MIKE", "CDP"};
+const char* const kOwnNames[] = {"K", "VOL", "DMI", "KDJ", "RSI",  "PSY", "CCI", "SAR",  "VR",   "PUCU", "CAN",
+                                 "P", "OBV", "ASI", "EMV", "WVAD", "WR",  "ROC", "BOLL", "MIKE", "CDP"};
 
 struct Phrase {
     int32_t first;
@@ -543,10 +544,8 @@ void CExpLain::AppendDelimiter(Walk& walk, const std::string& name) {
         else AddLocalName(name);
         walk.pos += 2;
     } else if (c == ':') {
-        static const char* const kSignals[4][2] = {{"ENTERLONG", "多头买入"},
-                                                   {"EXITLONG", "多头卖出"},
-                                                   {"ENTERSHORT", "空头卖出"},
-                                                   {"EXITSHORT", "空头买入"}};
+        static const char* const kSignals[4][2] = {
+            {"ENTERLONG", "多头买入"}, {"EXITLONG", "多头卖出"}, {"ENTERSHORT", "空头卖出"}, {"EXITSHORT", "空头买入"}};
         bool signal = false;
         for (const auto& s : kSignals) {
             if (StartsWithNoCase(name, s[0])) {
@@ -595,7 +594,8 @@ int32_t CExpLain::DescribeListedFormula(int list, const char* word, std::string*
     const tag_INDEXINFO* formula = lists.At(list, index);
     bool own = !formula->acName[0];
     for (const char* n : kOwnNames) own |= strcasecmp(n, word) == 0;
-    if (out) *out = own ? std::string(word) : std::string(formula->acName, strnlen(formula->acName, sizeof formula->acName));
+    if (out)
+        *out = own ? std::string(word) : std::string(formula->acName, strnlen(formula->acName, sizeof formula->acName));
     return 10000 + index;
 }
 

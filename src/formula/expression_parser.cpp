@@ -22,13 +22,21 @@ constexpr int kMaxGroups = 99;
 // Precedence class of an operator id, lowest first; -1 for no operator.
 int PrecedenceClass(int32_t id) {
     switch (id) {
-        case 58: case 108: return 0;
+        case 58:
+        case 108: return 0;
         case 44: return 1;
-        case 38: case 124: return 2;
-        case 61: case 110: return 3;
-        case 60: case 62: case 120: case 100: return 4;
-        case 43: case 45: return 5;
-        case 42: case 47: return 6;
+        case 38:
+        case 124: return 2;
+        case 61:
+        case 110: return 3;
+        case 60:
+        case 62:
+        case 120:
+        case 100: return 4;
+        case 43:
+        case 45: return 5;
+        case 42:
+        case 47: return 6;
         case 36: return 7;
         default: return -1;
     }
@@ -36,11 +44,24 @@ int PrecedenceClass(int32_t id) {
 
 bool IsUnaryContext(int32_t id) {
     switch (id) {
-        case 58: case 108: case 44: case 43: case 45: case 42: case 47: case 40: case 91:
-        case 62: case 60: case 100: case 120: case 61: case 110: case 38: case 124:
-            return true;
-        default:
-            return false;
+        case 58:
+        case 108:
+        case 44:
+        case 43:
+        case 45:
+        case 42:
+        case 47:
+        case 40:
+        case 91:
+        case 62:
+        case 60:
+        case 100:
+        case 120:
+        case 61:
+        case 110:
+        case 38:
+        case 124: return true;
+        default: return false;
     }
 }
 
@@ -50,10 +71,9 @@ bool IsFormulaId(int32_t id) { return id >= kFormulaRefBase && id < kFormulaRefE
 
 // The 32 operator texts a word before a plain bracket may have.
 bool HasOperatorText(const FormulaWord& w) {
-    static const char* const kTexts[] = {":",  ":=", "+",  "-",  "*",  "/",  ">",  "<",
-                                         ">=", "<=", "<>", "=",  "==", "#",  ";",  "!=",
-                                         "$",  "\"", "'",  "[",  "]",  "(",  ")",  "{",
-                                         "}",  ".",  ",",  "&&", "||", "AND", "OR"};
+    static const char* const kTexts[] = {":", ":=", "+", "-", "*",  "/",  ">",  "<",   ">=", "<=", "<>",
+                                         "=", "==", "#", ";", "!=", "$",  "\"", "'",   "[",  "]",  "(",
+                                         ")", "{",  "}", ".", ",",  "&&", "||", "AND", "OR"};
     if (w.kind == 1) return true;
     for (const char* t : kTexts) {
         if (std::strcmp(w.text, t) == 0) return true;
@@ -148,8 +168,8 @@ void SuperAnaly::RewriteUnary() {
         }
         if (c >= wordCount) break;
         const FormulaWord& at = words[c];
-        if (at.kind >= 6 && at.kind <= 8 && IsFormulaId(at.id) && IsOperator(words[c - 1], 34) &&
-            c + 1 < wordCount && IsOperator(words[c + 1], 34)) {
+        if (at.kind >= 6 && at.kind <= 8 && IsFormulaId(at.id) && IsOperator(words[c - 1], 34) && c + 1 < wordCount &&
+            IsOperator(words[c + 1], 34)) {
             RemoveWord(c + 1);
             RemoveWord(c - 1);
             --c;
@@ -220,9 +240,9 @@ int SuperAnaly::BuildTree(int first, int n, Tree& tree) {
     std::vector<int>* classWords = tree.classWords;
     int operands = 0;
     int depth = 0;
-    int open = -1;       // the '(' of the group being collected
-    int callWord = -1;   // its function or formula word, -1 for a plain group
-    int marker = -1;     // IFC marker row waiting for the call row
+    int open = -1;      // the '(' of the group being collected
+    int callWord = -1;  // its function or formula word, -1 for a plain group
+    int marker = -1;    // IFC marker row waiting for the call row
     bool numberBefore = false;
     // Operands and operators must take turns at this level: an operand
     // after an operand has no operator, an operator after an operator (or
@@ -319,7 +339,8 @@ int SuperAnaly::BuildTree(int first, int n, Tree& tree) {
                 if (marker >= 0) rows[marker].callRow = row->index;
                 value = row->index;
             }
-            if (tree.groupCount >= kMaxGroups) return FailAtSpan(open, w - open + 1, "%s", GbkText("函数嵌套层次太多!"));
+            if (tree.groupCount >= kMaxGroups)
+                return FailAtSpan(open, w - open + 1, "%s", GbkText("函数嵌套层次太多!"));
             tree.groups[tree.groupCount++] = {callWord >= 0 ? callWord : open, w, value};
             argCount = 0;
             continue;
@@ -401,15 +422,12 @@ int SuperAnaly::EmitChild(Tree& tree, int opWord, const Child& child, int* value
             if (!EmitTree(tree, child.value)) return 0;
             *value = rowCount - 1;
             return 1;
-        case Child::kGroup:
-            *value = child.value;
-            return 1;
+        case Child::kGroup: *value = child.value; return 1;
         case Child::kWord:
             if (!EmitWord(child.value)) return 0;
             *value = rowCount - 1;
             return 1;
-        default:
-            return FailAtWord(opWord, GbkText("操作符 %s 没有相应的操作数匹配!"), words[opWord].text);
+        default: return FailAtWord(opWord, GbkText("操作符 %s 没有相应的操作数匹配!"), words[opWord].text);
     }
 }
 
@@ -426,14 +444,16 @@ int SuperAnaly::EmitTree(Tree& tree, int index) {
     switch (node.id) {
         case 36:
             if (leftClass != kValueText) {
-                return FailAtWord(node.word - 1,
-                                  GbkText("操作符\" $ \"的左边应当是字符串,\r\n如: \"000001$CLOSE\",加双引号! \r\n%s 不满足条件!"),
-                                  WordText(node.word - 1).c_str());
+                return FailAtWord(
+                    node.word - 1,
+                    GbkText("操作符\" $ \"的左边应当是字符串,\r\n如: \"000001$CLOSE\",加双引号! \r\n%s 不满足条件!"),
+                    WordText(node.word - 1).c_str());
             }
             if (rightClass != kValueSeries) {
-                return FailAtWord(node.word + 1,
-                                  GbkText("操作符\" $ \"的右边应当是数组,\r\n如: \"000001$CLOSE\",加双引号! \r\n%s 不满足条件!"),
-                                  WordText(node.word + 1).c_str());
+                return FailAtWord(
+                    node.word + 1,
+                    GbkText("操作符\" $ \"的右边应当是数组,\r\n如: \"000001$CLOSE\",加双引号! \r\n%s 不满足条件!"),
+                    WordText(node.word + 1).c_str());
             }
             valueClass = kValueSeries;
             break;
@@ -454,8 +474,7 @@ int SuperAnaly::EmitTree(Tree& tree, int index) {
             if (variableCount > 0) variables[variableCount - 1].valueClass = rightClass;
             valueClass = rightClass;
             break;
-        default:
-            break;
+        default: break;
     }
     CompiledRow* row = nullptr;
     if (!NewRow(&row)) return 0;
@@ -475,11 +494,10 @@ int SuperAnaly::EmitWord(int index) {
     const FormulaWord& w = words[index];
     uint8_t valueClass = 0;
     switch (w.kind) {
-        case 2: case 12: case 13:
-            break;
-        case 3:
-            valueClass = kValueScalar;
-            break;
+        case 2:
+        case 12:
+        case 13: break;
+        case 3: valueClass = kValueScalar; break;
         case 4: {
             const FunctionEntry* entry = FindFunctionById(w.id);
             if (!entry) return FailAtWord(index, GbkText("未知字符串 %s"), w.text);
@@ -487,17 +505,13 @@ int SuperAnaly::EmitWord(int index) {
             valueClass = static_cast<uint8_t>(entry->resultClass());
             break;
         }
-        case 5: case 6: case 7: case 8:
-            valueClass = kValueSeries;
-            break;
-        case 11:
-            valueClass = kValueText;
-            break;
-        case 14:
-            valueClass = w.id >= 0 && w.id < variableCount ? variables[w.id].valueClass : 0;
-            break;
-        default:
-            return FailAtWord(index, GbkText("未知字符串 %s"), w.text);
+        case 5:
+        case 6:
+        case 7:
+        case 8: valueClass = kValueSeries; break;
+        case 11: valueClass = kValueText; break;
+        case 14: valueClass = w.id >= 0 && w.id < variableCount ? variables[w.id].valueClass : 0; break;
+        default: return FailAtWord(index, GbkText("未知字符串 %s"), w.text);
     }
     CompiledRow* row = nullptr;
     if (!NewRow(&row)) return 0;

@@ -107,7 +107,8 @@ std::string GetFormulaPassword(const tag_INDEXINFO& record) {
     std::memcpy(bytes, record.lpszPassword, kPasswordBytes);
     if (AllZero(bytes, kPasswordBytes)) return std::string();
     DecipherUnkeyed(bytes, kPasswordBytes);
-    std::string password(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), kPasswordBytes));
+    std::string password(reinterpret_cast<const char*>(bytes),
+                         strnlen(reinterpret_cast<const char*>(bytes), kPasswordBytes));
     std::memset(bytes, 0, sizeof bytes);
     return password;
 }
@@ -147,7 +148,8 @@ void PasswordFromFile(const unsigned char* field16, tag_INDEXINFO& record) {
         Blocks(ctx, bytes, kPasswordBytes, false);
         std::memset(&ctx, 0, sizeof ctx);
     }
-    const std::string password(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), kPasswordBytes));
+    const std::string password(reinterpret_cast<const char*>(bytes),
+                               strnlen(reinterpret_cast<const char*>(bytes), kPasswordBytes));
     SetFormulaPassword(record, password);
     std::memset(bytes, 0, sizeof bytes);
 }

@@ -24,10 +24,9 @@
 namespace {
 
 // The operator table, in the order it is tried.
-const char* const kOperatorTexts[] = {":",  ":=", "+",  "-",  "+",  "*",  "/",  ">",
-                                      "<",  ">=", "<=", "<>", "=",  "==", "#",  ";",
-                                      "!=", "$",  "\"", "'",  "[",  "]",  "(",  ")",
-                                      "{",  "}",  ".",  ",",  "&&", "||", "AND", "OR"};
+const char* const kOperatorTexts[] = {
+    ":",  ":=", "+",  "-", "+", "*", "/", ">", "<", ">=", "<=", "<>", "=",  "==", "#",   ";",
+    "!=", "$",  "\"", "'", "[", "]", "(", ")", "{", "}",  ".",  ",",  "&&", "||", "AND", "OR"};
 enum OperatorIndex {
     kOpHash = 14,
     kOpSemicolon = 15,
@@ -38,14 +37,11 @@ enum OperatorIndex {
     kOpOr = 31,
 };
 
-bool IsAlnum(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsLeadByte(const std::string& t, size_t i) {
-    return static_cast<unsigned char>(t[i]) >= 0x81 && i + 1 < t.size() &&
-           static_cast<unsigned char>(t[i + 1]) >= 0x40;
+    return static_cast<unsigned char>(t[i]) >= 0x81 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) >= 0x40;
 }
 
 // The operator starting at i, or -1; its length in *length.
@@ -55,20 +51,46 @@ int MatchOperator(const std::string& t, size_t i, int* length) {
     char next = at(i + 1);
     *length = 1;
     switch (c) {
-        case ':': if (next == '=') { *length = 2; return 1; } return 0;
+        case ':':
+            if (next == '=') {
+                *length = 2;
+                return 1;
+            }
+            return 0;
         case '+': return 2;
         case '-': return 3;
         case '*': return 5;
         case '/': return 6;
-        case '>': if (next == '=') { *length = 2; return 9; } return 7;
+        case '>':
+            if (next == '=') {
+                *length = 2;
+                return 9;
+            }
+            return 7;
         case '<':
-            if (next == '=') { *length = 2; return 10; }
-            if (next == '>') { *length = 2; return 11; }
+            if (next == '=') {
+                *length = 2;
+                return 10;
+            }
+            if (next == '>') {
+                *length = 2;
+                return 11;
+            }
             return 8;
-        case '=': if (next == '=') { *length = 2; return 13; } return 12;
+        case '=':
+            if (next == '=') {
+                *length = 2;
+                return 13;
+            }
+            return 12;
         case '#': return kOpHash;
         case ';': return kOpSemicolon;
-        case '!': if (next == '=') { *length = 2; return 16; } return -1;
+        case '!':
+            if (next == '=') {
+                *length = 2;
+                return 16;
+            }
+            return -1;
         case '$': return 17;
         case '"': return kOpQuote;
         case '\'': return 19;
@@ -80,17 +102,25 @@ int MatchOperator(const std::string& t, size_t i, int* length) {
         case '}': return 25;
         case '.': return kOpDot;
         case ',': return 27;
-        case '&': if (next == '&') { *length = 2; return 28; } return -1;
-        case '|': if (next == '|') { *length = 2; return 29; } return -1;
+        case '&':
+            if (next == '&') {
+                *length = 2;
+                return 28;
+            }
+            return -1;
+        case '|':
+            if (next == '|') {
+                *length = 2;
+                return 29;
+            }
+            return -1;
         default: break;
     }
     // AND and OR only as whole words, never at the very start of the text.
     for (int op : {kOpAnd, kOpOr}) {
         size_t n = std::strlen(kOperatorTexts[op]);
         if (i == 0 || strncasecmp(t.c_str() + i, kOperatorTexts[op], n) != 0) continue;
-        if (IsAlnum(static_cast<unsigned char>(t[i - 1])) ||
-            IsAlnum(static_cast<unsigned char>(at(i + n))))
-            continue;
+        if (IsAlnum(static_cast<unsigned char>(t[i - 1])) || IsAlnum(static_cast<unsigned char>(at(i + n)))) continue;
         *length = static_cast<int>(n);
         return op;
     }
@@ -101,8 +131,10 @@ int MatchOperator(const std::string& t, size_t i, int* length) {
 const char* NormalisedOperator(int op) {
     switch (op) {
         case 13: return "=";
-        case 28: case kOpAnd: return "AND";
-        case 29: case kOpOr: return "OR";
+        case 28:
+        case kOpAnd: return "AND";
+        case 29:
+        case kOpOr: return "OR";
         default: return kOperatorTexts[op];
     }
 }
@@ -266,14 +298,15 @@ int SuperAnaly::FinishStatement(int end) {
             int start, length;
             StatementSpan(&start, &length);
             if (statement.empty()) {
-                clibSnprintf(sentence, sizeof sentence, "%s",
-                             GbkText("什么也没有留下,至少在您前面的公式中有空句!"));
+                clibSnprintf(sentence, sizeof sentence, "%s", GbkText("什么也没有留下,至少在您前面的公式中有空句!"));
                 // The ';' that ends nothing.
                 start = end;
                 length = 1;
             }
-            return FailAt(start, length, "%s%s", GbkText("公式表达式没有内容;或者是前面有不完整表达式,通常是第一条语句不完整!"),
-                        GbkText("您可以试着删除前面没用(或是不对)的语句看看!如果没有内容,或是删完了也解决不了问题,那通常是第一条语句不对(或不完整)!"));
+            return FailAt(
+                start, length, "%s%s", GbkText("公式表达式没有内容;或者是前面有不完整表达式,通常是第一条语句不完整!"),
+                GbkText(
+                    "您可以试着删除前面没用(或是不对)的语句看看!如果没有内容,或是删完了也解决不了问题,那通常是第一条语句不对(或不完整)!"));
         }
     } else if (wordCount > 0) {
         if (!CompileStatement()) return 0;
@@ -317,8 +350,7 @@ int SuperAnaly::Scan() {
         // An operator character that ends the text ends the statement and
         // is not made a word. Other than ';' it would be lost from a
         // statement that was meant to go on: that statement lacks its end.
-        if (op != kOpSemicolon && i + opLength >= length &&
-            (wordCount > 0 || !pending_.empty() || pendingKind_ != 0)) {
+        if (op != kOpSemicolon && i + opLength >= length && (wordCount > 0 || !pending_.empty() || pendingKind_ != 0)) {
             int start, span;
             StatementSpan(&start, &span);
             return FailAt(start, length - start, GbkText("以未知串结束%s"), t.c_str() + start);

@@ -20,9 +20,7 @@ CFormulaLists& CFormulaLists::Instance() {
     return *lists;
 }
 
-int CFormulaLists::Count(int list) const {
-    return list == 0 ? static_cast<int>(list0_.size()) : 0;
-}
+int CFormulaLists::Count(int list) const { return list == 0 ? static_cast<int>(list0_.size()) : 0; }
 
 tag_INDEXINFO* CFormulaLists::At(int list, int index) const {
     if (list != 0 || index < 0 || index >= static_cast<int>(list0_.size())) return nullptr;

@@ -23,7 +23,7 @@ std::string UpperAscii(const char* text) {
 // The GBK form of the table with its lookup indexes, built once.
 struct Dictionary {
     std::vector<FunctionEntry> entries;
-    std::vector<std::string> texts;  // GBK titles and help texts
+    std::vector<std::string> texts;                       // GBK titles and help texts
     std::unordered_map<std::string, int> byName;          // every entry
     std::unordered_map<std::string, int> byFunctionName;  // kinds 1-18 only
     std::vector<int> byId;
@@ -92,6 +92,4 @@ int FindFunctionIndexById(int32_t id) {
     return d.byId[id];
 }
 
-const FunctionEntry* FindFunctionById(int32_t id) {
-    return GetFunctionEntry(FindFunctionIndexById(id));
-}
+const FunctionEntry* FindFunctionById(int32_t id) { return GetFunctionEntry(FindFunctionIndexById(id)); }

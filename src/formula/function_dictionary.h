@@ -36,11 +36,11 @@ constexpr int32_t kFunctionIdFinance = 1240;
 constexpr int32_t kFunctionIdDynainfo = 1243;
 
 struct FunctionEntry {
-    int32_t kind;   // family 1-18, or 100 for operators and punctuation
-    int32_t group;  // kind + 5, or -1 for kind 100
-    int32_t flags;  // low byte mark bits, second byte call form
-    int32_t id;     // aliases share one id
-    char name[16];  // upper case, matched ignoring ASCII case
+    int32_t kind;       // family 1-18, or 100 for operators and punctuation
+    int32_t group;      // kind + 5, or -1 for kind 100
+    int32_t flags;      // low byte mark bits, second byte call form
+    int32_t id;         // aliases share one id
+    char name[16];      // upper case, matched ignoring ASCII case
     const char* title;  // GBK
     // [0] argument count, [1] result class, [2..] argument classes; the
     // untyped entries (IF, MAX, NOT, the operators, ...) hold the count only.
@@ -50,8 +50,8 @@ struct FunctionEntry {
     // functions not built yet.
     CalcFunction implementation;
     uint32_t implementationFlags;  // kCalcWritesEveryBar, ...
-    const char* help;  // GBK, lines separated by CR LF
-    int64_t explanationPattern;  // 0-66, 0 = none
+    const char* help;              // GBK, lines separated by CR LF
+    int64_t explanationPattern;    // 0-66, 0 = none
 
     int mark() const { return flags & 0xFF; }
     int callForm() const { return (flags >> 8) & 0xFF; }

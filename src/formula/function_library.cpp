@@ -10,26 +10,11 @@
 namespace {
 
 const CalcFunctionFamily* const kFamilies[] = {
-    &g_operatorFunctions,
-    &g_priceTimeFunctions,
-    &g_movingAverageFunctions,
-    &g_drawingFunctions,
-    &g_costDistributionFunctions,
-    &g_turningPointFunctions,
-    &g_financeFunctions,
-    &g_level2SwingFunctions,
-    &g_tradingFunctions,
-    &g_barPositionFunctions,
-    &g_windowExtremeFunctions,
-    &g_referenceFunctions,
-    &g_signalShapingFunctions,
-    &g_priceRangeFunctions,
-    &g_runConditionFunctions,
-    &g_securityTextFunctions,
-    &g_indexBarsFunctions,
-    &g_logicChoiceFunctions,
-    &g_mathematicsFunctions,
-    &g_statisticsFunctions,
+    &g_operatorFunctions,         &g_priceTimeFunctions,    &g_movingAverageFunctions, &g_drawingFunctions,
+    &g_costDistributionFunctions, &g_turningPointFunctions, &g_financeFunctions,       &g_level2SwingFunctions,
+    &g_tradingFunctions,          &g_barPositionFunctions,  &g_windowExtremeFunctions, &g_referenceFunctions,
+    &g_signalShapingFunctions,    &g_priceRangeFunctions,   &g_runConditionFunctions,  &g_securityTextFunctions,
+    &g_indexBarsFunctions,        &g_logicChoiceFunctions,  &g_mathematicsFunctions,   &g_statisticsFunctions,
     &g_stringFunctions,
 };
 

@@ -25,8 +25,7 @@ std::string GbkToUtf8(const std::string& gbk) {
 
 const char* GbkText(const char* utf8) {
     static std::mutex lock;
-    static std::unordered_map<const char*, std::string>* cache =
-        new std::unordered_map<const char*, std::string>();
+    static std::unordered_map<const char*, std::string>* cache = new std::unordered_map<const char*, std::string>();
     std::lock_guard<std::mutex> guard(lock);
     auto it = cache->find(utf8);
     if (it == cache->end()) it = cache->emplace(utf8, Utf8ToGbk(utf8)).first;

@@ -26,8 +26,7 @@ CIndexCalc::CIndexCalc(uint32_t mode) : mode_(mode) {}
 
 CIndexCalc::~CIndexCalc() = default;
 
-int CIndexCalc::SetData(const char* code, int16_t setcode, int16_t period, const void* data, int count,
-                        uint32_t flag) {
+int CIndexCalc::SetData(const char* code, int16_t setcode, int16_t period, const void* data, int count, uint32_t flag) {
     std::memset(code_, 0, sizeof code_);
     if (code) std::strncpy(code_, code, sizeof code_ - 1);
     setcode_ = setcode;

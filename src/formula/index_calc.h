@@ -43,8 +43,7 @@ public:
     // bars (CallerBar) packed into engine bars (a null source leaves them
     // zeroed); any other period keeps no data, and a later calculation
     // answers -1. Returns count.
-    int SetData(const char* code, int16_t setcode, int16_t period, const void* data, int count,
-                uint32_t flag) override;
+    int SetData(const char* code, int16_t setcode, int16_t period, const void* data, int count, uint32_t flag) override;
     // index < 0: sets the not-found flag and answers 0. No data: -1.
     // Otherwise runs formula `index` of `list` into `outputs` (at least the
     // formula's line count of buffers from AllocOutput(n); null entries are

@@ -6,9 +6,7 @@
 
 namespace {
 
-bool IsKeywordAlnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsKeywordAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // Keywords searched anywhere (those ending in a parenthesis) and as words.
 struct KeywordSet {
@@ -16,35 +14,30 @@ struct KeywordSet {
     const char* const* words;
 };
 
-const char* const kFutureAnywhere[] = {"ZIG(", "ZIGA(", "BACKSET(", "PEAK(", "PEAKBARS(",
-                                       "TROUGH(", "TROUGHBARS(", "XMA(", "DRAWLINE(",
-                                       "REFX(", "REFXV(", "BARSNEXT(", nullptr};
+const char* const kFutureAnywhere[] = {"ZIG(", "ZIGA(",     "BACKSET(", "PEAK(",  "PEAKBARS(", "TROUGH(", "TROUGHBARS(",
+                                       "XMA(", "DRAWLINE(", "REFX(",    "REFXV(", "BARSNEXT(", nullptr};
 const char* const kFutureWords[] = {"DHIGH", "DOPEN", "DLOW", "DCLOSE", "DVOL", nullptr};
-const char* const kExternalAnywhere[] = {"KIVDLL1(", "KIVDLL2(", "KIVDLL3(", "KIVDLL4(",
-                                         "KIVDLL5(", "KIVDLL6(", "KIVDLL7(", "KIVDLL8(",
-                                         "KIVDLL9(", "KIVDLL10(", nullptr};
+const char* const kExternalAnywhere[] = {"KIVDLL1(", "KIVDLL2(", "KIVDLL3(", "KIVDLL4(",  "KIVDLL5(", "KIVDLL6(",
+                                         "KIVDLL7(", "KIVDLL8(", "KIVDLL9(", "KIVDLL10(", nullptr};
 const char* const kLevel2Anywhere[] = {"L2_VOLNUM(", "L2_VOL(", "L2_AMO(", nullptr};
 const char* const kLevel2Words[] = {
-    "TRADENUM", "TRADEINNUM", "TRADEOUTNUM", "LARGETRDINNUM", "LARGETRDOUTNUM",
-    "CUR_BUYORDER", "CUR_SELLORDER", "ACTINVOL", "ACTOUTVOL", "LARGEINTRDVOL",
-    "LARGEOUTTRDVOL", "BIDORDERVOL", "BIDCANCELVOL", "AVGBIDPX", "OFFERORDERVOL",
-    "OFFERCANCELVOL", "AVGOFFERPX", nullptr};
+    "TRADENUM",      "TRADEINNUM", "TRADEOUTNUM",   "LARGETRDINNUM",  "LARGETRDOUTNUM", "CUR_BUYORDER",
+    "CUR_SELLORDER", "ACTINVOL",   "ACTOUTVOL",     "LARGEINTRDVOL",  "LARGEOUTTRDVOL", "BIDORDERVOL",
+    "BIDCANCELVOL",  "AVGBIDPX",   "OFFERORDERVOL", "OFFERCANCELVOL", "AVGOFFERPX",     nullptr};
 const char* const kIndustryAnywhere[] = {"HY_INDEX", nullptr};
 const char* const kQuoteAnywhere[] = {"'", nullptr};
-const char* const kSignalAnywhere[] = {"BUY(", "SELL(", "SELLSHORT(", "BUYSHORT(",
-                                       "BUYSHORT_BUY(", "SELL_SELLSHORT(", "CLOSEALLD(",
-                                       "CLOSEALLK(", nullptr};
+const char* const kSignalAnywhere[] = {"BUY(",       "SELL(",         "SELLSHORT(",
+                                       "BUYSHORT(",  "BUYSHORT_BUY(", "SELL_SELLSHORT(",
+                                       "CLOSEALLD(", "CLOSEALLK(",    nullptr};
 const char* const kPositionWords[] = {
-    "BUYPOSITION", "TODAYBUY", "BUYAVGPRICE", "BUYPROFITLOSS", "SELLPOSITION", "TODAYSELL",
-    "SELLAVGPRICE", "SELLPROFITLOSS", "TOTALPOSITION", "CANUSEPOSITION", "TOTALAVGPRICE",
-    "FREEMONEY", "CURRENTEQUITY", "PREVIOUSEQUITY", "PROFITLOSS", "CLOSEPROFIT",
-    "TOTALMARGIN", nullptr};
+    "BUYPOSITION",   "TODAYBUY",       "BUYAVGPRICE",   "BUYPROFITLOSS",  "SELLPOSITION",  "TODAYSELL",
+    "SELLAVGPRICE",  "SELLPROFITLOSS", "TOTALPOSITION", "CANUSEPOSITION", "TOTALAVGPRICE", "FREEMONEY",
+    "CURRENTEQUITY", "PREVIOUSEQUITY", "PROFITLOSS",    "CLOSEPROFIT",    "TOTALMARGIN",   nullptr};
 const char* const kTradingStateWords[] = {
-    "ISLASTBUY", "ISLASTSELL", "ISLASTSELLSHORT", "ISLASTBUYSHORT", "LASTSIGNAL",
-    "BUYPRICE", "BUYBARS", "SELLSHORTPRICE", "SELLSHORTBARS", "SELLPRICE", "SELLBARS",
-    "BUYSHORTPRICE", "BUYSHORTBARS", nullptr};
-const char* const kAccountWords[] = {"FREEMONEY", "CURRENTEQUITY", "PREVIOUSEQUITY",
-                                     "PROFITLOSS", "CLOSEPROFIT", "TOTALMARGIN", nullptr};
+    "ISLASTBUY",      "ISLASTSELL",    "ISLASTSELLSHORT", "ISLASTBUYSHORT", "LASTSIGNAL",    "BUYPRICE",     "BUYBARS",
+    "SELLSHORTPRICE", "SELLSHORTBARS", "SELLPRICE",       "SELLBARS",       "BUYSHORTPRICE", "BUYSHORTBARS", nullptr};
+const char* const kAccountWords[] = {"FREEMONEY",   "CURRENTEQUITY", "PREVIOUSEQUITY", "PROFITLOSS",
+                                     "CLOSEPROFIT", "TOTALMARGIN",   nullptr};
 const char* const kAutoFilterWords[] = {"AUTOFILTER", nullptr};
 
 int Search(const char* text, KeywordSet set) {
@@ -109,8 +102,7 @@ void ApplyKeywordFlags(const char* text, uint32_t* flags) {
     put(kFormulaUsesExternal, HasExternalCalls(text));
     put(kFormulaUsesLevel2, UsesLevel2Data(text));
     put(kFormulaUsesIndustryIndex, UsesIndustryIndex(text));
-    constexpr uint32_t kTradingFamilies =
-        kFormulaUsesPosition | kFormulaUsesTradingState | kFormulaUsesAccount;
+    constexpr uint32_t kTradingFamilies = kFormulaUsesPosition | kFormulaUsesTradingState | kFormulaUsesAccount;
     if (HasQuoteMark(text)) {
         *flags |= kFormulaHasQuoteMark;
         *flags &= ~kTradingFamilies;

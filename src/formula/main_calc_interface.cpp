@@ -230,7 +230,9 @@ const char* CMainCalcInterface::ExplainFormula(const char* text) {
     }
 }
 
-void CMainCalcInterface::SetDataCallback(CalcDataCallback callback) { CalcEngine::Instance().SetDataCallback(callback); }
+void CMainCalcInterface::SetDataCallback(CalcDataCallback callback) {
+    CalcEngine::Instance().SetDataCallback(callback);
+}
 
 CIndexCalc* CMainCalcInterface::NewIndexCalc(int mode) {
     return new (std::nothrow) CIndexCalc(static_cast<uint32_t>(mode));

@@ -17,22 +17,19 @@
 
 namespace {
 
-const char* const kLiteralFunctions[] = {
-    "DRAWTEXT", "HORCALC", "BLOCKSETNUM", "INSORT",  "NAMELIKE", "CODELIKE",
-    "NAMEINCLUDE", "INBLOCK", "INSUM",     "STR2CON", "STRCAT",   "STRSPACE",
-    "FINDSTR",  "STRCMP",  "CALCSTOCKINDEX", "DRAWBMP", "DRAWGBK"};
+const char* const kLiteralFunctions[] = {"DRAWTEXT",    "HORCALC", "BLOCKSETNUM",    "INSORT",  "NAMELIKE", "CODELIKE",
+                                         "NAMEINCLUDE", "INBLOCK", "INSUM",          "STR2CON", "STRCAT",   "STRSPACE",
+                                         "FINDSTR",     "STRCMP",  "CALCSTOCKINDEX", "DRAWBMP", "DRAWGBK"};
 
 struct NamedValue {
     const char* name;
     int value;
 };
 
-const NamedValue kSignalWords[] = {
-    {"ENTERLONG", 0}, {"EXITLONG", 1}, {"ENTERSHORT", 2}, {"EXITSHORT", 3}};
+const NamedValue kSignalWords[] = {{"ENTERLONG", 0}, {"EXITLONG", 1}, {"ENTERSHORT", 2}, {"EXITSHORT", 3}};
 
-const NamedValue kPeriodWords[] = {{"MIN1", 7}, {"MIN5", 0},  {"MIN15", 1}, {"MIN30", 2},
-                                   {"MIN60", 3}, {"DAY", 4},  {"WEEK", 5},  {"MONTH", 6},
-                                   {"SEASON", 10}, {"YEAR", 11}};
+const NamedValue kPeriodWords[] = {{"MIN1", 7}, {"MIN5", 0}, {"MIN15", 1}, {"MIN30", 2},   {"MIN60", 3},
+                                   {"DAY", 4},  {"WEEK", 5}, {"MONTH", 6}, {"SEASON", 10}, {"YEAR", 11}};
 
 struct ColorWord {
     const char* name;
@@ -41,14 +38,14 @@ struct ColorWord {
 };
 
 const ColorWord kColorWords[] = {
-    {"COLORBLACK", 4, 0x000000},     {"COLORBLUE", 1, 0xFF0000},    {"COLORGREEN", 2, 0x00FF00},
-    {"COLORCYAN", 3, 0xFFFF00},      {"COLORRED", 0, 0x0000FF},     {"COLORMAGENTA", 5, 0xFF00FF},
-    {"COLORBROWN", 6, 0x008080},     {"COLORLIGRAY", 7, 0xC0C0C0},  {"COLORGRAY", 8, 0x808080},
-    {"COLORLIBLUE", 9, 0xC0C000},    {"COLORLIGREEN", 10, 0x40C040}, {"COLORLICYAN", 11, 0x808000},
-    {"COLORLIRED", 12, 0x8080FF},    {"COLORLIMAGENTA", 13, 0x8000FF}, {"COLORYELLOW", 14, 0x00FFFF},
+    {"COLORBLACK", 4, 0x000000},  {"COLORBLUE", 1, 0xFF0000},       {"COLORGREEN", 2, 0x00FF00},
+    {"COLORCYAN", 3, 0xFFFF00},   {"COLORRED", 0, 0x0000FF},        {"COLORMAGENTA", 5, 0xFF00FF},
+    {"COLORBROWN", 6, 0x008080},  {"COLORLIGRAY", 7, 0xC0C0C0},     {"COLORGRAY", 8, 0x808080},
+    {"COLORLIBLUE", 9, 0xC0C000}, {"COLORLIGREEN", 10, 0x40C040},   {"COLORLICYAN", 11, 0x808000},
+    {"COLORLIRED", 12, 0x8080FF}, {"COLORLIMAGENTA", 13, 0x8000FF}, {"COLORYELLOW", 14, 0x00FFFF},
     {"COLORWHITE", 15, 0xFFFFFF}};
 
-const NamedValue kLineStyleWords[] = {{"VOLSTICK", 1},  {"STICK", 4},    {"COLORSTICK", 2},
+const NamedValue kLineStyleWords[] = {{"VOLSTICK", 1},  {"STICK", 4},     {"COLORSTICK", 2},
                                       {"LINESTICK", 5}, {"CIRCLEDOT", 6}, {"CROSSDOT", 7},
                                       {"POINTDOT", 8},  {"DOTLINE", 9},   {"NODRAW", 255}};
 
@@ -354,7 +351,8 @@ int SuperAnaly::RemoveAttributeWord(bool* removed) {
     for (const ColorWord& c : kColorWords) {
         if (strcasecmp(text, c.name) != 0) continue;
         if (wordCount < 2) {
-            return FailAtWord(wordCount - 1, "%s", GbkText("您把颜色指定符号放错位置了!\r\n如\"; COLORRED\" , 就错放在\";\"之外了. "
+            return FailAtWord(wordCount - 1, "%s",
+                              GbkText("您把颜色指定符号放错位置了!\r\n如\"; COLORRED\" , 就错放在\";\"之外了. "
                                       "那样意味着新的一句开始了!"));
         }
         if (record->nSet == kFormulaTypeColorKLine) {
@@ -371,7 +369,8 @@ int SuperAnaly::RemoveAttributeWord(bool* removed) {
             return FailAtWord(wordCount - 1, "%s", GbkText("不是指标画线公式，不能指定画线类型!"));
         }
         if (wordCount < 2) {
-            return FailAtWord(wordCount - 1, "%s", GbkText("您把画线类型指定符号放错位置了!\r\n如\"; VOLSTICK\" , 就错放在\";\"之外了. "
+            return FailAtWord(wordCount - 1, "%s",
+                              GbkText("您把画线类型指定符号放错位置了!\r\n如\"; VOLSTICK\" , 就错放在\";\"之外了. "
                                       "那样意味着新的一句开始了!"));
         }
         if (line.nLineType == 0) line.nLineType = s.value;
@@ -439,8 +438,7 @@ int SuperAnaly::DefineName(int e, bool output) {
     }
     if (e >= 2) return FailAtWord(e - 1, GbkText("在变量 %s 前又错误的定义一次变量!"), name.text);
     if (IsFunctionName(name.text)) {
-        return FailAtWord(e - 1, GbkText(output ? "输出变量 %s 与函数名重复!" : "变量 %s 与函数名重复!"),
-                          name.text);
+        return FailAtWord(e - 1, GbkText(output ? "输出变量 %s 与函数名重复!" : "变量 %s 与函数名重复!"), name.text);
     }
     if (output && record->nSet == kFormulaTypeExpert) {
         int signal = -1;
@@ -504,8 +502,9 @@ int SuperAnaly::CompileStatement() {
             }
             if (period < 0) {
                 words[e - 1].period = kNoPeriod;
-                return FailAtWord(e + 1 < wordCount ? e + 1 : e, "%s",
-                                  GbkText("#后应为周期MIN1、MIN5、MIN15、MIN30、MIN60、DAY、WEEK、MONTH、SEASON或YEAR!"));
+                return FailAtWord(
+                    e + 1 < wordCount ? e + 1 : e, "%s",
+                    GbkText("#后应为周期MIN1、MIN5、MIN15、MIN30、MIN60、DAY、WEEK、MONTH、SEASON或YEAR!"));
             }
             words[e - 1].period = static_cast<uint8_t>(period);
             RemoveWord(e + 1);
@@ -576,8 +575,7 @@ int SuperAnaly::CompileStatement() {
         }
         record->nLineNum = static_cast<uint8_t>(record->nLineNum + 1);
         SharedCompileState& state = SharedCompileState::Instance();
-        if (state.stepCounter < SharedCompileState::kFirstStep ||
-            state.stepCounter > SharedCompileState::kLastStep) {
+        if (state.stepCounter < SharedCompileState::kFirstStep || state.stepCounter > SharedCompileState::kLastStep) {
             state.stepCounter = SharedCompileState::kFirstStep;
         }
         int slot = variableCount++;
@@ -627,7 +625,8 @@ int SuperAnaly::CheckReference(int32_t identity) {
                 for (int i = 0; i < block->rowCount; ++i) {
                     const CompiledRow& row = block->rows[i];
                     if (row.kind >= ROW_FORMULA && row.kind <= ROW_LIST2_FORMULA) {
-                        slot->dependencies.pushInt(SharedCompileState::Identity(row.id - kFormulaRefBase, row.kind - 6));
+                        slot->dependencies.pushInt(
+                            SharedCompileState::Identity(row.id - kFormulaRefBase, row.kind - 6));
                     }
                 }
                 slot->compiled = 1;

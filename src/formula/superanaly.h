@@ -169,21 +169,21 @@ private:
     std::unique_ptr<FormulaVariable[]> variableStore_;
 
     // Scanner state.
-    std::string text_;          // the working copy
+    std::string text_;  // the working copy
     // Offsets in the record's text of each byte of the working copy, from
     // and to (empty: the same offsets); the literal pass changes them.
     std::vector<int> originFrom_;
     std::vector<int> originTo_;
-    std::string pending_;       // name characters collected for a word
+    std::string pending_;  // name characters collected for a word
     int pendingStart_ = -1;
-    int pendingKind_ = 0;       // 3 number, 6 reference, 7/8 list prefix
-    int pendingRef_ = -1;       // referenced formula (list-0 index)
-    int pendingRefStart_ = -1;  // start of the referenced formula's name
-    int pendingNameLength_ = 0; // characters of that name
-    std::string pendingPrefix_; // EXPLORER. / SYSTEM. text
+    int pendingKind_ = 0;        // 3 number, 6 reference, 7/8 list prefix
+    int pendingRef_ = -1;        // referenced formula (list-0 index)
+    int pendingRefStart_ = -1;   // start of the referenced formula's name
+    int pendingNameLength_ = 0;  // characters of that name
+    std::string pendingPrefix_;  // EXPLORER. / SYSTEM. text
     int statementStart_ = 0;
-    int statementEnd_ = 0;      // the scan position, or the statement's end
-    int openQuote_ = -1;        // word index of an unmatched double quote
+    int statementEnd_ = 0;  // the scan position, or the statement's end
+    int openQuote_ = -1;    // word index of an unmatched double quote
     bool definedInStatement_ = false;
     int32_t identity_ = 0;
     bool pushed_ = false;

@@ -29,9 +29,7 @@ constexpr uint32_t kSys = 0x1;
 constexpr uint32_t kBuiltin = 0x1 | 0x8;
 
 const SystemFormulaSource kGroup1[] = {
-    {"ACCER", "幅度涨速", 2, kSys, "N 2 100 1 8", "ACCER",
-     "ACCER:SLOPE(CLOSE,N)/CLOSE;",
-     "Param#1日斜率;"},
+    {"ACCER", "幅度涨速", 2, kSys, "N 2 100 1 8", "ACCER", "ACCER:SLOPE(CLOSE,N)/CLOSE;", "Param#1日斜率;"},
     {"ADTM", "动态买卖气指标", 2, kSys, "N 5 60 1 23;M 5 40 1 8", "ADTM,MAADTM",
      "DTM:=IF(OPEN<=REF(OPEN,1),0,MAX((HIGH-OPEN),(OPEN-REF(OPEN,1))));\r\n"
      "DBM:=IF(OPEN>=REF(OPEN,1),0,MAX((OPEN-LOW),(OPEN-REF(OPEN,1))));\r\n"
@@ -223,8 +221,7 @@ const SystemFormulaSource kGroup2[] = {
      "Param#2日平均;\r\n"
      "Param#3日平均;\r\n"
      "Param#4日平均;"},
-    {"MACD", "平滑异同平均", 0, kSys, "SHORT 2 200 1 12;LONG 2 200 2 26;MID 2 200 1 9",
-     "DIF,DEA,MACD:2",
+    {"MACD", "平滑异同平均", 0, kSys, "SHORT 2 200 1 12;LONG 2 200 2 26;MID 2 200 1 9", "DIF,DEA,MACD:2",
      "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);\r\nDEA:EMA(DIF,MID);\r\n"
      "MACD:(DIF-DEA)*2,COLORSTICK;",
      "Param#1日短期平均;\r\nParam#2日长期平均;\r\nParam#3日DEA平滑;"},
@@ -277,7 +274,8 @@ const SystemFormulaSource kGroup3[] = {
      "BR:SUM(MAX(0,HIGH-REF(CLOSE,1)),N)/SUM(MAX(0,REF(CLOSE,1)-LOW),N)*100;\r\n"
      "AR:SUM(HIGH-OPEN,N)/SUM(OPEN-LOW,N)*100;",
      "Param#1日统计;"},
-    {"CR", "带状能量线", 2, kSys, "N 1 100 1 26;M1 1 100 1 10;M2 1 100 1 20;M3 1 100 1 40;M4 1 100 1 62", "CR,MA1,MA2,MA3,MA4",
+    {"CR", "带状能量线", 2, kSys, "N 1 100 1 26;M1 1 100 1 10;M2 1 100 1 20;M3 1 100 1 40;M4 1 100 1 62",
+     "CR,MA1,MA2,MA3,MA4",
      "MID:=REF(HIGH+LOW,1)/2;\r\n"
      "CR:SUM(MAX(0,HIGH-MID),N)/SUM(MAX(0,MID-LOW),N)*100;\r\n"
      "MA1:REF(MA(CR,M1),M1/2.5+1);\r\n"
@@ -335,8 +333,7 @@ const SystemFormulaSource kGroup4[] = {
      "MAOBV:MA(OBV,M);",
      "Param#1日平均;"},
     {"VOL", "成交量", 128, kSys, "M1 2 500 1 5;M2 2 500 1 10", "VOLUME:3,MAVOL1,MAVOL2",
-     "VOLUME:VOL,VOLSTICK;\r\nMAVOL1:MA(VOLUME,M1);\r\nMAVOL2:MA(VOLUME,M2);",
-     "Param#1日均量;\r\nParam#2日均量;"},
+     "VOLUME:VOL,VOLSTICK;\r\nMAVOL1:MA(VOLUME,M1);\r\nMAVOL2:MA(VOLUME,M2);", "Param#1日均量;\r\nParam#2日均量;"},
     {"VRSI", "相对强弱量", 2, kSys, "N1 2 100 1 6;N2 2 100 1 12;N3 2 100 1 24", "RSI1,RSI2,RSI3",
      "LV:=REF(VOL,1);\r\n"
      "RSI1:SMA(MAX(VOL-LV,0),N1,1)/SMA(ABS(VOL-LV),N1,1)*100;\r\n"
@@ -349,9 +346,7 @@ const SystemFormulaSource kGroup4[] = {
 
 const SystemFormulaSource kGroup5[] = {
     {"分时图", "分时图", 1, kSys, "", ":255", "DRAWNULL,NODRAW;", nullptr},
-    {"裸K线", "裸K线", 1, kSys, "", ":255",
-     "DRAWNULL,NODRAW;",
-     nullptr},
+    {"裸K线", "裸K线", 1, kSys, "", ":255", "DRAWNULL,NODRAW;", nullptr},
     {"ACD", "升降线", 2, kSys, "M 1 100 1 20", "ACD,MAACD",
      "LC:=REF(CLOSE,1);\r\n"
      "DIF:=CLOSE-IF(CLOSE>LC,MIN(LOW,LC),MAX(HIGH,LC));\r\n"
@@ -386,7 +381,8 @@ const SystemFormulaSource kGroup5[] = {
      "EXP2:EMA(CLOSE,M2);",
      "Param#1日指数平均;\r\n"
      "Param#2日指数平均;"},
-    {"EXPMA_S", "指数平均线(短)", 1, kSys, "M1 1 1000 1 5;M2 1 1000 1 10;M3 1 1000 1 20;M4 1 1000 1 60", "EXP1,EXP2,EXP3,EXP4",
+    {"EXPMA_S", "指数平均线(短)", 1, kSys, "M1 1 1000 1 5;M2 1 1000 1 10;M3 1 1000 1 20;M4 1 1000 1 60",
+     "EXP1,EXP2,EXP3,EXP4",
      "EXP1:EMA(CLOSE,M1);\r\n"
      "EXP2:EMA(CLOSE,M2);\r\n"
      "EXP3:EMA(CLOSE,M3);\r\n"
@@ -447,8 +443,7 @@ const SystemFormulaSource kGroup6[] = {
 
 const SystemFormulaSource kGroup7[] = {
     {"BOLL", "布林线", 10, kSys, "M 2 999 2 20", "BOLL,UB,LB",
-     "BOLL:MA(CLOSE,M);\r\nUB:BOLL+2*STD(CLOSE,M);\r\nLB:BOLL-2*STD(CLOSE,M);",
-     "Param#1日布林线;"},
+     "BOLL:MA(CLOSE,M);\r\nUB:BOLL+2*STD(CLOSE,M);\r\nLB:BOLL-2*STD(CLOSE,M);", "Param#1日布林线;"},
     {"BOLL-M", "布林线-传统版", 10, kBuiltin, "M 2 999 1 20", "BOLL,UB,LB", nullptr, nullptr},
     {"ENE", "轨道线", 1, kSys, "N 2 120 1 25;M1 2 120 1 6;M2 2 120 1 6", "UPPER,LOWER,ENE",
      "UPPER:(1+M1/100)*MA(CLOSE,N);\r\n"
@@ -468,7 +463,8 @@ const SystemFormulaSource kGroup7[] = {
      "MIDS:EMA(HLC-HV+LV,3);\r\n"
      "STOS:EMA(2*LV-HV,3);",
      "Param#1日统计;"},
-    {"PBX", "瀑布线", 1, kSys, "M1 1 100 1 4;M2 1 100 1 6;M3 1 100 1 9;M4 1 100 1 13;M5 1 100 1 18;M6 1 100 1 24", "PBX1,PBX2,PBX3,PBX4,PBX5,PBX6",
+    {"PBX", "瀑布线", 1, kSys, "M1 1 100 1 4;M2 1 100 1 6;M3 1 100 1 9;M4 1 100 1 13;M5 1 100 1 18;M6 1 100 1 24",
+     "PBX1,PBX2,PBX3,PBX4,PBX5,PBX6",
      "PBX1:(EMA(CLOSE,M1)+MA(CLOSE,M1*2)+MA(CLOSE,M1*4))/3;\r\n"
      "PBX2:(EMA(CLOSE,M2)+MA(CLOSE,M2*2)+MA(CLOSE,M2*4))/3;\r\n"
      "PBX3:(EMA(CLOSE,M3)+MA(CLOSE,M3*2)+MA(CLOSE,M3*4))/3;\r\n"
@@ -511,10 +507,9 @@ const SystemFormulaSource kGroup7[] = {
 
 const SystemFormulaSource kGroup8[] = {
     {"SAR", "抛物线指标", 74, kBuiltin | 0x4,
-     "天数参数 2 120 2 4;加速因子参数 1 120 1 2;加速因子增量 1 120 1 2;反向临界参数 1 120 2 20",
-     "SAR:4", nullptr, nullptr},
-    {"VTY", "波动止损", 74, kBuiltin, "天数参数 2 120 1 4;反向临界参数 1 120 1 20", "VTY:4",
-     nullptr, nullptr},
+     "天数参数 2 120 2 4;加速因子参数 1 120 1 2;加速因子增量 1 120 1 2;反向临界参数 1 120 2 20", "SAR:4", nullptr,
+     nullptr},
+    {"VTY", "波动止损", 74, kBuiltin, "天数参数 2 120 1 4;反向临界参数 1 120 1 20", "VTY:4", nullptr, nullptr},
 };
 
 const SystemFormulaSource kGroup10[] = {
@@ -608,8 +603,7 @@ const SystemFormulaSource kGroup13[] = {
      "D:MA(J,N);\r\n"
      "K:MA(J,1);",
      "Param#1日平均;"},
-    {"HISV", "历史波动率", 2, kSys, "N 1 250 1 60", "HISV",
-     "HISV:STD(LN(CLOSE/REF(CLOSE,1)),N)*SQRT(250)*100;",
+    {"HISV", "历史波动率", 2, kSys, "N 1 250 1 60", "HISV", "HISV:STD(LN(CLOSE/REF(CLOSE,1)),N)*SQRT(250)*100;",
      "Param#1日统计;"},
     {"JAX", "济安线", 1, kSys, "N 1 100 1 30", "JAX,J,A,X",
      "AA:=ABS((2*CLOSE+HIGH+LOW)/4-MA(CLOSE,N))/MA(CLOSE,N);\r\n"
@@ -723,22 +717,10 @@ constexpr GroupSource Group(const char* name, const SystemFormulaSource (&formul
 }
 
 const GroupSource kGroups[kFormulaGroupCount] = {
-    {"大势型", nullptr, 0},
-    Group("超买超卖型", kGroup1),
-    Group("趋势型", kGroup2),
-    Group("能量型", kGroup3),
-    Group("成交量型", kGroup4),
-    Group("均线型", kGroup5),
-    Group("图表型", kGroup6),
-    Group("路径型", kGroup7),
-    Group("停损型", kGroup8),
-    {"交易型", nullptr, 0},
-    Group("神系", kGroup10),
-    Group("龙系", kGroup11),
-    Group("鬼系", kGroup12),
-    Group("其它系", kGroup13),
-    Group("特色型", kGroup14),
-    {"用户指标", nullptr, 0},
+    {"大势型", nullptr, 0},     Group("超买超卖型", kGroup1), Group("趋势型", kGroup2),  Group("能量型", kGroup3),
+    Group("成交量型", kGroup4), Group("均线型", kGroup5),     Group("图表型", kGroup6),  Group("路径型", kGroup7),
+    Group("停损型", kGroup8),   {"交易型", nullptr, 0},       Group("神系", kGroup10),   Group("龙系", kGroup11),
+    Group("鬼系", kGroup12),    Group("其它系", kGroup13),    Group("特色型", kGroup14), {"用户指标", nullptr, 0},
 };
 
 void CopyName(char* dst, size_t size, const std::string& gbk) {

@@ -22,7 +22,8 @@ std::string_view keyOf(const JsonVariant* hMember) {
 
 bool sameKey(const JsonVariant* hMember, const char* pszKey) {
     const char* pszMember = hMember->m_strKey.Str();
-    return pszMember == pszKey || (pszMember[0] == pszKey[0] && std::strcmp(pszMember, pszKey) == 0);
+    return pszMember == pszKey ||
+           (pszMember[0] == pszKey[0] && std::strcmp(pszMember, pszKey) == 0);
 }
 
 }  // namespace
@@ -38,7 +39,8 @@ struct CJsonChildren::CIndex {
 std::size_t CJsonChildren::BytesFor(int nCapacity) {
     static_assert(offsetof(CJsonChildren, m_items) + kSmallCapacity * sizeof(JsonVariant*) ==
                   kJsonSmallChildrenBytes);
-    return offsetof(CJsonChildren, m_items) + static_cast<std::size_t>(nCapacity) * sizeof(JsonVariant*);
+    return offsetof(CJsonChildren, m_items) +
+           static_cast<std::size_t>(nCapacity) * sizeof(JsonVariant*);
 }
 
 CJsonChildren::CJsonChildren(bool bObject, int nCapacity)
@@ -65,11 +67,13 @@ bool CJsonChildren::Grow(CJsonChildren** ppChildren, int nCount) {
     CJsonChildren* pOld = *ppChildren;
     if (nCount > kMaxCapacity) return false;
     int nCapacity = static_cast<int>(pOld->m_nCapacity);
-    while (nCapacity < nCount) nCapacity = nCapacity > kMaxCapacity / 2 ? kMaxCapacity : nCapacity * 2 + 2;
+    while (nCapacity < nCount)
+        nCapacity = nCapacity > kMaxCapacity / 2 ? kMaxCapacity : nCapacity * 2 + 2;
     CJsonChildren* pNew = Allocate(pOld->IsObject(), nCapacity);
     if (!pNew) return false;
     pNew->m_nCount = pOld->m_nCount;
-    std::memcpy(pNew->m_items, pOld->m_items, static_cast<std::size_t>(pOld->m_nCount) * sizeof(JsonVariant*));
+    std::memcpy(pNew->m_items, pOld->m_items,
+                static_cast<std::size_t>(pOld->m_nCount) * sizeof(JsonVariant*));
     // The index holds positions, not addresses: it moves along.
     pNew->m_pIndex = pOld->m_pIndex;
     pOld->m_pIndex = nullptr;

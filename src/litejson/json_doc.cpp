@@ -171,12 +171,9 @@ BOOL CJson::SaveToBuffer(BOOL bCompact, char* pBuffer, int nLength, int* pnOutLe
     if (!pBuffer || nLength == 0) {
         int nBound = 0;
         JsonVariantWrite(hRoot, 0, bCompact, nullptr, 0, &nBound);
-        if (nTargetCodePage == kUtf16Le || nTargetCodePage == kUtf16Be)
-            nOut = nBound * 2 + 2;
-        else if (nTargetCodePage == kUtf7 || nTargetCodePage == kUtf8)
-            nOut = nBound * 3 + 1;
-        else
-            nOut = nBound;
+        if (nTargetCodePage == kUtf16Le || nTargetCodePage == kUtf16Be) nOut = nBound * 2 + 2;
+        else if (nTargetCodePage == kUtf7 || nTargetCodePage == kUtf8) nOut = nBound * 3 + 1;
+        else nOut = nBound;
         ok = TRUE;
     } else if (JsonVariantWrite(hRoot, 0, bCompact, pBuffer, nLength, &nOut)) {
         ok = TRUE;

@@ -36,7 +36,9 @@ public:
     void Give(TClibThreadBlocks* pBlocks, void* p) { pBlocks->Free(p); }
 
     TClibThreadBlocks* Children(bool bObject) const { return bObject ? m_pObjectLists : m_pArrays; }
-    std::atomic<std::int64_t>& Large(bool bObject) { return bObject ? m_nLargeObjects : m_nLargeArrays; }
+    std::atomic<std::int64_t>& Large(bool bObject) {
+        return bObject ? m_nLargeObjects : m_nLargeArrays;
+    }
 
     JsonPoolCounts Counts() const {
         return {static_cast<int>(m_pVariants->Outstanding()),

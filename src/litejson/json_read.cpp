@@ -135,10 +135,12 @@ public:
         // Every byte counts: keys of one length often share their first and
         // last letters ("code", "name"; "price", "phone").
         unsigned nHash = static_cast<unsigned>(nLength);
-        for (int i = 0; i < nLength; ++i) nHash = nHash * 31u + static_cast<unsigned char>(pText[i]);
+        for (int i = 0; i < nLength; ++i)
+            nHash = nHash * 31u + static_cast<unsigned char>(pText[i]);
         nHash = (nHash ^ (nHash >> 7)) % kSlots;
         TClibStr& slot = m_slots[nHash];
-        if (slot.GetLength() != nLength || std::memcmp(slot.Str(), pText, static_cast<std::size_t>(nLength)) != 0)
+        if (slot.GetLength() != nLength ||
+            std::memcmp(slot.Str(), pText, static_cast<std::size_t>(nLength)) != 0)
             slot = TClibStr(pText, nLength);
         return slot;
     }
@@ -217,7 +219,8 @@ struct CJson::CParser {
     // A new node added to the container under the key (null: none); the
     // container holds its only reference. Null when the pool gives none or
     // adding fails (reported).
-    JsonVariant* Add(JsonVariant* hParent, const TClibStr* pKey, int nType, const char* pText, int nLength) {
+    JsonVariant* Add(JsonVariant* hParent, const TClibStr* pKey, int nType, const char* pText,
+                     int nLength) {
         JsonVariant* hNode = NewNode(nType, pText, nLength);
         if (!hNode) return nullptr;
         if (pKey) CKeyTexts::Share(*pKey, hNode->m_strKey);
@@ -263,7 +266,8 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
             ++p;
             parser.SkipBlanks();
         }
-        const TClibStr* pKey = key.bPresent ? &parser.m_keys.Get(key.pszText, key.nLength) : nullptr;
+        const TClibStr* pKey =
+            key.bPresent ? &parser.m_keys.Get(key.pszText, key.nLength) : nullptr;
         const char c = *p;
         if (!c || c == ',' || c == ']' || c == '}') {
             parser.Add(hParent, pKey, JT_NULL, nullptr, 0);

@@ -219,7 +219,8 @@ JsonVariant* JsonVariantGetNext(const JsonVariant* hJsonVariant, POSITION* pPosi
     const std::uintptr_t n = fromPosition(*pPosition);
     if (children && n >= 1 && n <= static_cast<std::uintptr_t>(children->Count())) {
         hChild = children->At(static_cast<int>(n - 1));
-        *pPosition = n < static_cast<std::uintptr_t>(children->Count()) ? toPosition(n + 1) : nullptr;
+        *pPosition =
+            n < static_cast<std::uintptr_t>(children->Count()) ? toPosition(n + 1) : nullptr;
     } else {
         *pPosition = nullptr;
     }
@@ -257,7 +258,8 @@ JsonVariant* JsonVariantGetAt(JsonVariant* hJsonVariant, int nIndex, BOOL bCreat
         return pChild;
     }
     const bool bArray = !children->IsObject();
-    return bCreate && bArray ? JsonVariantCreatePending(hJsonVariant, "", nIndex, JT_NULL) : nullptr;
+    return bCreate && bArray ? JsonVariantCreatePending(hJsonVariant, "", nIndex, JT_NULL)
+                             : nullptr;
 }
 
 // ---- Editing ----------------------------------------------------------------
@@ -370,8 +372,8 @@ JsonVariant* JsonVariantConvert(JsonVariant* hJsonVariant, int nType) {
         return hJsonVariant;
     }
     if (nOwn == JT_NULL) return newValue(JT_NULL, nullptr, 0);
-    const bool bBetweenContainers = (nOwn == JT_OBJECT && nType == JT_ARRAY) ||
-                                    (nOwn == JT_ARRAY && nType == JT_OBJECT);
+    const bool bBetweenContainers =
+        (nOwn == JT_OBJECT && nType == JT_ARRAY) || (nOwn == JT_ARRAY && nType == JT_OBJECT);
     if (!bBetweenContainers) return nullptr;
     JsonVariant* hConverted = newValue(nType, nullptr, 0);
     if (!hConverted) return nullptr;

@@ -73,16 +73,12 @@ public:
 
     bool Node(JsonVariant* h, int nDepth, bool bCompact) {
         switch (jsonTypeOf(h)) {
-            case JT_STRING:
-                return Token("\"", 1) && Text(h->m_strValue, true) && Token("\"", 1);
+            case JT_STRING: return Token("\"", 1) && Text(h->m_strValue, true) && Token("\"", 1);
             case JT_NUMBER:
-            case JT_BOOLEAN:
-                return Text(h->m_strValue, false);
+            case JT_BOOLEAN: return Text(h->m_strValue, false);
             case JT_OBJECT:
-            case JT_ARRAY:
-                return Container(h, nDepth, bCompact);
-            default:
-                return Token("null", kNullMeasure);
+            case JT_ARRAY: return Container(h, nDepth, bCompact);
+            default: return Token("null", kNullMeasure);
         }
     }
 
@@ -163,14 +159,12 @@ BOOL JsonVariantToString(JsonVariant* hJsonVariant, BOOL bCompact, TClibStr& str
 
 const char* JsonVariantGetText(JsonVariant* hJsonVariant, BOOL bEmptyForNull) {
     switch (jsonTypeOf(hJsonVariant)) {
-        case JT_NULL:
-            return hJsonVariant && !bEmptyForNull ? kNullText : "";
+        case JT_NULL: return hJsonVariant && !bEmptyForNull ? kNullText : "";
         case JT_OBJECT:
         case JT_ARRAY:
             JsonVariantToString(hJsonVariant, TRUE, hJsonVariant->m_strValue);
             return hJsonVariant->m_strValue.Str();
-        default:
-            return hJsonVariant->m_strValue.Str();
+        default: return hJsonVariant->m_strValue.Str();
     }
 }
 
@@ -200,9 +194,7 @@ TClibStr& JsonVariantFormatValue(TClibStr& strOut, JsonVariant* hJsonVariant) {
         return strOut;
     }
     switch (jsonTypeOf(hJsonVariant)) {
-        case JT_NULL:
-            strOut = "null";
-            break;
+        case JT_NULL: strOut = "null"; break;
         case JT_STRING: {
             const TClibStr& value = hJsonVariant->m_strValue;
             const int nSize = 6 * value.GetLength() + 1;
@@ -213,20 +205,14 @@ TClibStr& JsonVariantFormatValue(TClibStr& strOut, JsonVariant* hJsonVariant) {
             strOut = "\"" + escaped + "\"";
             break;
         }
-        case JT_BOOLEAN:
-            strOut = JsonVariantGetBool(hJsonVariant) ? "true" : "false";
-            break;
+        case JT_BOOLEAN: strOut = JsonVariantGetBool(hJsonVariant) ? "true" : "false"; break;
         case JT_NUMBER:
             // The number as it is stored: its digits, fraction and exponent.
             strOut = hJsonVariant->m_strValue;
             break;
         case JT_OBJECT:
-        case JT_ARRAY:
-            strOut = JsonVariantGetText(hJsonVariant, FALSE);
-            break;
-        default:
-            strOut.Empty();
-            break;
+        case JT_ARRAY: strOut = JsonVariantGetText(hJsonVariant, FALSE); break;
+        default: strOut.Empty(); break;
     }
     return strOut;
 }

@@ -55,9 +55,7 @@ void JsonToXMLItem(JsonVariant* hNode, const CXMLItemRef& element) {
                 JsonVariantRelease(hMember);
             }
             break;
-        case JT_NULL:
-            element.GetXML()->SetNodeText(element.GetNode(), "");
-            break;
+        case JT_NULL: element.GetXML()->SetNodeText(element.GetNode(), ""); break;
         default:
             element.GetXML()->SetNodeText(element.GetNode(), JsonVariantGetText(hNode, TRUE));
             break;

@@ -38,7 +38,8 @@ bool clibExchangeElement(WORD& rElement, CXMLProfileSection& section, const char
 bool clibExchangeElement(DWORD& rElement, CXMLProfileSection& section, const char* lpszName) {
     return ExchangeThrough(rElement, section, lpszName, &CXMLProfileSection::ExchangeUInt);
 }
-bool clibExchangeElement(std::uint64_t& rElement, CXMLProfileSection& section, const char* lpszName) {
+bool clibExchangeElement(std::uint64_t& rElement, CXMLProfileSection& section,
+                         const char* lpszName) {
     return ExchangeThrough(rElement, section, lpszName, &CXMLProfileSection::ExchangeUInt64);
 }
 bool clibExchangeElement(void*& rElement, CXMLProfileSection& section, const char* lpszName) {
@@ -50,7 +51,8 @@ bool clibExchangeElement(void*& rElement, CXMLProfileSection& section, const cha
 bool clibExchangeElement(TClibStr& rElement, CXMLProfileSection& section, const char* lpszName) {
     char text[kTextSize] = {};
     if (section.IsStoring()) {
-        std::memcpy(text, rElement.Str(), static_cast<std::size_t>(std::min(rElement.GetLength(), kTextSize - 1)));
+        std::memcpy(text, rElement.Str(),
+                    static_cast<std::size_t>(std::min(rElement.GetLength(), kTextSize - 1)));
     }
     section.ExchangeString(NameOr(lpszName), text, kTextSize, "");
     if (!section.IsStoring()) rElement = text;
@@ -65,13 +67,15 @@ bool clibExchangeElement(short& rElement, CXMLProfileSection& section, const cha
 bool clibExchangeElement(int& rElement, CXMLProfileSection& section, const char* lpszName) {
     return ExchangeThrough(rElement, section, lpszName, &CXMLProfileSection::ExchangeInt);
 }
-bool clibExchangeElement(std::int64_t& rElement, CXMLProfileSection& section, const char* lpszName) {
+bool clibExchangeElement(std::int64_t& rElement, CXMLProfileSection& section,
+                         const char* lpszName) {
     return ExchangeThrough(rElement, section, lpszName, &CXMLProfileSection::ExchangeInt64);
 }
 bool clibExchangeElement(long long& rElement, CXMLProfileSection& section, const char* lpszName) {
     return ExchangeThrough(rElement, section, lpszName, &CXMLProfileSection::ExchangeLong);
 }
-bool clibExchangeElement(unsigned long long& rElement, CXMLProfileSection& section, const char* lpszName) {
+bool clibExchangeElement(unsigned long long& rElement, CXMLProfileSection& section,
+                         const char* lpszName) {
     return ExchangeThrough(rElement, section, lpszName, &CXMLProfileSection::ExchangeULong);
 }
 bool clibExchangeElement(TTREEITEM&, CXMLProfileSection& section, const char* lpszName) {

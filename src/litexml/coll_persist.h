@@ -36,7 +36,8 @@
 bool clibExchangeElement(BYTE& rElement, CXMLProfileSection& section, const char* lpszName);
 bool clibExchangeElement(WORD& rElement, CXMLProfileSection& section, const char* lpszName);
 bool clibExchangeElement(DWORD& rElement, CXMLProfileSection& section, const char* lpszName);
-bool clibExchangeElement(std::uint64_t& rElement, CXMLProfileSection& section, const char* lpszName);
+bool clibExchangeElement(std::uint64_t& rElement, CXMLProfileSection& section,
+                         const char* lpszName);
 bool clibExchangeElement(void*& rElement, CXMLProfileSection& section, const char* lpszName);
 bool clibExchangeElement(TClibStr& rElement, CXMLProfileSection& section, const char* lpszName);
 bool clibExchangeElement(signed char& rElement, CXMLProfileSection& section, const char* lpszName);
@@ -46,7 +47,8 @@ bool clibExchangeElement(std::int64_t& rElement, CXMLProfileSection& section, co
 // The 64-bit types of the other spelling (long long on this platform, where
 // the fixed-width types are long) go through the long exchange operations.
 bool clibExchangeElement(long long& rElement, CXMLProfileSection& section, const char* lpszName);
-bool clibExchangeElement(unsigned long long& rElement, CXMLProfileSection& section, const char* lpszName);
+bool clibExchangeElement(unsigned long long& rElement, CXMLProfileSection& section,
+                         const char* lpszName);
 // The tree's item records are not saved: each is written as "NotSupport"
 // and loads as a zeroed record.
 bool clibExchangeElement(TTREEITEM& rElement, CXMLProfileSection& section, const char* lpszName);

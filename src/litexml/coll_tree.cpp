@@ -34,7 +34,8 @@ HTREEITEM TTree::FirstChildOf(HTREEITEM hItem) const {
     return IsItem(hItem) ? Rec(hItem)->hFirstChild : nullptr;
 }
 
-HTREEITEM TTree::InsertItem(const char* lpszText, DWORD nValue, HTREEITEM hParent, HTREEITEM hInsertAfter) {
+HTREEITEM TTree::InsertItem(const char* lpszText, DWORD nValue, HTREEITEM hParent,
+                            HTREEITEM hInsertAfter) {
     if (hParent == TTREE_ROOT) hParent = nullptr;
     HTREEITEM& hFirst = hParent ? Rec(hParent)->hFirstChild : m_hFirstItem;
 
@@ -118,7 +119,9 @@ HTREEITEM TTree::GetPrevSiblingItem(HTREEITEM hItem) const {
     return previous;
 }
 
-HTREEITEM TTree::GetParentItem(HTREEITEM hItem) const { return IsItem(hItem) ? Rec(hItem)->hParent : nullptr; }
+HTREEITEM TTree::GetParentItem(HTREEITEM hItem) const {
+    return IsItem(hItem) ? Rec(hItem)->hParent : nullptr;
+}
 
 HTREEITEM TTree::GetRootOf(HTREEITEM hItem) const {
     if (!IsItem(hItem)) return nullptr;
@@ -143,29 +146,23 @@ HTREEITEM TTree::GetNextItem(HTREEITEM hItem, UINT nCode) const {
     }
     if (!hItem) return nullptr;
     switch (nCode) {
-    case TTREE_ROOTOF:
-        return GetRootOf(hItem);
-    case TTREE_NEXT:
-        return GetNextSiblingItem(hItem);
-    case TTREE_PREVIOUS:
-        return GetPrevSiblingItem(hItem);
-    case TTREE_PARENT:
-        return GetParentItem(hItem);
-    case TTREE_CHILD:
-        return GetChildItem(hItem);
-    case TTREE_NEXTITEM: {
-        if (HTREEITEM child = Rec(hItem)->hFirstChild) return child;
-        for (HTREEITEM up = hItem; up; up = Rec(up)->hParent) {
-            if (HTREEITEM next = Rec(up)->hNextSibling) return next;
+        case TTREE_ROOTOF: return GetRootOf(hItem);
+        case TTREE_NEXT: return GetNextSiblingItem(hItem);
+        case TTREE_PREVIOUS: return GetPrevSiblingItem(hItem);
+        case TTREE_PARENT: return GetParentItem(hItem);
+        case TTREE_CHILD: return GetChildItem(hItem);
+        case TTREE_NEXTITEM: {
+            if (HTREEITEM child = Rec(hItem)->hFirstChild) return child;
+            for (HTREEITEM up = hItem; up; up = Rec(up)->hParent) {
+                if (HTREEITEM next = Rec(up)->hNextSibling) return next;
+            }
+            return nullptr;
         }
-        return nullptr;
-    }
-    case TTREE_PREVIOUSITEM: {
-        if (HTREEITEM previous = GetPrevSiblingItem(hItem)) return LastDescendant(previous);
-        return Rec(hItem)->hParent;
-    }
-    default:
-        return nullptr;
+        case TTREE_PREVIOUSITEM: {
+            if (HTREEITEM previous = GetPrevSiblingItem(hItem)) return LastDescendant(previous);
+            return Rec(hItem)->hParent;
+        }
+        default: return nullptr;
     }
 }
 
@@ -177,7 +174,9 @@ int TTree::GetChildCount(HTREEITEM hItem) const {
     return count;
 }
 
-const char* TTree::GetItemText(HTREEITEM hItem) const { return IsItem(hItem) ? Rec(hItem)->lpszText : ""; }
+const char* TTree::GetItemText(HTREEITEM hItem) const {
+    return IsItem(hItem) ? Rec(hItem)->lpszText : "";
+}
 
 bool TTree::SetItemText(HTREEITEM hItem, const char* lpszText) {
     if (!IsItem(hItem)) return false;
@@ -187,7 +186,9 @@ bool TTree::SetItemText(HTREEITEM hItem, const char* lpszText) {
     return true;
 }
 
-std::uint64_t TTree::GetItemData(HTREEITEM hItem) const { return IsItem(hItem) ? Rec(hItem)->nData : 0; }
+std::uint64_t TTree::GetItemData(HTREEITEM hItem) const {
+    return IsItem(hItem) ? Rec(hItem)->nData : 0;
+}
 
 bool TTree::SetItemData(HTREEITEM hItem, DWORD nValue) {
     if (!IsItem(hItem)) return false;
@@ -195,9 +196,12 @@ bool TTree::SetItemData(HTREEITEM hItem, DWORD nValue) {
     return true;
 }
 
-std::uint64_t TTree::GetItemExtra(HTREEITEM hItem) const { return IsItem(hItem) ? Rec(hItem)->nExtra : 0; }
+std::uint64_t TTree::GetItemExtra(HTREEITEM hItem) const {
+    return IsItem(hItem) ? Rec(hItem)->nExtra : 0;
+}
 
-int TTree::WalkChildren(TTREEWALKPROC lpfnCallback, void* lpContext, HTREEITEM hItem, DWORD nParam) {
+int TTree::WalkChildren(TTREEWALKPROC lpfnCallback, void* lpContext, HTREEITEM hItem,
+                        DWORD nParam) {
     for (HTREEITEM child = FirstChildOf(hItem); child;) {
         // The callback may change the child's data, not the tree's shape.
         HTREEITEM next = Rec(child)->hNextSibling;
@@ -229,7 +233,8 @@ bool TTree::Exchange(HTREEITEM hItem, CXMLProfileSection& section) {
         }
         CXMLProfileEnumerator items = section.Enumerate(kTreeItem, GetChildCount(hItem));
         HXMLNODE position = items.GetFirstPosition();
-        for (HTREEITEM child = FirstChildOf(hItem); child && position; child = Rec(child)->hNextSibling) {
+        for (HTREEITEM child = FirstChildOf(hItem); child && position;
+             child = Rec(child)->hNextSibling) {
             CXMLProfileSection entry(items, position);
             // An item without a text gets no attribute, so that it loads back
             // without one; an empty text is written as such.

@@ -27,9 +27,9 @@ class CXMLProfileSection;
 #define TTREE_LAST (reinterpret_cast<HTREEITEM>(static_cast<std::uintptr_t>(0xFFFF0002)))
 
 // Relation codes of TTree::GetNextItem.
-#define TTREE_ROOTOF 0        // the topmost ancestor
-#define TTREE_NEXT 1          // next sibling
-#define TTREE_PREVIOUS 2      // previous sibling
+#define TTREE_ROOTOF 0    // the topmost ancestor
+#define TTREE_NEXT 1      // next sibling
+#define TTREE_PREVIOUS 2  // previous sibling
 #define TTREE_PARENT 3
 #define TTREE_CHILD 4         // first child
 #define TTREE_NEXTITEM 5      // next item in depth-first order
@@ -58,7 +58,8 @@ public:
     // TTREE_FIRST (or null), TTREE_LAST or one of the siblings; any other
     // item gives null and creates nothing. The text is copied (null: no
     // text). Null also when no node could be had.
-    HTREEITEM InsertItem(const char* lpszText, DWORD nValue, HTREEITEM hParent, HTREEITEM hInsertAfter);
+    HTREEITEM InsertItem(const char* lpszText, DWORD nValue, HTREEITEM hParent,
+                         HTREEITEM hInsertAfter);
     // Deletes the item with its subtree; false for null or TTREE_ROOT.
     virtual bool DeleteItem(HTREEITEM hItem);
     // Deletes the item's children (TTREE_ROOT: every item); false for null.

@@ -24,11 +24,17 @@ bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\
 // Bytes that end a name (the terminating zero aside).
 bool IsDelimiter(char ch) {
     switch (ch) {
-    case ' ': case '\t': case '\r': case '\n': case '<': case '>': case '/': case '?':
-    case '=': case '"':
-        return true;
-    default:
-        return false;
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case '<':
+        case '>':
+        case '/':
+        case '?':
+        case '=':
+        case '"': return true;
+        default: return false;
     }
 }
 
@@ -166,7 +172,8 @@ private:
             *nameEnd = 0;
             *m_p++ = 0;
 
-            auto* attrib = static_cast<TINYXML_ATTRIB*>(clibMallocDbg(sizeof(TINYXML_ATTRIB), kSourceName, __LINE__));
+            auto* attrib = static_cast<TINYXML_ATTRIB*>(
+                clibMallocDbg(sizeof(TINYXML_ATTRIB), kSourceName, __LINE__));
             if (!attrib) {
                 IXVerifyFailed(kSourceName, __LINE__, "pXmlAttrib!=NULL");
                 return false;
@@ -203,7 +210,8 @@ private:
     }
 
     TINYXML_NODE* NewNode(char* name, std::uint32_t nLength, std::int32_t nKind) {
-        auto* node = static_cast<TINYXML_NODE*>(clibMallocDbg(sizeof(TINYXML_NODE), kSourceName, __LINE__));
+        auto* node =
+            static_cast<TINYXML_NODE*>(clibMallocDbg(sizeof(TINYXML_NODE), kSourceName, __LINE__));
         if (!node) {
             IXVerifyFailed(kSourceName, __LINE__, "pXmlNode!=NULL");
             return nullptr;
@@ -268,7 +276,8 @@ bool CTinyXML::LoadFromFile(const char* lpszPath) {
 bool CTinyXML::Parse(const char* lpszBuffer, int nLength) {
     if (!lpszBuffer || nLength < 0) return false;
     Clear();
-    m_lpszXmls = static_cast<char*>(clibMallocDbg(static_cast<std::size_t>(nLength) + 1, kSourceName, __LINE__));
+    m_lpszXmls = static_cast<char*>(
+        clibMallocDbg(static_cast<std::size_t>(nLength) + 1, kSourceName, __LINE__));
     if (!m_lpszXmls) {
         IXVerifyFailed(kSourceName, __LINE__, "m_lpszXmls!=NULL");
         return false;
@@ -349,6 +358,7 @@ TINYXML_ATTRIB* CTinyXML::GetFirstAttribute(const TINYXML_NODE* pElement) const 
     return pElement ? pElement->pFirstAttrib : nullptr;
 }
 
-TINYXML_ATTRIB* CTinyXML::GetNextAttribute(const TINYXML_NODE*, const TINYXML_ATTRIB* pAttrib) const {
+TINYXML_ATTRIB* CTinyXML::GetNextAttribute(const TINYXML_NODE*,
+                                           const TINYXML_ATTRIB* pAttrib) const {
     return pAttrib ? pAttrib->pNext : nullptr;
 }

@@ -37,7 +37,7 @@ struct TINYXML_NODE {
     char* lpszName;
     std::uint32_t nLength;  // of the name or text
     TINYXML_ATTRIB* pFirstAttrib;
-    std::int32_t nKind;  // TINYXML_PI ... TINYXML_TEXT
+    std::int32_t nKind;        // TINYXML_PI ... TINYXML_TEXT
     TINYXML_NODE* pNextInDoc;  // next node in document order
 };
 

@@ -17,7 +17,8 @@ struct TDecodeTable {
 constexpr TDecodeTable BuildDecodeTable() {
     TDecodeTable table{};
     for (unsigned char& entry : table.value) entry = kNotBase64;
-    for (int i = 0; i < 64; ++i) table.value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 64; ++i)
+        table.value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
     return table;
 }
 

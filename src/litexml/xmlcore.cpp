@@ -232,12 +232,12 @@ HXMLNODE CXMLCore::PrevSibling(HXMLNODE hNode, bool* pbFound) {
     return nullptr;
 }
 
-HXMLNODE CXMLCore::NewNodeAfter(HXMLNODE hParent, HXMLNODE hAfter, const char* pszText,
-                                int nLength, int nType) {
+HXMLNODE CXMLCore::NewNodeAfter(HXMLNODE hParent, HXMLNODE hAfter, const char* pszText, int nLength,
+                                int nType) {
     if (!m_pFirstNode && hParent) {
         // A parent while the top level is empty cannot belong to this store.
         HXMLNODE pParentNode = hParent;
-        CLIBVERIFY(pParentNode==NULL);
+        CLIBVERIFY(pParentNode == NULL);
         return nullptr;
     }
     auto* pNode = static_cast<XMLNODE*>(m_pheapXmlNodes->Alloc());
@@ -434,9 +434,7 @@ HXMLNODE CXMLCore::CreateNodeByPath(const char* pszPath, int nType, DWORD dwFlag
 
 int CXMLCore::GetNodeType(HXMLNODE hNode) const { return hNode ? hNode->nType : -1; }
 
-const char* CXMLCore::GetNodeName(HXMLNODE hNode) const {
-    return hNode ? hNode->pszName : nullptr;
-}
+const char* CXMLCore::GetNodeName(HXMLNODE hNode) const { return hNode ? hNode->pszName : nullptr; }
 
 const char* CXMLCore::GetNodeText(HXMLNODE hNode) const {
     if (!hNode || !hNode->pFirstChild || hNode->pFirstChild->nType != XML_NODE_TEXT) return nullptr;
@@ -541,9 +539,8 @@ BOOL CXMLCore::DeleteChildrenWhere(HXMLNODE hNode, Match match) {
 }
 
 BOOL CXMLCore::DeleteChildren(HXMLNODE hNode, const char* pszName) {
-    return DeleteChildrenWhere(hNode, [pszName](HXMLNODE p) {
-        return !pszName || clibXmlNameEqual(p->pszName, pszName);
-    });
+    return DeleteChildrenWhere(
+        hNode, [pszName](HXMLNODE p) { return !pszName || clibXmlNameEqual(p->pszName, pszName); });
 }
 
 BOOL CXMLCore::DeleteChildrenByAttr(HXMLNODE hNode, const char* pszChildName,

@@ -105,8 +105,8 @@ void CXML::CopyNodeContent(HXMLNODE hTarget, CXML* pSource, HXMLNODE hSource, BO
     const XMLNODE* pNode = hSource->pFirstChild;
     HXMLNODE hParent = hTarget;
     while (pNode) {
-        HXMLNODE hCopy = AddNode(hParent, pNode->pszName, pNode->nType,
-                                 XML_ADD_ALWAYS | XML_ADD_APPEND);
+        HXMLNODE hCopy =
+            AddNode(hParent, pNode->pszName, pNode->nType, XML_ADD_ALWAYS | XML_ADD_APPEND);
         if (hCopy) CopyAttributes(*this, hCopy, pNode);
         if (hCopy && pNode->pFirstChild) {
             hParent = hCopy;
@@ -158,8 +158,8 @@ BOOL CXML::ImportNode(HXMLNODE hTarget, CXML* pSource, char* pszError, int nErro
     CopyAttributes(*this, hTarget, hSource);
     if (bTakeName) SetNodeName(hTarget, hSource->pszName);
     for (const XMLNODE* pChild = hSource->pFirstChild; pChild; pChild = pChild->pNext) {
-        HXMLNODE hCopy = AddNode(hTarget, pChild->pszName, pChild->nType,
-                                 XML_ADD_ALWAYS | XML_ADD_APPEND);
+        HXMLNODE hCopy =
+            AddNode(hTarget, pChild->pszName, pChild->nType, XML_ADD_ALWAYS | XML_ADD_APPEND);
         if (hCopy) CopyNodeContent(hCopy, pSource, const_cast<XMLNODE*>(pChild), TRUE);
     }
     return TRUE;
@@ -193,8 +193,8 @@ BOOL CXML::ImportFromFile(HXMLNODE hTarget, const char* pszPath, char* pszError,
     return ImportNode(hTarget, &source, pszError, nErrorSize, pszSourcePath, bCopyRoot, FALSE);
 }
 
-BOOL CXML::ImportFromFile(HXMLNODE hTarget, const char* pszPath, const char* pszKey,
-                          UINT nCodePage, const char* pszSourcePath, BOOL bCopyRoot) {
+BOOL CXML::ImportFromFile(HXMLNODE hTarget, const char* pszPath, const char* pszKey, UINT nCodePage,
+                          const char* pszSourcePath, BOOL bCopyRoot) {
     return ImportFromFile(hTarget, pszPath, nullptr, 0, pszKey, nCodePage, pszSourcePath,
                           bCopyRoot);
 }
@@ -299,8 +299,8 @@ BOOL CXML::ProcessIncludes(HXMLNODE hNode, const char* pszHomeDir, const char* p
     return ProcessIncludes(hNode, pszHomeDir, nullptr, 0, pszKey, nCodePage);
 }
 
-BOOL CXML::LoadWithIncludes(const char* pszPath, char* pszError, int nErrorSize,
-                            const char* pszKey, UINT nCodePage) {
+BOOL CXML::LoadWithIncludes(const char* pszPath, char* pszError, int nErrorSize, const char* pszKey,
+                            UINT nCodePage) {
     if (!LoadFromFile(pszPath, pszKey, nCodePage)) {
         SetError(pszError, nErrorSize, "%s load failed", pszPath ? pszPath : "");
         return FALSE;
@@ -429,7 +429,8 @@ BOOL CXML::ImportArrayText(HXMLNODE hNode, const char* pText, int nLength) {
     if (p >= pEnd) return TRUE;
     if (*p == '[') {
         ++p;
-        HXMLNODE hArray = AddNode(hNode, "Array", XML_NODE_ELEMENT, XML_ADD_ALWAYS | XML_ADD_APPEND);
+        HXMLNODE hArray =
+            AddNode(hNode, "Array", XML_NODE_ELEMENT, XML_ADD_ALWAYS | XML_ADD_APPEND);
         return hArray && ImportMembers(hArray, &p, pEnd, ']') ? TRUE : FALSE;
     }
     if (*p == '{') {

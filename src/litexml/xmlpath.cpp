@@ -314,7 +314,7 @@ bool AppendDumpLine(char** ppszBuffer, int* pnCapacity, int* pnLength, const cha
         std::size_t nNew = static_cast<std::size_t>(*pnCapacity) + nGrow;
         char* lpszNew = static_cast<char*>(clibMalloc(nNew));
         char** lppszBuffer = &lpszNew;
-        CLIBVERIFY((*lppszBuffer)!=NULL);
+        CLIBVERIFY((*lppszBuffer) != NULL);
         if (!lpszNew) return false;
         if (*pnLength > 0) std::memcpy(lpszNew, *ppszBuffer, static_cast<std::size_t>(*pnLength));
         clibFree(*ppszBuffer);
@@ -341,7 +341,8 @@ void CXML::DumpNode(HXMLNODE hNode, char** ppszBuffer, int* pnCapacity, int* pnL
     HXMLNODE p = hNode;
     for (;;) {
         if (p->nType != XML_NODE_TEXT) {
-            if (!AppendDumpLine(ppszBuffer, pnCapacity, pnLength, p->pszName, GetNodeText(p))) return;
+            if (!AppendDumpLine(ppszBuffer, pnCapacity, pnLength, p->pszName, GetNodeText(p)))
+                return;
             for (HXMLATTRIB a = bWithAttrs ? p->pFirstAttr : nullptr; a; a = a->pNext) {
                 if (!AppendDumpLine(ppszBuffer, pnCapacity, pnLength, a->pszName, a->pszValue)) {
                     return;

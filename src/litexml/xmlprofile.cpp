@@ -29,8 +29,7 @@ CXMLProfile::CXMLProfile(CXML* pXml, BOOL bLoading, DWORD dwFlags)
     if (m_pXml) m_hRoot = m_pXml->GetRootElement();
 }
 
-CXMLProfile::CXMLProfile(const char* pszRootName, UINT nWorkCodePage, BOOL bLoading,
-                         DWORD dwFlags)
+CXMLProfile::CXMLProfile(const char* pszRootName, UINT nWorkCodePage, BOOL bLoading, DWORD dwFlags)
     : m_bLoading(bLoading ? 1 : 0),
       m_dwFlags(dwFlags),
       m_pXml(new CXML(pszRootName, nWorkCodePage)),
@@ -74,7 +73,7 @@ BOOL CXMLProfile::SaveToFile(const char* pszPath, UINT nWorkCodePage, UINT nFile
 }
 
 HXMLNODE CXMLProfile::CheckedRoot() const {
-    CLIBVERIFY(m_hRoot!=NULL);
+    CLIBVERIFY(m_hRoot != NULL);
     return m_hRoot;
 }
 
@@ -106,7 +105,7 @@ HXMLNODE OpenChild(CXMLProfile* pPX, HXMLNODE hParent, const char* pszName, DWOR
 }  // namespace
 
 CXMLProfile* CXMLProfileSection::Profile() const {
-    CLIBVERIFY(m_pPX!=NULL);
+    CLIBVERIFY(m_pPX != NULL);
     return m_pPX;
 }
 
@@ -159,8 +158,7 @@ CXMLProfileSection::CXMLProfileSection(const CXMLProfileSection& parent, const c
     if (parent.m_hNode) m_hNode = OpenChild(m_pPX, parent.m_hNode, pszName, dwOpenFlags);
 }
 
-CXMLProfileSection::CXMLProfileSection(const CXMLProfileEnumerator& enumerator,
-                                       HXMLNODE& hPosition)
+CXMLProfileSection::CXMLProfileSection(const CXMLProfileEnumerator& enumerator, HXMLNODE& hPosition)
     : m_pPX(enumerator.GetProfile()), m_hNode(hPosition) {
     Profile();
     if (hPosition) hPosition = enumerator.GetNextPosition(hPosition);
@@ -310,14 +308,14 @@ CXMLProfileEnumerator CXMLProfileSection::Enumerate(const char* pszName, int nCo
 
 CXMLProfileEnumerator::CXMLProfileEnumerator(CXMLProfile* pPX, const char* pszName, int nCount)
     : m_pPX(pPX) {
-    CLIBVERIFY(m_pPX!=NULL);
+    CLIBVERIFY(m_pPX != NULL);
     Init(pPX ? pPX->GetRoot() : nullptr, pszName, nCount);
 }
 
 CXMLProfileEnumerator::CXMLProfileEnumerator(CXMLProfile* pPX, HXMLNODE hParent,
                                              const char* pszName, int nCount)
     : m_pPX(pPX) {
-    CLIBVERIFY(m_pPX!=NULL);
+    CLIBVERIFY(m_pPX != NULL);
     Init(hParent, pszName, nCount);
 }
 
@@ -331,13 +329,14 @@ void CXMLProfileEnumerator::Init(HXMLNODE hParent, const char* pszName, int nCou
     if (!m_hParent) return;
     CXML* pXml = m_pPX->GetXML();
     if (m_pPX->IsStoring()) {
-        CLIBVERIFY(m_pPX->IsLoading()||!m_bLikeCompare);
+        CLIBVERIFY(m_pPX->IsLoading() || !m_bLikeCompare);
         // A storing walk takes the name as it stands.
         m_bLikeCompare = 0;
         if (nCount >= 0) {
             pXml->DeleteChildren(m_hParent, m_szName);
             for (int i = 0; i < nCount; ++i) {
-                pXml->AddNode(m_hParent, m_szName, XML_NODE_ELEMENT, XML_ADD_ALWAYS | XML_ADD_APPEND);
+                pXml->AddNode(m_hParent, m_szName, XML_NODE_ELEMENT,
+                              XML_ADD_ALWAYS | XML_ADD_APPEND);
             }
         }
     }

@@ -245,12 +245,16 @@ public:
 
     // ReadChild: an attribute ("Val" for null) of the child element; a storing
     // profile creates the child, a loading one only finds it.
-    BOOL ReadChildChar(const char* pszChild, const char* pszAttr, signed char* pValue, signed char def);
+    BOOL ReadChildChar(const char* pszChild, const char* pszAttr, signed char* pValue,
+                       signed char def);
     BOOL ReadChildByte(const char* pszChild, const char* pszAttr, BYTE* pValue, BYTE def);
     BOOL ReadChildShort(const char* pszChild, const char* pszAttr, short* pValue, short def);
-    BOOL ReadChildUShort(const char* pszChild, const char* pszAttr, unsigned short* pValue, unsigned short def);
-    BOOL ReadChildInt32(const char* pszChild, const char* pszAttr, std::int32_t* pValue, std::int32_t def);
-    BOOL ReadChildUInt32(const char* pszChild, const char* pszAttr, std::uint32_t* pValue, std::uint32_t def);
+    BOOL ReadChildUShort(const char* pszChild, const char* pszAttr, unsigned short* pValue,
+                         unsigned short def);
+    BOOL ReadChildInt32(const char* pszChild, const char* pszAttr, std::int32_t* pValue,
+                        std::int32_t def);
+    BOOL ReadChildUInt32(const char* pszChild, const char* pszAttr, std::uint32_t* pValue,
+                         std::uint32_t def);
     BOOL ReadChildInt(const char* pszChild, const char* pszAttr, int* pValue, int def);
     BOOL ReadChildUInt(const char* pszChild, const char* pszAttr, UINT* pValue, UINT def);
     BOOL ReadChildWord(const char* pszChild, const char* pszAttr, WORD* pValue, WORD def);
@@ -263,12 +267,16 @@ public:
                          const char* pszDefault);
 
     // ReadSubChild: the attribute "Val" of the element pszItem under pszChild.
-    BOOL ReadSubChildChar(const char* pszChild, const char* pszItem, signed char* pValue, signed char def);
+    BOOL ReadSubChildChar(const char* pszChild, const char* pszItem, signed char* pValue,
+                          signed char def);
     BOOL ReadSubChildByte(const char* pszChild, const char* pszItem, BYTE* pValue, BYTE def);
     BOOL ReadSubChildShort(const char* pszChild, const char* pszItem, short* pValue, short def);
-    BOOL ReadSubChildUShort(const char* pszChild, const char* pszItem, unsigned short* pValue, unsigned short def);
-    BOOL ReadSubChildInt32(const char* pszChild, const char* pszItem, std::int32_t* pValue, std::int32_t def);
-    BOOL ReadSubChildUInt32(const char* pszChild, const char* pszItem, std::uint32_t* pValue, std::uint32_t def);
+    BOOL ReadSubChildUShort(const char* pszChild, const char* pszItem, unsigned short* pValue,
+                            unsigned short def);
+    BOOL ReadSubChildInt32(const char* pszChild, const char* pszItem, std::int32_t* pValue,
+                           std::int32_t def);
+    BOOL ReadSubChildUInt32(const char* pszChild, const char* pszItem, std::uint32_t* pValue,
+                            std::uint32_t def);
     BOOL ReadSubChildInt(const char* pszChild, const char* pszItem, int* pValue, int def);
     BOOL ReadSubChildUInt(const char* pszChild, const char* pszItem, UINT* pValue, UINT def);
     BOOL ReadSubChildWord(const char* pszChild, const char* pszItem, WORD* pValue, WORD def);

@@ -128,7 +128,9 @@ struct KDouble {
 struct KTime {
     using Type = time_t;
     static Type Parse(const char* psz) { return clibDateTimeStrToTime(psz); }
-    static void Format(Type value, char* pszOut) { clibTimeToDateTimeStr(value, pszOut, kValueSize); }
+    static void Format(Type value, char* pszOut) {
+        clibTimeToDateTimeStr(value, pszOut, kValueSize);
+    }
 };
 
 struct KColor {
@@ -148,7 +150,9 @@ struct KHash {
 struct KRect {
     using Type = RECT;
     static Type Parse(const char* psz) { return clibStrToRect(psz); }
-    static void Format(const Type& value, char* pszOut) { clibRectToStr(value, pszOut, kValueSize); }
+    static void Format(const Type& value, char* pszOut) {
+        clibRectToStr(value, pszOut, kValueSize);
+    }
 };
 
 struct KPoint {
@@ -162,7 +166,9 @@ struct KPoint {
 struct KSize {
     using Type = SIZE;
     static Type Parse(const char* psz) { return clibStrToSize(psz); }
-    static void Format(const Type& value, char* pszOut) { clibSizeToStr(value, pszOut, kValueSize); }
+    static void Format(const Type& value, char* pszOut) {
+        clibSizeToStr(value, pszOut, kValueSize);
+    }
 };
 
 // Equality at the kind's width: numbers compare as numbers (a NaN never
@@ -235,8 +241,8 @@ BOOL CXMLProfileSection::ReadArrayString(int nIndex, char* pszBuffer, int nSize,
     return ReadString(IndexName(nIndex, szName), pszBuffer, nSize, pszDefault);
 }
 
-BOOL CXMLProfileSection::ReadChildString(const char* pszChild, const char* pszAttr,
-                                         char* pszBuffer, int nSize, const char* pszDefault) {
+BOOL CXMLProfileSection::ReadChildString(const char* pszChild, const char* pszAttr, char* pszBuffer,
+                                         int nSize, const char* pszDefault) {
     return CXMLProfileSection(*this, pszChild, kChildFlags)
         .ReadString(ValAttr(pszAttr), pszBuffer, nSize, pszDefault);
 }
@@ -300,13 +306,15 @@ BYTE CXMLProfileSection::GetDefaultByte(const char* pszName, BYTE fallback) cons
 short CXMLProfileSection::GetDefaultShort(const char* pszName, short fallback) const {
     return CXMLProfileValueOps::GetDefault<KShort>(*this, pszName, fallback);
 }
-unsigned short CXMLProfileSection::GetDefaultUShort(const char* pszName, unsigned short fallback) const {
+unsigned short CXMLProfileSection::GetDefaultUShort(const char* pszName,
+                                                    unsigned short fallback) const {
     return CXMLProfileValueOps::GetDefault<KUShort>(*this, pszName, fallback);
 }
 std::int32_t CXMLProfileSection::GetDefaultInt32(const char* pszName, std::int32_t fallback) const {
     return CXMLProfileValueOps::GetDefault<KInt32>(*this, pszName, fallback);
 }
-std::uint32_t CXMLProfileSection::GetDefaultUInt32(const char* pszName, std::uint32_t fallback) const {
+std::uint32_t CXMLProfileSection::GetDefaultUInt32(const char* pszName,
+                                                   std::uint32_t fallback) const {
     return CXMLProfileValueOps::GetDefault<KUInt32>(*this, pszName, fallback);
 }
 int CXMLProfileSection::GetDefaultInt(const char* pszName, int fallback) const {
@@ -318,16 +326,19 @@ UINT CXMLProfileSection::GetDefaultUInt(const char* pszName, UINT fallback) cons
 std::int64_t CXMLProfileSection::GetDefaultInt64(const char* pszName, std::int64_t fallback) const {
     return CXMLProfileValueOps::GetDefault<KInt64>(*this, pszName, fallback);
 }
-std::uint64_t CXMLProfileSection::GetDefaultUInt64(const char* pszName, std::uint64_t fallback) const {
+std::uint64_t CXMLProfileSection::GetDefaultUInt64(const char* pszName,
+                                                   std::uint64_t fallback) const {
     return CXMLProfileValueOps::GetDefault<KUInt64>(*this, pszName, fallback);
 }
-std::intptr_t CXMLProfileSection::GetDefaultIntPtr(const char* pszName, std::intptr_t fallback) const {
+std::intptr_t CXMLProfileSection::GetDefaultIntPtr(const char* pszName,
+                                                   std::intptr_t fallback) const {
     return CXMLProfileValueOps::GetDefault<KIntPtr>(*this, pszName, fallback);
 }
 long CXMLProfileSection::GetDefaultLong(const char* pszName, long fallback) const {
     return CXMLProfileValueOps::GetDefault<KLong>(*this, pszName, fallback);
 }
-unsigned long CXMLProfileSection::GetDefaultULong(const char* pszName, unsigned long fallback) const {
+unsigned long CXMLProfileSection::GetDefaultULong(const char* pszName,
+                                                  unsigned long fallback) const {
     return CXMLProfileValueOps::GetDefault<KULong>(*this, pszName, fallback);
 }
 WORD CXMLProfileSection::GetDefaultWord(const char* pszName, WORD fallback) const {
@@ -376,13 +387,16 @@ BOOL CXMLProfileSection::ReadByte(const char* pszName, BYTE* pValue, BYTE def) c
 BOOL CXMLProfileSection::ReadShort(const char* pszName, short* pValue, short def) const {
     return CXMLProfileValueOps::Read<KShort>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ReadUShort(const char* pszName, unsigned short* pValue, unsigned short def) const {
+BOOL CXMLProfileSection::ReadUShort(const char* pszName, unsigned short* pValue,
+                                    unsigned short def) const {
     return CXMLProfileValueOps::Read<KUShort>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ReadInt32(const char* pszName, std::int32_t* pValue, std::int32_t def) const {
+BOOL CXMLProfileSection::ReadInt32(const char* pszName, std::int32_t* pValue,
+                                   std::int32_t def) const {
     return CXMLProfileValueOps::Read<KInt32>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ReadUInt32(const char* pszName, std::uint32_t* pValue, std::uint32_t def) const {
+BOOL CXMLProfileSection::ReadUInt32(const char* pszName, std::uint32_t* pValue,
+                                    std::uint32_t def) const {
     return CXMLProfileValueOps::Read<KUInt32>(*this, pszName, pValue, def);
 }
 BOOL CXMLProfileSection::ReadInt(const char* pszName, int* pValue, int def) const {
@@ -391,19 +405,23 @@ BOOL CXMLProfileSection::ReadInt(const char* pszName, int* pValue, int def) cons
 BOOL CXMLProfileSection::ReadUInt(const char* pszName, UINT* pValue, UINT def) const {
     return CXMLProfileValueOps::Read<KUInt>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ReadInt64(const char* pszName, std::int64_t* pValue, std::int64_t def) const {
+BOOL CXMLProfileSection::ReadInt64(const char* pszName, std::int64_t* pValue,
+                                   std::int64_t def) const {
     return CXMLProfileValueOps::Read<KInt64>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ReadUInt64(const char* pszName, std::uint64_t* pValue, std::uint64_t def) const {
+BOOL CXMLProfileSection::ReadUInt64(const char* pszName, std::uint64_t* pValue,
+                                    std::uint64_t def) const {
     return CXMLProfileValueOps::Read<KUInt64>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ReadIntPtr(const char* pszName, std::intptr_t* pValue, std::intptr_t def) const {
+BOOL CXMLProfileSection::ReadIntPtr(const char* pszName, std::intptr_t* pValue,
+                                    std::intptr_t def) const {
     return CXMLProfileValueOps::Read<KIntPtr>(*this, pszName, pValue, def);
 }
 BOOL CXMLProfileSection::ReadLong(const char* pszName, long* pValue, long def) const {
     return CXMLProfileValueOps::Read<KLong>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ReadULong(const char* pszName, unsigned long* pValue, unsigned long def) const {
+BOOL CXMLProfileSection::ReadULong(const char* pszName, unsigned long* pValue,
+                                   unsigned long def) const {
     return CXMLProfileValueOps::Read<KULong>(*this, pszName, pValue, def);
 }
 BOOL CXMLProfileSection::ReadWord(const char* pszName, WORD* pValue, WORD def) const {
@@ -557,130 +575,138 @@ BOOL CXMLProfileSection::ReadArrayUInt(int nIndex, UINT* pValue, UINT def) const
     return ReadUInt(IndexName(nIndex, szName), pValue, def);
 }
 
-BOOL CXMLProfileSection::ReadChildChar(const char* pszChild, const char* pszAttr, signed char* pValue,
-                                     signed char def) {
+BOOL CXMLProfileSection::ReadChildChar(const char* pszChild, const char* pszAttr,
+                                       signed char* pValue, signed char def) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).ReadChar(ValAttr(pszAttr), pValue, def);
 }
 BOOL CXMLProfileSection::ReadChildByte(const char* pszChild, const char* pszAttr, BYTE* pValue,
-                                     BYTE def) {
+                                       BYTE def) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).ReadByte(ValAttr(pszAttr), pValue, def);
 }
 BOOL CXMLProfileSection::ReadChildShort(const char* pszChild, const char* pszAttr, short* pValue,
-                                     short def) {
-    return CXMLProfileSection(*this, pszChild, kChildFlags).ReadShort(ValAttr(pszAttr), pValue, def);
+                                        short def) {
+    return CXMLProfileSection(*this, pszChild, kChildFlags)
+        .ReadShort(ValAttr(pszAttr), pValue, def);
 }
-BOOL CXMLProfileSection::ReadChildUShort(const char* pszChild, const char* pszAttr, unsigned short* pValue,
-                                     unsigned short def) {
-    return CXMLProfileSection(*this, pszChild, kChildFlags).ReadUShort(ValAttr(pszAttr), pValue, def);
+BOOL CXMLProfileSection::ReadChildUShort(const char* pszChild, const char* pszAttr,
+                                         unsigned short* pValue, unsigned short def) {
+    return CXMLProfileSection(*this, pszChild, kChildFlags)
+        .ReadUShort(ValAttr(pszAttr), pValue, def);
 }
-BOOL CXMLProfileSection::ReadChildInt32(const char* pszChild, const char* pszAttr, std::int32_t* pValue,
-                                     std::int32_t def) {
-    return CXMLProfileSection(*this, pszChild, kChildFlags).ReadInt32(ValAttr(pszAttr), pValue, def);
+BOOL CXMLProfileSection::ReadChildInt32(const char* pszChild, const char* pszAttr,
+                                        std::int32_t* pValue, std::int32_t def) {
+    return CXMLProfileSection(*this, pszChild, kChildFlags)
+        .ReadInt32(ValAttr(pszAttr), pValue, def);
 }
-BOOL CXMLProfileSection::ReadChildUInt32(const char* pszChild, const char* pszAttr, std::uint32_t* pValue,
-                                     std::uint32_t def) {
-    return CXMLProfileSection(*this, pszChild, kChildFlags).ReadUInt32(ValAttr(pszAttr), pValue, def);
+BOOL CXMLProfileSection::ReadChildUInt32(const char* pszChild, const char* pszAttr,
+                                         std::uint32_t* pValue, std::uint32_t def) {
+    return CXMLProfileSection(*this, pszChild, kChildFlags)
+        .ReadUInt32(ValAttr(pszAttr), pValue, def);
 }
 BOOL CXMLProfileSection::ReadChildInt(const char* pszChild, const char* pszAttr, int* pValue,
-                                     int def) {
+                                      int def) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).ReadInt(ValAttr(pszAttr), pValue, def);
 }
 BOOL CXMLProfileSection::ReadChildUInt(const char* pszChild, const char* pszAttr, UINT* pValue,
-                                     UINT def) {
+                                       UINT def) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).ReadUInt(ValAttr(pszAttr), pValue, def);
 }
 BOOL CXMLProfileSection::ReadChildWord(const char* pszChild, const char* pszAttr, WORD* pValue,
-                                     WORD def) {
+                                       WORD def) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).ReadWord(ValAttr(pszAttr), pValue, def);
 }
 BOOL CXMLProfileSection::ReadChildDWord(const char* pszChild, const char* pszAttr, DWORD* pValue,
-                                     DWORD def) {
-    return CXMLProfileSection(*this, pszChild, kChildFlags).ReadDWord(ValAttr(pszAttr), pValue, def);
+                                        DWORD def) {
+    return CXMLProfileSection(*this, pszChild, kChildFlags)
+        .ReadDWord(ValAttr(pszAttr), pValue, def);
 }
 BOOL CXMLProfileSection::ReadChildPointer(const char* pszChild, const char* pszAttr, void** pValue,
-                                     void* def) {
-    return CXMLProfileSection(*this, pszChild, kChildFlags).ReadPointer(ValAttr(pszAttr), pValue, def);
+                                          void* def) {
+    return CXMLProfileSection(*this, pszChild, kChildFlags)
+        .ReadPointer(ValAttr(pszAttr), pValue, def);
 }
 BOOL CXMLProfileSection::ReadChildBool(const char* pszChild, const char* pszAttr, bool* pValue,
-                                     bool def) {
+                                       bool def) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).ReadBool(ValAttr(pszAttr), pValue, def);
 }
 BOOL CXMLProfileSection::ReadChildFloat(const char* pszChild, const char* pszAttr, float* pValue,
-                                     float def) {
-    return CXMLProfileSection(*this, pszChild, kChildFlags).ReadFloat(ValAttr(pszAttr), pValue, def);
+                                        float def) {
+    return CXMLProfileSection(*this, pszChild, kChildFlags)
+        .ReadFloat(ValAttr(pszAttr), pValue, def);
 }
 BOOL CXMLProfileSection::ReadChildDouble(const char* pszChild, const char* pszAttr, double* pValue,
-                                     double def) {
-    return CXMLProfileSection(*this, pszChild, kChildFlags).ReadDouble(ValAttr(pszAttr), pValue, def);
+                                         double def) {
+    return CXMLProfileSection(*this, pszChild, kChildFlags)
+        .ReadDouble(ValAttr(pszAttr), pValue, def);
 }
 
-BOOL CXMLProfileSection::ReadSubChildChar(const char* pszChild, const char* pszItem, signed char* pValue,
-                                        signed char def) {
+BOOL CXMLProfileSection::ReadSubChildChar(const char* pszChild, const char* pszItem,
+                                          signed char* pValue, signed char def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadChar(kValAttr, pValue, def);
 }
 BOOL CXMLProfileSection::ReadSubChildByte(const char* pszChild, const char* pszItem, BYTE* pValue,
-                                        BYTE def) {
+                                          BYTE def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadByte(kValAttr, pValue, def);
 }
 BOOL CXMLProfileSection::ReadSubChildShort(const char* pszChild, const char* pszItem, short* pValue,
-                                        short def) {
+                                           short def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadShort(kValAttr, pValue, def);
 }
-BOOL CXMLProfileSection::ReadSubChildUShort(const char* pszChild, const char* pszItem, unsigned short* pValue,
-                                        unsigned short def) {
+BOOL CXMLProfileSection::ReadSubChildUShort(const char* pszChild, const char* pszItem,
+                                            unsigned short* pValue, unsigned short def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadUShort(kValAttr, pValue, def);
 }
-BOOL CXMLProfileSection::ReadSubChildInt32(const char* pszChild, const char* pszItem, std::int32_t* pValue,
-                                        std::int32_t def) {
+BOOL CXMLProfileSection::ReadSubChildInt32(const char* pszChild, const char* pszItem,
+                                           std::int32_t* pValue, std::int32_t def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadInt32(kValAttr, pValue, def);
 }
-BOOL CXMLProfileSection::ReadSubChildUInt32(const char* pszChild, const char* pszItem, std::uint32_t* pValue,
-                                        std::uint32_t def) {
+BOOL CXMLProfileSection::ReadSubChildUInt32(const char* pszChild, const char* pszItem,
+                                            std::uint32_t* pValue, std::uint32_t def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadUInt32(kValAttr, pValue, def);
 }
 BOOL CXMLProfileSection::ReadSubChildInt(const char* pszChild, const char* pszItem, int* pValue,
-                                        int def) {
+                                         int def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadInt(kValAttr, pValue, def);
 }
 BOOL CXMLProfileSection::ReadSubChildUInt(const char* pszChild, const char* pszItem, UINT* pValue,
-                                        UINT def) {
+                                          UINT def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadUInt(kValAttr, pValue, def);
 }
 BOOL CXMLProfileSection::ReadSubChildWord(const char* pszChild, const char* pszItem, WORD* pValue,
-                                        WORD def) {
+                                          WORD def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadWord(kValAttr, pValue, def);
 }
 BOOL CXMLProfileSection::ReadSubChildDWord(const char* pszChild, const char* pszItem, DWORD* pValue,
-                                        DWORD def) {
+                                           DWORD def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadDWord(kValAttr, pValue, def);
 }
-BOOL CXMLProfileSection::ReadSubChildPointer(const char* pszChild, const char* pszItem, void** pValue,
-                                        void* def) {
+BOOL CXMLProfileSection::ReadSubChildPointer(const char* pszChild, const char* pszItem,
+                                             void** pValue, void* def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadPointer(kValAttr, pValue, def);
 }
 BOOL CXMLProfileSection::ReadSubChildBool(const char* pszChild, const char* pszItem, bool* pValue,
-                                        bool def) {
+                                          bool def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadBool(kValAttr, pValue, def);
 }
 BOOL CXMLProfileSection::ReadSubChildFloat(const char* pszChild, const char* pszItem, float* pValue,
-                                        float def) {
+                                           float def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadFloat(kValAttr, pValue, def);
 }
-BOOL CXMLProfileSection::ReadSubChildDouble(const char* pszChild, const char* pszItem, double* pValue,
-                                        double def) {
+BOOL CXMLProfileSection::ReadSubChildDouble(const char* pszChild, const char* pszItem,
+                                            double* pValue, double def) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).ReadDouble(kValAttr, pValue, def);
 }
@@ -761,8 +787,8 @@ BOOL CXMLProfileSection::WriteSize(const char* pszName, SIZE value) {
     return CXMLProfileValueOps::Write<KSize>(*this, pszName, value);
 }
 
-
-BOOL CXMLProfileSection::WriteChildChar(const char* pszChild, const char* pszAttr, signed char value) {
+BOOL CXMLProfileSection::WriteChildChar(const char* pszChild, const char* pszAttr,
+                                        signed char value) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).WriteChar(ValAttr(pszAttr), value);
 }
 BOOL CXMLProfileSection::WriteChildByte(const char* pszChild, const char* pszAttr, BYTE value) {
@@ -771,13 +797,16 @@ BOOL CXMLProfileSection::WriteChildByte(const char* pszChild, const char* pszAtt
 BOOL CXMLProfileSection::WriteChildShort(const char* pszChild, const char* pszAttr, short value) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).WriteShort(ValAttr(pszAttr), value);
 }
-BOOL CXMLProfileSection::WriteChildUShort(const char* pszChild, const char* pszAttr, unsigned short value) {
+BOOL CXMLProfileSection::WriteChildUShort(const char* pszChild, const char* pszAttr,
+                                          unsigned short value) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).WriteUShort(ValAttr(pszAttr), value);
 }
-BOOL CXMLProfileSection::WriteChildInt32(const char* pszChild, const char* pszAttr, std::int32_t value) {
+BOOL CXMLProfileSection::WriteChildInt32(const char* pszChild, const char* pszAttr,
+                                         std::int32_t value) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).WriteInt32(ValAttr(pszAttr), value);
 }
-BOOL CXMLProfileSection::WriteChildUInt32(const char* pszChild, const char* pszAttr, std::uint32_t value) {
+BOOL CXMLProfileSection::WriteChildUInt32(const char* pszChild, const char* pszAttr,
+                                          std::uint32_t value) {
     return CXMLProfileSection(*this, pszChild, kChildFlags).WriteUInt32(ValAttr(pszAttr), value);
 }
 BOOL CXMLProfileSection::WriteChildInt(const char* pszChild, const char* pszAttr, int value) {
@@ -800,19 +829,23 @@ BOOL CXMLProfileSection::WriteSubChildByte(const char* pszChild, const char* psz
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).WriteByte(kValAttr, value);
 }
-BOOL CXMLProfileSection::WriteSubChildShort(const char* pszChild, const char* pszItem, short value) {
+BOOL CXMLProfileSection::WriteSubChildShort(const char* pszChild, const char* pszItem,
+                                            short value) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).WriteShort(kValAttr, value);
 }
-BOOL CXMLProfileSection::WriteSubChildUShort(const char* pszChild, const char* pszItem, unsigned short value) {
+BOOL CXMLProfileSection::WriteSubChildUShort(const char* pszChild, const char* pszItem,
+                                             unsigned short value) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).WriteUShort(kValAttr, value);
 }
-BOOL CXMLProfileSection::WriteSubChildInt32(const char* pszChild, const char* pszItem, std::int32_t value) {
+BOOL CXMLProfileSection::WriteSubChildInt32(const char* pszChild, const char* pszItem,
+                                            std::int32_t value) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).WriteInt32(kValAttr, value);
 }
-BOOL CXMLProfileSection::WriteSubChildUInt32(const char* pszChild, const char* pszItem, std::uint32_t value) {
+BOOL CXMLProfileSection::WriteSubChildUInt32(const char* pszChild, const char* pszItem,
+                                             std::uint32_t value) {
     CXMLProfileSection child(*this, pszChild, kChildFlags);
     return CXMLProfileSection(child, pszItem, kChildFlags).WriteUInt32(kValAttr, value);
 }
@@ -838,13 +871,16 @@ BOOL CXMLProfileSection::ExchangeByte(const char* pszName, BYTE* pValue, BYTE de
 BOOL CXMLProfileSection::ExchangeShort(const char* pszName, short* pValue, short def) {
     return CXMLProfileValueOps::Exchange<KShort>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ExchangeUShort(const char* pszName, unsigned short* pValue, unsigned short def) {
+BOOL CXMLProfileSection::ExchangeUShort(const char* pszName, unsigned short* pValue,
+                                        unsigned short def) {
     return CXMLProfileValueOps::Exchange<KUShort>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ExchangeInt32(const char* pszName, std::int32_t* pValue, std::int32_t def) {
+BOOL CXMLProfileSection::ExchangeInt32(const char* pszName, std::int32_t* pValue,
+                                       std::int32_t def) {
     return CXMLProfileValueOps::Exchange<KInt32>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ExchangeUInt32(const char* pszName, std::uint32_t* pValue, std::uint32_t def) {
+BOOL CXMLProfileSection::ExchangeUInt32(const char* pszName, std::uint32_t* pValue,
+                                        std::uint32_t def) {
     return CXMLProfileValueOps::Exchange<KUInt32>(*this, pszName, pValue, def);
 }
 BOOL CXMLProfileSection::ExchangeInt(const char* pszName, int* pValue, int def) {
@@ -853,19 +889,23 @@ BOOL CXMLProfileSection::ExchangeInt(const char* pszName, int* pValue, int def) 
 BOOL CXMLProfileSection::ExchangeUInt(const char* pszName, UINT* pValue, UINT def) {
     return CXMLProfileValueOps::Exchange<KUInt>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ExchangeInt64(const char* pszName, std::int64_t* pValue, std::int64_t def) {
+BOOL CXMLProfileSection::ExchangeInt64(const char* pszName, std::int64_t* pValue,
+                                       std::int64_t def) {
     return CXMLProfileValueOps::Exchange<KInt64>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ExchangeUInt64(const char* pszName, std::uint64_t* pValue, std::uint64_t def) {
+BOOL CXMLProfileSection::ExchangeUInt64(const char* pszName, std::uint64_t* pValue,
+                                        std::uint64_t def) {
     return CXMLProfileValueOps::Exchange<KUInt64>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ExchangeIntPtr(const char* pszName, std::intptr_t* pValue, std::intptr_t def) {
+BOOL CXMLProfileSection::ExchangeIntPtr(const char* pszName, std::intptr_t* pValue,
+                                        std::intptr_t def) {
     return CXMLProfileValueOps::Exchange<KIntPtr>(*this, pszName, pValue, def);
 }
 BOOL CXMLProfileSection::ExchangeLong(const char* pszName, long* pValue, long def) {
     return CXMLProfileValueOps::Exchange<KLong>(*this, pszName, pValue, def);
 }
-BOOL CXMLProfileSection::ExchangeULong(const char* pszName, unsigned long* pValue, unsigned long def) {
+BOOL CXMLProfileSection::ExchangeULong(const char* pszName, unsigned long* pValue,
+                                       unsigned long def) {
     return CXMLProfileValueOps::Exchange<KULong>(*this, pszName, pValue, def);
 }
 BOOL CXMLProfileSection::ExchangeWord(const char* pszName, WORD* pValue, WORD def) {

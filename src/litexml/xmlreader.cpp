@@ -49,8 +49,8 @@ UINT EncodingCodePage(const char* pValue, int nLength) {
 
 // Converts nLength bytes from nFrom through UTF-16 into nTo; the result,
 // terminated, goes into rOut. False when either step converts nothing.
-bool ConvertThroughUtf16(const char* pText, int nLength, UINT nFrom, UINT nTo,
-                         CXmlTempBuffer& rOut, int* pnOutLength) {
+bool ConvertThroughUtf16(const char* pText, int nLength, UINT nFrom, UINT nTo, CXmlTempBuffer& rOut,
+                         int* pnOutLength) {
     if (nLength <= 0) return false;
     CXmlTempBuffer wide(static_cast<std::size_t>(nLength) * sizeof(WCHAR), false);
     auto* pUnits = reinterpret_cast<WCHAR*>(wide.Get());
@@ -60,8 +60,8 @@ bool ConvertThroughUtf16(const char* pText, int nLength, UINT nFrom, UINT nTo,
     // Three bytes per unit covers every working code page.
     std::size_t nOutSize = static_cast<std::size_t>(nUnits) * 3 + 1;
     if (!rOut.Allocate(nOutSize, false)) return false;
-    int nOut = WideCharToMultiByte(nTo, 0, pUnits, nUnits, rOut.Get(),
-                                   static_cast<int>(nOutSize - 1));
+    int nOut =
+        WideCharToMultiByte(nTo, 0, pUnits, nUnits, rOut.Get(), static_cast<int>(nOutSize - 1));
     if (nOut <= 0) return false;
     rOut.Get()[nOut] = '\0';
     *pnOutLength = nOut;
@@ -80,7 +80,7 @@ public:
             nSize = nLength + 1;
             if (!m_heap.Allocate(static_cast<std::size_t>(nSize), false)) {
                 char* pszTempValue = nullptr;
-                CLIBVERIFY(pszTempValue!=NULL);
+                CLIBVERIFY(pszTempValue != NULL);
                 return false;
             }
             pszDest = m_heap.Get();
@@ -108,19 +108,17 @@ private:
 
 bool IsNameDelimiter(char ch) {
     switch (ch) {
-    case ' ':
-    case '\t':
-    case '\r':
-    case '\n':
-    case '<':
-    case '>':
-    case '/':
-    case '?':
-    case '=':
-    case '"':
-        return true;
-    default:
-        return false;
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case '<':
+        case '>':
+        case '/':
+        case '?':
+        case '=':
+        case '"': return true;
+        default: return false;
     }
 }
 
@@ -180,7 +178,8 @@ BOOL CXML::LoadFromBuffer(const char* pText, int nLength, UINT nCodePage) {
         for (int i = 0; i < nUnits; ++i) {
             unsigned first = pBytes[2 + 2 * i];
             unsigned second = pBytes[3 + 2 * i];
-            pUnits[i] = static_cast<WCHAR>(bBigEndian ? (first << 8 | second) : (second << 8 | first));
+            pUnits[i] =
+                static_cast<WCHAR>(bBigEndian ? (first << 8 | second) : (second << 8 | first));
         }
         std::size_t nOutSize = static_cast<std::size_t>(nUnits) * 3 + 1;
         if (!text.Allocate(nOutSize, false)) return FALSE;
@@ -279,8 +278,8 @@ char* CXML::DecodeEntities(char* pszDest, int nSize, const char* pszSource, int 
             pszDest[nOut++] = *p++;
             continue;
         }
-        const char* pSemi = static_cast<const char*>(
-            std::memchr(p, ';', static_cast<std::size_t>(pEnd - p)));
+        const char* pSemi =
+            static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(pEnd - p)));
         if (!pSemi) break;
         int nRef = static_cast<int>(pSemi - p) + 1;
         if (nRef >= 4) {
@@ -384,7 +383,8 @@ BOOL CXML::ParseText(const char* pszText, UINT nTextCodePage, UINT nFileCodePage
             const char* pBody = p + 4;
             const char* pClose = static_cast<const char*>(memmem(pBody, pEnd - pBody, "-->", 3));
             if (!pClose) return Fail(p);
-            hLast = AddNodeEx(hOpen, hLast, pBody, static_cast<int>(pClose - pBody), XML_NODE_COMMENT);
+            hLast =
+                AddNodeEx(hOpen, hLast, pBody, static_cast<int>(pClose - pBody), XML_NODE_COMMENT);
             if (!hLast) return Fail(p);
             p = pClose + 3;
             continue;
@@ -393,7 +393,8 @@ BOOL CXML::ParseText(const char* pszText, UINT nTextCodePage, UINT nFileCodePage
             const char* pBody = p + 9;
             const char* pClose = static_cast<const char*>(memmem(pBody, pEnd - pBody, "]]>", 3));
             if (!pClose) return Fail(p);
-            hLast = AddNodeEx(hOpen, hLast, pBody, static_cast<int>(pClose - pBody), XML_NODE_CDATA);
+            hLast =
+                AddNodeEx(hOpen, hLast, pBody, static_cast<int>(pClose - pBody), XML_NODE_CDATA);
             if (!hLast) return Fail(p);
             p = pClose + 3;
             continue;

@@ -7,14 +7,14 @@
 #include "litexml/xmlcore.h"
 
 struct XMLNODE {
-    XMLNODE* pParent;       // null for a top-level node
-    XMLNODE* pNext;         // next sibling
+    XMLNODE* pParent;  // null for a top-level node
+    XMLNODE* pNext;    // next sibling
     XMLNODE* pFirstChild;
     char* pszName;          // name, or the content of a text, comment or CDATA node
     BYTE bNameInCell;       // 1: the name lives in a 16-byte cell
     XMLATTRIB* pFirstAttr;  // attributes in document order
     int nType;
-    XMLNODE* pLastChild;    // end of the child list, so appends take no walk
+    XMLNODE* pLastChild;  // end of the child list, so appends take no walk
 };
 
 struct XMLATTRIB {

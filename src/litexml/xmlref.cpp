@@ -10,7 +10,7 @@ namespace {
 
 void CheckStep(const char* pszStepName, BOOL bCreateIfNotExist) {
     const char* pszName = pszStepName ? pszStepName : "";
-    CLIBVERIFY(!bCreateIfNotExist||(*pszName)!='\0');
+    CLIBVERIFY(!bCreateIfNotExist || (*pszName) != '\0');
 }
 
 }  // namespace
@@ -20,7 +20,7 @@ void CheckStep(const char* pszStepName, BOOL bCreateIfNotExist) {
 CXMLPathItem::CXMLPathItem(const char* pszName, int nIndex, BOOL bCreateIfNotExist)
     : m_strName(pszName), m_nIndex(nIndex), m_bCreateIfNotExist(bCreateIfNotExist) {
     CheckStep(pszName, bCreateIfNotExist);
-    CLIBVERIFY(nIndex>=0);
+    CLIBVERIFY(nIndex >= 0);
 }
 
 CXMLPathItem::CXMLPathItem(const char* pszName, BOOL bCreateIfNotExist)
@@ -52,7 +52,8 @@ CXMLItemRef::CXMLItemRef(CXML* pXml) : m_pXml(pXml) {
     if (pXml) m_hNode = pXml->GetRootElement();
 }
 
-CXMLItemRef::CXMLItemRef(CXML* pXml, HXMLNODE hNode) : m_pXml(pXml), m_hNode(pXml ? hNode : nullptr) {}
+CXMLItemRef::CXMLItemRef(CXML* pXml, HXMLNODE hNode)
+    : m_pXml(pXml), m_hNode(pXml ? hNode : nullptr) {}
 
 CXMLItemRef::CXMLItemRef(CXML* pXml, const char* pszName) {
     Bind(pXml, pXml ? pXml->GetRootElement() : nullptr, CXMLPathItem(pszName, TRUE));

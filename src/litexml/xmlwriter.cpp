@@ -71,20 +71,18 @@ public:
             auto ch = static_cast<unsigned char>(*p);
             const char* pReference = nullptr;
             switch (ch) {
-            case ' ': pReference = "&#32;"; break;
-            case '/': pReference = "&#47;"; break;
-            case '=': pReference = "&#61;"; break;
-            case '?': pReference = "&#63;"; break;
-            default:
-                if (ch != 0 && !table.IsEscaped(ch)) continue;
-                break;
+                case ' ': pReference = "&#32;"; break;
+                case '/': pReference = "&#47;"; break;
+                case '=': pReference = "&#61;"; break;
+                case '?': pReference = "&#63;"; break;
+                default:
+                    if (ch != 0 && !table.IsEscaped(ch)) continue;
+                    break;
             }
             Put(pRun, static_cast<std::size_t>(p - pRun));
             if (ch == 0) return;
-            if (pReference)
-                Put(pReference, 5);
-            else
-                Put(table.Reference(ch), static_cast<std::size_t>(table.ReferenceLength(ch)));
+            if (pReference) Put(pReference, 5);
+            else Put(table.Reference(ch), static_cast<std::size_t>(table.ReferenceLength(ch)));
             pRun = p + 1;
         }
     }
@@ -124,54 +122,53 @@ void WriteStartTag(XmlSink& out, const XMLNODE* pNode, int nDepth) {
 // start line and an end line.
 bool WriteNodeStart(XmlSink& out, const XMLNODE* pNode, int nDepth) {
     switch (pNode->nType) {
-    case XML_NODE_PI:
-        out.Indent(nDepth);
-        out.Put("<?", 2);
-        out.NameEscaped(pNode->pszName);
-        out.Attributes(pNode);
-        out.Put("?>\r\n", 4);
-        return false;
-    case XML_NODE_EMPTY:
-    case XML_NODE_ELEMENT: {
-        // An element without content that was given children anyway is
-        // written with them, so nothing it holds is lost.
-        const XMLNODE* pChild = pNode->pFirstChild;
-        bool bOnlyText = pChild && pChild->nType == XML_NODE_TEXT && !pChild->pNext;
-        WriteStartTag(out, pNode, nDepth);
-        if (!pChild || (bOnlyText && !*pChild->pszName)) {
-            out.Put("/>\r\n", 4);
-            return false;
-        }
-        if (bOnlyText) {
-            out.Put(">", 1);
-            out.Escaped(pChild->pszName);
-            out.Put("</", 2);
+        case XML_NODE_PI:
+            out.Indent(nDepth);
+            out.Put("<?", 2);
             out.NameEscaped(pNode->pszName);
-            out.Put(">\r\n", 3);
+            out.Attributes(pNode);
+            out.Put("?>\r\n", 4);
             return false;
+        case XML_NODE_EMPTY:
+        case XML_NODE_ELEMENT: {
+            // An element without content that was given children anyway is
+            // written with them, so nothing it holds is lost.
+            const XMLNODE* pChild = pNode->pFirstChild;
+            bool bOnlyText = pChild && pChild->nType == XML_NODE_TEXT && !pChild->pNext;
+            WriteStartTag(out, pNode, nDepth);
+            if (!pChild || (bOnlyText && !*pChild->pszName)) {
+                out.Put("/>\r\n", 4);
+                return false;
+            }
+            if (bOnlyText) {
+                out.Put(">", 1);
+                out.Escaped(pChild->pszName);
+                out.Put("</", 2);
+                out.NameEscaped(pNode->pszName);
+                out.Put(">\r\n", 3);
+                return false;
+            }
+            out.Put(">\r\n", 3);
+            return true;
         }
-        out.Put(">\r\n", 3);
-        return true;
-    }
-    case XML_NODE_TEXT:
-        out.Indent(nDepth);
-        out.Escaped(pNode->pszName);
-        out.Put("\r\n", 2);
-        return false;
-    case XML_NODE_COMMENT:
-        out.Indent(nDepth);
-        out.Put("<!--", 4);
-        out.Put(pNode->pszName);
-        out.Put("-->\r\n", 5);
-        return false;
-    case XML_NODE_CDATA:
-        out.Indent(nDepth);
-        out.Put("<![CDATA[", 9);
-        out.Put(pNode->pszName);
-        out.Put("]]>\r\n", 5);
-        return false;
-    default:
-        return false;
+        case XML_NODE_TEXT:
+            out.Indent(nDepth);
+            out.Escaped(pNode->pszName);
+            out.Put("\r\n", 2);
+            return false;
+        case XML_NODE_COMMENT:
+            out.Indent(nDepth);
+            out.Put("<!--", 4);
+            out.Put(pNode->pszName);
+            out.Put("-->\r\n", 5);
+            return false;
+        case XML_NODE_CDATA:
+            out.Indent(nDepth);
+            out.Put("<![CDATA[", 9);
+            out.Put(pNode->pszName);
+            out.Put("]]>\r\n", 5);
+            return false;
+        default: return false;
     }
 }
 
@@ -231,20 +228,13 @@ void WriteSiblings(XmlSink& out, const XMLNODE* pFirst) {
 
 const char* EncodingName(UINT nFileCodePage) {
     switch (nFileCodePage) {
-    case XML_CP_GBK:
-        return "GB2312";
-    case XML_CP_BIG5:
-        return "BIG5";
-    case CP_UTF16LE:
-        return "UTF-16";
-    case CP_UTF16BE:
-        return "unicode";
-    case XML_CP_UTF7:
-        return "UTF-7";
-    case XML_CP_UTF8:
-        return "UTF-8";
-    default:
-        return "";
+        case XML_CP_GBK: return "GB2312";
+        case XML_CP_BIG5: return "BIG5";
+        case CP_UTF16LE: return "UTF-16";
+        case CP_UTF16BE: return "unicode";
+        case XML_CP_UTF7: return "UTF-7";
+        case XML_CP_UTF8: return "UTF-8";
+        default: return "";
     }
 }
 
@@ -257,9 +247,9 @@ char* CXML::EscapeText(char* pszBuffer, int nCapacity, const char* pszText) {
     char* pszTemp = pszBuffer;
     int cbTemp = nCapacity;
     const char* pszIn = pszText;
-    CLIBVERIFY(pszTemp!=NULL);
-    CLIBVERIFY(cbTemp>0);
-    CLIBVERIFY(pszIn!=NULL);
+    CLIBVERIFY(pszTemp != NULL);
+    CLIBVERIFY(cbTemp > 0);
+    CLIBVERIFY(pszIn != NULL);
     if (!pszTemp || cbTemp <= 0) return pszBuffer;
     const CXMLCodeTable& table = CXMLCodeTable::Get();
     int nPos = 0;
@@ -388,8 +378,8 @@ BOOL CXML::SaveToBuffer(char* pBuffer, int nCapacity, int* pnLength, UINT nWorkC
 BOOL CXML::SaveToFile(const char* pszPath, const char* pszKey, UINT nWorkCodePage,
                       UINT nFileCodePage) {
     int nNeeded = 0;
-    if (!pszPath || !WriteDocument(GetRootElement(), nullptr, 0, &nNeeded, nWorkCodePage,
-                                   nFileCodePage)) {
+    if (!pszPath ||
+        !WriteDocument(GetRootElement(), nullptr, 0, &nNeeded, nWorkCodePage, nFileCodePage)) {
         return FALSE;
     }
     std::size_t nSize = static_cast<std::size_t>(nNeeded);
@@ -406,15 +396,15 @@ BOOL CXML::SaveToFile(const char* pszPath, const char* pszKey, UINT nWorkCodePag
                    ? TRUE
                    : FALSE;
     }
-    std::size_t nEnciphered =
-        (static_cast<std::size_t>(nLength) + kWriteKeyedUnit - 1) / kWriteKeyedUnit * kWriteKeyedUnit;
+    std::size_t nEnciphered = (static_cast<std::size_t>(nLength) + kWriteKeyedUnit - 1) /
+                              kWriteKeyedUnit * kWriteKeyedUnit;
     DESContext ctx;
     DESInit(&ctx, pszKey, kWriteDesMode3);
     DESEncryptBuffer(&ctx, buffer.Get(), static_cast<std::uint32_t>(nEnciphered));
     auto nText = static_cast<std::uint32_t>(nLength);
-    unsigned char head[4] = {static_cast<unsigned char>(nText), static_cast<unsigned char>(nText >> 8),
-                             static_cast<unsigned char>(nText >> 16),
-                             static_cast<unsigned char>(nText >> 24)};
+    unsigned char head[4] = {
+        static_cast<unsigned char>(nText), static_cast<unsigned char>(nText >> 8),
+        static_cast<unsigned char>(nText >> 16), static_cast<unsigned char>(nText >> 24)};
     return clibWriteFileReplacing(pszPath, head, sizeof head, buffer.Get(), nEnciphered) ? TRUE
-                                                                                        : FALSE;
+                                                                                         : FALSE;
 }

@@ -61,8 +61,7 @@ int stepOf(int nLanguage, UINT cp) {
             if (isMultiByteUnicode(cp)) return 0;
             if (cp == kUtf16Le) return 1;
             return -1;
-        default:
-            return -1;
+        default: return -1;
     }
 }
 

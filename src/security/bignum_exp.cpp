@@ -25,7 +25,6 @@ int SlidingWindowBits(int bits) {
     return 1;
 }
 
-
 // The odd value of the window that starts at the set bit i of p: it ends at
 // the lowest set bit among the next window - 1 bits, *end bits below i.
 int WindowAt(const TBigNum* p, int i, int window, int* end) {

@@ -54,7 +54,8 @@ int BigNumModExpMontCT(TBigNum* r, const TBigNum* a, const TBigNum* p, const TBi
     if (ok) {
         MontMul(table, one, rr, mont);
         MontMul(table + k, table + k, rr, mont);
-        for (int i = 2; i < count; ++i) MontMul(table + i * k, table + (i - 1) * k, table + k, mont);
+        for (int i = 2; i < count; ++i)
+            MontMul(table + i * k, table + (i - 1) * k, table + k, mont);
         NoProbe probe;
         FixedWindowPower(probe, acc, table, window, p, bits, mont);
         MontMul(acc, acc, one, mont);

@@ -19,9 +19,7 @@ inline void SetZero(TBigNum* a) {
 
 inline bool IsZero(const TBigNum* a) { return a->used == 0; }
 inline bool IsOdd(const TBigNum* a) { return a->used > 0 && (a->words[0] & 1); }
-inline bool IsOne(const TBigNum* a) {
-    return a->used == 1 && a->words[0] == 1 && !a->negative;
-}
+inline bool IsOne(const TBigNum* a) { return a->used == 1 && a->words[0] == 1 && !a->negative; }
 inline bool IsWord(const TBigNum* a, uint32_t w) {
     return w == 0 ? a->used == 0 : (a->used == 1 && a->words[0] == w && !a->negative);
 }

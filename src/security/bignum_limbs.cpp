@@ -12,12 +12,15 @@ namespace {
 #if defined(__x86_64__)
 // One limb of a row: t[j] += a[j] b with the low half on the CF chain and
 // the previous limb's high half on the OF chain (b in rdx).
-#define KIV_ROW_LIMB(OFF)                           \
-    "movq " #OFF "(%[t]), %%r10\n\t"               \
-    "mulxq " #OFF "(%[a]), %%rax, %%r11\n\t"       \
-    "adcxq %%rax, %%r10\n\t"                      \
-    "adoxq %%r8, %%r10\n\t"                       \
-    "movq %%r10, " #OFF "(%[t])\n\t"               \
+#define KIV_ROW_LIMB(OFF)      \
+    "movq " #OFF               \
+    "(%[t]), %%r10\n\t"        \
+    "mulxq " #OFF              \
+    "(%[a]), %%rax, %%r11\n\t" \
+    "adcxq %%rax, %%r10\n\t"   \
+    "adoxq %%r8, %%r10\n\t"    \
+    "movq %%r10, " #OFF        \
+    "(%[t])\n\t"               \
     "movq %%r11, %%r8\n\t"
 
 // t[0 .. 4 blocks) += a * b with the processor's two-carry instructions
@@ -70,7 +73,6 @@ bool HasTwoCarries() {
     return has;
 }
 #endif
-
 
 // The kernels take the limb count as a template argument so that the sizes
 // in use (RSA halves and moduli) get loops the compiler lays out in full;
@@ -133,7 +135,9 @@ void BySize(int k, Args... args) {
 
 template <int K>
 struct MulBySize {
-    static void Run(Limb* r, const Limb* a, const Limb* b, const Mont* m) { MulKernel<K>(r, a, b, *m); }
+    static void Run(Limb* r, const Limb* a, const Limb* b, const Mont* m) {
+        MulKernel<K>(r, a, b, *m);
+    }
 };
 template <int K>
 struct SqrBySize {

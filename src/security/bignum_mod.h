@@ -27,11 +27,11 @@ int BigNumModLShiftQuick(TBigNum* r, const TBigNum* a, int n, const TBigNum* m);
 // Montgomery context for an odd modulus N of at most 129 words; R is
 // 2^r_bits.
 struct TBigMontCtx {
-    int32_t r_bits;      // 32 * ceil(bits(N) / 32)
-    TBigNum r_squared;   // R^2 mod N
-    TBigNum modulus;     // N, not negative
-    TBigNum spare;       // unused
-    uint32_t n_prime[2]; // -N^-1 mod 2^64, low word first
+    int32_t r_bits;       // 32 * ceil(bits(N) / 32)
+    TBigNum r_squared;    // R^2 mod N
+    TBigNum modulus;      // N, not negative
+    TBigNum spare;        // unused
+    uint32_t n_prime[2];  // -N^-1 mod 2^64, low word first
     int32_t flags;
 };
 

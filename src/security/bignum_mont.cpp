@@ -51,9 +51,7 @@ TBigMontCtx* BigMontCopy(TBigMontCtx* dst, const TBigMontCtx* src) {
     return dst;
 }
 
-TBigMontCtx* BigMontSetCached(TBigMontCtx**, int, const TBigNum*, TBigMontCtx*) {
-    return nullptr;
-}
+TBigMontCtx* BigMontSetCached(TBigMontCtx**, int, const TBigNum*, TBigMontCtx*) { return nullptr; }
 
 int BigNumMontReduce(TBigNum* r, TBigNum* t, const TBigMontCtx* ctx) {
     const TBigNum* mod = &ctx->modulus;

@@ -47,23 +47,17 @@ constexpr Term kTerms192[] = {
 constexpr Fold kDelta192[] = {{0, 1}, {2, 1}};
 
 constexpr Term kTerms224[] = {
-    {1, {0, 1, 2, 3, 4, 5, 6}},
-    {1, {-1, -1, -1, 7, 8, 9, 10}},
-    {1, {-1, -1, -1, 11, 12, 13, -1}},
-    {-1, {7, 8, 9, 10, 11, 12, 13}},
+    {1, {0, 1, 2, 3, 4, 5, 6}},         {1, {-1, -1, -1, 7, 8, 9, 10}},
+    {1, {-1, -1, -1, 11, 12, 13, -1}},  {-1, {7, 8, 9, 10, 11, 12, 13}},
     {-1, {11, 12, 13, -1, -1, -1, -1}},
 };
 constexpr Fold kDelta224[] = {{0, -1}, {3, 1}};
 
 constexpr Term kTerms256[] = {
-    {1, {0, 1, 2, 3, 4, 5, 6, 7}},
-    {2, {-1, -1, -1, 11, 12, 13, 14, 15}},
-    {2, {-1, -1, -1, 12, 13, 14, 15, -1}},
-    {1, {8, 9, 10, -1, -1, -1, 14, 15}},
-    {1, {9, 10, 11, 13, 14, 15, 13, 8}},
-    {-1, {11, 12, 13, -1, -1, -1, 8, 10}},
-    {-1, {12, 13, 14, 15, -1, -1, 9, 11}},
-    {-1, {13, 14, 15, 8, 9, 10, -1, 12}},
+    {1, {0, 1, 2, 3, 4, 5, 6, 7}},         {2, {-1, -1, -1, 11, 12, 13, 14, 15}},
+    {2, {-1, -1, -1, 12, 13, 14, 15, -1}}, {1, {8, 9, 10, -1, -1, -1, 14, 15}},
+    {1, {9, 10, 11, 13, 14, 15, 13, 8}},   {-1, {11, 12, 13, -1, -1, -1, 8, 10}},
+    {-1, {12, 13, 14, 15, -1, -1, 9, 11}}, {-1, {13, 14, 15, 8, 9, 10, -1, 12}},
     {-1, {14, 15, -1, 9, 10, 11, -1, 13}},
 };
 constexpr Fold kDelta256[] = {{0, 1}, {3, -1}, {6, -1}, {7, 1}};
@@ -87,21 +81,35 @@ constexpr Solinas k224 = {7, kTerms224, 5, kDelta224, 2};
 constexpr Solinas k256 = {8, kTerms256, 9, kDelta256, 4};
 constexpr Solinas k384 = {12, kTerms384, 10, kDelta384, 4};
 
-constexpr TBigNum kP192 = {6, BIGNUM_WORDS, 0, BIGNUM_FLAG_STATIC,
-                           {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF,
-                            0xFFFFFFFF}};
-constexpr TBigNum kP224 = {7, BIGNUM_WORDS, 0, BIGNUM_FLAG_STATIC,
+constexpr TBigNum kP192 = {
+    6,
+    BIGNUM_WORDS,
+    0,
+    BIGNUM_FLAG_STATIC,
+    {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}};
+constexpr TBigNum kP224 = {7,
+                           BIGNUM_WORDS,
+                           0,
+                           BIGNUM_FLAG_STATIC,
                            {1, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}};
-constexpr TBigNum kP256 = {8, BIGNUM_WORDS, 0, BIGNUM_FLAG_STATIC,
+constexpr TBigNum kP256 = {8,
+                           BIGNUM_WORDS,
+                           0,
+                           BIGNUM_FLAG_STATIC,
                            {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0, 1, 0xFFFFFFFF}};
-constexpr TBigNum kP384 = {12, BIGNUM_WORDS, 0, BIGNUM_FLAG_STATIC,
+constexpr TBigNum kP384 = {12,
+                           BIGNUM_WORDS,
+                           0,
+                           BIGNUM_FLAG_STATIC,
                            {0xFFFFFFFF, 0, 0, 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF,
                             0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}};
-constexpr TBigNum kP521 = {17, BIGNUM_WORDS, 0, BIGNUM_FLAG_STATIC,
-                           {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
-                            0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
-                            0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
-                            0xFFFFFFFF, 0x1FF}};
+constexpr TBigNum kP521 = {17,
+                           BIGNUM_WORDS,
+                           0,
+                           BIGNUM_FLAG_STATIC,
+                           {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                            0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                            0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x1FF}};
 
 // The square of each prime, the bound of the fast path.
 struct Squares {
@@ -138,8 +146,7 @@ void StoreResult(TBigNum* r, const uint32_t* words, int k) {
 
 // Handles the cases outside the fast path; returns 1 with *done set when
 // the result is already in r.
-int Prepare(TBigNum* r, const TBigNum* a, const TBigNum* p, const TBigNum* square,
-            bool* done) {
+int Prepare(TBigNum* r, const TBigNum* a, const TBigNum* p, const TBigNum* square, bool* done) {
     *done = true;
     if (a->negative || BigNumUCmp(a, square) >= 0) return BigNumNNMod(r, a, p);
     int order = BigNumUCmp(a, p);
@@ -165,7 +172,8 @@ int ReduceSolinas(TBigNum* r, const TBigNum* a, const Solinas& s, const TBigNum*
     for (int t = 0; t < s.termCount; ++t) {
         const Term& term = s.terms[t];
         for (int j = 0; j < k; ++j) {
-            if (term.source[j] >= 0) column[j] += term.coefficient * int64_t{source[term.source[j]]};
+            if (term.source[j] >= 0)
+                column[j] += term.coefficient * int64_t{source[term.source[j]]};
         }
     }
     uint32_t words[kMaxWords];
@@ -177,7 +185,8 @@ int ReduceSolinas(TBigNum* r, const TBigNum* a, const Solinas& s, const TBigNum*
     }
     while (carry != 0) {
         int64_t add[kMaxWords] = {};
-        for (int f = 0; f < s.deltaCount; ++f) add[s.delta[f].word] = carry * s.delta[f].coefficient;
+        for (int f = 0; f < s.deltaCount; ++f)
+            add[s.delta[f].word] = carry * s.delta[f].coefficient;
         carry = 0;
         for (int j = 0; j < k; ++j) {
             int64_t v = int64_t{words[j]} + add[j] + carry;

@@ -39,7 +39,7 @@ static_assert(kPrimes[kPrimeCount - 1] == 17863);
 int RoundsForBits(int bits) {
     static const struct {
         int bits, rounds;
-    } kTable[] = {{1300, 2}, {850, 3}, {650, 4}, {550, 5}, {450, 6}, {400, 7},
+    } kTable[] = {{1300, 2}, {850, 3}, {650, 4},  {550, 5},  {450, 6}, {400, 7},
                   {350, 8},  {300, 9}, {250, 12}, {200, 15}, {150, 18}};
     for (const auto& row : kTable) {
         if (bits >= row.bits) return row.rounds;

@@ -123,7 +123,8 @@ bool BlowfishDecryptBuffer(const BlowfishContext* ctx, void* buffer, std::uint32
     return CryptBuffer(ctx, buffer, length, Decrypt);
 }
 
-bool BlowfishEncryptToHex(const char* text, char* out, int outCapacity, const BlowfishContext* ctx) {
+bool BlowfishEncryptToHex(const char* text, char* out, int outCapacity,
+                          const BlowfishContext* ctx) {
     return security::EncryptTextToHex(text, 8, out, outCapacity,
                                       [ctx](unsigned char* bytes, std::uint32_t n) {
                                           return BlowfishEncryptBuffer(ctx, bytes, n);

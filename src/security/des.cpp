@@ -34,10 +34,10 @@ void CopyKeyText(char* target, const char* keyText, const char* initial) {
 
 std::uint32_t UnitSize(std::uint32_t mode) {
     switch (mode) {
-    case 0:
-    case 1: return 8;
-    case 2: return 16;
-    default: return 24;
+        case 0:
+        case 1: return 8;
+        case 2: return 16;
+        default: return 24;
     }
 }
 
@@ -178,10 +178,10 @@ bool DESCryptBuffer(DESContext* ctx, int direction, void* buffer, std::uint32_t 
     auto* bytes = static_cast<unsigned char*>(buffer);
     for (std::uint32_t pos = 0; pos < length; pos += unit) {
         switch (ctx->mode) {
-        case 0: CryptBlockBytes(bytes + pos, ctx->schedule1); break;
-        case 1: CryptBlockThrough3(ctx, bytes + pos); break;
-        case 2: DESCryptUnit16(ctx, bytes + pos); break;
-        default: DESCryptUnit24(ctx, bytes + pos); break;
+            case 0: CryptBlockBytes(bytes + pos, ctx->schedule1); break;
+            case 1: CryptBlockThrough3(ctx, bytes + pos); break;
+            case 2: DESCryptUnit16(ctx, bytes + pos); break;
+            default: DESCryptUnit24(ctx, bytes + pos); break;
         }
     }
     return true;
@@ -218,7 +218,8 @@ void DESKeySchedule(const std::uint8_t key[8], int direction, std::uint32_t sche
         for (int chunk = 0; chunk < 8; ++chunk) {
             std::uint8_t six = 0;
             for (int j = 0; j < 6; ++j) {
-                six = static_cast<std::uint8_t>(six << 1 | ((cd >> (56 - kPC2[chunk * 6 + j])) & 1));
+                six =
+                    static_cast<std::uint8_t>(six << 1 | ((cd >> (56 - kPC2[chunk * 6 + j])) & 1));
             }
             raw[target][chunk] = six;
         }
@@ -231,8 +232,7 @@ void DESCookKey(const std::uint8_t raw[16][8], std::uint32_t schedule[32]) {
         const std::uint8_t* c = raw[round];
         schedule[2 * round] = std::uint32_t(c[0] & 63) << 24 | std::uint32_t(c[2] & 63) << 16 |
                               std::uint32_t(c[4] & 63) << 8 | (c[6] & 63);
-        schedule[2 * round + 1] = std::uint32_t(c[1] & 63) << 24 |
-                                  std::uint32_t(c[3] & 63) << 16 |
+        schedule[2 * round + 1] = std::uint32_t(c[1] & 63) << 24 | std::uint32_t(c[3] & 63) << 16 |
                                   std::uint32_t(c[5] & 63) << 8 | (c[7] & 63);
     }
 }
@@ -339,17 +339,15 @@ void DESUnpackBlock(const std::uint8_t in[8], std::uint32_t block[2]) {
 }
 
 bool DESEncryptToHex(const char* text, char* out, int outCapacity, DESContext* ctx) {
-    return security::EncryptTextToHex(text, DESGetBlockSize(ctx), out, outCapacity,
-                                      [ctx](unsigned char* bytes, std::uint32_t n) {
-                                          return DESEncryptBuffer(ctx, bytes, n);
-                                      });
+    return security::EncryptTextToHex(
+        text, DESGetBlockSize(ctx), out, outCapacity,
+        [ctx](unsigned char* bytes, std::uint32_t n) { return DESEncryptBuffer(ctx, bytes, n); });
 }
 
 bool DESDecryptFromHex(const char* hex, char* out, int outCapacity, DESContext* ctx) {
-    return security::DecryptHexToText(hex, DESGetBlockSize(ctx), out, outCapacity, true,
-                                      [ctx](unsigned char* bytes, std::uint32_t n) {
-                                          return DESDecryptBuffer(ctx, bytes, n);
-                                      });
+    return security::DecryptHexToText(
+        hex, DESGetBlockSize(ctx), out, outCapacity, true,
+        [ctx](unsigned char* bytes, std::uint32_t n) { return DESDecryptBuffer(ctx, bytes, n); });
 }
 
 bool DESEncryptTextWithKey(const char* text, char* out, int outCapacity, const char* keyText,

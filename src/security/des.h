@@ -21,8 +21,8 @@ struct DESContext {
     std::uint32_t mode;
     std::uint16_t direction;  // of the current schedules: 0 encryption, 1 decryption
     std::uint8_t key1[8];
-    std::uint8_t key2[8];  // modes 2 and 3
-    std::uint8_t key3[8];  // mode 3
+    std::uint8_t key2[8];         // modes 2 and 3
+    std::uint8_t key3[8];         // mode 3
     std::uint32_t schedule1[32];  // 16 rounds of two words, as DESCryptBlock takes them
     std::uint32_t schedule2[32];
     std::uint32_t schedule3[32];

@@ -95,7 +95,8 @@ void DESBitCrypt(unsigned char block[64], const unsigned char key[64], int direc
         unsigned char sOut[32];
         for (int box = 0; box < 8; ++box) {
             unsigned six = 0;
-            for (int j = 0; j < 6; ++j) six = six << 1 | (right[kE[box * 6 + j] - 1] ^ k[box * 6 + j]);
+            for (int j = 0; j < 6; ++j)
+                six = six << 1 | (right[kE[box * 6 + j] - 1] ^ k[box * 6 + j]);
             const unsigned v = SBox(box, six);
             for (int j = 0; j < 4; ++j) sOut[box * 4 + j] = (v >> (3 - j)) & 1;
         }

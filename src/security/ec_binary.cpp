@@ -220,7 +220,8 @@ int Mxy(const EcGroup* group, EcPoint* r, const TBigNum* x, const TBigNum* y, TB
 
 // r = |scalar| * point by the ladder; the caller applies the sign.
 int LadderMul(const EcGroup* group, EcPoint* r, const TBigNum* scalar, const EcPoint* point) {
-    if (!scalar || IsZero(scalar) || PointIsAtInfinity(group, point)) return PointSetToInfinity(group, r);
+    if (!scalar || IsZero(scalar) || PointIsAtInfinity(group, point))
+        return PointSetToInfinity(group, r);
     if (!point->Z_is_one) return 0;
     const TBigNum* x = &point->X;
     LocalNum x1, z1, x2, z2;

@@ -59,49 +59,66 @@ inline void MulFixed(Limb* r, const Limb* a, const Limb* b, const Limb* n, Limb 
     limbs::Select(r, limbs::BitMask(static_cast<Limb>(t[K] < borrow)), t, d, K);
 }
 
-
 #if defined(__x86_64__)
 // The 4-limb Montgomery product in x86-64 code: the compiler's carry
 // handling of 128-bit sums doubles its length and spills the point
 // formulas around it. One round: t += a b[i], then t += m p with m = t0 n0
 // (t0 ends 0); the registers of t rotate from round to round.
-#define KIV_MONT4_ROUND(I, T0, T1, T2, T3, T4, T5)                      \
-    "movq " #I "(%[b]), %%r15\n\t"                                       \
-    "movq 0(%[a]), %%rax\n\tmulq %%r15\n\t"                              \
-    "addq %%rax, " T0 "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"     \
-    "movq 8(%[a]), %%rax\n\tmulq %%r15\n\t"                              \
-    "addq %%r14, " T1 "\n\tadcq $0, %%rdx\n\t"                           \
-    "addq %%rax, " T1 "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"     \
-    "movq 16(%[a]), %%rax\n\tmulq %%r15\n\t"                             \
-    "addq %%r14, " T2 "\n\tadcq $0, %%rdx\n\t"                           \
-    "addq %%rax, " T2 "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"     \
-    "movq 24(%[a]), %%rax\n\tmulq %%r15\n\t"                             \
-    "addq %%r14, " T3 "\n\tadcq $0, %%rdx\n\t"                           \
-    "addq %%rax, " T3 "\n\tadcq $0, %%rdx\n\t"                           \
-    "addq %%rdx, " T4 "\n\tadcq $0, " T5 "\n\t"                          \
-    "movq " T0 ", %%r15\n\timulq 32(%[p]), %%r15\n\t"                    \
-    "movq 0(%[p]), %%rax\n\tmulq %%r15\n\t"                              \
-    "addq %%rax, " T0 "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"     \
-    "movq 8(%[p]), %%rax\n\tmulq %%r15\n\t"                              \
-    "addq %%r14, " T1 "\n\tadcq $0, %%rdx\n\t"                           \
-    "addq %%rax, " T1 "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"     \
-    "movq 16(%[p]), %%rax\n\tmulq %%r15\n\t"                             \
-    "addq %%r14, " T2 "\n\tadcq $0, %%rdx\n\t"                           \
-    "addq %%rax, " T2 "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"     \
-    "movq 24(%[p]), %%rax\n\tmulq %%r15\n\t"                             \
-    "addq %%r14, " T3 "\n\tadcq $0, %%rdx\n\t"                           \
-    "addq %%rax, " T3 "\n\tadcq $0, %%rdx\n\t"                           \
+#define KIV_MONT4_ROUND(I, T0, T1, T2, T3, T4, T5) \
+    "movq " #I                                     \
+    "(%[b]), %%r15\n\t"                            \
+    "movq 0(%[a]), %%rax\n\tmulq %%r15\n\t"        \
+    "addq %%rax, " T0                              \
+    "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"  \
+    "movq 8(%[a]), %%rax\n\tmulq %%r15\n\t"        \
+    "addq %%r14, " T1                              \
+    "\n\tadcq $0, %%rdx\n\t"                       \
+    "addq %%rax, " T1                              \
+    "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"  \
+    "movq 16(%[a]), %%rax\n\tmulq %%r15\n\t"       \
+    "addq %%r14, " T2                              \
+    "\n\tadcq $0, %%rdx\n\t"                       \
+    "addq %%rax, " T2                              \
+    "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"  \
+    "movq 24(%[a]), %%rax\n\tmulq %%r15\n\t"       \
+    "addq %%r14, " T3                              \
+    "\n\tadcq $0, %%rdx\n\t"                       \
+    "addq %%rax, " T3                              \
+    "\n\tadcq $0, %%rdx\n\t"                       \
+    "addq %%rdx, " T4 "\n\tadcq $0, " T5           \
+    "\n\t"                                         \
+    "movq " T0                                     \
+    ", %%r15\n\timulq 32(%[p]), %%r15\n\t"         \
+    "movq 0(%[p]), %%rax\n\tmulq %%r15\n\t"        \
+    "addq %%rax, " T0                              \
+    "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"  \
+    "movq 8(%[p]), %%rax\n\tmulq %%r15\n\t"        \
+    "addq %%r14, " T1                              \
+    "\n\tadcq $0, %%rdx\n\t"                       \
+    "addq %%rax, " T1                              \
+    "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"  \
+    "movq 16(%[p]), %%rax\n\tmulq %%r15\n\t"       \
+    "addq %%r14, " T2                              \
+    "\n\tadcq $0, %%rdx\n\t"                       \
+    "addq %%rax, " T2                              \
+    "\n\tadcq $0, %%rdx\n\tmovq %%rdx, %%r14\n\t"  \
+    "movq 24(%[p]), %%rax\n\tmulq %%r15\n\t"       \
+    "addq %%r14, " T3                              \
+    "\n\tadcq $0, %%rdx\n\t"                       \
+    "addq %%rax, " T3                              \
+    "\n\tadcq $0, %%rdx\n\t"                       \
     "addq %%rdx, " T4 "\n\tadcq $0, " T5 "\n\t"
 
 // r = a b / 2^256 mod p for a, b below p; pn holds p (4 limbs) and n0.
-[[gnu::noinline]] inline void MulAsm4(uint64_t* r, const uint64_t* a, const uint64_t* b, const uint64_t* pn) {
+[[gnu::noinline]] inline void MulAsm4(uint64_t* r, const uint64_t* a, const uint64_t* b,
+                                      const uint64_t* pn) {
     __asm__ volatile(
         "xorl %%r8d, %%r8d\n\txorl %%r9d, %%r9d\n\txorl %%r10d, %%r10d\n\t"
-        "xorl %%r11d, %%r11d\n\txorl %%r12d, %%r12d\n\txorl %%r13d, %%r13d\n\t"
-        KIV_MONT4_ROUND(0, "%%r8", "%%r9", "%%r10", "%%r11", "%%r12", "%%r13")
-        KIV_MONT4_ROUND(8, "%%r9", "%%r10", "%%r11", "%%r12", "%%r13", "%%r8")
-        KIV_MONT4_ROUND(16, "%%r10", "%%r11", "%%r12", "%%r13", "%%r8", "%%r9")
-        KIV_MONT4_ROUND(24, "%%r11", "%%r12", "%%r13", "%%r8", "%%r9", "%%r10")
+        "xorl %%r11d, %%r11d\n\txorl %%r12d, %%r12d\n\txorl %%r13d, %%r13d\n\t" KIV_MONT4_ROUND(
+            0, "%%r8", "%%r9", "%%r10", "%%r11", "%%r12", "%%r13")
+            KIV_MONT4_ROUND(8, "%%r9", "%%r10", "%%r11", "%%r12", "%%r13", "%%r8")
+                KIV_MONT4_ROUND(16, "%%r10", "%%r11", "%%r12", "%%r13", "%%r8", "%%r9")
+                    KIV_MONT4_ROUND(24, "%%r11", "%%r12", "%%r13", "%%r8", "%%r9", "%%r10")
         // t = (r12, r13, r8, r9) with top r10; subtract p unless that borrows.
         "movq %%r12, %%rax\n\tmovq %%r13, %%rdx\n\tmovq %%r8, %%r14\n\tmovq %%r9, %%r15\n\t"
         "subq 0(%[p]), %%rax\n\tsbbq 8(%[p]), %%rdx\n\tsbbq 16(%[p]), %%r14\n\tsbbq 24(%[p]), %%r15\n\t"
@@ -197,7 +214,8 @@ struct FieldConst : FieldBase<FieldConst<P>, 4> {
     // Kept out of line: inlined into the point formulas they would spill.
     void Mul(E& r, const E& x, const E& y) const {
 #if defined(__x86_64__)
-        static constexpr Limb kPn[5] = {P::kPrime[0], P::kPrime[1], P::kPrime[2], P::kPrime[3], P::kN0};
+        static constexpr Limb kPn[5] = {P::kPrime[0], P::kPrime[1], P::kPrime[2], P::kPrime[3],
+                                        P::kN0};
         MulAsm4(r.v, x.v, y.v, kPn);
 #else
         MulFixed<4>(r.v, x.v, y.v, P::kPrime, P::kN0);

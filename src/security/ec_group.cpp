@@ -78,8 +78,8 @@ EcPoint* EcKeyGetPublic(const EcKey* key) { return key ? key->pub_key : nullptr;
 int EcGroupInit(EcGroup* group, const EcMethod* meth) {
     if (!group || !meth || !meth->group_init) return 0;
     std::memset(group, 0, sizeof(*group));
-    for (TBigNum* n : {&group->order, &group->cofactor, &group->field, &group->a, &group->b,
-                       &group->one}) {
+    for (TBigNum* n :
+         {&group->order, &group->cofactor, &group->field, &group->a, &group->b, &group->one}) {
         BigNumInit(n);
     }
     BigMontInit(&group->mont);
@@ -221,8 +221,8 @@ int EcPointSetCompressed(const EcGroup* group, EcPoint* point, const TBigNum* x,
     return group->meth->point_set_compressed(group, point, x, yBit);
 }
 
-size_t EcPointToOctets(const EcGroup* group, const EcPoint* point, int form,
-                       unsigned char* buffer, size_t length) {
+size_t EcPointToOctets(const EcGroup* group, const EcPoint* point, int form, unsigned char* buffer,
+                       size_t length) {
     if (!SameMethod(group, point) || !group->meth->point_to_octets) return 0;
     return group->meth->point_to_octets(group, point, form, buffer, length);
 }

@@ -58,8 +58,8 @@ struct EcGroup {
     int32_t point_form;  // EC_FORM_UNCOMPRESSED, never read
     unsigned char seed[EC_SEED_BYTES];
     int32_t seed_len;
-    TBigNum field;   // p, or the reduction polynomial
-    int32_t poly[6]; // binary fields: exponents of the polynomial's terms, 0 and -1 at the end
+    TBigNum field;    // p, or the reduction polynomial
+    int32_t poly[6];  // binary fields: exponents of the polynomial's terms, 0 and -1 at the end
     TBigNum a;
     TBigNum b;
     int32_t a_is_minus3;
@@ -71,12 +71,12 @@ struct EcGroup {
 struct EcKey {
     int32_t version;  // 1
     EcGroup* group;
-    EcPoint* pub_key;      // attached by the caller, may be absent
-    TBigNum* priv_key;     // attached by the caller, may be absent
-    int32_t enc_flag;      // 0
-    int32_t conv_form;     // EC_FORM_UNCOMPRESSED
-    int32_t references;    // 1
-    void* meth_data;       // none
+    EcPoint* pub_key;    // attached by the caller, may be absent
+    TBigNum* priv_key;   // attached by the caller, may be absent
+    int32_t enc_flag;    // 0
+    int32_t conv_form;   // EC_FORM_UNCOMPRESSED
+    int32_t references;  // 1
+    void* meth_data;     // none
 };
 
 // One row of the curve table; the comment text is never read.
@@ -155,8 +155,8 @@ int EcPointSetAffine(const EcGroup* group, EcPoint* point, const TBigNum* x, con
 int EcPointGetAffine(const EcGroup* group, const EcPoint* point, TBigNum* x, TBigNum* y);
 int EcPointSetCompressed(const EcGroup* group, EcPoint* point, const TBigNum* x, int yBit);
 // The length written, the length needed when buffer is null, 0 on failure.
-size_t EcPointToOctets(const EcGroup* group, const EcPoint* point, int form,
-                       unsigned char* buffer, size_t length);
+size_t EcPointToOctets(const EcGroup* group, const EcPoint* point, int form, unsigned char* buffer,
+                       size_t length);
 int EcPointFromOctets(const EcGroup* group, EcPoint* point, const unsigned char* buffer,
                       size_t length);
 int EcPointAdd(const EcGroup* group, EcPoint* r, const EcPoint* a, const EcPoint* b);

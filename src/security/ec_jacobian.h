@@ -169,7 +169,8 @@ inline Limb ScalarBits(const Limb* s, int count, int pos, int width) {
 // The signed digit of a window of w + 1 bits (the window's w bits and the
 // bit below them): its magnitude and an all-ones mask when negative.
 inline void BoothDigit(Limb bits, int w, Limb* magnitude, Limb* negative) {
-    const int64_t digit = static_cast<int64_t>((bits + 1) >> 1) - static_cast<int64_t>((bits >> w) << w);
+    const int64_t digit =
+        static_cast<int64_t>((bits + 1) >> 1) - static_cast<int64_t>((bits >> w) << w);
     const Limb sign = static_cast<Limb>(digit >> 63);
     *negative = sign;
     *magnitude = (static_cast<Limb>(digit) ^ sign) - sign;
@@ -260,8 +261,8 @@ void MulBaseSecret(const F& f, Probe& probe, Jac<F>& r, const BaseTable<F>& tabl
     Aff<F> entry;
     for (int i = 0; i < BaseTable<F>::kWindows; ++i) {
         Limb magnitude, negative;
-        BoothDigit(ScalarBits(s, F::K, kBaseWindow * i - 1, kBaseWindow + 1), kBaseWindow, &magnitude,
-                   &negative);
+        BoothDigit(ScalarBits(s, F::K, kBaseWindow * i - 1, kBaseWindow + 1), kBaseWindow,
+                   &magnitude, &negative);
         SelectEntry(probe, entry, table.entry[i], kBaseTable, magnitude);
         f.NegateIf(entry.y, negative, entry.y);
         probe.Step('A');

@@ -188,16 +188,16 @@ int PointAdd(const EcGroup* group, EcPoint* r, const EcPoint* a, const EcPoint* 
     if (b->Z_is_one) {
         if (!BigNumCopy(&u1, &a->X) || !BigNumCopy(&s1, &a->Y)) return 0;
     } else {
-        if (!Sqr(group, &t, &b->Z) || !Mul(group, &u1, &a->X, &t) ||
-            !Mul(group, &t, &t, &b->Z) || !Mul(group, &s1, &a->Y, &t)) {
+        if (!Sqr(group, &t, &b->Z) || !Mul(group, &u1, &a->X, &t) || !Mul(group, &t, &t, &b->Z) ||
+            !Mul(group, &s1, &a->Y, &t)) {
             return 0;
         }
     }
     if (a->Z_is_one) {
         if (!BigNumCopy(&u2, &b->X) || !BigNumCopy(&s2, &b->Y)) return 0;
     } else {
-        if (!Sqr(group, &t, &a->Z) || !Mul(group, &u2, &b->X, &t) ||
-            !Mul(group, &t, &t, &a->Z) || !Mul(group, &s2, &b->Y, &t)) {
+        if (!Sqr(group, &t, &a->Z) || !Mul(group, &u2, &b->X, &t) || !Mul(group, &t, &t, &a->Z) ||
+            !Mul(group, &s2, &b->Y, &t)) {
             return 0;
         }
     }
@@ -269,8 +269,7 @@ int PointDouble(const EcGroup* group, EcPoint* r, const EcPoint* a) {
         return 0;
     }
     if (!Sqr(group, &x3, &m) || !Dbl(group, &t, &s) || !Sub(group, &x3, &x3, &t)) return 0;
-    if (!Sqr(group, &t, &y2) || !Dbl(group, &t, &t) || !Dbl(group, &t, &t) ||
-        !Dbl(group, &t, &t)) {
+    if (!Sqr(group, &t, &y2) || !Dbl(group, &t, &t) || !Dbl(group, &t, &t) || !Dbl(group, &t, &t)) {
         return 0;
     }
     if (!Sub(group, &u, &s, &x3) || !Mul(group, &y3, &m, &u) || !Sub(group, &y3, &y3, &t)) {

@@ -64,7 +64,8 @@ struct Curve {
         Export(&r->X, x);
         Export(&r->Y, y);
         const EcMethod* meth = group->meth;
-        if (meth->field_set_to_one ? !meth->field_set_to_one(group, &r->Z) : !BigNumSetWord(&r->Z, 1)) {
+        if (meth->field_set_to_one ? !meth->field_set_to_one(group, &r->Z)
+                                   : !BigNumSetWord(&r->Z, 1)) {
             return false;
         }
         r->Z_is_one = 1;
@@ -230,7 +231,9 @@ int OnField(const EcGroup* group, Work work) {
     }
     Limb p[4];
     if (BigNumNumBits(&group->field) == 256 && limbs::FromNum(p, 4, &group->field)) {
-        auto same = [&p](const Limb* q) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2] && p[3] == q[3]; };
+        auto same = [&p](const Limb* q) {
+            return p[0] == q[0] && p[1] == q[1] && p[2] == q[2] && p[3] == q[3];
+        };
         if (same(PrimeP256::kPrime)) {
             Curve<FieldConst<PrimeP256>> c;
             return SetUp(c, group) ? work(c) : 0;
@@ -252,7 +255,8 @@ namespace ec_detail {
 int PrimeMulSecret(const EcGroup* group, EcPoint* r, const TBigNum* gScalar, size_t count,
                    const EcPoint* const points[], const TBigNum* const scalars[]) {
     if (gScalar && !group->generator) return 0;
-    return OnField(group, [&](auto& c) { return SecretTerms(c, r, gScalar, count, points, scalars); });
+    return OnField(group,
+                   [&](auto& c) { return SecretTerms(c, r, gScalar, count, points, scalars); });
 }
 
 }  // namespace ec_detail
@@ -262,7 +266,8 @@ int EcPointMulPublic(const EcGroup* group, EcPoint* r, const TBigNum* gScalar, c
     if (!group || !group->meth || !r || r->meth != group->meth) return 0;
     if (point && point->meth != group->meth) return 0;
     if (!group->meth->mul) {
-        const int done = OnField(group, [&](auto& c) { return PublicTerms(c, r, gScalar, point, pScalar); });
+        const int done =
+            OnField(group, [&](auto& c) { return PublicTerms(c, r, gScalar, point, pScalar); });
         if (done >= 0) return done;
     }
     return EcPointMul(group, r, gScalar, point, pScalar);

@@ -32,8 +32,9 @@ int PrimeSetCompressed(const EcGroup* group, EcPoint* point, const TBigNum* x, i
     LocalNum px, a, b, rhs, y;
     if (!group->meth->group_get_curve(group, nullptr, &a, &b)) return 0;
     // y^2 = x^3 + a x + b.
-    if (!BigNumNNMod(&px, x, p) || !BigNumModSqr(&rhs, &px, p) || !BigNumModAdd(&rhs, &rhs, &a, p) ||
-        !BigNumModMul(&rhs, &rhs, &px, p) || !BigNumModAdd(&rhs, &rhs, &b, p)) {
+    if (!BigNumNNMod(&px, x, p) || !BigNumModSqr(&rhs, &px, p) ||
+        !BigNumModAdd(&rhs, &rhs, &a, p) || !BigNumModMul(&rhs, &rhs, &px, p) ||
+        !BigNumModAdd(&rhs, &rhs, &b, p)) {
         return 0;
     }
     if (!BigNumModSqrt(&y, &rhs, p)) return 0;

@@ -242,11 +242,13 @@ int Gf2mModInv(TBigNum* r, const TBigNum* a, const TBigNum* p) {
         uint32_t* uw = pu->words;
         uint32_t* bw = pb->words;
         while (ubits && !(uw[0] & 1)) {
-            for (int i = 0; i < top; ++i) uw[i] = (uw[i] >> 1) | (i + 1 < top ? uw[i + 1] << 31 : 0);
+            for (int i = 0; i < top; ++i)
+                uw[i] = (uw[i] >> 1) | (i + 1 < top ? uw[i + 1] << 31 : 0);
             if (bw[0] & 1) {
                 for (int i = 0; i < top; ++i) bw[i] ^= p->words[i];
             }
-            for (int i = 0; i < top; ++i) bw[i] = (bw[i] >> 1) | (i + 1 < top ? bw[i + 1] << 31 : 0);
+            for (int i = 0; i < top; ++i)
+                bw[i] = (bw[i] >> 1) | (i + 1 < top ? bw[i + 1] << 31 : 0);
             --ubits;
         }
         if (ubits <= 32) {

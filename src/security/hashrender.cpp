@@ -12,26 +12,26 @@ namespace {
 
 // Display names in GBK ("…Hash算法", "其它加密算法").
 const char* const kNames[9] = {
-    "MD2 Hash\xCB\xE3\xB7\xA8",        "MD5 Hash\xCB\xE3\xB7\xA8",
-    "SHA Hash\xCB\xE3\xB7\xA8",        "SHA1(160) Hash\xCB\xE3\xB7\xA8",
-    "SHA-224 Hash\xCB\xE3\xB7\xA8",    "SHA-256 Hash\xCB\xE3\xB7\xA8",
-    "SHA-384 Hash\xCB\xE3\xB7\xA8",    "SHA-512 Hash\xCB\xE3\xB7\xA8",
+    "MD2 Hash\xCB\xE3\xB7\xA8",     "MD5 Hash\xCB\xE3\xB7\xA8",
+    "SHA Hash\xCB\xE3\xB7\xA8",     "SHA1(160) Hash\xCB\xE3\xB7\xA8",
+    "SHA-224 Hash\xCB\xE3\xB7\xA8", "SHA-256 Hash\xCB\xE3\xB7\xA8",
+    "SHA-384 Hash\xCB\xE3\xB7\xA8", "SHA-512 Hash\xCB\xE3\xB7\xA8",
     "SM3 Hash\xCB\xE3\xB7\xA8",
 };
 const char kOtherName[] = "\xC6\xE4\xCB\xFC\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8";
 
 std::unique_ptr<THashModule> CreateModule(int type) {
     switch (type) {
-    case 0: return std::make_unique<TMD2>();
-    case 1: return std::make_unique<TMD5>();
-    case 2: return std::make_unique<TSHA>();
-    case 3: return std::make_unique<TSHA1>();
-    case 4: return std::make_unique<TSHA2>(true);
-    case 5: return std::make_unique<TSHA2>(false);
-    case 6: return std::make_unique<TSHA4>(true);
-    case 7: return std::make_unique<TSHA4>(false);
-    case 8: return std::make_unique<TSM3>();
-    default: return nullptr;
+        case 0: return std::make_unique<TMD2>();
+        case 1: return std::make_unique<TMD5>();
+        case 2: return std::make_unique<TSHA>();
+        case 3: return std::make_unique<TSHA1>();
+        case 4: return std::make_unique<TSHA2>(true);
+        case 5: return std::make_unique<TSHA2>(false);
+        case 6: return std::make_unique<TSHA4>(true);
+        case 7: return std::make_unique<TSHA4>(false);
+        case 8: return std::make_unique<TSM3>();
+        default: return nullptr;
     }
 }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 struct MD5Context {
-    std::uint32_t state[4];  // A, B, C, D
-    std::uint32_t count[2];  // message bits so far, low word then high word
+    std::uint32_t state[4];   // A, B, C, D
+    std::uint32_t count[2];   // message bits so far, low word then high word
     std::uint8_t buffer[64];  // the not yet compressed tail of the message
 };
 

@@ -115,8 +115,8 @@ int PkiReadBlobNumber(TBigNum* number, int* outLength, const unsigned char* blob
     if ((p[0] | p[1] | p[2] | p[3]) == 0) return 1;
     for (int i = 0; i < top; ++i) {
         p = blob + 2 + 4 * i;
-        number->words[i] = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                           uint32_t{p[3]} << 24;
+        number->words[i] =
+            uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
     }
     number->used = top;
     number->negative = blob[1] ? 1 : 0;
@@ -175,7 +175,7 @@ int PkiRsa2WritePublicBlob(const RsaKey* key, int index, unsigned char* out) {
     if (!key || !out || index < 0 || index > 6) return 1;
     BlobWriter w(out, Rsa2PublicSize(PKI_RSA2_SIZES[index]));
     return w.Byte(static_cast<unsigned char>(index)) && w.Number(key->n) && w.Number(key->e) ? 0
-                                                                                           : 1;
+                                                                                             : 1;
 }
 
 int PkiRsa2ReadPublicBlob(RsaKey* key, const unsigned char* blob) {
@@ -223,6 +223,7 @@ int PkiCurveKeyLoad(PkiCurveKey* key, int curveId, const unsigned char* blob, bo
 void PkiRsa2KeySizes(int bits, int* privateSize, int* publicSize) {
     if (publicSize) *publicSize = (bits / 32) * 4 + 9;
     if (privateSize) {
-        *privateSize = ((bits - (bits + 1) / 2) / 32) * 16 + (bits / 32) * 8 + ((bits + 1) / 64) * 4 + 21;
+        *privateSize =
+            ((bits - (bits + 1) / 2) / 32) * 16 + (bits / 32) * 8 + ((bits + 1) / 64) * 4 + 21;
     }
 }

@@ -81,10 +81,10 @@ int PkiRsa2CipherSize(const unsigned char* blob, int* size, int len);
 // out zeroed as far as it had written.
 int PkiRsa2PublicEncrypt(unsigned char* out, int* outLength, const unsigned char* in, int inLength,
                          const unsigned char* publicBlob);
-int PkiRsa2PrivateDecrypt(unsigned char* out, int* outLength, const unsigned char* in,
-                          int inLength, const unsigned char* privateBlob);
-int PkiRsa2PrivateEncrypt(unsigned char* out, int* outLength, const unsigned char* in,
-                          int inLength, const unsigned char* privateBlob);
+int PkiRsa2PrivateDecrypt(unsigned char* out, int* outLength, const unsigned char* in, int inLength,
+                          const unsigned char* privateBlob);
+int PkiRsa2PrivateEncrypt(unsigned char* out, int* outLength, const unsigned char* in, int inLength,
+                          const unsigned char* privateBlob);
 int PkiRsa2PublicDecrypt(unsigned char* out, int* outLength, const unsigned char* in, int inLength,
                          const unsigned char* publicBlob);
 

@@ -27,9 +27,7 @@ struct Sizes {
     int b, h, d, e;
 };
 
-Sizes SizesOf(int bits) {
-    return {bits, bits / 32, 4 * (bits / 32), 4 * ((bits + 31) / 32) + 2};
-}
+Sizes SizesOf(int bits) { return {bits, bits / 32, 4 * (bits / 32), 4 * ((bits + 31) / 32) + 2}; }
 
 // The index of a blob's byte 0 (bit 7 masked off); -1 above 4.
 int BlobIndex(const unsigned char* blob) {
@@ -155,7 +153,8 @@ int PkiEccGenerateKeyPair(int bits, unsigned char* publicBlob, unsigned char* pr
     BigNumInit(&k->priv);
     k->key.pub_key = &k->pub;
     k->key.priv_key = &k->priv;
-    const bool ok = EcKeyGenerate(&k->key) && PkiWriteCurvePublicBlob(&k->key, index, publicBlob) == 0 &&
+    const bool ok = EcKeyGenerate(&k->key) &&
+                    PkiWriteCurvePublicBlob(&k->key, index, publicBlob) == 0 &&
                     PkiWriteCurvePrivateBlob(&k->key, index, privateBlob) == 0;
     BigNumClear(&k->priv);
     return ok ? 0 : 1;
@@ -277,8 +276,8 @@ int PkiEccSignEnvelope(unsigned char* out, int* outLength, const unsigned char* 
     return 0;
 }
 
-int PkiEccVerifyEnvelope(unsigned char* out, int* outLength, const unsigned char* envelope,
-                         int len, const unsigned char* publicBlob) {
+int PkiEccVerifyEnvelope(unsigned char* out, int* outLength, const unsigned char* envelope, int len,
+                         const unsigned char* publicBlob) {
     if (!out || !outLength || !envelope || !publicBlob || len < 4) return 1;
     auto k = std::make_unique<PkiCurveKey>();
     if (LoadKey(k.get(), publicBlob, true) != 0) return 1;
@@ -342,8 +341,8 @@ int PkiEcdsaSignBlock(const unsigned char* block, int length, TBigNum* s, TBigNu
     return ok ? 1 : 0;
 }
 
-int PkiEcdsaVerifyBlock(const unsigned char* block, int length, const TBigNum* r,
-                        const TBigNum* s, const EcKey* key) {
+int PkiEcdsaVerifyBlock(const unsigned char* block, int length, const TBigNum* r, const TBigNum* s,
+                        const EcKey* key) {
     if (!block || length < 0 || !r || !s || !key || !key->group || !key->pub_key) return -1;
     const EcGroup* group = key->group;
     const TBigNum* n = &group->order;

@@ -46,8 +46,8 @@ int PkiEccDecrypt(unsigned char* out, int* outLength, const unsigned char* data,
 int PkiEccSignEnvelope(unsigned char* out, int* outLength, const unsigned char* data, int len,
                        const unsigned char* privateBlob);
 // Checks every signature and only then copies the L data bytes to out.
-int PkiEccVerifyEnvelope(unsigned char* out, int* outLength, const unsigned char* envelope,
-                         int len, const unsigned char* publicBlob);
+int PkiEccVerifyEnvelope(unsigned char* out, int* outLength, const unsigned char* envelope, int len,
+                         const unsigned char* publicBlob);
 
 // ECDSA over the key's group with the block's bytes (big-endian, cut to
 // the order's length) in place of the digest. Sign: 1, or 0 on failure,
@@ -55,5 +55,5 @@ int PkiEccVerifyEnvelope(unsigned char* out, int* outLength, const unsigned char
 // (including r or s outside [1, n)), -1 when the arithmetic fails.
 int PkiEcdsaSignBlock(const unsigned char* block, int length, TBigNum* s, TBigNum* r,
                       const EcKey* key);
-int PkiEcdsaVerifyBlock(const unsigned char* block, int length, const TBigNum* r,
-                        const TBigNum* s, const EcKey* key);
+int PkiEcdsaVerifyBlock(const unsigned char* block, int length, const TBigNum* r, const TBigNum* s,
+                        const EcKey* key);

@@ -47,9 +47,9 @@ int Write(unsigned char* out, int* outLength, const unsigned char* in, int inLen
         const int length = i + 1 < blocks ? size : inLength - i * size;
         const unsigned char* block = in + i * size;
         unsigned char* target = out + i * size;
-        const int n = isPrivate ? RsaPrivateEncrypt(length, block, target, &k.key, RSA_ZERO_PADDING)
-                                : RsaPublicEncrypt(length, block, target, &k.key, RSA_ZERO_PADDING,
-                                                   nullptr);
+        const int n =
+            isPrivate ? RsaPrivateEncrypt(length, block, target, &k.key, RSA_ZERO_PADDING)
+                      : RsaPublicEncrypt(length, block, target, &k.key, RSA_ZERO_PADDING, nullptr);
         if (n != size) return 1;
     }
     *outLength = blocks * size;
@@ -117,13 +117,13 @@ int PkiRsa2PublicEncrypt(unsigned char* out, int* outLength, const unsigned char
     return Write(out, outLength, in, inLength, publicBlob, false);
 }
 
-int PkiRsa2PrivateDecrypt(unsigned char* out, int* outLength, const unsigned char* in,
-                          int inLength, const unsigned char* privateBlob) {
+int PkiRsa2PrivateDecrypt(unsigned char* out, int* outLength, const unsigned char* in, int inLength,
+                          const unsigned char* privateBlob) {
     return Read(out, outLength, in, inLength, privateBlob, true);
 }
 
-int PkiRsa2PrivateEncrypt(unsigned char* out, int* outLength, const unsigned char* in,
-                          int inLength, const unsigned char* privateBlob) {
+int PkiRsa2PrivateEncrypt(unsigned char* out, int* outLength, const unsigned char* in, int inLength,
+                          const unsigned char* privateBlob) {
     return Write(out, outLength, in, inLength, privateBlob, true);
 }
 

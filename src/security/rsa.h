@@ -22,9 +22,9 @@ constexpr int RSA_FLAG_EXT_PKEY = 0x20;       // always the Chinese-remainder fo
 constexpr int RSA_FLAG_NO_CONSTTIME = 0x100;  // no constant-time copies of secrets
 
 // Block modes.
-constexpr int RSA_PKCS1_PADDING = 1;      // PKCS #1 v1.5, block type 2 or 1
-constexpr int RSA_NO_PADDING = 3;         // exactly k bytes
-constexpr int RSA_ZERO_PADDING = 25906;   // left-aligned text, zeros after it
+constexpr int RSA_PKCS1_PADDING = 1;     // PKCS #1 v1.5, block type 2 or 1
+constexpr int RSA_NO_PADDING = 3;        // exactly k bytes
+constexpr int RSA_ZERO_PADDING = 25906;  // left-aligned text, zeros after it
 
 // Longest modulus, in bits, any operation takes.
 constexpr int RSA_MAX_MODULUS_BITS = 16384;
@@ -61,12 +61,12 @@ void RsaKeyAttach(RsaKey* key, RsaKeyNumbers* numbers, bool publicOnly);
 // state serves the random padding of mode 1.
 int RsaPublicEncrypt(int length, const unsigned char* data, unsigned char* out, const RsaKey* key,
                      int mode, RandPool* state);
-int RsaPrivateEncrypt(int length, const unsigned char* data, unsigned char* out,
-                      const RsaKey* key, int mode);
-int RsaPrivateDecrypt(int length, const unsigned char* data, unsigned char* out,
-                      const RsaKey* key, int mode);
-int RsaPublicDecrypt(int length, const unsigned char* data, unsigned char* out,
-                     const RsaKey* key, int mode);
+int RsaPrivateEncrypt(int length, const unsigned char* data, unsigned char* out, const RsaKey* key,
+                      int mode);
+int RsaPrivateDecrypt(int length, const unsigned char* data, unsigned char* out, const RsaKey* key,
+                      int mode);
+int RsaPublicDecrypt(int length, const unsigned char* data, unsigned char* out, const RsaKey* key,
+                     int mode);
 
 // result = input^d mod n by Garner's form over p and q, checked against
 // the public exponent when e and n are attached (a mismatch falls back to

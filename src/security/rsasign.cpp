@@ -11,8 +11,9 @@
 namespace {
 
 // DER of DigestInfo { AlgorithmIdentifier { id-sha256, NULL }, OCTET STRING (32) }.
-constexpr unsigned char kSha256Prefix[] = {0x30, 0x31, 0x30, 0x0d, 0x06, 0x09, 0x60, 0x86, 0x48, 0x01,
-                                           0x65, 0x03, 0x04, 0x02, 0x01, 0x05, 0x00, 0x04, 0x20};
+constexpr unsigned char kSha256Prefix[] = {0x30, 0x31, 0x30, 0x0d, 0x06, 0x09, 0x60,
+                                           0x86, 0x48, 0x01, 0x65, 0x03, 0x04, 0x02,
+                                           0x01, 0x05, 0x00, 0x04, 0x20};
 constexpr int kDigestInfoSize = static_cast<int>(sizeof kSha256Prefix) + RSA_SHA256_DIGEST_SIZE;
 
 int MaxBlobSize(bool isPrivate) {
@@ -49,12 +50,14 @@ void DigestInfo(const std::uint8_t digest[RSA_SHA256_DIGEST_SIZE], unsigned char
 
 }  // namespace
 
-void Sha256OfBuffer(const void* data, std::size_t length, std::uint8_t digest[RSA_SHA256_DIGEST_SIZE]) {
+void Sha256OfBuffer(const void* data, std::size_t length,
+                    std::uint8_t digest[RSA_SHA256_DIGEST_SIZE]) {
     security::Sha256State state;
     security::Sha256Start(&state, false);
     const auto* p = static_cast<const std::uint8_t*>(data);
     while (length > 0) {
-        const std::uint32_t n = length > 0x40000000u ? 0x40000000u : static_cast<std::uint32_t>(length);
+        const std::uint32_t n =
+            length > 0x40000000u ? 0x40000000u : static_cast<std::uint32_t>(length);
         security::Sha256Feed(&state, p, n);
         p += n;
         length -= n;
@@ -75,7 +78,8 @@ bool PkiRsa2SignSha256(const unsigned char* privateBlob, std::size_t blobLength,
     unsigned char info[kDigestInfoSize];
     DigestInfo(digest, info);
     pSignature->assign(static_cast<std::size_t>(size), 0);
-    if (RsaPrivateEncrypt(kDigestInfoSize, info, pSignature->data(), &k.key, RSA_PKCS1_PADDING) != size) {
+    if (RsaPrivateEncrypt(kDigestInfoSize, info, pSignature->data(), &k.key, RSA_PKCS1_PADDING) !=
+        size) {
         pSignature->clear();
         return false;
     }
@@ -89,7 +93,8 @@ bool PkiRsa2VerifySha256(const unsigned char* publicBlob, std::size_t blobLength
     SignBlobKey k(publicBlob, blobLength, false);
     if (k.bits == 0) return false;
     const int size = k.ModulusBytes();
-    if (size <= 0 || size > RSA_SHA256_MAX_SIGNATURE || signatureLength != static_cast<std::size_t>(size))
+    if (size <= 0 || size > RSA_SHA256_MAX_SIGNATURE ||
+        signatureLength != static_cast<std::size_t>(size))
         return false;
     unsigned char opened[RSA_SHA256_MAX_SIGNATURE];
     const int n = RsaPublicDecrypt(size, signature, opened, &k.key, RSA_PKCS1_PADDING);

@@ -19,7 +19,8 @@ constexpr int RSA_SHA256_DIGEST_SIZE = 32;
 constexpr int RSA_SHA256_MAX_SIGNATURE = 4096 / 8;
 
 // The SHA-256 digest of the bytes.
-void Sha256OfBuffer(const void* data, std::size_t length, std::uint8_t digest[RSA_SHA256_DIGEST_SIZE]);
+void Sha256OfBuffer(const void* data, std::size_t length,
+                    std::uint8_t digest[RSA_SHA256_DIGEST_SIZE]);
 
 // Signs the digest with the private blob; false (the output emptied) when
 // the blob does not read as an RSA2 private key or the operation fails.

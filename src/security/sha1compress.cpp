@@ -30,7 +30,8 @@ void SHA1InitState(std::uint32_t state[5]) {
     state[4] = 0xC3D2E1F0;
 }
 
-void SHA1CompressBlocksPortable(std::uint32_t state[5], const unsigned char* blocks, std::size_t count) {
+void SHA1CompressBlocksPortable(std::uint32_t state[5], const unsigned char* blocks,
+                                std::size_t count) {
     for (; count > 0; --count, blocks += 64) {
         std::uint32_t w[16];
         for (int i = 0; i < 16; ++i) w[i] = security::LoadBE32(blocks + 4 * i);
@@ -82,7 +83,8 @@ namespace {
                                                          const unsigned char* blocks,
                                                          std::size_t count) {
     const __m128i order = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
-    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
+    __m128i abcd =
+        _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
     __m128i e0 = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
     for (; count > 0; --count, blocks += 64) {
         const __m128i abcdSaved = abcd, eSaved = e0;
@@ -97,9 +99,11 @@ namespace {
             }
             x = g == 0 ? _mm_add_epi32(x, msg[0]) : _mm_sha1nexte_epu32(x, msg[g % 4]);
             y = abcd;
-            if (g >= 3 && g <= 18) msg[(g + 1) % 4] = _mm_sha1msg2_epu32(msg[(g + 1) % 4], msg[g % 4]);
+            if (g >= 3 && g <= 18)
+                msg[(g + 1) % 4] = _mm_sha1msg2_epu32(msg[(g + 1) % 4], msg[g % 4]);
             abcd = Rounds(abcd, x, g / 5);
-            if (g >= 1 && g <= 16) msg[(g + 3) % 4] = _mm_sha1msg1_epu32(msg[(g + 3) % 4], msg[g % 4]);
+            if (g >= 1 && g <= 16)
+                msg[(g + 3) % 4] = _mm_sha1msg1_epu32(msg[(g + 3) % 4], msg[g % 4]);
             if (g >= 2 && g <= 17) msg[(g + 2) % 4] = _mm_xor_si128(msg[(g + 2) % 4], msg[g % 4]);
         }
         e0 = _mm_sha1nexte_epu32(e[0], eSaved);

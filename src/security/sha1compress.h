@@ -12,4 +12,5 @@ void SHA1InitState(std::uint32_t state[5]);
 // with the processor's SHA extensions where it has them.
 void SHA1CompressBlocks(std::uint32_t state[5], const unsigned char* blocks, std::size_t count);
 // The same in plain code on every processor.
-void SHA1CompressBlocksPortable(std::uint32_t state[5], const unsigned char* blocks, std::size_t count);
+void SHA1CompressBlocksPortable(std::uint32_t state[5], const unsigned char* blocks,
+                                std::size_t count);

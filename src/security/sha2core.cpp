@@ -104,7 +104,7 @@ void Compress(typename F::Word h[8], const std::uint8_t* p) {
     // Eight rounds per step with the roles of the working variables rotated
     // by name instead of moving seven of them each round.
     const auto round = [&w, &sum](Word a, Word b, Word c, Word& d, Word e, Word f, Word g, Word& hh,
-                            int i) {
+                                  int i) {
         const Word t1 = hh + sum(e, F::kSum1) + (g ^ (e & (f ^ g))) + F::kK[i] + w[i];
         d += t1;
         hh = t1 + sum(a, F::kSum0) + ((a & b) | (c & (a | b)));
@@ -139,7 +139,8 @@ void Compress512Blocks(std::uint64_t h[8], const std::uint8_t* p, std::size_t co
 // kept as the pairs ABEF and CDGH the instructions work on; each group g of
 // four rounds adds its constants to the schedule words msg[g % 4], which
 // from the fifth group on are made from the four before.
-[[gnu::target("sha,sse4.1")]] void Compress256ShaExtensions(std::uint32_t h[8], const std::uint8_t* p,
+[[gnu::target("sha,sse4.1")]] void Compress256ShaExtensions(std::uint32_t h[8],
+                                                            const std::uint8_t* p,
                                                             std::size_t count) {
     const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
     const __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h));
@@ -155,14 +156,16 @@ void Compress512Blocks(std::uint64_t h[8], const std::uint8_t* p, std::size_t co
         for (int g = 0; g < 16; ++g) {
             __m128i& m = msg[g % 4];
             if (g < 4) {
-                m = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g)), order);
+                m = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g)),
+                                     order);
             } else {
                 const __m128i& last = msg[(g + 3) % 4];
                 m = _mm_add_epi32(_mm_sha256msg1_epu32(m, msg[(g + 1) % 4]),
                                   _mm_alignr_epi8(last, msg[(g + 2) % 4], 4));
                 m = _mm_sha256msg2_epu32(m, last);
             }
-            __m128i k = _mm_add_epi32(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK256 + 4 * g)));
+            __m128i k =
+                _mm_add_epi32(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK256 + 4 * g)));
             cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
             k = _mm_shuffle_epi32(k, 0x0E);
             abef = _mm_sha256rnds2_epu32(abef, cdgh, k);
@@ -206,7 +209,8 @@ void Feed(std::uint8_t* block, Word count, Word* h, const std::uint8_t* data, st
 
 }  // namespace
 
-void Sha256CompressBlocksPortable(std::uint32_t h[8], const std::uint8_t* blocks, std::size_t count) {
+void Sha256CompressBlocksPortable(std::uint32_t h[8], const std::uint8_t* blocks,
+                                  std::size_t count) {
     for (; count > 0; --count, blocks += 64) Compress<Sha256Family>(h, blocks);
 }
 

@@ -28,7 +28,8 @@ struct Sha512State {
 // with the processor's SHA extensions where it has them (read once with
 // CPUID); the portable one is the same in plain code on every processor.
 void Sha256CompressBlocks(std::uint32_t h[8], const std::uint8_t* blocks, std::size_t count);
-void Sha256CompressBlocksPortable(std::uint32_t h[8], const std::uint8_t* blocks, std::size_t count);
+void Sha256CompressBlocksPortable(std::uint32_t h[8], const std::uint8_t* blocks,
+                                  std::size_t count);
 
 void Sha256Start(Sha256State* s, bool is224);
 void Sha256Feed(Sha256State* s, const std::uint8_t* data, std::uint32_t length);

@@ -76,7 +76,8 @@ void MpDecode(MpDigit* a, unsigned int digits, const unsigned char* b, unsigned 
 void MpEncode(unsigned char* a, unsigned int length, const MpDigit* b, unsigned int digits) {
     for (unsigned int i = 0; i < length; ++i) {
         const unsigned int place = length - 1 - i;
-        a[i] = place / 4 < digits ? static_cast<unsigned char>(b[place / 4] >> (8 * (place % 4))) : 0;
+        a[i] =
+            place / 4 < digits ? static_cast<unsigned char>(b[place / 4] >> (8 * (place % 4))) : 0;
     }
 }
 
@@ -110,7 +111,8 @@ void MpMult(MpDigit* a, const MpDigit* b, const MpDigit* c, unsigned int digits)
     MpDigit t[2 * kWide] = {};
     const unsigned int bDigits = MpDigits(b, digits);
     const unsigned int cDigits = MpDigits(c, digits);
-    for (unsigned int i = 0; i < bDigits; ++i) t[i + cDigits] += AddDigitMult(t + i, c, b[i], cDigits);
+    for (unsigned int i = 0; i < bDigits; ++i)
+        t[i + cDigits] += AddDigitMult(t + i, c, b[i], cDigits);
     MpAssign(a, t, 2 * digits);
     security::Wipe(t, sizeof t);
 }
@@ -257,7 +259,8 @@ void MpModInv(MpDigit* a, const MpDigit* b, const MpDigit* c, unsigned int digit
     } else {
         MpAssign(a, u1, digits);
     }
-    for (MpDigit* p : {q, t1, t3, u1, u3, v1, v3}) security::Wipe(p, MP_MAX_DIGITS * sizeof(MpDigit));
+    for (MpDigit* p : {q, t1, t3, u1, u3, v1, v3})
+        security::Wipe(p, MP_MAX_DIGITS * sizeof(MpDigit));
     security::Wipe(w, sizeof w);
 }
 

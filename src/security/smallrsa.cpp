@@ -208,7 +208,8 @@ void FillRecords(unsigned int bits, MpDigit* p, MpDigit* q, const MpDigit* e, un
     MpEncode(priv->primeExponent[1], 64, dQ, pDigits);
     MpEncode(priv->coefficient, 64, qInv, pDigits);
     for (MpDigit* w : {n, phi}) security::Wipe(w, kRsaWide * sizeof(MpDigit));
-    for (MpDigit* w : {pMinus1, qMinus1, d, dP, dQ, qInv}) security::Wipe(w, kMax * sizeof(MpDigit));
+    for (MpDigit* w : {pMinus1, qMinus1, d, dP, dQ, qInv})
+        security::Wipe(w, kMax * sizeof(MpDigit));
 }
 
 // Decodes a block of any length into kMax digits; false when it holds more
@@ -228,8 +229,8 @@ bool DecodeBlock(MpDigit* m, const unsigned char* in, unsigned int length) {
 
 }  // namespace
 
-void SmallRsaFindPrime(MpDigit* prime, unsigned int bits, const MpDigit* start,
-                       unsigned int digits, const MpDigit* e, unsigned int eDigits) {
+void SmallRsaFindPrime(MpDigit* prime, unsigned int bits, const MpDigit* start, unsigned int digits,
+                       const MpDigit* e, unsigned int eDigits) {
     MpDigit quarter[kMax] = {}, c[kMax] = {}, top[kMax] = {}, eWide[kMax] = {};
     MpAssign(eWide, e, eDigits);
     SetBit(quarter, bits - 2);
@@ -383,7 +384,8 @@ int SmallRsaPrivateBlock(unsigned char* out, unsigned int* outLength, const unsi
     const unsigned int length = (key->bits + 7) / 8;
     MpEncode(out, length, m, kRsaWide);
     *outLength = length;
-    for (MpDigit* w : {c, p, q, dP, dQ, qInv, cP, cQ, mP, mQ, t}) security::Wipe(w, kMax * sizeof(MpDigit));
+    for (MpDigit* w : {c, p, q, dP, dQ, qInv, cP, cQ, mP, mQ, t})
+        security::Wipe(w, kMax * sizeof(MpDigit));
     for (MpDigit* w : {m, mQWide}) security::Wipe(w, kRsaWide * sizeof(MpDigit));
     return SMALLRSA_OK;
 }

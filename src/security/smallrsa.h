@@ -24,10 +24,10 @@ struct SmallRsaPrivateKey {
     std::uint32_t bits;
     unsigned char modulus[128];
     unsigned char publicExponent[128];
-    unsigned char exponent[128];  // d
-    unsigned char prime[2][64];  // p (the larger), q
+    unsigned char exponent[128];         // d
+    unsigned char prime[2][64];          // p (the larger), q
     unsigned char primeExponent[2][64];  // d mod (p - 1), d mod (q - 1)
-    unsigned char coefficient[64];  // q^-1 mod p
+    unsigned char coefficient[64];       // q^-1 mod p
 };
 
 static_assert(sizeof(SmallRsaPublicKey) == 260);
@@ -35,7 +35,7 @@ static_assert(sizeof(SmallRsaPrivateKey) == 708);
 
 // Result codes.
 constexpr int SMALLRSA_OK = 0;
-constexpr int SMALLRSA_DATA = 1025;  // a block not below the modulus
+constexpr int SMALLRSA_DATA = 1025;         // a block not below the modulus
 constexpr int SMALLRSA_MODULUS_LEN = 1031;  // a modulus size the generator cannot make
 
 // Smallest sizes each generator can make: below them the prime ranges of
@@ -46,8 +46,8 @@ constexpr unsigned int SMALLRSA_MIN_BITS = 16;
 constexpr unsigned int SMALLRSA_ALT_MIN_BITS = 64;
 
 // The default generator: primes p of (bits + 1) / 2 and q of bits / 2 bits
-// found by SmallRsaFindPrime (q searched on when it equals p); public exponent 65537 with largeExponent set,
-// else 3. Returns 0, or 1031 (records untouched) for bits outside
+// found by SmallRsaFindPrime (q searched on when it equals p); public exponent 65537 with
+// largeExponent set, else 3. Returns 0, or 1031 (records untouched) for bits outside
 // SMALLRSA_MIN_BITS to 1,024.
 int SmallRsaGenerateKeys(unsigned int bits, int largeExponent, SmallRsaPublicKey* publicKey,
                          SmallRsaPrivateKey* privateKey);
@@ -71,8 +71,8 @@ int SmallRsaPrivateBlock(unsigned char* out, unsigned int* outLength, const unsi
 // 3 x 2^(bits-2) + (start mod 2^(bits-2)), made odd, walking the odd numbers
 // of [3 x 2^(bits-2), 2^bits) cyclically, that is divisible by none of 3, 5,
 // 7, 11, passes the Fermat test to base 2 and has gcd(c - 1, e) = 1.
-void SmallRsaFindPrime(MpDigit* prime, unsigned int bits, const MpDigit* start,
-                       unsigned int digits, const MpDigit* e, unsigned int eDigits);
+void SmallRsaFindPrime(MpDigit* prime, unsigned int bits, const MpDigit* start, unsigned int digits,
+                       const MpDigit* e, unsigned int eDigits);
 // 0 when c passes 15 rounds of Miller-Rabin with random bases, non-zero when
 // a witness was found.
 int SmallRsaIsComposite(const MpDigit* c, unsigned int digits);

@@ -41,7 +41,8 @@ inline std::uint16_t AddInverse(std::uint16_t x) { return static_cast<std::uint1
 TIDEA::TIDEA(const void* key, int keyLength) {
     std::memset(m_key, 0, sizeof m_key);
     std::memset(m_subkeys, 0, sizeof m_subkeys);
-    if (key && keyLength > 0) std::memcpy(m_key, key, static_cast<std::size_t>(std::min(keyLength, 16)));
+    if (key && keyLength > 0)
+        std::memcpy(m_key, key, static_cast<std::size_t>(std::min(keyLength, 16)));
 }
 
 void TIDEA::EncryptBlock(const void*, void*) {}

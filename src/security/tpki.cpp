@@ -107,15 +107,17 @@ int SmallRsaWrite(unsigned char* buffer, int len, int capacity, const unsigned c
         unsigned char block[128];
         unsigned int length = 0;
         std::memcpy(block, work.data() + i * c, static_cast<size_t>(c));
-        const int r = isPrivate ? SmallRsaPrivateBlock(work.data() + i * c, &length, block, c, priv.get())
-                                : SmallRsaPublicBlock(work.data() + i * c, &length, block, c, &pub);
+        const int r = isPrivate
+                          ? SmallRsaPrivateBlock(work.data() + i * c, &length, block, c, priv.get())
+                          : SmallRsaPublicBlock(work.data() + i * c, &length, block, c, &pub);
         if (r != SMALLRSA_OK || length != static_cast<unsigned>(c)) {
             security::Wipe(priv.get(), sizeof(*priv));
             return -1;
         }
     }
     security::Wipe(priv.get(), sizeof(*priv));
-    for (int i = 0; i < 4; ++i) work.data()[blocks * c + i] = static_cast<unsigned char>(len >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        work.data()[blocks * c + i] = static_cast<unsigned char>(len >> (8 * i));
     std::memcpy(buffer, work.data(), static_cast<size_t>(total));
     return total;
 }
@@ -125,7 +127,8 @@ int SmallRsaRead(unsigned char* buffer, int len, int capacity, const unsigned ch
     const int c = SmallRsaBlockBytes(key);
     if (c == 0 || len < 4 || (len - 4) % c != 0) return -1;
     int32_t plain = 0;
-    for (int i = 3; i >= 0; --i) plain = static_cast<int32_t>(static_cast<uint32_t>(plain) << 8 | buffer[len - 4 + i]);
+    for (int i = 3; i >= 0; --i)
+        plain = static_cast<int32_t>(static_cast<uint32_t>(plain) << 8 | buffer[len - 4 + i]);
     if (plain < 0 || len != (int64_t{plain} + c - 1) / c * c + 4 || capacity < plain) return -1;
     if (plain == 0) return 0;
     SmallRsaPublicKey pub;
@@ -137,8 +140,10 @@ int SmallRsaRead(unsigned char* buffer, int len, int capacity, const unsigned ch
     bool ok = work.data() != nullptr;
     for (int i = 0; ok && i < blocks; ++i) {
         unsigned int length = 0;
-        const int r = isPrivate ? SmallRsaPrivateBlock(work.data() + i * c, &length, buffer + i * c, c, priv.get())
-                                : SmallRsaPublicBlock(work.data() + i * c, &length, buffer + i * c, c, &pub);
+        const int r =
+            isPrivate
+                ? SmallRsaPrivateBlock(work.data() + i * c, &length, buffer + i * c, c, priv.get())
+                : SmallRsaPublicBlock(work.data() + i * c, &length, buffer + i * c, c, &pub);
         ok = r == SMALLRSA_OK && length == static_cast<unsigned>(c);
     }
     security::Wipe(priv.get(), sizeof(*priv));
@@ -257,7 +262,8 @@ bool VerifyWith(const unsigned char* data, int len, const unsigned char* signatu
     if (!work.data()) return false;
     std::memcpy(work.data(), signature, static_cast<size_t>(signatureLength));
     const int n = Envelope(type, work.data(), signatureLength, capacity, key, direction);
-    return n == t.length && security::ConstantTimeEqual(work.data(), t.text, static_cast<size_t>(n));
+    return n == t.length &&
+           security::ConstantTimeEqual(work.data(), t.text, static_cast<size_t>(n));
 }
 
 }  // namespace

@@ -64,13 +64,12 @@ public:
     static int Sign(const unsigned char* data, int len, unsigned char* out, int capacity, int type,
                     const unsigned char* privateKey, int hashType, bool hex);
     static bool Verify(const unsigned char* data, int len, const unsigned char* signature,
-                       int signatureLength, int type, const unsigned char* publicKey,
-                       int hashType, bool hex);
+                       int signatureLength, int type, const unsigned char* publicKey, int hashType,
+                       bool hex);
     static int SignWithPublicKey(const unsigned char* data, int len, unsigned char* out,
                                  int capacity, int type, const unsigned char* publicKey,
                                  int hashType, bool hex);
     static bool VerifyWithPrivateKey(const unsigned char* data, int len,
-                                     const unsigned char* signature, int signatureLength,
-                                     int type, const unsigned char* privateKey, int hashType,
-                                     bool hex);
+                                     const unsigned char* signature, int signatureLength, int type,
+                                     const unsigned char* privateKey, int hashType, bool hex);
 };

@@ -51,7 +51,8 @@ TRC2::TRC2(const void* key, int keyLength, int effectiveBits) {
     const int tm = 0xFF >> (8 * t8 - bits);
     l[128 - t8] = kPiTable[l[128 - t8] & tm];
     for (int i = 127 - t8; i >= 0; --i) l[i] = kPiTable[l[i + 1] ^ l[i + t8]];
-    for (int i = 0; i < 64; ++i) m_key[i] = static_cast<std::uint16_t>(l[2 * i] | l[2 * i + 1] << 8);
+    for (int i = 0; i < 64; ++i)
+        m_key[i] = static_cast<std::uint16_t>(l[2 * i] | l[2 * i + 1] << 8);
     std::memset(l, 0, sizeof l);
 }
 
@@ -63,10 +64,12 @@ void TRC2::EncryptBlock(const void* in, void* out) {
     for (int round = 0; round < 16; ++round) {
         for (int i = 0; i < 4; ++i) {
             const std::uint16_t r1 = r[(i + 3) & 3], r2 = r[(i + 2) & 3], r3 = r[(i + 1) & 3];
-            r[i] = Rotl16(static_cast<std::uint16_t>(r[i] + *k++ + (r1 & r2) + (~r1 & r3)), kShift[i]);
+            r[i] =
+                Rotl16(static_cast<std::uint16_t>(r[i] + *k++ + (r1 & r2) + (~r1 & r3)), kShift[i]);
         }
         if (round == 4 || round == 10) {
-            for (int i = 0; i < 4; ++i) r[i] = static_cast<std::uint16_t>(r[i] + m_key[r[(i + 3) & 3] & 63]);
+            for (int i = 0; i < 4; ++i)
+                r[i] = static_cast<std::uint16_t>(r[i] + m_key[r[(i + 3) & 3] & 63]);
         }
     }
     auto* o = static_cast<unsigned char*>(out);
@@ -81,10 +84,12 @@ void TRC2::DecryptBlock(const void* in, void* out) {
     for (int round = 15; round >= 0; --round) {
         for (int i = 3; i >= 0; --i) {
             const std::uint16_t r1 = r[(i + 3) & 3], r2 = r[(i + 2) & 3], r3 = r[(i + 1) & 3];
-            r[i] = static_cast<std::uint16_t>(Rotr16(r[i], kShift[i]) - *k-- - (r1 & r2) - (~r1 & r3));
+            r[i] =
+                static_cast<std::uint16_t>(Rotr16(r[i], kShift[i]) - *k-- - (r1 & r2) - (~r1 & r3));
         }
         if (round == 5 || round == 11) {
-            for (int i = 3; i >= 0; --i) r[i] = static_cast<std::uint16_t>(r[i] - m_key[r[(i + 3) & 3] & 63]);
+            for (int i = 3; i >= 0; --i)
+                r[i] = static_cast<std::uint16_t>(r[i] - m_key[r[(i + 3) & 3] & 63]);
         }
     }
     auto* o = static_cast<unsigned char*>(out);

@@ -22,7 +22,8 @@ void Transform(const void* in, void* out, const std::uint32_t* roundKeys) {
 
 TSM4::TSM4(const void* key, int keyLength) {
     std::uint8_t block[32] = {};
-    if (key && keyLength > 0) std::memcpy(block, key, static_cast<std::size_t>(std::min(keyLength, 32)));
+    if (key && keyLength > 0)
+        std::memcpy(block, key, static_cast<std::size_t>(std::min(keyLength, 32)));
     std::uint32_t words[4];
     for (int i = 0; i < 4; ++i) words[i] = security::LoadLE32(block + 4 * i);
     SM4SetKey(nullptr, 1, words, m_encrypt, m_decrypt);

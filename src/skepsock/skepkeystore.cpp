@@ -70,7 +70,8 @@ BOOL clibOpenKeyPair(const BYTE* pData, int nLength, int nKeyType, int nIndex, c
     const BYTE* p = record.data();
     DWORD publicSize = getStored32(p + 12);
     DWORD privateSize = getStored32(p + 16);
-    bool ok = std::memcmp(p, kPairMagic, 4) == 0 && getStored32(p + 4) == static_cast<DWORD>(nKeyType) &&
+    bool ok = std::memcmp(p, kPairMagic, 4) == 0 &&
+              getStored32(p + 4) == static_cast<DWORD>(nKeyType) &&
               getStored32(p + 8) == static_cast<DWORD>(TPKI::GetKeyBits(nKeyType, nIndex)) &&
               publicSize == static_cast<DWORD>(TPKI::GetKeySize(nKeyType, nIndex, true)) &&
               privateSize == static_cast<DWORD>(TPKI::GetKeySize(nKeyType, nIndex, false)) &&

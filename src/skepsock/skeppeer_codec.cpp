@@ -124,8 +124,7 @@ BOOL CSkepPeer::MatchAnswer(CSkepMsg* pAnsMsg, CSkepTransaction** ppTrans, WORD*
 BOOL CSkepPeer::CipherBody(BYTE* pBody, DWORD* pdwLength, DWORD dwRoom, int nMode, bool bEncrypt) {
     DWORD length = *pdwLength;
     switch (nMode) {
-        case 0:
-            return TRUE;
+        case 0: return TRUE;
         case 1: {
             int result =
                 bEncrypt
@@ -154,8 +153,7 @@ BOOL CSkepPeer::CipherBody(BYTE* pBody, DWORD* pdwLength, DWORD dwRoom, int nMod
             *pdwLength = length;
             return TRUE;
         }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 

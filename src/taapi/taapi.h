@@ -111,7 +111,7 @@ namespace kiv::taapi {
 
 // Job events, the last one kept in the job's "JobEvent".
 enum : int {
-    TAJOB_EVENT_STARTED = 1000,    // started or sent
+    TAJOB_EVENT_STARTED = 1000,  // started or sent
     TAJOB_EVENT_CANCELLED = 1001,
     TAJOB_EVENT_TIMEDOUT = 1002,
 };
@@ -206,8 +206,8 @@ public:
     // the caller; it finishes into pQueue, or the default queue when null.
     // nReserved is 0. Null (logged) when the client is null or no class has
     // that name.
-    virtual IJob* CreateJob(IClient* pClient, const char* pszClassName, int nJobType,
-                            int nReserved, std::int64_t nJobData, IJobQueue* pQueue) = 0;
+    virtual IJob* CreateJob(IClient* pClient, const char* pszClassName, int nJobType, int nReserved,
+                            std::int64_t nJobData, IJobQueue* pQueue) = 0;
     // Null or "": the default completion queue, always present. A name: the
     // queue of that name, or null. Either with one reference for the caller.
     virtual IJobQueue* QueryJobQueue(const char* pszName) = 0;

@@ -69,9 +69,8 @@ public:
                                 int nJobType, int nReserved, std::int64_t nJobData,
                                 kiv::taapi::IJobQueue* pQueue) override;
     kiv::taapi::IJobQueue* QueryJobQueue(const char* pszName) override;
-    kiv::taapi::IJobQueue* CreateJobQueue(const char* pszName,
-                                          kiv::taapi::TAJOBNOTIFYPROC lpNotify, void* pUserData,
-                                          DWORD dwFlags, int nCount) override;
+    kiv::taapi::IJobQueue* CreateJobQueue(const char* pszName, kiv::taapi::TAJOBNOTIFYPROC lpNotify,
+                                          void* pUserData, DWORD dwFlags, int nCount) override;
 
     // One line into taapi.log at a level (0 most important, 4 the jobs).
     void LogPrint(int nLevel, const char* pszFormat, ...) __attribute__((format(printf, 3, 4)));

@@ -21,10 +21,8 @@ consteval const char* clibSourceName(const char* path) {
 #define CLIB_SOURCE_NAME clibSourceName(__FILE__)
 
 // Evaluates the condition; only when it is false reports it and goes on.
-#define CLIBVERIFY(cond) \
-    ((cond) ? (void)0 : clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, #cond))
-#define CLIBASSERT(cond) \
-    ((cond) ? (void)0 : clibAssertFailed(CLIB_SOURCE_NAME, __LINE__, #cond))
+#define CLIBVERIFY(cond) ((cond) ? (void)0 : clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, #cond))
+#define CLIBASSERT(cond) ((cond) ? (void)0 : clibAssertFailed(CLIB_SOURCE_NAME, __LINE__, #cond))
 
 // Check reports: "FILE:%s LINE:%d EXCEPTION: %s" traced as
 // "THREAD[%p]CLIBVERIFY: \t%s\n" or "THREAD[%p]ASSERT: \t%s\n".

@@ -247,9 +247,8 @@ char* clibFormatTimeMs(std::int64_t ms, char* buffer, int size) {
 char* clibFormatDateTimeMs(std::int64_t ms, char* buffer, int size) {
     struct tm t;
     clibLocalTime(&t, static_cast<time_t>(ms / 1000));
-    clibSnprintf(buffer, size, "%04d-%02d-%02d/%02d:%02d:%02d.%03d", t.tm_year + 1900,
-                 t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                 static_cast<int>(ms % 1000));
+    clibSnprintf(buffer, size, "%04d-%02d-%02d/%02d:%02d:%02d.%03d", t.tm_year + 1900, t.tm_mon + 1,
+                 t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(ms % 1000));
     return buffer;
 }
 
@@ -313,8 +312,8 @@ BOOL clibIsTradingTime() {
 char* clibFormatHttpDate(DWORD value, char* buffer, int size) {
     struct tm t;
     clibGmTime(&t, static_cast<time_t>(value));
-    clibSnprintf(buffer, size, "%s, %d %s %d %02d:%02d:%02d GMT", kWeekdays[t.tm_wday],
-                 t.tm_mday, kMonths[t.tm_mon], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+    clibSnprintf(buffer, size, "%s, %d %s %d %02d:%02d:%02d GMT", kWeekdays[t.tm_wday], t.tm_mday,
+                 kMonths[t.tm_mon], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
     return buffer;
 }
 

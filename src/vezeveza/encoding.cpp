@@ -274,32 +274,15 @@ int clibJsonEscape(const char* text, char* buffer, int size) {
     for (const char* p = text; *p; ++p) {
         char escaped = 0;
         switch (*p) {
-            case '"':
-                escaped = '"';
-                break;
-            case '\\':
-                escaped = '\\';
-                break;
-            case '/':
-                escaped = '/';
-                break;
-            case '\b':
-                escaped = 'b';
-                break;
-            case '\t':
-                escaped = 't';
-                break;
-            case '\n':
-                escaped = 'n';
-                break;
-            case '\f':
-                escaped = 'f';
-                break;
-            case '\r':
-                escaped = 'r';
-                break;
-            default:
-                break;
+            case '"': escaped = '"'; break;
+            case '\\': escaped = '\\'; break;
+            case '/': escaped = '/'; break;
+            case '\b': escaped = 'b'; break;
+            case '\t': escaped = 't'; break;
+            case '\n': escaped = 'n'; break;
+            case '\f': escaped = 'f'; break;
+            case '\r': escaped = 'r'; break;
+            default: break;
         }
         if (escaped) {
             if (size - n < 2) return -1;
@@ -339,26 +322,13 @@ char* clibJsonUnescape(const char* text, char* buffer, int size) {
         switch (c) {
             case '"':
             case '/':
-            case '\\':
-                break;
-            case 'b':
-                c = '\b';
-                break;
-            case 'f':
-                c = '\f';
-                break;
-            case 'n':
-                c = '\n';
-                break;
-            case 'r':
-                c = '\r';
-                break;
-            case 't':
-                c = '\t';
-                break;
-            default:
-                c = '?';
-                break;
+            case '\\': break;
+            case 'b': c = '\b'; break;
+            case 'f': c = '\f'; break;
+            case 'n': c = '\n'; break;
+            case 'r': c = '\r'; break;
+            case 't': c = '\t'; break;
+            default: c = '?'; break;
         }
         // A backslash at the very end gives its '?' and ends the text.
         if (!sink.put(c) || !*p) break;

@@ -30,12 +30,9 @@ Charset charsetOf(UINT codePage) {
         case 0:
         case 936:
         case 1252:
-        case 54936:
-            return Charset::kGbk;
-        case 65001:
-            return Charset::kUtf8;
-        default:
-            return Charset::kNone;
+        case 54936: return Charset::kGbk;
+        case 65001: return Charset::kUtf8;
+        default: return Charset::kNone;
     }
 }
 
@@ -65,7 +62,9 @@ bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The UTF-8 size of a code point (a lone surrogate, as any unit of the
 // basic plane, takes three bytes).
-int utf8Size(unsigned unit) { return unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit < kFirstSupplementary ? 3 : 4; }
+int utf8Size(unsigned unit) {
+    return unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit < kFirstSupplementary ? 3 : 4;
+}
 
 // Writes the UTF-8 bytes of a code point (utf8Size of them) at out.
 void putUtf8(unsigned unit, BYTE* out) {
@@ -214,7 +213,9 @@ BYTE* fillBlanks(BYTE* out, BYTE* outEnd) {
 // a code are dropped.
 constexpr BYTE kGbkDefaultChar = '?';
 
-bool takesGbkDefault(unsigned unit) { return (unit >= 0x80 && unit < 0x100) || unit >= kFirstSupplementary; }
+bool takesGbkDefault(unsigned unit) {
+    return (unit >= 0x80 && unit < 0x100) || unit >= kFirstSupplementary;
+}
 
 int gbkBytesOf(unsigned unit) {
     if (unit < 0x80) return 1;
@@ -459,12 +460,9 @@ int clibUtf8ToGbk(const char* text, int length, char* buffer, int size) {
 int MultiByteToWideChar(UINT codePage, DWORD, const char* source, int sourceLength, WCHAR* target,
                         int targetSize) {
     switch (charsetOf(codePage)) {
-        case Charset::kGbk:
-            return clibGbkToUtf16(source, sourceLength, target, targetSize);
-        case Charset::kUtf8:
-            return clibUtf8ToUtf16(source, sourceLength, target, targetSize);
-        case Charset::kNone:
-            break;
+        case Charset::kGbk: return clibGbkToUtf16(source, sourceLength, target, targetSize);
+        case Charset::kUtf8: return clibUtf8ToUtf16(source, sourceLength, target, targetSize);
+        case Charset::kNone: break;
     }
     return 0;
 }
@@ -472,12 +470,9 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* source, int sourceLeng
 int WideCharToMultiByte(UINT codePage, DWORD, const WCHAR* source, int sourceLength, char* target,
                         int targetSize, const char*, BOOL*) {
     switch (charsetOf(codePage)) {
-        case Charset::kGbk:
-            return clibUtf16ToGbk(source, sourceLength, target, targetSize);
-        case Charset::kUtf8:
-            return clibUtf16ToUtf8(source, sourceLength, target, targetSize);
-        case Charset::kNone:
-            break;
+        case Charset::kGbk: return clibUtf16ToGbk(source, sourceLength, target, targetSize);
+        case Charset::kUtf8: return clibUtf16ToUtf8(source, sourceLength, target, targetSize);
+        case Charset::kNone: break;
     }
     return 0;
 }

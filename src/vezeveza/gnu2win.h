@@ -102,7 +102,8 @@ inline LONG InterlockedExchangeAdd(volatile LONG* lpAddend, LONG lValue) {
 }
 // Store lExchange only when the current value equals lComparand; return the
 // previous value either way.
-inline LONG InterlockedCompareExchange(volatile LONG* lpDestination, LONG lExchange, LONG lComparand) {
+inline LONG InterlockedCompareExchange(volatile LONG* lpDestination, LONG lExchange,
+                                       LONG lComparand) {
     __atomic_compare_exchange_n(lpDestination, &lComparand, lExchange, false, __ATOMIC_SEQ_CST,
                                 __ATOMIC_SEQ_CST);
     return lComparand;
@@ -228,8 +229,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, FILETIME* lpFileTime);
 BOOL LocalFileTimeToFileTime(const FILETIME* lpLocal, FILETIME* lpFileTime);
 // The conversion behind GetLocalTime: a wall-clock instant (seconds and
 // microseconds since 1970) as local time.
-void clibUnixTimeToSystemTime(std::int64_t nSeconds, long nMicroseconds,
-                              LPSYSTEMTIME lpSystemTime);
+void clibUnixTimeToSystemTime(std::int64_t nSeconds, long nMicroseconds, LPSYSTEMTIME lpSystemTime);
 
 // ---------------------------------------------------------------------------
 // Text

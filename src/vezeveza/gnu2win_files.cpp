@@ -54,8 +54,8 @@ bool entryKind(const char* dir, const dirent* entry, bool* directory) {
         else type = DT_REG;
     }
     *directory = type == DT_DIR;
-    return type == DT_DIR || type == DT_REG || type == DT_LNK || type == DT_CHR ||
-           type == DT_BLK || type == DT_SOCK;
+    return type == DT_DIR || type == DT_REG || type == DT_LNK || type == DT_CHR || type == DT_BLK ||
+           type == DT_SOCK;
 }
 
 void fillFindData(const FindSearch& search, _finddata_t* data) {

@@ -151,9 +151,7 @@ int run(Output& out, const char* format, va_list args) {
                 break;
             }
             case 's':
-            case 'S':
-                ok = putText(out, va_arg(args, const char*), flag, width);
-                break;
+            case 'S': ok = putText(out, va_arg(args, const char*), flag, width); break;
             case 'd':
             case 'i':
                 ok = size == 'l' ? out.format(cfmt, va_arg(args, long))
@@ -172,12 +170,8 @@ int run(Output& out, const char* format, va_list args) {
             case 'g':
             case 'G':
             case 'a':
-            case 'A':
-                ok = out.format(cfmt, va_arg(args, double));
-                break;
-            case 'p':
-                ok = out.format(cfmt, va_arg(args, void*));
-                break;
+            case 'A': ok = out.format(cfmt, va_arg(args, double)); break;
+            case 'p': ok = out.format(cfmt, va_arg(args, void*)); break;
             default:
                 // Not a conversion: the text stands as written.
                 ok = out.put(p, static_cast<std::size_t>(q - p) + (conversion ? 1 : 0));

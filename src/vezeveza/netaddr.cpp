@@ -197,10 +197,8 @@ void addCountBytes(BYTE* bytes, int count, int nCount) {
 int distanceBytes(const BYTE* a, const BYTE* b, int count) {
     const bool negative = compareBytes(a, b, count) < 0;
     BYTE magnitude[16];
-    if (negative)
-        addBytes(b, a, magnitude, count, true);
-    else
-        addBytes(a, b, magnitude, count, true);
+    if (negative) addBytes(b, a, magnitude, count, true);
+    else addBytes(a, b, magnitude, count, true);
     for (int i = 0; i < count - 3; ++i)
         if (magnitude[i] != 0) return negative ? INT_MIN : INT_MAX;
     int value = (magnitude[count - 3] << 16) | (magnitude[count - 2] << 8) | magnitude[count - 1];
@@ -424,7 +422,7 @@ char* clibIPAddrMaskToStr(const CIPAddr& addr, const CIPAddr& mask, char* lpszBu
         return clibIPv4MaskToStr(clibIPAddrToIPv4(addr), valueOf(mask.m_abAddr + 12), lpszBuffer,
                                  nSize);
     copyAddrCut(ipv6Text(addr) + "/" + std::to_string(prefixLength(mask.m_abAddr, 16)), lpszBuffer,
-            nSize);
+                nSize);
     return lpszBuffer;
 }
 

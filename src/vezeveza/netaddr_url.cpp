@@ -62,12 +62,9 @@ std::uint64_t clibStrToMac(const char* lpszText) {
     if (!lpszText) return 0;
     std::size_t length = std::strlen(lpszText);
     int step;
-    if (length == 12)
-        step = 2;
-    else if (length == 17)
-        step = 3;
-    else
-        return 0;
+    if (length == 12) step = 2;
+    else if (length == 17) step = 3;
+    else return 0;
     BYTE bytes[6];
     for (int i = 0; i < 6; ++i) bytes[i] = static_cast<BYTE>(clibHexToUInt(lpszText + i * step, 2));
     return macOf(bytes);

@@ -132,8 +132,7 @@ char* clibInt64ToStr(std::int64_t value, char* buffer, int size, BOOL plusSign) 
 }
 
 char* clibUInt64ToStr(std::uint64_t value, char* buffer, int size, BOOL plusSign) {
-    clibSnprintf(buffer, size, plusSign ? "+%llu" : "%llu",
-                 static_cast<unsigned long long>(value));
+    clibSnprintf(buffer, size, plusSign ? "+%llu" : "%llu", static_cast<unsigned long long>(value));
     return buffer;
 }
 
@@ -173,7 +172,8 @@ WORD clibParseVersionStr(const char* text, WORD* build) {
     // The parts may be any number a text holds (atol gives LONG_MAX for a
     // longer one): the sum is taken modulo 2^16 as the result keeps it,
     // without the overflow of a signed sum.
-    return static_cast<WORD>(static_cast<unsigned long>(major % 256) * 256 + static_cast<unsigned long>(minor));
+    return static_cast<WORD>(static_cast<unsigned long>(major % 256) * 256 +
+                             static_cast<unsigned long>(minor));
 }
 
 DWORD clibStrToVersion(const char* text) {

@@ -256,7 +256,7 @@ ProfileRecord* CProfileAccess::open(const char* file, bool forWriting) {
     std::string path = resolve(file);
     int found = -1;
     for (int i = 0; i < kCacheSize; ++i) {
-        CLIBVERIFY(MRUProfile[i]!=NULL);
+        CLIBVERIFY(MRUProfile[i] != NULL);
         if (MRUProfile[i] && MRUProfile[i]->path == path) {
             found = i;
             break;
@@ -370,8 +370,8 @@ ProfileSection* findSection(ProfileRecord& record, std::string_view name) {
 // of that name, its first key of that name. With create, a missing key is
 // appended to the section and a missing section to the file; alwaysAppend
 // skips the search for the key.
-ProfileKey* keyFor(ProfileRecord& record, const char* sectionName, const char* keyName,
-                   bool create, bool alwaysAppend) {
+ProfileKey* keyFor(ProfileRecord& record, const char* sectionName, const char* keyName, bool create,
+                   bool alwaysAppend) {
     std::string_view sectionView = trim(sectionName);
     std::string_view keyView = trim(keyName);
     ProfileSection* section = findSection(record, sectionView);
@@ -400,10 +400,9 @@ void deleteSection(ProfileRecord& record, const char* name) {
 void deleteKey(ProfileRecord& record, const char* sectionName, const char* keyName) {
     for (ProfileSection& section : record.sections) {
         if (!namedLike(section, sectionName)) continue;
-        auto it = std::find_if(section.keys.begin(), section.keys.end(),
-                               [&](const ProfileKey& k) {
-                                   return !k.comment && equalNoCase(k.name, keyName);
-                               });
+        auto it = std::find_if(section.keys.begin(), section.keys.end(), [&](const ProfileKey& k) {
+            return !k.comment && equalNoCase(k.name, keyName);
+        });
         if (it == section.keys.end()) continue;
         section.keys.erase(it);
         record.changed = true;
@@ -411,8 +410,8 @@ void deleteKey(ProfileRecord& record, const char* sectionName, const char* keyNa
     }
 }
 
-void storeValue(ProfileRecord& record, const char* section, const char* keyName,
-                const char* value, bool alwaysAppend) {
+void storeValue(ProfileRecord& record, const char* section, const char* keyName, const char* value,
+                bool alwaysAppend) {
     ProfileKey* key = keyFor(record, section, keyName, true, alwaysAppend);
     std::string_view text = trimLeft(value);
     if (key->hasValue && key->value == text) return;
@@ -621,8 +620,8 @@ UINT GetProfileInt(const char* section, const char* key, int defaultValue) {
     return GetPrivateProfileInt(section, key, defaultValue, nullptr);
 }
 
-DWORD GetProfileString(const char* section, const char* key, const char* defaultValue,
-                       char* buffer, DWORD size) {
+DWORD GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                       DWORD size) {
     return GetPrivateProfileString(section, key, defaultValue, buffer, size, nullptr);
 }
 

@@ -37,8 +37,7 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
                               char* buffer, DWORD size, const char* file);
 // The value as a decimal number (leading white space and a sign allowed,
 // stopping at the first non-digit), or the default when it is empty.
-UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                          const char* file);
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file);
 // The first section of that name as a list of "name=value" (or "name") texts,
 // keys with an empty name or beginning with ';' left out; bytes used without
 // the final NUL. A list that does not fit is cut and ends with two NULs; the
@@ -74,8 +73,8 @@ BOOL GetPrivateProfileStruct(const char* section, const char* key, void* buffer,
 
 // The same on "win.ini".
 UINT GetProfileInt(const char* section, const char* key, int defaultValue);
-DWORD GetProfileString(const char* section, const char* key, const char* defaultValue,
-                       char* buffer, DWORD size);
+DWORD GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                       DWORD size);
 BOOL WriteProfileString(const char* section, const char* key, const char* value);
 DWORD GetProfileSection(const char* section, char* buffer, DWORD size);
 BOOL WriteProfileSection(const char* section, const char* list);

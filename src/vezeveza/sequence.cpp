@@ -26,9 +26,7 @@ bool CSequence::roomKeepingLast(DWORD n) const {
     return std::uint64_t{m_dwCursor} + n < m_dwCapacity;
 }
 
-bool CSequence::roomFilling(DWORD n) const {
-    return std::uint64_t{m_dwCursor} + n <= m_dwCapacity;
-}
+bool CSequence::roomFilling(DWORD n) const { return std::uint64_t{m_dwCursor} + n <= m_dwCapacity; }
 
 void CSequence::put(const void* data, DWORD n) {
     if (n > 0) std::memcpy(m_pBuffer + m_dwCursor, data, n);

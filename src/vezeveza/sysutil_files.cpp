@@ -133,8 +133,8 @@ void clibCopyFiles(const char* lpszSource, const char* lpszTarget, BOOL bFailIfE
         PathBuffer to;
         if (data.attrib & _A_SUBDIR) {
             PathBuffer subDir;
-            if (joinPath(subDir, sourceDir, data.name, "/") && joinPath(from, subDir, namePattern) &&
-                joinPath(to, targetDir, data.name, "/*.*"))
+            if (joinPath(subDir, sourceDir, data.name, "/") &&
+                joinPath(from, subDir, namePattern) && joinPath(to, targetDir, data.name, "/*.*"))
                 clibCopyFiles(from, to, bFailIfExists, bClearReadOnly);
         } else if (joinPath(from, sourceDir, data.name) && joinPath(to, targetDir, data.name)) {
             copyOne(from, to, bFailIfExists, bClearReadOnly);

@@ -144,7 +144,8 @@ char* clibGetModuleRelPath(const char* lpszName, char* lpszOut, int nSize) {
 char* clibFullPath(const char* lpszBaseDir, const char* lpszPath, char* lpszOut, int nSize) {
     if (!lpszOut || nSize <= 0) return lpszOut;
     std::string path = lpszPath ? lpszPath : "";
-    if (path.size() > static_cast<std::size_t>(nSize - 1)) path.resize(static_cast<std::size_t>(nSize - 1));
+    if (path.size() > static_cast<std::size_t>(nSize - 1))
+        path.resize(static_cast<std::size_t>(nSize - 1));
     trimPathBlanks(path);
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
         path = path.substr(1, path.size() - 2);
@@ -163,7 +164,8 @@ char* clibFullPath(const char* lpszBaseDir, const char* lpszPath, char* lpszOut,
         joined = base + path;
     }
     if (joined.size() > MAX_PATH - 1) joined.resize(MAX_PATH - 1);
-    if (joined.size() > static_cast<std::size_t>(nSize - 1)) joined.resize(static_cast<std::size_t>(nSize - 1));
+    if (joined.size() > static_cast<std::size_t>(nSize - 1))
+        joined.resize(static_cast<std::size_t>(nSize - 1));
     copyPathCut(lpszOut, nSize, joined.empty() ? joined : normalise(joined));
     return lpszOut;
 }
@@ -188,7 +190,8 @@ char* clibGetFileTitle(const char* lpszPath, char* lpszOut, int nSize) {
     const char* sep = lastSep(lpszPath);
     const char* name = sep ? sep + 1 : lpszPath;
     const char* dot = std::strrchr(name, '.');
-    copyPathCut(lpszOut, nSize, name, dot ? static_cast<std::size_t>(dot - name) : std::strlen(name));
+    copyPathCut(lpszOut, nSize, name,
+                dot ? static_cast<std::size_t>(dot - name) : std::strlen(name));
     return lpszOut;
 }
 

@@ -178,7 +178,9 @@ char* clibStrMidInPlace(char* lpszText, int nStart, int nCount) {
     return copyRange(lpszText, nStart, nCount, lpszText);
 }
 
-char* clibStrLeftInPlace(char* lpszText, int nCount) { return clibStrLeft(lpszText, nCount, lpszText); }
+char* clibStrLeftInPlace(char* lpszText, int nCount) {
+    return clibStrLeft(lpszText, nCount, lpszText);
+}
 
 char* clibStrRightInPlace(char* lpszText, int nCount) {
     return clibStrRight(lpszText, nCount, lpszText);
@@ -195,7 +197,8 @@ char* clibStrReplaceDup(const char* lpszText, const char* lpszFrom, const char* 
     std::size_t hits = 0;
     bool replaces = fromLen > 0 && len >= fromLen && std::strcmp(lpszFrom, lpszTo) != 0;
     if (replaces) {
-        for (const char* p = std::strstr(lpszText, lpszFrom); p; p = std::strstr(p + fromLen, lpszFrom))
+        for (const char* p = std::strstr(lpszText, lpszFrom); p;
+             p = std::strstr(p + fromLen, lpszFrom))
             ++hits;
     }
     std::size_t size = len - hits * fromLen + hits * toLen + 1;

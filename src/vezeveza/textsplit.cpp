@@ -153,8 +153,8 @@ int clibSplitStrExact(char* lpszText, const char* lpszSep, int n, char** lppPart
     return n;
 }
 
-int clibSplitKeyValuesEx(char* lpszText, int nMax, BOOL bStrict, char** lppKeys,
-                         char** lppValues, const char* lpszEntrySep, const char* lpszKeySep) {
+int clibSplitKeyValuesEx(char* lpszText, int nMax, BOOL bStrict, char** lppKeys, char** lppValues,
+                         const char* lpszEntrySep, const char* lpszKeySep) {
     if (!lppValues) return -1;
     int count = clibSplitStrEx(lpszText, lpszEntrySep, FALSE, bStrict, lppKeys, nMax);
     for (int i = 0; i < count; ++i) {
@@ -174,8 +174,7 @@ int clibSplitKeyValuesEx(char* lpszText, int nMax, BOOL bStrict, char** lppKeys,
 
 int clibSplitKeyValues(char* lpszText, int nMax, char** lppKeys, char** lppValues,
                        const char* lpszEntrySep, const char* lpszKeySep) {
-    return clibSplitKeyValuesEx(lpszText, nMax, TRUE, lppKeys, lppValues, lpszEntrySep,
-                                lpszKeySep);
+    return clibSplitKeyValuesEx(lpszText, nMax, TRUE, lppKeys, lppValues, lpszEntrySep, lpszKeySep);
 }
 
 int clibSplitNamedBlocks(char* lpszText, int nLength, char** lppNames, char** lppBodies) {
@@ -184,7 +183,8 @@ int clibSplitNamedBlocks(char* lpszText, int nLength, char** lppNames, char** lp
     char* const end = lpszText + nLength;
     char* line = lpszText;
     while (line < end) {
-        char* lf = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+        char* lf =
+            static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
         char* next = lf ? lf + 1 : end;
         bool nameLine = lf && lf - line >= 2 && lf[-1] == '\r' && lf[-2] == ':';
         if (nameLine) {
@@ -244,14 +244,16 @@ char* clibGetKeyValue(const char* lpszList, char* lpszDest, int nSize, const cha
         if (!entry[0]) return lpszDest;
         char* cut = std::strchr(entry, chKeySep);
         char name[MAX_PATH];
-        copyFieldCut(name, sizeof name, entry, cut ? static_cast<std::size_t>(cut - entry) : std::strlen(entry));
+        copyFieldCut(name, sizeof name, entry,
+                     cut ? static_cast<std::size_t>(cut - entry) : std::strlen(entry));
         trimField(name);
         if (strcasecmp(name, lpszKey) != 0) continue;
         if (cut) {
             const char* value = cut + 1;
             const char* valueEnd = std::strchr(value, chKeySep);
-            copyFieldCut(lpszDest, nSize, value,
-                    valueEnd ? static_cast<std::size_t>(valueEnd - value) : std::strlen(value));
+            copyFieldCut(
+                lpszDest, nSize, value,
+                valueEnd ? static_cast<std::size_t>(valueEnd - value) : std::strlen(value));
         }
         return lpszDest;
     }
@@ -263,8 +265,8 @@ char* clibGetKeyValueByChar(const char* lpszList, char* lpszDest, int nSize, con
     return clibGetKeyValue(lpszList, lpszDest, nSize, lpszKey, sep, chKeySep);
 }
 
-BOOL clibReadToken(const char** lppCursor, char chSep, long* lpResult,
-                   const char* const* lppNames, int nNames) {
+BOOL clibReadToken(const char** lppCursor, char chSep, long* lpResult, const char* const* lppNames,
+                   int nNames) {
     if (!lppCursor || !*lppCursor || !lpResult) return FALSE;
     const char* p = *lppCursor;
     while (isFieldBlank(*p)) ++p;
@@ -293,7 +295,8 @@ BOOL clibNextToken(const char** lppCursor, int* lpnRemain, char chSep, const cha
     if (!lppCursor || !*lppCursor || !lpnRemain || *lpnRemain <= 0) return FALSE;
     const char* p = *lppCursor;
     int remain = *lpnRemain;
-    const char* sep = static_cast<const char*>(std::memchr(p, chSep, static_cast<std::size_t>(remain)));
+    const char* sep =
+        static_cast<const char*>(std::memchr(p, chSep, static_cast<std::size_t>(remain)));
     int len = sep ? static_cast<int>(sep - p) : remain;
     if (lppToken) *lppToken = len ? p : nullptr;
     if (lpnToken) *lpnToken = len;

@@ -36,8 +36,8 @@ int clibSplitStrExact(char* lpszText, const char* lpszSep, int n, char** lppPart
 // Splits entries with clibSplitStrEx (no brackets) and each entry at the
 // first key separator; keys and values are trimmed, an entry without the
 // key separator has an empty value. Returns the entry count or -1.
-int clibSplitKeyValuesEx(char* lpszText, int nMax, BOOL bStrict, char** lppKeys,
-                         char** lppValues, const char* lpszEntrySep, const char* lpszKeySep);
+int clibSplitKeyValuesEx(char* lpszText, int nMax, BOOL bStrict, char** lppKeys, char** lppValues,
+                         const char* lpszEntrySep, const char* lpszKeySep);
 // clibSplitKeyValuesEx with bStrict set.
 int clibSplitKeyValues(char* lpszText, int nMax, char** lppKeys, char** lppValues,
                        const char* lpszEntrySep, const char* lpszKeySep);
@@ -70,8 +70,8 @@ char* clibGetKeyValueByChar(const char* lpszList, char* lpszDest, int nSize, con
 // token (case ignored), else the token's decimal value. False at the end of
 // the text, for an unclosed token, or for a name not in the table. The cursor
 // moves past the separator once a closed token was found.
-BOOL clibReadToken(const char** lppCursor, char chSep, long* lpResult,
-                   const char* const* lppNames, int nNames);
+BOOL clibReadToken(const char** lppCursor, char chSep, long* lpResult, const char* const* lppNames,
+                   int nNames);
 // Takes the next token from a buffer with a length (not necessarily
 // terminated): the bytes up to chSep, or the whole remainder. An empty token
 // comes back as null with length 0. The cursor becomes null when nothing

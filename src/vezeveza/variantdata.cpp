@@ -109,7 +109,8 @@ BOOL CKeyedPartBuffer::SetItem(BYTE key, const void* data, DWORD length, KEYEDPA
 BOOL CKeyedPartBuffer::SetItemString(BYTE key, int maximum, const char* text, int length) {
     if (!text) return FALSE;
     std::size_t n = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
-    if (maximum > 0 && n >= static_cast<std::size_t>(maximum)) n = static_cast<std::size_t>(maximum) - 1;
+    if (maximum > 0 && n >= static_cast<std::size_t>(maximum))
+        n = static_cast<std::size_t>(maximum) - 1;
     if (n >= 0xFFFFFFFF) return FALSE;
     // The zero byte is written, not copied: a cut text still ends in one, and
     // no byte behind the given length is read.

@@ -28,8 +28,7 @@ QPointer<QObject> AsyncRecver::Lookup(std::int32_t objIndex) const {
     return winobjs.value(QString::number(objIndex));
 }
 
-bool AsyncRecver::OnReceive(std::int32_t objIndex, std::int32_t reqid, std::int32_t assID,
-                            const HqResultData& result) {
+bool AsyncRecver::OnReceive(std::int32_t objIndex, std::int32_t reqid, std::int32_t assID, const HqResultData& result) {
     const QPointer<QObject> object = Lookup(objIndex);
     if (auto* receiver = dynamic_cast<asyncrecv*>(object.data())) receiver->OnReceiveData(reqid, assID, result);
     return true;

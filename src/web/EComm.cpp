@@ -68,12 +68,9 @@ EComm::Which EComm::which() const {
 std::optional<TradeSiteHq> EComm::host() const {
     if (!mygetDataDelegate) return std::nullopt;
     switch (which()) {
-    case Which::Main:
-        return mygetDataDelegate->GetHqLoginSite(true);
-    case Which::Second:
-        return mygetDataDelegate->GetsfHqLoginSite(true);
-    case Which::None:
-        break;
+        case Which::Main: return mygetDataDelegate->GetHqLoginSite(true);
+        case Which::Second: return mygetDataDelegate->GetsfHqLoginSite(true);
+        case Which::None: break;
     }
     return std::nullopt;
 }
@@ -82,7 +79,9 @@ bool EComm::proxyMode() const { return mygetDataDelegate && mygetDataDelegate->I
 
 // ---- Static helpers ----------------------------------------------------------------------
 
-QString EComm::properAddressForHost(const QString& host, int) { return ProperAddressOf(host, QHostInfo::fromName(host)); }
+QString EComm::properAddressForHost(const QString& host, int) {
+    return ProperAddressOf(host, QHostInfo::fromName(host));
+}
 
 bool EComm::IsIPv4Literal(const QString& address) { return HostAddress::IsIPv4Literal(address); }
 
@@ -191,7 +190,8 @@ void EComm::closeServer() {
 void EComm::onConnected(QTcpSocket* socket) {
     if (socket != m_socket) return;
     qInfo().noquote() << "didConnectToHost";
-    qInfo().noquote() << QStringLiteral("Host is %1 and port is %2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
+    qInfo().noquote()
+        << QStringLiteral("Host is %1 and port is %2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
     connFlag = true;
     bconnflag = false;
     m_fallback.reset();
@@ -207,7 +207,8 @@ void EComm::onConnected(QTcpSocket* socket) {
     if (m_isHttpProxyConn) return;
     const std::optional<TradeSiteHq> site = host();
     if (!site) return;
-    socket->write(ProxyConnectText(site->ip(), site->nport(), mygetDataDelegate->getHttpProxyUsername().value_or(QString()),
+    socket->write(ProxyConnectText(site->ip(), site->nport(),
+                                   mygetDataDelegate->getHttpProxyUsername().value_or(QString()),
                                    mygetDataDelegate->getHttpProxyPassword().value_or(QString())));
 }
 

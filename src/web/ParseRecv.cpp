@@ -19,9 +19,7 @@ namespace {
 
 constexpr int kHiddenIds[] = {100, 125, 130, 166, 168, 250, 307, 397, 960, 1213, 1231, 1233, 1286, 1289};
 
-QString Text(const std::optional<std::string>& value) {
-    return value ? QString::fromStdString(*value) : QString();
-}
+QString Text(const std::optional<std::string>& value) { return value ? QString::fromStdString(*value) : QString(); }
 
 // What a query kind adds to a row: texts of fields, then a colour chosen by
 // one rule from one field.
@@ -72,7 +70,8 @@ QString RowCurrencyName(int bz) {
 
 }  // namespace
 
-ParseRecv::ParseRecv() : ParseRecv(KivCore::sharedInstanceios(nullptr)->GetCustomSetting(), &KivColorSet::sharedInstance()) {}
+ParseRecv::ParseRecv()
+    : ParseRecv(KivCore::sharedInstanceios(nullptr)->GetCustomSetting(), &KivColorSet::sharedInstance()) {}
 
 ParseRecv::ParseRecv(const CustomSetting* custom, const KivColorSet* colors)
     : m_custom(custom), m_colors(colors), m_font(kiv::platform::kivFont(QStringLiteral("Arial"), 20)) {
@@ -225,31 +224,22 @@ ParseRecv::ItemList& ParseRecv::getItemData(ItemList& items, int row, int kind) 
     for (int field : rule->texts) items.append(getFieldData(row, field));
     KivRgba colour;
     switch (rule->colour) {
-    case ColourRule::ProfitLoss:
-        colour = GetUIColorFromfdyk(static_cast<float>(fieldDouble(row, rule->colourField)));
-        break;
-    case ColourRule::BuySell:
-        colour = GetUIColorFromMmbz(getFieldData(row, rule->colourField));
-        break;
-    case ColourRule::FundFlag:
-        colour = GetUIColorFromJjbs(getFieldData(row, rule->colourField).toInt());
-        break;
-    case ColourRule::Currency:
-        colour = GetUIColorFromBZ(getFieldData(row, rule->colourField).toInt());
-        break;
-    case ColourRule::Zqxx:
-        if (!getFieldData(row, 1231).isEmpty()) {
-            colour = kRed;
-        } else {
-            const double profit = fieldDouble(row, 265);
-            colour = GetUIColorFromfdyk(static_cast<float>(profit > 0 ? profit : fieldDouble(row, 1165)));
-        }
-        break;
-    case ColourRule::Red:
-        colour = kRed;
-        break;
-    case ColourRule::None:
-        return items;
+        case ColourRule::ProfitLoss:
+            colour = GetUIColorFromfdyk(static_cast<float>(fieldDouble(row, rule->colourField)));
+            break;
+        case ColourRule::BuySell: colour = GetUIColorFromMmbz(getFieldData(row, rule->colourField)); break;
+        case ColourRule::FundFlag: colour = GetUIColorFromJjbs(getFieldData(row, rule->colourField).toInt()); break;
+        case ColourRule::Currency: colour = GetUIColorFromBZ(getFieldData(row, rule->colourField).toInt()); break;
+        case ColourRule::Zqxx:
+            if (!getFieldData(row, 1231).isEmpty()) {
+                colour = kRed;
+            } else {
+                const double profit = fieldDouble(row, 265);
+                colour = GetUIColorFromfdyk(static_cast<float>(profit > 0 ? profit : fieldDouble(row, 1165)));
+            }
+            break;
+        case ColourRule::Red: colour = kRed; break;
+        case ColourRule::None: return items;
     }
     items.append(QVariant::fromValue(colour));
     return items;
@@ -337,17 +327,14 @@ KivRgba ParseRecv::GetUIColorFromMmbz(const QString& flag) const {
     if (flag == QLatin1String("A")) return downColor();
     if (flag == QLatin1String("V")) return kRed;
     switch (flag.toInt()) {
-    case 1:
-    case 3:
-    case 4:
-    case 5:
-    case 7:
-        return downColor();
-    case 0:
-    case 6:
-        return kRed;
-    default:
-        return noteColor();
+        case 1:
+        case 3:
+        case 4:
+        case 5:
+        case 7: return downColor();
+        case 0:
+        case 6: return kRed;
+        default: return noteColor();
     }
 }
 
@@ -377,9 +364,7 @@ bool ParseRecv::IsTimeOut() const {
     return false;
 }
 
-bool ParseRecv::IsTimeOut2() const {
-    return psErrorSign == QLatin1String("T") && psErrorNum == QLatin1String("-100");
-}
+bool ParseRecv::IsTimeOut2() const { return psErrorSign == QLatin1String("T") && psErrorNum == QLatin1String("-100"); }
 
 void ParseRecv::generror() {
     psErrorSign = QStringLiteral("S");

@@ -33,16 +33,12 @@ protected:
         managerState().rsManager = &rs_;
         kivtest::serviceLog() = {};
     }
-    ~AppCoreTest() override {
-        core_.reset();
-    }
+    ~AppCoreTest() override { core_.reset(); }
     static kivtest::FakeManagerState& managerState() { return kivtest::managerState(); }
-    void WriteHome(const std::string& name, const std::string& text) {
-        kivtest::writeFile(host_.home + name, text);
-    }
+    void WriteHome(const std::string& name, const std::string& text) { kivtest::writeFile(host_.home + name, text); }
     CAppCore& Core() {
-        if (!core_) core_ = std::make_unique<CAppCore>(&kivtest::CreateFakeSessionManager,
-                                                        &kivtest::RegisterTestServices);
+        if (!core_)
+            core_ = std::make_unique<CAppCore>(&kivtest::CreateFakeSessionManager, &kivtest::RegisterTestServices);
         return *core_;
     }
     int Init() { return Core().Init(&host_); }
@@ -67,8 +63,8 @@ TEST_F(AppCoreTest, WithoutSyscfgJsonTheIniIsTheSystemConfiguration) {
     EXPECT_EQ(XLog::Framework().GetLevel(), 3);
     EXPECT_EQ(Core().GetMachInfoFlag(), 0);
     EXPECT_EQ(kivtest::serviceLog().created.count("HQRightCtrl"), 0u);
-    for (const char* name : {"HQDataMaintainSvr", "ExchangeRateSvc", "PushMsgBackSvc", "DataCache",
-                             "PageReqPartitionSvc", "MoreLinkSvc"})
+    for (const char* name :
+         {"HQDataMaintainSvr", "ExchangeRateSvc", "PushMsgBackSvc", "DataCache", "PageReqPartitionSvc", "MoreLinkSvc"})
         EXPECT_EQ(kivtest::serviceLog().created[name], 1) << name;
     EXPECT_EQ(kivtest::serviceLog().created.count("CacheUserInfo"), 0u);
     EXPECT_EQ(Core().GetQSID(), 12);
@@ -113,8 +109,7 @@ TEST_F(AppCoreTest, EngineLogSettingsFollowTheLogLevel) {
         EXPECT_STREQ(pTaapi->GetString("TAEngine/Log", "On", sz, sizeof sz, -1, false), "1");
         EXPECT_STREQ(pTaapi->GetString("TAEngine/Log", "Flush", sz, sizeof sz, -1, false), "YES");
         // Handed to the manager, not written to the file.
-        EXPECT_NE(managerState().initXml.find("Level=\"" + std::string(row.engineLevel) + "\""),
-                  std::string::npos);
+        EXPECT_NE(managerState().initXml.find("Level=\"" + std::string(row.engineLevel) + "\""), std::string::npos);
         EXPECT_EQ(kivtest::readFile(host_.home + "syscfg/taapi.xml"), kTaapiXml);
     }
 }
@@ -178,8 +173,7 @@ TEST_F(AppCoreTest, HostTickedTimersRunAfterMoreThanTheirInterval) {
     for (int t = 1; t <= 13; ++t) {
         clock.set(1000000 + t * 1000);
         Core().OnTimer();
-        if (!five.runs.empty() && (fiveRuns.empty() || five.runs.size() > fiveRuns.size() * 1u))
-            fiveRuns.push_back(t);
+        if (!five.runs.empty() && (fiveRuns.empty() || five.runs.size() > fiveRuns.size() * 1u)) fiveRuns.push_back(t);
         zeroRuns.push_back(static_cast<int>(zero.runs.size()));
     }
     EXPECT_EQ(fiveRuns, (std::vector<int>{6, 12}));
@@ -232,8 +226,7 @@ TEST_F(AppCoreTest, ATimerWaitingForALockDoesNotBlockAddTimerFromItsHolder) {
     std::unique_lock<std::mutex> held(serviceLock);
     std::future<void> tick = std::async(std::launch::async, [&] { Core().OnTimer(); });
     entered.get_future().wait();
-    std::future<DWORD> add =
-        std::async(std::launch::async, [&] { return Core().AddTimer(0, &added, true); });
+    std::future<DWORD> add = std::async(std::launch::async, [&] { return Core().AddTimer(0, &added, true); });
     if (add.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "AddTimer waits for the running timer, which waits for its caller";
         std::abort();
@@ -434,8 +427,8 @@ TEST_F(AppCoreTest, DispatchServiceDataHandsDataToItsService) {
     EXPECT_EQ(calls[calls.size() - 2], "RedirectData 0 body");
     EXPECT_EQ(calls.back(), "Request 77 ''");
     std::string json = "{\"GroupName\": \"自选\", \"LocalChange\": true}";
-    EXPECT_EQ(Core().DispatchServiceData(nullptr, "SelfStockDS", json.c_str(),
-                                         static_cast<int>(json.size()), 0, 0, 5), 0);
+    EXPECT_EQ(Core().DispatchServiceData(nullptr, "SelfStockDS", json.c_str(), static_cast<int>(json.size()), 0, 0, 5),
+              0);
     EXPECT_EQ(calls[calls.size() - 2], "GroupName 自选 1");
     EXPECT_EQ(calls.back(), "Request 0 ''");
     EXPECT_EQ(Core().DispatchServiceData(nullptr, "SelfStockDS", "{bad", 4, 0, 0, 5), 1);

@@ -89,8 +89,8 @@ public:
         core->GetMemCacheCfg()->SetString("Network", "WeakNetwork", pszValue, -1, false);
     }
     // A stored answer of that age for the body (redirect, function key).
-    void StoreAnswer(const std::string& body, int nTarget, const char* pszFuncKey,
-                     const std::string& answer, std::int64_t nAgeMs, std::int64_t nNowMs) {
+    void StoreAnswer(const std::string& body, int nTarget, const char* pszFuncKey, const std::string& answer,
+                     std::int64_t nAgeMs, std::int64_t nNowMs) {
         clock.set(nNowMs - nAgeMs);
         CCacheRecord record(Cache());
         std::vector<char> req(body.begin(), body.end()), ans(answer.begin(), answer.end());

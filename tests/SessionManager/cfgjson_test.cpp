@@ -179,10 +179,8 @@ TEST_F(CfgJsonTest, HooksSeeEveryChangeFirstAndInOrder) {
     cfg.AddRow("S", "rows", false);
     cfg.DeleteItem("S", "i", -1, false);
     cfg.SetCfgText("{}");
-    std::vector<std::string> expected = {"change|S|i|3",        "change|S|f|0.500000",
-                                         "change|S|s|t",        "delete|S|sec",
-                                         "delete|S|rows",       "delete|S|i",
-                                         "replace"};
+    std::vector<std::string> expected = {"change|S|i|3",  "change|S|f|0.500000", "change|S|s|t", "delete|S|sec",
+                                         "delete|S|rows", "delete|S|i",          "replace"};
     EXPECT_EQ(first.events, expected);
     EXPECT_EQ(second.events, expected);
     EXPECT_EQ(first.lastCfg, &cfg);

@@ -114,7 +114,8 @@ TEST_F(CfgXmlTest, CfgDataIsUtf8WhileTextAndFileStayInGbk) {
     char sz[256] = {};
     int n = cfg.GetCfgData(sz, sizeof sz);
     std::string data(sz, n);
-    EXPECT_EQ(data, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Cfg>\r\n\t<S name=\"\xE4\xB8\xAD\"/>\r\n</Cfg>\r\n");
+    EXPECT_EQ(data,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Cfg>\r\n\t<S name=\"\xE4\xB8\xAD\"/>\r\n</Cfg>\r\n");
     std::string text = cfg.GetCfgText().Str();
     EXPECT_EQ(text, kDecl + "<Cfg>\r\n\t<S name=\"\xD6\xD0\"/>\r\n</Cfg>\r\n");
     EXPECT_EQ(file(), text);

@@ -88,8 +88,9 @@ TEST_F(CacheDbTest, OldFileGetsTheCurrentTablesAndClearingEmptiesAllFour) {
     {
         CppSQLite3DB old;
         old.open(DbPath(host).c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        old.execDML("CREATE TABLE t_defcache (MD5 TEXT, ReqNo TEXT, AnsData BLOB);"
-                    "INSERT INTO t_defcache VALUES ('m','1','x');");
+        old.execDML(
+            "CREATE TABLE t_defcache (MD5 TEXT, ReqNo TEXT, AnsData BLOB);"
+            "INSERT INTO t_defcache VALUES ('m','1','x');");
     }
     ASSERT_EQ(host.Start(), 0);
     CDataCache* pCache = host.Cache();
@@ -224,9 +225,10 @@ TEST(CppSQLite3, ColumnTestTakesTheTextAsALikePattern) {
     TempDir dir;
     CppSQLite3DB db;
     db.open(dir.file("c.db").c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    db.execDML("create table t_a (id INTEGER, pug_count INTEGER);"
-               "create table t_b (id INTEGER, pugXcount INTEGER);"
-               "create table t_c (id INTEGER, pugcount INTEGER);");
+    db.execDML(
+        "create table t_a (id INTEGER, pug_count INTEGER);"
+        "create table t_b (id INTEGER, pugXcount INTEGER);"
+        "create table t_c (id INTEGER, pugcount INTEGER);");
     EXPECT_TRUE(db.columnExists("t_a", "pug_count"));
     EXPECT_TRUE(db.columnExists("t_b", "pug_count")) << "_ matches any one character";
     EXPECT_FALSE(db.columnExists("t_c", "pug_count"));

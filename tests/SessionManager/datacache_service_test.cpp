@@ -79,9 +79,8 @@ TEST_F(CacheServiceTest, DecisionTable) {
     Start();
     int nRow = 0;
     for (const DecisionRow& row : kDecisions) {
-        SCOPED_TRACE(testing::Message() << "row " << nRow << ": " << row.stored << " connected="
-                                        << row.connected << " weak=" << row.weak
-                                        << " hidden=" << row.hidden << " -> " << row.expect);
+        SCOPED_TRACE(testing::Message() << "row " << nRow << ": " << row.stored << " connected=" << row.connected
+                                        << " weak=" << row.weak << " hidden=" << row.hidden << " -> " << row.expect);
         std::string code = "6000" + std::to_string(10 + nRow);
         std::string body = QuoteRequest(code, 1);
         std::string answer = "ANSWER-" + std::to_string(nRow);
@@ -89,7 +88,8 @@ TEST_F(CacheServiceTest, DecisionTable) {
         host.SetWeak(row.weak ? "1" : "0");
         session->connected = row.connected ? TRUE : FALSE;
         if (std::string(row.stored) != "none")
-            host.StoreAnswer(body, 7, "4650", answer, std::string(row.stored) == "fresh" ? 1000 : 5000, kDatacacheServiceNow);
+            host.StoreAnswer(body, 7, "4650", answer, std::string(row.stored) == "fresh" ? 1000 : 5000,
+                             kDatacacheServiceNow);
         std::size_t nSent = session->sent.size(), nHost = session->host.size();
 
         host.Send(NewRedirect(4650, body, 7));
@@ -145,8 +145,7 @@ TEST_F(CacheServiceTest, FreshnessEndsAtTheTimeOut) {
         int ageMs;
         bool fromCache;
     } cases[] = {
-        {"A:B", 1999, true}, {"A:B", 2000, true}, {"A:B", 2001, false},
-        {"Q:X", 499, true},  {"Q:X", 501, false},
+        {"A:B", 1999, true}, {"A:B", 2000, true}, {"A:B", 2001, false}, {"Q:X", 499, true}, {"Q:X", 501, false},
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -549,10 +548,10 @@ TEST_F(CacheServiceTest, MultiSecurityAnswersAreSplitWhenStored) {
 // ---- The answer-time switch -------------------------------------------------------------
 
 struct AverageCase {
-    int threshold;      // AverageUseTime; 0 means the default 300
-    int secondAnswerMs; // arrival of the second answer after the batch began
-    int afterFirst;     // mode after the first answer (sent at 0, answered at 400)
-    int afterSecond;    // mode after the second (sent at 300)
+    int threshold;       // AverageUseTime; 0 means the default 300
+    int secondAnswerMs;  // arrival of the second answer after the batch began
+    int afterFirst;      // mode after the first answer (sent at 0, answered at 400)
+    int afterSecond;     // mode after the second (sent at 300)
 };
 
 TEST_F(CacheServiceTest, TheAverageAnswerTimeSwitchesWeakMode) {
@@ -565,8 +564,8 @@ TEST_F(CacheServiceTest, TheAverageAnswerTimeSwitchesWeakMode) {
     for (const AverageCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "threshold " << c.threshold << " second " << c.secondAnswerMs);
         CacheHost local(kDatacacheServiceNow);
-        std::string syscfg = CacheSyscfg("", ",\"HQ\":{\"ShortLink\":{\"AverageUseTime\":" +
-                                                 std::to_string(c.threshold) + "}}");
+        std::string syscfg =
+            CacheSyscfg("", ",\"HQ\":{\"ShortLink\":{\"AverageUseTime\":" + std::to_string(c.threshold) + "}}");
         ASSERT_EQ(local.Start(syscfg), 0);
         CDataCache* pCache = local.Cache();
         EXPECT_EQ(pCache->GetAverageUseTime(), c.threshold == 0 ? 300u : static_cast<DWORD>(c.threshold));

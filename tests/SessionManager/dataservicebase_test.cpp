@@ -145,8 +145,7 @@ TEST_F(ServiceBaseTest, ErrorIsAnsweredLocallyWhenTheServiceDoesNot) {
     // Read back as a client reads an answer.
     std::vector<char> text(d.body.begin(), d.body.end());
     CIXCommon answer(nullptr, nullptr);
-    ASSERT_TRUE(answer.CreateStructToNodeRead("Local:HQDataService", text.data(),
-                                              static_cast<DWORD>(text.size() - 1)));
+    ASSERT_TRUE(answer.CreateStructToNodeRead("Local:HQDataService", text.data(), static_cast<DWORD>(text.size() - 1)));
     EXPECT_EQ(answer.GetReturnNo(), 7);
     char sz[128];
     EXPECT_STREQ(answer.GetErrmsg(sz, sizeof sz), "作业超时");
@@ -251,8 +250,9 @@ TEST_F(ServiceBaseTest, JsonFormOfTheLocalAnswer) {
     svc.PostLocalAnswer(content, nullptr, "1", 3, "bad", true);
     JsonVariantRelease(content);
     ASSERT_EQ(session_->delivered.size(), 2u);
-    EXPECT_EQ(session_->delivered[0].body,
-              std::string("{\"ErrorCode\": 0,\"ErrorInfo\": \"ok\",\"ContentType\": \"1\",\"Content\": {\"a\": 1}}") + '\0');
+    EXPECT_EQ(
+        session_->delivered[0].body,
+        std::string("{\"ErrorCode\": 0,\"ErrorInfo\": \"ok\",\"ContentType\": \"1\",\"Content\": {\"a\": 1}}") + '\0');
     EXPECT_EQ(session_->delivered[1].body,
               std::string("{\"ErrorCode\": 3,\"ErrorInfo\": \"bad\",\"ContentType\": \"1\",\"Content\": {}}") + '\0');
 }

@@ -24,7 +24,10 @@ class FakeJob : public kiv::taapi::IJob {
 public:
     FakeJob(const char* pszClass, std::int64_t nJobData, int nJobType)
         : cls(pszClass), jobData(nJobData), jobType(nJobType) {}
-    BOOL Execute() override { ++executed; return TRUE; }
+    BOOL Execute() override {
+        ++executed;
+        return TRUE;
+    }
     BOOL SetV(const char* k, va_list a) override {
         std::string key = k;
         if (key == "Name") name = va_arg(a, const char*);
@@ -56,8 +59,7 @@ public:
         else if (key == "JobType") *va_arg(a, int*) = jobType;
         else if (key == "ReqNo") *va_arg(a, int*) = reqNo;
         else if (key == "Target") *va_arg(a, int*) = target;
-        else if (key == "JobDataString")
-            *va_arg(a, const char**) = hasJobDataString ? jobDataString.c_str() : nullptr;
+        else if (key == "JobDataString") *va_arg(a, const char**) = hasJobDataString ? jobDataString.c_str() : nullptr;
         else if (key == "Body") {
             *va_arg(a, const char**) = body.data();
             *va_arg(a, int*) = static_cast<int>(body.size());
@@ -85,10 +87,13 @@ public:
     void ClearupEx() override {}
     kiv::taapi::IClient* CreateClient(const char*, int) override { return nullptr; }
     kiv::taapi::IJob* CreateJob(kiv::taapi::IClient*, const char*, int, int, std::int64_t,
-                                kiv::taapi::IJobQueue*) override { return nullptr; }
+                                kiv::taapi::IJobQueue*) override {
+        return nullptr;
+    }
     kiv::taapi::IJobQueue* QueryJobQueue(const char*) override { return nullptr; }
-    kiv::taapi::IJobQueue* CreateJobQueue(const char*, kiv::taapi::TAJOBNOTIFYPROC, void*, DWORD,
-                                          int) override { return nullptr; }
+    kiv::taapi::IJobQueue* CreateJobQueue(const char*, kiv::taapi::TAJOBNOTIFYPROC, void*, DWORD, int) override {
+        return nullptr;
+    }
     BOOL SetV(const char* k, va_list a) override {
         if (std::strcmp(k, "ConfigXml") != 0) return FALSE;
         const char* p = va_arg(a, const char*);
@@ -186,20 +191,23 @@ public:
         return executeResult;
     }
     kiv::taapi::IJob* CreateJob(const char* cls, std::int64_t data, int type) override {
-        if (std::strcmp(cls, "CTAJob_InetTQL") != 0 && std::strcmp(cls, "CTAJob_Redirect") != 0)
-            return nullptr;
+        if (std::strcmp(cls, "CTAJob_InetTQL") != 0 && std::strcmp(cls, "CTAJob_Redirect") != 0) return nullptr;
         auto* job = new FakeJob(cls, data, type);
         Hold(job);
         return job;
     }
     int AddEventHook(kiv::mobile::IEventHook* h) override {
-        for (auto* x : hooks) if (x == h) return 0;
+        for (auto* x : hooks)
+            if (x == h) return 0;
         hooks.push_back(h);
         return 0;
     }
     int RemoveEventHook(kiv::mobile::IEventHook* h) override {
         for (auto it = hooks.begin(); it != hooks.end(); ++it) {
-            if (*it == h) { hooks.erase(it); break; }
+            if (*it == h) {
+                hooks.erase(it);
+                break;
+            }
         }
         return 0;
     }
@@ -209,8 +217,8 @@ public:
         }
         auto* job = static_cast<FakeJob*>(e->pJob);
         Hold(job);
-        delivered.push_back({e->nEvent, job->name, job->errInfo, job->body, job->jobData,
-                             job->jobType, job->errType, job->errCode, job});
+        delivered.push_back({e->nEvent, job->name, job->errInfo, job->body, job->jobData, job->jobType, job->errType,
+                             job->errCode, job});
         return 0;
     }
     // Keeps the job alive as long as the session: its address then names
@@ -277,8 +285,7 @@ public:
     int SetOpt(const char* k, ...) override {
         va_list a;
         va_start(a, k);
-        if (std::strcmp(k, "SetLogLevel") == 0)
-            managerState().setLogLevels.push_back(std::to_string(va_arg(a, int)));
+        if (std::strcmp(k, "SetLogLevel") == 0) managerState().setLogLevels.push_back(std::to_string(va_arg(a, int)));
         va_end(a);
         return 0;
     }
@@ -321,7 +328,10 @@ public:
     int RemoveEventHook(kiv::mobile::IEventHook* h) override {
         auto& v = managerState().hooks;
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (*it == h) { v.erase(it); break; }
+            if (*it == h) {
+                v.erase(it);
+                break;
+            }
         }
         return 0;
     }
@@ -339,8 +349,7 @@ inline kiv::mobile::ISessionManager* CreateFakeSessionManager(kiv::mobile::IAppC
 // The host's folders under one temporary folder.
 class FakeAppInfo : public kiv::mobile::IAppInfo {
 public:
-    explicit FakeAppInfo(const std::string& root)
-        : home(root + "/home/"), log(root + "/log/"), tmp(root + "/tmp/") {
+    explicit FakeAppInfo(const std::string& root) : home(root + "/home/"), log(root + "/log/"), tmp(root + "/tmp/") {
         std::filesystem::create_directories(home + "syscfg");
         std::filesystem::create_directories(log);
         std::filesystem::create_directories(tmp);

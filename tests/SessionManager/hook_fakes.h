@@ -218,17 +218,14 @@ public:
             if (h->OnRecvAfter(this, e) == 1) return 0;
         }
         auto* job = static_cast<QJob*>(e->pJob);
-        host.push_back({e->nEvent, job, job->cls, job->name, job->body, job->errInfo,
-                        job->dataString, job->reqNo, job->target, job->errType, job->errCode,
-                        job->pushType, job->hasDataString});
+        host.push_back({e->nEvent, job, job->cls, job->name, job->body, job->errInfo, job->dataString, job->reqNo,
+                        job->target, job->errType, job->errCode, job->pushType, job->hasDataString});
         return 0;
     }
     const char* GetSessionName() override { return sessionName.c_str(); }
     BOOL IsLogin() override { return login; }
     BOOL IsConnected() override { return connected; }
-    int GetLocalAnsJobType(JsonVariant*, const char*, const char*, int, const char*, bool) override {
-        return 5;
-    }
+    int GetLocalAnsJobType(JsonVariant*, const char*, const char*, int, const char*, bool) override { return 5; }
 
     // Forgets what went to the network.
     void DropSent() {
@@ -244,8 +241,7 @@ public:
         return pJob;
     }
     // The server's answer to a sent job: body, then the finished event.
-    void Answer(QJob* pJob, const std::string& body, int nErrType = 0, int nErrCode = 0,
-                const char* pszErrInfo = "") {
+    void Answer(QJob* pJob, const std::string& body, int nErrType = 0, int nErrCode = 0, const char* pszErrInfo = "") {
         pJob->body = body;
         pJob->errType = nErrType;
         pJob->errCode = nErrCode;
@@ -359,15 +355,12 @@ inline void RegisterHostRecords(kiv::mobile::IAppCore* pCore) {
 // with the given syscfg.json; Start creates the client of "HQSession".
 class HostFixture {
 public:
-    explicit HostFixture(std::vector<const kiv::mobile::ServiceClassInfo*> records)
-        : host(dir.path()) {
+    explicit HostFixture(std::vector<const kiv::mobile::ServiceClassInfo*> records) : host(dir.path()) {
         hostRecords() = std::move(records);
     }
     ~HostFixture() { Stop(); }
 
-    void WriteHome(const std::string& name, const std::string& text) {
-        writeFile(host.home + name, text);
-    }
+    void WriteHome(const std::string& name, const std::string& text) { writeFile(host.home + name, text); }
     // Initialises the core and creates the "HQSession" client -> Init's result.
     int Start(const std::string& syscfgJson) {
         WriteHome("syscfg.json", syscfgJson);
@@ -382,9 +375,7 @@ public:
         client = nullptr;
     }
     QSession* Session() { return currentManager()->sessions["HQSession"]; }
-    kiv::mobile::IDataService* Service(const char* pszName) {
-        return core->GetDataService(nullptr, pszName);
-    }
+    kiv::mobile::IDataService* Service(const char* pszName) { return core->GetDataService(nullptr, pszName); }
 
     TempDir dir;
     FakeAppInfo host;

@@ -29,8 +29,7 @@ const std::string kXmlDecl = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n";
 const std::string kNoFile = "<no file>";
 
 // What the kind holds before the operation runs.
-const std::array<std::string, kKinds> kInitial = {kNoFile, kNoFile, kXmlDecl + "<Cfg/>\r\n",
-                                                  kNoFile, "hello"};
+const std::array<std::string, kKinds> kInitial = {kNoFile, kNoFile, kXmlDecl + "<Cfg/>\r\n", kNoFile, "hello"};
 
 std::string Padded(const std::string& text) {
     std::string data(text);
@@ -127,8 +126,8 @@ const Case kCases[] = {
     {"GetStringDef and GetFloatDef of a missing key give the default; nothing is written",
      [](ILocalCfg* p, const std::string&) {
          char sz[32];
-         return std::string(p->GetStringDef("Miss", "k", "dflt", sz, sizeof sz, -1, false)) +
-                "," + Num(p->GetFloatDef("Miss", "f", 2.25f, -1, false));
+         return std::string(p->GetStringDef("Miss", "k", "dflt", sz, sizeof sz, -1, false)) + "," +
+                Num(p->GetFloatDef("Miss", "f", 2.25f, -1, false));
      },
      {},
      {{{"dflt,2.25", kNoFile},
@@ -153,15 +152,9 @@ const Case kCases[] = {
          return std::to_string(p->ReloadCfg(true)) + "," + std::to_string(p->FlushCfg(true));
      },
      {},
-     {{{"0,0", kNoFile},
-       {"0,0", kNoFile},
-       {"0,0", kEmptyXml},
-       {"1,1", kNoFile},
-       {"1,1", kHello}}}},
+     {{{"0,0", kNoFile}, {"0,0", kNoFile}, {"0,0", kEmptyXml}, {"1,1", kNoFile}, {"1,1", kHello}}}},
     {"SetCfgText replaces the whole file",
-     [](ILocalCfg* p, const std::string& input) {
-         return std::to_string(p->SetCfgText(input.c_str()));
-     },
+     [](ILocalCfg* p, const std::string& input) { return std::to_string(p->SetCfgText(input.c_str())); },
      {"{\"x\": 1}", "{\"x\": 1}", "<R a=\"1\"/>", "[S]\r\nk=v\r\n", "whole text"},
      {{{"0", "{\"x\": 1}"},
        {"0", kNoFile},

@@ -62,8 +62,8 @@ struct Quote {
 };
 
 // A 4650 answer: one quote record, nExt extension records, nLevels levels.
-inline std::string QuoteAnswer(const std::string& code, int setcode, const Quote& q, int nLevels = 5,
-                               int nExt = 1, bool bIndex = false) {
+inline std::string QuoteAnswer(const std::string& code, int setcode, const Quote& q, int nLevels = 5, int nExt = 1,
+                               bool bIndex = false) {
     std::string a(96 + 120 + 80 * nExt + 20 * nLevels, '\0');
     a[0] = 1;
     a[1] = static_cast<char>(nExt);
@@ -119,12 +119,8 @@ inline std::string Request(int nFuncID, const std::string& code, int setcode, st
     PutCode(r, 4, code);
     return r;
 }
-inline std::string QuoteRequest42(const std::string& code, int setcode) {
-    return Request(4650, code, setcode, 42);
-}
-inline std::string MinuteRequest(const std::string& code, int setcode) {
-    return Request(4653, code, setcode, 40);
-}
+inline std::string QuoteRequest42(const std::string& code, int setcode) { return Request(4650, code, setcode, 42); }
+inline std::string MinuteRequest(const std::string& code, int setcode) { return Request(4653, code, setcode, 40); }
 inline std::string TickRequest(const std::string& code, int setcode, int nWanted, bool bAttach) {
     std::string r = Request(4655, code, setcode, 46);
     PutU16(r, 34, static_cast<unsigned>(nWanted));
@@ -278,8 +274,7 @@ public:
     }
     // Sends a request through the session; when it goes out, the server
     // answers it with the given answer. True when it went out.
-    bool Exchange(int nFuncID, const std::string& request, const std::string& answer,
-                  const char* pszData = nullptr) {
+    bool Exchange(int nFuncID, const std::string& request, const std::string& answer, const char* pszData = nullptr) {
         QJob* pJob = NewRedirect(nFuncID, request);
         if (pszData) {
             pJob->hasDataString = true;
@@ -300,8 +295,7 @@ public:
         svc->SetOpt("SubscribeStock", code.c_str(), setcode, 0);
         Exchange(4650, QuoteRequest42(code, setcode), QuoteAnswer(code, setcode, q));
         if (nTicks >= 0) Exchange(4655, TickRequest(code, setcode, 50, true), TickAnswer(code, setcode, nTicks, true));
-        if (nMinutes >= 0)
-            Exchange(4653, MinuteRequest(code, setcode), MinuteAnswer(code, setcode, nMinutes, true));
+        if (nMinutes >= 0) Exchange(4653, MinuteRequest(code, setcode), MinuteAnswer(code, setcode, nMinutes, true));
     }
     // The kinds of the "HQDataNotify" notices that reached the host.
     std::vector<std::string> Notices() {
@@ -318,8 +312,7 @@ public:
     std::vector<QJob*> SentOf(int nFuncID, const char* pszName = nullptr) {
         std::vector<QJob*> jobs;
         for (QJob* p : S()->sent) {
-            if (pszName ? p->name == pszName : p->reqNo == nFuncID && p->cls == "CTAJob_Redirect")
-                jobs.push_back(p);
+            if (pszName ? p->name == pszName : p->reqNo == nFuncID && p->cls == "CTAJob_Redirect") jobs.push_back(p);
         }
         return jobs;
     }

@@ -33,12 +33,10 @@ TEST(RegisterHQServices, EveryQuoteServiceIsFoundByServiceAndClassName) {
         const char* cls;
         DWORD flag;
     };
-    for (const Row& row :
-         {Row{"HQDataService", "CHQDataService", 1},
-          Row{"HQDataMaintainSvr", "CHQDataMaintainSvr", 1},
-          Row{"ExchangeRateSvc", "CExchangeRateSvc", 1}, Row{"HQFileSvc", "CHQFileSvc", 0},
-          Row{"ProtocolSZSDK2KIVSrc", "CProtocolSZSDK2KIVSrc", 1},
-          Row{"PageReqPartitionSvc", "CPageReqPartitionSvc", 1}}) {
+    for (const Row& row : {Row{"HQDataService", "CHQDataService", 1}, Row{"HQDataMaintainSvr", "CHQDataMaintainSvr", 1},
+                           Row{"ExchangeRateSvc", "CExchangeRateSvc", 1}, Row{"HQFileSvc", "CHQFileSvc", 0},
+                           Row{"ProtocolSZSDK2KIVSrc", "CProtocolSZSDK2KIVSrc", 1},
+                           Row{"PageReqPartitionSvc", "CPageReqPartitionSvc", 1}}) {
         for (const char* name : {row.service, row.cls}) {
             auto* service = dynamic_cast<CDataServiceBase*>(core->GetDataService(nullptr, name));
             ASSERT_NE(service, nullptr) << name;

@@ -65,13 +65,13 @@ public:
     }
     void OnAnswer(kiv::taapi::IJob*, const char* cls, const char*, const char* body, int n,
                   std::int64_t data) override {
-        answers.push_back(std::string(cls) + "|" + std::string(body ? body : "", n) + "|" +
-                          std::to_string(n) + "|" + std::to_string(data));
+        answers.push_back(std::string(cls) + "|" + std::string(body ? body : "", n) + "|" + std::to_string(n) + "|" +
+                          std::to_string(data));
     }
     bool OnError(kiv::taapi::IJob*, const char* cls, const char* name, int type, const char* text,
                  std::int64_t data) override {
-        errors.push_back(std::string(cls) + "|" + (name ? name : "<null>") + "|" + std::to_string(type) +
-                         "|" + text + "|" + std::to_string(data));
+        errors.push_back(std::string(cls) + "|" + (name ? name : "<null>") + "|" + std::to_string(type) + "|" + text +
+                         "|" + std::to_string(data));
         return handleErrors;
     }
     const kiv::mobile::ServiceClassInfo* GetClassInfo() override { return m_pInfo; }
@@ -86,8 +86,7 @@ private:
 };
 
 template <int N>
-kiv::mobile::IDataService* CreateTestService(kiv::mobile::IMBClient* pClient,
-                                             kiv::mobile::IAppCore* pCore);
+kiv::mobile::IDataService* CreateTestService(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore);
 
 // Records by index: service name and class name.
 inline kiv::mobile::ServiceClassInfo* testRecords() {
@@ -109,8 +108,7 @@ inline kiv::mobile::ServiceClassInfo* testRecords() {
 constexpr int kTestRecordCount = 11;
 
 template <int N>
-kiv::mobile::IDataService* CreateTestService(kiv::mobile::IMBClient* pClient,
-                                             kiv::mobile::IAppCore* pCore) {
+kiv::mobile::IDataService* CreateTestService(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore) {
     kiv::mobile::ServiceClassInfo* pInfo = &testRecords()[N];
     return new TestService(pClient, pCore, pInfo->pszServiceName, pInfo);
 }

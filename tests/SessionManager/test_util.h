@@ -26,14 +26,11 @@ public:
     ~FrameworkLogCapture() { XLog::Framework().Open(0, "", "", 0); }
     std::string text() const { return readFile(dir_.file("DataModule.log")); }
     // True when some line contains the text.
-    bool contains(const std::string& needle) const {
-        return text().find(needle) != std::string::npos;
-    }
+    bool contains(const std::string& needle) const { return text().find(needle) != std::string::npos; }
     int count(const std::string& needle) const {
         std::string all = text();
         int n = 0;
-        for (std::size_t pos = all.find(needle); pos != std::string::npos;
-             pos = all.find(needle, pos + needle.size()))
+        for (std::size_t pos = all.find(needle); pos != std::string::npos; pos = all.find(needle, pos + needle.size()))
             ++n;
         return n;
     }
@@ -74,8 +71,7 @@ public:
         events.push_back(std::string("delete|") + s + "|" + k);
         lastCfg = pCfg;
     }
-    void OnCfgChange(kiv::mobile::ILocalCfg* pCfg, const char* s, const char* k,
-                     const char* v) override {
+    void OnCfgChange(kiv::mobile::ILocalCfg* pCfg, const char* s, const char* k, const char* v) override {
         events.push_back(std::string("change|") + s + "|" + k + "|" + v);
         lastCfg = pCfg;
     }

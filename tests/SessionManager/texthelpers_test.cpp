@@ -24,17 +24,15 @@ TEST(PinyinInitials, Table) {
         bool strict;
         const char* expected;
     } rows[] = {
-        {"ab\xD6\xD0", false, "ABZ"},            // ab中: zone 54, position 48
-        {"a\x81\x40", false, "A#"},              // a and a GBK extension character
-        {"a\x81\x40", true, ""},
-        {"\xB0\xA1", false, "A"},                // 啊, the first level-1 character
-        {"\xB0\xC5", false, "B"},                // 八 (1637 is B)
-        {"\xD7\xF9", false, "Z"},                // 座, the last level-1 character
-        {"\xD8\xA1\xF7\xFE", false, "CZ"},       // first and last level-2 characters
-        {"\xD8\xAD", false, "["},                // a level-2 entry without a usable initial
-        {"x1-y", false, "X1-Y"},
-        {"\xD6", false, "#"},                    // a lead byte at the end
-        {"\xB2\x40", false, "#"},                // GBK, not GB2312: no reading
+        {"ab\xD6\xD0", false, "ABZ"},                                 // ab中: zone 54, position 48
+        {"a\x81\x40", false, "A#"},                                   // a and a GBK extension character
+        {"a\x81\x40", true, ""},           {"\xB0\xA1", false, "A"},  // 啊, the first level-1 character
+        {"\xB0\xC5", false, "B"},                                     // 八 (1637 is B)
+        {"\xD7\xF9", false, "Z"},                                     // 座, the last level-1 character
+        {"\xD8\xA1\xF7\xFE", false, "CZ"},                            // first and last level-2 characters
+        {"\xD8\xAD", false, "["},                                     // a level-2 entry without a usable initial
+        {"x1-y", false, "X1-Y"},           {"\xD6", false, "#"},      // a lead byte at the end
+        {"\xB2\x40", false, "#"},                                     // GBK, not GB2312: no reading
     };
     for (const Row& row : rows) {
         EXPECT_EQ(Initials(row.text, 32, row.strict), row.expected) << row.text;
@@ -132,18 +130,14 @@ TEST(HQReqCodeKey, Table) {
         const char* code;
         WORD setcode;
     } rows[] = {
-        {4650, single, true, "600000", 0x0121},
-        {4679, single, true, "600000", 0x0121},
-        {4654, single, true, "600000", 0x0121},
-        {4652, single, false, "", 0xFFFF},
-        {4649, single, false, "", 0xFFFF},
-        {4651, multi, true, "000001", 1},
+        {4650, single, true, "600000", 0x0121}, {4679, single, true, "600000", 0x0121},
+        {4654, single, true, "600000", 0x0121}, {4652, single, false, "", 0xFFFF},
+        {4649, single, false, "", 0xFFFF},      {4651, multi, true, "000001", 1},
     };
     for (const Row& row : rows) {
         char code[23] = {};
         WORD setcode = 0xFFFF;
-        EXPECT_EQ(GetHQReqCodeKey(row.func, row.req, code, sizeof code, &setcode), row.result)
-            << row.func;
+        EXPECT_EQ(GetHQReqCodeKey(row.func, row.req, code, sizeof code, &setcode), row.result) << row.func;
         EXPECT_STREQ(code, row.code) << row.func;
         EXPECT_EQ(setcode, row.setcode) << row.func;
     }

@@ -96,10 +96,9 @@ TEST(MarketAbbreviation, Table) {
     const struct {
         int setcode;
         const char* name;
-    } cases[] = {{-1, "NONE"}, {0, "NONE"}, {3, "NONE"},  {4, "OZ"},   {13, "GO"}, {21, "NONE"},
-                 {22, "KB"},   {27, "FH"},  {35, "NONE"}, {44, "SB"},  {45, "NONE"}, {50, "BH"},
-                 {55, "HJ"},   {60, "MA"},  {62, "ZZ"},   {71, "GH"},  {73, "NONE"}, {74, "US"},
-                 {75, "NONE"}};
+    } cases[] = {{-1, "NONE"}, {0, "NONE"},  {3, "NONE"},  {4, "OZ"},    {13, "GO"},  {21, "NONE"}, {22, "KB"},
+                 {27, "FH"},   {35, "NONE"}, {44, "SB"},   {45, "NONE"}, {50, "BH"},  {55, "HJ"},   {60, "MA"},
+                 {62, "ZZ"},   {71, "GH"},   {73, "NONE"}, {74, "US"},   {75, "NONE"}};
     for (const auto& c : cases) EXPECT_STREQ(MarketAbbreviation(c.setcode), c.name) << c.setcode;
 }
 

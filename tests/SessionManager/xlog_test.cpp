@@ -40,10 +40,8 @@ protected:
 TEST_F(XLogTest, HeaderMatchesTheDocumentedShape) {
     XLog log;
     char szHead[128];
-    XLog::FormatHead(&log, XLOG_ERR, -1, 243, "/src/SessionManager/AppCore.cpp", szHead,
-                     sizeof szHead);
-    EXPECT_EQ(std::string(szHead),
-              "[2024-01-31/09:30:05.123][" + ThreadHex() + "][ERR ][ -1][AppCore: 243]:");
+    XLog::FormatHead(&log, XLOG_ERR, -1, 243, "/src/SessionManager/AppCore.cpp", szHead, sizeof szHead);
+    EXPECT_EQ(std::string(szHead), "[2024-01-31/09:30:05.123][" + ThreadHex() + "][ERR ][ -1][AppCore: 243]:");
 }
 
 TEST_F(XLogTest, LevelNamesAreWrittenWhole) {
@@ -55,8 +53,7 @@ TEST_F(XLogTest, LevelNamesAreWrittenWhole) {
     for (const Row& row : rows) {
         char szHead[128];
         XLog::FormatHead(&log, row.level, 0, 7, "a/b.cpp", szHead, sizeof szHead);
-        EXPECT_NE(std::string(szHead).find(std::string("]") + row.name + "[  0][b:   7]:"),
-                  std::string::npos)
+        EXPECT_NE(std::string(szHead).find(std::string("]") + row.name + "[  0][b:   7]:"), std::string::npos)
             << "level " << row.level << ": " << szHead;
     }
 }

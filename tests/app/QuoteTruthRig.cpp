@@ -39,7 +39,8 @@ const market::Security* FindKind(const market::CMarket& m, const char* kind) {
         if (is("深证主板")) bPick = bStock && s.m_nSetcode == market::kSZ && TruthCodeStarts(s, "00") && !s.m_bST;
         if (is("科创板")) bPick = bStock && s.m_nSetcode == market::kSH && TruthCodeStarts(s, "688");
         if (is("创业板")) bPick = bStock && s.m_nSetcode == market::kSZ && TruthCodeStarts(s, "30");
-        if (is("ST股")) bPick = bStock && s.IsAShareMarket() && s.m_bST && !TruthCodeStarts(s, "688") && !TruthCodeStarts(s, "30");
+        if (is("ST股"))
+            bPick = bStock && s.IsAShareMarket() && s.m_bST && !TruthCodeStarts(s, "688") && !TruthCodeStarts(s, "30");
         if (is("指数")) bPick = s.m_kind == Kind::kIndex && s.m_nSetcode == market::kSZ && s.m_strCode == "399001";
         if (is("板块")) bPick = s.m_kind == Kind::kBlock;
         if (is("港股")) bPick = bStock && s.m_nSetcode == market::kHK;
@@ -103,17 +104,20 @@ std::array<double, 3> Macd(const std::vector<double>& closes, int shortN, int lo
 }
 
 std::optional<Shown> ParseShown(const QString& text) {
-    static const QRegularExpression kNumber(QStringLiteral("^\\s*([+-]?\\d+)(?:\\.(\\d+))?\\s*(万亿|亿|万|%| BP)?\\s*$"));
+    static const QRegularExpression kNumber(
+        QStringLiteral("^\\s*([+-]?\\d+)(?:\\.(\\d+))?\\s*(万亿|亿|万|%| BP)?\\s*$"));
     const QRegularExpressionMatch match = kNumber.match(text);
     if (!match.hasMatch()) return std::nullopt;
     const QString fraction = match.captured(2);
     const QString unit = match.captured(3);
-    const double dScale = unit == QStringLiteral("万亿") ? 1e12 : unit == QStringLiteral("亿") ? 1e8
-                          : unit == QStringLiteral("万")  ? 1e4
-                                                          : 1;
+    const double dScale = unit == QStringLiteral("万亿") ? 1e12
+                          : unit == QStringLiteral("亿") ? 1e8
+                          : unit == QStringLiteral("万") ? 1e4
+                                                         : 1;
     Shown shown;
     shown.decimals = static_cast<int>(fraction.size());
-    const double dNumber = (match.captured(1) + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction)).toDouble();
+    const double dNumber =
+        (match.captured(1) + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction)).toDouble();
     shown.value = dNumber * dScale;
     shown.step = std::pow(10.0, -shown.decimals) * dScale;
     return shown;

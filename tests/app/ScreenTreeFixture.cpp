@@ -32,12 +32,20 @@ void RecordingTab::InitWithGGInfos(const QVariantList& infos) {
 }
 
 const char* const kSingleSecurityClasses[] = {
-    "KivGGViewController",  "KivFxtViewController", "KivFxtZhViewController", "KivZstViewController",
-    "KivFxZstViewController", "KivTickViewController", "KivMmpViewController", "KivWebViewController", nullptr};
-const char* const kOtherScreenClasses[] = {
-    "KivMGViewController",     "KivZXGViewController",    "KivBaseInfoViewController", "KivStockConnectViewController",
-    "KivObserveViewController", "KivZxgComboController",  "KivGgComboController",      "KivZxComboController",
-    "KivJyComboController",    "KivGgInfoComboController", nullptr};
+    "KivGGViewController",  "KivFxtViewController",   "KivFxtZhViewController",
+    "KivZstViewController", "KivFxZstViewController", "KivTickViewController",
+    "KivMmpViewController", "KivWebViewController",   nullptr};
+const char* const kOtherScreenClasses[] = {"KivMGViewController",
+                                           "KivZXGViewController",
+                                           "KivBaseInfoViewController",
+                                           "KivStockConnectViewController",
+                                           "KivObserveViewController",
+                                           "KivZxgComboController",
+                                           "KivGgComboController",
+                                           "KivZxComboController",
+                                           "KivJyComboController",
+                                           "KivGgInfoComboController",
+                                           nullptr};
 
 TestHost::TestHost(bool recordingContainers) {
     KivViewFactory& factory = viewFactory();

@@ -79,7 +79,8 @@ public:
 // The creator of a fake screen class standing for className.
 template <class Screen>
 KivViewCreator fakeCreator(const QString& className) {
-    return [className](KIVCoreSDKDelegate* delegate, const KivItemInfoPtr& item, const std::optional<QVariantMap>& param) {
+    return [className](KIVCoreSDKDelegate* delegate, const KivItemInfoPtr& item,
+                       const std::optional<QVariantMap>& param) {
         return std::unique_ptr<KivMacBaseViewController>(std::make_unique<Screen>(className, delegate, item, param));
     };
 }

@@ -4,13 +4,12 @@ namespace shelltest {
 
 ShellHost::ShellHost() {
     KivViewFactory& factory = viewFactory();
-    factory.RegisterViewClass("KivGgComboController",
-                              [this](KIVCoreSDKDelegate* d, const KivItemInfoPtr& item,
-                                     const std::optional<QVariantMap>& param) {
-                                  ++made;
-                                  return std::unique_ptr<KivMacBaseViewController>(
-                                      std::make_unique<SwitchGgScreen>("KivGgComboController", d, item, param));
-                              });
+    factory.RegisterViewClass("KivGgComboController", [this](KIVCoreSDKDelegate* d, const KivItemInfoPtr& item,
+                                                             const std::optional<QVariantMap>& param) {
+        ++made;
+        return std::unique_ptr<KivMacBaseViewController>(
+            std::make_unique<SwitchGgScreen>("KivGgComboController", d, item, param));
+    });
     for (const char* name : {"KivHqComboController", "KivZxgComboController", "KivJyComboController"}) {
         factory.RegisterViewClass(name, [this, name](KIVCoreSDKDelegate* d, const KivItemInfoPtr& item,
                                                      const std::optional<QVariantMap>& param) {

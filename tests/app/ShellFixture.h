@@ -57,9 +57,7 @@ class RecordingTabDelegate : public KivMacTabBarDelegate {
 public:
     std::vector<std::pair<std::string, std::uint64_t>> calls;
     void OnTabChanged(KivMacTabBar*, std::uint64_t index) override { calls.emplace_back("changed", index); }
-    void OnTabTouchSelectTabAtIndex(KivMacTabBar*, std::uint64_t index) override {
-        calls.emplace_back("again", index);
-    }
+    void OnTabTouchSelectTabAtIndex(KivMacTabBar*, std::uint64_t index) override { calls.emplace_back("again", index); }
 };
 
 }  // namespace shelltest

@@ -51,8 +51,9 @@ protected:
     // Today's transfers of the demo bank in the firm's list.
     int MarketTransfers() {
         CTcLoopbackResult moves;
-        m->Desk()->Call(market::CTradeDesk::kBankTransfers, kAccount,
-                        [](WORD id) { return id == 1101 ? std::string(kBank) : std::string(); }, &moves);
+        m->Desk()->Call(
+            market::CTradeDesk::kBankTransfers, kAccount,
+            [](WORD id) { return id == 1101 ? std::string(kBank) : std::string(); }, &moves);
         return static_cast<int>(moves.m_rows.size());
     }
 };
@@ -111,23 +112,22 @@ TEST_P(BankOutcomes, TheMessageTellsTheOutcomeAndTheTransferListShowsTheMarketsM
 
 INSTANTIATE_TEST_SUITE_P(
     TradeOutcomes, BankOutcomes,
-    ::testing::Values(
-        BankCase{"inRefused", "8.71", Way::In, TradeFault::kNone, Link::Up, "000000", "1000",
-                 "转帐请求失败,证券系统返回的原因:\r银行密码错误", false},
-        BankCase{"inLostAfterTheFirmTookIt", "8.72", Way::In, TradeFault::kTakeThenDrop, Link::Up, "123456", "1000",
-                 "转账结果未知,请查询资金后再操作", true},
-        BankCase{"inFirmSilent", "8.73", Way::In, TradeFault::kTakeSilently, Link::Up, "123456", "1000",
-                 "转账结果未知,请查询资金后再操作", true},
-        BankCase{"inNotSent", "8.74", Way::In, TradeFault::kNone, Link::Breaks, "123456", "1000",
-                 "交易连接已断开,转账未发送", false},
-        BankCase{"outRefused", "8.75", Way::Out, TradeFault::kNone, Link::Up, "111111", "2000000",
-                 "转帐请求失败,证券系统返回的原因:\r可取资金不足", false},
-        BankCase{"outLostAfterTheFirmTookIt", "8.76", Way::Out, TradeFault::kTakeThenDrop, Link::Up, "111111", "1000",
-                 "转账结果未知,请查询资金后再操作", true},
-        BankCase{"outFirmSilent", "8.77", Way::Out, TradeFault::kTakeSilently, Link::Up, "111111", "1000",
-                 "转账结果未知,请查询资金后再操作", true},
-        BankCase{"outNotSent", "8.78", Way::Out, TradeFault::kNone, Link::Breaks, "111111", "1000",
-                 "交易连接已断开,转账未发送", false}),
+    ::testing::Values(BankCase{"inRefused", "8.71", Way::In, TradeFault::kNone, Link::Up, "000000", "1000",
+                               "转帐请求失败,证券系统返回的原因:\r银行密码错误", false},
+                      BankCase{"inLostAfterTheFirmTookIt", "8.72", Way::In, TradeFault::kTakeThenDrop, Link::Up,
+                               "123456", "1000", "转账结果未知,请查询资金后再操作", true},
+                      BankCase{"inFirmSilent", "8.73", Way::In, TradeFault::kTakeSilently, Link::Up, "123456", "1000",
+                               "转账结果未知,请查询资金后再操作", true},
+                      BankCase{"inNotSent", "8.74", Way::In, TradeFault::kNone, Link::Breaks, "123456", "1000",
+                               "交易连接已断开,转账未发送", false},
+                      BankCase{"outRefused", "8.75", Way::Out, TradeFault::kNone, Link::Up, "111111", "2000000",
+                               "转帐请求失败,证券系统返回的原因:\r可取资金不足", false},
+                      BankCase{"outLostAfterTheFirmTookIt", "8.76", Way::Out, TradeFault::kTakeThenDrop, Link::Up,
+                               "111111", "1000", "转账结果未知,请查询资金后再操作", true},
+                      BankCase{"outFirmSilent", "8.77", Way::Out, TradeFault::kTakeSilently, Link::Up, "111111", "1000",
+                               "转账结果未知,请查询资金后再操作", true},
+                      BankCase{"outNotSent", "8.78", Way::Out, TradeFault::kNone, Link::Breaks, "111111", "1000",
+                               "交易连接已断开,转账未发送", false}),
     [](const ::testing::TestParamInfo<BankCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,15 +43,16 @@ protected:
     std::string Place(const market::Security& s, double price) {
         CTcLoopbackResult r;
         const std::string text = market::Decimal(price, s.m_nDecimals);
-        m->Desk()->Call(market::CTradeDesk::kOrder, kAccount,
-                        [&](WORD id) -> std::string {
-                            if (id == 130) return "0";
-                            if (id == 140) return s.m_strCode;
-                            if (id == 144) return "100";
-                            if (id == 145) return text;
-                            return {};
-                        },
-                        &r);
+        m->Desk()->Call(
+            market::CTradeDesk::kOrder, kAccount,
+            [&](WORD id) -> std::string {
+                if (id == 130) return "0";
+                if (id == 140) return s.m_strCode;
+                if (id == 144) return "100";
+                if (id == 145) return text;
+                return {};
+            },
+            &r);
         return r.m_nReturn == 0 && !r.m_rows.empty() ? r.m_rows[0][0] : std::string();
     }
     static int RowOf(const CancelGridModel& model, const std::string& contract) {
@@ -119,16 +120,16 @@ TEST_P(CancelOutcomes, TheResultTellsTheOutcomeAndTheReloadedListShowsTheMarkets
     EXPECT_EQ(model.numberOfRows(), m->Desk()->OrderCount(kAccount));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TradeOutcomes, CancelOutcomes,
-    ::testing::Values(CancelCase{"refused", "8.61", TradeFault::kNone, Link::Up, Which::Filled,
-                                 "撤单失败!\r\r证券系统返回的原因:\r委托已成交,不能撤单", false},
-                      CancelCase{"lostAfterTheFirmTookIt", "8.62", TradeFault::kTakeThenDrop, Link::Up, Which::Open,
-                                 "撤单结果未知,请到当日委托中查询确认", true},
-                      CancelCase{"firmSilent", "8.63", TradeFault::kTakeSilently, Link::Up, Which::Open,
-                                 "撤单结果未知,请到当日委托中查询确认", true},
-                      CancelCase{"notSent", "8.64", TradeFault::kNone, Link::Breaks, Which::Open,
-                                 "交易连接已断开,撤单未发送", false}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TradeOutcomes, CancelOutcomes,
+                         ::testing::Values(CancelCase{"refused", "8.61", TradeFault::kNone, Link::Up, Which::Filled,
+                                                      "撤单失败!\r\r证券系统返回的原因:\r委托已成交,不能撤单", false},
+                                           CancelCase{"lostAfterTheFirmTookIt", "8.62", TradeFault::kTakeThenDrop,
+                                                      Link::Up, Which::Open, "撤单结果未知,请到当日委托中查询确认",
+                                                      true},
+                                           CancelCase{"firmSilent", "8.63", TradeFault::kTakeSilently, Link::Up,
+                                                      Which::Open, "撤单结果未知,请到当日委托中查询确认", true},
+                                           CancelCase{"notSent", "8.64", TradeFault::kNone, Link::Breaks, Which::Open,
+                                                      "交易连接已断开,撤单未发送", false}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -104,8 +104,8 @@ TEST(CompositeMarket, PagesShowTheMarket) {
         main->SWitchGg("601762", 1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Current<KivGgComboController>(delegate) != nullptr; }, kWaitMs));
         auto* gg = Current<KivGgComboController>(delegate);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return gg->m_gginfovc()->m_ggdict().value("ZQCODE").toString() == "601762"; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gg->m_gginfovc()->m_ggdict().value("ZQCODE").toString() == "601762"; },
+                                    kWaitMs));
         EXPECT_EQ(gg->centre(), GgCentre::Charts);
         auto* charts = dynamic_cast<KivFxZstViewController*>(gg->m_zsfxtvc());
         ASSERT_NE(charts, nullptr);
@@ -145,17 +145,21 @@ TEST(CompositeMarket, PagesShowTheMarket) {
         if (!zxg.isEmpty()) {
             auto* cell = dynamic_cast<KivFxZstViewController*>(panel->m_zsfxtarr()[0].get());
             ASSERT_NE(cell, nullptr);
-            const market::Security* security =
-                rig->Universe().Find(zxg[0].toList().value(0).toInt(), zxg[0].toList().value(1).toString().toStdString());
+            const market::Security* security = rig->Universe().Find(zxg[0].toList().value(0).toInt(),
+                                                                    zxg[0].toList().value(1).toString().toStdString());
             ASSERT_NE(security, nullptr);
             const int later = bridgetest::MarketRig::kMorning + 1800;
-            const float before =
-                rig->Data().QuoteAt(*security, market::MarketTime{bridgetest::MarketRig::kDay, bridgetest::MarketRig::kMorning}).m_fLast;
-            const float after = rig->Data().QuoteAt(*security, market::MarketTime{bridgetest::MarketRig::kDay, later}).m_fLast;
+            const float before = rig->Data()
+                                     .QuoteAt(*security, market::MarketTime{bridgetest::MarketRig::kDay,
+                                                                            bridgetest::MarketRig::kMorning})
+                                     .m_fLast;
+            const float after =
+                rig->Data().QuoteAt(*security, market::MarketTime{bridgetest::MarketRig::kDay, later}).m_fLast;
             const QString price = QString::number(after, 'f', security->m_nDecimals);
             ASSERT_NE(QString::number(before, 'f', security->m_nDecimals), price) << "the market moves in half an hour";
             rig.SetTime(later);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return cell->m_titleview()->m_gghqlabel()->text().startsWith(price); }, kWaitMs))
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return cell->m_titleview()->m_gghqlabel()->text().startsWith(price); }, kWaitMs))
                 << cell->m_titleview()->m_gghqlabel()->text().toStdString() << " for " << price.toStdString();
         }
 

@@ -92,7 +92,8 @@ TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
             main->OnTabChanged(main->tabBar(), static_cast<std::uint64_t>(i));
             KivMacBaseViewController* page = main->screenAt(static_cast<std::size_t>(i));
             ASSERT_NE(page, nullptr) << "page " << i;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return page->isViewLoaded() && !page->view()->size().isEmpty(); }, kDamagedHomeWaitMs))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page->isViewLoaded() && !page->view()->size().isEmpty(); },
+                                        kDamagedHomeWaitMs))
                 << "page " << i << " has no size";
         }
 
@@ -128,15 +129,32 @@ TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
 // engine and host configuration, the market tables, the trading sites,
 // the settings and the user's seeds.
 const char* const kFiles[] = {
-    "syscfg/UIConfig.xml",       "syscfg/size_set.xml",       "syscfg/taapi.xml",
-    "syscfg/timecfg.ini",        "syscfg/qscfg.ini",          "syscfg/version.plist",
-    "syscfg/webbridge.json",     "syscfg/ixdict.xml",         "syscfg/posinfo_6p.dict",
-    "syscfg.json",               "controllercustomsetting.plist", "config/breedhq.xml",
-    "config/breedconst.xml",     "config/hqzoneinfo.xml",     "config/mgrule.xml",
-    "config/colorset.xml",       "config/zbtype.dict",        "jycfg/eTrade.xml",
-    "jycfg/KivJyCoreV2.plist",   "jycfg/scinfo2.ini",         "skin/black/color_set.xml",
-    "skin/white/color_set.xml",  "user/customsetting.plist",  "user/zxg.plist",
-    "user/user_guest/zxg.blk",   "misc/FT2JT.dat",
+    "syscfg/UIConfig.xml",
+    "syscfg/size_set.xml",
+    "syscfg/taapi.xml",
+    "syscfg/timecfg.ini",
+    "syscfg/qscfg.ini",
+    "syscfg/version.plist",
+    "syscfg/webbridge.json",
+    "syscfg/ixdict.xml",
+    "syscfg/posinfo_6p.dict",
+    "syscfg.json",
+    "controllercustomsetting.plist",
+    "config/breedhq.xml",
+    "config/breedconst.xml",
+    "config/hqzoneinfo.xml",
+    "config/mgrule.xml",
+    "config/colorset.xml",
+    "config/zbtype.dict",
+    "jycfg/eTrade.xml",
+    "jycfg/KivJyCoreV2.plist",
+    "jycfg/scinfo2.ini",
+    "skin/black/color_set.xml",
+    "skin/white/color_set.xml",
+    "user/customsetting.plist",
+    "user/zxg.plist",
+    "user/user_guest/zxg.blk",
+    "misc/FT2JT.dat",
 };
 
 std::vector<DamageCase> Cases() {

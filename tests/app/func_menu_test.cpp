@@ -29,10 +29,8 @@ using kiv::platform::kAlertSecondButtonReturn;
 QString Describe(const QMenu* menu) {
     QStringList items;
     for (QAction* action : menu->actions()) {
-        if (action->menu())
-            items.append(action->text() + "[" + Describe(action->menu()) + "]");
-        else
-            items.append(action->text() + ":" + action->data().toString());
+        if (action->menu()) items.append(action->text() + "[" + Describe(action->menu()) + "]");
+        else items.append(action->text() + ":" + action->data().toString());
     }
     return items.join(",");
 }
@@ -49,9 +47,8 @@ protected:
         core.clients = {KivTradeClientLabel{"张三", "10001", false}, KivTradeClientLabel{"李四", "20002", true}};
         for (const char* name : {kiv::notifications::MSG_LOGIN_QUIT, kiv::notifications::MSG_JY_LOCKED})
             kiv::platform::NotificationCenter::defaultCenter().addObserver(
-                &observer, name, [this](const kiv::platform::Notification& n) {
-                    posted.append(n.name + " " + n.object.toString());
-                });
+                &observer, name,
+                [this](const kiv::platform::Notification& n) { posted.append(n.name + " " + n.object.toString()); });
     }
     void TearDown() override { kiv::platform::AlertPresenter::install(nullptr); }
 

@@ -15,11 +15,10 @@
 namespace {
 
 const std::pair<const char*, const char*> kNames[] = {
-    {"HQGG", "KivGGViewController"},    {"ZST", "KivZstViewController"},
-    {"FXTHERI", "KivFxtViewController"}, {"FXTZH", "KivFxtZhViewController"},
-    {"MMP", "KivMmpViewController"},    {"TICK", "KivTickViewController"},
-    {"SSXS", "KivBaseInfoViewController"}, {"FSFX", "KivFxZstViewController"},
-    {"F10", "KivF10ViewController"},    {"DGTLCOMBO", "KivDgtlController"},
+    {"HQGG", "KivGGViewController"},       {"ZST", "KivZstViewController"},    {"FXTHERI", "KivFxtViewController"},
+    {"FXTZH", "KivFxtZhViewController"},   {"MMP", "KivMmpViewController"},    {"TICK", "KivTickViewController"},
+    {"SSXS", "KivBaseInfoViewController"}, {"FSFX", "KivFxZstViewController"}, {"F10", "KivF10ViewController"},
+    {"DGTLCOMBO", "KivDgtlController"},
 };
 
 TEST(GGModule, RegistersTheTenNamesAndASecondCallIsRefused) {

@@ -22,7 +22,8 @@ protected:
         market::DemoAccount account = market::CMarket::DefaultAccount();
         account.m_strCustomer = "100000001";
         account.m_strHkHolder = "H000000001";
-        account.m_holdings = {{market::kSH, "*1", 2000, 12.5}, {market::kSZ, "*1", 1000, 8.8}, {market::kHK, "*1", 2000, 20}};
+        account.m_holdings = {
+            {market::kSH, "*1", 2000, 12.5}, {market::kSZ, "*1", 1000, 8.8}, {market::kHK, "*1", 2000, 20}};
         options.m_accounts = {account};
     }
     // The column of the grid whose title is the text; -1 for none.
@@ -39,8 +40,8 @@ TEST_F(HoldingsPage, PricesAreTheQuotesAndEachCurrencySumsItsOwnHoldings) {
     auto* holdings = PageTabAs<KivQueryController>(4);
     ASSERT_TRUE(holdings && holdings->queryView());
     QueryGridModel& grid = holdings->queryView()->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isBusy() && grid.numberOfRows() == 3 && grid.stzjgf.zzc[0] > 0; },
-                                kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !grid.isBusy() && grid.numberOfRows() == 3 && grid.stzjgf.zzc[0] > 0; }, kWaitMs))
         << grid.numberOfRows() << " rows";
     const int code = ColumnOf(grid, QStringLiteral("证券代码"));
     const int price = ColumnOf(grid, QStringLiteral("当前价"));

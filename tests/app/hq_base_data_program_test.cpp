@@ -50,8 +50,9 @@ public:
             in.close();
             const QByteArray cluster = QStringLiteral(R"(<Cluster ID="100" Name="行情主站">)").toUtf8();
             const QByteArray silent =
-                QStringLiteral(R"(<Cluster ID="100" Name="行情主站" DefHost="9">)"
-                               R"(<Host ID="9" Name="静默行情" Address="127.0.0.1" Addr="127.0.0.1" Port="%1" Weight="100"/>)")
+                QStringLiteral(
+                    R"(<Cluster ID="100" Name="行情主站" DefHost="9">)"
+                    R"(<Host ID="9" Name="静默行情" Address="127.0.0.1" Addr="127.0.0.1" Port="%1" Weight="100"/>)")
                     .arg(m_silent)
                     .toUtf8();
             if (xml.contains(cluster)) {
@@ -102,8 +103,9 @@ protected:
         delegate->setTerminator([this] { ++terminations; });
         QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [this] { shown = true; });
         delegate->applicationDidFinishLaunching();
-        const bool up = QTest::qWaitFor(
-            [&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); }, kHqBaseDataProgramWaitMs);
+        const bool up =
+            QTest::qWaitFor([&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); },
+                            kHqBaseDataProgramWaitMs);
         EXPECT_TRUE(up) << "the login window";
         EXPECT_TRUE(delegate->m_rewritten) << "the silent host is in the quote cluster";
         EXPECT_TRUE(delegate->repointError().isEmpty()) << delegate->repointError().toStdString();
@@ -125,7 +127,8 @@ TEST_F(HqBaseDataProgram, TheSearchPicksTheMarketAndItsBaseDataLeadsToTheMainWin
     ASSERT_EQ(login->siteFinder().m_tradesites().size(), 2u);
     EXPECT_EQ(login->g_pHqComm, delegate->GetHqHostComm());
     login->FindFastedHqSite();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kHqBaseDataProgramWaitMs)) << login->showTipsLabel->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kHqBaseDataProgramWaitMs))
+        << login->showTipsLabel->text().toStdString();
     EXPECT_TRUE(alerts.records().empty());
 
     // The market is the current host and the cluster's default from now on.
@@ -154,9 +157,11 @@ TEST_F(HqBaseDataProgram, AForcedUpgradeEndsTheProgramAfterItsAlert) {
     KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.74"));
     ASSERT_NE(login, nullptr);
     login->FindFastedHqSite();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return terminations > 0; }, kHqBaseDataProgramWaitMs)) << login->showTipsLabel->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminations > 0; }, kHqBaseDataProgramWaitMs))
+        << login->showTipsLabel->text().toStdString();
     ASSERT_EQ(alerts.records().size(), 1u);
-    EXPECT_EQ(alerts.records()[0].request.informativeText, QStringLiteral("您的版本需要更新,请到券商官网下载新版本,谢谢!"));
+    EXPECT_EQ(alerts.records()[0].request.informativeText,
+              QStringLiteral("您的版本需要更新,请到券商官网下载新版本,谢谢!"));
     EXPECT_FALSE(shown) << "no main window after a forced upgrade";
     EXPECT_EQ(terminations, 1);
 }

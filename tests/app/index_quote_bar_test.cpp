@@ -110,7 +110,10 @@ TEST(IndexQuoteBarModel, TheFixedListMakesOneRequestOf120Bytes) {
     EXPECT_EQ(requests[0].nTarget, 0u);
     EXPECT_EQ(requests[0].option, QStringLiteral("0"));
 
-    QByteArray golden = QByteArray::fromHex("2b12" "93000080") + QByteArray(16, '\0') + QByteArray::fromHex("0400");
+    QByteArray golden = QByteArray::fromHex(
+                            "2b12"
+                            "93000080") +
+                        QByteArray(16, '\0') + QByteArray::fromHex("0400");
     const std::pair<const char*, const char*> entries[] = {
         {"0100", "999999"}, {"0000", "399001"}, {"0000", "399005"}, {"0000", "399006"}};
     for (const auto& [market, code] : entries) golden += QByteArray::fromHex(market) + Padded(code, 22);
@@ -244,9 +247,8 @@ TEST(IndexQuoteBarModel, TurnoverTexts) {
         double amount;
         const char* text;
     } cases[] = {
-        {123456789, "1.23亿"}, {98765432, "9877万"}, {56789, "5.68万"},  {5000, "0.50万"},
-        {100000000, "1.00亿"}, {2345678901, "23.5亿"}, {98765432100, "988亿"}, {456789, "45.7万"},
-        {0, "0.00万"},
+        {123456789, "1.23亿"},  {98765432, "9877万"},   {56789, "5.68万"},  {5000, "0.50万"}, {100000000, "1.00亿"},
+        {2345678901, "23.5亿"}, {98765432100, "988亿"}, {456789, "45.7万"}, {0, "0.00万"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IndexQuoteBarModel::TurnoverText(c.amount), QString::fromUtf8(c.text)) << c.amount;
@@ -270,7 +272,8 @@ TEST(IndexQuoteBarModel, TheAuxiliarySocketAnswerTakesItsOptionFromTheIndex) {
         if (c.domain == nullptr) {
             EXPECT_FALSE(model.Quote(QStringLiteral("0399001")).has_value());
         } else {
-            EXPECT_EQ(model.Quote(QStringLiteral("0399001"))->value(QStringLiteral("DOMAIN")), QString::fromLatin1(c.domain));
+            EXPECT_EQ(model.Quote(QStringLiteral("0399001"))->value(QStringLiteral("DOMAIN")),
+                      QString::fromLatin1(c.domain));
         }
     }
 }

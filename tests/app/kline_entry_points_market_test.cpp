@@ -76,7 +76,8 @@ TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
         // click).
         QTest::mouseClick(kline->childNamed(QStringLiteral("m_chiplabel")), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return kline->IsChipFlag(); }, kKlineEntryWaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kline->chipView() && kline->chipView()->isVisible(); }, kKlineEntryWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return kline->chipView() && kline->chipView()->isVisible(); }, kKlineEntryWaitMs));
         QTest::mouseClick(kline->childNamed(QStringLiteral("m_chiplabel")), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !kline->IsChipFlag(); }, kKlineEntryWaitMs));
 
@@ -87,7 +88,8 @@ TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return indicators->isVisible(); }, kKlineEntryWaitMs));
         QTest::mouseClick(indicators, Qt::LeftButton);
         EKivSelFxtZb* chooser = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = ShownWidgetOfType<EKivSelFxtZb>()) != nullptr; }, kKlineEntryWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = ShownWidgetOfType<EKivSelFxtZb>()) != nullptr; },
+                                    kKlineEntryWaitMs));
         ASSERT_NE(chooser->m_zbseg(), nullptr);
         ASSERT_NE(chooser->m_newzbview(), nullptr) << "the user-formula features are on";
         chooser->OnClick(1, 1);
@@ -95,7 +97,8 @@ TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
         ASSERT_NE(chooser->m_newzbview()->label14(), nullptr);
         EXPECT_EQ(chooser->m_newzbview()->label14()->text(), QStringLiteral("+ 新建指标"));
         QTest::mouseClick(chooser->m_newzbview()->label14(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([] { return ShownTopWindowTitled(QStringLiteral("新建公式")) != nullptr; }, kKlineEntryWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownTopWindowTitled(QStringLiteral("新建公式")) != nullptr; },
+                                    kKlineEntryWaitMs))
             << "the formula editor's window";
         window->close();
     }

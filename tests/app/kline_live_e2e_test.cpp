@@ -105,13 +105,33 @@ bool SameNewestBar(const Chart& c, const market::KBar& b) {
 // the moving averages and of the volume pane, and the detail box.
 std::string Describe(const Chart& c, const market::KBar& b) {
     const std::vector<Analyse_Unit>& held = c.model().m_AnalyseData;
-    QString s = QStringLiteral("market %1 %2 c%3 h%4 l%5 v%6").arg(b.m_nDate).arg(b.m_nTime).arg(b.m_fClose).arg(b.m_fHigh).arg(b.m_fLow).arg(b.m_dVolume * 100);
+    QString s = QStringLiteral("market %1 %2 c%3 h%4 l%5 v%6")
+                    .arg(b.m_nDate)
+                    .arg(b.m_nTime)
+                    .arg(b.m_fClose)
+                    .arg(b.m_fHigh)
+                    .arg(b.m_fLow)
+                    .arg(b.m_dVolume * 100);
     if (!held.empty()) {
         const Analyse_Unit& l = held.back();
-        s += QStringLiteral(" chart(%7 bars) %1 %2 c%3 h%4 l%5 v%6").arg(l.date).arg(l.time).arg(l.closep).arg(l.highp).arg(l.lowp).arg(l.volumn).arg(held.size());
+        s += QStringLiteral(" chart(%7 bars) %1 %2 c%3 h%4 l%5 v%6")
+                 .arg(l.date)
+                 .arg(l.time)
+                 .arg(l.closep)
+                 .arg(l.highp)
+                 .arg(l.lowp)
+                 .arg(l.volumn)
+                 .arg(held.size());
     }
-    s += QStringLiteral(" model %1 read %2 touching %3 pending %4").arg(c.model().m_zqdm).arg(c.model().m_ReadNum).arg(c.model().m_btouching).arg(c.model().answerPending());
-    s += QStringLiteral(" adjustment %1 host %2 code %3").arg(c.model().fqFlag).arg(reinterpret_cast<quintptr>(c.host), 0, 16).arg(c.host->m_zqcode());
+    s += QStringLiteral(" model %1 read %2 touching %3 pending %4")
+             .arg(c.model().m_zqdm)
+             .arg(c.model().m_ReadNum)
+             .arg(c.model().m_btouching)
+             .arg(c.model().answerPending());
+    s += QStringLiteral(" adjustment %1 host %2 code %3")
+             .arg(c.model().fqFlag)
+             .arg(reinterpret_cast<quintptr>(c.host), 0, 16)
+             .arg(c.host->m_zqcode());
     return s.toStdString();
 }
 
@@ -122,7 +142,8 @@ void ExpectCaptionsOf(const Chart& c, const std::vector<market::KBar>& bars) {
     QStringList mas;
     for (int k = 1; k <= 4; ++k) mas << c.label(QStringLiteral("mainzb%1").arg(k));
     const QString all = mas.join(QLatin1Char(' '));
-    for (const int n : {5, 10, 20}) EXPECT_TRUE(all.contains(Fixed(MeanClose(bars, n), 2))) << n << ": " << all.toStdString();
+    for (const int n : {5, 10, 20})
+        EXPECT_TRUE(all.contains(Fixed(MeanClose(bars, n), 2))) << n << ": " << all.toStdString();
     // The volume pane: the bar's hands and their averages, as volumes read.
     EXPECT_EQ(c.label(QStringLiteral("vol1")), FxtVolumeText(b.m_dVolume));
     EXPECT_EQ(c.label(QStringLiteral("vol2")), FxtVolumeText(MeanVolume(bars, 5)));
@@ -153,7 +174,9 @@ void ExpectReadableAxes(const Chart& c) {
         const QRect r = w->geometry();
         EXPECT_GT(r.width(), 0) << text.toStdString();
         EXPECT_GT(r.height(), 0) << text.toStdString();
-        EXPECT_TRUE(c.view->rect().contains(r)) << text.toStdString() << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in " << c.view->width() << "x" << c.view->height();
+        EXPECT_TRUE(c.view->rect().contains(r))
+            << text.toStdString() << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in "
+            << c.view->width() << "x" << c.view->height();
         for (const auto& [other, otherText] : shown)
             EXPECT_FALSE(r.intersects(other)) << text.toStdString() << " over " << otherText.toStdString();
         shown.emplace_back(r, text);
@@ -201,13 +224,15 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
         ClickPeriod(page->m_fxzsSeg(), QStringLiteral("日K"));
         const int fq = c.model().fqFlag;
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return c.model().periodIndex == 4 && SameNewestBar(c, MarketBars(rig, stock, market::kDay, fq).back()); },
+            [&] {
+                return c.model().periodIndex == 4 && SameNewestBar(c, MarketBars(rig, stock, market::kDay, fq).back());
+            },
             kWaitMs));
         EXPECT_GT(c.model().m_ReadNum, 100);
         {
             const std::vector<market::KBar> bars = MarketBars(rig, stock, market::kDay, fq);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return c.label(QStringLiteral("vol1")) == FxtVolumeText(bars.back().m_dVolume); },
-                                        kWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return c.label(QStringLiteral("vol1")) == FxtVolumeText(bars.back().m_dVolume); }, kWaitMs));
             ExpectCaptionsOf(c, bars);
             ExpectReadableAxes(c);
             // The crosshair by the keyboard, on the newest bar: its box.
@@ -243,8 +268,8 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
             rig.SetMoment(kFriday, moment);
             const std::vector<market::KBar> bars = MarketBars(rig, stock, market::kDay, fq);
             ASSERT_TRUE(QTest::qWaitFor([&] { return SameNewestBar(c, bars.back()); }, kWaitMs));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return c.label(QStringLiteral("vol1")) == FxtVolumeText(bars.back().m_dVolume); },
-                                        kWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return c.label(QStringLiteral("vol1")) == FxtVolumeText(bars.back().m_dVolume); }, kWaitMs));
             ExpectCaptionsOf(c, bars);
             ExpectReadableAxes(c);
         }
@@ -264,7 +289,9 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
         // One-minute bars: new ones appear as the minutes pass.
         ClickPeriod(page->m_fxzsSeg(), QStringLiteral("1分"));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return c.model().periodIndex == 7 && SameNewestBar(c, MarketBars(rig, stock, market::kMin1, fq).back()); },
+            [&] {
+                return c.model().periodIndex == 7 && SameNewestBar(c, MarketBars(rig, stock, market::kMin1, fq).back());
+            },
             kWaitMs));
         for (int step = 1; step <= 3; ++step) {
             SCOPED_TRACE(step);
@@ -276,7 +303,8 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
                     rig->PumpPushes();
                     return SameNewestBar(c, bars.back());
                 },
-                kWaitMs)) << Describe(c, bars.back());
+                kWaitMs))
+                << Describe(c, bars.back());
             EXPECT_EQ(c.model().m_ReadNum, count + 1) << "a new minute, a new bar";
             ExpectReadableAxes(c);
         }

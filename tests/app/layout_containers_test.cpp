@@ -46,10 +46,8 @@ TEST_P(ViewLayoutSplit, OrientationAndShareLimits) {
     EXPECT_EQ(splitter->orientation(), c.orientation);
     // Limits across the split bound the split view itself.
     const bool limitsAlong = (c.orientation == Qt::Horizontal) == c.limitsOnWidth;
-    if (limitsAlong)
-        EXPECT_EQ(splitter->geometry(), QRect(0, 0, 1000, 600));
-    else
-        EXPECT_EQ(splitter->geometry().width(), 1000);
+    if (limitsAlong) EXPECT_EQ(splitter->geometry(), QRect(0, 0, 1000, 600));
+    else EXPECT_EQ(splitter->geometry().width(), 1000);
     EXPECT_EQ(splitter->handleWidth(), 1);
 
     const auto children = container->viewControllers();
@@ -77,24 +75,25 @@ TEST_P(ViewLayoutSplit, OrientationAndShareLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     ViewLayout, ViewLayoutSplit,
-    ::testing::Values(
-        SplitCase{"Vertical 1 with 0.3 to 0.7: side by side, limits on the widths", "Vertical:1",
-                  "ViewMinScale:0.3;ViewMaxScale:0.7", "ViewMinScale:0.3;ViewMaxScale:0.7", Qt::Horizontal, true,
-                  300, 700, 300, 700},
-        SplitCase{"Vertical absent: one above the other, limits on the heights", "", "ViewMinScale:0.3;ViewMaxScale:0.7",
-                  "ViewMinScale:0.3;ViewMaxScale:0.7", Qt::Vertical, false, 180, 420, 180, 420},
-        SplitCase{"a scale of 1.5 or -0.2 acts as 0.5", "", "ViewMaxScale:1.5", "ViewMinScale:-0.2", Qt::Vertical,
-                  false, -1, 300, 300, -1},
-        SplitCase{"Vertical YES: side by side, limits on the heights", "Vertical:YES", "ViewMinScale:0.3",
-                  "ViewMaxScale:0.9", Qt::Horizontal, false, 180, -1, -1, 540},
-        SplitCase{"Vertical 0: one above the other", "Vertical:0", "ViewMinScale:0.25", "", Qt::Vertical, false, 150,
-                  -1, -1, -1},
-        SplitCase{"a scale that is no number reads as 0", "Vertical:1", "ViewMinScale:abc", "ViewMaxScale:x",
-                  Qt::Horizontal, true, 0, -1, -1, 0}));
+    ::testing::Values(SplitCase{"Vertical 1 with 0.3 to 0.7: side by side, limits on the widths", "Vertical:1",
+                                "ViewMinScale:0.3;ViewMaxScale:0.7", "ViewMinScale:0.3;ViewMaxScale:0.7",
+                                Qt::Horizontal, true, 300, 700, 300, 700},
+                      SplitCase{"Vertical absent: one above the other, limits on the heights", "",
+                                "ViewMinScale:0.3;ViewMaxScale:0.7", "ViewMinScale:0.3;ViewMaxScale:0.7", Qt::Vertical,
+                                false, 180, 420, 180, 420},
+                      SplitCase{"a scale of 1.5 or -0.2 acts as 0.5", "", "ViewMaxScale:1.5", "ViewMinScale:-0.2",
+                                Qt::Vertical, false, -1, 300, 300, -1},
+                      SplitCase{"Vertical YES: side by side, limits on the heights", "Vertical:YES", "ViewMinScale:0.3",
+                                "ViewMaxScale:0.9", Qt::Horizontal, false, 180, -1, -1, 540},
+                      SplitCase{"Vertical 0: one above the other", "Vertical:0", "ViewMinScale:0.25", "", Qt::Vertical,
+                                false, 150, -1, -1, -1},
+                      SplitCase{"a scale that is no number reads as 0", "Vertical:1", "ViewMinScale:abc",
+                                "ViewMaxScale:x", Qt::Horizontal, true, 0, -1, -1, 0}));
 
 TEST(ViewLayout, OnlyExactlyTwoChildrenAreBuilt) {
-    for (const char* children : {"", "<Item ID=\"A\" Type=\"FXT\" Title=\"a\"/>",
-                                 "<Item ID=\"A\" Type=\"FXT\"/><Item ID=\"B\" Type=\"ZXG\"/><Item ID=\"C\" Type=\"ZST\"/>"}) {
+    for (const char* children :
+         {"", "<Item ID=\"A\" Type=\"FXT\" Title=\"a\"/>",
+          "<Item ID=\"A\" Type=\"FXT\"/><Item ID=\"B\" Type=\"ZXG\"/><Item ID=\"C\" Type=\"ZST\"/>"}) {
         kivtest::ScreenTree tree(
             kivtest::layoutWith(std::string("<Item ID=\"SPLIT\" Template=\"ViewLayout\">") + children + "</Item>"));
         auto screen = tree.build("SPLIT");
@@ -147,8 +146,8 @@ TEST(ScrollViewController, RowsStackWithTheirHeights) {
     const int width = column->documentView()->width();
     EXPECT_GT(width, 300);
     EXPECT_LE(width, 400);
-    EXPECT_EQ(rowsOf(*column), (QList<QRect>{QRect(0, 0, width, 300), QRect(0, 300, width, 500),
-                                             QRect(0, 800, width, 200)}));
+    EXPECT_EQ(rowsOf(*column),
+              (QList<QRect>{QRect(0, 0, width, 300), QRect(0, 300, width, 500), QRect(0, 800, width, 200)}));
     for (KivMacBaseViewController* child : column->viewControllers()) {
         EXPECT_EQ(child->vcdelegate(), column);
         EXPECT_EQ(child->view()->parentWidget(), column->documentView());
@@ -194,8 +193,8 @@ TEST(ScrollViewController, GgviewReachesEveryChild) {
     // Other types, "ResizeWeb" among them, are delivered to every child.
     screenLog().clear();
     screen->OnPushVC(message("ResizeWeb"));
-    EXPECT_EQ(screenLog(), (QStringList{"COLUMN ResizeWeb -", "R1 ResizeWeb down", "R2 ResizeWeb down",
-                                        "R3 ResizeWeb down"}));
+    EXPECT_EQ(screenLog(),
+              (QStringList{"COLUMN ResizeWeb -", "R1 ResizeWeb down", "R2 ResizeWeb down", "R3 ResizeWeb down"}));
 }
 
 }  // namespace

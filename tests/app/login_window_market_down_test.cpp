@@ -86,8 +86,9 @@ protected:
         delegate.setBundleVersion(QString::fromLatin1(version));
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [this] { shown = true; });
         delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kLoginDownWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); },
+                            kLoginDownWaitMs));
         ASSERT_TRUE(delegate.repointError().isEmpty()) << delegate.repointError().toStdString();
         ASSERT_TRUE(delegate.tradeError().isEmpty()) << delegate.tradeError().toStdString();
     }
@@ -206,7 +207,8 @@ TEST_F(LoginWindowMarketDown, ATradingLoginWithoutQuotesOpensTheMainWindowAndQuo
         main->window()->resize(1280, 720);
         QWidget* strip = main->offlineStrip();
         ASSERT_NE(strip, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isHidden(); }, kLoginDownWaitMs)) << "quotes are shown as down";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isHidden(); }, kLoginDownWaitMs))
+            << "quotes are shown as down";
         const QString said = static_cast<QLabel*>(strip)->text();
         EXPECT_TRUE(said.startsWith(QStringLiteral("行情连接已断开"))) << said.toStdString();
         EXPECT_GT(strip->height(), 0);

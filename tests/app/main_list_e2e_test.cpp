@@ -39,7 +39,8 @@ QColor RowBackground(NSRightClickSelTableView& table, int row) {
 
 // The list of the quote page's first zone, once the main window shows.
 KivMultiStockViewController* QuotePageList(KivAppDelegate& delegate) {
-    auto* combo = dynamic_cast<kiv::screens::KivHqComboController*>(delegate.appMainWindowController()->currentScreen());
+    auto* combo =
+        dynamic_cast<kiv::screens::KivHqComboController*>(delegate.appMainWindowController()->currentScreen());
     auto* page = dynamic_cast<KivTabViewController*>(combo ? combo->m_tabvc() : nullptr);
     auto* zone = dynamic_cast<KivMGViewController*>(page ? page->slotAt(0) : nullptr);
     return dynamic_cast<KivMultiStockViewController*>(zone ? zone->m_multiStockView() : nullptr);
@@ -66,7 +67,8 @@ TEST(MainWindowList, TheQuotePageListFillsFromTheMarketAndFollowsTheSkin) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { list = QuotePageList(delegate); });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list != nullptr; }, kMainListE2eWaitMs)) << "the quote page shows its list";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list != nullptr; }, kMainListE2eWaitMs))
+            << "the quote page shows its list";
         ASSERT_TRUE(list->m_cellData());
         KivAppMainWindowController* main = delegate.appMainWindowController();
         main->window()->resize(1280, 720);
@@ -144,14 +146,16 @@ TEST(MainWindowList, TheFirstZoneHoldsBothExchangesAndTheKeysReachItsLastRow) {
 
         // The selected row shows in the skin's selection colour.
         ASSERT_EQ(table->selectionModel()->selectedRows().value(0).row(), 0);
-        EXPECT_EQ(RowBackground(*table, 0), toQColor(KivColorSet::sharedInstance().GetColor("SCGrid", "BackColor_Sel")));
+        EXPECT_EQ(RowBackground(*table, 0),
+                  toQColor(KivColorSet::sharedInstance().GetColor("SCGrid", "BackColor_Sel")));
         EXPECT_EQ(RowBackground(*table, 2), SkinBackColour());
 
         // End on the focused table: the last row is selected and scrolled to,
         // whole below the header, and fills with the market's quote.
         main->window()->activateWindow();
         table->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(table); }, kWaitMs))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(table); }, kWaitMs))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         const int last = model->rowCount() - 1;

@@ -67,10 +67,9 @@ TEST_F(MainWindow, SwitchesSelectTheTabOfTheirFrameItem) {
         void (KivAppMainWindowController::*command)();
         std::uint64_t index;
     };
-    for (const Case& c : {Case{&KivAppMainWindowController::SWitchZxg, 1},
-                          Case{&KivAppMainWindowController::SWitchGg2, 2},
-                          Case{&KivAppMainWindowController::SwitchInfo, 3},
-                          Case{&KivAppMainWindowController::SwitchHq, 0}}) {
+    for (const Case& c :
+         {Case{&KivAppMainWindowController::SWitchZxg, 1}, Case{&KivAppMainWindowController::SWitchGg2, 2},
+          Case{&KivAppMainWindowController::SwitchInfo, 3}, Case{&KivAppMainWindowController::SwitchHq, 0}}) {
         (controller.get()->*c.command)();
         EXPECT_EQ(controller->tabBar()->selecteIndex(), c.index);
     }

@@ -35,7 +35,8 @@ const std::string kThree = R"(
 
 class ObservePage : public ::testing::Test {
 protected:
-    std::unique_ptr<KivObserveViewController> Build(const std::string& layout, const char* zones, QSize size = {600, 700}) {
+    std::unique_ptr<KivObserveViewController> Build(const std::string& layout, const char* zones,
+                                                    QSize size = {600, 700}) {
         tree = std::make_unique<kivtest::ScreenTree>(layout);
         if (zones) home().write("config/hqzoneinfo2.xml", zones);
         auto page = std::make_unique<KivObserveViewController>(&tree->host(), tree->item("PAGE"), std::nullopt);

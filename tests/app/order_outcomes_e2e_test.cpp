@@ -35,10 +35,10 @@ struct OrderCase {
     const char* version;
     TradeFault fault;
     Link link;
-    long long quantity;     // of the buy
-    const char* result;     // the sheet's short text
-    const char* detail;     // what its headline begins with
-    bool taken;             // the market holds the order afterwards
+    long long quantity;  // of the buy
+    const char* result;  // the sheet's short text
+    const char* detail;  // what its headline begins with
+    bool taken;          // the market holds the order afterwards
 };
 
 class OrderOutcomes : public TradePageRig, public ::testing::WithParamInterface<OrderCase> {};
@@ -91,12 +91,14 @@ TEST_P(OrderOutcomes, TheSheetTellsTheOutcomeAndTheTabsShowTheMarketsOrders) {
     EXPECT_EQ(held, c.taken ? 1 : 0);
     EXPECT_EQ(m->Desk()->Quantity(kAccount, market::kSH, stock->m_strCode), before + (c.taken ? c.quantity : 0));
     CancelGridModel& today = orders->cancelView()->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (GridRowShowing(today, code) >= 0) == c.taken && !today.m_bbusy; }, kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (GridRowShowing(today, code) >= 0) == c.taken && !today.m_bbusy; }, kWaitMs))
         << "today's orders do not show the market's";
     EXPECT_EQ(today.numberOfRows(), held);
     if (c.taken) {
         QueryGridModel& grid = holdings->queryView()->model();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return GridRowShowing(grid, code) >= 0; }, kWaitMs)) << "the holding is not shown";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return GridRowShowing(grid, code) >= 0; }, kWaitMs))
+            << "the holding is not shown";
         const int row = GridRowShowing(grid, code);
         bool quantityShown = false;
         for (int column = 0; column < 40; ++column)
@@ -105,16 +107,16 @@ TEST_P(OrderOutcomes, TheSheetTellsTheOutcomeAndTheTabsShowTheMarketsOrders) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TradeOutcomes, OrderOutcomes,
-    ::testing::Values(
-        OrderCase{"refused", "8.51", TradeFault::kNone, Link::Up, 1000000, "委托失败", "可用资金不足", false},
-        OrderCase{"lostAfterTheFirmTookIt", "8.52", TradeFault::kTakeThenDrop, Link::Up, 100, "委托结果未知",
-                  "委托结果未知,请到当日委托中查询确认", true},
-        OrderCase{"firmSilent", "8.53", TradeFault::kTakeSilently, Link::Up, 100, "委托结果未知",
-                  "委托结果未知,请到当日委托中查询确认", true},
-        OrderCase{"notSent", "8.54", TradeFault::kNone, Link::Breaks, 100, "委托未发送", "交易连接已断开,委托未发送",
-                  false}),
-    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TradeOutcomes, OrderOutcomes,
+                         ::testing::Values(OrderCase{"refused", "8.51", TradeFault::kNone, Link::Up, 1000000,
+                                                     "委托失败", "可用资金不足", false},
+                                           OrderCase{"lostAfterTheFirmTookIt", "8.52", TradeFault::kTakeThenDrop,
+                                                     Link::Up, 100, "委托结果未知",
+                                                     "委托结果未知,请到当日委托中查询确认", true},
+                                           OrderCase{"firmSilent", "8.53", TradeFault::kTakeSilently, Link::Up, 100,
+                                                     "委托结果未知", "委托结果未知,请到当日委托中查询确认", true},
+                                           OrderCase{"notSent", "8.54", TradeFault::kNone, Link::Breaks, 100,
+                                                     "委托未发送", "交易连接已断开,委托未发送", false}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

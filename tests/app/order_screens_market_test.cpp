@@ -54,8 +54,8 @@ private:
 
 const market::Security* TradableShanghaiShare(const market::CMarket& m) {
     for (const market::Security& s : m.Universe().All())
-        if (s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSH &&
-            s.m_strCode.rfind("60", 0) == 0 && !s.IsSuspended())
+        if (s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSH && s.m_strCode.rfind("60", 0) == 0 &&
+            !s.IsSuspended())
             return &s;
     return nullptr;
 }
@@ -86,8 +86,7 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
     market::MarketOptions options = marketrig::DemoFirmOptions({}, &error);
     ASSERT_TRUE(error.empty()) << error;
     // A weekday morning in the session, whatever the hour of the run.
-    const std::int64_t morning =
-        market::EpochMsOf(market::MarketTime{20240517, 10 * 3600 + 30 * 60});
+    const std::int64_t morning = market::EpochMsOf(market::MarketTime{20240517, 10 * 3600 + 30 * 60});
     options.m_clock = [morning] { return morning; };
     market::CMarket m(options);
     ASSERT_TRUE(m.Start(&error)) << error;
@@ -98,8 +97,7 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
     QStringList log;
     QObject observer;
     auto& centre = kiv::platform::NotificationCenter::defaultCenter();
-    centre.addObserver(&observer, kiv::notifications::MSG_WT_SEND,
-                       [&](const auto&) { log.append("MSG_WT_SEND"); });
+    centre.addObserver(&observer, kiv::notifications::MSG_WT_SEND, [&](const auto&) { log.append("MSG_WT_SEND"); });
     KivJyCoreV2::ResetSharedInstanceForTesting();
     {
         marketrig::TradingDelegate delegate(m.QuotePort(), m.TradePort());
@@ -112,34 +110,29 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
         if (queryTabs == QueryTabs::StandIns) {
             for (const char* className : {"KivCancelController", "KivQueryController"}) {
                 ASSERT_TRUE(delegate.viewFactory().RegisterViewClass(
-                    className, [&log](KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item,
-                                      const std::optional<QVariantMap>&) {
+                    className,
+                    [&log](KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item, const std::optional<QVariantMap>&) {
                         return std::unique_ptr<KivMacBaseViewController>(
                             std::make_unique<QueryStandIn>(log, sdk, item));
                     }));
             }
         }
         delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible();
-            },
-            kOrderScreensMarketWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); },
+                            kOrderScreensMarketWaitMs));
         ASSERT_TRUE(delegate.tradeError().isEmpty()) << delegate.tradeError().toStdString();
-        KivTradeLoginControllerV2* login =
-            KivTradeLoginWindowController::existingInstance()->m_loginVC();
+        KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
         ASSERT_NE(login, nullptr);
         login->account_Combobox->setEditText(QStringLiteral("10001"));
         login->password_Text->setText(QStringLiteral("111111"));
         login->m_loginbutton->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kOrderScreensMarketWaitMs));
-        ASSERT_TRUE(alerts.records().empty())
-            << alerts.records()[0].request.informativeText.toStdString();
+        ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
 
         // The trading page opens on its buy tab.
         delegate.appMainWindowController()->SwitchJy();
-        auto* page = dynamic_cast<KivJyComboController*>(
-            delegate.appMainWindowController()->currentScreen());
+        auto* page = dynamic_cast<KivJyComboController*>(delegate.appMainWindowController()->currentScreen());
         ASSERT_NE(page, nullptr);
         auto* tabs = dynamic_cast<KivTabViewController*>(page->m_tabvc());
         ASSERT_NE(tabs, nullptr);
@@ -150,13 +143,11 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
         EXPECT_TRUE(combo->m_buyvc()->m_bappearflag());
         auto* book = dynamic_cast<KivMmpViewController*>(combo->m_mmpvc());
         ASSERT_NE(book, nullptr);
-        KivMRMCControlViewController* form =
-            ProgramOrderForm(combo->m_buyvc()->kivMRMCControlViewController());
+        KivMRMCControlViewController* form = ProgramOrderForm(combo->m_buyvc()->kivMRMCControlViewController());
         ASSERT_NE(form, nullptr);
         auto* codeField = qobject_cast<QLineEdit*>(form->controlWidget(MrmcControl::CodeField));
         auto* priceField = qobject_cast<QLineEdit*>(form->controlWidget(MrmcControl::PriceField));
-        auto* amountField =
-            qobject_cast<QLineEdit*>(form->controlWidget(MrmcControl::BuyAmountField));
+        auto* amountField = qobject_cast<QLineEdit*>(form->controlWidget(MrmcControl::BuyAmountField));
         ASSERT_TRUE(codeField && priceField && amountField);
 
         // The code typed into the order form moves the order book.
@@ -187,8 +178,7 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
         QTest::mouseClick(form->controlWidget(MrmcControl::BuyClickButton), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, kOrderScreensMarketWaitMs));
         EXPECT_EQ(alerts.records()[0].request.messageText, QStringLiteral("交易确认"));
-        EXPECT_TRUE(alerts.records()[0].request.informativeText.contains(
-            QStringLiteral("委托价格:   ") + secondAsk));
+        EXPECT_TRUE(alerts.records()[0].request.informativeText.contains(QStringLiteral("委托价格:   ") + secondAsk));
         log.clear();
         ASSERT_TRUE(alerts.respond(kiv::platform::kAlertFirstButtonReturn));
         ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.records().size() > 1; }, kOrderScreensMarketWaitMs));
@@ -200,8 +190,8 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
             // The order refreshes both query tab sets at once.
             const int sent = static_cast<int>(log.indexOf("MSG_WT_SEND"));
             ASSERT_GE(sent, 0) << log.join(", ").toStdString();
-            EXPECT_EQ(log.mid(sent, 3), (QStringList{"MSG_WT_SEND", "ComboJY_DRWT RefreshView",
-                                                     "ComboJY_Query RefreshView"}));
+            EXPECT_EQ(log.mid(sent, 3),
+                      (QStringList{"MSG_WT_SEND", "ComboJY_DRWT RefreshView", "ComboJY_Query RefreshView"}));
             EXPECT_EQ(log.count("MSG_WT_SEND"), 1);
         } else {
             // The refreshed tabs list the order and the share it bought.
@@ -210,12 +200,12 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
             auto* holdings = TabScreen<KivQueryController>(combo->m_downtab());
             ASSERT_TRUE(orders && orders->cancelView() && holdings && holdings->queryView());
             EXPECT_TRUE(orders->cancelView()->model().m_bdrwtcx) << "today's orders";
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return RowOf(orders->cancelView()->model(), code) >= 0; }, kOrderScreensMarketWaitMs))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(orders->cancelView()->model(), code) >= 0; },
+                                        kOrderScreensMarketWaitMs))
                 << "the order is not among today's orders";
             EXPECT_EQ(orders->cancelView()->model().numberOfRows(), 1);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return RowOf(holdings->queryView()->model(), code) >= 0; }, kOrderScreensMarketWaitMs))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(holdings->queryView()->model(), code) >= 0; },
+                                        kOrderScreensMarketWaitMs))
                 << "the bought share is not among the holdings";
         }
         alerts.respond(kiv::platform::kAlertFirstButtonReturn);

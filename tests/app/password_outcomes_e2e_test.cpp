@@ -96,7 +96,8 @@ TEST_P(PasswordOutcomes, TheMessageTellsTheOutcomeAndTheNextLoginSettlesThePassw
         EXPECT_FALSE(CoreTakes(c.fresh));
     }
     ASSERT_NE(KivJyCoreV2::sharedInstance().GetActiveClientInfo(0), nullptr) << "the account is still logged in";
-    EXPECT_TRUE(alerts.records().size() == 1) << "no further alert: " << alerts.records().back().request.informativeText.toStdString();
+    EXPECT_TRUE(alerts.records().size() == 1)
+        << "no further alert: " << alerts.records().back().request.informativeText.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -35,9 +35,7 @@ QProcessEnvironment ProgramEnvironment(const QString& root) {
     return env;
 }
 
-bool SanitizerSpoke(const QByteArray& log) {
-    return log.contains("Sanitizer") || log.contains("runtime error:");
-}
+bool SanitizerSpoke(const QByteArray& log) { return log.contains("Sanitizer") || log.contains("runtime error:"); }
 
 TEST(StartUpProgram, ShowsTheLoginWindowAndStopsCleanlyOnAStopSignal) {
     struct Case {
@@ -70,7 +68,8 @@ TEST(StartUpProgram, ShowsTheLoginWindowAndStopsCleanlyOnAStopSignal) {
             return log.contains(line);
         };
         if (c.shown) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return logged("the trading login window is shown"); }, kProgramProcessWaitMs))
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return logged("the trading login window is shown"); }, kProgramProcessWaitMs))
                 << log.data();
             EXPECT_EQ(program.state(), QProcess::Running) << log.data();
         } else {

@@ -83,9 +83,8 @@ TEST(QuoteSiteHelpers, NextHostAndChangeWrap) {
 }
 
 TEST(QuoteSiteHelpers, NothingWithoutTheQuoteCluster) {
-    for (const QVariantMap& clusters :
-         {QVariantMap{}, QVariantMap{{"101", Clusters("A").value("100")}},
-          QVariantMap{{"100", QVariantMap{{"DefHost", "A"}, {"100", QVariantList{}}}}}}) {
+    for (const QVariantMap& clusters : {QVariantMap{}, QVariantMap{{"101", Clusters("A").value("100")}},
+                                        QVariantMap{{"100", QVariantMap{{"DefHost", "A"}, {"100", QVariantList{}}}}}}) {
         std::int32_t current = 1;
         EXPECT_FALSE(LoginSite(clusters, HostSet("A"), true, current).has_value());
         EXPECT_FALSE(NextSite(clusters, current).has_value());

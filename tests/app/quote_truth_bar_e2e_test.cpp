@@ -32,8 +32,8 @@ TEST(QuoteTruthMarket, TheBottomBarsIndexesAreTheMarketsAtEveryMoment) {
         program.SetTime(nMoment);
         table.SetKind(QString::asprintf("%02d:%02d", nMoment / 3600, nMoment / 60 % 60).toStdString());
         const auto quoteOf = [&](const QString& entry) {
-            const market::Security* s = program.Market().Universe().Find(IndexQuoteBarModel::EntryMarket(entry),
-                                                                        IndexQuoteBarModel::EntryCode(entry).toStdString());
+            const market::Security* s = program.Market().Universe().Find(
+                IndexQuoteBarModel::EntryMarket(entry), IndexQuoteBarModel::EntryCode(entry).toStdString());
             return s ? std::optional<market::Quote>(program.QuoteOf(*s)) : std::nullopt;
         };
         // The bar asks every two seconds: until it shows this moment.

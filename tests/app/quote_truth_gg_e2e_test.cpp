@@ -140,7 +140,8 @@ std::optional<Expect> GridValue(const QString& caption, const market::Quote& q, 
     if (caption == "行业") {
         const auto& industries = market.Universe().Industries();
         const std::size_t i = static_cast<std::size_t>(s.m_nIndustry - 1);
-        return Expect{std::nullopt, -1, i < industries.size() ? QString::fromStdString(industries[i].m_strName) : QString()};
+        return Expect{std::nullopt, -1,
+                      i < industries.size() ? QString::fromStdString(industries[i].m_strName) : QString()};
     }
     return std::nullopt;
 }
@@ -283,8 +284,10 @@ void CheckChart(truthtest::Table& table, kiv::charts::EKivZstView& chart, const 
         for (int k = 0; k < 3; ++k) {
             const kiv::charts::ZstLabel* caption = labels.caption(2, k + 1);
             table.Text(std::string("bottom caption ") + std::to_string(k + 1) + " name",
-                       caption ? caption->text.section(QLatin1Char(' '), 0, 0) : QString(), QString::fromLatin1(kNames[k]));
-            table.Number(std::string("bottom caption ") + kNames[k], CaptionValue(caption), macd[static_cast<std::size_t>(k)]);
+                       caption ? caption->text.section(QLatin1Char(' '), 0, 0) : QString(),
+                       QString::fromLatin1(kNames[k]));
+            table.Number(std::string("bottom caption ") + kNames[k], CaptionValue(caption),
+                         macd[static_cast<std::size_t>(k)]);
         }
     } else {
         table.Text("bottom pane title", labels.m_zblabel->text, QStringLiteral("MACD(12,26,9)"));
@@ -297,7 +300,8 @@ bool WaitForMoment(const Page& page, const market::Security& s, truthtest::Progr
     const market::Quote q = program.QuoteOf(s);
     return QTest::qWaitFor(
         [&] {
-            if (!page.base || !page.base->m_info() || page.base->m_info()->gpcode != QString::fromStdString(s.m_strCode))
+            if (!page.base || !page.base->m_info() ||
+                page.base->m_info()->gpcode != QString::fromStdString(s.m_strCode))
                 return false;
             const bool bPrice = page.base->labelWithTag(0)->text().toDouble() == 0 ||
                                 std::fabs(page.base->labelWithTag(0)->text().toDouble() - q.Price()) <

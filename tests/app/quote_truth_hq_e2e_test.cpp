@@ -73,9 +73,10 @@ void CheckList(truthtest::Table& table, KivMultiStockViewController& list, truth
     for (int row = 0; row < nRows; ++row) {
         const QVariantMap record = list.multiStockItems().array().value(row).toMap();
         const market::Security* s = program.Market().Universe().Find(record.value("ZQSETCODE").toInt(),
-                                                                    record.value("ZQCODE").toString().toStdString());
+                                                                     record.value("ZQCODE").toString().toStdString());
         if (!s) {
-            table.Text("row " + std::to_string(row + 1), record.value("ZQCODE").toString(), "(a security of the market)");
+            table.Text("row " + std::to_string(row + 1), record.value("ZQCODE").toString(),
+                       "(a security of the market)");
             continue;
         }
         const market::Quote q = program.QuoteOf(*s);

@@ -103,7 +103,8 @@ TEST(QuoteTruthMarket, BlocksAndF10ShowOnTheSingleStockAndInformationPagesForEve
         for (int tab : {0, 1}) {
             table.SetScreen(tab == 0 ? "information page, 个股资讯" : "information page, 个股详情");
             KivWebViewController* page = WebTab(info->m_tabvc(), tab);
-            table.Text("所属板块", page ? BlocksOf(*page, code).value_or(QStringLiteral("读取中…")) : QString(), blocks);
+            table.Text("所属板块", page ? BlocksOf(*page, code).value_or(QStringLiteral("读取中…")) : QString(),
+                       blocks);
         }
         table.SetScreen("information page, F10资料");
         auto* tabs = dynamic_cast<KivTabViewController*>(info->m_tabvc());
@@ -113,17 +114,16 @@ TEST(QuoteTruthMarket, BlocksAndF10ShowOnTheSingleStockAndInformationPagesForEve
         ASSERT_NE(f10, nullptr);
         auto* view = qobject_cast<EUF10*>(f10->view());
         ASSERT_NE(view, nullptr);
-        const std::vector<market::F10Chapter> chapters =
-            market::F10Chapters(program.Market().Data(), s, program.Now());
+        const std::vector<market::F10Chapter> chapters = market::F10Chapters(program.Market().Data(), s, program.Now());
         // The first chapter's first line (the clean-up of table lines
         // leaves it as the market wrote it), or the page's own word for a
         // security without chapters (indexes, blocks).
-        const QString firstLine =
-            chapters.empty() ? QStringLiteral("暂无数据")
-                             : DecodeGB18030(QByteArray::fromStdString(chapters.front().m_strText))
-                                   .value_or(QString())
-                                   .section(QLatin1Char('\n'), 0, 0)
-                                   .trimmed();
+        const QString firstLine = chapters.empty()
+                                      ? QStringLiteral("暂无数据")
+                                      : DecodeGB18030(QByteArray::fromStdString(chapters.front().m_strText))
+                                            .value_or(QString())
+                                            .section(QLatin1Char('\n'), 0, 0)
+                                            .trimmed();
         const auto shownFirstLine = [&] { return view->shownText().section(QLatin1Char('\n'), 0, 0).trimmed(); };
         static_cast<void>(QTest::qWaitFor([&] { return shownFirstLine() == firstLine; }, kWaitMs));
         table.Text("first chapter's first line", shownFirstLine(), firstLine);

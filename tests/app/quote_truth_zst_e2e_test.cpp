@@ -68,7 +68,8 @@ void CheckCaptions(truthtest::Table& table, kiv::charts::EKivZstView& chart, tru
     const char* const kNames[] = {"DIF", "DEA", "MACD"};
     for (int k = 0; k < 3; ++k) {
         const QString text = labels.caption(2, k + 1)->text;
-        table.Text(std::string(kNames[k]) + " name", text.section(QLatin1Char(' '), 0, 0), QString::fromLatin1(kNames[k]));
+        table.Text(std::string(kNames[k]) + " name", text.section(QLatin1Char(' '), 0, 0),
+                   QString::fromLatin1(kNames[k]));
         table.Number(kNames[k], text.section(QLatin1Char(' '), -1), macd[static_cast<std::size_t>(k)]);
     }
     table.Number("volume caption", labels.caption(1, 1)->text.section(QLatin1Char(' '), -1), minutes.back().m_dVolume);
@@ -140,7 +141,8 @@ TEST(QuoteTruthMarket, TheTimeShareChartFollowsTheClockAndTheIndicatorCatalogue)
                       QPoint(static_cast<int>(pane.x + pane.width / 2), static_cast<int>(pane.y + pane.height / 2)));
     table.SetKind("深证主板 tap");
     EXPECT_TRUE(QTest::qWaitFor([&] { return chart.layout().labels().m_zblabel->text.startsWith(next); }, kWaitMs));
-    table.Text("bottom pane after a tap", chart.layout().labels().m_zblabel->text.section(QLatin1Char('('), 0, 0), next);
+    table.Text("bottom pane after a tap", chart.layout().labels().m_zblabel->text.section(QLatin1Char('('), 0, 0),
+               next);
     table.Text("the breed's kept choice", catalogue->GetZstFtZb_Def(breed).value_or(QString()), next);
     // Put back as the run found it.
     catalogue->SetZstFtZb_Def(QStringLiteral("MACD"), breed);

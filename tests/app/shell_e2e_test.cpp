@@ -34,9 +34,8 @@ std::string EngineCfg(int port) {
            "ConnectTimeOut=\"3000\"><Proxy Type=\"0\" Server=\"\" Port=\"\" Authorization=\"NO\" Username=\"\" "
            "Password=\"\"/><ClusterGroup><Cluster ID=\"100\" DefHost=\"1\" Balance=\"YES\"><Host ID=\"1\" "
            "Name=\"local\" Address=\"127.0.0.1\" Port=\"" +
-           std::to_string(port) +
-           "\" Weight=\"100\"/><Host ID=\"2\" Name=\"local-2\" Address=\"127.0.0.1\" Port=\"" + std::to_string(port) +
-           "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
+           std::to_string(port) + "\" Weight=\"100\"/><Host ID=\"2\" Name=\"local-2\" Address=\"127.0.0.1\" Port=\"" +
+           std::to_string(port) + "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
 }
 
 class ShellE2E : public ::testing::Test {
@@ -86,7 +85,8 @@ TEST_F(IndexQuoteBarE2E, DrawsFourIndicesFromTheMarket) {
     EXPECT_EQ(sh.value(QStringLiteral("ZQNAME")), QStringLiteral("上证指数"));
     EXPECT_GT(sh.value(QStringLiteral("NOW")).toString().toDouble(), 0);
     EXPECT_GT(sh.value(QStringLiteral("AMOUNT")).toString().toDouble(), 0);
-    EXPECT_EQ(bar.model().Quote(QStringLiteral("0399006"))->value(QStringLiteral("ZQNAME")), QStringLiteral("创业板指"));
+    EXPECT_EQ(bar.model().Quote(QStringLiteral("0399006"))->value(QStringLiteral("ZQNAME")),
+              QStringLiteral("创业板指"));
 }
 
 TEST_F(SysConfigE2E, SavesTheProxyOwnerOnlyAndOnlyWhenChanged) {

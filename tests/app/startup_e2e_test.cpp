@@ -204,7 +204,11 @@ TEST(StartUpEndToEnd, TheTitleStripFollowsThePageAtOnce) {
         // refresh does): kept for it, not shown.
         kiv::platform::NotificationCenter::defaultCenter().postNotification(
             kiv::notifications::MSG_GGHQ_TITLE, QVariant::fromValue<QObject*>(main->screenAt(singleStockPage)),
-            {{"ZQVIEWFLAG", "1"}, {"ZQNAME", "万科Ａ"}, {"ZQCODE", "000002"}, {"KCB", "0"}, {"RZRQ", "0"},
+            {{"ZQVIEWFLAG", "1"},
+             {"ZQNAME", "万科Ａ"},
+             {"ZQCODE", "000002"},
+             {"KCB", "0"},
+             {"RZRQ", "0"},
              {"FKBCXG", "0"}});
         EXPECT_EQ(title->strtitle(), quotePage);
         main->SWitchGg2();
@@ -218,9 +222,8 @@ TEST(StartUpEndToEnd, TheTitleStripFollowsThePageAtOnce) {
         EXPECT_FALSE(title->strtitle().contains(QStringLiteral("000002")));
         // One rule places every title: centred over the page's area.
         const QRectF frame = title->getTitleFrame();
-        EXPECT_NEAR(frame.center().x(), TitleLineX(0, title->width(), delegate.GetGgTitlex(), frame.width()) +
-                                            frame.width() / 2,
-                    0.5);
+        EXPECT_NEAR(frame.center().x(),
+                    TitleLineX(0, title->width(), delegate.GetGgTitlex(), frame.width()) + frame.width() / 2, 0.5);
         window->close();
     }
     SessionMgr::Instance().Shutdown();
@@ -278,8 +281,8 @@ TEST(StartUpEndToEnd, ClosingTheMainWindowEndsTheProgramWithTheWizardAndABoxOpen
         window->close();
         EXPECT_EQ(ended, 1) << "the program ends";
         for (QWidget* widget : QApplication::topLevelWidgets())
-            EXPECT_FALSE(widget->isVisible()) << "left open: " << widget->metaObject()->className() << " "
-                                              << widget->windowTitle().toStdString();
+            EXPECT_FALSE(widget->isVisible())
+                << "left open: " << widget->metaObject()->className() << " " << widget->windowTitle().toStdString();
     }
     SessionMgr::Instance().Shutdown();
     kiv::platform::AlertPresenter::install(nullptr);

@@ -121,7 +121,9 @@ TEST(StartUpOrder, StepsRunInOrderAndWaitForTheLoginWindow) {
         delegate.setTradeLoginWindow(&login);
         delegate.setStartUpObserver([&](const QString& step) {
             log.append(step);
-            if (step != "OnUnZip") { EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread()); }
+            if (step != "OnUnZip") {
+                EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            }
         });
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("login:ShowWindow"); }, 20000));
@@ -233,8 +235,8 @@ TEST(ClusterTable, HostSetOverridesByTable) {
     };
     for (const Case& c : {Case{"", 0, "2", "NO"}, Case{"", 1, "2", "YES"}, Case{"1", 0, "1", "NO"},
                           Case{QVariant(), 1.0, "2", "YES"}, Case{"1", 0.0, "1", "NO"}}) {
-        const QVariantMap settings{{"HostSet", QVariantMap{{"100", QVariantMap{{"DefHost", c.defHost},
-                                                                              {"Balance", c.balance}}}}}};
+        const QVariantMap settings{
+            {"HostSet", QVariantMap{{"100", QVariantMap{{"DefHost", c.defHost}, {"Balance", c.balance}}}}}};
         const QVariantMap table = LoadClusterTable(kEngineXml, settings);
         EXPECT_EQ(table.value("100").toMap().value("DefHost").toString(), c.wantHost);
         EXPECT_EQ(table.value("100").toMap().value("Balance").toString(), c.wantBalance);

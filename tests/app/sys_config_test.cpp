@@ -200,8 +200,8 @@ TEST(SysConfigModel, IntervalAndLockTimeLimits) {
 }
 
 TEST(SysConfigModel, RewritingSetsOnlyTheAttributesThereAre) {
-    const SysConfigProxy proxy{QStringLiteral("1"), QStringLiteral("10.1.1.1"), QStringLiteral("8080"),
-                               QStringLiteral("YES"), QStringLiteral("amy"), QStringLiteral("a<b>\"c")};
+    const SysConfigProxy proxy{QStringLiteral("1"),   QStringLiteral("10.1.1.1"), QStringLiteral("8080"),
+                               QStringLiteral("YES"), QStringLiteral("amy"),      QStringLiteral("a<b>\"c")};
     const QString xml = Config(QStringLiteral("<Proxy Type=\"0\" Server=\"\" Port=\"\" Username=\"\" Password=\"\"/>"));
     const std::optional<QString> text = SysConfigModel::RewriteProxy(xml, proxy);
     ASSERT_TRUE(text.has_value());
@@ -243,11 +243,10 @@ TEST_F(SysConfigWindow, ShowsTheQuoteHostAndTheSettings) {
     EXPECT_FALSE(window->agentAddressText()->isEnabled());
     EXPECT_EQ(window->agentPasswordText()->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(window->jyQSInfos().isValid());
-    for (QWidget* hidden : std::initializer_list<QWidget*>{window->sfhqSiteComboBox(), window->jySiteComboBox(),
-                                                           window->xyjySiteComboBox(), window->sfhqlabelText(),
-                                                           window->jylabelText(), window->xyjylabelText(),
-                                                           window->lockspanText(), window->jylockLabel1(),
-                                                           window->jylockLabel2()}) {
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             window->sfhqSiteComboBox(), window->jySiteComboBox(), window->xyjySiteComboBox(), window->sfhqlabelText(),
+             window->jylabelText(), window->xyjylabelText(), window->lockspanText(), window->jylockLabel1(),
+             window->jylockLabel2()}) {
         EXPECT_FALSE(hidden->isEnabled());
         EXPECT_FALSE(hidden->isVisibleTo(window.get()));
         EXPECT_EQ(kiv::platform::alphaValue(hidden), 0.0);

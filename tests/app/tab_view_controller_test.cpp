@@ -191,8 +191,10 @@ TEST(TabViewController, GgviewComingDownReachesOnlyBuiltTabs) {
     tab->SelectIndex(2);
     tab->SelectIndex(0);
     screenLog().clear();
-    tab->OnPushVC(message("GGVIEW", {{"PARAM0", security("600519", 1)}, {"KEY_MSG_DIRECTION", "MSG_DIRECTION_DELIVER"}}));
-    EXPECT_EQ(screenLog(), (QStringList{"CHARTS GGVIEW down", "C_ZST gg 600519", "C_FXT GGVIEW down", "C_ZXG GGVIEW down"}));
+    tab->OnPushVC(
+        message("GGVIEW", {{"PARAM0", security("600519", 1)}, {"KEY_MSG_DIRECTION", "MSG_DIRECTION_DELIVER"}}));
+    EXPECT_EQ(screenLog(),
+              (QStringList{"CHARTS GGVIEW down", "C_ZST gg 600519", "C_FXT GGVIEW down", "C_ZXG GGVIEW down"}));
     EXPECT_EQ(tab->curcode(), "600519");
     EXPECT_EQ(tab->cursetcode(), 1u);
 }
@@ -211,7 +213,9 @@ TEST(TabViewController, ResizeWebAndZoomGoStraightUp) {
             kivtest::findScreen(*screen, "C_ZST")->send(msg);
             ASSERT_EQ(parent.received.size(), 1) << type << " " << mark;
             EXPECT_EQ(parent.received[0], msg) << type << " " << mark;
-            EXPECT_EQ(screenLog(), QStringList{QString("CHARTS %1 %2").arg(type, *mark ? (QString(mark).endsWith("DELIVER") ? "down" : "up") : "-")});
+            EXPECT_EQ(screenLog(),
+                      QStringList{QString("CHARTS %1 %2")
+                                      .arg(type, *mark ? (QString(mark).endsWith("DELIVER") ? "down" : "up") : "-")});
         }
     }
 }
@@ -304,8 +308,8 @@ TEST_P(TabHoldingPicked, MovesToTheSellTabOfTheSameHostType) {
     kiv::platform::setAlphaValue(tab->view(), c.alpha);
     TabNoticeWatch watch;
     const QVariantMap object{{"hosttype", c.hosttype}, {"ZQCODE", "600000"}};
-    kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE, object);
+    kiv::platform::NotificationCenter::defaultCenter().postNotification(kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE,
+                                                                        object);
     EXPECT_EQ(tab->segment()->selectedIndex(), c.selected);
     ASSERT_EQ(watch.objects.size(), c.notices);
     if (c.notices) {
@@ -313,21 +317,20 @@ TEST_P(TabHoldingPicked, MovesToTheSellTabOfTheSameHostType) {
     }
 
     // A second pick finds the sell tab built and shown: no second notice.
-    kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE, object);
+    kiv::platform::NotificationCenter::defaultCenter().postNotification(kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE,
+                                                                        object);
     EXPECT_EQ(tab->segment()->selectedIndex(), c.selected);
     EXPECT_EQ(watch.objects.size(), c.notices);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TabViewController, TabHoldingPicked,
-    ::testing::Values(HoldingCase{"credit account, host type as number", "TRADE", 1, 1.0, 2, 1},
-                      HoldingCase{"credit account, host type as text", "TRADE", "1", 1.0, 2, 1},
-                      HoldingCase{"another host type", "TRADE", 0, 1.0, 0, 0},
-                      HoldingCase{"hidden page", "TRADE", 1, 0.0, 0, 0},
-                      HoldingCase{"half-faded page still moves", "TRADE", 1, 0.5, 2, 1},
-                      HoldingCase{"run tag without a host type", "TRADE_SHORT", 1, 1.0, 0, 0},
-                      HoldingCase{"no sell tab", "NOSELL", 1, 1.0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(TabViewController, TabHoldingPicked,
+                         ::testing::Values(HoldingCase{"credit account, host type as number", "TRADE", 1, 1.0, 2, 1},
+                                           HoldingCase{"credit account, host type as text", "TRADE", "1", 1.0, 2, 1},
+                                           HoldingCase{"another host type", "TRADE", 0, 1.0, 0, 0},
+                                           HoldingCase{"hidden page", "TRADE", 1, 0.0, 0, 0},
+                                           HoldingCase{"half-faded page still moves", "TRADE", 1, 0.5, 2, 1},
+                                           HoldingCase{"run tag without a host type", "TRADE_SHORT", 1, 1.0, 0, 0},
+                                           HoldingCase{"no sell tab", "NOSELL", 1, 1.0, 0, 0}));
 
 TEST(TabViewController, SellTabBuiltBeforeIsNotToldAgain) {
     kivtest::ScreenTree tree(kTabViewControllerLayout);
@@ -336,8 +339,8 @@ TEST(TabViewController, SellTabBuiltBeforeIsNotToldAgain) {
     tab->SelectIndex(2);
     tab->SelectIndex(0);
     TabNoticeWatch watch;
-    kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE, QVariantMap{{"hosttype", 1}});
+    kiv::platform::NotificationCenter::defaultCenter().postNotification(kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE,
+                                                                        QVariantMap{{"hosttype", 1}});
     EXPECT_EQ(tab->segment()->selectedIndex(), 2);
     EXPECT_TRUE(watch.objects.isEmpty());
 }

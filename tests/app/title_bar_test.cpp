@@ -26,8 +26,7 @@ struct TitleCase {
 };
 
 QVariantMap Security(const QString& name, const char* n, const char* k, const char* r) {
-    return {{"ZQVIEWFLAG", "1"}, {"ZQNAME", name}, {"ZQCODE", "688001"},
-            {"FKBCXG", n},        {"KCB", k},       {"RZRQ", r}};
+    return {{"ZQVIEWFLAG", "1"}, {"ZQNAME", name}, {"ZQCODE", "688001"}, {"FKBCXG", n}, {"KCB", k}, {"RZRQ", r}};
 }
 
 TEST(TitleBar, TitleLineOfTheNotification) {
@@ -63,8 +62,8 @@ TEST(TitleBar, WindowTakesTheNotificationAndKeepsTheNativeTitleEmpty) {
     window.setWindowTitle("x");
     window.setTitle("浦发银行");
     EXPECT_TRUE(window.windowTitle().isEmpty());
-    kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        kiv::notifications::MSG_GGHQ_TITLE, {}, Security("浦发银行", "0", "0", "1"));
+    kiv::platform::NotificationCenter::defaultCenter().postNotification(kiv::notifications::MSG_GGHQ_TITLE, {},
+                                                                        Security("浦发银行", "0", "0", "1"));
     FrameTitleBarView* bar = window.titleBar();
     EXPECT_EQ(bar->m_ntitleflag(), 1);
     EXPECT_EQ(bar->strtitle(), "浦发银行   688001   R");
@@ -85,12 +84,12 @@ struct KeyCase {
 
 TEST(TitleBar, KeyRoutingTable) {
     const std::vector<KeyCase> cases{
-        {key::A, "a", KivKeyRoute::KeyGuy, "A"},   {key::A, "A", KivKeyRoute::KeyGuy, "A"},
-        {key::Y, "y", KivKeyRoute::KeyGuy, "Y"},   {key::Z, "z", KivKeyRoute::Ignored, ""},
-        {key::Seven, "7", KivKeyRoute::KeyGuy, "7"}, {key::Keypad5, "5", KivKeyRoute::KeyGuy, "5"},
-        {key::Eight, "*", KivKeyRoute::Ignored, ""}, {key::PageUp, "", KivKeyRoute::PageUp, ""},
+        {key::A, "a", KivKeyRoute::KeyGuy, "A"},        {key::A, "A", KivKeyRoute::KeyGuy, "A"},
+        {key::Y, "y", KivKeyRoute::KeyGuy, "Y"},        {key::Z, "z", KivKeyRoute::Ignored, ""},
+        {key::Seven, "7", KivKeyRoute::KeyGuy, "7"},    {key::Keypad5, "5", KivKeyRoute::KeyGuy, "5"},
+        {key::Eight, "*", KivKeyRoute::Ignored, ""},    {key::PageUp, "", KivKeyRoute::PageUp, ""},
         {key::PageDown, "", KivKeyRoute::PageDown, ""}, {key::Return, "\r", KivKeyRoute::Ignored, ""},
-        {key::Space, " ", KivKeyRoute::Ignored, ""},  {key::A, "", KivKeyRoute::Ignored, ""},
+        {key::Space, " ", KivKeyRoute::Ignored, ""},    {key::A, "", KivKeyRoute::Ignored, ""},
     };
     for (const KeyCase& c : cases) {
         const KivKeyRoute route = RouteMainKey(c.code, c.chars);
@@ -117,15 +116,14 @@ TEST(TitleBar, TypedKeysInTheWindowAndOnTheTabBar) {
         pages.host().keyGuy.clear();
         paged.clear();
         for (const auto& [key, mods, text] :
-             std::vector<std::tuple<int, Qt::KeyboardModifiers, QString>>{
-                 {Qt::Key_A, Qt::NoModifier, "a"},
-                 {Qt::Key_A, Qt::ShiftModifier, "A"},
-                 {Qt::Key_Z, Qt::NoModifier, "z"},
-                 {Qt::Key_7, Qt::NoModifier, "7"},
-                 {Qt::Key_5, Qt::KeypadModifier, "5"},
-                 {Qt::Key_Asterisk, Qt::ShiftModifier, "*"},
-                 {Qt::Key_PageDown, Qt::NoModifier, ""},
-                 {Qt::Key_PageUp, Qt::NoModifier, ""}}) {
+             std::vector<std::tuple<int, Qt::KeyboardModifiers, QString>>{{Qt::Key_A, Qt::NoModifier, "a"},
+                                                                          {Qt::Key_A, Qt::ShiftModifier, "A"},
+                                                                          {Qt::Key_Z, Qt::NoModifier, "z"},
+                                                                          {Qt::Key_7, Qt::NoModifier, "7"},
+                                                                          {Qt::Key_5, Qt::KeypadModifier, "5"},
+                                                                          {Qt::Key_Asterisk, Qt::ShiftModifier, "*"},
+                                                                          {Qt::Key_PageDown, Qt::NoModifier, ""},
+                                                                          {Qt::Key_PageUp, Qt::NoModifier, ""}}) {
             QKeyEvent event(QEvent::KeyPress, key, mods, text);
             QCoreApplication::sendEvent(target, &event);
         }

@@ -57,8 +57,7 @@ protected:
         KivJyCoreV2::ResetSharedInstanceForTesting();
         kiv::platform::AlertPresenter::install(nullptr);
     }
-    std::shared_ptr<KivTC50ClientInfo> Client(std::int32_t session, const char* account, const char* name,
-                                              int credit) {
+    std::shared_ptr<KivTC50ClientInfo> Client(std::int32_t session, const char* account, const char* name, int credit) {
         auto client = KivTC50ClientInfo::create();
         client->setSessionid(session);
         JYInputSave input;

@@ -26,9 +26,8 @@ protected:
         delegate.setTradeLoginWindow(&login);
         for (const char* name : {kiv::notifications::MSG_LOGIN_QUIT, kiv::notifications::MSG_JY_LOCKED})
             kiv::platform::NotificationCenter::defaultCenter().addObserver(
-                &observer, name, [this](const kiv::platform::Notification& n) {
-                    posted.append(n.name + " " + n.object.toString());
-                });
+                &observer, name,
+                [this](const kiv::platform::Notification& n) { posted.append(n.name + " " + n.object.toString()); });
     }
     ~TradeLockMenu() override {
         door.reset();

@@ -78,8 +78,9 @@ protected:
         delegate->setBundleVersion(version);
         QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [this] { shown = true; });
         delegate->applicationDidFinishLaunching();
-        const bool up = QTest::qWaitFor(
-            [&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); }, kTradeLoginMarketAccountsWaitMs);
+        const bool up =
+            QTest::qWaitFor([&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); },
+                            kTradeLoginMarketAccountsWaitMs);
         EXPECT_TRUE(up) << "the login window";
         EXPECT_TRUE(delegate->repointError().isEmpty()) << delegate->repointError().toStdString();
         EXPECT_TRUE(delegate->tradeError().isEmpty()) << delegate->tradeError().toStdString();
@@ -100,7 +101,8 @@ protected:
     }
 
     bool AwaitOutcome() {
-        return QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); }, kTradeLoginMarketAccountsWaitMs);
+        return QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); },
+                               kTradeLoginMarketAccountsWaitMs);
     }
 
     std::unique_ptr<market::CMarket> m;
@@ -144,7 +146,8 @@ TEST_P(TradeLoginMarketAccounts, LogsInThroughItsBranchAndTheMainWindowFollows) 
     EXPECT_EQ(active->mainzjzh()->account(), c.account);
     EXPECT_EQ(static_cast<int>(active->gdinfo().size()), c.shareholderCodes);
     EXPECT_TRUE(login->password_Text->text().isEmpty()) << "the entry cleared after the attempt";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketAccountsWaitMs)) << "the road goes on to the main window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketAccountsWaitMs))
+        << "the road goes on to the main window";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,7 +185,8 @@ TEST_F(TradeLoginMarketE2E, ADroppedLinkLogsInAgainSilentlyAndThePasswordStaysOf
     const int checks = LoginChecks(*m);
 
     m->DropTradeLinks();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LoginChecks(*m) > checks; }, kTradeLoginMarketAccountsWaitMs)) << "no login after the drop";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LoginChecks(*m) > checks; }, kTradeLoginMarketAccountsWaitMs))
+        << "no login after the drop";
     // Time for the re-login's answers to come back and be handled.
     QTest::qWait(2000);
     EXPECT_EQ(posted.size(), 1u) << "a re-login posts no second login notice";
@@ -213,7 +217,8 @@ TEST_F(TradeLoginMarketE2E, QuotesOnlyGoesOnWhenTheGuestCheckIsRefused) {
     const int checks = m->Quotes()->GuestCheckCount();
     m->FailGuestChecks(1, "系统繁忙");
     login->hqButton->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketAccountsWaitMs)) << "the road ends whatever the guest check says";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketAccountsWaitMs))
+        << "the road ends whatever the guest check says";
     EXPECT_GT(m->Quotes()->GuestCheckCount(), checks) << "the refused check reached the market";
     EXPECT_TRUE(alerts.records().empty()) << "a refused guest check shows nothing";
 }
@@ -232,7 +237,8 @@ TEST_P(TradeLoginMarketPasswords, APasswordOfAnyCharactersLogsInFromTheLoginWind
     ASSERT_NE(login, nullptr);
     LogIn(*login, QStringLiteral("演示证券北京营业部"), QStringLiteral("10001"), QString::fromUtf8(c.trade));
     ASSERT_TRUE(AwaitOutcome());
-    ASSERT_TRUE(alerts.records().empty()) << c.note << ": " << alerts.records()[0].request.informativeText.toStdString();
+    ASSERT_TRUE(alerts.records().empty())
+        << c.note << ": " << alerts.records()[0].request.informativeText.toStdString();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].value("ZJZH").toStringList().value(0), "10001");
 }

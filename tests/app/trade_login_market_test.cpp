@@ -39,8 +39,8 @@ struct LoginCase {
 };
 
 TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
-    for (const LoginCase& c : {LoginCase{"a wrong password", "999999", false},
-                               LoginCase{"the demo password", "111111", true}}) {
+    for (const LoginCase& c :
+         {LoginCase{"a wrong password", "999999", false}, LoginCase{"the demo password", "111111", true}}) {
         SCOPED_TRACE(c.name);
         kiv::platform::RecordingAlertPresenter alerts;
         kiv::platform::AlertPresenter::install(&alerts);
@@ -64,7 +64,8 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
             QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
             delegate.applicationDidFinishLaunching();
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kTradeLoginMarketWaitMs));
+                [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); },
+                kTradeLoginMarketWaitMs));
             ASSERT_TRUE(delegate.repointError().isEmpty()) << delegate.repointError().toStdString();
             ASSERT_TRUE(delegate.tradeError().isEmpty()) << delegate.tradeError().toStdString();
             KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
@@ -73,7 +74,8 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
             login->password_Text->setText(QString::fromLatin1(c.password));
             login->m_loginbutton->click();
             if (c.passes) {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); }, kTradeLoginMarketWaitMs));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); },
+                                            kTradeLoginMarketWaitMs));
                 ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
                 ASSERT_EQ(posted.size(), 1u);
                 EXPECT_EQ(posted[0].value("ZJZH").toStringList().value(0), "10001");

@@ -75,8 +75,8 @@ const std::pair<const char*, const char*> kRows[] = {
     {"ComboJY_PassWord", "KivPasswordController"},
 };
 
-const char* const kOtherModules[] = {"KivCancelController", "KivQueryController",
-                                     "KivBankController", "KivPasswordController"};
+const char* const kOtherModules[] = {"KivCancelController", "KivQueryController", "KivBankController",
+                                     "KivPasswordController"};
 
 KivItemInfoPtr Custom(const QString& id) {
     auto item = std::make_shared<KivItemInfo>();
@@ -89,10 +89,8 @@ KivItemInfoPtr Custom(const QString& id) {
 // The class of the screen the factory made, by its C++ type.
 QString ClassOf(KivMacBaseViewController* screen) {
     if (auto* standIn = dynamic_cast<StandIn*>(screen)) return standIn->className;
-    if (dynamic_cast<KivAStockMRMCViewController_V2*>(screen))
-        return "KivAStockMRMCViewController_V2";
-    if (dynamic_cast<KivHKStockMRMCViewController_V2*>(screen))
-        return "KivHKStockMRMCViewController_V2";
+    if (dynamic_cast<KivAStockMRMCViewController_V2*>(screen)) return "KivAStockMRMCViewController_V2";
+    if (dynamic_cast<KivHKStockMRMCViewController_V2*>(screen)) return "KivHKStockMRMCViewController_V2";
     if (dynamic_cast<KivTradeController*>(screen)) return "KivTradeController";
     if (dynamic_cast<KivComboBuyController2*>(screen)) return "KivComboBuyController2";
     if (dynamic_cast<KivComboBuyController*>(screen)) return "KivComboBuyController";
@@ -119,8 +117,7 @@ TEST(TradePlugin, TheRegistryHoldsEveryTradingViewName) {
     }
     // A later registration of a trading name is refused.
     EXPECT_FALSE(host.KivRegisterViewControllor("AStockJY_Buy", "KivTradeController"));
-    EXPECT_EQ(host.GetKivRegisterViewControllorClassName("AStockJY_Buy"),
-              "KivAStockMRMCViewController_V2");
+    EXPECT_EQ(host.GetKivRegisterViewControllorClassName("AStockJY_Buy"), "KivAStockMRMCViewController_V2");
     EXPECT_TRUE(host.GetKivRegisterViewControllorClassName("AStockJY_Buy3").isNull());
 }
 
@@ -136,22 +133,16 @@ TEST(TradePlugin, EachNameCreatesItsClass) {
     PluginHost host;
     KivMacTradePluginPlus::KivMacTradePluginPlus_Init(host, QVariant());
     // Without their module the four screens of other modules give none.
-    for (const char* name :
-         {"ComboJY_Cancel", "ComboJY_DRWT", "ComboJY_Query", "ComboJY_Bank", "ComboJY_PassWord"})
-        EXPECT_EQ(host.CreateViewController(Custom(QString::fromLatin1(name)), std::nullopt),
-                  nullptr)
-            << name;
+    for (const char* name : {"ComboJY_Cancel", "ComboJY_DRWT", "ComboJY_Query", "ComboJY_Bank", "ComboJY_PassWord"})
+        EXPECT_EQ(host.CreateViewController(Custom(QString::fromLatin1(name)), std::nullopt), nullptr) << name;
     for (const char* className : kOtherModules)
-        host.viewFactory().RegisterViewClass(
-            className, [className](KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item,
-                                   const std::optional<QVariantMap>&) {
-                return std::unique_ptr<KivMacBaseViewController>(
-                    std::make_unique<StandIn>(className, sdk, item));
-            });
+        host.viewFactory().RegisterViewClass(className, [className](KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item,
+                                                                    const std::optional<QVariantMap>&) {
+            return std::unique_ptr<KivMacBaseViewController>(std::make_unique<StandIn>(className, sdk, item));
+        });
     for (const auto& [name, className] : kRows) {
         SCOPED_TRACE(name);
-        const auto screen =
-            host.CreateViewController(Custom(QString::fromLatin1(name)), std::nullopt);
+        const auto screen = host.CreateViewController(Custom(QString::fromLatin1(name)), std::nullopt);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(ClassOf(screen.get()), QString::fromLatin1(className));
         EXPECT_EQ(screen->iteminfo()->itemID(), QString::fromLatin1(name));
@@ -164,8 +155,7 @@ TEST(TradePlugin, EachNameCreatesItsClass) {
 TEST(TradePlugin, TheShippedTradingPagesNameTradingViews) {
     kivtest::TempHome home;
     home.write("syscfg/UIConfig.xml", [] {
-        std::ifstream in(std::string(KIV_SOURCE_DIR) + "/home/syscfg/UIConfig.xml",
-                         std::ios::binary);
+        std::ifstream in(std::string(KIV_SOURCE_DIR) + "/home/syscfg/UIConfig.xml", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }());
     const FrameConfigInfo layout;
@@ -183,21 +173,18 @@ TEST(TradePlugin, TheShippedTradingPagesNameTradingViews) {
         }
     }
     EXPECT_EQ(tabs,
-              (QStringList{"ComboJY_Buy 0,0,0", "ComboJY_Sell 1,0,0", "ComboJY_Cancel 0,0",
-                           "ComboJY_DRWT 0,0", "ComboJY_Query 2,146,0", "ComboJY_Query 2,57,0",
-                           "ComboJY_PassWord 0,0", "ComboJY_XyBuy 0,0,1,XYUPQUERY,XYDOWNQUERY",
-                           "ComboJY_XySell 1,0,1,XYUPQUERY,XYDOWNQUERY",
-                           "ComboJY_XyBuy2 2,2,1,XYUPQUERY,XYDOWNQUERY",
-                           "ComboJY_XySell2 3,3,1,XYUPQUERY,XYDOWNQUERY", "ComboJY_Cancel 0,1",
-                           "ComboJY_DRWT 0,1", "ComboJY_Query 2,146,1", "ComboJY_Query 2,29,1",
+              (QStringList{"ComboJY_Buy 0,0,0", "ComboJY_Sell 1,0,0", "ComboJY_Cancel 0,0", "ComboJY_DRWT 0,0",
+                           "ComboJY_Query 2,146,0", "ComboJY_Query 2,57,0", "ComboJY_PassWord 0,0",
+                           "ComboJY_XyBuy 0,0,1,XYUPQUERY,XYDOWNQUERY", "ComboJY_XySell 1,0,1,XYUPQUERY,XYDOWNQUERY",
+                           "ComboJY_XyBuy2 2,2,1,XYUPQUERY,XYDOWNQUERY", "ComboJY_XySell2 3,3,1,XYUPQUERY,XYDOWNQUERY",
+                           "ComboJY_Cancel 0,1", "ComboJY_DRWT 0,1", "ComboJY_Query 2,146,1", "ComboJY_Query 2,29,1",
                            "ComboJY_PassWord 0,1"}));
     // The query tab sets: today's orders and the holdings of each kind of account.
     const auto childrenOf = [&](const char* id) {
         QStringList out;
         const KivItemInfoPtr set = layout.GetFrameItem(id);
         if (set && set->childItems())
-            for (const KivItemInfoPtr& child : *set->childItems())
-                out << child->itemID() + " " + child->runTag();
+            for (const KivItemInfoPtr& child : *set->childItems()) out << child->itemID() + " " + child->runTag();
         return out;
     };
     EXPECT_EQ(childrenOf("UPQUERY"), QStringList{"ComboJY_DRWT 0,0"});
@@ -211,8 +198,9 @@ TEST(TradePlugin, TheShippedTradingPagesNameTradingViews) {
 // grid hands over carries the form's m_queryDelegate as its "userinfo".
 TEST(TradePlugin, TheOlderFormPairsWithTheGridWhosePicksItTakes) {
     ETradeUserInfoView grid(2, 146, 0, nullptr, nullptr, [](int) { return std::shared_ptr<KivTC50ClientInfo>(); });
-    const std::string rows = webtest::AnswerText(
-        {{140, "证券代码"}, {141, "证券名称"}, {200, "股份余额"}, {201, "可用数量"}}, {{"600000", "浦发银行", "100", "100"}}, 1);
+    const std::string rows =
+        webtest::AnswerText({{140, "证券代码"}, {141, "证券名称"}, {200, "股份余额"}, {201, "可用数量"}},
+                            {{"600000", "浦发银行", "100", "100"}}, 1);
     grid.model().OnAnswer(webtest::Answer(rows), QStringLiteral("146"));
     const std::optional<QVariantMap> pick = grid.model().GetZqInfo(QStringLiteral("600000"), QString());
     ASSERT_TRUE(pick);
@@ -279,15 +267,17 @@ TEST(TradePlugin, TheCollateralTransferShowsTheEntryScreenOverTheOlderForm) {
         auto* form = dynamic_cast<ETradeWTView*>(trade->m_wtview());
         ASSERT_NE(form, nullptr);
         const bool transfer = std::string(runTag) == "29,8,1";
-        auto* entry = trade->m_dbphzlockview() ? dynamic_cast<DBPHZLockScreen*>(trade->m_dbphzlockview()->view()) : nullptr;
+        auto* entry =
+            trade->m_dbphzlockview() ? dynamic_cast<DBPHZLockScreen*>(trade->m_dbphzlockview()->view()) : nullptr;
         EXPECT_EQ(entry != nullptr, transfer);
         EXPECT_EQ(trade->locked(), transfer);
         if (entry) {
             EXPECT_EQ(entry->parentWidget(), trade->view());
             EXPECT_FALSE(entry->isHidden());
         }
-        trade->tradeDBPHZunlockscreen({QVariantMap{{"gddm", "A123456789"}, {"zjzh", "10001"}, {"zhlb", "1"}, {"xw", "12345"}}},
-                                      QStringLiteral("10001"), QString());
+        trade->tradeDBPHZunlockscreen(
+            {QVariantMap{{"gddm", "A123456789"}, {"zjzh", "10001"}, {"zhlb", "1"}, {"xw", "12345"}}},
+            QStringLiteral("10001"), QString());
         EXPECT_FALSE(trade->locked()) << "the codes show the form";
     }
 }

@@ -65,8 +65,9 @@ TEST(TradingFaultBoxesMarket, OneBoxForTheFailedQueriesGoneOnceTheLinkIsBack) {
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kFaultBoxesWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); },
+                            kFaultBoxesWaitMs));
         KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
         ASSERT_NE(login, nullptr);
         login->account_Combobox->setEditText(QStringLiteral("10001"));

@@ -89,8 +89,9 @@ TEST(TradingPageMarket, LoginLabelIdleLockAndUnlock) {
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kTradingPageMarketWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); },
+                            kTradingPageMarketWaitMs));
         ASSERT_TRUE(delegate.m_tradeError.isEmpty()) << delegate.m_tradeError.toStdString();
         KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
         ASSERT_NE(login, nullptr);
@@ -103,7 +104,8 @@ TEST(TradingPageMarket, LoginLabelIdleLockAndUnlock) {
         auto* combo = delegate.appMainWindowController()->window()->findChild<CustonComboBox*>("KivJyComboBox");
         ASSERT_NE(combo, nullptr);
         ASSERT_EQ(combo->count(), 1);
-        EXPECT_TRUE(combo->currentText().contains(QStringLiteral("10001 (普通)"))) << combo->currentText().toStdString();
+        EXPECT_TRUE(combo->currentText().contains(QStringLiteral("10001 (普通)")))
+            << combo->currentText().toStdString();
         // The pop-up after the page appears leaves a logged-in user alone.
         QTest::qWait(700);
         EXPECT_FALSE(delegate.GetTradeLoginWindow()->isVisible());
@@ -151,9 +153,10 @@ TEST(TradingPageMarket, TheCreditAccountHasItsPageAndAPickSwitchesTheOrdinaryAcc
     kiv::platform::AlertPresenter::install(&alerts);
     std::string error;
     using marketrig::DemoAccountOf;
-    market::CMarket m(marketrig::DemoFirmOptions({DemoAccountOf("20001", "200000001", "王五", market::DemoAccount::kCredit),
-                                                  DemoAccountOf("10002", "100000002", "李四", market::DemoAccount::kOrdinary)},
-                                                 &error));
+    market::CMarket m(
+        marketrig::DemoFirmOptions({DemoAccountOf("20001", "200000001", "王五", market::DemoAccount::kCredit),
+                                    DemoAccountOf("10002", "100000002", "李四", market::DemoAccount::kOrdinary)},
+                                   &error));
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_TRUE(m.Start(&error)) << error;
     std::vector<QVariantMap> posted;
@@ -169,8 +172,9 @@ TEST(TradingPageMarket, TheCreditAccountHasItsPageAndAPickSwitchesTheOrdinaryAcc
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kTradingPageMarketWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); },
+                            kTradingPageMarketWaitMs));
         KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
         ASSERT_NE(login, nullptr);
         LogIn(login, "10001", "111111");
@@ -188,9 +192,11 @@ TEST(TradingPageMarket, TheCreditAccountHasItsPageAndAPickSwitchesTheOrdinaryAcc
             delegate.menuClick(7100);
             ASSERT_TRUE(delegate.GetTradeLoginWindow()->isVisible());
             LogIn(login, account, "111111", branch);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return posted.size() > before || !alerts.records().empty(); }, kTradingPageMarketWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return posted.size() > before || !alerts.records().empty(); },
+                                        kTradingPageMarketWaitMs));
             ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.GetTradeLoginWindow()->isVisible(); }, kTradingPageMarketWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.GetTradeLoginWindow()->isVisible(); },
+                                        kTradingPageMarketWaitMs));
         };
         logInFromTheMenu("演示证券融资融券部", "20001");
         CustonComboBox* credit = ShownCombo(window);

@@ -109,8 +109,9 @@ TEST(TradingSkinMarket, TheTradingPagesControlsFollowTheSkin) {
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kSkinMarketWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); },
+                            kSkinMarketWaitMs));
         ASSERT_TRUE(delegate.m_dropError.isEmpty()) << delegate.m_dropError.toStdString();
         KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
         ASSERT_NE(login, nullptr);
@@ -123,10 +124,8 @@ TEST(TradingSkinMarket, TheTradingPagesControlsFollowTheSkin) {
 
         KivAppMainWindowController* main = delegate.appMainWindowController();
         main->window()->resize(1280, 800);
-        const std::vector<SkinTab> tabs{{"PTJYCOMBO", "买入"},
-                                    {"PTJYCOMBO", "委托查询"},
-                                    {"PTJYCOMBO", "银证转账"},
-                                    {"XYJYCOMBO", "融资买入"}};
+        const std::vector<SkinTab> tabs{
+            {"PTJYCOMBO", "买入"}, {"PTJYCOMBO", "委托查询"}, {"PTJYCOMBO", "银证转账"}, {"XYJYCOMBO", "融资买入"}};
         for (const bool white : {false, true}) {
             if (white) delegate.OnSysSet_Whiteface();
             else delegate.OnSysSet_Blackface();

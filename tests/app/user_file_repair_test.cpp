@@ -22,7 +22,7 @@ QVariantMap Entry(const char* code, int setcode) {
 QVariantList LocalCopy() {
     return {Entry("600000", 1), Entry("000001", 0), Entry("600519", 1), Entry("000858", 0),
             Entry("601318", 1), Entry("000333", 0), Entry("600036", 1), Entry("002415", 0),
-            Entry("00700", 31),  Entry("601012", 1), Entry("300750", 0), Entry("688981", 1)};
+            Entry("00700", 31), Entry("601012", 1), Entry("300750", 0), Entry("688981", 1)};
 }
 
 const char kSound[] =
@@ -75,8 +75,7 @@ TEST_F(WatchListRepair, DamageIsMendedFromWhatRemainsAndTheProgramsCopy) {
     } cases[] = {
         {sound.left(62), sound.left(54) + "1600036\r\n0002415\r\n31#00700\r\n1601012\r\n0300750\r\n1688981\r\n",
          "cut inside the seventh line: six kept, six back from the copy"},
-        {sound.left(18) + QByteArray("\x8F\x00\xC3garbage\r\n", 12) + sound.mid(18), sound,
-         "garbage between lines"},
+        {sound.left(18) + QByteArray("\x8F\x00\xC3garbage\r\n", 12) + sound.mid(18), sound, "garbage between lines"},
         {"", fromCopy, "emptied"},
         {QByteArray(300, '\xA5'), fromCopy, "garbage only"},
     };

@@ -46,56 +46,52 @@ TEST_P(ViewFactoryRules, ItemGivesClass) {
     EXPECT_EQ(classOf(*controller), QString::fromLatin1(c.expected));
     EXPECT_EQ(controller->iteminfo(), item);
     EXPECT_EQ(controller->m_sdkdelegate(), &host);
-    if (c.getsParam)
-        EXPECT_EQ(controller->m_param(), std::optional<QVariantMap>(param));
-    else
-        EXPECT_FALSE(controller->m_param().has_value());
+    if (c.getsParam) EXPECT_EQ(controller->m_param(), std::optional<QVariantMap>(param));
+    else EXPECT_FALSE(controller->m_param().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ViewFactory, ViewFactoryRules,
-    ::testing::Values(
-        // "Custom": the registered name, with the caller's parameter.
-        FactoryCase{"Custom", "", "GGCOMBO", "KivGgComboController", true},
-        FactoryCase{"Custom", "ZST", "ZXG", "KivZXGViewController", true},
-        FactoryCase{"Custom", "", "TAB", "KivTabViewController", true},
-        FactoryCase{"Custom", "", "ViewLayout", "KivViewLayoutViewController", true},
-        FactoryCase{"Custom", "", "VScroll", "KivScrollViewController", true},
-        FactoryCase{"Custom", "", "PTJYCOMBO", "KivJyComboController", true},
-        FactoryCase{"Custom", "", "HQCOMBO", nullptr, false},  // registered, class not resolved
-        FactoryCase{"Custom", "", "NOPE", nullptr, false},
-        FactoryCase{"Custom", "", "", nullptr, false},
-        FactoryCase{"Custom", "", "ggcombo", nullptr, false},
-        // Type rules, without a parameter.
-        FactoryCase{"", "JyURL", "x", "KivWebViewController", false},
-        FactoryCase{"", "LocalURL", "x", "KivWebViewController", false},
-        FactoryCase{"", "NetURL", "x", "KivWebViewController", false},
-        FactoryCase{"", "HQGG", "x", "KivGGViewController", false},
-        FactoryCase{"", "HQMG", "x", "KivMGViewController", false},
-        FactoryCase{"", "ZXG", "x", "KivZXGViewController", false},
-        FactoryCase{"", "FXT", "x", "KivFxtViewController", false},
-        FactoryCase{"", "FXTZH", "x", "KivFxtZhViewController", false},
-        FactoryCase{"", "ZST", "x", "KivZstViewController", false},
-        FactoryCase{"", "FSFX", "x", "KivFxZstViewController", false},
-        FactoryCase{"", "TICK", "x", "KivTickViewController", false},
-        FactoryCase{"", "MMP", "x", "KivMmpViewController", false},
-        FactoryCase{"", "GGBASEINFO", "x", "KivBaseInfoViewController", false},
-        FactoryCase{"", "GGRELATIONBLOCK", "x", "KivStockConnectViewController", false},
-        // A type rule wins over the template.
-        FactoryCase{"Tab", "ZST", "x", "KivZstViewController", false},
-        FactoryCase{"VScroll", "HQMG", "x", "KivMGViewController", false},
-        // Template rules, then "Observe".
-        FactoryCase{"ViewLayout", "", "x", "KivViewLayoutViewController", false},
-        FactoryCase{"Tab", "", "x", "KivTabViewController", false},
-        FactoryCase{"VScroll", "", "x", "KivScrollViewController", false},
-        FactoryCase{"Tab", "Observe", "x", "KivTabViewController", false},
-        FactoryCase{"", "Observe", "x", "KivObserveViewController", false},
-        // Exact comparisons.
-        FactoryCase{"tab", "", "x", nullptr, false},
-        FactoryCase{"", "zst", "x", nullptr, false},
-        FactoryCase{"", "ZST ", "x", nullptr, false},
-        FactoryCase{"custom", "", "GGCOMBO", nullptr, false},
-        FactoryCase{"", "", "x", nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(ViewFactory, ViewFactoryRules,
+                         ::testing::Values(
+                             // "Custom": the registered name, with the caller's parameter.
+                             FactoryCase{"Custom", "", "GGCOMBO", "KivGgComboController", true},
+                             FactoryCase{"Custom", "ZST", "ZXG", "KivZXGViewController", true},
+                             FactoryCase{"Custom", "", "TAB", "KivTabViewController", true},
+                             FactoryCase{"Custom", "", "ViewLayout", "KivViewLayoutViewController", true},
+                             FactoryCase{"Custom", "", "VScroll", "KivScrollViewController", true},
+                             FactoryCase{"Custom", "", "PTJYCOMBO", "KivJyComboController", true},
+                             FactoryCase{"Custom", "", "HQCOMBO", nullptr, false},  // registered, class not resolved
+                             FactoryCase{"Custom", "", "NOPE", nullptr, false},
+                             FactoryCase{"Custom", "", "", nullptr, false},
+                             FactoryCase{"Custom", "", "ggcombo", nullptr, false},
+                             // Type rules, without a parameter.
+                             FactoryCase{"", "JyURL", "x", "KivWebViewController", false},
+                             FactoryCase{"", "LocalURL", "x", "KivWebViewController", false},
+                             FactoryCase{"", "NetURL", "x", "KivWebViewController", false},
+                             FactoryCase{"", "HQGG", "x", "KivGGViewController", false},
+                             FactoryCase{"", "HQMG", "x", "KivMGViewController", false},
+                             FactoryCase{"", "ZXG", "x", "KivZXGViewController", false},
+                             FactoryCase{"", "FXT", "x", "KivFxtViewController", false},
+                             FactoryCase{"", "FXTZH", "x", "KivFxtZhViewController", false},
+                             FactoryCase{"", "ZST", "x", "KivZstViewController", false},
+                             FactoryCase{"", "FSFX", "x", "KivFxZstViewController", false},
+                             FactoryCase{"", "TICK", "x", "KivTickViewController", false},
+                             FactoryCase{"", "MMP", "x", "KivMmpViewController", false},
+                             FactoryCase{"", "GGBASEINFO", "x", "KivBaseInfoViewController", false},
+                             FactoryCase{"", "GGRELATIONBLOCK", "x", "KivStockConnectViewController", false},
+                             // A type rule wins over the template.
+                             FactoryCase{"Tab", "ZST", "x", "KivZstViewController", false},
+                             FactoryCase{"VScroll", "HQMG", "x", "KivMGViewController", false},
+                             // Template rules, then "Observe".
+                             FactoryCase{"ViewLayout", "", "x", "KivViewLayoutViewController", false},
+                             FactoryCase{"Tab", "", "x", "KivTabViewController", false},
+                             FactoryCase{"VScroll", "", "x", "KivScrollViewController", false},
+                             FactoryCase{"Tab", "Observe", "x", "KivTabViewController", false},
+                             FactoryCase{"", "Observe", "x", "KivObserveViewController", false},
+                             // Exact comparisons.
+                             FactoryCase{"tab", "", "x", nullptr, false}, FactoryCase{"", "zst", "x", nullptr, false},
+                             FactoryCase{"", "ZST ", "x", nullptr, false},
+                             FactoryCase{"custom", "", "GGCOMBO", nullptr, false},
+                             FactoryCase{"", "", "x", nullptr, false}));
 
 TEST(ViewFactory, NullItemGivesNothing) {
     TestHost host(false);
@@ -119,13 +115,13 @@ TEST(ViewFactory, FirstRegistrationOfANameWins) {
 TEST(ViewFactory, BasicModuleRegistersItsNames) {
     TestHost host(false);
     const std::pair<const char*, const char*> names[] = {
-        {"ZXG", "KivZXGViewController"},     {"HQ", "KivMGViewController"},
-        {"WEB", "KivWebViewController"},     {"JYWEB", "KivWebViewController"},
-        {"TAB", "KivTabViewController"},     {"ViewLayout", "KivViewLayoutViewController"},
+        {"ZXG", "KivZXGViewController"},        {"HQ", "KivMGViewController"},
+        {"WEB", "KivWebViewController"},        {"JYWEB", "KivWebViewController"},
+        {"TAB", "KivTabViewController"},        {"ViewLayout", "KivViewLayoutViewController"},
         {"VScroll", "KivScrollViewController"}, {"ZXGCOMBO", "KivZxgComboController"},
-        {"GGCOMBO", "KivGgComboController"}, {"HQCOMBO", "KivHqComboController"},
-        {"ZXCOMBO", "KivZxComboController"}, {"PTJYCOMBO", "KivJyComboController"},
-        {"XYJYCOMBO", "KivJyComboController"}, {"GGINFOCOMBO", "KivGgInfoComboController"}};
+        {"GGCOMBO", "KivGgComboController"},    {"HQCOMBO", "KivHqComboController"},
+        {"ZXCOMBO", "KivZxComboController"},    {"PTJYCOMBO", "KivJyComboController"},
+        {"XYJYCOMBO", "KivJyComboController"},  {"GGINFOCOMBO", "KivGgInfoComboController"}};
     for (const auto& [name, className] : names)
         EXPECT_EQ(host.GetKivRegisterViewControllorClassName(name), className) << name;
     for (const char* container : {"KivTabViewController", "KivViewLayoutViewController", "KivScrollViewController"})
@@ -135,7 +131,8 @@ TEST(ViewFactory, BasicModuleRegistersItsNames) {
 TEST(ViewFactory, ClassTableKeepsTheFirstCreator) {
     KivViewFactory factory;
     EXPECT_TRUE(factory.RegisterViewClass("KivTabViewController", KivViewFactory::creatorOf<KivTabViewController>()));
-    EXPECT_FALSE(factory.RegisterViewClass("KivTabViewController", KivViewFactory::creatorOf<KivScrollViewController>()));
+    EXPECT_FALSE(
+        factory.RegisterViewClass("KivTabViewController", KivViewFactory::creatorOf<KivScrollViewController>()));
     EXPECT_FALSE(factory.RegisterViewClass("", KivViewFactory::creatorOf<KivScrollViewController>()));
     EXPECT_FALSE(factory.RegisterViewClass("KivScrollViewController", KivViewCreator()));
     auto made = factory.CreateViewControllerOfClass("KivTabViewController", nullptr, std::make_shared<KivItemInfo>(),

@@ -95,17 +95,17 @@ TEST_P(WebTradeOutcomes, ThePageHearsTheOutcomeAndTheConfirmationShowsWhatTheMar
             << "the market holds what the sheet showed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TradeOutcomes, WebTradeOutcomes,
-    ::testing::Values(
-        WebCase{"refused", "8.91", TradeFault::kNone, Link::Up, "1000000", false, "可用资金不足", false},
-        WebCase{"lostAfterTheFirmTookIt", "8.92", TradeFault::kTakeThenDrop, Link::Up, "100", false,
-                "委托结果未知,请到当日委托中查询确认", true},
-        WebCase{"firmSilent", "8.93", TradeFault::kTakeSilently, Link::Up, "100", false,
-                "委托结果未知,请到当日委托中查询确认", true},
-        WebCase{"notSent", "8.94", TradeFault::kNone, Link::Breaks, "100", false, "交易连接已断开,委托未发送", false},
-        WebCase{"aFieldNamedTwice", "8.95", TradeFault::kNone, Link::Up, "100", true, "请求中的字段重复,未发送",
-                false}),
-    [](const ::testing::TestParamInfo<WebCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TradeOutcomes, WebTradeOutcomes,
+                         ::testing::Values(WebCase{"refused", "8.91", TradeFault::kNone, Link::Up, "1000000", false,
+                                                   "可用资金不足", false},
+                                           WebCase{"lostAfterTheFirmTookIt", "8.92", TradeFault::kTakeThenDrop,
+                                                   Link::Up, "100", false, "委托结果未知,请到当日委托中查询确认", true},
+                                           WebCase{"firmSilent", "8.93", TradeFault::kTakeSilently, Link::Up, "100",
+                                                   false, "委托结果未知,请到当日委托中查询确认", true},
+                                           WebCase{"notSent", "8.94", TradeFault::kNone, Link::Breaks, "100", false,
+                                                   "交易连接已断开,委托未发送", false},
+                                           WebCase{"aFieldNamedTwice", "8.95", TradeFault::kNone, Link::Up, "100", true,
+                                                   "请求中的字段重复,未发送", false}),
+                         [](const ::testing::TestParamInfo<WebCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

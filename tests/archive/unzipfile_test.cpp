@@ -83,7 +83,11 @@ TEST(UnzipFile, EntryInfoFromTheCentralHeader) {
     ASSERT_TRUE(zip.GetCurrentFileInfo(&info, name, sizeof(name), extra, sizeof(extra), comment, sizeof(comment)));
     // The name is cut to the buffer and then not terminated.
     EXPECT_EQ(std::string(name, 5), "extra");
-    EXPECT_EQ(std::memcmp(extra, "\x99\x99\x04\x00" "abcd", 8), 0);
+    EXPECT_EQ(std::memcmp(extra,
+                          "\x99\x99\x04\x00"
+                          "abcd",
+                          8),
+              0);
     EXPECT_STREQ(comment, "");
     EXPECT_EQ(info.nExtraLength, 8u);
     // 2021-06-15 13:45:30: date (41 << 9 | 6 << 5 | 15), time (13 << 11 | 45 << 5 | 15).
@@ -112,7 +116,9 @@ TEST(UnzipFile, LocalExtraField) {
     EXPECT_EQ(std::string(part, 3), "\x99\x99\x04");
     EXPECT_EQ(zip.GetLocalExtrafield(nullptr, 0), 5);
     EXPECT_EQ(zip.GetLocalExtrafield(part, sizeof(part)), 5);
-    EXPECT_EQ(std::string(part, 5), std::string("\x00" "abcd", 5));
+    EXPECT_EQ(std::string(part, 5), std::string("\x00"
+                                                "abcd",
+                                                5));
     EXPECT_EQ(zip.GetLocalExtrafield(part, sizeof(part)), 0);
     char data[4];
     EXPECT_EQ(zip.ReadCurrentFile(data, sizeof(data)), 1);

@@ -37,10 +37,9 @@ TEST(UnzipToFolder, ExtractsEntriesAndTheirFolders) {
         SCOPED_TRACE(fixture);
         kivtest::TempDir dir;
         ASSERT_TRUE(UnzipToFolder(Fixture(fixture).c_str(), (dir.path() + "/").c_str()));
-        EXPECT_EQ(Tree(dir.path()),
-                  (std::vector<std::string>{"data/", "data/big.bin", "data/sub/", "data/sub/deep.txt", "dir/",
-                                            "empty.txt", "extra.txt", "readme.txt", "\xe4\xb8\xad\xe6\x96\x87/",
-                                            ziptest::kChineseName}));
+        EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"data/", "data/big.bin", "data/sub/", "data/sub/deep.txt",
+                                                              "dir/", "empty.txt", "extra.txt", "readme.txt",
+                                                              "\xe4\xb8\xad\xe6\x96\x87/", ziptest::kChineseName}));
         EXPECT_EQ(kivtest::readFile(dir.file("readme.txt")), ziptest::kReadme);
         EXPECT_EQ(kivtest::readFile(dir.file("data/big.bin")), ziptest::kBig);
         EXPECT_EQ(kivtest::readFile(dir.file("data/sub/deep.txt")), ziptest::Deep());
@@ -146,10 +145,8 @@ TEST(UnzipToFolder, DamagedEntriesFailAndLeaveNoOutput) {
         const char* failing;
         std::vector<std::string> kept;
     } cases[] = {
-        {"badcrc.zip", "bad.txt", {"good.txt"}},
-        {"encrypted.zip", "secret.txt", {}},
-        {"method12.zip", "bz.txt", {"plain.txt"}},
-        {"truncated_stored.zip", "t.txt", {}},
+        {"badcrc.zip", "bad.txt", {"good.txt"}},   {"encrypted.zip", "secret.txt", {}},
+        {"method12.zip", "bz.txt", {"plain.txt"}}, {"truncated_stored.zip", "t.txt", {}},
         {"truncated_deflated.zip", "t.bin", {}},
     };
     for (const Case& c : cases) {

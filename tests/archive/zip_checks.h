@@ -96,8 +96,8 @@ inline std::string RawDeflate(const std::string& data) {
 }
 
 inline std::uint32_t Crc(const std::string& data) {
-    return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
-                                            static_cast<uInt>(data.size())));
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
 // Entries whose headers state more bytes than their data holds, and one

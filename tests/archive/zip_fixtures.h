@@ -35,7 +35,8 @@ struct ListedArchive {
 
 inline std::string FromHex(const std::string& hex) {
     std::string out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return out;
 }
 
@@ -56,9 +57,8 @@ inline std::map<std::string, ListedArchive> PythonListing() {
             archive.commentSize = std::stoull(f[2]);
         } else {
             archive.entries.push_back({FromHex(f[1]), static_cast<unsigned>(std::stoul(f[2])),
-                                       static_cast<std::uint32_t>(std::stoul(f[3], nullptr, 16)),
-                                       std::stoull(f[4]), std::stoull(f[5]),
-                                       static_cast<unsigned>(std::stoul(f[6])), f[7] == "ok"});
+                                       static_cast<std::uint32_t>(std::stoul(f[3], nullptr, 16)), std::stoull(f[4]),
+                                       std::stoull(f[5]), static_cast<unsigned>(std::stoul(f[6])), f[7] == "ok"});
         }
     }
     return archives;

@@ -65,15 +65,11 @@ TEST(BrokerProfile, AccountLookupTable) {
         const char* account;
         int branch;
     } rows[] = {
-        {"100000123", 101},  // head 100000: the first range
-        {"199999999", 101},
-        {"150500777", 101},  // in both 101 and 202: the first branch in file order
-        {"205000000", 202},
-        {"300999", 101},
-        {"301000", -1},
-        {"000005", 303},     // the fifth single-number range
-        {"000011", -1},      // the eleventh range was not kept
-        {"500500", -1},      // behind an empty field
+        {"100000123", 101},                      // head 100000: the first range
+        {"199999999", 101}, {"150500777", 101},  // in both 101 and 202: the first branch in file order
+        {"205000000", 202}, {"300999", 101},    {"301000", -1}, {"000005", 303},  // the fifth single-number range
+        {"000011", -1},                                                           // the eleventh range was not kept
+        {"500500", -1},                                                           // behind an empty field
         {"", -1},
     };
     for (const Row& row : rows) {

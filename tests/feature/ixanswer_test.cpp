@@ -19,7 +19,8 @@ using ixtest::TextOf;
 // An answer (tags, dynamic fields) being written into a caller's buffer, or
 // into its own one when capacity is 0.
 struct Answer {
-    explicit Answer(DWORD capacity = 4096, DWORD pkgOpt = 0x922) : buffer(capacity), ds(nullptr, static_cast<CWtCache*>(nullptr)) {
+    explicit Answer(DWORD capacity = 4096, DWORD pkgOpt = 0x922)
+        : buffer(capacity), ds(nullptr, static_cast<CWtCache*>(nullptr)) {
         const DWORD mode = capacity ? IXMODE_WRITE : IXMODE_WRITE | IXMODE_OWNBUFFER;
         ok = ds.CreateStructAs("5", capacity ? buffer.data() : nullptr, 0, capacity, mode, pkgOpt) && ds.InitBuffer() &&
              ds.AddField(10, nullptr) && ds.AddField(11, nullptr);

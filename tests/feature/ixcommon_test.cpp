@@ -209,7 +209,10 @@ TEST(IXCommon, AttachmentTrailer) {
     ASSERT_TRUE(fits.ds.InsertToBuffer(0, body.data(), 100));
     ASSERT_TRUE(fits.ds.AddAttach(attach, 10));
     EXPECT_EQ(fits.ds.GetBufferLength(), 116u);
-    EXPECT_EQ(fits.Text().substr(100), std::string("\0" "0123456789" "\x0a\0\0\0\x0c", 16));
+    EXPECT_EQ(fits.Text().substr(100), std::string("\0"
+                                                   "0123456789"
+                                                   "\x0a\0\0\0\x0c",
+                                                   16));
     EXPECT_EQ(fits.ds.GetContentLength(), 116u) << "a written text is not read as sealed";
 
     // Read back, the trailer is recognised and ends the data.

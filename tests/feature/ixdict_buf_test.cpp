@@ -22,8 +22,13 @@ IXFIELDINFO IxdictBufField(WORD id, WORD owner = 0, const char* name = "f") {
     return info;
 }
 
-void Put16(IxdictBufBytes& b, WORD w) { b.push_back(w & 0xFF); b.push_back(w >> 8); }
-void Put32(IxdictBufBytes& b, DWORD d) { for (int i = 0; i < 4; ++i) b.push_back((d >> (8 * i)) & 0xFF); }
+void Put16(IxdictBufBytes& b, WORD w) {
+    b.push_back(w & 0xFF);
+    b.push_back(w >> 8);
+}
+void Put32(IxdictBufBytes& b, DWORD d) {
+    for (int i = 0; i < 4; ++i) b.push_back((d >> (8 * i)) & 0xFF);
+}
 void PutField(IxdictBufBytes& b, const IXFIELDINFO& f) {
     const auto* p = reinterpret_cast<const BYTE*>(&f);
     b.insert(b.end(), p, p + sizeof(f));
@@ -56,7 +61,11 @@ TEST(IXDictBuffer, VersionFourLayoutByteByByte) {
     Put16(expected, 1);  // struct count
     Put16(expected, 3);  // its field count
     Put16(expected, 9);  // its ID
-    for (WORD id : {1, 2, 1}) { Put16(expected, 0); Put16(expected, id); Put16(expected, 0); }
+    for (WORD id : {1, 2, 1}) {
+        Put16(expected, 0);
+        Put16(expected, id);
+        Put16(expected, 0);
+    }
     Put16(expected, 5);  // version
     Put16(expected, 6);  // build
     Put32(expected, 0);  // 32-bit word

@@ -151,8 +151,13 @@ TEST(IXDict, StructInfoWithMapAndRoom) {
 // "5,3", and field infos 1, 3, 5, loaded through the mapper section.
 void LoadExtensible(CIXDict& dict, BYTE hideOther) {
     std::vector<BYTE> section;
-    auto word = [&](WORD w) { section.push_back(w & 0xFF); section.push_back(w >> 8); };
-    auto dword = [&](DWORD d) { for (int i = 0; i < 4; ++i) section.push_back((d >> (8 * i)) & 0xFF); };
+    auto word = [&](WORD w) {
+        section.push_back(w & 0xFF);
+        section.push_back(w >> 8);
+    };
+    auto dword = [&](DWORD d) {
+        for (int i = 0; i < 4; ++i) section.push_back((d >> (8 * i)) & 0xFF);
+    };
     word(0);  // names mapper
     word(0);  // mapped structs
     dword(1);
@@ -178,7 +183,8 @@ TEST(IXDict, RemapBySequence) {
         ASSERT_TRUE(dict.IsMappingAllowed());
         IXFIELDREF refs[IX_MAX_FIELDS] = {{0, 1, 0}, {0, 3, 0}, {0, 5, 0}};
         WORD positions[IX_MAX_FIELDS] = {0, 1, 2};
-        IXFIELDINFO infos[IX_MAX_FIELDS] = {IxdictField(1, 0, "one"), IxdictField(3, 0, "three"), IxdictField(5, 0, "five")};
+        IXFIELDINFO infos[IX_MAX_FIELDS] = {IxdictField(1, 0, "one"), IxdictField(3, 0, "three"),
+                                            IxdictField(5, 0, "five")};
         WORD count = 3;
         ASSERT_TRUE(dict.RemapMappedStructInfo(9, IX_MAX_FIELDS, refs, positions, infos, &count));
         std::vector<WORD> got;

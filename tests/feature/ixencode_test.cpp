@@ -63,8 +63,7 @@ TEST(IXFieldEncoding, EncodedFieldIsByteExact) {
     // halves swapped), then standard Base64 of the 8 bytes.
     sectest::Bytes block = {6, 0, 's', 'e', 'c', 'r', 'e', 't'};
     sectest::Bytes key = sectest::Text(std::string("kiv.ix.field.01", 16));
-    sectest::Bytes enciphered =
-        sectest::SwapWords(sectest::OpenSslEcb("BF-ECB", key, sectest::SwapWords(block), true));
+    sectest::Bytes enciphered = sectest::SwapWords(sectest::OpenSslEcb("BF-ECB", key, sectest::SwapWords(block), true));
     ASSERT_EQ(enciphered.size(), 8u);
     unsigned char base64[16] = {};
     ASSERT_EQ(EVP_EncodeBlock(base64, enciphered.data(), 8), 12);

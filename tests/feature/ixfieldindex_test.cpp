@@ -54,7 +54,8 @@ TEST(IXFieldIndex, AgreesWithAWalkOverTheColumns) {
         for (int probe = 0; probe < 60; ++probe) {
             std::string key;
             for (unsigned n = random() % 3; n > 0; --n) key += letters[random() % 6];
-            if (random() % 2 && !key.empty()) key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+            if (random() % 2 && !key.empty())
+                key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
             WORD expected = 0xFFFF;
             for (int c = 0; c < count && expected == 0xFFFF; ++c) {
                 if (keys[c] && SameIgnoringAsciiCase(keys[c], key)) expected = static_cast<WORD>(c);

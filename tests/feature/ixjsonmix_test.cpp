@@ -106,8 +106,9 @@ TEST(IXJsonMix, RequestFieldInfosTravelInEveryRow) {
     }
     ASSERT_TRUE(writer.SetEOR());
     auto in = ixtest::OpenRequest(ixtest::TextOf(writer));
-    const std::string row = "\"@FIELDSEQ\": [\"five\",\"nine\"],"
-                            "\"@FIELDINFO\": [[5,\"five\",\"Five\",1,2,3,1,0],[9,\"nine\",\"Nine\",4,0,300,0,1]]}";
+    const std::string row =
+        "\"@FIELDSEQ\": [\"five\",\"nine\"],"
+        "\"@FIELDINFO\": [[5,\"five\",\"Five\",1,2,3,1,0],[9,\"nine\",\"Nine\",4,0,300,0,1]]}";
     const std::string json = Save(in->ds, TRUE, "S");
     EXPECT_EQ(json, "[{\"@PRONAME\": \"S\",\"five\": \"a\",\"nine\": \"n\"," + row +
                         ",{\"@PRONAME\": \"S\",\"five\": \"b\",\"nine\": \"n\"," + row + "]");

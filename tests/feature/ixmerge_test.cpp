@@ -87,15 +87,20 @@ TEST(IXMerge, EveryLineEnd) {
         std::string first;
         std::string second;
     } cases[] = {
-        {"CR LF", "\r\n", "\r\n"}, {"LF", "\n", "\n"},          {"CR", "\r", "\r"},
-        {"CR LF, then LF", "\r\n", "\n"}, {"LF, then CR LF", "\n", "\r\n"}, {"CR, then CR LF", "\r", "\r\n"},
+        {"CR LF", "\r\n", "\r\n"},
+        {"LF", "\n", "\n"},
+        {"CR", "\r", "\r"},
+        {"CR LF, then LF", "\r\n", "\n"},
+        {"LF, then CR LF", "\n", "\r\n"},
+        {"CR, then CR LF", "\r", "\r\n"},
     };
     for (const Case& c : cases) {
         std::string merged;
         ASSERT_TRUE(Merge(merged, TaggedPage(c.first, "a", "r1"))) << c.note;
         ASSERT_TRUE(Merge(merged, TaggedPage(c.second, "b", "r2"))) << c.note;
         const std::string& e = c.first;
-        EXPECT_EQ(merged, "IX,SPEC=546,STRUCT=5" + e + "0|b|1|||" + e + "10|" + e + "r1|" + e + "r2|" + e + IxmergeBytes("\0", 1))
+        EXPECT_EQ(merged, "IX,SPEC=546,STRUCT=5" + e + "0|b|1|||" + e + "10|" + e + "r1|" + e + "r2|" + e +
+                              IxmergeBytes("\0", 1))
             << c.note << ": the header lines of the last page, the merged text's line end throughout";
 
         Received in(merged);
@@ -121,7 +126,8 @@ TEST(IXMerge, RowsWithoutALineEndAreClosed) {
     std::vector<char> merged(256);
     DWORD length = 0;
     ASSERT_TRUE(page.MergeTo(merged.data(), 256, &length));
-    EXPECT_EQ(IxmergeBytes(merged.data(), length), "IX,SPEC=2338,STRUCT=5\r\n0||1|||\r\n10|\r\nr|\r\n" + IxmergeBytes("\0", 1));
+    EXPECT_EQ(IxmergeBytes(merged.data(), length),
+              "IX,SPEC=2338,STRUCT=5\r\n0||1|||\r\n10|\r\nr|\r\n" + IxmergeBytes("\0", 1));
 }
 
 TEST(IXMerge, Failures) {

@@ -76,7 +76,8 @@ TEST(IXNested, ReleaseLeavesALentBufferAlone) {
 }
 
 // An answer whose field 121 is cache-flagged (field infos from the tag).
-const char kCachedAnswer[] = "IX,SPEC=1314,STRUCT=5\r\n0||1|||\r\n120,,Code,1,0,6,0,0|121,,Qty,3,2,12,1,1|\r\nx|42|\r\n";
+const char kCachedAnswer[] =
+    "IX,SPEC=1314,STRUCT=5\r\n0||1|||\r\n120,,Code,1,0,6,0,0|121,,Qty,3,2,12,1,1|\r\nx|42|\r\n";
 
 TEST(IXCacheFields, FlaggedFieldsAreKept) {
     CWtCache cache;

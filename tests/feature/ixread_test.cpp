@@ -23,7 +23,8 @@ const char kAnswer[] =
 TEST(IXRead, CursorOverTheRows) {
     Received in(kAnswer);
     ASSERT_TRUE(in.ds.CreateStructToNodeRead("5", in.Data(), in.Length()));
-    const DWORD firstRow = static_cast<DWORD>(std::strlen("IX,SPEC=2850,STRUCT=5\r\n0|ok|3|||\r\n120,CODE|121,Qty|122,name|\r\n"));
+    const DWORD firstRow =
+        static_cast<DWORD>(std::strlen("IX,SPEC=2850,STRUCT=5\r\n0|ok|3|||\r\n120,CODE|121,Qty|122,name|\r\n"));
     EXPECT_EQ(in.ds.GetCursor(), firstRow);
     ASSERT_TRUE(in.ds.MoveToLine(0));
     EXPECT_EQ(in.ds.GetCursor(), 0u);

@@ -105,7 +105,8 @@ TEST(IXReturnLine, ErrorLineAfterAFatalError) {
     ASSERT_FALSE(ds.AddItemValue(std::string(65535, 'x').c_str()));
     ASSERT_EQ(ds.HasFatalError(), IXERR_TOO_LONG);
     ASSERT_TRUE(ds.SetReturn3(0, "ignored", 1, nullptr, 0, "next"));
-    EXPECT_EQ(TextOf(ds), "IX,SPEC=2338,STRUCT=5\r\n-2|" + CapturedTrace::Gbk("数据字典插入过长数据!") + "(6)|0|||\r\n10|\r\n")
+    EXPECT_EQ(TextOf(ds),
+              "IX,SPEC=2338,STRUCT=5\r\n-2|" + CapturedTrace::Gbk("数据字典插入过长数据!") + "(6)|0|||\r\n10|\r\n")
         << "fresh tags, the error line, no rows";
     EXPECT_EQ(ds.HasFatalError(), 0) << "the data set stays usable";
 }
@@ -116,7 +117,8 @@ TEST(IXReturnLine, LineThatDoesNotFormatBecomesCodeSeven) {
     ASSERT_TRUE(ds.CreateStructAs("5", buffer.data(), 0, 4096, IXMODE_WRITE, 0x922));
     const std::string next(1100, 'p');
     ASSERT_TRUE(ds.SetReturn3(0, "", 0, nullptr, 0, next.c_str()));
-    EXPECT_EQ(TextOf(ds), "IX,SPEC=2338,STRUCT=5\r\n-2|" + CapturedTrace::Gbk("数据字典返回信息溢出!") + "(7)|0|||\r\n\r\n");
+    EXPECT_EQ(TextOf(ds),
+              "IX,SPEC=2338,STRUCT=5\r\n-2|" + CapturedTrace::Gbk("数据字典返回信息溢出!") + "(7)|0|||\r\n\r\n");
 }
 
 TEST(IXReturnLine, LineThatDoesNotFitBecomesCodeOne) {
@@ -127,7 +129,8 @@ TEST(IXReturnLine, LineThatDoesNotFitBecomesCodeOne) {
     ASSERT_TRUE(ds.AddItemValue(std::string(20, 'r').c_str()));
     ASSERT_TRUE(ds.AddEOL());
     ASSERT_TRUE(ds.SetReturn3(0, std::string(40, 'm').c_str(), 1, nullptr, 0, nullptr));
-    EXPECT_EQ(TextOf(ds), "IX,SPEC=2338,STRUCT=5\r\n-2|" + CapturedTrace::Gbk("数据字典缓冲区溢出!") + "(1)|0|||\r\n10|\r\n");
+    EXPECT_EQ(TextOf(ds),
+              "IX,SPEC=2338,STRUCT=5\r\n-2|" + CapturedTrace::Gbk("数据字典缓冲区溢出!") + "(1)|0|||\r\n10|\r\n");
 }
 
 TEST(IXReturnLine, AttachmentFrontEnd) {
@@ -153,7 +156,8 @@ TEST(IXReturnLine, AttachmentFrontEnd) {
     ASSERT_TRUE(tight.CreateStructAs("5", small.data(), 0, 64, IXMODE_WRITE, 0x922));
     ASSERT_TRUE(tight.AddField(10, nullptr));
     ASSERT_TRUE(tight.SetAttachAndReturn(0, "", 0, nullptr, 0, nullptr, std::string(40, 'a').data(), 40));
-    EXPECT_EQ(TextOf(tight), "IX,SPEC=2338,STRUCT=5\r\n-2|" + CapturedTrace::Gbk("数据字典返回附件溢出!") + "(8)|0|||\r\n10|\r\n")
+    EXPECT_EQ(TextOf(tight),
+              "IX,SPEC=2338,STRUCT=5\r\n-2|" + CapturedTrace::Gbk("数据字典返回附件溢出!") + "(8)|0|||\r\n10|\r\n")
         << "only the error line of code 8";
 }
 

@@ -42,7 +42,7 @@ TEST(IXString, DecodeGbkOneAndTwoByteForms) {
         {"abc", "abc"},
         {"\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
         {std::string("\xD6\xD0\0", 3), std::string("\xE4\xB8\xAD\0", 4)},  // a zero byte is text
-        {"\xD6", std::nullopt},      // lead byte alone
+        {"\xD6", std::nullopt},                                            // lead byte alone
         {"\x80", std::nullopt},
         {"\xFF\xA1", std::nullopt},
         {"\xD6\x30", std::nullopt},  // a four-byte form's second byte
@@ -56,7 +56,10 @@ TEST(IXString, DecodeGbkOneAndTwoByteForms) {
 }
 
 TEST(IXString, Utf8ToGbkStopsAtTheFirstForeignCharacter) {
-    EXPECT_EQ(IXUtf8ToGbk("a\xE4\xB8\xAD" "b"), "a\xD6\xD0" "b");
+    EXPECT_EQ(IXUtf8ToGbk("a\xE4\xB8\xAD"
+                          "b"),
+              "a\xD6\xD0"
+              "b");
     EXPECT_EQ(IXUtf8ToGbk("x\xE4\xB8\xAD\xF0\x9F\x98\x80\xE4\xB8\xAD"), "x\xD6\xD0") << "the emoji ends it";
     EXPECT_EQ(IXUtf8ToGbk("ok\xC0\xAFrest"), "ok") << "invalid UTF-8 ends it";
     EXPECT_EQ(IXUtf8ToGbk(std::string("ab\0cd", 5)), "ab") << "the text ends at its zero byte";

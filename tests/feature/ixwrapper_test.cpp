@@ -23,7 +23,8 @@ const std::string kZhongGbk = "\xD6\xD0";
 const std::string kEmoji = "\xF0\x9F\x98\x80";  // beyond what GBK holds
 
 // An IX answer text: fields 120 "code" and 121 (no key), field infos.
-std::string IxwrapperAnswer(const std::vector<std::vector<std::string>>& rows, int total, const std::string& message = "ok") {
+std::string IxwrapperAnswer(const std::vector<std::vector<std::string>>& rows, int total,
+                            const std::string& message = "ok") {
     AnswerSpec spec;
     spec.fields = {{Info(120, "Code", 1, 0, 6, 0, 0), "code"}, {Info(121, "Qty", 3, 2, 12, 1, 1), ""}};
     spec.rows = rows;
@@ -51,7 +52,8 @@ TEST(IXWrapper, RequestTextEndsWithItsZeroByte) {
     ASSERT_TRUE(ix.SetItemValue("note", "a" + kZhong, false));
     ASSERT_TRUE(ix.AddEOL()) << "no field cache: the row ends all the same";
     ASSERT_TRUE(ix.SetEOR());
-    const std::string expected = "IX,SPEC=2834,STRUCT=S\r\n120|2,note|\r\n600000|a" + kZhong + "|\r\n" + std::string(1, '\0');
+    const std::string expected =
+        "IX,SPEC=2834,STRUCT=S\r\n120|2,note|\r\n600000|a" + kZhong + "|\r\n" + std::string(1, '\0');
     EXPECT_EQ(ix.GetIXStr(kIXEncodingUTF8), expected);
     EXPECT_EQ(ix.GetPkgOpt(), 0xB00);
 }
@@ -260,7 +262,8 @@ TEST(IXWrapper, FieldCacheOfTheSessionFillsTheRequest) {
         ASSERT_TRUE(ix.SetItemValue2(120, "600000", false));
         ASSERT_TRUE(ix.AddEOL());
         ASSERT_TRUE(ix.SetEOR());
-        EXPECT_EQ(ix.GetIXStr(kIXEncodingUTF8), "IX,SPEC=2834,STRUCT=S\r\n120|121|\r\n600000|77|\r\n" + std::string(1, '\0'));
+        EXPECT_EQ(ix.GetIXStr(kIXEncodingUTF8),
+                  "IX,SPEC=2834,STRUCT=S\r\n120|121|\r\n600000|77|\r\n" + std::string(1, '\0'));
     }
     IXCommon noCache(&caches, 4);
     ASSERT_TRUE(noCache.WriteInit("S", 256));
@@ -273,10 +276,11 @@ TEST(IXWrapper, FieldCacheOfTheSessionFillsTheRequest) {
 TEST(IXWrapper, JsonArrayOfAnAnswerHoldsOnlyItsRows) {
     IXCommon ix;
     ASSERT_TRUE(ix.ReadInitIXStr("9", IxwrapperAnswer({{"600000", "a\r\nb"}, {"000001", "c\\nd"}}, 40)));
-    EXPECT_EQ(IXCommon::GetJsonStrFromIXCommon(&ix, kIXEncodingUTF8),
-              "[[\"0\",\"ok\",\"2\",\"\",\"ok\"],[\"code\",\"F121\"],"
-              "[[\"0\",\"120\",\"Code\",\"1\",\"\",\"0\",\"0\",\"\"],[\"0\",\"121\",\"Qty\",\"3\",\"\",\"0\",\"1\",\"\"]],"
-              "[\"600000\",\"a<br>b\"],[\"000001\",\"c<br>d\"]]");
+    EXPECT_EQ(
+        IXCommon::GetJsonStrFromIXCommon(&ix, kIXEncodingUTF8),
+        "[[\"0\",\"ok\",\"2\",\"\",\"ok\"],[\"code\",\"F121\"],"
+        "[[\"0\",\"120\",\"Code\",\"1\",\"\",\"0\",\"0\",\"\"],[\"0\",\"121\",\"Qty\",\"3\",\"\",\"0\",\"1\",\"\"]],"
+        "[\"600000\",\"a<br>b\"],[\"000001\",\"c<br>d\"]]");
 }
 
 TEST(IXWrapper, JsonArrayOfAFailedAnswerIsItsHead) {
@@ -285,7 +289,8 @@ TEST(IXWrapper, JsonArrayOfAFailedAnswerIsItsHead) {
     spec.message = "no";
     EXPECT_EQ(IXCommon::GetJsonStr(ixtest::AnswerText(spec)), "[[\"-3\",\"no\",\"0\",\"\",\"no\"],[],[]]");
     EXPECT_EQ(IXCommon::GetJsonStr(""), "[[\"-1\",\"\",\"0\",\"\",\"\"],[],[]]") << "nothing read";
-    EXPECT_EQ(IXCommon::GetJsonStrHttp5XStr("E|4|" + kZhong + "|"), "[[\"-4\",\"" + kZhong + "\",\"0\",\"\",\"" + kZhong + "\"],[],[]]");
+    EXPECT_EQ(IXCommon::GetJsonStrHttp5XStr("E|4|" + kZhong + "|"),
+              "[[\"-4\",\"" + kZhong + "\",\"0\",\"\",\"" + kZhong + "\"],[],[]]");
 }
 
 TEST(IXWrapper, JsonMixOfARequest) {
@@ -302,8 +307,9 @@ TEST(IXWrapper, JsonMixOfARequest) {
 }
 
 TEST(IXWrapper, RequestFromAJsonObject) {
-    EXPECT_EQ(IXCommon::GetIXFromJsonStr("S", "{\"code\": \"600000\",\"qty\": 100,\"flag\": true,"
-                                              "\"list\": [1,2],\"none\": null}"),
+    EXPECT_EQ(IXCommon::GetIXFromJsonStr("S",
+                                         "{\"code\": \"600000\",\"qty\": 100,\"flag\": true,"
+                                         "\"list\": [1,2],\"none\": null}"),
               "IX,SPEC=2834,STRUCT=S\r\n1,code|2,qty|3,flag|4,list|5,none|\r\n600000|100|1|[1,2]||\r\n" +
                   std::string(1, '\0'));
     EXPECT_EQ(IXCommon::GetIXFromJsonStr("S", "[1,2]"), std::nullopt);

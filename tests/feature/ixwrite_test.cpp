@@ -42,8 +42,8 @@ TEST(IXWrite, AddFieldTakesNumericKeysAsIDs) {
     struct Case {
         const char* key;
         WORD id;
-    } cases[] = {{"1200", 1200}, {"abc", 4},  {"65535", 4}, {"0", 4},         {"65534", 65534},
-                 {"-3", 4},       {"3Q", 4},   {" 12", 4},   {"0012", 12},     {"999999", 4}};
+    } cases[] = {{"1200", 1200}, {"abc", 4}, {"65535", 4}, {"0", 4},     {"65534", 65534},
+                 {"-3", 4},      {"3Q", 4},  {" 12", 4},   {"0012", 12}, {"999999", 4}};
     for (const Case& c : cases) {
         Request r(0xB12);
         ASSERT_TRUE(r.ok);

@@ -38,21 +38,21 @@ CIXCommon IxxmlmixNewSet() { return CIXCommon(nullptr, static_cast<CWtCache*>(nu
 TEST(IXXmlMix, RequestFormByteExact) {
     auto in = ixtest::OpenRequest(RequestText("S", {"zeta", "alpha"}, {{"z1", "a<1"}}));
     EXPECT_EQ(IxxmlmixSave(in->ds, TRUE), kHead +
-                                      "<Root>\r\n"
-                                      "\t<Struct ID=\"S\"/>\r\n"
-                                      "\t<FieldSeqs>\r\n"
-                                      "\t\t<FieldSeq Key=\"zeta\"/>\r\n"
-                                      "\t\t<FieldSeq Key=\"alpha\"/>\r\n"
-                                      "\t</FieldSeqs>\r\n"
-                                      "\t<Rows>\r\n"
-                                      "\t\t<Row>\r\n"
-                                      "\t\t\t<Fields>\r\n"
-                                      "\t\t\t\t<Field Name=\"zeta\" Value=\"z1\"/>\r\n"
-                                      "\t\t\t\t<Field Name=\"alpha\" Value=\"a&#60;1\"/>\r\n"
-                                      "\t\t\t</Fields>\r\n"
-                                      "\t\t</Row>\r\n"
-                                      "\t</Rows>\r\n"
-                                      "</Root>\r\n");
+                                              "<Root>\r\n"
+                                              "\t<Struct ID=\"S\"/>\r\n"
+                                              "\t<FieldSeqs>\r\n"
+                                              "\t\t<FieldSeq Key=\"zeta\"/>\r\n"
+                                              "\t\t<FieldSeq Key=\"alpha\"/>\r\n"
+                                              "\t</FieldSeqs>\r\n"
+                                              "\t<Rows>\r\n"
+                                              "\t\t<Row>\r\n"
+                                              "\t\t\t<Fields>\r\n"
+                                              "\t\t\t\t<Field Name=\"zeta\" Value=\"z1\"/>\r\n"
+                                              "\t\t\t\t<Field Name=\"alpha\" Value=\"a&#60;1\"/>\r\n"
+                                              "\t\t\t</Fields>\r\n"
+                                              "\t\t</Row>\r\n"
+                                              "\t</Rows>\r\n"
+                                              "</Root>\r\n");
 }
 
 TEST(IXXmlMix, RequestWithoutRowsHasNoRowsElement) {
@@ -64,16 +64,16 @@ TEST(IXXmlMix, RequestWithoutRowsHasNoRowsElement) {
     ASSERT_TRUE(writer.SetEOR());
     auto in = ixtest::OpenRequest(ixtest::TextOf(writer));
     EXPECT_EQ(IxxmlmixSave(in->ds, TRUE), kHead +
-                                      "<Root>\r\n"
-                                      "\t<Struct ID=\"S\"/>\r\n"
-                                      "\t<FieldSeqs>\r\n"
-                                      "\t\t<FieldSeq Key=\"seven\"/>\r\n"
-                                      "\t</FieldSeqs>\r\n"
-                                      "\t<FieldInfos>\r\n"
-                                      "\t\t<FieldInfo Seq=\"7\" Key=\"seven\" Name=\"Seven\" DataType=\"1\" "
-                                      "DispFlag=\"2\" ExpType=\"3\" ShowFlag=\"0\" CacheFlag=\"1\"/>\r\n"
-                                      "\t</FieldInfos>\r\n"
-                                      "</Root>\r\n");
+                                              "<Root>\r\n"
+                                              "\t<Struct ID=\"S\"/>\r\n"
+                                              "\t<FieldSeqs>\r\n"
+                                              "\t\t<FieldSeq Key=\"seven\"/>\r\n"
+                                              "\t</FieldSeqs>\r\n"
+                                              "\t<FieldInfos>\r\n"
+                                              "\t\t<FieldInfo Seq=\"7\" Key=\"seven\" Name=\"Seven\" DataType=\"1\" "
+                                              "DispFlag=\"2\" ExpType=\"3\" ShowFlag=\"0\" CacheFlag=\"1\"/>\r\n"
+                                              "\t</FieldInfos>\r\n"
+                                              "</Root>\r\n");
 }
 
 TEST(IXXmlMix, RequestRoundTripKeepsColumnOrder) {
@@ -137,7 +137,8 @@ TEST(IXXmlMix, UnknownErrorAndPageIdWithoutItsMarker) {
 
 TEST(IXXmlMix, RequestWithoutFieldSeqsTakesTheFirstRowsNames) {
     CIXCommon ds = IxxmlmixNewSet();
-    ASSERT_TRUE(IxxmlmixLoad(ds, TRUE, "Given",
+    ASSERT_TRUE(
+        IxxmlmixLoad(ds, TRUE, "Given",
                      "<Root><Rows>"
                      "<Row><Fields><Field Name=\"b\" Value=\"1\"/><Field Name=\"a\" Value=\"2\"/></Fields></Row>"
                      "<Row><Fields><Field Name=\"a\" Value=\"4\"/><Field Name=\"b\" Value=\"3\"/></Fields></Row>"
@@ -149,7 +150,8 @@ TEST(IXXmlMix, RequestWithoutFieldSeqsTakesTheFirstRowsNames) {
 
 TEST(IXXmlMix, FieldInfoAttributesAreReadCut) {
     CIXCommon ds = IxxmlmixNewSet();
-    ASSERT_TRUE(IxxmlmixLoad(ds, FALSE, "9",
+    ASSERT_TRUE(
+        IxxmlmixLoad(ds, FALSE, "9",
                      "<Root><Header ErrNo=\"0\" RecNum=\"1\"/>"
                      "<FieldSeqs><FieldSeq Key=\"a\"/><FieldSeq Key=\"b\"/></FieldSeqs>"
                      "<FieldInfos><FieldInfo Key=\"a\" DataType=\"1234\" ExpType=\"65\"/>"
@@ -189,9 +191,9 @@ TEST(IXXmlMix, Failures) {
     EXPECT_TRUE(trace.Has("CIXCommon::LoadFromXMLMIX:读取源缓冲区失败"));
     EXPECT_FALSE(ds.LoadFromXMLMIX(TRUE, "S", nullptr, 3));
     EXPECT_FALSE(IxxmlmixLoad(ds, TRUE, "S",
-                      "<Root><FieldSeqs><FieldSeq Key=\"a\"/></FieldSeqs>"
-                      "<Rows><Row><Fields><Field Name=\"other\" Value=\"1\"/></Fields></Row>"
-                      "<Row><Fields><Field Name=\"late\" Value=\"1\"/></Fields></Row></Rows></Root>"));
+                              "<Root><FieldSeqs><FieldSeq Key=\"a\"/></FieldSeqs>"
+                              "<Rows><Row><Fields><Field Name=\"other\" Value=\"1\"/></Fields></Row>"
+                              "<Row><Fields><Field Name=\"late\" Value=\"1\"/></Fields></Row></Rows></Root>"));
     EXPECT_TRUE(trace.Has("CIXCommon::LoadFromXMLMIX:设置字段失败")) << "a new key after the first row";
 }
 

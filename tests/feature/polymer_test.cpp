@@ -28,8 +28,7 @@ TEST(CPolymer, ReadsBackARecordItDidNotWrite) {
     record.resize(21, 0x00);
     record.insert(record.end(), {'a', 'b', 0x00, 0x5A});
     CPolymer polymer;
-    ASSERT_TRUE(polymer.Create(record.data(), static_cast<DWORD>(record.size()),
-                               static_cast<DWORD>(record.size())));
+    ASSERT_TRUE(polymer.Create(record.data(), static_cast<DWORD>(record.size()), static_cast<DWORD>(record.size())));
     EXPECT_STREQ(reinterpret_cast<const char*>(polymer.GetItemPtr(3)), "ab");
     EXPECT_EQ(polymer.GetItemSize(9), 1u);
     EXPECT_EQ(*polymer.GetItemPtr(9), 0x5A);
@@ -41,8 +40,7 @@ TEST(CPolymer, RefusesLengthsThatDoNotSumToTheUsedSize) {
     record.resize(21, 0x00);
     record.insert(record.end(), {'a', 'b', 'c'});
     CPolymer polymer;
-    EXPECT_FALSE(polymer.Create(record.data(), static_cast<DWORD>(record.size()),
-                                static_cast<DWORD>(record.size())));
+    EXPECT_FALSE(polymer.Create(record.data(), static_cast<DWORD>(record.size()), static_cast<DWORD>(record.size())));
     EXPECT_FALSE(polymer.HasItem(3));
 }
 

@@ -10,7 +10,6 @@
 namespace formulatest {
 namespace {
 
-
 class BuiltinTest : public RuntimeTest {
 protected:
     // A list-0 record without text, as the store would hold one: name,

@@ -52,9 +52,8 @@ const BadCase kBadCases[] = {
     {"X:CLOSE$000001;", 0, "",
      "操作符\" $ \"的左边应当是字符串,\r\n如: \"000001$CLOSE\",加双引号! \r\nCLOSE 不满足条件!", 2, 5,
      "left side of $"},
-    {"X:\"000001$5\";", 0, "",
-     "操作符\" $ \"的右边应当是数组,\r\n如: \"000001$CLOSE\",加双引号! \r\n5 不满足条件!", 10, 1,
-     "right side of $"},
+    {"X:\"000001$5\";", 0, "", "操作符\" $ \"的右边应当是数组,\r\n如: \"000001$CLOSE\",加双引号! \r\n5 不满足条件!", 10,
+     1, "right side of $"},
     {"A:=CLOSE; A:=OPEN;", 0, "", "变量 A 定义重复!", 10, 1, "variable twice"},
     {"X:C;X:O;", 0, "", "输出变量 X 定义重复!", 4, 1, "output twice"},
     {"A:B:C;", 0, "", "在变量 B 前又错误的定义一次变量!", 2, 1, "two definitions"},
@@ -185,7 +184,8 @@ TEST_F(CompileErrors, NameChecks) {
     const NameCase cases[] = {
         {"", kFormulaUser, "您忘记写公式名啦", ".", "公式没有名称."},
         {"123", kFormulaUser, "123 (指标画线公式) ", "空", "您新建的公式,名称为数字,不符合命名标准,请重新命名!"},
-        {"MA", kFormulaUser, "MA (指标画线公式) ", "空", "您新建的公式,名称和系统关键字重名,不符合命名标准,请重新命名!"},
+        {"MA", kFormulaUser, "MA (指标画线公式) ", "空",
+         "您新建的公式,名称和系统关键字重名,不符合命名标准,请重新命名!"},
         {"macd", kFormulaUser, "macd (指标画线公式) ", "空", "您新建的公式，名称与已有的公式名称重名,请重新命名!"},
     };
     for (const NameCase& c : cases) {
@@ -208,8 +208,8 @@ TEST_F(CompileErrors, NameChecks) {
 }
 
 TEST_F(CompileErrors, TitlesByFormulaType) {
-    const char* titles[] = {"T1 (指标画线公式) ", "T1 (条件选股公式) ", "T1 (专家系统公式) ", "T1 (五彩K线公式) ",
-                            "T1 (自定义函数) ", ""};
+    const char* titles[] = {"T1 (指标画线公式) ", "T1 (条件选股公式) ", "T1 (专家系统公式) ",
+                            "T1 (五彩K线公式) ",  "T1 (自定义函数) ",   ""};
     for (uint8_t type = 0; type < 6; ++type) {
         auto r = MakeRecord("T1", "X:FOO;", type);
         ASSERT_EQ(calc_.CompileFormula(r.get()), 0);

@@ -18,10 +18,11 @@ using formulatest::G;
 using formulatest::MakeRecord;
 
 const char* const kPieces[] = {
-    "X", ":", ":=", "C", "O", "MA(", "SUM(", ")", "(", ",", "+", "-", "*", "/", "\"", "'", "$",
-    "#WEEK", "#", "{", "}", ";", "AND", "OR", "1", "2.5", ".", "MACD", "MACD.DIF", "IFC(", "STRCAT(",
-    "'a'", "COLORRED", ",LINETHICK3", " ", "\r\n", "000001", "亄", "均线", "EXPLORER.", "!", "=", "<>",
-    ">=", "&&", "||", "A", "B:=", "Y:", "DRAWTEXT(", "NDB", "\"MACD\"", ".DEA", "FZ", "FZ.X"};
+    "X",           ":",  ":=",   "C",      "O",  "MA(",       "SUM(",      ")",        "(",       ",",   "+",
+    "-",           "*",  "/",    "\"",     "'",  "$",         "#WEEK",     "#",        "{",       "}",   ";",
+    "AND",         "OR", "1",    "2.5",    ".",  "MACD",      "MACD.DIF",  "IFC(",     "STRCAT(", "'a'", "COLORRED",
+    ",LINETHICK3", " ",  "\r\n", "000001", "亄", "均线",      "EXPLORER.", "!",        "=",       "<>",  ">=",
+    "&&",          "||", "A",    "B:=",    "Y:", "DRAWTEXT(", "NDB",       "\"MACD\"", ".DEA",    "FZ",  "FZ.X"};
 
 class CompileRobustness : public EngineTest {};
 
@@ -35,8 +36,8 @@ TEST_F(CompileRobustness, RandomTextsCompileToRunnableRowsOrFail) {
         int n = static_cast<int>(rng() % 30);
         for (int i = 0; i < n; ++i) text += kPieces[rng() % (sizeof kPieces / sizeof *kPieces)];
         if (rng() % 2) text += ";";
-        auto r = MakeRecord("T" + std::to_string(it % 7), text, static_cast<uint8_t>(rng() % 6),
-                            rng() % 3 ? "" : "N 5");
+        auto r =
+            MakeRecord("T" + std::to_string(it % 7), text, static_cast<uint8_t>(rng() % 6), rng() % 3 ? "" : "N 5");
         int ok = calc_.CompileFormula(r.get());
         const CompiledFormula* block = r->pCompiled;
         if (!ok) {

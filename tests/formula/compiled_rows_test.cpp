@@ -31,13 +31,10 @@ const RowCase kRowCases[] = {
      "variable then output"},
     {"X:CLOSE#WEEK;", "OUT#0; FN 1004@5; OP 58(0,1)", "period suffix"},
     {"X:C#MIN1+O#YEAR;", "OUT#0; FN 1004@7; FN 1001@11; OP 43(1,2); OP 58(0,3)", "two periods"},
-    {"X : IFC(C>O,1,2);",
-     "MARK 6; FN 1004; FN 1001; OP 62(1,2); NUM 1; NUM 2; FN 1142(3,4,5); OUT#0; OP 58(7,6)",
+    {"X : IFC(C>O,1,2);", "MARK 6; FN 1004; FN 1001; OP 62(1,2); NUM 1; NUM 2; FN 1142(3,4,5); OUT#0; OP 58(7,6)",
      "IFC marker before its arguments"},
-    {"X:H-L-C;", "OUT#0; FN 1002; FN 1003; OP 45(1,2); FN 1004; OP 45(3,4); OP 58(0,5)",
-     "left associative"},
-    {"X:H-L*C;", "OUT#0; FN 1002; FN 1003; FN 1004; OP 42(2,3); OP 45(1,4); OP 58(0,5)",
-     "product binds tighter"},
+    {"X:H-L-C;", "OUT#0; FN 1002; FN 1003; OP 45(1,2); FN 1004; OP 45(3,4); OP 58(0,5)", "left associative"},
+    {"X:H-L*C;", "OUT#0; FN 1002; FN 1003; FN 1004; OP 42(2,3); OP 45(1,4); OP 58(0,5)", "product binds tighter"},
     {"X:H OR L AND C;", "OUT#0; FN 1002; FN 1003; OP 124(1,2); FN 1004; OP 38(3,4); OP 58(0,5)",
      "AND and OR share a class"},
     {"X:H=L<C;", "OUT#0; FN 1002; FN 1003; FN 1004; OP 60(2,3); OP 61(1,4); OP 58(0,5)",
@@ -47,16 +44,13 @@ const RowCase kRowCases[] = {
     {"X:-100000000000000;", "OUT#0; NUM -1e+14; OP 58(0,1)", "negated number of a whole word keeps every digit"},
     {"X:-0.0000000000025;", "OUT#0; NUM -2.5e-12; OP 58(0,1)", "negated fraction of a whole word keeps every digit"},
     {"X:3*-2;", "OUT#0; NUM 3; NUM -2; OP 42(1,2); OP 58(0,3)", "minus after operator"},
-    {"X:C+-O;", "OUT#0; FN 1004; NUM -1; FN 1001; OP 42(2,3); OP 43(1,4); OP 58(0,5)",
-     "minus word after plus"},
+    {"X:C+-O;", "OUT#0; FN 1004; NUM -1; FN 1001; OP 42(2,3); OP 43(1,4); OP 58(0,5)", "minus word after plus"},
     {"X:+C;", "OUT#0; FN 1004; OP 58(0,1)", "unary plus dropped"},
-    {"X:C*(O+H);", "FN 1001; FN 1002; OP 43(0,1); OUT#0; FN 1004; OP 42(4,2); OP 58(3,5)",
-     "plain group first"},
+    {"X:C*(O+H);", "FN 1001; FN 1002; OP 43(0,1); OUT#0; FN 1004; OP 42(4,2); OP 58(3,5)", "plain group first"},
     {"X:(C);", "FN 1004; OUT#0; OP 58(1,0)", "single word group"},
     {"X:\"000001$CLOSE\";", "OUT#0; SEC 000001; FN 1004; OP 36(1,2); OP 58(0,3)", "security text"},
     {"X:C AND O;", "OUT#0; FN 1004; FN 1001; OP 38(1,2); OP 58(0,3)", "AND operator"},
-    {"X:C && O || H;", "OUT#0; FN 1004; FN 1001; OP 38(1,2); FN 1002; OP 124(3,4); OP 58(0,5)",
-     "&& and || normalised"},
+    {"X:C && O || H;", "OUT#0; FN 1004; FN 1001; OP 38(1,2); FN 1002; OP 124(3,4); OP 58(0,5)", "&& and || normalised"},
     {"X:C>=O;", "OUT#0; FN 1004; FN 1001; OP 100(1,2); OP 58(0,3)", ">= one word"},
     {"X:C<>O;", "OUT#0; FN 1004; FN 1001; OP 110(1,2); OP 58(0,3)", "<> one word"},
     {"X:C!=O;", "OUT#0; FN 1004; FN 1001; OP 110(1,2); OP 58(0,3)", "!= shares the id"},
@@ -69,15 +63,12 @@ const RowCase kRowCases[] = {
     {"X:C;\r\n", "OUT#0; FN 1004; OP 58(0,1)", "line break after the end"},
     {"x:c;", "OUT#0; FN 1004; OP 58(0,1)", "names ignore case"},
     {"X:MA(C,5)+MA(C,10);",
-     "FN 1004; NUM 5; FN 1132(0,1); FN 1004; NUM 10; FN 1132(3,4); OUT#0; OP 43(2,5); OP 58(6,7)",
-     "two calls"},
-    {"X:SUM(C,MA(V,3));", "FN 1005; NUM 3; FN 1132(0,1); FN 1004; FN %SUM(3,2); OUT#0; OP 58(5,4)",
-     "nested call"},
+     "FN 1004; NUM 5; FN 1132(0,1); FN 1004; NUM 10; FN 1132(3,4); OUT#0; OP 43(2,5); OP 58(6,7)", "two calls"},
+    {"X:SUM(C,MA(V,3));", "FN 1005; NUM 3; FN 1132(0,1); FN 1004; FN %SUM(3,2); OUT#0; OP 58(5,4)", "nested call"},
     {"X:ABS(C);", "FN 1004; FN 1172(0); OUT#0; OP 58(2,1)", "one argument is the last row"},
     {"X:FINANCE(7);", "NUM 7; FN 1240(0); OUT#0; OP 58(2,1)", "FINANCE resolves to its family id"},
     {"X:dynainfo(3);", "NUM 3; FN 1243(0); OUT#0; OP 58(2,1)", "DYNAINFO in lower case"},
-    {"A:=C; X:A+A;", "ASG#0; FN 1004; OP 108(0,1); OUT#1; VAR#0; VAR#0; OP 43(4,5); OP 58(3,6)",
-     "variable read twice"},
+    {"A:=C; X:A+A;", "ASG#0; FN 1004; OP 108(0,1); OUT#1; VAR#0; VAR#0; OP 43(4,5); OP 58(3,6)", "variable read twice"},
 };
 
 class CompiledRows : public EngineTest {};
@@ -87,8 +78,8 @@ TEST_F(CompiledRows, TextToRows) {
     std::snprintf(sumId, sizeof sumId, "%d", FindFunctionByName("SUM", true)->id);
     for (const RowCase& c : kRowCases) {
         auto r = MakeRecord("T1", c.text);
-        ASSERT_EQ(calc_.CompileFormula(r.get()), 1) << c.note << ": " << c.text << " -> "
-                                                   << GbkToUtf8(TheCompiler().detail);
+        ASSERT_EQ(calc_.CompileFormula(r.get()), 1)
+            << c.note << ": " << c.text << " -> " << GbkToUtf8(TheCompiler().detail);
         std::string expected = c.rows;
         size_t at = expected.find("%SUM");
         if (at != std::string::npos) expected.replace(at, 4, sumId);
@@ -178,8 +169,8 @@ TEST_F(CompiledRows, QuotedReferenceToNameWithOperatorCharacters) {
     auto r = MakeRecord("T1", "X:\"AB-C\".K2;Y:\"AB-C\";");
     ASSERT_EQ(calc_.CompileFormula(r.get()), 1) << GbkToUtf8(TheCompiler().detail);
     char expected[160];
-    std::snprintf(expected, sizeof expected, "OUT#0; REF %d.1; OP 58(0,1); OUT#1; REF %d.0; OP 58(3,4)",
-                  30000 + index, 30000 + index);
+    std::snprintf(expected, sizeof expected, "OUT#0; REF %d.1; OP 58(0,1); OUT#1; REF %d.0; OP 58(3,4)", 30000 + index,
+                  30000 + index);
     EXPECT_EQ(Dump(r->pCompiled), expected);
 }
 

@@ -48,7 +48,11 @@ TEST(PtrArray, InsertGetSetIndexOfRemove) {
 
 TEST(PtrArray, RemoveRange) {
     int v[5];
-    struct Case { int first, last; int left; const char* note; };
+    struct Case {
+        int first, last;
+        int left;
+        const char* note;
+    };
     const Case cases[] = {
         {2, -1, 2, "to the end"},
         {3, 1, 5, "last before first changes nothing"},

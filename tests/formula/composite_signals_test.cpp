@@ -21,8 +21,9 @@ const std::string kXlpl = kRate +
                           "O4:IF(BACKSET(XB,2),X2,DRAWNULL);O5:IF(BACKSET(XC,2),X2,DRAWNULL);"
                           "O6:IF(BACKSET(XD,2),X2,DRAWNULL);O7:IF(BACKSET(XA,2),X2,DRAWNULL);";
 
-const std::string kBhhqs = "LLX:=LLV(LOW,38);HHX:=HHV(HIGH,38);RSV:=(CLOSE-LLX)*100/(HHX-LLX);"
-                           "KK:SMA(RSV,5,1);DD:SMA(KK,10,1);";
+const std::string kBhhqs =
+    "LLX:=LLV(LOW,38);HHX:=HHV(HIGH,38);RSV:=(CLOSE-LLX)*100/(HHX-LLX);"
+    "KK:SMA(RSV,5,1);DD:SMA(KK,10,1);";
 
 const std::string kBhhzd = kRate +
                            "HT:=X2*2000;XA:=(X2<0) AND (X2<=X3);XB:=(X2<0) AND (X2>X3);"
@@ -60,9 +61,10 @@ std::vector<CallerBar> SwingingBars(int flat = 0, int flatFrom = 200) {
     for (int i = 0; i < 200; ++i) {
         seed = seed * 1103515245u + 12345u;
         const double noise = ((seed >> 16) % 1000) / 1000.0 - 0.5;
-        const float close = i < flat ? 10.0f
-                                     : static_cast<float>(10 + 2 * std::sin(i / 6.0) + 0.5 * std::sin(i / 2.3) +
-                                                          0.6 * noise + i * 0.01);
+        const float close =
+            i < flat
+                ? 10.0f
+                : static_cast<float>(10 + 2 * std::sin(i / 6.0) + 0.5 * std::sin(i / 2.3) + 0.6 * noise + i * 0.01);
         const float open = i < flat ? 10.0f : previous;
         const float high = i < flat ? 10.0f : std::fmax(open, close) + 0.2f;
         const float low = i < flat ? 10.0f : std::fmin(open, close) - 0.2f;
@@ -119,8 +121,8 @@ protected:
                 for (int i = 0; i < routine.n; ++i) {
                     const float a = routine.At(line, i, s);
                     const float b = formula.At(line, i, s);
-                    ASSERT_EQ(IsValidValue(a), IsValidValue(b)) << name << " line " << line << " series " << s
-                                                                << " bar " << i;
+                    ASSERT_EQ(IsValidValue(a), IsValidValue(b))
+                        << name << " line " << line << " series " << s << " bar " << i;
                     if (!IsValidValue(a)) continue;
                     ++valid;
                     EXPECT_NEAR(a, b, 1e-5 * (1 + std::fabs(b))) << name << " line " << line << " bar " << i;

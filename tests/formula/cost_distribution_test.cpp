@@ -14,12 +14,13 @@ namespace {
 constexpr int32_t kCost = 1182, kCostEx = 1192, kWinner = 1189, kPWinner = 1191, kLWinner = 1190, kPPart = 1193,
                   kLfs = 1197;
 
-const double kBelowMid = 1176.0 / 2401;  // cells 0..48 of a 10-11 triangle
+const double kBelowMid = 1176.0 / 2401;    // cells 0..48 of a 10-11 triangle
 const double kThroughMid = 1225.0 / 2401;  // cells 0..49
 
 std::vector<CallerBar> WideThenPoint() {
     // Bar 0 spans 10-11, bar 1 sits at 10.5 (cell 49), bar 2 at 10.5.
-    return DailyBars({{10.5f, 11, 10, 10.5f, 1000}, {10.5f, 10.5f, 10.5f, 10.5f, 1000}, {10.5f, 10.5f, 10.5f, 10.5f, 1000}});
+    return DailyBars(
+        {{10.5f, 11, 10, 10.5f, 1000}, {10.5f, 10.5f, 10.5f, 10.5f, 1000}, {10.5f, 10.5f, 10.5f, 10.5f, 1000}});
 }
 
 using CostTest = HostedTest;
@@ -32,11 +33,9 @@ TEST_F(CostTest, CostFollowsTheAgedHistogram) {
     // COST(10) at bar 0: the first g with 1000*g(g+1)/2/2401 >= 100 is 22;
     // at bar 1 (half the triangle plus 1000 in cell 49, total 1500) the
     // first g with 500*g(g+1)/2/2401 >= 150 is 38.
-    ExpectSeries(call(kCost, {call.Const(10)}), {10 + 22.0 / 99, 10 + 38.0 / 99, 10 + 38.0 / 99}, 1e-5,
-                 "COST(10)");
+    ExpectSeries(call(kCost, {call.Const(10)}), {10 + 22.0 / 99, 10 + 38.0 / 99, 10 + 38.0 / 99}, 1e-5, "COST(10)");
     // COST(100): the highest cell holding chips is 97 (cell 98 gets 0).
-    ExpectSeries(call(kCost, {call.Const(100)}), {10 + 97.0 / 99, 10 + 97.0 / 99, 10 + 97.0 / 99}, 1e-5,
-                 "COST(100)");
+    ExpectSeries(call(kCost, {call.Const(100)}), {10 + 97.0 / 99, 10 + 97.0 / 99, 10 + 97.0 / 99}, 1e-5, "COST(100)");
     ExpectSeries(call(kCost, {call.Const(0)}), {N, N, N}, 0, "COST(0)");
     ExpectSeries(call(kCost, {call.Const(150)}), {N, N, N}, 0, "COST(150)");
     // Without capital COSTEX, like WINNER, leaves the bar empty.
@@ -59,16 +58,15 @@ TEST_F(CostTest, VolumeBeyondTheCapitalReplacesTheChips) {
     BarCall call(WideThenPoint());
     ExpectSeries(call(kWinner, {call.Const(10.25f)}), {300.0 / 2401, 0, 0}, 1e-5, "WINNER(10.25)");
     ExpectSeries(call(kWinner, {call.Const(10.5f)}), {kThroughMid, 1, 1}, 1e-5, "WINNER(10.5)");
-    ExpectSeries(call(kCost, {call.Const(50)}), {10 + 49.0 / 99, 10 + 49.0 / 99, 10 + 49.0 / 99}, 1e-5,
-                 "COST(50)");
+    ExpectSeries(call(kCost, {call.Const(50)}), {10 + 49.0 / 99, 10 + 49.0 / 99, 10 + 49.0 / 99}, 1e-5, "COST(50)");
 }
 
 TEST_F(CostTest, CostExAveragesTheChipsBetweenTwoPrices) {
     // Bar 0 sets the grid with no volume; bars 1 and 2 put 1000 into the
     // cells of 10.25 and 10.75; a huge float keeps nearly everything.
     AnswerCapital({{2e9f, 1e9f}, {2e9f, 1e9f}, {2e9f, 1e9f}});
-    BarCall call(DailyBars({{10.5f, 11, 10, 10.5f, 0}, {10.25f, 10.25f, 10.25f, 10.25f, 1000},
-                            {10.75f, 10.75f, 10.75f, 10.75f, 1000}}));
+    BarCall call(DailyBars(
+        {{10.5f, 11, 10, 10.5f, 0}, {10.25f, 10.25f, 10.25f, 10.25f, 1000}, {10.75f, 10.75f, 10.75f, 10.75f, 1000}}));
     ExpectSeries(call(kCostEx, {call.Const(11), call.Const(10)}), {N, 10.25, 10.5}, 1e-3, "COSTEX(11,10)");
     ExpectSeries(call(kCostEx, {call.Const(11), call.Const(10.5f)}), {N, N, 10.75}, 1e-3, "COSTEX(11,10.5)");
     // The window of the last one and two bars, and the histogram one bar

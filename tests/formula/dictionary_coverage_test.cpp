@@ -34,9 +34,9 @@ TEST_F(DictionaryRunTest, LateFamiliesRunFromFormulaTexts) {
     // One function of each family built last, called from a formula.
     host_.handler = [](const char*, int16_t, int16_t, void*, int16_t, uint64_t, uint64_t, int64_t) { return 0; };
     const std::vector<CallerBar> bars = BarsWithCloses({10, 12, 11, 15, 13});
-    const char* texts[] = {"X:ZIG(3,10);",       "X:SAR(2,2,20);",   "X:COST(50);",     "X:DHIGH;",
-                           "X:TRADENUM;",        "X:BUYPOSITION;",   "X:CAPITAL;",      "X:FINVALUE(1);",
-                           "X:PEAK(3,5,1);",     "X:NEWSAR(2,20);",  "X:L2_VOL(0,0);",  "X:FEERATE;"};
+    const char* texts[] = {"X:ZIG(3,10);",   "X:SAR(2,2,20);",  "X:COST(50);",    "X:DHIGH;",
+                           "X:TRADENUM;",    "X:BUYPOSITION;",  "X:CAPITAL;",     "X:FINVALUE(1);",
+                           "X:PEAK(3,5,1);", "X:NEWSAR(2,20);", "X:L2_VOL(0,0);", "X:FEERATE;"};
     for (const char* text : texts) {
         const int index = AddText(text);
         ASSERT_GE(index, 0) << text;

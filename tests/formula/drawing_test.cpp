@@ -6,7 +6,6 @@
 namespace formulatest {
 namespace {
 
-
 using DrawingTest = RuntimeTest;
 
 TEST_F(DrawingTest, CandlesNeedAllFourPrices) {
@@ -45,11 +44,16 @@ TEST_F(DrawingTest, CopyingFunctionsAndTheirDrawKinds) {
         float kind;
         float series;
     } cases[] = {
-        {"STICKLINE(C>5,C,0,0.8,1);", 2, 5},         {"DRAWICON(C>5,C,3);", 3, 3},
-        {"DRAWNUMBER(C>5,C,C*2);", 6, 3},            {"DRAWTEXT_FIX(C>5,0.1,0.2,0,'A');", 7, 5},
-        {"DRAWNUMBER_FIX(C>5,0.1,0.2,1,C);", 8, 5},  {"DRAWBAND(C,255,5,65280);", 5, 4},
-        {"DRAWBMP(C>5,C,'B');", 9, 3},               {"DRAWGBK(C>5,255,0,1,'G',0);", 10, 6},
-        {"DRAWRECTREL(0,0,500,500,255);", 11, 5},     {"DRAWSL(C>5,C,1,10,0);", 20, 5},
+        {"STICKLINE(C>5,C,0,0.8,1);", 2, 5},
+        {"DRAWICON(C>5,C,3);", 3, 3},
+        {"DRAWNUMBER(C>5,C,C*2);", 6, 3},
+        {"DRAWTEXT_FIX(C>5,0.1,0.2,0,'A');", 7, 5},
+        {"DRAWNUMBER_FIX(C>5,0.1,0.2,1,C);", 8, 5},
+        {"DRAWBAND(C,255,5,65280);", 5, 4},
+        {"DRAWBMP(C>5,C,'B');", 9, 3},
+        {"DRAWGBK(C>5,255,0,1,'G',0);", 10, 6},
+        {"DRAWRECTREL(0,0,500,500,255);", 11, 5},
+        {"DRAWSL(C>5,C,1,10,0);", 20, 5},
     };
     for (const Case& c : cases) {
         CalcResult r = Run(c.text, BarsWithCloses({5, 6}));
@@ -83,9 +87,10 @@ TEST_F(DrawingTest, OverlappingLinesStopOneBarShort) {
     // Bars 0-7 are dated 01-01 to 01-05, 01-08 to 01-10. Pairs (1 -> 2) and
     // (4 -> 6), both extended to the last bar: the later pair is drawn first;
     // the earlier one runs until it meets it and leaves the bar before empty.
-    CalcResult r = Run("S:=DATE=1240102 OR DATE=1240105;\r\nE:=DATE=1240103 OR DATE=1240109;\r\n"
-                       "X:DRAWLINE(S,C,E,C+DAY,1);",
-                       BarsWithCloses(std::vector<float>(8, 10)));
+    CalcResult r =
+        Run("S:=DATE=1240102 OR DATE=1240105;\r\nE:=DATE=1240103 OR DATE=1240109;\r\n"
+            "X:DRAWLINE(S,C,E,C+DAY,1);",
+            BarsWithCloses(std::vector<float>(8, 10)));
     ASSERT_EQ(r.status, 0);
     // Later pair: 10 at bar 4 to 10 + 9 at bar 6, on to bar 7. Earlier
     // pair: 10 at bar 1 to 10 + 3 at bar 2, on until bar 4.
@@ -110,8 +115,7 @@ TEST_F(DrawingTest, PolylineThroughVertices) {
 TEST_F(DrawingTest, RgbAndSgn) {
     ExpectSeries(Line("X:RGB(0,0,255);", BarsWithCloses({1})), {16711680}, 0, "RGB(0,0,255)");
     ExpectSeries(Line("X:RGB(C,300,1);", BarsWithCloses({258})), {2 + 256 * 44 + 65536}, 0, "RGB wraps");
-    ExpectSeries(Line("X:SGN(C);", BarsWithCloses({3, -0.000001f, -2, kNoValue, NAN})), {1, 0, -1, -1, 0}, 0,
-                 "SGN");
+    ExpectSeries(Line("X:SGN(C);", BarsWithCloses({3, -0.000001f, -2, kNoValue, NAN})), {1, 0, -1, -1, 0}, 0, "SGN");
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ class FinanceTest : public HostedTest {
 protected:
     void SetUp() override {
         HostedTest::SetUp();
-        host_.handler = [this](const char*, int16_t, int16_t kind, void* buffer, int16_t count, uint64_t from,
-                               uint64_t, int64_t last) -> int32_t {
+        host_.handler = [this](const char*, int16_t, int16_t kind, void* buffer, int16_t count, uint64_t from, uint64_t,
+                               int64_t last) -> int32_t {
             lastFrom = from;
             lastId = last;
             if (kind == kCalcDataFinanceSeries) {
@@ -64,19 +64,19 @@ TEST_F(FinanceTest, FinanceReadsTheSecurityRecord) {
         double expected;
     };
     const Row rows[] = {
-        {2, 1},                               // market
-        {6, 500000},                          // H shares
-        {9, (200 - 50 - 30) * 100 / 200.0},   // (A - 121 - 113) * 100 / A
+        {2, 1},                              // market
+        {6, 500000},                         // H shares
+        {9, (200 - 50 - 30) * 100 / 200.0},  // (A - 121 - 113) * 100 / A
         {10, 200},
         {19, 50},
         {33, 0.5},
         {37, 900000 / 3000000.0 / 0.5 * 4},
         {38, 900000 / 3000000.0},
-        {40, 11 * 1000000.0},                 // last price x circulating shares
+        {40, 11 * 1000000.0},  // last price x circulating shares
         {41, (3000000 - 500000) * 11.0},
         {49, -1},
         {51, 1},
-        {60, 1},                              // neither warrant nor futures
+        {60, 1},  // neither warrant nor futures
         {62, 1},
         {63, 0},
     };
@@ -132,10 +132,10 @@ TEST_F(FinanceTest, SecurityTypes) {
         float type;
     };
     const Row rows[] = {
-        {"002001", 0, 2}, {"000001", 0, 1}, {"399001", 0, 0}, {"030001", 0, 8}, {"120001", 0, 6}, {"140001", 0, 9},
-        {"159001", 0, 7}, {"200001", 0, 5}, {"300001", 0, 3}, {"400001", 0, 4}, {"600000", 1, 1}, {"580001", 1, 8},
-        {"510050", 1, 7}, {"900901", 1, 5}, {"010001", 1, 6}, {"750001", 1, 6}, {"880001", 1, 0}, {"000001", 1, 0},
-        {"ABC", 47, 10},  {"ABC", 44, 4},
+        {"002001", 0, 2}, {"000001", 0, 1}, {"399001", 0, 0}, {"030001", 0, 8}, {"120001", 0, 6},
+        {"140001", 0, 9}, {"159001", 0, 7}, {"200001", 0, 5}, {"300001", 0, 3}, {"400001", 0, 4},
+        {"600000", 1, 1}, {"580001", 1, 8}, {"510050", 1, 7}, {"900901", 1, 5}, {"010001", 1, 6},
+        {"750001", 1, 6}, {"880001", 1, 0}, {"000001", 1, 0}, {"ABC", 47, 10},  {"ABC", 44, 4},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(Item(kFinance, 3, row.code, row.market)[0], row.type) << row.code << " in market " << row.market;
@@ -171,9 +171,28 @@ TEST_F(FinanceTest, DynaInfoReadsTheSnapshot) {
         double expected;
     };
     const Row rows[] = {
-        {3, 10}, {7, 10.5}, {8, 60000}, {11, 10.3}, {12, 0.5}, {13, 0.9 / 10}, {14, 0.05}, {16, 40},
-        {17, 60000.0 / 30 / 40}, {20, 10.49}, {21, 10.51}, {22, 300}, {23, 500}, {24, 1.5}, {39, 10.5 / 0.25},
-        {40, 3}, {50, 77}, {51, 0.6}, {52, (500 - 300) * 10.5 / 10000}, {57, 0.1}, {58, 12}, {59, 34},
+        {3, 10},
+        {7, 10.5},
+        {8, 60000},
+        {11, 10.3},
+        {12, 0.5},
+        {13, 0.9 / 10},
+        {14, 0.05},
+        {16, 40},
+        {17, 60000.0 / 30 / 40},
+        {20, 10.49},
+        {21, 10.51},
+        {22, 300},
+        {23, 500},
+        {24, 1.5},
+        {39, 10.5 / 0.25},
+        {40, 3},
+        {50, 77},
+        {51, 0.6},
+        {52, (500 - 300) * 10.5 / 10000},
+        {57, 0.1},
+        {58, 12},
+        {59, 34},
     };
     for (const Row& row : rows) {
         ExpectSeries(Item(kDynaInfo, row.item), {row.expected, row.expected, row.expected}, 1e-4,

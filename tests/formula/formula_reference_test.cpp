@@ -93,8 +93,8 @@ TEST_F(FormulaReferences, BuiltinIsAlwaysAccepted) {
     int sar = IndexOf("NDB");
     int bb = IndexOf("BB");
     char expected[200];
-    std::snprintf(expected, sizeof expected, "OUT#0; REF %d.0; OP 58(0,1); OUT#1; REF %d.1; OP 58(3,4)",
-                  30000 + sar, 30000 + bb);
+    std::snprintf(expected, sizeof expected, "OUT#0; REF %d.0; OP 58(0,1); OUT#1; REF %d.1; OP 58(3,4)", 30000 + sar,
+                  30000 + bb);
     EXPECT_EQ(Dump(r->pCompiled), expected);
 }
 
@@ -127,7 +127,8 @@ TEST_F(FormulaReferences, StringLiteralsBecomeHandles) {
     std::string findstr = std::to_string(FindFunctionByName("FINDSTR", true)->id);
     EXPECT_EQ(Dump(r->pCompiled), "NUM 1; NUM 1; FN " + strcat + "(0,1); OUT#0; OP 58(3,2); NUM 2; NUM 1; FN " +
                                       findstr + "(5,6); OUT#1; OP 58(8,7)");
-    EXPECT_STREQ(static_cast<const char*>(r->lpszDefTxt), "X:STRCAT('abc','abc');Y:FINDSTR('x','abc');") << "the text is never rewritten";
+    EXPECT_STREQ(static_cast<const char*>(r->lpszDefTxt), "X:STRCAT('abc','abc');Y:FINDSTR('x','abc');")
+        << "the text is never rewritten";
     EXPECT_EQ(FormulaStringPool::Instance().Intern("abc"), 1) << "the same text keeps its handle";
     EXPECT_EQ(FormulaStringPool::Instance().Intern("new"), 3);
     // Without one of the text functions quotes are left alone.
@@ -179,7 +180,8 @@ TEST_F(FormulaReferences, GbkNamesAreWholeCharacters) {
     EXPECT_EQ(std::string(r->aLine[0].acLineName), G("亄"));
     auto s = MakeRecord("T2", "均线:MA(C,5);X:均线*2;");
     ASSERT_EQ(calc_.CompileFormula(s.get()), 1);
-    EXPECT_EQ(Dump(s->pCompiled), "FN 1004; NUM 5; FN 1132(0,1); OUT#0; OP 58(3,2); OUT#1; VAR#0; NUM 2; OP 42(6,7); OP 58(5,8)");
+    EXPECT_EQ(Dump(s->pCompiled),
+              "FN 1004; NUM 5; FN 1132(0,1); OUT#0; OP 58(3,2); OUT#1; VAR#0; NUM 2; OP 42(6,7); OP 58(5,8)");
 }
 
 }  // namespace

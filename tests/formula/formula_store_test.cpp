@@ -46,7 +46,7 @@ TEST(FormulaStoreLoad, EmptyUntilLoaded) {
 TEST_F(FormulaStore, GroupsInOrder) {
     const int counts[16] = {0, 23, 17, 9, 4, 12, 2, 8, 2, 0, 1, 6, 1, 12, 8, 0};
     const char* names[16] = {"大势型", "超买超卖型", "趋势型", "能量型", "成交量型", "均线型", "图表型", "路径型",
-                             "停损型", "交易型", "神系", "龙系", "鬼系", "其它系", "特色型", "用户指标"};
+                             "停损型", "交易型",     "神系",   "龙系",   "鬼系",     "其它系", "特色型", "用户指标"};
     int position = 0;
     for (int g = 0; g < 16; ++g) {
         EXPECT_EQ(calc_.GetGroupFormulaCount(0, g), counts[g]) << g;
@@ -86,9 +86,9 @@ TEST_F(FormulaStore, SystemRecords) {
         bool text;
     };
     const Row rows[] = {
-        {"MACD", 2, 0, 0x1, 3, 3, true},  {"KDJ", 1, 2, 0x1, 3, 3, true},  {"VOL", 4, 128, 0x1, 2, 3, true},
+        {"MACD", 2, 0, 0x1, 3, 3, true},  {"KDJ", 1, 2, 0x1, 3, 3, true},   {"VOL", 4, 128, 0x1, 2, 3, true},
         {"MA", 5, 1, 0x1, 7, 7, true},    {"BOLL", 7, 10, 0x1, 1, 3, true}, {"分时图", 5, 1, 0x1, 0, 1, true},
-        {"SAR", 8, 74, 0xd, 4, 1, false}, {"BB", 1, 2, 0x9, 1, 2, false},  {"SC", 13, 1, 0x9, 0, 1, false},
+        {"SAR", 8, 74, 0xd, 4, 1, false}, {"BB", 1, 2, 0x9, 1, 2, false},   {"SC", 13, 1, 0x9, 0, 1, false},
     };
     for (const Row& row : rows) {
         tag_INDEXINFO* r = calc_.FindFormula(0, G(row.name).c_str());

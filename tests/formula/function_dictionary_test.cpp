@@ -92,14 +92,14 @@ TEST(FunctionDictionary, Operators) {
         int id, args;
         const char* title;
     };
-    const Op ops[] = {{"+", 43, 2, "加"},      {"-", 45, 2, "减"},         {"*", 42, 2, "乘"},
-                      {"/", 47, 2, "除"},      {"<", 60, 2, "小于"},       {">", 62, 2, "大于"},
-                      {"<=", 120, 2, "小于等于"}, {">=", 100, 2, "大于等于"}, {"=", 61, 2, "等于"},
-                      {"!=", 110, 2, "不等于"}, {"<>", 110, 2, "不等于"},   {"{", 123, 1, "注释符号"},
-                      {"AND", 38, 1, "并且"},  {"OR", 124, 1, "或者"},     {"&&", 38, 1, "并且"},
-                      {"||", 124, 1, "或者"},  {"$", 36, 1, "引用特定数据"}, {"(", 40, 1, "括号"},
-                      {")", 41, 1, "反括号"},  {",", 44, 1, "逗号"},       {":", 58, 2, "输出"},
-                      {":=", 108, 2, "赋值"},  {"\"", 34, 2, "双引号"},    {".", 46, 2, "引用指标输出"},
+    const Op ops[] = {{"+", 43, 2, "加"},         {"-", 45, 2, "减"},           {"*", 42, 2, "乘"},
+                      {"/", 47, 2, "除"},         {"<", 60, 2, "小于"},         {">", 62, 2, "大于"},
+                      {"<=", 120, 2, "小于等于"}, {">=", 100, 2, "大于等于"},   {"=", 61, 2, "等于"},
+                      {"!=", 110, 2, "不等于"},   {"<>", 110, 2, "不等于"},     {"{", 123, 1, "注释符号"},
+                      {"AND", 38, 1, "并且"},     {"OR", 124, 1, "或者"},       {"&&", 38, 1, "并且"},
+                      {"||", 124, 1, "或者"},     {"$", 36, 1, "引用特定数据"}, {"(", 40, 1, "括号"},
+                      {")", 41, 1, "反括号"},     {",", 44, 1, "逗号"},         {":", 58, 2, "输出"},
+                      {":=", 108, 2, "赋值"},     {"\"", 34, 2, "双引号"},      {".", 46, 2, "引用指标输出"},
                       {";", 35, 2, "分号"}};
     int index = FindFunctionIndex("+", false);
     ASSERT_GE(index, 0);
@@ -155,8 +155,8 @@ TEST(FunctionDictionary, NumberedFinanceAndDynainfoNames) {
     for (int n = 1; n <= 69; ++n) {
         if (n != 14 && n != 39 && !(n >= 45 && n <= 48) && !(n >= 54 && n <= 59)) f.insert(n);
     }
-    for (int n : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-                  37, 38, 39, 40, 41, 50, 51, 52, 57, 58, 59, 60, 61, 62}) {
+    for (int n : {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21,
+                  22, 23, 24, 25, 37, 38, 39, 40, 41, 50, 51, 52, 57, 58, 59, 60, 61, 62}) {
         d.insert(n);
     }
     EXPECT_EQ(finance, f);
@@ -175,18 +175,34 @@ TEST(FunctionDictionary, TableOrder) {
 }
 
 TEST(FunctionDictionary, MarksAndCallForms) {
-    const std::set<std::string> future = {"DHIGH", "DOPEN", "DLOW", "DCLOSE", "DVOL", "BARSNEXT",
-                                          "BACKSET", "REFX", "REFXV", "XMA", "ZIG", "ZIGA",
-                                          "PEAK", "PEAKBARS", "TROUGH", "TROUGHBARS", "DRAWLINE"};
-    const std::set<std::string> trading = {"BUY", "SELL", "SELLSHORT", "BUYSHORT", "BUYSHORT_BUY",
-                                           "SELL_SELLSHORT", "CLOSEALLD", "CLOSEALLK", "AUTOFILTER",
-                                           "FINVALUE", "FINONE"};
-    const std::map<std::string, int> special = {
-        {"IFC", 11}, {"TESTSKIP", 10}, {"DRAWKLINE", 12}, {"STICKLINE", 13}, {"DRAWICON", 14},
-        {"DRAWTEXT", 15}, {"DRAWTEXT_FIX", 16}, {"DRAWBAND", 17}, {"DRAWBMP", 18}, {"DRAWGBK", 19},
-        {"DRAWRECTREL", 20}, {"DRAWNUMBER", 21}, {"DRAWNUMBER_FIX", 22}, {"BUY", 23}, {"SELL", 24},
-        {"SELLSHORT", 25}, {"BUYSHORT", 26}, {"BUYSHORT_BUY", 27}, {"SELL_SELLSHORT", 28},
-        {"CLOSEALLD", 29}, {"CLOSEALLK", 30}, {"DRAWSL", 31}};
+    const std::set<std::string> future = {"DHIGH",   "DOPEN",    "DLOW",   "DCLOSE",     "DVOL",    "BARSNEXT",
+                                          "BACKSET", "REFX",     "REFXV",  "XMA",        "ZIG",     "ZIGA",
+                                          "PEAK",    "PEAKBARS", "TROUGH", "TROUGHBARS", "DRAWLINE"};
+    const std::set<std::string> trading = {"BUY",          "SELL",           "SELLSHORT", "BUYSHORT",
+                                           "BUYSHORT_BUY", "SELL_SELLSHORT", "CLOSEALLD", "CLOSEALLK",
+                                           "AUTOFILTER",   "FINVALUE",       "FINONE"};
+    const std::map<std::string, int> special = {{"IFC", 11},
+                                                {"TESTSKIP", 10},
+                                                {"DRAWKLINE", 12},
+                                                {"STICKLINE", 13},
+                                                {"DRAWICON", 14},
+                                                {"DRAWTEXT", 15},
+                                                {"DRAWTEXT_FIX", 16},
+                                                {"DRAWBAND", 17},
+                                                {"DRAWBMP", 18},
+                                                {"DRAWGBK", 19},
+                                                {"DRAWRECTREL", 20},
+                                                {"DRAWNUMBER", 21},
+                                                {"DRAWNUMBER_FIX", 22},
+                                                {"BUY", 23},
+                                                {"SELL", 24},
+                                                {"SELLSHORT", 25},
+                                                {"BUYSHORT", 26},
+                                                {"BUYSHORT_BUY", 27},
+                                                {"SELL_SELLSHORT", 28},
+                                                {"CLOSEALLD", 29},
+                                                {"CLOSEALLK", 30},
+                                                {"DRAWSL", 31}};
     for (int i = 0; i < GetFunctionCount(); ++i) {
         const FunctionEntry* e = GetFunctionEntry(i);
         if (e->isOperator()) continue;
@@ -199,20 +215,19 @@ TEST(FunctionDictionary, MarksAndCallForms) {
     }
     // Argument counts the other parts of the engine rely on.
     const std::map<std::string, int> counts = {
-        {"TFILT", 5},   {"TTFILTER", 5}, {"DRAWLINE", 5}, {"FINDHIGH", 4}, {"HORCALC", 4},
-        {"SMA", 3},     {"COUNT", 2},    {"REF", 2},      {"CROSS", 2},    {"LONGCROSS", 3},
-        {"NOT", 1},     {"VALUEWHEN", 2}, {"MAX", 2},     {"DRAWKLINE", 4}, {"STICKLINE", 5},
-        {"PLOYLINE", 2}, {"RGB", 3},     {"BLOCKSETNUM", 1}, {"IVOLAT", 2}, {"L2_VOL", 2},
-        {"NEWSAR", 2},  {"LFS", 0},      {"BARSLAST", 1}, {"ZTPRICE", 2}, {"SGN", 1}};
+        {"TFILT", 5},    {"TTFILTER", 5},  {"DRAWLINE", 5},    {"FINDHIGH", 4},  {"HORCALC", 4},
+        {"SMA", 3},      {"COUNT", 2},     {"REF", 2},         {"CROSS", 2},     {"LONGCROSS", 3},
+        {"NOT", 1},      {"VALUEWHEN", 2}, {"MAX", 2},         {"DRAWKLINE", 4}, {"STICKLINE", 5},
+        {"PLOYLINE", 2}, {"RGB", 3},       {"BLOCKSETNUM", 1}, {"IVOLAT", 2},    {"L2_VOL", 2},
+        {"NEWSAR", 2},   {"LFS", 0},       {"BARSLAST", 1},    {"ZTPRICE", 2},   {"SGN", 1}};
     for (const auto& [name, n] : counts) EXPECT_EQ(FindFunctionByName(name.c_str(), true)->argCount(), n) << name;
 }
 
 TEST(FunctionDictionary, ExplanationPatterns) {
     const std::map<std::string, int> patterns = {
-        {"ABS", 1},  {"MAX", 4},  {"POW", 5},   {"MA", 6},    {"SUM", 6},      {"CROSS", 7},
-        {"EXIST", 9}, {"REF", 10}, {"BUYVOL", 11}, {"COUNT", 12}, {"HHV", 15},  {"IF", 22},
-        {"IFN", 23}, {"SMA", 30}, {"DRAWLINE", 34}, {"RANGE", 41}, {"BETWEEN", 41}, {"ZIGA", 65},
-        {"DRAWSL", 66}, {"CLOSE", 0}};
+        {"ABS", 1},       {"MAX", 4},     {"POW", 5},      {"MA", 6},    {"SUM", 6},     {"CROSS", 7}, {"EXIST", 9},
+        {"REF", 10},      {"BUYVOL", 11}, {"COUNT", 12},   {"HHV", 15},  {"IF", 22},     {"IFN", 23},  {"SMA", 30},
+        {"DRAWLINE", 34}, {"RANGE", 41},  {"BETWEEN", 41}, {"ZIGA", 65}, {"DRAWSL", 66}, {"CLOSE", 0}};
     for (const auto& [name, p] : patterns) {
         EXPECT_EQ(FindFunctionByName(name.c_str(), true)->explanationPattern, p) << name;
     }
@@ -246,9 +261,18 @@ TEST(KeywordClassifier, FutureFunctions) {
         int hit;
     };
     const Case cases[] = {
-        {"X:ZIG (C,5);", 0},   {"X:zig(C,5);", 0},    {"X:MYZIG(C);", 1},   {"X:DHIGH+1;", 1},
-        {"X:(DHIGH);", 1},     {"X:DHIGHX;", 0},      {"X:ADHIGH;", 0},     {"X:DHIGH1;", 0},
-        {"X:REFX(C,1);", 1},   {"X:BARSNEXT(C);", 1}, {"X:DVOL;", 1},       {"X:C;", 0},
+        {"X:ZIG (C,5);", 0},
+        {"X:zig(C,5);", 0},
+        {"X:MYZIG(C);", 1},
+        {"X:DHIGH+1;", 1},
+        {"X:(DHIGH);", 1},
+        {"X:DHIGHX;", 0},
+        {"X:ADHIGH;", 0},
+        {"X:DHIGH1;", 0},
+        {"X:REFX(C,1);", 1},
+        {"X:BARSNEXT(C);", 1},
+        {"X:DVOL;", 1},
+        {"X:C;", 0},
         {"X:DRAWLINE(C,H,O,L,1);", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(HasFutureFunctions(c.text), c.hit) << c.text;

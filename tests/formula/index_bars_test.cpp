@@ -11,9 +11,8 @@
 namespace formulatest {
 namespace {
 
-constexpr int32_t kIndexA = 1200, kIndexAdv = 1201, kIndexDec = 1202, kIndexC = 1203, kIndexH = 1204,
-                  kIndexL = 1205, kIndexO = 1206, kIndexV = 1207, kHyIndexC = 1211, kHyIndexAdv = 1209,
-                  kUnderlyC = 1319;
+constexpr int32_t kIndexA = 1200, kIndexAdv = 1201, kIndexDec = 1202, kIndexC = 1203, kIndexH = 1204, kIndexL = 1205,
+                  kIndexO = 1206, kIndexV = 1207, kHyIndexC = 1211, kHyIndexAdv = 1209, kUnderlyC = 1319;
 
 CallerBar Bar(int64_t date, int64_t seconds, float close) {
     return MakeBar(date, seconds, close + 1, close + 2, close - 1, close, close * 10, close * 100);
@@ -24,8 +23,8 @@ class IndexBarsTest : public LibraryTest {
 protected:
     void SetUp() override {
         LibraryTest::SetUp();
-        host_.handler = [this](const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count,
-                               uint64_t, uint64_t, int64_t) -> int32_t {
+        host_.handler = [this](const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count, uint64_t,
+                               uint64_t, int64_t) -> int32_t {
             if (kind == kCalcDataCompany) {
                 if (!answerCompany_) return 0;
                 std::memcpy(buffer, company_, sizeof company_);
@@ -203,8 +202,8 @@ TEST_F(IndexBarsTest, KeyedAlignmentMatchesTheForwardScan) {
     for (int period : {kPeriodDay, kPeriodMin5, kPeriodMin30, kPeriodMin1, kPeriodWeek, kPeriodMonth, kPeriodQuarter,
                        kPeriodYear, kPeriodNMinute}) {
         for (int round = 0; round < 8; ++round) {
-            const bool intraday = period == kPeriodMin5 || period == kPeriodMin30 || period == kPeriodMin1 ||
-                                  period == kPeriodNMinute;
+            const bool intraday =
+                period == kPeriodMin5 || period == kPeriodMin30 || period == kPeriodMin1 || period == kPeriodNMinute;
             const std::vector<CallerBar> own = RandomTimeline(random, 30 + round, intraday);
             const std::vector<CallerBar> other = RandomTimeline(random, 25 + 2 * round, intraday);
             bars_["999999"] = other;

@@ -40,8 +40,8 @@ TEST_F(Level2Test, DailyBarsTakeTheirDaysRecord) {
     Answer({Level2(20240101, {{1, 50}}), Level2(20240102, {{1, 100}, {34, 3}, {36, 4}, {42, 0}}),
             Level2(20240104, {{1, 300}, {34, 5}, {36, 6}, {42, 9.5f}})});
     // DailyBars start on 01-01; the first row is dropped.
-    std::vector<CallerBar> bars = DailyBars({{0, 0, 0, 0, 0}, {10, 11, 9.25f, 10, 1}, {10, 11, 9, 10, 1},
-                                             {10, 11, 9, 10, 1}, {10, 11, 9, 10, 1}});
+    std::vector<CallerBar> bars = DailyBars(
+        {{0, 0, 0, 0, 0}, {10, 11, 9.25f, 10, 1}, {10, 11, 9, 10, 1}, {10, 11, 9, 10, 1}, {10, 11, 9, 10, 1}});
     bars.erase(bars.begin());
     BarCall days(bars);
     ExpectSeries(days(kTradeNum, {}), {100, N, 300, 300}, 0, "TRADENUM");
@@ -86,7 +86,7 @@ TEST_F(Level2Test, ClassAndSideOutOfRangeWriteNothing) {
 
 TEST(SwingBars, ConsecutiveMovesMergeIntoOneBar) {
     // Closes 10, 11, 12, 11, 10, 10, 12: swing bars {0-2}, {3-5}, {6}.
-    std::vector<Ohlcv> rows = {{9.5f, 10.5f, 9, 10, 1},   {10, 11.5f, 9.8f, 11, 2}, {11, 12.2f, 10.9f, 12, 3},
+    std::vector<Ohlcv> rows = {{9.5f, 10.5f, 9, 10, 1},      {10, 11.5f, 9.8f, 11, 2}, {11, 12.2f, 10.9f, 12, 3},
                                {11.5f, 11.6f, 10.8f, 11, 4}, {11, 11.1f, 9.9f, 10, 5}, {10, 10.4f, 9.7f, 10, 6},
                                {10.2f, 12.3f, 10.1f, 12, 7}};
     BarCall call(DailyBars(rows));

@@ -9,7 +9,6 @@
 namespace formulatest {
 namespace {
 
-
 using LibraryFormulaTest = RuntimeTest;
 
 TEST_F(LibraryFormulaTest, LookBackFunctionsInFormulas) {
@@ -19,25 +18,14 @@ TEST_F(LibraryFormulaTest, LookBackFunctionsInFormulas) {
         int bar;
         double expected;
     } rows[] = {
-        {"X:REF(C,1);", 1, 10.2},
-        {"X:REF(C,1);", 0, 10.2},
-        {"X:HHV(H,3);", 2, 11.2},
-        {"X:HHV(H,3);", 3, 11.2},
-        {"X:HHV(H,0);", 29, 15.1},
-        {"X:LLV(L,0);", 29, 9.8},
-        {"X:HHVBARS(H,0);", 29, 0},
-        {"X:COUNT(C>REF(C,1),3);", 3, 2},
-        {"X:BARSLAST(C<REF(C,1));", 4, 1},
+        {"X:REF(C,1);", 1, 10.2},   {"X:REF(C,1);", 0, 10.2},          {"X:HHV(H,3);", 2, 11.2},
+        {"X:HHV(H,3);", 3, 11.2},   {"X:HHV(H,0);", 29, 15.1},         {"X:LLV(L,0);", 29, 9.8},
+        {"X:HHVBARS(H,0);", 29, 0}, {"X:COUNT(C>REF(C,1),3);", 3, 2},  {"X:BARSLAST(C<REF(C,1));", 4, 1},
         {"X:SUM(VOL,2);", 1, 22},  // volumes 1000 and 1200 shares, lots of 100
         {"X:CROSS(C,11);", 2, 0},  // 11.0 meets 11: no crossing yet
-        {"X:CROSS(C,11);", 4, 1},
-        {"X:IF(C>11,1,2);", 3, 2},
-        {"X:MAX(C,O);", 3, 11.0},
-        {"X:ROUND(C);", 0, 10},
-        {"X:STD(C,2);", 1, 0.212132},
-        {"X:BARSCOUNT(C);", 29, 29},
-        {"X:UPNDAY(C,2);", 2, 1},
-        {"X:FILTER(C>REF(C,1),2);", 2, 0},
+        {"X:CROSS(C,11);", 4, 1},   {"X:IF(C>11,1,2);", 3, 2},         {"X:MAX(C,O);", 3, 11.0},
+        {"X:ROUND(C);", 0, 10},     {"X:STD(C,2);", 1, 0.212132},      {"X:BARSCOUNT(C);", 29, 29},
+        {"X:UPNDAY(C,2);", 2, 1},   {"X:FILTER(C>REF(C,1),2);", 2, 0},
     };
     for (const auto& row : rows) {
         const std::vector<float> line = Line(row.text, bars);
@@ -58,8 +46,8 @@ TEST_F(LibraryFormulaTest, TextLiteralsAndTextFunctions) {
 
 TEST_F(LibraryFormulaTest, NamesAndIndexBarsComeFromTheHost) {
     const std::vector<CallerBar> bars = ThirtyBars();
-    host_.handler = [&bars](const char* code, int16_t, int16_t kind, void* buffer, int16_t count, uint64_t,
-                            uint64_t, int64_t) -> int32_t {
+    host_.handler = [&bars](const char* code, int16_t, int16_t kind, void* buffer, int16_t count, uint64_t, uint64_t,
+                            int64_t) -> int32_t {
         if (kind == kCalcDataSecurityInfo) {
             std::memcpy(buffer, "PFYH", 4);
             return 1;

@@ -5,8 +5,8 @@
 namespace formulatest {
 namespace {
 
-constexpr int32_t kNot = 1141, kIf = 1143, kIfn = 1144, kValueWhen = 1249, kMax = 1145, kMin = 1146,
-                  kCross = 1148, kLongCross = 1147, kTestSkip = 1063;
+constexpr int32_t kNot = 1141, kIf = 1143, kIfn = 1144, kValueWhen = 1249, kMax = 1145, kMin = 1146, kCross = 1148,
+                  kLongCross = 1147, kTestSkip = 1063;
 
 struct LogicChoiceCase {
     const char* what;
@@ -29,8 +29,7 @@ TEST(LogicChoice, ExampleVectors) {
         {"MAX is exact: 4e-6 above B gives A", kMax, {{1.000004f, 3}, {1, 2}}, {1.000004f, 3}},
         {"MAX of prices under 0.001", kMax, {{0.0005f, 0.000495f}, {0.000495f, 0.0005f}}, {0.0005f, 0.0005f}},
         {"MIN of prices under 0.001", kMin, {{0.0005f, 0.000495f}, {0.000495f, 0.0005f}}, {0.000495f, 0.000495f}},
-        {"MAX above a million", kMax, {{2000000.125f, 2000000}, {2000000, 2000000.125f}},
-         {2000000.125f, 2000000.125f}},
+        {"MAX above a million", kMax, {{2000000.125f, 2000000}, {2000000, 2000000.125f}}, {2000000.125f, 2000000.125f}},
         {"MAX of a value and no value is the value", kMax, {{5, 1}, {1, kNo}}, {5, 1}},
         {"MAX of no value and a value is the value", kMax, {{1, kNo}, {0, 5}}, {1, 5}},
         {"MAX from the first bar where both have values", kMax, {{kNo, 1}, {3, 0}}, {N, 1}},
@@ -41,9 +40,13 @@ TEST(LogicChoice, ExampleVectors) {
         {"CROSS from the first bar where both have values", kCross, {{kNo, 1, 3}, {2, 2, 2}}, {N, 0, 1}},
         {"LONGCROSS: meets, then rises, gives 0", kLongCross, {{1, 2, 3}, {2, 2, 2}, {0, 0, 0}}, {N, 0, 0}},
         {"LONGCROSS N=2", kLongCross, {{1, 1, 1, 3}, Series(4, 2), Series(4, 2)}, {N, 0, 0, 1}},
-        {"LONGCROSS N=3 needs A below on three bars", kLongCross, {{2, 1, 1, 3}, Series(4, 2), Series(4, 3)},
+        {"LONGCROSS N=3 needs A below on three bars",
+         kLongCross,
+         {{2, 1, 1, 3}, Series(4, 2), Series(4, 3)},
          {N, 0, 0, 0}},
-        {"LONGCROSS: N beyond the history stops at bar 0", kLongCross, {{1, 1, 3}, Series(3, 2), Series(3, 10)},
+        {"LONGCROSS: N beyond the history stops at bar 0",
+         kLongCross,
+         {{1, 1, 3}, Series(3, 2), Series(3, 10)},
          {N, 0, 1}},
     };
     for (const LogicChoiceCase& c : cases) {
@@ -56,8 +59,8 @@ TEST(LogicChoice, ArgumentsWithoutAnyValueWriteNothing) {
     const Series none = {kNo, NAN, kNo};
     const Series one = {1, 1, 1};
     const std::vector<std::pair<int32_t, std::vector<Series>>> calls = {
-        {kNot, {none}},        {kIf, {none, one, one}},  {kIfn, {none, one, one}}, {kValueWhen, {none, one}},
-        {kMax, {none, one}},   {kMin, {one, none}},      {kCross, {none, one}},    {kLongCross, {one, none, one}},
+        {kNot, {none}},      {kIf, {none, one, one}}, {kIfn, {none, one, one}}, {kValueWhen, {none, one}},
+        {kMax, {none, one}}, {kMin, {one, none}},     {kCross, {none, one}},    {kLongCross, {one, none, one}},
     };
     for (const auto& [id, args] : calls) {
         LibraryCall call(3);

@@ -66,8 +66,8 @@ TEST(Mathematics, ExampleVectors) {
 
 TEST(Mathematics, ArgumentsWithoutAnyValueWriteNothing) {
     const Series none = {kNo, NAN};
-    for (int32_t id : {kAcos, kAsin, kAtan, kCos, kSin, kTan, kExp, kLn, kLog, kSqrt, kAbs, kCeiling, kFloor,
-                       kIntPart, kFracPart, kRound, kSign, kRand}) {
+    for (int32_t id : {kAcos, kAsin, kAtan, kCos, kSin, kTan, kExp, kLn, kLog, kSqrt, kAbs, kCeiling, kFloor, kIntPart,
+                       kFracPart, kRound, kSign, kRand}) {
         LibraryCall call(2);
         ExpectSeries(call(id, {none}), {N, N}, 0, "function " + std::to_string(id));
     }

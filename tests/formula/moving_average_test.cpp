@@ -15,7 +15,9 @@ constexpr float M = kNoValue;
 // Direct calls of library functions on plain series.
 class DirectCall {
 public:
-    explicit DirectCall(int n) : n_(n), out_(CalcBufferFloats(n)) { ctx_.SetData("600000", 1, kPeriodDay, nullptr, n, 0); }
+    explicit DirectCall(int n) : n_(n), out_(CalcBufferFloats(n)) {
+        ctx_.SetData("600000", 1, kPeriodDay, nullptr, n, 0);
+    }
 
     std::vector<float> operator()(int32_t id, std::initializer_list<std::vector<float>*> args) {
         std::vector<float*> pointers;
@@ -44,7 +46,6 @@ private:
 constexpr int32_t kSumBars = 1137, kSma = 1130, kTma = 1131, kAma = 1297, kWma = 1133, kMa = 1132, kEma = 1134,
                   kMema = 1135, kExpMema = 1139, kXma = 1140, kConst = 1022, kTopRange = 1023, kLowRange = 1024,
                   kFindHigh = 1025, kFindHighBars = 1026, kFindLow = 1027, kFindLowBars = 1028;
-
 
 using MovingAverageTest = RuntimeTest;
 
@@ -301,8 +302,8 @@ TEST_F(MovingAverageTest, ConstantWindowOverBarsMatchesPlainSums) {
                 const CalcResult r = Compute(index, bars);
                 ASSERT_EQ(r.status, 0);
                 const std::vector<double> expected = ReferenceMa(closes, std::vector<float>(n, static_cast<float>(w)));
-                const std::string what = "n " + std::to_string(n) + " kind " + std::to_string(kind) + " N " +
-                                         std::to_string(w);
+                const std::string what =
+                    "n " + std::to_string(n) + " kind " + std::to_string(kind) + " N " + std::to_string(w);
                 for (int i = 0; i < n; ++i) {
                     const float got = r.At(0, i);
                     if (std::isnan(expected[i])) {

@@ -5,7 +5,6 @@
 namespace formulatest {
 namespace {
 
-
 using PeriodReferenceTest = RuntimeTest;
 
 // The fixture's weeks: bars 0-4, 5-9, 10-14, 15-19, 20-24, 25-29.
@@ -60,8 +59,8 @@ std::vector<PackedBar> FixtureWeeks() {
 
 TEST_F(PeriodReferenceTest, ReferenceToAnotherPeriodMergesOntoTheBars) {
     const std::vector<PackedBar> weeks = FixtureWeeks();
-    host_.handler = [&weeks](const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count,
-                             uint64_t, uint64_t, int64_t) -> int32_t {
+    host_.handler = [&weeks](const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count, uint64_t,
+                             uint64_t, int64_t) -> int32_t {
         if (kind != kPeriodWeek || std::strcmp(code, "600000") != 0 || setcode != 1 || !buffer) return 0;
         const int k = std::min<int>(count, static_cast<int>(weeks.size()));
         std::memcpy(buffer, weeks.data() + weeks.size() - k, sizeof(PackedBar) * k);
@@ -119,7 +118,8 @@ TEST_F(PeriodReferenceTest, MinuteBucketsCountTradingMinutesOfTheSessions) {
     // 5-minute bars ending 09:35, 09:50, 10:05, 10:20, 10:35, 10:50.
     std::vector<CallerBar> bars;
     const int minutes[] = {575, 590, 605, 620, 635, 650};
-    for (int i = 0; i < 6; ++i) bars.push_back(MakeBar(20240506, minutes[i] * 60, 1, 1, 1, static_cast<float>(i), 1, 1));
+    for (int i = 0; i < 6; ++i)
+        bars.push_back(MakeBar(20240506, minutes[i] * 60, 1, 1, 1, static_cast<float>(i), 1, 1));
     const int index = AddText("X:CLOSE#MIN60;");
     // Without the host's sessions the day counts from midnight: clock hours.
     CalcResult clock = Compute(index, bars, kPeriodMin5);
@@ -137,8 +137,8 @@ TEST_F(PeriodReferenceTest, MinuteBucketsCountTradingMinutesOfTheSessions) {
     // asked once per run.
     host_.requests.clear();
     CalcResult sessions = Compute(index, bars, kPeriodMin5);
-    ExpectSeries(std::vector<float>(sessions.buffers[0].begin(), sessions.buffers[0].begin() + 6),
-                 {3, 3, 3, 3, 5, 5}, 0, "trading hours");
+    ExpectSeries(std::vector<float>(sessions.buffers[0].begin(), sessions.buffers[0].begin() + 6), {3, 3, 3, 3, 5, 5},
+                 0, "trading hours");
     EXPECT_EQ(host_.requests[kCalcDataSecurityInfo], 1);
 }
 
@@ -149,8 +149,8 @@ TEST_F(PeriodReferenceTest, ReferenceWhoseBarsTheHostDoesNotHaveFailsTheFormula)
 }
 
 TEST_F(PeriodReferenceTest, ReferenceInTheSamePeriodRunsOnTheSameBars) {
-    ExpectSeries(Line("X:MACD.DEA;", ThirtyBars()), Doubles(Line("D:EMA(EMA(C,12)-EMA(C,26),9);", ThirtyBars())),
-                 1e-6, "MACD.DEA");
+    ExpectSeries(Line("X:MACD.DEA;", ThirtyBars()), Doubles(Line("D:EMA(EMA(C,12)-EMA(C,26),9);", ThirtyBars())), 1e-6,
+                 "MACD.DEA");
     EXPECT_TRUE(host_.log.empty());
 }
 

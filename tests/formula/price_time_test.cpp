@@ -6,7 +6,6 @@
 namespace formulatest {
 namespace {
 
-
 using PriceTimeTest = RuntimeTest;
 
 TEST_F(PriceTimeTest, PriceWordsCopyTheBarFields) {
@@ -41,7 +40,8 @@ TEST_F(PriceTimeTest, VolumeAndAmountScaleByMarket) {
 }
 
 TEST_F(PriceTimeTest, MissingVolumeOrAmountStaysMissing) {
-    std::vector<CallerBar> bars = {MakeBar(20240506, 0, 1, 1, 1, 1, 10, 300), MakeBar(20240507, 0, 1, 1, 1, 1, 20, 400)};
+    std::vector<CallerBar> bars = {MakeBar(20240506, 0, 1, 1, 1, 1, 10, 300),
+                                   MakeBar(20240507, 0, 1, 1, 1, 1, 20, 400)};
     bars[0].volume = kNoValue;
     bars[0].amount = kNoValue;
     const int vol = AddText("X:VOL;");
@@ -60,8 +60,8 @@ TEST(VolUnit, ByMarketAndCode) {
         const char* code;
         float unit;
     } cases[] = {
-        {1, "600000", 100}, {1, "580001", 1}, {0, "399001", 1}, {0, "120001", 10}, {0, "150001", 100},
-        {1, "000001", 1},   {1, "880001", 1}, {1, "990001", 1}, {1, "010001", 10}, {1, "110001", 10},
+        {1, "600000", 100}, {1, "580001", 1},   {0, "399001", 1}, {0, "120001", 10},  {0, "150001", 100},
+        {1, "000001", 1},   {1, "880001", 1},   {1, "990001", 1}, {1, "010001", 10},  {1, "110001", 10},
         {0, "000001", 100}, {0, "002001", 100}, {0, "030001", 1}, {12, "X", 0.0001f}, {31, "X", 0.01f},
         {44, "X", 100},     {2, "X", 1},
     };
@@ -110,13 +110,16 @@ TEST_F(PriceTimeTest, DateAndTimeConversions) {
         const char* text;
         double expected;
     } cases[] = {
-        {"DATETODAY(901219)", 0},         {"DATETODAY(910101)", 13},      {"DATETODAY(1350101)", N},
-        {"DATETODAY(1341231)", 16083},    {"DATETODAY(1240230)", N},      {"DATETODAY(1241301)", N},
-        {"DATETODAY(1240229)", 12125},    {"DAYTODATE(0)", 901219},       {"DAYTODATE(13)", 910101},
-        {"DAYTODATE(12125)", 1240229},    {"DAYTODATE(0-1)", N},          {"DAYTODATE(100001)", N},
-        {"TIMETOSEC(93000)", 34200},      {"TIMETOSEC(236000)", N},       {"TIMETOSEC(235959)", 86399},
-        {"SECTOTIME(86400)", N},          {"SECTOTIME(34200)", 93000},    {"SECTOTIME(0-1)", 0},        {"SECTOTIME(0-2)", N},
-        {"DATETODAY(DAYTODATE(4000))", 4000},
+        {"DATETODAY(901219)", 0},      {"DATETODAY(910101)", 13},
+        {"DATETODAY(1350101)", N},     {"DATETODAY(1341231)", 16083},
+        {"DATETODAY(1240230)", N},     {"DATETODAY(1241301)", N},
+        {"DATETODAY(1240229)", 12125}, {"DAYTODATE(0)", 901219},
+        {"DAYTODATE(13)", 910101},     {"DAYTODATE(12125)", 1240229},
+        {"DAYTODATE(0-1)", N},         {"DAYTODATE(100001)", N},
+        {"TIMETOSEC(93000)", 34200},   {"TIMETOSEC(236000)", N},
+        {"TIMETOSEC(235959)", 86399},  {"SECTOTIME(86400)", N},
+        {"SECTOTIME(34200)", 93000},   {"SECTOTIME(0-1)", 0},
+        {"SECTOTIME(0-2)", N},         {"DATETODAY(DAYTODATE(4000))", 4000},
     };
     for (const Case& c : cases) {
         ExpectSeries(Line(std::string("X:") + c.text + ";", BarsWithCloses({1, 2})), {c.expected, c.expected}, 0.5,
@@ -180,8 +183,8 @@ TEST_F(PriceTimeTest, TradingMinutes) {
     struct Case {
         int64_t time;
         float minutes;
-    } cases[] = {{91500, 1}, {93000, 1}, {103000, 61}, {113000, 121}, {120000, 120}, {130000, 121},
-                 {140000, 181}, {150000, 241}, {160000, 240}};
+    } cases[] = {{91500, 1},    {93000, 1},    {103000, 61},  {113000, 121}, {120000, 120},
+                 {130000, 121}, {140000, 181}, {150000, 241}, {160000, 240}};
     for (const Case& c : cases) {
         records.SetQuoteTime(c.time);
         EXPECT_EQ(Line("X:FROMOPEN;", BarsWithCloses({1}))[0], c.minutes) << c.time;

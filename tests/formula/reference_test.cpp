@@ -8,8 +8,8 @@
 namespace formulatest {
 namespace {
 
-constexpr int32_t kRef = 1075, kRefV = 1076, kRefX = 1106, kRefXV = 1077, kRefDate = 1078, kSum = 1079,
-                  kMular = 1080, kDma = 1088;
+constexpr int32_t kRef = 1075, kRefV = 1076, kRefX = 1106, kRefXV = 1077, kRefDate = 1078, kSum = 1079, kMular = 1080,
+                  kDma = 1088;
 
 struct ReferenceCase {
     const char* what;
@@ -32,8 +32,7 @@ TEST(Reference, ExampleVectors) {
         {"REFX with a count per bar, truncated", kRefX, {{1, 2, 3, 4}, {2.9f, 0, 1, 0}}, {3, 2, 4, 4}},
         {"SUM, N=2", kSum, {{1, 2, 3, 4, 5}, {2, 2, 2, 2, 2}}, {1, 3, 5, 7, 9}},
         {"SUM, N=0: the running sum", kSum, {{1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}}, {1, 3, 6, 10, 15}},
-        {"SUM: windows start at bar 1 and at the first valid bar", kSum, {{kNo, 2, 3, 4}, {2, 2, 2, 2}},
-         {N, 2, 5, 7}},
+        {"SUM: windows start at bar 1 and at the first valid bar", kSum, {{kNo, 2, 3, 4}, {2, 2, 2, 2}}, {N, 2, 5, 7}},
         {"SUM: values without value add nothing", kSum, {{1, kNo, 3}, {0, 0, 0}}, {1, 1, 4}},
         {"SUM with a window per bar", kSum, {{1, 2, 3, 4}, {1, 3, 1, 3}}, {1, 3, 3, 9}},
         {"MULAR, N=0: running product", kMular, {{2, 3, kNo, 4}, {0, 0, 0, 0}}, {2, 6, 6, 24}},
@@ -44,8 +43,7 @@ TEST(Reference, ExampleVectors) {
         {"DMA, A=0.5", kDma, {{10, 20, 30}, {0.5f, 0.5f, 0.5f}}, {10, 15, 22.5}},
         {"DMA, A outside (0, 1) takes X", kDma, {{10, 20, 30}, {0.5f, 1, 0}}, {10, 20, 30}},
         {"DMA starts where X and A have values", kDma, {{10, 20, 30}, {kNo, 0.5f, 0.5f}}, {N, 20, 25}},
-        {"DMA: a gap leaves no value and the average goes on", kDma, {{10, kNo, 30}, {0.5f, 0.5f, 0.5f}},
-         {10, N, 20}},
+        {"DMA: a gap leaves no value and the average goes on", kDma, {{10, kNo, 30}, {0.5f, 0.5f, 0.5f}}, {10, N, 20}},
     };
     for (const ReferenceCase& c : cases) {
         LibraryCall call(static_cast<int>(c.expected.size()));
@@ -58,9 +56,9 @@ TEST(Reference, ArgumentsWithoutAnyValueWriteNothing) {
         LibraryCall call(3);
         ExpectSeries(call(id, {{kNo, NAN, kNo}, {1, 1, 1}}), {N, N, N}, 0, "X, function " + std::to_string(id));
         if (id == kMular) continue;  // its N is read at the last bar only
-        ExpectSeries(call(id, {{1, 2, 3}, {kNo, kNo, kNo}}), id == kSum ? std::vector<double>{1, 3, 6}
-                                                                          : std::vector<double>{N, N, N},
-                     0, "N, function " + std::to_string(id));
+        ExpectSeries(call(id, {{1, 2, 3}, {kNo, kNo, kNo}}),
+                     id == kSum ? std::vector<double>{1, 3, 6} : std::vector<double>{N, N, N}, 0,
+                     "N, function " + std::to_string(id));
     }
 }
 
@@ -131,8 +129,7 @@ TEST(Reference, WindowSumsAndProductsMatchPlainLoops) {
         const std::string what = "round " + std::to_string(round);
         ExpectSeries(call(kSum, {x, w}), SumByLoop(x, w), 1e-3, "SUM " + what);
         const int Nw = 1 + round % std::min(n, 6);
-        ExpectSeries(call(kMular, {x, Series(n, static_cast<float>(Nw))}), MularByLoop(x, Nw), 1e-3,
-                     "MULAR " + what);
+        ExpectSeries(call(kMular, {x, Series(n, static_cast<float>(Nw))}), MularByLoop(x, Nw), 1e-3, "MULAR " + what);
     }
 }
 

@@ -49,9 +49,9 @@ TEST(RunCondition, ArgumentsWithoutAnyValueWriteNothing) {
     const Series none = {kNo, NAN, kNo};
     const Series two = Series(3, 2);
     const std::vector<std::pair<int32_t, std::vector<Series>>> calls = {
-        {kUpNDay, {none, two}},         {kDownNDay, {none, two}},      {kNDay, {none, two, two}},
-        {kNDay, {two, none, two}},      {kExist, {none, two}},         {kEvery, {none, two}},
-        {kLast, {none, two, two}},      {kUpNDay, {{1, 2, 3}, none}},  {kExist, {{1, 1, 1}, none}},
+        {kUpNDay, {none, two}},          {kDownNDay, {none, two}},     {kNDay, {none, two, two}},
+        {kNDay, {two, none, two}},       {kExist, {none, two}},        {kEvery, {none, two}},
+        {kLast, {none, two, two}},       {kUpNDay, {{1, 2, 3}, none}}, {kExist, {{1, 1, 1}, none}},
         {kLast, {{1, 1, 1}, none, two}},
     };
     for (const auto& [id, args] : calls) {

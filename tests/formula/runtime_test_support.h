@@ -20,8 +20,8 @@
 
 namespace formulatest {
 
-inline CallerBar MakeBar(int64_t date, int64_t seconds, float open, float high, float low, float close,
-                         float amount, float volume) {
+inline CallerBar MakeBar(int64_t date, int64_t seconds, float open, float high, float low, float close, float amount,
+                         float volume) {
     CallerBar bar;
     std::memset(&bar, 0, sizeof bar);
     bar.date = date;
@@ -45,20 +45,20 @@ struct FixtureBar {
 
 inline const FixtureBar kThirtyBars[30] = {
     {20240304, 10.0f, 10.4f, 9.8f, 10.2f, 1000},  {20240305, 10.2f, 10.6f, 10.0f, 10.5f, 1200},
-    {20240306, 10.5f, 11.2f, 10.4f, 11.0f, 1500},  {20240307, 11.0f, 11.1f, 10.6f, 10.8f, 900},
-    {20240308, 10.8f, 11.3f, 10.7f, 11.2f, 1100},  {20240311, 11.2f, 11.6f, 11.0f, 11.5f, 1300},
-    {20240312, 11.5f, 11.7f, 11.1f, 11.3f, 800},   {20240313, 11.3f, 11.9f, 11.2f, 11.8f, 1600},
-    {20240314, 11.8f, 12.2f, 11.7f, 12.0f, 1700},  {20240315, 12.0f, 12.1f, 11.4f, 11.6f, 1400},
-    {20240318, 11.6f, 12.0f, 11.5f, 11.9f, 1000},  {20240319, 11.9f, 12.5f, 11.8f, 12.4f, 1800},
-    {20240320, 12.4f, 12.6f, 12.0f, 12.1f, 1200},  {20240321, 12.1f, 12.8f, 12.0f, 12.6f, 1500},
-    {20240322, 12.6f, 13.1f, 12.5f, 13.0f, 2000},  {20240325, 13.0f, 13.2f, 12.6f, 12.7f, 1300},
-    {20240326, 12.7f, 12.8f, 12.2f, 12.3f, 1100},  {20240327, 12.3f, 12.9f, 12.2f, 12.8f, 1400},
-    {20240328, 12.8f, 13.3f, 12.7f, 13.2f, 1600},  {20240329, 13.2f, 13.6f, 13.1f, 13.5f, 1900},
-    {20240401, 13.5f, 13.6f, 13.0f, 13.1f, 1200},  {20240402, 13.1f, 13.7f, 13.0f, 13.6f, 1500},
-    {20240403, 13.6f, 14.1f, 13.5f, 14.0f, 2100},  {20240404, 14.0f, 14.2f, 13.7f, 13.8f, 1000},
-    {20240405, 13.8f, 13.9f, 13.3f, 13.4f, 900},   {20240408, 13.4f, 14.0f, 13.3f, 13.9f, 1300},
-    {20240409, 13.9f, 14.4f, 13.8f, 14.3f, 1700},  {20240410, 14.3f, 14.5f, 14.0f, 14.1f, 1100},
-    {20240411, 14.1f, 14.7f, 14.0f, 14.6f, 1800},  {20240412, 14.6f, 15.1f, 14.5f, 15.0f, 2200},
+    {20240306, 10.5f, 11.2f, 10.4f, 11.0f, 1500}, {20240307, 11.0f, 11.1f, 10.6f, 10.8f, 900},
+    {20240308, 10.8f, 11.3f, 10.7f, 11.2f, 1100}, {20240311, 11.2f, 11.6f, 11.0f, 11.5f, 1300},
+    {20240312, 11.5f, 11.7f, 11.1f, 11.3f, 800},  {20240313, 11.3f, 11.9f, 11.2f, 11.8f, 1600},
+    {20240314, 11.8f, 12.2f, 11.7f, 12.0f, 1700}, {20240315, 12.0f, 12.1f, 11.4f, 11.6f, 1400},
+    {20240318, 11.6f, 12.0f, 11.5f, 11.9f, 1000}, {20240319, 11.9f, 12.5f, 11.8f, 12.4f, 1800},
+    {20240320, 12.4f, 12.6f, 12.0f, 12.1f, 1200}, {20240321, 12.1f, 12.8f, 12.0f, 12.6f, 1500},
+    {20240322, 12.6f, 13.1f, 12.5f, 13.0f, 2000}, {20240325, 13.0f, 13.2f, 12.6f, 12.7f, 1300},
+    {20240326, 12.7f, 12.8f, 12.2f, 12.3f, 1100}, {20240327, 12.3f, 12.9f, 12.2f, 12.8f, 1400},
+    {20240328, 12.8f, 13.3f, 12.7f, 13.2f, 1600}, {20240329, 13.2f, 13.6f, 13.1f, 13.5f, 1900},
+    {20240401, 13.5f, 13.6f, 13.0f, 13.1f, 1200}, {20240402, 13.1f, 13.7f, 13.0f, 13.6f, 1500},
+    {20240403, 13.6f, 14.1f, 13.5f, 14.0f, 2100}, {20240404, 14.0f, 14.2f, 13.7f, 13.8f, 1000},
+    {20240405, 13.8f, 13.9f, 13.3f, 13.4f, 900},  {20240408, 13.4f, 14.0f, 13.3f, 13.9f, 1300},
+    {20240409, 13.9f, 14.4f, 13.8f, 14.3f, 1700}, {20240410, 14.3f, 14.5f, 14.0f, 14.1f, 1100},
+    {20240411, 14.1f, 14.7f, 14.0f, 14.6f, 1800}, {20240412, 14.6f, 15.1f, 14.5f, 15.0f, 2200},
 };
 
 inline std::vector<CallerBar> ThirtyBars() {
@@ -94,14 +94,14 @@ inline std::vector<CallerBar> BarsWithCloses(const std::vector<float>& closes, c
 // and counts the requests by kind.
 class FakeHost {
 public:
-    using Handler = std::function<int32_t(const char* code, int16_t setcode, int16_t kind, void* buffer,
-                                          int16_t count, uint64_t from, uint64_t to, int64_t last)>;
+    using Handler = std::function<int32_t(const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count,
+                                          uint64_t from, uint64_t to, int64_t last)>;
 
     FakeHost() { current() = this; }
     ~FakeHost() { current() = nullptr; }
 
-    static int32_t Callback(const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count,
-                            uint64_t from, uint64_t to, uint32_t, int64_t last) {
+    static int32_t Callback(const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count, uint64_t from,
+                            uint64_t to, uint32_t, int64_t last) {
         FakeHost* host = current();
         if (!host) return 0;
         ++host->requests[kind];

@@ -27,9 +27,7 @@ struct HostRecords {
     int32_t Answer(const char* code, int16_t setcode, int16_t kind, void* buffer) const {
         uint8_t* p = static_cast<uint8_t*>(buffer);
         switch (kind) {
-            case kCalcDataSecurityInfo:
-                std::memcpy(p, name.data(), std::min<size_t>(name.size(), 8));
-                return 1;
+            case kCalcDataSecurityInfo: std::memcpy(p, name.data(), std::min<size_t>(name.size(), 8)); return 1;
             case kCalcDataCompany:
                 if (!answerCompany) return 0;
                 if (std::strncmp(code, "880", 3) == 0 && setcode == 1) {
@@ -89,9 +87,9 @@ TEST_F(SecurityTextTest, MarketIndexCodeTable) {
         int16_t setcode;
         const char* index;
     } rows[] = {
-        {"002001", 0, "399005"}, {"003816", 0, "399005"}, {"004001", 0, "399005"}, {"300750", 0, "399006"},
-        {"000001", 0, "399001"}, {"399001", 0, "399001"}, {"600000", 1, "999999"}, {"399006", 1, "399006"},
-        {"399005", 47, "399005"}, {"00700", 31, "HSI"},  {"00700", 27, "HSI"},    {"HSI", 71, "HSI"},
+        {"002001", 0, "399005"},  {"003816", 0, "399005"}, {"004001", 0, "399005"}, {"300750", 0, "399006"},
+        {"000001", 0, "399001"},  {"399001", 0, "399001"}, {"600000", 1, "999999"}, {"399006", 1, "399006"},
+        {"399005", 47, "399005"}, {"00700", 31, "HSI"},    {"00700", 27, "HSI"},    {"HSI", 71, "HSI"},
         {"IF2406", 47, "999999"},
     };
     for (const auto& row : rows) {

@@ -59,8 +59,8 @@ TEST_F(SharedRowsTest, RepeatedCallsGiveWhatSeparateCallsGive) {
          "X:STD(C,5)-STD(C+0,5.5)+MA(C,5)*1.5-MA(C+0,5)*1.25;", ""},
         {"a reader that rewrites its argument", "X:HHV(H,MA(C,3))+MA(C,3);Y:LLV(L,STD(C,4)*10)-STD(C,4)*10;",
          "X:HHV(H,MA(C,3))+MA(C+0,3);Y:LLV(L,STD(C,4)*10)-STD(C+0,4)*10;", ""},
-        {"named values read twice", "A:=STD(C,5);X:A+STD(C,5);Y:A*STD(C,5);", "A:=STD(C,5);X:A+STD(C+0,5);Y:A*STD(C+0,5);",
-         ""},
+        {"named values read twice", "A:=STD(C,5);X:A+STD(C,5);Y:A*STD(C,5);",
+         "A:=STD(C,5);X:A+STD(C+0,5);Y:A*STD(C+0,5);", ""},
     };
     for (const auto& row : rows) {
         const CalcResult repeated = Run(row.repeated, bars, row.params);
@@ -73,8 +73,7 @@ TEST_F(SharedRowsTest, RepeatedCallsGiveWhatSeparateCallsGive) {
             const std::vector<float>& b = apart.buffers[line];
             for (size_t k = 0; k < a.size(); ++k) {
                 if (std::memcmp(&a[k], &b[k], sizeof(float)) == 0) continue;
-                ADD_FAILURE() << row.what << ": line " << line << " element " << k << " is " << a[k] << " not "
-                              << b[k];
+                ADD_FAILURE() << row.what << ": line " << line << " element " << k << " is " << a[k] << " not " << b[k];
                 break;
             }
         }
@@ -92,9 +91,9 @@ TEST_F(SharedRowsTest, CallsThatDifferStayApart) {
         const char* a;
         const char* b;
     } pairs[] = {
-        {"MA(C,5)", "MA(C,6)"},   {"MA(H,5)", "MA(L,5)"},     {"STD(C,5)", "STD(O,5)"}, {"C*1.5", "C*1.25"},
-        {"C-O", "O-C"},           {"MA(C,P1)", "MA(C,P2)"},   {"EMA(C,3)", "MA(C,3)"},  {"VAR(C,4)", "VARP(C,4)"},
-        {"C/O", "O/C"},           {"MA(C-O,3)", "MA(O-C,3)"},
+        {"MA(C,5)", "MA(C,6)"}, {"MA(H,5)", "MA(L,5)"},     {"STD(C,5)", "STD(O,5)"}, {"C*1.5", "C*1.25"},
+        {"C-O", "O-C"},         {"MA(C,P1)", "MA(C,P2)"},   {"EMA(C,3)", "MA(C,3)"},  {"VAR(C,4)", "VARP(C,4)"},
+        {"C/O", "O/C"},         {"MA(C-O,3)", "MA(O-C,3)"},
     };
     for (const auto& pair : pairs) {
         const std::string what = std::string(pair.a) + " and " + pair.b;
@@ -119,8 +118,8 @@ TEST_F(SharedRowsTest, CallsThatDifferStayApart) {
 
 TEST_F(SharedRowsTest, FunctionsThatAskTheHostAreAskedEveryTime) {
     const std::vector<CallerBar> bars = WalkingBars(40);
-    host_.handler = [&bars](const char* code, int16_t, int16_t kind, void* buffer, int16_t count, uint64_t,
-                            uint64_t, int64_t) -> int32_t {
+    host_.handler = [&bars](const char* code, int16_t, int16_t kind, void* buffer, int16_t count, uint64_t, uint64_t,
+                            int64_t) -> int32_t {
         if (kind != kPeriodDay || std::strcmp(code, "999999") != 0) return 0;
         const int answered = std::min<int>(count, static_cast<int>(bars.size()));
         for (int i = 0; i < answered; ++i) PackCallerBar(bars[i], static_cast<PackedBar*>(buffer) + i);

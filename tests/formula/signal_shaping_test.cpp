@@ -8,9 +8,9 @@
 namespace formulatest {
 namespace {
 
-constexpr int32_t kBackSet = 1054, kFilter = 1081, kFilterX = 1082, kTFilt = 1083, kTFilter = 1084,
-                  kTtFilter = 1085, kAlignRight = 1055, kRange = 1089, kReverse = 1074, kDrawNull = 1053,
-                  kZtPrice = 1090, kDtPrice = 1091, kTr = 1086;
+constexpr int32_t kBackSet = 1054, kFilter = 1081, kFilterX = 1082, kTFilt = 1083, kTFilter = 1084, kTtFilter = 1085,
+                  kAlignRight = 1055, kRange = 1089, kReverse = 1074, kDrawNull = 1053, kZtPrice = 1090,
+                  kDtPrice = 1091, kTr = 1086;
 
 struct SignalShapingCase {
     const char* what;
@@ -38,13 +38,19 @@ TEST(SignalShaping, ExampleVectors) {
         {"TFILTER M=1 gives A filtered", kTFilter, {{1, 1, 0}, {0, 0, 1}, {1, 1, 1}}, {1, 0, 0}},
         {"TFILTER M=2 gives B filtered", kTFilter, {{1, 1, 0}, {1, 0, 1}, {2, 2, 2}}, {1, 0, 1}},
         {"TFILTER: on means at least 0.50001", kTFilter, {{0.5f, 0.50001f}, {0, 0}, {0, 0}}, {0, 1}},
-        {"TTFILTER M=0", kTtFilter, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 1}, Series(4, 0)},
+        {"TTFILTER M=0",
+         kTtFilter,
+         {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 1}, Series(4, 0)},
          {1, 2, 3, 4}},
-        {"TTFILTER M=3 gives C filtered", kTtFilter,
-         {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 1}, Series(4, 3)}, {0, 0, 1, 0}},
+        {"TTFILTER M=3 gives C filtered",
+         kTtFilter,
+         {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 1}, Series(4, 3)},
+         {0, 0, 1, 0}},
         {"ALIGNRIGHT", kAlignRight, {{kNo, 1, kNo, 2, 3, NAN}}, {N, N, N, 1, 2, 3}},
         {"RANGE, strictly inside", kRange, {{1, 2, 3, 1.500001f}, Series(4, 1.5f), Series(4, 2.5f)}, {0, 1, 0, 0}},
-        {"RANGE from the first bar where A or B has a value", kRange, {{2, 2, 2}, {kNo, 1, 1}, {kNo, kNo, 3}},
+        {"RANGE from the first bar where A or B has a value",
+         kRange,
+         {{2, 2, 2}, {kNo, 1, 1}, {kNo, kNo, 3}},
          {N, 0, 1}},
         {"REVERSE", kReverse, {{kNo, 1, -2, kNo, 3}}, {N, -1, 2, N, -3}},
         {"TFILT computes nothing", kTFilt, {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}, {N, N}},
@@ -75,10 +81,18 @@ TEST(SignalShaping, ArgumentsWithoutAnyValueWriteNothing) {
     const Series none = {kNo, NAN, kNo};
     const Series one = {1, 1, 1};
     const std::vector<std::pair<int32_t, std::vector<Series>>> calls = {
-        {kBackSet, {none, one}},           {kFilter, {none, one}},          {kFilterX, {none, one}},
-        {kTFilter, {none, none, one}},     {kTFilter, {one, one, none}},    {kTtFilter, {none, none, none, none, one}},
-        {kAlignRight, {none}},             {kRange, {one, none, none}},     {kReverse, {none}},
-        {kZtPrice, {none, {0.1f, 0.1f, 0.1f}}}, {kZtPrice, {{10, 10, 10}, none}}, {kDtPrice, {none, one}},
+        {kBackSet, {none, one}},
+        {kFilter, {none, one}},
+        {kFilterX, {none, one}},
+        {kTFilter, {none, none, one}},
+        {kTFilter, {one, one, none}},
+        {kTtFilter, {none, none, none, none, one}},
+        {kAlignRight, {none}},
+        {kRange, {one, none, none}},
+        {kReverse, {none}},
+        {kZtPrice, {none, {0.1f, 0.1f, 0.1f}}},
+        {kZtPrice, {{10, 10, 10}, none}},
+        {kDtPrice, {none, one}},
     };
     for (const auto& [id, args] : calls) {
         LibraryCall call(3);

@@ -14,9 +14,8 @@
 namespace formulatest {
 namespace {
 
-constexpr int32_t kStd = 1149, kStdP = 1150, kVar = 1151, kVarP = 1152, kAveDev = 1153, kDevSq = 1154,
-                  kForcast = 1155, kSlope = 1156, kCovar = 1157, kRelate = 1158, kBeta = 1159, kBetaEx = 1160,
-                  kStdDev = 1316;
+constexpr int32_t kStd = 1149, kStdP = 1150, kVar = 1151, kVarP = 1152, kAveDev = 1153, kDevSq = 1154, kForcast = 1155,
+                  kSlope = 1156, kCovar = 1157, kRelate = 1158, kBeta = 1159, kBetaEx = 1160, kStdDev = 1316;
 
 struct StatisticsCase {
     const char* what;
@@ -48,7 +47,9 @@ TEST(Statistics, ExampleVectors) {
         {"COVAR, N=2", kCovar, {{1, 2, 3}, {2, 4, 6}, Series(3, 2)}, {N, 1, 1}},
         {"COVAR, N rounded with 0.503", kCovar, {{1, 2, 3}, {2, 4, 6}, Series(3, 1.6f)}, {N, 1, 1}},
         {"RELATE, N=2", kRelate, {{1, 2, 3}, {2, 4, 6}, Series(3, 2)}, {N, 1, 1}},
-        {"RELATE: a constant window repeats", kRelate, {{1, 2, 3, 3, 3}, {2, 4, 6, 7, 8}, Series(5, 2)},
+        {"RELATE: a constant window repeats",
+         kRelate,
+         {{1, 2, 3, 3, 3}, {2, 4, 6, 7, 8}, Series(5, 2)},
          {N, 1, 1, 1, 1}},
         {"RELATE: anticorrelated", kRelate, {{1, 2, 3, 4}, {4, 3, 2, 1}, Series(4, 3)}, {N, N, -1, -1}},
         {"RELATE, N=n writes nothing", kRelate, {{1, 2, 3}, {3, 2, 1}, Series(3, 3)}, {N, N, N}},
@@ -107,8 +108,8 @@ TEST_F(BetaTest, BetaOfTheSecuritysReturnsAgainstItsMarketIndex) {
     // the index's moves.
     const std::vector<CallerBar> own = DailyCloses({10, 11, 11, 12.1f});
     const std::vector<CallerBar> index = DailyCloses({100, 105, 105, 110.25f});
-    host_.handler = [&index](const char* code, int16_t, int16_t kind, void* buffer, int16_t count, uint64_t,
-                             uint64_t, int64_t) -> int32_t {
+    host_.handler = [&index](const char* code, int16_t, int16_t kind, void* buffer, int16_t count, uint64_t, uint64_t,
+                             int64_t) -> int32_t {
         if (kind != kPeriodDay || std::strcmp(code, "999999") != 0) return 0;
         const int answered = std::min<int>(count, static_cast<int>(index.size()));
         for (int i = 0; i < answered; ++i) PackCallerBar(index[i], static_cast<PackedBar*>(buffer) + i);
@@ -214,7 +215,9 @@ TEST(Statistics, VariancesGiveTheSumsSlidOneBarAtATime) {
         int32_t id;
         Spread spread;
         const char* name;
-    } functions[] = {{kVar, Spread::Var, "VAR"}, {kStd, Spread::Std, "STD"}, {kVarP, Spread::VarP, "VARP"},
+    } functions[] = {{kVar, Spread::Var, "VAR"},
+                     {kStd, Spread::Std, "STD"},
+                     {kVarP, Spread::VarP, "VARP"},
                      {kStdP, Spread::StdP, "STDP"}};
     for (int round = 0; round < 40; ++round) {
         // Gaps: none, few, many; a run without value up front; values that
@@ -239,8 +242,8 @@ TEST(Statistics, VariancesGiveTheSumsSlidOneBarAtATime) {
             Series windows(n, 20);
             windows[n - 1] = lastN;
             for (const auto& f : functions) {
-                const std::string what = std::string(f.name) + " round " + std::to_string(round) + " N " +
-                                         std::to_string(lastN);
+                const std::string what =
+                    std::string(f.name) + " round " + std::to_string(round) + " N " + std::to_string(lastN);
                 const std::vector<double> expected = SlidingOneBarAtATime(x, lastN, f.spread);
                 LibraryCall call(n);
                 ExpectExactly(call(f.id, {x, windows}), expected, what);

@@ -7,8 +7,8 @@
 namespace formulatest {
 namespace {
 
-constexpr int32_t kConToStr = 1033, kVarToStr = 1034, kStrToCon = 1035, kStrCat = 1036, kVarCat = 1037,
-                  kStrCmp = 1038, kFindStr = 1039, kStrSpace = 1303;
+constexpr int32_t kConToStr = 1033, kVarToStr = 1034, kStrToCon = 1035, kStrCat = 1036, kVarCat = 1037, kStrCmp = 1038,
+                  kFindStr = 1039, kStrSpace = 1303;
 
 // A handle beyond the pool: it names no text.
 constexpr float kUnknownHandle = 1e7f;

@@ -61,16 +61,20 @@ TEST_F(TalibReferenceTest, AveragesAgreeWithTaLib) {
     const Reference reference = LoadReference();
     ASSERT_EQ(reference.bars.size(), 300u);
     const char* const cases[][2] = {
-        {"X:MA(C,5);", "ma5"},      {"X:MA(CLOSE,20);", "ma20"}, {"X:EMA(C,12);", "ema12"},
-        {"X:EXPMA(C,26);", "ema26"}, {"X:SMA(C,6,1);", "sma6"},   {"X:WMA(C,10);", "wma10"},
+        {"X:MA(C,5);", "ma5"},
+        {"X:MA(CLOSE,20);", "ma20"},
+        {"X:EMA(C,12);", "ema12"},
+        {"X:EXPMA(C,26);", "ema26"},
+        {"X:SMA(C,6,1);", "sma6"},
+        {"X:WMA(C,10);", "wma10"},
         {"X:EMA(C,12)-EMA(C,26);", "dif"},
     };
     for (const auto& c : cases) Compare(Line(c[0], reference.bars), reference.columns.at(c[1]), c[0]);
     // The system MACD's first line is the same difference.
     CalcResult macd = Compute(IndexOf("MACD"), reference.bars);
     ASSERT_EQ(macd.status, 0);
-    Compare(std::vector<float>(macd.buffers[0].begin(), macd.buffers[0].begin() + macd.n),
-            reference.columns.at("dif"), "MACD.DIF");
+    Compare(std::vector<float>(macd.buffers[0].begin(), macd.buffers[0].begin() + macd.n), reference.columns.at("dif"),
+            "MACD.DIF");
 }
 
 // Window extremes and bands come from the look-back and statistics

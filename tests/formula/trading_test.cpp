@@ -23,7 +23,8 @@ TEST(TradingSignals, AMarkNeedsAConditionAndAPrice) {
 using TradingFormulaTest = RuntimeTest;
 
 TEST_F(TradingFormulaTest, SignalsCarryTheirDrawKindAndHistoryStaysEmpty) {
-    const std::vector<CallerBar> bars = DailyBars({{10, 11, 9, 10.5f, 1}, {10.5f, 11, 9, 10, 1}, {10, 11, 9, 10.8f, 1}});
+    const std::vector<CallerBar> bars =
+        DailyBars({{10, 11, 9, 10.5f, 1}, {10.5f, 11, 9, 10, 1}, {10, 11, 9, 10.8f, 1}});
     CalcResult r = Run("B:BUY(C>O,L);S:SELL(C<O,H);X:LASTSIGNAL;Y:ISLASTBUY;Z:BUYBARS;P:BUYPRICE;", bars);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.DrawKind(0), 12);

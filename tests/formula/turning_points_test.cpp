@@ -52,8 +52,8 @@ TEST(TurningPoints, ZigSelectsAFieldOnlyWhenKIsConstantOnItsLastElevenBars) {
 
 TEST(TurningPoints, ZigKeepsZeroBeforeTheFirstValidPrice) {
     BarCall call(BarsWithCloses({1, 1, 1, 1, 1, 1, 1}));
-    ExpectSeries(call(kZig, {F({TurningPointsM, TurningPointsM, 10, 12, 11, 15, 13}), call.Const(10)}), {0, 0, 10, 12.5, 13.75, 15, 13}, 1e-5,
-                 "leading gaps");
+    ExpectSeries(call(kZig, {F({TurningPointsM, TurningPointsM, 10, 12, 11, 15, 13}), call.Const(10)}),
+                 {0, 0, 10, 12.5, 13.75, 15, 13}, 1e-5, "leading gaps");
 }
 
 TEST(TurningPoints, PeaksAndTroughsListTheRecentTurns) {
@@ -80,8 +80,12 @@ TEST(TurningPoints, OnePeakHasNoSecondPeak) {
 
 std::vector<CallerBar> SarBars() {
     // {open, high, low, close, volume}
-    return DailyBars({{10, 11, 9, 10, 1}, {11, 12, 10, 11, 1}, {12, 13, 11, 12, 1}, {9, 10, 8, 9, 1},
-                      {8, 9, 7, 8, 1}, {13, 14, 12, 13, 1}});
+    return DailyBars({{10, 11, 9, 10, 1},
+                      {11, 12, 10, 11, 1},
+                      {12, 13, 11, 12, 1},
+                      {9, 10, 8, 9, 1},
+                      {8, 9, 7, 8, 1},
+                      {13, 14, 12, 13, 1}});
 }
 
 TEST(TurningPoints, SarStartsAtTheLowestLowAndReverses) {
@@ -113,8 +117,13 @@ TEST(TurningPoints, SarNeedsMoreBarsThanItsWindow) {
 }
 
 TEST(TurningPoints, NewSarReadsItsWindowAtTheFirstBar) {
-    BarCall call(DailyBars({{10, 11, 9, 10, 1}, {11, 12, 10, 11, 1}, {12, 13, 11, 12, 1}, {13, 14, 12, 13, 1},
-                            {9, 12, 8, 9, 1}, {8, 11, 7, 8, 1}, {7, 10, 6, 7, 1}}));
+    BarCall call(DailyBars({{10, 11, 9, 10, 1},
+                            {11, 12, 10, 11, 1},
+                            {12, 13, 11, 12, 1},
+                            {13, 14, 12, 13, 1},
+                            {9, 12, 8, 9, 1},
+                            {8, 11, 7, 8, 1},
+                            {7, 10, 6, 7, 1}}));
     // N is 3 at bar 0 (later bars say 100); S is 20 per mille.
     std::vector<float> n = call.Const(100);
     n[0] = 3;

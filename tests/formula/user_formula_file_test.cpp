@@ -117,8 +117,8 @@ protected:
     }
     int UserCount() { return calc_->GetGroupFormulaCount(0, kUserFormulaGroup); }
     tag_INDEXINFO* User(int k) { return calc_->GetGroupFormula(0, kUserFormulaGroup, k); }
-    void Add(const std::string& name, const std::string& text, const char* help = nullptr,
-             const char* para = nullptr, uint32_t status = 0, const char* password = nullptr) {
+    void Add(const std::string& name, const std::string& text, const char* help = nullptr, const char* para = nullptr,
+             uint32_t status = 0, const char* password = nullptr) {
         Record r = MakeRecord(name, text, 0, "N 5");
         std::string gbkHelp = help ? G(help) : "", gbkPara = para ? G(para) : "";
         r->lpszHelp = help ? gbkHelp.data() : nullptr;
@@ -273,8 +273,10 @@ TEST_F(UserFileTest, OtherListsAndFurtherBytesAreSteppedOver) {
 }
 
 TEST_F(UserFileTest, AFormulaMayUseOneStoredAfterIt) {
-    WriteBytes(path_, BuildFile({{"AAA", "X:BBB.Y+1;"}, {"BBB", "Y:C;"}, {"CCC", "Z:NOSUCH(C);"},
-                                 {"DDD", "W:CCC.Z;"}, {"bbb", "V:O;"}}));
+    WriteBytes(
+        path_,
+        BuildFile(
+            {{"AAA", "X:BBB.Y+1;"}, {"BBB", "Y:C;"}, {"CCC", "Z:NOSUCH(C);"}, {"DDD", "W:CCC.Z;"}, {"bbb", "V:O;"}}));
     Engine();
     // CCC does not compile, DDD uses it, the second bbb repeats a name.
     ASSERT_EQ(UserCount(), 2);

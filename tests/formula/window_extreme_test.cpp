@@ -32,16 +32,21 @@ TEST(WindowExtreme, ExampleVectors) {
         {"HHV, N=0: the whole history", kHhv, {5, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {5, 5, 5, 5, 5}},
         {"LLV of 3,1,1,2, N=3", kLlv, {3, 1, 1, 2}, {3, 3, 3, 3}, {3, 1, 1, 1}},
         {"LLVBARS of 3,1,1,2: the later equal low", kLlvBars, {3, 1, 1, 2}, {3, 3, 3, 3}, {0, 0, 0, 1}},
-        {"HHV is the exact maximum of values 5e-6 apart", kHhv, {2.000005f, 2, 1}, {3, 3, 3},
+        {"HHV is the exact maximum of values 5e-6 apart",
+         kHhv,
+         {2.000005f, 2, 1},
+         {3, 3, 3},
          {2.000005f, 2.000005f, 2.000005f}},
-        {"LLV is the exact minimum of values 5e-6 apart", kLlv, {1.999995f, 2, 3}, {3, 3, 3},
+        {"LLV is the exact minimum of values 5e-6 apart",
+         kLlv,
+         {1.999995f, 2, 3},
+         {3, 3, 3},
          {1.999995f, 1.999995f, 1.999995f}},
         {"HHV starts at the first valid bar", kHhv, {kNo, kNo, 4, 2}, {2, 2, 2, 2}, {N, N, 4, 4}},
         {"HHV passes over a gap", kHhv, {3, kNo, 1, NAN, 2}, {3, 3, 3, 3, 3}, {3, 3, 3, 1, 2}},
         {"LLV keeps the low before a gap", kLlv, {1, kNo, 5}, {3, 3, 3}, {1, 1, 1}},
         {"LLV of a window with no value left", kLlv, {1, kNo, kNo}, {1, 1, 1}, {1, N, N}},
-        {"LLVBARS does not count from a leading gap", kLlvBars, {kNo, kNo, 4, 2, 3}, {0, 0, 0, 0, 0},
-         {N, N, 0, 0, 1}},
+        {"LLVBARS does not count from a leading gap", kLlvBars, {kNo, kNo, 4, 2, 3}, {0, 0, 0, 0, 0}, {N, N, 0, 0, 1}},
         {"HHVBARS of a window with no value: its first bar", kHhvBars, {4, kNo, kNo}, {1, 2, 2}, {0, 1, 1}},
         {"HOD: rank among the last 3, descending", kHod, {1, 3, 2, 3}, {3, 3, 3, 3}, {1, 1, 2, 1}},
         {"LOD: rank among the last 3, ascending", kLod, {1, 3, 2, 3}, {3, 3, 3, 3}, {1, 2, 2, 2}},
@@ -59,17 +64,25 @@ TEST(WindowExtreme, ExampleVectors) {
 // both ends and the latest of equal values is the one the bars count from.
 TEST(WindowExtreme, ExtremesAreExactForTinyAndHugeValues) {
     const std::vector<WindowExtremeCase> cases = {
-        {"HHV of prices under 0.001", kHhv, {0.0005f, 0.000495f, 0.0004f, 0.00049f}, {3, 3, 3, 3},
+        {"HHV of prices under 0.001",
+         kHhv,
+         {0.0005f, 0.000495f, 0.0004f, 0.00049f},
+         {3, 3, 3, 3},
          {0.0005f, 0.0005f, 0.0005f, 0.000495f}},
-        {"LLV of prices under 0.001", kLlv, {0.0004f, 0.000405f, 0.0005f, 0.000401f}, {3, 3, 3, 3},
+        {"LLV of prices under 0.001",
+         kLlv,
+         {0.0004f, 0.000405f, 0.0005f, 0.000401f},
+         {3, 3, 3, 3},
          {0.0004f, 0.0004f, 0.0004f, 0.000401f}},
         {"HHVBARS of prices under 0.001", kHhvBars, {0.0005f, 0.000495f, 0.0004f}, {3, 3, 3}, {0, 1, 2}},
         {"LLVBARS of prices under 0.001", kLlvBars, {0.0004f, 0.000405f, 0.0005f}, {3, 3, 3}, {0, 1, 2}},
-        {"HHV above a million", kHhv, {2000000.125f, 2000000, 1999999.875f}, {3, 3, 3},
+        {"HHV above a million",
+         kHhv,
+         {2000000.125f, 2000000, 1999999.875f},
+         {3, 3, 3},
          {2000000.125f, 2000000.125f, 2000000.125f}},
         {"HHVBARS above a million: the later equal high", kHhvBars, {3000000, 3000000, 1}, {3, 3, 3}, {0, 0, 1}},
-        {"LLVBARS above a million: the later equal low", kLlvBars, {3000000, 3000000, 4000000}, {3, 3, 3},
-         {0, 0, 1}},
+        {"LLVBARS above a million: the later equal low", kLlvBars, {3000000, 3000000, 4000000}, {3, 3, 3}, {0, 0, 1}},
         {"HOD of prices under 0.001", kHod, {0.0005f, 0.000495f, 0.000498f}, {3, 3, 3}, {1, 2, 2}},
         {"LOD of prices under 0.001", kLod, {0.0005f, 0.000495f, 0.000498f}, {3, 3, 3}, {1, 1, 2}},
     };
@@ -255,14 +268,15 @@ TEST(WindowExtreme, OneLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {
             const Series windows(n, c);
             const Series rewritten = PlainWindows(windows);
             for (const auto& f : functions) {
-                const std::string what = std::string(f.name) + " round " + std::to_string(round) + " N " +
-                                         std::to_string(c);
+                const std::string what =
+                    std::string(f.name) + " round " + std::to_string(round) + " N " + std::to_string(c);
                 const std::vector<double> expected = ScanEveryWindow(x, rewritten, f.pick);
                 LibraryCall call(n);
                 Series xs = x;
                 Series ns = windows;
                 WindowExtremeExpectExactly(call.InPlace(f.id, {&xs, &ns}), expected, what);
-                WindowExtremeExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
+                WindowExtremeExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()),
+                                           what + ", N after");
                 Series xu = x;
                 Series nu = windows;
                 WindowExtremeExpectExactly(CallUnprepared(call, f.id, &xu, &nu, 7.0f), expected, what + ", unprepared");
@@ -287,12 +301,12 @@ TEST(WindowExtreme, RewrittenWindowsMeanTheirLengthAgain) {
             Series ns(n, c);
             call.InPlace(kHhv, {&xs, &ns});
             WindowExtremeExpectExactly(call.InPlace(kLlvBars, {&xs, &ns}), ScanEveryWindow(x, rewritten, Pick::LowBars),
-                          what + ", second call");
+                                       what + ", second call");
             WindowExtremeExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
             Series stray = rewritten;
             stray[static_cast<size_t>(n) - 5] = static_cast<float>(n - 4);
             WindowExtremeExpectExactly(call(kHhv, {x, stray}), ScanEveryWindow(x, PlainWindows(stray), Pick::High),
-                          what + ", stray bar count");
+                                       what + ", stray bar count");
         }
     }
 }
@@ -316,8 +330,9 @@ TEST(WindowExtreme, EveryLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {
                 LibraryCall call(n);
                 Series xs = x;
                 Series ns = windows;
-                WindowExtremeExpectExactly(call.InPlace(functions[f].id, {&xs, &ns}), expected[f],
-                              "function " + std::to_string(f) + " n " + std::to_string(n) + " N " + std::to_string(w));
+                WindowExtremeExpectExactly(
+                    call.InPlace(functions[f].id, {&xs, &ns}), expected[f],
+                    "function " + std::to_string(f) + " n " + std::to_string(n) + " N " + std::to_string(w));
             }
         }
     }
@@ -334,13 +349,16 @@ TEST(WindowExtreme, SeriesWithGapsOrChangingLengthsWriteEveryBar) {
         for (const Series& windows : {varying, Series(n, 4.0f)}) {
             const std::string what = "round " + std::to_string(round);
             const Series rewritten = PlainWindows(windows);
-            for (auto [id, pick] : {std::pair{kHhv, Pick::High}, {kLlv, Pick::Low}, {kHhvBars, Pick::HighBars},
+            for (auto [id, pick] : {std::pair{kHhv, Pick::High},
+                                    {kLlv, Pick::Low},
+                                    {kHhvBars, Pick::HighBars},
                                     {kLlvBars, Pick::LowBars}}) {
                 LibraryCall call(n);
                 Series xu = x;
                 Series nu = windows;
-                WindowExtremeExpectExactly(CallUnprepared(call, id, &xu, &nu, 7.0f), ScanEveryWindow(x, rewritten, pick),
-                              what + " function " + std::to_string(id));
+                WindowExtremeExpectExactly(CallUnprepared(call, id, &xu, &nu, 7.0f),
+                                           ScanEveryWindow(x, rewritten, pick),
+                                           what + " function " + std::to_string(id));
             }
         }
     }

@@ -31,7 +31,8 @@ TEST(JsonChildren, ObjectsOfEverySizeKeepOrderAndReplaceRepeatedKeys) {
         std::string expected = "{";
         for (int i = 0; i < n; ++i) {
             text += "'" + Key(i) + "': " + std::to_string(i) + ", ";
-            expected += (i ? ",\"" : "\"") + Key(i) + "\": " + (i ? std::to_string(i) : "\"again\"");
+            expected +=
+                (i ? ",\"" : "\"") + Key(i) + "\": " + (i ? std::to_string(i) : "\"again\"");
         }
         text += "'k0': 'again'}";
         expected += "}";
@@ -42,7 +43,8 @@ TEST(JsonChildren, ObjectsOfEverySizeKeepOrderAndReplaceRepeatedKeys) {
         for (int i = n - 1; i >= 0; --i) {
             Handle member(JsonVariantGetByName(root, Key(i).c_str(), FALSE));
             ASSERT_NE(member.get(), nullptr) << n << " " << i;
-            EXPECT_STREQ(JsonVariantGetText(member, FALSE), i ? std::to_string(i).c_str() : "again");
+            EXPECT_STREQ(JsonVariantGetText(member, FALSE),
+                         i ? std::to_string(i).c_str() : "again");
             Handle at(JsonVariantGetAt(root, i, FALSE));
             EXPECT_EQ(at.get(), member.get()) << n << " " << i;
         }

@@ -60,8 +60,8 @@ TEST(JsonDocument, UnmarkedTextFollowsTheSourceCodePage) {
     CJson document;
     ASSERT_TRUE(JsonDocLoad(document, "{\"a\":\"" + kUtf8 + "\"}", 65001, 936));
     EXPECT_EQ(ValueOf(document, "a"), kGbk);
-    ASSERT_TRUE(
-        JsonDocLoad(document, Utf16("{\"a\":\"", false) + kUtf16Le + Utf16("\"}", false), 1200, 936));
+    ASSERT_TRUE(JsonDocLoad(document, Utf16("{\"a\":\"", false) + kUtf16Le + Utf16("\"}", false),
+                            1200, 936));
     EXPECT_EQ(ValueOf(document, "a"), kGbk);
     ASSERT_TRUE(JsonDocLoad(document, "{\"a\":\"" + kGbk + "\"}", 936, 65001));
     EXPECT_EQ(ValueOf(document, "a"), kGbk);
@@ -71,8 +71,8 @@ TEST(JsonDocument, UnicodeTargetsKeepEveryCharacter) {
     CJson document;
     ASSERT_TRUE(JsonDocLoad(document, "\xEF\xBB\xBF{\"a\":\"" + kUtf8 + kUtf8 + "\"}", 936, 65001));
     EXPECT_EQ(ValueOf(document, "a"), kUtf8 + kUtf8);
-    ASSERT_TRUE(JsonDocLoad(document, "\xFF\xFE" + Utf16("[\"", false) + kUtf16Le + Utf16("\"]", false),
-                     936, 65001));
+    ASSERT_TRUE(JsonDocLoad(
+        document, "\xFF\xFE" + Utf16("[\"", false) + kUtf16Le + Utf16("\"]", false), 936, 65001));
     Handle first(JsonVariantGetAt(document.m_hRoot, 0, FALSE));
     EXPECT_EQ(std::string(JsonVariantGetText(first, FALSE)), kUtf8);
 }
@@ -116,9 +116,9 @@ TEST(JsonDocument, FailedLoadsLeaveTheDocumentEmpty) {
     EXPECT_FALSE(document.LoadFromBuffer(nullptr, 0, 936, 936));
     EXPECT_EQ(document.m_hRoot, nullptr);
     EXPECT_FALSE(JsonDocLoad(document,
-                      "\xFF\xFE"
-                      "a",
-                      936, 936));
+                             "\xFF\xFE"
+                             "a",
+                             936, 936));
     EXPECT_FALSE(JsonDocLoad(document, "\xEF\xBB\xBF", 936, 936));
 }
 
@@ -268,8 +268,8 @@ TEST(JsonDocument, ReleasingADocumentGivesItsNodesBack) {
     const JsonPoolCounts before = JsonPoolGetCounts();
     {
         CJson document;
-        ASSERT_TRUE(
-            JsonDocLoad(document, "{'a': [1, {'b': [true, null]}, 'x'], 'c': {}, 'd': 'e'}", 936, 936));
+        ASSERT_TRUE(JsonDocLoad(document, "{'a': [1, {'b': [true, null]}, 'x'], 'c': {}, 'd': 'e'}",
+                                936, 936));
         JsonPoolCounts during = JsonPoolGetCounts();
         EXPECT_EQ(during.nVariants - before.nVariants, 10);
         EXPECT_EQ(during.nObjectLists - before.nObjectLists, 3);

@@ -84,7 +84,6 @@ TEST(JsonPool, SharedHandlesReleasedOnManyThreads) {
     EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
 }
 
-
 // The node of the handle and every node under it, in document order.
 void InDocumentOrder(JsonVariant* h, std::vector<JsonVariant*>& out) {
     out.push_back(h);

@@ -373,10 +373,8 @@ TEST(JsonVariantIndex, LargeObjectsBehaveLikeAListOfMembers) {
         if (action < 7) {
             SetInt(root, key.c_str(), step);
             int at = findFirst(key);
-            if (at >= 0)
-                reference[static_cast<std::size_t>(at)].second = step;
-            else
-                reference.emplace_back(key, step);
+            if (at >= 0) reference[static_cast<std::size_t>(at)].second = step;
+            else reference.emplace_back(key, step);
         } else if (action < 9 && !reference.empty()) {
             std::size_t at = random() % reference.size();
             Handle member(JsonVariantGetAt(root, static_cast<int>(at), FALSE));

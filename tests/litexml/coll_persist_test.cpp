@@ -87,7 +87,9 @@ TEST(CollPersist, MapBucketsComeBackReversed) {
     Profile p;
     auto section = p.Section();
     map.Exchange(section);
-    EXPECT_EQ(p.Saved(), "ITEM{KEY=35,VALUE=135} ITEM{KEY=18,VALUE=118} ITEM{KEY=1,VALUE=101} ITEM{KEY=2,VALUE=102}");
+    EXPECT_EQ(
+        p.Saved(),
+        "ITEM{KEY=35,VALUE=135} ITEM{KEY=18,VALUE=118} ITEM{KEY=1,VALUE=101} ITEM{KEY=2,VALUE=102}");
     p.profile.SetLoading(TRUE);
     TMap<DWORD, DWORD> loaded(4, 0);
     auto loading = p.Section();
@@ -185,7 +187,8 @@ TEST(CollPersist, MissingAttributesLoadAsZeroOrEmpty) {
 
 TEST(CollPersist, LaterDuplicateKeyWins) {
     Profile p;
-    p.Load("<Cfg><List><ITEM KEY='4' VALUE='1'/><ITEM KEY='4' VALUE='2'/><ITEM KEY='5' VALUE='2'/></List></Cfg>");
+    p.Load(
+        "<Cfg><List><ITEM KEY='4' VALUE='1'/><ITEM KEY='4' VALUE='2'/><ITEM KEY='5' VALUE='2'/></List></Cfg>");
     auto section = p.Section();
     TMap<DWORD, DWORD> map(4, 0);
     map.Exchange(section);
@@ -252,8 +255,8 @@ TEST(CollPersist, ListsAndArraysKeepTheirOrder) {
     TArray<DWORD> dwords2(2);
     TList<TClibStr> texts2(2);
     TArray<TClibStr> textArray2(0);
-    CXMLProfileSection s0(&p.profile, "Words", 2), s1(&p.profile, "Bytes", 2), s2(&p.profile, "Dwords", 2),
-        s3(&p.profile, "Texts", 2), s4(&p.profile, "TextArray", 2);
+    CXMLProfileSection s0(&p.profile, "Words", 2), s1(&p.profile, "Bytes", 2),
+        s2(&p.profile, "Dwords", 2), s3(&p.profile, "Texts", 2), s4(&p.profile, "TextArray", 2);
     words2.Exchange(s0);
     bytes2.Exchange(s1);
     dwords2.Exchange(s2);
@@ -263,9 +266,11 @@ TEST(CollPersist, ListsAndArraysKeepTheirOrder) {
     for (POSITION pos = words2.GetHeadPosition(); pos;) w.push_back(words2.GetNext(pos));
     EXPECT_EQ(w, (std::vector<WORD>{7, 65535, 0, 7}));
     ASSERT_EQ(bytes2.m_nSize, 3);
-    EXPECT_EQ(std::vector<BYTE>(bytes2.m_pData, bytes2.m_pData + 3), (std::vector<BYTE>{255, 0, 1}));
+    EXPECT_EQ(std::vector<BYTE>(bytes2.m_pData, bytes2.m_pData + 3),
+              (std::vector<BYTE>{255, 0, 1}));
     ASSERT_EQ(dwords2.m_nSize, 3);
-    EXPECT_EQ(std::vector<DWORD>(dwords2.m_pData, dwords2.m_pData + 3), (std::vector<DWORD>{3, 2, 1}));
+    EXPECT_EQ(std::vector<DWORD>(dwords2.m_pData, dwords2.m_pData + 3),
+              (std::vector<DWORD>{3, 2, 1}));
     std::vector<std::string> t;
     for (POSITION pos = texts2.GetHeadPosition(); pos;) t.push_back(texts2.GetNext(pos).Str());
     EXPECT_EQ(t, (std::vector<std::string>{"z", "a", "m"}));
@@ -307,8 +312,8 @@ TEST(CollPersist, PointersLoadBackAsZero) {
     values.SetAt(1, &a);
 
     Profile p;
-    CXMLProfileSection s0(&p.profile, "Map", 2), s1(&p.profile, "Set", 2), s2(&p.profile, "List", 2),
-        s3(&p.profile, "Values", 2);
+    CXMLProfileSection s0(&p.profile, "Map", 2), s1(&p.profile, "Set", 2),
+        s2(&p.profile, "List", 2), s3(&p.profile, "Values", 2);
     map.Exchange(s0);
     set.Exchange(s1);
     list.Exchange(s2);

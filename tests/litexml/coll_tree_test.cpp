@@ -46,7 +46,8 @@ TEST(TTree, InsertionPlaces) {
     tree.InsertItem("D", 0, TTREE_ROOT, TTREE_FIRST);
     EXPECT_EQ(CollTreeChildren(tree, TTREE_ROOT), (std::vector<std::string>{"D", "A", "B", "C"}));
     tree.InsertItem("E", 0, TTREE_ROOT, b);
-    EXPECT_EQ(CollTreeChildren(tree, TTREE_ROOT), (std::vector<std::string>{"D", "A", "B", "E", "C"}));
+    EXPECT_EQ(CollTreeChildren(tree, TTREE_ROOT),
+              (std::vector<std::string>{"D", "A", "B", "E", "C"}));
     HTREEITEM child = tree.InsertItem("A.1", 0, a, TTREE_LAST);
     ASSERT_NE(child, nullptr);
     // After an item of another parent: nothing is created.
@@ -181,7 +182,8 @@ TEST(TTree, Walks) {
     Sample s;
     WalkLog log;
     EXPECT_EQ(s.tree.Walk(Record, &log, TTREE_ROOT, 0), 1);
-    EXPECT_EQ(log.visits, (std::vector<std::string>{"root@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1", "C@1", "C1@2"}));
+    EXPECT_EQ(log.visits, (std::vector<std::string>{"root@0", "A@1", "A1@2", "A1a@3", "A2@2", "B@1",
+                                                    "C@1", "C1@2"}));
 
     WalkLog stop;
     stop.stopAt = "A2";

@@ -38,8 +38,9 @@ TEST(IXVerify, VerifyAndAssertLines) {
     std::string text = log.Text();
     char thread[64];
     std::snprintf(thread, sizeof(thread), "%p", reinterpret_cast<void*>(pthread_self()));
-    EXPECT_EQ(text, std::string("THREAD[") + thread + "]VERIFY: \tFILE:tinyxml LINE:120 EXCEPTION: pXmlNode!=NULL\n" +
-                        "THREAD[" + thread + "]ASSERT: \tFILE:IXStdImplV2 LINE:7 EXCEPTION: nCount>0\n");
+    EXPECT_EQ(text, std::string("THREAD[") + thread +
+                        "]VERIFY: \tFILE:tinyxml LINE:120 EXCEPTION: pXmlNode!=NULL\n" + "THREAD[" +
+                        thread + "]ASSERT: \tFILE:IXStdImplV2 LINE:7 EXCEPTION: nCount>0\n");
 }
 
 TEST(IXVerify, CheckTextIsCutAt1023Characters) {
@@ -48,7 +49,8 @@ TEST(IXVerify, CheckTextIsCutAt1023Characters) {
     IXVerifyFailed("f", 1, condition.c_str());
     std::string text = log.Text();
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(text, m, std::regex("THREAD\\[[^\\]]*\\]VERIFY: \\t(FILE:f LINE:1 EXCEPTION: c+)\\n")));
+    ASSERT_TRUE(std::regex_match(
+        text, m, std::regex("THREAD\\[[^\\]]*\\]VERIFY: \\t(FILE:f LINE:1 EXCEPTION: c+)\\n")));
     EXPECT_EQ(m[1].length(), 1023);
 }
 
@@ -89,7 +91,8 @@ std::string ReportFromChild(bool bOrphan, pid_t* pParent) {
     std::string text;
     char buffer[256];
     ssize_t n;
-    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(out[0], buffer, sizeof(buffer))) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
     *pParent = -1;
     if (read(info[0], pParent, sizeof(*pParent)) != sizeof(*pParent)) *pParent = -1;
     close(out[0]);

@@ -34,7 +34,8 @@ TEST(FieldBase64, EncodeVectors) {
     };
     for (const EncodeCase& c : cases) {
         char buffer[64];
-        int n = Base64Encode(c.data.data(), static_cast<int>(c.data.size()), buffer, sizeof(buffer));
+        int n =
+            Base64Encode(c.data.data(), static_cast<int>(c.data.size()), buffer, sizeof(buffer));
         EXPECT_EQ(n, static_cast<int>(std::string(c.text).size())) << c.text;
         EXPECT_STREQ(buffer, c.text);
     }
@@ -83,7 +84,9 @@ TEST(FieldBase64, DecodeVectors) {
         int n = Base64Decode(c.text.data(), c.count, buffer, sizeof(buffer));
         EXPECT_EQ(n, c.result) << c.note;
         if (c.result >= 0) {
-            EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n)), c.bytes) << c.note;
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n)),
+                      c.bytes)
+                << c.note;
         }
     }
 }
@@ -123,7 +126,9 @@ TEST(FieldBase64, EveryLengthComesBack) {
         ASSERT_EQ(n, (len + 2) / 3 * 4) << len;
         unsigned char bytes[64];
         ASSERT_EQ(Base64Decode(text, n, bytes, sizeof(bytes)), len) << len;
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(len)), data.substr(0, static_cast<std::size_t>(len))) << len;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(len)),
+                  data.substr(0, static_cast<std::size_t>(len)))
+            << len;
         ASSERT_EQ(Base64DecodeText(text, bytes, sizeof(bytes)), len) << len;
     }
 }

@@ -53,7 +53,8 @@ TEST(TinyXml, DeclarationAndElementAreTwoTopLevelNodes) {
 
 TEST(TinyXml, KindsOfEmptyElementsElementsAndTexts) {
     CTinyXML xml;
-    ASSERT_TRUE(ParseText(xml, "<m><Mapper a='1'/><Mapper a='2'></Mapper><t>  hello world \r\n</t></m>"));
+    ASSERT_TRUE(
+        ParseText(xml, "<m><Mapper a='1'/><Mapper a='2'></Mapper><t>  hello world \r\n</t></m>"));
     TINYXML_NODE* first = xml.FindPath("m/mapper");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->nKind, TINYXML_EMPTY);
@@ -82,12 +83,14 @@ TEST(TinyXml, TextsBetweenChildrenKeepDocumentOrder) {
     CTinyXML xml;
     ASSERT_TRUE(ParseText(xml, "<a>one<b>two</b>three<c/></a><d/>"));
     std::vector<std::string> order;
-    for (TINYXML_NODE* n = xml.GetFirstChild(nullptr); n; n = n->pNextInDoc) order.push_back(NodeName(n));
+    for (TINYXML_NODE* n = xml.GetFirstChild(nullptr); n; n = n->pNextInDoc)
+        order.push_back(NodeName(n));
     EXPECT_EQ(order, (std::vector<std::string>{"a", "one", "b", "two", "three", "c", "d"}));
 
     TINYXML_NODE* a = xml.FindPath("a");
     std::vector<std::string> children;
-    for (TINYXML_NODE* n = xml.GetFirstChild(a); n; n = xml.GetNextSibling(n)) children.push_back(NodeName(n));
+    for (TINYXML_NODE* n = xml.GetFirstChild(a); n; n = xml.GetNextSibling(n))
+        children.push_back(NodeName(n));
     EXPECT_EQ(children, (std::vector<std::string>{"one", "b", "three", "c"}));
     // FindChild passes over texts, even one that reads like the name.
     EXPECT_EQ(xml.FindChild(a, "one"), nullptr);
@@ -199,7 +202,8 @@ TEST(TinyXml, AttributeLookups) {
 
 TEST(TinyXml, FindPathSkipsSlashesAndBlanksAroundSteps) {
     CTinyXML xml;
-    ASSERT_TRUE(ParseText(xml, "<root><types/><fields><x>t</x><field id='1'/><field id='2'/></fields></root>"));
+    ASSERT_TRUE(ParseText(
+        xml, "<root><types/><fields><x>t</x><field id='1'/><field id='2'/></fields></root>"));
     TINYXML_NODE* field = xml.FindPath("/root//fields/ field ");
     ASSERT_NE(field, nullptr);
     EXPECT_STREQ(xml.GetAttribute(field, "id"), "1");

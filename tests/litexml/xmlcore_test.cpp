@@ -130,9 +130,8 @@ TEST(XmlStore, StorePathsFromTheRootElementAndTheTopLevel) {
         const char* pszPath;
         HXMLNODE hExpected;
     } rows[] = {
-        {"//A/B", hB},     {"ROOT/A/B", hB}, {"  // A / B ", hB}, {"\t//a//b", hB},
-        {"//", hRoot},     {"ROOT", hRoot},  {"/A", nullptr},    {"", nullptr},
-        {"//A/C", nullptr}, {"/ROOT/A", hA},
+        {"//A/B", hB},   {"ROOT/A/B", hB}, {"  // A / B ", hB}, {"\t//a//b", hB},   {"//", hRoot},
+        {"ROOT", hRoot}, {"/A", nullptr},  {"", nullptr},       {"//A/C", nullptr}, {"/ROOT/A", hA},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.pszPath);
@@ -300,7 +299,8 @@ public:
         RefNode* node = m_nodes.back().get();
         node->name = name;
         node->parent = parent;
-        parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(index), node);
+        parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(index),
+                                node);
         return node;
     }
     static std::size_t IndexOf(RefNode* node) {
@@ -368,60 +368,60 @@ TEST(XmlStore, ListOperationsAgreeWithAReferenceTree) {
         HXMLNODE hParent = pick();
         RefNode* parent = toRef[hParent];
         switch (rng() % 6) {
-        case 0:
-        case 1: {
-            bool bFirst = rng() % 3 == 0;
-            HXMLNODE h = xml.AddNode(hParent, name.c_str(), 2,
-                                     XML_ADD_ALWAYS | (bFirst ? int{XML_ADD_FIRST} : 0));
-            ASSERT_NE(h, nullptr);
-            toRef[h] = ref.Add(parent, name, bFirst ? 0 : parent->children.size());
-            live.push_back(h);
-            break;
-        }
-        case 2: {
-            HXMLNODE hAfter = nullptr;
-            std::size_t index = 0;
-            if (!parent->children.empty() && rng() % 4) {
-                index = rng() % parent->children.size();
-                for (auto& [h, r] : toRef) {
-                    if (r == parent->children[index]) hAfter = h;
+            case 0:
+            case 1: {
+                bool bFirst = rng() % 3 == 0;
+                HXMLNODE h = xml.AddNode(hParent, name.c_str(), 2,
+                                         XML_ADD_ALWAYS | (bFirst ? int{XML_ADD_FIRST} : 0));
+                ASSERT_NE(h, nullptr);
+                toRef[h] = ref.Add(parent, name, bFirst ? 0 : parent->children.size());
+                live.push_back(h);
+                break;
+            }
+            case 2: {
+                HXMLNODE hAfter = nullptr;
+                std::size_t index = 0;
+                if (!parent->children.empty() && rng() % 4) {
+                    index = rng() % parent->children.size();
+                    for (auto& [h, r] : toRef) {
+                        if (r == parent->children[index]) hAfter = h;
+                    }
+                    ++index;
                 }
-                ++index;
+                HXMLNODE h =
+                    xml.AddNodeEx(hParent, hAfter, name.c_str(), static_cast<int>(name.size()), 2);
+                toRef[h] = ref.Add(parent, name, index);
+                live.push_back(h);
+                break;
             }
-            HXMLNODE h = xml.AddNodeEx(hParent, hAfter, name.c_str(),
-                                       static_cast<int>(name.size()), 2);
-            toRef[h] = ref.Add(parent, name, index);
-            live.push_back(h);
-            break;
-        }
-        case 3:
-            if (hParent != xml.GetFirstChild(nullptr)) {
-                RefTree::Remove(parent);
-                forget(parent);
-                ASSERT_TRUE(xml.DeleteNode(hParent));
+            case 3:
+                if (hParent != xml.GetFirstChild(nullptr)) {
+                    RefTree::Remove(parent);
+                    forget(parent);
+                    ASSERT_TRUE(xml.DeleteNode(hParent));
+                }
+                break;
+            case 4:
+                if (hParent != xml.GetFirstChild(nullptr)) {
+                    ASSERT_TRUE(xml.RemoveNodeKeepChildren(hParent));
+                    RefTree::Splice(parent);
+                    toRef.erase(hParent);
+                    live.erase(std::find(live.begin(), live.end(), hParent));
+                }
+                break;
+            case 5: {
+                std::vector<RefNode*> gone;
+                for (RefNode* c : parent->children) {
+                    if (c->name == name) gone.push_back(c);
+                }
+                for (RefNode* c : gone) {
+                    RefTree::Remove(c);
+                    c->parent = parent;
+                    forget(c);
+                }
+                xml.DeleteChildren(hParent, name.c_str());
+                break;
             }
-            break;
-        case 4:
-            if (hParent != xml.GetFirstChild(nullptr)) {
-                ASSERT_TRUE(xml.RemoveNodeKeepChildren(hParent));
-                RefTree::Splice(parent);
-                toRef.erase(hParent);
-                live.erase(std::find(live.begin(), live.end(), hParent));
-            }
-            break;
-        case 5: {
-            std::vector<RefNode*> gone;
-            for (RefNode* c : parent->children) {
-                if (c->name == name) gone.push_back(c);
-            }
-            for (RefNode* c : gone) {
-                RefTree::Remove(c);
-                c->parent = parent;
-                forget(c);
-            }
-            xml.DeleteChildren(hParent, name.c_str());
-            break;
-        }
         }
         ASSERT_EQ(Doc(xml), RefTree::Text(ref.Root())) << "step " << step;
     }

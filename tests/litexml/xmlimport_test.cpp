@@ -35,8 +35,9 @@ TEST(XmlImportIni, SectionsAndKeys) {
 TEST(XmlImportIni, MalformedLinesAreSkipped) {
     CXMLPro xml(nullptr);
     HXMLNODE hRoot = xml.GetRootElement();
-    ASSERT_TRUE(ImportIni(xml, hRoot,
-                          "[A]\n;c=1\n#d=2\n\\e=3\nnoequals\n[B\nx=1\n[]\ny=2\nkey =\nkey only =\n= 5\n"));
+    ASSERT_TRUE(
+        ImportIni(xml, hRoot,
+                  "[A]\n;c=1\n#d=2\n\\e=3\nnoequals\n[B\nx=1\n[]\ny=2\nkey =\nkey only =\n= 5\n"));
     EXPECT_EQ(Node(xml, hRoot), "ROOT:2[A:2[x:1{Val=1} y:1{Val=2} key:1{Val=}]]");
     EXPECT_FALSE(xml.ImportIniText(nullptr, "a", 1, 936));
     EXPECT_FALSE(xml.ImportIniText(hRoot, nullptr, 1, 936));
@@ -82,8 +83,8 @@ TEST(XmlImportNode, MissingSourceNodeNamesThePath) {
     CXMLPro source(nullptr);
     CXMLPro xml(nullptr);
     char szError[64] = "";
-    EXPECT_FALSE(xml.ImportNode(nullptr, &source, szError, sizeof szError, "//No/Such", FALSE,
-                                FALSE));
+    EXPECT_FALSE(
+        xml.ImportNode(nullptr, &source, szError, sizeof szError, "//No/Such", FALSE, FALSE));
     EXPECT_STREQ(szError, "xmlnode <//No/Such> not exist");
     source.DeleteNode(XML_ALL_NODES);
     EXPECT_FALSE(xml.ImportNode(nullptr, &source, szError, sizeof szError, nullptr, FALSE, FALSE));
@@ -94,7 +95,8 @@ TEST(XmlImportNode, ImportingFromTheSameDocument) {
     CXMLPro xml(nullptr);
     ASSERT_TRUE(Load(xml, "<r><a k='1'><b/></a><t/></r>"));
     HXMLNODE hA = xml.FindNodeByPath("//a");
-    ASSERT_TRUE(xml.ImportNode(hA, &xml, "//a", TRUE, FALSE)) << "the target lies inside the source";
+    ASSERT_TRUE(xml.ImportNode(hA, &xml, "//a", TRUE, FALSE))
+        << "the target lies inside the source";
     EXPECT_EQ(Node(xml, hA), "a:2{k=1}[b:1 a:2{k=1}[b:1]]");
     ASSERT_TRUE(xml.ImportNode(xml.GetRootElement(), &xml, "//a", FALSE, FALSE));
     EXPECT_EQ(Doc(xml), "r:2{k=1}[b:1 a:2{k=1}[b:1]]");
@@ -124,8 +126,8 @@ TEST(XmlImportText, BuffersAndFiles) {
     ASSERT_TRUE(xml.ImportFromBuffer(hRoot, text.data(), static_cast<int>(text.size()), 936,
                                      nullptr, FALSE));
     EXPECT_EQ(Doc(xml), "ROOT:2{v=1}[Item:1]");
-    ASSERT_TRUE(xml.ImportFromText(hRoot, text.data(), static_cast<int>(text.size()), 936,
-                                   nullptr, FALSE, TRUE));
+    ASSERT_TRUE(xml.ImportFromText(hRoot, text.data(), static_cast<int>(text.size()), 936, nullptr,
+                                   FALSE, TRUE));
     EXPECT_EQ(Doc(xml), "Doc:2{v=1}[Item:1]");
     EXPECT_FALSE(xml.ImportFromText(hRoot, "<bad>", 5, 936, nullptr, FALSE, FALSE));
 
@@ -168,8 +170,8 @@ TEST_F(XmlIncludes, IncludeElementsAreReplacedByTheFilesTheyName) {
     Write("home/cfg/parts/q.xml", "<Q><Deep d='2'><D1/></Deep><Q1/></Q>");
     CXMLPro xml(nullptr);
     char szError[300] = "";
-    ASSERT_TRUE(xml.LoadWithIncludes(Home("cfg/main.xml").c_str(), szError, sizeof szError,
-                                     nullptr, 936))
+    ASSERT_TRUE(
+        xml.LoadWithIncludes(Home("cfg/main.xml").c_str(), szError, sizeof szError, nullptr, 936))
         << szError;
     EXPECT_EQ(Doc(xml),
               "Main:2[A:1 P1:1 Deep:2{d=2}[D1:1] Q1:1 P2:1 D1:1 Include:2{File=parts/p.xml} Z:1]");
@@ -180,8 +182,8 @@ TEST_F(XmlIncludes, IncludesStayInsideTheHomeFolder) {
     Write("outside/x.xml", "<X secret='1'/>");
     CXMLPro xml(nullptr);
     char szError[400] = "";
-    EXPECT_FALSE(xml.LoadWithIncludes(Home("cfg/main.xml").c_str(), szError, sizeof szError,
-                                      nullptr, 936));
+    EXPECT_FALSE(
+        xml.LoadWithIncludes(Home("cfg/main.xml").c_str(), szError, sizeof szError, nullptr, 936));
     EXPECT_NE(std::string(szError).find("outside/x.xml load failed"), std::string::npos) << szError;
     EXPECT_EQ(Doc(xml), "Main:2") << "nothing of the file stays";
 
@@ -216,8 +218,8 @@ TEST_F(XmlIncludes, AFailedIncludeChangesNothing) {
     const std::string saved = xmltest::Save(xml, 936, 936);  // adds the declaration
     const std::string before = Doc(xml);
     char szError[300] = "";
-    EXPECT_FALSE(xml.ProcessIncludes(xml.GetRootElement(), Home("cfg/").c_str(), szError, sizeof szError,
-                                     nullptr, 936));
+    EXPECT_FALSE(xml.ProcessIncludes(xml.GetRootElement(), Home("cfg/").c_str(), szError,
+                                     sizeof szError, nullptr, 936));
     EXPECT_EQ(std::string(szError), Home("cfg/parts/bad.xml") + " load failed");
     EXPECT_EQ(Doc(xml), before);
     EXPECT_EQ(xmltest::Save(xml, 936, 936), saved);
@@ -240,12 +242,11 @@ TEST_F(XmlIncludes, MissingFiles) {
           "<Main><Include File='none1.xml'/><Include File='none2.xml' MustExist='no'/></Main>");
     CXMLPro xml(nullptr);
     ASSERT_TRUE(xml.LoadWithIncludes(Home("cfg/main.xml").c_str(), nullptr, 936));
-    EXPECT_EQ(Doc(xml),
-              "Main:2[Include:1{File=none1.xml} Include:1{File=none2.xml,MustExist=no}]");
+    EXPECT_EQ(Doc(xml), "Main:2[Include:1{File=none1.xml} Include:1{File=none2.xml,MustExist=no}]");
     Write("home/cfg/must.xml", "<Main><Include File='none.xml' MustExist='Yes'/></Main>");
     char szError[400] = "";
-    EXPECT_FALSE(xml.LoadWithIncludes(Home("cfg/must.xml").c_str(), szError, sizeof szError,
-                                      nullptr, 936));
+    EXPECT_FALSE(
+        xml.LoadWithIncludes(Home("cfg/must.xml").c_str(), szError, sizeof szError, nullptr, 936));
     EXPECT_EQ(std::string(szError), Home("cfg/none.xml") + " load failed");
     Write("home/cfg/nofile.xml", "<Main><Include Name='x'/></Main>");
     szError[0] = '\0';
@@ -261,8 +262,8 @@ TEST_F(XmlIncludes, AFileThatIncludesItselfFails) {
     Write("home/cfg/loop.xml", "<Loop><Include File='loop.xml'/></Loop>");
     CXMLPro xml(nullptr);
     char szError[400] = "";
-    EXPECT_FALSE(xml.LoadWithIncludes(Home("cfg/loop.xml").c_str(), szError, sizeof szError,
-                                      nullptr, 936));
+    EXPECT_FALSE(
+        xml.LoadWithIncludes(Home("cfg/loop.xml").c_str(), szError, sizeof szError, nullptr, 936));
     EXPECT_EQ(std::string(szError), "loop.xml load failed");
 }
 
@@ -298,8 +299,10 @@ TEST(XmlImportArray, AnEmptyKeyIsAMemberWithoutAName) {
         const char* text;
         const char* tree;
         const char* saved;  // childless elements load back empty
-    } rows[] = {{"{\"\": 1, a: 2}", "ROOT:2[NONAME:2{Val=1} a:2{Val=2}]", "ROOT:2[NONAME:1{Val=1} a:1{Val=2}]"},
-                {"{\"\\u0000x\": {b: 3}}", "ROOT:2[NONAME:2[b:2{Val=3}]]", "ROOT:2[NONAME:2[b:1{Val=3}]]"}};
+    } rows[] = {
+        {"{\"\": 1, a: 2}", "ROOT:2[NONAME:2{Val=1} a:2{Val=2}]",
+         "ROOT:2[NONAME:1{Val=1} a:1{Val=2}]"},
+        {"{\"\\u0000x\": {b: 3}}", "ROOT:2[NONAME:2[b:2{Val=3}]]", "ROOT:2[NONAME:2[b:1{Val=3}]]"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         CXML xml("ROOT", 936);

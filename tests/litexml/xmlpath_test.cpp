@@ -73,7 +73,8 @@ TEST(XmlPath, FindChildByAttrAndChildTexts) {
     EXPECT_STREQ(xml.GetChildCData(hB), "e");
     HXMLNODE hFirst = xml.GetFirstChild(hRoot);
     EXPECT_TRUE(xml.SetChildComment(hRoot, "new"));
-    EXPECT_EQ(xml.GetNextSibling(xml.GetFirstChild(hRoot)), hFirst) << "inserted before the element";
+    EXPECT_EQ(xml.GetNextSibling(xml.GetFirstChild(hRoot)), hFirst)
+        << "inserted before the element";
     EXPECT_EQ(xml.GetNodeType(xml.GetFirstChild(hRoot)), XML_NODE_COMMENT);
     EXPECT_FALSE(xml.SetChildText(nullptr, "x"));
 }

@@ -17,16 +17,12 @@ using xmltest::Node;
 TEST(XmlProfile, FlagsTable) {
     struct Row {
         DWORD dwFlags;
-        bool bMarkIsMissing;   // reading "[DEFAULT]" gives the caller's default
-        const char* pszStored; // storing a value equal to its default
+        bool bMarkIsMissing;    // reading "[DEFAULT]" gives the caller's default
+        const char* pszStored;  // storing a value equal to its default
         bool bStoreResult;
     } rows[] = {
-        {0, false, "5", true},
-        {1, true, "[default]", true},
-        {2, true, nullptr, true},
-        {3, true, "[default]", true},
-        {0x100, false, "5", true},
-        {0x102, true, nullptr, true},
+        {0, false, "5", true},        {1, true, "[default]", true}, {2, true, nullptr, true},
+        {3, true, "[default]", true}, {0x100, false, "5", true},    {0x102, true, nullptr, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.dwFlags);
@@ -102,7 +98,8 @@ TEST(XmlProfile, DefaultsDocument) {
     CXMLPro top(nullptr);
     ASSERT_TRUE(Load(top, "<Top><Engine own='1' mark='[default]'/></Top>"));
     CXMLPro topDefaults(nullptr);
-    ASSERT_TRUE(Load(topDefaults, "<D><S><Engine own='10' only='20' mark='30' dmark='[DEFAULT]'/></S></D>"));
+    ASSERT_TRUE(Load(topDefaults,
+                     "<D><S><Engine own='10' only='20' mark='30' dmark='[DEFAULT]'/></S></D>"));
     CXMLProfile p(&top, TRUE, 1);
     ASSERT_TRUE(p.SetDefaults(&topDefaults, "S"));
     CXMLProfileSection engine(&p, "Engine", 2);
@@ -226,8 +223,9 @@ TEST(XmlProfile, LoadingReportsTheParse) {
     kivtest::writeFile(path, good);
     EXPECT_TRUE(profile.LoadFromFile(path.c_str(), 936));
     ASSERT_TRUE(profile.SaveToFile(path.c_str(), 936, 936));
-    EXPECT_EQ(kivtest::readFile(path),
-              "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Config>\r\n\t<Net/>\r\n</Config>\r\n");
+    EXPECT_EQ(
+        kivtest::readFile(path),
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Config>\r\n\t<Net/>\r\n</Config>\r\n");
     EXPECT_FALSE(profile.LoadFromFile(dir.file("none.xml").c_str(), 936));
     EXPECT_NE(profile.GetRoot(), nullptr);
 }

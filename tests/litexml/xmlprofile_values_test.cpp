@@ -97,10 +97,10 @@ time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
 using S = CXMLProfileSection;
 
 TEST(XmlProfileValues, EveryKindWithItsDefault) {
-    CheckKind<signed char>({"Char", &S::WriteChar, &S::ReadChar, &S::ExchangeChar,
-                            &S::GetDefaultChar, -5, "-5", 3});
-    CheckKind<BYTE>({"Byte", &S::WriteByte, &S::ReadByte, &S::ExchangeByte, &S::GetDefaultByte, 200,
-                     "200", 1});
+    CheckKind<signed char>(
+        {"Char", &S::WriteChar, &S::ReadChar, &S::ExchangeChar, &S::GetDefaultChar, -5, "-5", 3});
+    CheckKind<BYTE>(
+        {"Byte", &S::WriteByte, &S::ReadByte, &S::ExchangeByte, &S::GetDefaultByte, 200, "200", 1});
     CheckKind<short>({"Short", &S::WriteShort, &S::ReadShort, &S::ExchangeShort,
                       &S::GetDefaultShort, -300, "-300", 2});
     CheckKind<unsigned short>({"UShort", &S::WriteUShort, &S::ReadUShort, &S::ExchangeUShort,
@@ -109,19 +109,19 @@ TEST(XmlProfileValues, EveryKindWithItsDefault) {
                              &S::GetDefaultInt32, -7, "-7", 1});
     CheckKind<std::uint32_t>({"UInt32", &S::WriteUInt32, &S::ReadUInt32, &S::ExchangeUInt32,
                               &S::GetDefaultUInt32, 4000000000u, "4000000000", 1});
-    CheckKind<int>({"Int", &S::WriteInt, &S::ReadInt, &S::ExchangeInt, &S::GetDefaultInt, 123,
-                    "123", -1});
+    CheckKind<int>(
+        {"Int", &S::WriteInt, &S::ReadInt, &S::ExchangeInt, &S::GetDefaultInt, 123, "123", -1});
     CheckKind<UINT>({"UInt", &S::WriteUInt, &S::ReadUInt, &S::ExchangeUInt, &S::GetDefaultUInt,
                      4294967295u, "-1", 0});
     CheckKind<std::int64_t>({"Int64", &S::WriteInt64, &S::ReadInt64, &S::ExchangeInt64,
                              &S::GetDefaultInt64, -9000000000LL, "-9000000000", 0});
     CheckKind<std::uint64_t>({"UInt64", &S::WriteUInt64, &S::ReadUInt64, &S::ExchangeUInt64,
-                              &S::GetDefaultUInt64, 18000000000000000000ULL,
-                              "18000000000000000000", 0});
+                              &S::GetDefaultUInt64, 18000000000000000000ULL, "18000000000000000000",
+                              0});
     CheckKind<std::intptr_t>({"IntPtr", &S::WriteIntPtr, &S::ReadIntPtr, &S::ExchangeIntPtr,
                               &S::GetDefaultIntPtr, 42, "42", 0});
-    CheckKind<long>({"Long", &S::WriteLong, &S::ReadLong, &S::ExchangeLong, &S::GetDefaultLong,
-                     -5, "-5", 0});
+    CheckKind<long>(
+        {"Long", &S::WriteLong, &S::ReadLong, &S::ExchangeLong, &S::GetDefaultLong, -5, "-5", 0});
     CheckKind<unsigned long>({"ULong", &S::WriteULong, &S::ReadULong, &S::ExchangeULong,
                               &S::GetDefaultULong, 10000000000UL, "10000000000", 0});
     CheckKind<WORD>({"Word", &S::WriteWord, &S::ReadWord, &S::ExchangeWord, &S::GetDefaultWord,
@@ -242,7 +242,8 @@ TEST_F(ProfileValues, ChildValues) {
     EXPECT_FALSE(section.ReadSubChildString("Engine", "None", szText, sizeof szText, "d"));
     EXPECT_STREQ(szText, "d");
     EXPECT_FALSE(section.WriteChildInt("Proxy", nullptr, 1)) << "loading finds only";
-    EXPECT_EQ(Node(m_xml, m_xml.GetRootElement()), "R:2[Engine:2{Val=12,Threads=4}[Item:1{Val=x}]]");
+    EXPECT_EQ(Node(m_xml, m_xml.GetRootElement()),
+              "R:2[Engine:2{Val=12,Threads=4}[Item:1{Val=x}]]");
 
     CXMLProfile storing(&m_xml, FALSE, 0);
     CXMLProfileSection writer(&storing);

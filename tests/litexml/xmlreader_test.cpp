@@ -126,12 +126,24 @@ TEST(XmlRead, EndTagsMatchTheirStartTagsWithoutRegardToCase) {
         const char* pszText;
         bool bLoads;
     } rows[] = {
-        {"<a></A>", true},         {"<a></b>", false},      {"<a><b></a>", false},
-        {"<a>", false},            {"<a></a >", true},      {"</a>", false},
-        {"<a></>", false},         {"<a></a", false},       {"x<a/>", false},
-        {"<a/>tail", false},       {"<a b='1'", false},     {"<", false},
-        {"<!DOCTYPE a><a/>", false}, {"<a>text", false},    {"<?pi?><a/>", true},
-        {"<a><?pi x='1'/></a>", false}, {"<a/?>", false}, {"<a/><!-- c", false},
+        {"<a></A>", true},
+        {"<a></b>", false},
+        {"<a><b></a>", false},
+        {"<a>", false},
+        {"<a></a >", true},
+        {"</a>", false},
+        {"<a></>", false},
+        {"<a></a", false},
+        {"x<a/>", false},
+        {"<a/>tail", false},
+        {"<a b='1'", false},
+        {"<", false},
+        {"<!DOCTYPE a><a/>", false},
+        {"<a>text", false},
+        {"<?pi?><a/>", true},
+        {"<a><?pi x='1'/></a>", false},
+        {"<a/?>", false},
+        {"<a/><!-- c", false},
         {"<a><![CDATA[x</a>", false},
     };
     for (const Row& row : rows) {
@@ -374,15 +386,9 @@ TEST(XmlRead, MangledTextsFailCleanlyOrRoundTrip) {
         for (int i = 0; i < nEdits; ++i) {
             std::size_t at = rng() % text.size();
             switch (rng() % 3) {
-            case 0:
-                text[at] = kPieces[rng() % (sizeof kPieces - 1)];
-                break;
-            case 1:
-                text.erase(at, 1 + rng() % 8);
-                break;
-            default:
-                text.insert(at, 1, kPieces[rng() % (sizeof kPieces - 1)]);
-                break;
+                case 0: text[at] = kPieces[rng() % (sizeof kPieces - 1)]; break;
+                case 1: text.erase(at, 1 + rng() % 8); break;
+                default: text.insert(at, 1, kPieces[rng() % (sizeof kPieces - 1)]); break;
             }
             if (text.empty()) text = "<";
         }

@@ -57,7 +57,8 @@ TEST(XmlItemRef, EmptyStepNames) {
     CXMLItemRef self(&xml, CXMLPathItem("", TRUE));
     EXPECT_EQ(self.GetNode(), hRoot) << "a path without components is the parent itself";
     CXMLItemRef second(&xml, CXMLPathItem("", 1, FALSE));
-    EXPECT_STREQ(xml.GetNodeName(second.GetNode()), "B") << "an index counts every element-like child";
+    EXPECT_STREQ(xml.GetNodeName(second.GetNode()), "B")
+        << "an index counts every element-like child";
     CXMLItemRef viaPath(&xml, hRoot, "A", FALSE);
     EXPECT_STREQ(xml.GetNodeName(viaPath.GetNode()), "A");
     CXMLItemRef made(&xml, hRoot, "New/Deep", TRUE);
@@ -110,7 +111,8 @@ TEST(XmlItemRef, XmlTextsAndTheCache) {
     CXMLItemRef a(&xml, CXMLPathItem("A", FALSE));
     TClibStr text;
     ASSERT_TRUE(a.GetXmlText(text, 936));
-    EXPECT_EQ(std::string(text), "<A x=\"\xD6\xD0\"/>\r\n<B/>\r\n") << "the element and its following siblings";
+    EXPECT_EQ(std::string(text), "<A x=\"\xD6\xD0\"/>\r\n<B/>\r\n")
+        << "the element and its following siblings";
     std::string first(a.GetXml());
     EXPECT_EQ(first, "<A x=\"\xE4\xB8\xAD\"/>\r\n<B/>\r\n");
     xml.SetAttribute(a.GetNode(), "y", "1");

@@ -27,8 +27,7 @@ std::string Fixture(const char* pszName) {
 
 TEST(XmlWrite, NewDocumentInGbk) {
     CXML xml("Root", 936);
-    EXPECT_EQ(Save(xml, 936, 936),
-              "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Root/>\r\n");
+    EXPECT_EQ(Save(xml, 936, 936), "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Root/>\r\n");
 }
 
 TEST(XmlWrite, DeclarationNamesTheOutputCodePage) {
@@ -39,9 +38,8 @@ TEST(XmlWrite, DeclarationNamesTheOutputCodePage) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.nFile);
         CXML xml("R", 936);
-        EXPECT_EQ(Save(xml, 936, row.nFile),
-                  std::string("<?xml version=\"1.0\" encoding=\"") + row.pszEncoding +
-                      "\"?>\r\n<R/>\r\n");
+        EXPECT_EQ(Save(xml, 936, row.nFile), std::string("<?xml version=\"1.0\" encoding=\"") +
+                                                 row.pszEncoding + "\"?>\r\n<R/>\r\n");
     }
     // A declaration that was read keeps its attributes and their order.
     CXML xml(nullptr, 936);
@@ -101,8 +99,8 @@ TEST(XmlWrite, TextsAndValuesAreEscaped) {
 // and the saved document no longer loaded (an INI section "[a/b]" imported
 // from a login answer, an element "< !--x/>" the lenient reader took).
 TEST(XmlWrite, EveryNameReadsBackAsItWas) {
-    const char* const names[] = {"a/b", "a b",   "a=b",  "a?b", "!--x", "![CDATA[x",
-                                 "!x",  "a!--b", "\t/x", "x&<y z=\"w\"/"};
+    const char* const names[] = {"a/b",       "a b", "a=b",   "a?b",  "!--x",
+                                 "![CDATA[x", "!x",  "a!--b", "\t/x", "x&<y z=\"w\"/"};
     for (const char* pszName : names) {
         SCOPED_TRACE(pszName);
         CXML xml("R", 936);
@@ -112,7 +110,8 @@ TEST(XmlWrite, EveryNameReadsBackAsItWas) {
         xml.AddNode(hParent, "c", 1, 2);
         CXML back(nullptr, 936);
         ASSERT_TRUE(Load(back, Save(xml, 936, 936)));
-        EXPECT_EQ(xmltest::Node(back, back.GetRootElement()), xmltest::Node(xml, xml.GetRootElement()));
+        EXPECT_EQ(xmltest::Node(back, back.GetRootElement()),
+                  xmltest::Node(xml, xml.GetRootElement()));
     }
     // What the reader takes leniently saves and loads to the same tree.
     CXML xml(nullptr, 936);
@@ -160,8 +159,8 @@ TEST(XmlWrite, LongTextsAndLinesAreWrittenWhole) {
     xml.SetAttribute(hA, "v", value.c_str());
     std::string expectedText = text.substr(0, 9999) + "&#38;";
     EXPECT_EQ(Save(xml, 936, 936), "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<R>\r\n\t<" +
-                                       name + " v=\"" + value + "\">" + expectedText + "</" +
-                                       name + ">\r\n</R>\r\n");
+                                       name + " v=\"" + value + "\">" + expectedText + "</" + name +
+                                       ">\r\n</R>\r\n");
     CXML back(nullptr, 936);
     ASSERT_TRUE(Load(back, Save(xml, 936, 936)));
     HXMLNODE hBack = back.FindChild(back.GetRootElement(), name.c_str());
@@ -212,7 +211,8 @@ TEST(XmlWrite, ShortBufferOfAByteCodePageHoldsTheTextsStart) {
     int nSize = 0;
     ASSERT_TRUE(xml.SaveToBuffer(nullptr, 0, &nSize, 936, 936));
     EXPECT_EQ(nSize, static_cast<int>(whole.size()) + 1);
-    for (int nCapacity : {1, 10, static_cast<int>(whole.size()) - 1, static_cast<int>(whole.size())}) {
+    for (int nCapacity :
+         {1, 10, static_cast<int>(whole.size()) - 1, static_cast<int>(whole.size())}) {
         SCOPED_TRACE(nCapacity);
         std::string buffer(static_cast<std::size_t>(nCapacity), '\x7F');
         int nLength = -1;
@@ -276,14 +276,10 @@ struct Fixtures {
 
 TEST(XmlWrite, FixturesLoadAndSaveByteForByte) {
     const Fixtures rows[] = {
-        {"plain_gbk.xml", 936, "plain_gbk.xml"},
-        {"loose_gbk.xml", 936, "plain_gbk.xml"},
-        {"plain_utf8.xml", 65001, "plain_utf8.xml"},
-        {"plain_utf8.xml", 936, "plain_gbk.xml"},
-        {"bom_utf8.xml", 65001, "plain_utf8.xml"},
-        {"bom_utf16le.xml", 1200, "bom_utf16le.xml"},
-        {"bom_utf16be.xml", 1201, "bom_utf16be.xml"},
-        {"bom_utf16le.xml", 936, "plain_gbk.xml"},
+        {"plain_gbk.xml", 936, "plain_gbk.xml"},      {"loose_gbk.xml", 936, "plain_gbk.xml"},
+        {"plain_utf8.xml", 65001, "plain_utf8.xml"},  {"plain_utf8.xml", 936, "plain_gbk.xml"},
+        {"bom_utf8.xml", 65001, "plain_utf8.xml"},    {"bom_utf16le.xml", 1200, "bom_utf16le.xml"},
+        {"bom_utf16be.xml", 1201, "bom_utf16be.xml"}, {"bom_utf16le.xml", 936, "plain_gbk.xml"},
         {"plain_gbk.xml", 65001, "plain_utf8.xml"},
     };
     kivtest::TempDir dir;
@@ -389,15 +385,21 @@ TEST(XmlWrite, SaveReplacesThroughALinkAndKeepsPermissions) {
 // Each of those letters was once one byte that swallowed the quote or "<"
 // after it.
 TEST(XmlWrite, LatinOneNamesSurviveUtf8AndGbk) {
-    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                             "<Places><Place name=\"Saint Barth\xC3\xA9lemy\" sign=\"\xC2\xB7\"/>"
-                             "<Z\xC3\xBCrich>2\xC3\x97" "3\xC3\xB7" "4</Z\xC3\xBCrich></Places>";
+    const std::string utf8 =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Places><Place name=\"Saint Barth\xC3\xA9lemy\" sign=\"\xC2\xB7\"/>"
+        "<Z\xC3\xBCrich>2\xC3\x97"
+        "3\xC3\xB7"
+        "4</Z\xC3\xBCrich></Places>";
     CXMLPro xml(nullptr);
     ASSERT_TRUE(Load(xml, utf8));
     const std::string tree = Doc(xml);
-    EXPECT_EQ(tree,
-              "xml:0{version=1.0,encoding=UTF-8} Places:2[Place:1{name=Saint Barth\xA8\xA6lemy,sign=\xA1\xA4} "
-              "Z\xA8\xB9rich:2[2\xA1\xC1" "3\xA1\xC2" "4:3]]");
+    EXPECT_EQ(
+        tree,
+        "xml:0{version=1.0,encoding=UTF-8} Places:2[Place:1{name=Saint Barth\xA8\xA6lemy,sign=\xA1\xA4} "
+        "Z\xA8\xB9rich:2[2\xA1\xC1"
+        "3\xA1\xC2"
+        "4:3]]");
     for (UINT nFile : {65001u, 936u}) {
         SCOPED_TRACE(nFile);
         const std::string saved = Save(xml, 936, nFile);

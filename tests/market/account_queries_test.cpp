@@ -31,7 +31,8 @@ protected:
     }
     void SetUp() override { MakeAndStart(kDay, kMorning, true); }
 
-    CTcLoopbackResult Call(WORD wFunc, const std::map<WORD, std::string>& fields, const std::string& account = "10001") {
+    CTcLoopbackResult Call(WORD wFunc, const std::map<WORD, std::string>& fields,
+                           const std::string& account = "10001") {
         return DeskCall(m->Desk(), wFunc, fields, account);
     }
     static std::string Cell(const CTcLoopbackResult& r, std::size_t row, WORD id) { return AnswerCell(r, row, id); }
@@ -50,8 +51,9 @@ protected:
         const market::Security& s = First(market::Kind::kStock, market::kSH);
         const market::Quote q = m->Data().QuoteAt(s, Now(), 1);
         for (int i = 0; i < n; ++i) {
-            const CTcLoopbackResult r = Call(202, {{130, "0"}, {140, s.m_strCode}, {144, "100"},
-                                                   {145, market::Decimal(q.m_fDownLimit, s.m_nDecimals)}});
+            const CTcLoopbackResult r = Call(
+                202,
+                {{130, "0"}, {140, s.m_strCode}, {144, "100"}, {145, market::Decimal(q.m_fDownLimit, s.m_nDecimals)}});
             ASSERT_EQ(r.m_nReturn, 0) << r.m_strMessage;
         }
     }
@@ -59,7 +61,9 @@ protected:
 
 TEST_F(AccountQueries, ListsComeAPageAtATimeWithTheirTotal) {
     Orders(250);
-    const auto page = [&](const char* from) { return Call(1104, {{126, "20240517"}, {127, "20240517"}, {1207, from}}); };
+    const auto page = [&](const char* from) {
+        return Call(1104, {{126, "20240517"}, {127, "20240517"}, {1207, from}});
+    };
     const CTcLoopbackResult first = page("P");
     EXPECT_EQ(first.m_rows.size(), 100u);
     EXPECT_EQ(first.m_nTotal, 250);
@@ -129,8 +133,12 @@ TEST_F(AccountQueries, SaleProceedsAreWithdrawableFromTheNextTradingDay) {
     EXPECT_NEAR(m->Desk()->Withdrawable("10001"), 1000000, 0.005);
     // Out to the bank: the day's proceeds stay.
     const auto out = [&](const char* amount) {
-        return Call(900, {{1101, "1001"}, {1103, "62220000" + std::string("10001")}, {1108, "1"}, {1107, amount},
-                          {132, "0"}, {135, "111111"}});
+        return Call(900, {{1101, "1001"},
+                          {1103, "62220000" + std::string("10001")},
+                          {1108, "1"},
+                          {1107, amount},
+                          {132, "0"},
+                          {135, "111111"}});
     };
     EXPECT_EQ(out("1000000.01").m_strMessage, "可取资金不足");
     EXPECT_EQ(out("1000000").m_nReturn, 0);

@@ -33,7 +33,8 @@ protected:
         MakeAndStart(kDay, kMorning, true);
         stock = &First(market::Kind::kStock, market::kSH);
     }
-    CTcLoopbackResult Call(WORD wFunc, const std::map<WORD, std::string>& fields, const std::string& account = "10001") {
+    CTcLoopbackResult Call(WORD wFunc, const std::map<WORD, std::string>& fields,
+                           const std::string& account = "10001") {
         return DeskCall(m->Desk(), wFunc, fields, account);
     }
     static std::string Cell(const CTcLoopbackResult& r, std::size_t row, WORD id) { return AnswerCell(r, row, id); }
@@ -42,7 +43,9 @@ protected:
     std::string Order(bool open, long long quantity = 100) {
         const market::Quote q = m->Data().QuoteAt(*stock, m->Clock().Now(), 1);
         const double price = open ? q.m_fDownLimit : q.m_levels.front().m_fSellPrice;
-        const CTcLoopbackResult r = Call(202, {{130, "0"}, {140, stock->m_strCode}, {144, std::to_string(quantity)},
+        const CTcLoopbackResult r = Call(202, {{130, "0"},
+                                               {140, stock->m_strCode},
+                                               {144, std::to_string(quantity)},
                                                {145, market::Decimal(price, stock->m_nDecimals)}});
         EXPECT_EQ(r.m_nReturn, 0) << r.m_strMessage;
         return r.m_rows.empty() ? std::string() : r.m_rows[0][0];
@@ -155,11 +158,36 @@ TEST_F(BankTransferDesk, RefusalsChangeNothing) {
         std::map<WORD, std::string> fields;
         const char* reason;
     } cases[] = {
-        {[this] { auto f = Transfer("0", "10"); f[1104] = "000000"; return f; }(), "银行密码错误"},
-        {[this] { auto f = Transfer("1", "10"); f[135] = "000000"; return f; }(), "资金密码错误"},
-        {[this] { auto f = Transfer("0", "10"); f[1101] = "9999"; return f; }(), "银行代码错误"},
-        {[this] { auto f = Transfer("0", "10"); f[1103] = "6222"; return f; }(), "银行账号错误"},
-        {[this] { auto f = Transfer("0", "10"); f[132] = "1"; return f; }(), "该银行不支持此币种"},
+        {[this] {
+             auto f = Transfer("0", "10");
+             f[1104] = "000000";
+             return f;
+         }(),
+         "银行密码错误"},
+        {[this] {
+             auto f = Transfer("1", "10");
+             f[135] = "000000";
+             return f;
+         }(),
+         "资金密码错误"},
+        {[this] {
+             auto f = Transfer("0", "10");
+             f[1101] = "9999";
+             return f;
+         }(),
+         "银行代码错误"},
+        {[this] {
+             auto f = Transfer("0", "10");
+             f[1103] = "6222";
+             return f;
+         }(),
+         "银行账号错误"},
+        {[this] {
+             auto f = Transfer("0", "10");
+             f[132] = "1";
+             return f;
+         }(),
+         "该银行不支持此币种"},
         {Transfer("0", "1.234"), "转账金额错误"},
         {Transfer("0", "-5"), "转账金额错误"},
         {Transfer("0", "abc"), "转账金额错误"},
@@ -227,7 +255,12 @@ TEST_F(PasswordChangeDesk, BothPasswordsChangeByTheScreensFields) {
     EXPECT_EQ(Call(106, {{136, ""}}).m_nReturn, -40) << "empty";
     EXPECT_EQ(Call(106, {{136, std::string(17, '1')}}).m_nReturn, -40) << "17 bytes";
     EXPECT_EQ(Call(106, {{136, "12\t456"}}).m_nReturn, -40) << "a control byte";
-    EXPECT_EQ(Call(106, {{136, "12\x7f" "456"}}).m_nReturn, -40) << "DEL";
+    EXPECT_EQ(Call(106, {{136,
+                          "12\x7f"
+                          "456"}})
+                  .m_nReturn,
+              -40)
+        << "DEL";
     EXPECT_EQ(Call(106, {{136, ""}}).m_strMessage, "新密码应为1到16个字符") << "the text of the refusals";
     ASSERT_EQ(Call(106, {{136, "123456"}}).m_nReturn, 0);
     EXPECT_FALSE(m->Desk()->CheckLogin("10001", "111111", "", &account));

@@ -32,12 +32,12 @@ protected:
 TEST_F(MarketAnswers, AQuoteListIsADomainSortedAndPaged) {
     RecordWriter request(45);
     request.I16(0, 4652);
-    request.I16(2, 6);        // the A-shares of both markets
-    request.I16(15, 14);      // by change
-    request.I32(17, 5);       // from the sixth row
+    request.I16(2, 6);    // the A-shares of both markets
+    request.I16(15, 14);  // by change
+    request.I32(17, 5);   // from the sixth row
     request.I16(21, 20);
-    request.I16(23, 1);       // descending
-    request.I32(25, 0x11);    // previous close and last
+    request.I16(23, 1);     // descending
+    request.I32(25, 0x11);  // previous close and last
     const std::string a = Answer(4652, request.Get());
     RecordReader r(a);
     EXPECT_EQ(static_cast<std::uint32_t>(r.I32(0)), 0x11u);
@@ -167,7 +167,9 @@ TEST_F(MarketAnswers, ListsAndRankingsFollowTheMarket) {
     std::size_t nPairs = 0, nStart = 0;
     while (nStart < text.size()) {
         const std::size_t c1 = text.find(',', nStart), c2 = text.find(',', c1 + 1);
-        EXPECT_NE(m->Universe().Find(std::atoi(text.substr(nStart, c1 - nStart).c_str()), text.substr(c1 + 1, c2 - c1 - 1)), nullptr);
+        EXPECT_NE(
+            m->Universe().Find(std::atoi(text.substr(nStart, c1 - nStart).c_str()), text.substr(c1 + 1, c2 - c1 - 1)),
+            nullptr);
         ++nPairs;
         nStart = c2 == std::string::npos ? text.size() : c2 + 1;
     }
@@ -184,7 +186,8 @@ TEST_F(MarketAnswers, ListsAndRankingsFollowTheMarket) {
     RecordReader c(Answer(4667, search.Get()));
     ASSERT_GT(c.I16(0), 0);
     for (int i = 0; i < c.I16(0); ++i) {
-        EXPECT_GT(Change(c.I16(2 + 24 * static_cast<std::size_t>(i)), c.Text(4 + 24 * static_cast<std::size_t>(i), 22)), 1.0f);
+        EXPECT_GT(Change(c.I16(2 + 24 * static_cast<std::size_t>(i)), c.Text(4 + 24 * static_cast<std::size_t>(i), 22)),
+                  1.0f);
     }
     // Dates: trading days forward and back, calendar days with rule 1.
     RecordWriter dates(174);
@@ -240,7 +243,8 @@ TEST_F(MarketAnswers, WarningsSignalsAndShapesComeFromTheMinutes) {
 
     // A security's own last closes find it first.
     const Security& s = First(Kind::kStock, market::kSZ);
-    std::vector<market::DayBar> bars = m->Data().Series(s).Bars(market::AddTradingDays(kDay, -10), market::PrevTradingDay(kDay));
+    std::vector<market::DayBar> bars =
+        m->Data().Series(s).Bars(market::AddTradingDays(kDay, -10), market::PrevTradingDay(kDay));
     ASSERT_EQ(bars.size(), 10u);
     RecordWriter shape(115 + 40);
     shape.I16(0, 4690);
@@ -268,9 +272,11 @@ TEST_F(MarketAnswers, OrderBookDetailAndTicksAgreeWithTheQuote) {
     ASSERT_EQ(l.I16(32), 5);
     ASSERT_EQ(l.I16(34), 5);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_FLOAT_EQ(l.F32(36 + 11 * static_cast<std::size_t>(i)), q.m_levels[static_cast<std::size_t>(i)].m_fBuyPrice);
+        EXPECT_FLOAT_EQ(l.F32(36 + 11 * static_cast<std::size_t>(i)),
+                        q.m_levels[static_cast<std::size_t>(i)].m_fBuyPrice);
         EXPECT_EQ(l.I32(40 + 11 * static_cast<std::size_t>(i)), q.m_levels[static_cast<std::size_t>(i)].m_nBuyVolume);
-        EXPECT_FLOAT_EQ(l.F32(36 + 55 + 11 * static_cast<std::size_t>(i)), q.m_levels[static_cast<std::size_t>(i)].m_fSellPrice);
+        EXPECT_FLOAT_EQ(l.F32(36 + 55 + 11 * static_cast<std::size_t>(i)),
+                        q.m_levels[static_cast<std::size_t>(i)].m_fSellPrice);
     }
     RecordWriter queue(45);
     queue.I16(0, 4673);
@@ -314,7 +320,8 @@ TEST_F(MarketAnswers, TheSearchFindsByCodeAndByInitials) {
     EXPECT_EQ(r.U8(4), static_cast<unsigned>(s.m_nSetcode));
     EXPECT_EQ(r.Text(5, 22).rfind(s.m_strCode.substr(0, 5), 0), 0u);
     // The first two letters of the name's readings.
-    const std::string initials = byCode.substr(5 + r.Text(5, 22).size() + 1 + r.Text(6 + r.Text(5, 22).size(), 44).size() + 1);
+    const std::string initials =
+        byCode.substr(5 + r.Text(5, 22).size() + 1 + r.Text(6 + r.Text(5, 22).size(), 44).size() + 1);
     const std::string byInitials = search(initials.substr(0, 2));
     EXPECT_GE(RecordReader(byInitials).U8(0), 1u);
     EXPECT_EQ(RecordReader(search("")).U8(0), 0u);
@@ -330,10 +337,10 @@ TEST_F(MarketAnswers, USStocksAreFoundByTheirClassFlag) {
         bool found;
     };
     const Case cases[] = {
-        {"AAPL", 0x00, true},                      // no class flag: every class
-        {"AAPL", 0x02 | 0x20, true},               // by class, US only
+        {"AAPL", 0x00, true},                               // no class flag: every class
+        {"AAPL", 0x02 | 0x20, true},                        // by class, US only
         {"AAPL", 0x02 | 0x04 | 0x08 | 0x10 | 0x40, false},  // every class but US
-        {"PG", 0x02 | 0x20, true},                 // initials of 苹果
+        {"PG", 0x02 | 0x20, true},                          // initials of 苹果
         {"AAP", 0x02 | 0x04, false},
     };
     for (const Case& c : cases) {

@@ -44,7 +44,9 @@ public:
         connected = connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     }
     ~Link() { close(m_fd); }
-    void Send(const std::string& bytes) { ASSERT_EQ(send(m_fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(send(m_fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    }
     // Exactly n bytes, or fewer when the link ends first.
     std::string Read(std::size_t n) {
         std::string out;

@@ -33,8 +33,12 @@ protected:
         return Answer(4679, pageall::BuildRequest(s.m_strCode, s.m_nSetcode, 1, nPageType, params));
     }
     std::vector<const Security*> Sample() {
-        return {&First(Kind::kStock, 1), &First(Kind::kStock, 0), &First(Kind::kFund, 0),
-                &First(Kind::kIndex, 1), &First(Kind::kFuture, market::kDalian), &First(Kind::kStock, market::kHK)};
+        return {&First(Kind::kStock, 1),
+                &First(Kind::kStock, 0),
+                &First(Kind::kFund, 0),
+                &First(Kind::kIndex, 1),
+                &First(Kind::kFuture, market::kDalian),
+                &First(Kind::kStock, market::kHK)};
     }
 };
 
@@ -43,7 +47,8 @@ protected:
 void ExpectSameRecordsAndSummary(const std::string& cut, const std::string& direct, std::size_t nHead,
                                  const char* pszWhat) {
     ASSERT_EQ(cut.size(), direct.size()) << pszWhat;
-    EXPECT_EQ(cut.substr(nHead, cut.size() - nHead - 120), direct.substr(nHead, direct.size() - nHead - 120)) << pszWhat;
+    EXPECT_EQ(cut.substr(nHead, cut.size() - nHead - 120), direct.substr(nHead, direct.size() - nHead - 120))
+        << pszWhat;
     const std::string a = cut.substr(cut.size() - 120), b = direct.substr(direct.size() - 120);
     EXPECT_EQ(a.substr(0, kSummaryIndustry), b.substr(0, kSummaryIndustry)) << pszWhat;
 }
@@ -53,7 +58,8 @@ TEST_F(MarketContract, ThePageAllAnswerCutByTheClientAgreesWithTheDirectAnswers)
     for (const Security* p : Sample()) {
         const Security& s = *p;
         SCOPED_TRACE(s.m_strCode);
-        const std::string quotePage = PageAll(s, pageall::kQuotePage, R"({"PageType":0,"tick_want":20,"has_auction":1})");
+        const std::string quotePage =
+            PageAll(s, pageall::kQuotePage, R"({"PageType":0,"tick_want":20,"has_auction":1})");
         ASSERT_TRUE(pageall::AnswerFits(quotePage));
 
         std::string request = SecurityRequest(4650, s, 42);
@@ -127,7 +133,8 @@ TEST_F(MarketContract, ThePageAllAnswerCutByTheClientAgreesWithTheDirectAnswers)
         ExpectSameRecordsAndSummary(cutFive, fiveDays, 71, "4670");
 
         const std::string klinePage =
-            PageAll(s, pageall::kKLinePage, R"({"PageType":2,"fxt_linetype":4,"fxt_wantnum":240,"fxt_TQFlag":1,"fxt_floatvolume":1})");
+            PageAll(s, pageall::kKLinePage,
+                    R"({"PageType":2,"fxt_linetype":4,"fxt_wantnum":240,"fxt_TQFlag":1,"fxt_floatvolume":1})");
         request = SecurityRequest(4654, s, 48);
         request[26] = market::kDay;
         request[34] = static_cast<char>(240);
@@ -135,10 +142,11 @@ TEST_F(MarketContract, ThePageAllAnswerCutByTheClientAgreesWithTheDirectAnswers)
         request[38] = 1;
         request[39] = 1;
         const std::string bars = Answer(4654, request);
-        const std::string cutBars = pageall::BuildAnswer(4654, 2, pageall::RequestKLineType(
-                                                                       pageall::BuildRequest(s.m_strCode, s.m_nSetcode, 1, 2,
-                                                                                             CJsonRef(JsonParseText(R"({"fxt_linetype":4})", 936, 936)))),
-                                                         klinePage);
+        const std::string cutBars = pageall::BuildAnswer(
+            4654, 2,
+            pageall::RequestKLineType(pageall::BuildRequest(
+                s.m_strCode, s.m_nSetcode, 1, 2, CJsonRef(JsonParseText(R"({"fxt_linetype":4})", 936, 936)))),
+            klinePage);
         EXPECT_EQ(cutBars.substr(0, 33), bars.substr(0, 33)) << "type, flag, count, start";
         ExpectSameRecordsAndSummary(cutBars, bars, 33, "4654");
     }
@@ -246,23 +254,27 @@ TEST_F(MarketContract, TheKeyedTranslatorReadsTheInformationAnswers) {
     const CJsonRef chapter = titles.Member("list").At(1);
     EXPECT_EQ(std::string(chapter.MemberText("sTitle")), market::Gbk("公司概况"));
     const std::string path(chapter.MemberText("sFilePath"));
-    const CJsonRef text = Read(4612, Answer(4612, Translated(4612, (R"({"setcode":1,"code":")" + code + R"(","sFilePath":")" +
-                                                                    path + R"(","nOffset":)" + std::to_string(chapter.MemberInt("nOffset")) +
-                                                                    R"(,"nLength":)" + std::to_string(chapter.MemberInt("nLength")) + "}")
-                                                                       .c_str())));
+    const CJsonRef text =
+        Read(4612, Answer(4612, Translated(4612, (R"({"setcode":1,"code":")" + code + R"(","sFilePath":")" + path +
+                                                  R"(","nOffset":)" + std::to_string(chapter.MemberInt("nOffset")) +
+                                                  R"(,"nLength":)" + std::to_string(chapter.MemberInt("nLength")) + "}")
+                                                     .c_str())));
     EXPECT_EQ(text.MemberInt("num"), chapter.MemberInt("nLength"));
     EXPECT_NE(std::string(text.MemberText("buf")).find(s.m_strNameGbk), std::string::npos);
 
-    const CJsonRef news = Read(4630, Answer(4630, Translated(4630, (R"({"wantnum":12,"setcode":1,"code":")" + code + "\"}").c_str())));
+    const CJsonRef news =
+        Read(4630, Answer(4630, Translated(4630, (R"({"wantnum":12,"setcode":1,"code":")" + code + "\"}").c_str())));
     EXPECT_EQ(news.MemberInt("titlenum"), 12);
     EXPECT_EQ(news.MemberInt("totalnum"), 90);
     EXPECT_NE(std::string(news.Member("list").At(0).MemberText("title")).find(s.m_strNameGbk), std::string::npos);
 
-    const CJsonRef file = Read(4631, Answer(4631, Translated(4631, R"({"flag":1,"pos":0,"wantlen":30000,"filename":"hq/industries.txt"})")));
+    const CJsonRef file = Read(
+        4631, Answer(4631, Translated(4631, R"({"flag":1,"pos":0,"wantlen":30000,"filename":"hq/industries.txt"})")));
     EXPECT_GT(file.MemberInt("num"), 0);
     EXPECT_EQ(std::string(file.MemberText("buf")).rfind("1," + market::Gbk("银行"), 0), 0u);
 
-    const CJsonRef block = Read(4632, Answer(4632, Translated(4632, R"({"setcode":1,"blocktype":1,"blockid":"880301"})")));
+    const CJsonRef block =
+        Read(4632, Answer(4632, Translated(4632, R"({"setcode":1,"blocktype":1,"blockid":"880301"})")));
     EXPECT_EQ(std::string(block.MemberText("blockid")), "880301");
     EXPECT_NE(std::string(block.MemberText("buf")).find("<Block ID=\"880301\""), std::string::npos);
     EXPECT_EQ(static_cast<std::size_t>(block.MemberInt("num")), std::strlen(block.MemberText("buf")));

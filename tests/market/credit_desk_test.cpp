@@ -38,8 +38,8 @@ protected:
     }
     CTcLoopbackResult Call(WORD wFunc, const std::string& account, std::map<WORD, std::string> fields) {
         CTcLoopbackResult result;
-        EXPECT_TRUE(m->Desk()->Call(wFunc, account,
-                                    [&](WORD id) { return fields.count(id) ? fields[id] : std::string(); }, &result));
+        EXPECT_TRUE(m->Desk()->Call(
+            wFunc, account, [&](WORD id) { return fields.count(id) ? fields[id] : std::string(); }, &result));
         return result;
     }
     // The amounts owed (110 with 130 "75"): available and owed.
@@ -49,7 +49,7 @@ protected:
     }
     std::map<WORD, std::string> Transfer(const char* direction, const std::string& code, const char* quantity,
                                          const char* password = "111111") {
-        return {{130, "74"}, {140, code},     {144, quantity},    {166, direction},
+        return {{130, "74"},    {140, code},     {144, quantity},    {166, direction},
                 {298, "20002"}, {158, password}, {244, "A000000003"}};
     }
 
@@ -65,7 +65,8 @@ TEST_F(CreditDesk, AMarginBuyIsLentAsAContractOnTheLine) {
     const std::string price = market::Decimal(q.m_levels.front().m_fSellPrice, s->m_nDecimals);
 
     // The largest margin buy is what the rest of the line pays for.
-    const long long most = std::stoll(AnswerField(Call(110, "20001", {{130, "69"}, {140, creditCode}, {949, price}}), 201));
+    const long long most =
+        std::stoll(AnswerField(Call(110, "20001", {{130, "69"}, {140, creditCode}, {949, price}}), 201));
     const double value = std::stod(price) * static_cast<double>(most);
     EXPECT_GT(most, 0);
     EXPECT_LE(value + market::DealFee(value, false), 90000.0 + 1e-6);
@@ -93,8 +94,9 @@ TEST_F(CreditDesk, AMarginBuyFilledBelowItsLimitOwesWhatItCostAndLeavesTheCashAl
     // A limit five ticks above the ask fills at the ask.
     const double limit = std::min(static_cast<double>(q.m_fUpLimit), ask + 5 * s->m_dTick);
     ASSERT_GT(limit, ask + s->m_dTick / 2) << "the ask stands at the limit-up price";
-    const CTcLoopbackResult placed = Call(202, "20001", {{130, "69"}, {140, creditCode}, {144, "100"},
-                                                         {145, market::Decimal(limit, s->m_nDecimals)}, {166, "0"}});
+    const CTcLoopbackResult placed =
+        Call(202, "20001",
+             {{130, "69"}, {140, creditCode}, {144, "100"}, {145, market::Decimal(limit, s->m_nDecimals)}, {166, "0"}});
     ASSERT_EQ(placed.m_nReturn, 0) << placed.m_strMessage;
     ASSERT_EQ(m->Desk()->Quantity("20001", market::kSH, creditCode), 1100) << "filled at once";
     const double cost = ask * 100;
@@ -103,8 +105,12 @@ TEST_F(CreditDesk, AMarginBuyFilledBelowItsLimitOwesWhatItCostAndLeavesTheCashAl
     EXPECT_NEAR(m->Desk()->Cash("20001"), 50000.0, 0.005) << "the loan's unused part went back to the line";
 
     // A margin buy that does not fill and is cancelled owes nothing.
-    const CTcLoopbackResult open = Call(202, "20001", {{130, "69"}, {140, creditCode}, {144, "100"},
-                                                       {145, market::Decimal(q.m_fDownLimit, s->m_nDecimals)}, {166, "0"}});
+    const CTcLoopbackResult open = Call(202, "20001",
+                                        {{130, "69"},
+                                         {140, creditCode},
+                                         {144, "100"},
+                                         {145, market::Decimal(q.m_fDownLimit, s->m_nDecimals)},
+                                         {166, "0"}});
     ASSERT_EQ(open.m_nReturn, 0) << open.m_strMessage;
     EXPECT_EQ(Call(200, "20001", {{146, AnswerField(open, 146)}}).m_nReturn, 0);
     EXPECT_NEAR(Owed().second, 10000.0 + cost + market::DealFee(cost, false), 0.005);
@@ -148,9 +154,7 @@ TEST_F(CreditDesk, CollateralMovesBetweenTheOrdinaryAndTheCreditAccount) {
 }
 
 TEST_F(CreditDesk, ARepaymentTakesCashAndTheContractsOldestFirst) {
-    const auto repay = [&](const char* amount) {
-        return Call(202, "20001", {{130, "75"}, {144, amount}, {166, "0"}});
-    };
+    const auto repay = [&](const char* amount) { return Call(202, "20001", {{130, "75"}, {144, amount}, {166, "0"}}); };
     EXPECT_EQ(repay("4000.00").m_nReturn, 0);
     EXPECT_DOUBLE_EQ(Owed().first, 46000.0);
     EXPECT_DOUBLE_EQ(Owed().second, 6000.0);

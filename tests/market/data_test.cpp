@@ -51,9 +51,9 @@ TEST_F(MarketData, CodesFollowTheClassificationOfTheirMarkets) {
         bool index;
     };
     const Row rows[] = {
-        {"60", 1, {11}, false},  {"688", 1, {11}, false}, {"51", 1, {17}, false}, {"11", 1, {15}, false},
-        {"000", 0, {0, 8}, false}, {"002", 0, {8}, false},  {"30", 0, {9}, false},  {"159", 0, {6}, false},
-        {"12", 0, {4}, false},   {"399", 0, {10}, true},  {"999999", 1, {19}, true}, {"8803", 1, {19}, true},
+        {"60", 1, {11}, false},    {"688", 1, {11}, false}, {"51", 1, {17}, false},    {"11", 1, {15}, false},
+        {"000", 0, {0, 8}, false}, {"002", 0, {8}, false},  {"30", 0, {9}, false},     {"159", 0, {6}, false},
+        {"12", 0, {4}, false},     {"399", 0, {10}, true},  {"999999", 1, {19}, true}, {"8803", 1, {19}, true},
     };
     std::set<std::string> seen;
     for (const Security& s : m->Universe().All()) {
@@ -77,8 +77,8 @@ TEST_F(MarketData, LimitPricesFollowTheBoardRules) {
         if (!s.IsAShareMarket() || s.IsIndexLike()) continue;
         const market::Quote q = m->Data().QuoteAt(s, Now(), 0);
         const int nKind = s.m_nDecimals == 3 ? 3 : 0;
-        EXPECT_FLOAT_EQ(q.m_fUpLimit, CalcLimitPrice(s.m_strCode.c_str(), s.m_strNameGbk.c_str(), s.m_nSetcode, true, nKind,
-                                                     q.m_fPrevClose))
+        EXPECT_FLOAT_EQ(q.m_fUpLimit, CalcLimitPrice(s.m_strCode.c_str(), s.m_strNameGbk.c_str(), s.m_nSetcode, true,
+                                                     nKind, q.m_fPrevClose))
             << s.m_strCode;
         EXPECT_FLOAT_EQ(q.m_fDownLimit, CalcLimitPrice(s.m_strCode.c_str(), s.m_strNameGbk.c_str(), s.m_nSetcode, false,
                                                        nKind, q.m_fPrevClose))
@@ -177,7 +177,8 @@ TEST_F(MarketData, TodaysBarIsTheDaySoFar) {
     MakeAndStart();
     const Security& s = First(Kind::kStock, 0);
     int nTotal = 0;
-    const std::vector<market::KBar> bars = m->Data().KLines(s, Now(), market::kDay, 1, market::kAdjustNone, 0, 3, &nTotal);
+    const std::vector<market::KBar> bars =
+        m->Data().KLines(s, Now(), market::kDay, 1, market::kAdjustNone, 0, 3, &nTotal);
     ASSERT_EQ(bars.size(), 3u);
     const market::Quote q = m->Data().QuoteAt(s, Now(), 0);
     const market::KBar& today = bars.back();
@@ -265,7 +266,8 @@ TEST_F(MarketData, TheCalendarCountsWeekdays) {
     EXPECT_EQ(market::TradingDaysBetween(20240513, 20240520), 5);
     EXPECT_EQ(market::AddTradingDays(20240517, 6), 20240527);
     EXPECT_EQ(market::AddTradingDays(20240517, -5), 20240510);
-    EXPECT_EQ(market::MarketTimeOfEpochMs(market::EpochMsOf(MarketTime{20240229, 86399})), (MarketTime{20240229, 86399}));
+    EXPECT_EQ(market::MarketTimeOfEpochMs(market::EpochMsOf(MarketTime{20240229, 86399})),
+              (MarketTime{20240229, 86399}));
 }
 
 }  // namespace

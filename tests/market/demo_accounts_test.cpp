@@ -65,14 +65,17 @@ TEST_F(DemoAccounts, ALoginAnswersARowPerAccountOfTheCustomer) {
     ASSERT_TRUE(m->Desk()->LoginRows(account, &rows));
     ASSERT_EQ(rows.m_rows.size(), 3u);
     ASSERT_EQ(rows.m_fields.size(), rows.m_rows[0].size());
-    const std::vector<std::pair<WORD, std::vector<std::string>>> expected = {
-        {120, {"100000001", "10001", "10011"}}, {125, {"9", "8", "8"}}, {1224, {"0", "0", "1"}},
-        {281, {"0", "0", "0"}},                 {1223, {"0", "0", "0"}}, {110, {"7", "7", "7"}}};
+    const std::vector<std::pair<WORD, std::vector<std::string>>> expected = {{120, {"100000001", "10001", "10011"}},
+                                                                             {125, {"9", "8", "8"}},
+                                                                             {1224, {"0", "0", "1"}},
+                                                                             {281, {"0", "0", "0"}},
+                                                                             {1223, {"0", "0", "0"}},
+                                                                             {110, {"7", "7", "7"}}};
     for (const auto& [id, values] : expected) {
         for (std::size_t row = 0; row < values.size(); ++row) EXPECT_EQ(Column(rows, row, id), values[row]) << id;
     }
-    for (WORD id : {120, 122, 1212, 110, 166, 125, 411, 443, 281, 149, 1218, 220, 295, 299, 298, 1227, 450, 1223, 1224,
-                    1290, 214, 1216, 1291, 275, 1299, 276, 1243, 1213, 1210, 1232})
+    for (WORD id : {120,  122, 1212, 110,  166,  125, 411,  443,  281, 149,  1218, 220,  295,  299,  298,
+                    1227, 450, 1223, 1224, 1290, 214, 1216, 1291, 275, 1299, 276,  1243, 1213, 1210, 1232})
         EXPECT_NE(Column(rows, 0, id), "<absent>") << id;
 
     ASSERT_TRUE(m->Desk()->CheckLogin("20001", "111111", "222222", &account));
@@ -191,9 +194,10 @@ TEST(DemoAccountConfig, AccountKeysOfTheConfiguration) {
         return market::ReadMarketConfig(path, options, &error);
     };
     market::MarketOptions options;
-    ASSERT_TRUE(read("[Account1]\nAccount=1\nTradePassword=p\nKind=credit\nCustomer=C1\nFunds=2:0,3:1\n"
-                     "RiskState=3\nHkHolder=H1\n",
-                     &options));
+    ASSERT_TRUE(
+        read("[Account1]\nAccount=1\nTradePassword=p\nKind=credit\nCustomer=C1\nFunds=2:0,3:1\n"
+             "RiskState=3\nHkHolder=H1\n",
+             &options));
     ASSERT_EQ(options.m_accounts.size(), 1u);
     const market::DemoAccount& a = options.m_accounts[0];
     EXPECT_EQ(a.m_nKind, market::DemoAccount::kCredit);
@@ -208,10 +212,12 @@ TEST(DemoAccountConfig, AccountKeysOfTheConfiguration) {
         EXPECT_FALSE(read(std::string("[Account1]\nAccount=1\nTradePassword=p\n") + bad, &other)) << bad;
     }
     market::MarketOptions shipped;
-    ASSERT_TRUE(read([] {
-        std::ifstream in(std::string(KIV_SOURCE_DIR) + "/tools/market/kiv-market.ini");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }(), &shipped));
+    ASSERT_TRUE(read(
+        [] {
+            std::ifstream in(std::string(KIV_SOURCE_DIR) + "/tools/market/kiv-market.ini");
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }(),
+        &shipped));
     bool credit = false, option = false;
     for (const auto& account : shipped.m_accounts) {
         credit = credit || account.m_nKind == market::DemoAccount::kCredit;

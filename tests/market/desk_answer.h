@@ -16,8 +16,8 @@ namespace markettest {
 inline CTcLoopbackResult DeskCall(market::CTradeDesk* pDesk, WORD func, const std::map<WORD, std::string>& fields,
                                   const std::string& account = "10001") {
     CTcLoopbackResult result;
-    EXPECT_TRUE(pDesk->Call(func, account,
-                            [&](WORD id) { return fields.count(id) ? fields.at(id) : std::string(); }, &result));
+    EXPECT_TRUE(pDesk->Call(
+        func, account, [&](WORD id) { return fields.count(id) ? fields.at(id) : std::string(); }, &result));
     return result;
 }
 

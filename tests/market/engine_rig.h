@@ -65,16 +65,22 @@ public:
         return f->NextOf(cls, waitMs);
     }
     IJob* Redirect(int nReqNo, const std::string& body, int waitMs = 10000) {
-        return Run(Quotes(), "CTAJob_Redirect", [&](IJob* j) {
-            j->Set("ReqNo", nReqNo);
-            j->Set("Body", body.data(), static_cast<int>(body.size()));
-        }, waitMs);
+        return Run(
+            Quotes(), "CTAJob_Redirect",
+            [&](IJob* j) {
+                j->Set("ReqNo", nReqNo);
+                j->Set("Body", body.data(), static_cast<int>(body.size()));
+            },
+            waitMs);
     }
     IJob* Tql(const char* name, const std::string& body, int waitMs = 10000) {
-        return Run(Quotes(), "CTAJob_InetTQL", [&](IJob* j) {
-            j->Set("Name", name);
-            j->Set("Body", body.data(), static_cast<int>(body.size()));
-        }, waitMs);
+        return Run(
+            Quotes(), "CTAJob_InetTQL",
+            [&](IJob* j) {
+                j->Set("Name", name);
+                j->Set("Body", body.data(), static_cast<int>(body.size()));
+            },
+            waitMs);
     }
 
     std::unique_ptr<tatest::EngineFixture> f;

@@ -121,19 +121,19 @@ TEST_F(MarketKLines, BarsCarryTheTradingUnitsTimesTheEnginesVolumeUnit) {
         double unit;       // bar units in a trading unit, by the wire rule
         double longScale;  // what week and longer bars are divided by
     } const cases[] = {
-        {&First(Kind::kStock, 1), 100, 100},      {&First(Kind::kStock, 0), 100, 100},
-        {&First(Kind::kFund, 1), 100, 1},         {&First(Kind::kFund, 0), 100, 1},
-        {&First(Kind::kBond, 1), 10, 100},        {&First(Kind::kBond, 0), 10, 100},
-        {&First(Kind::kIndex, 1), 1, 10000},      {&First(Kind::kIndex, 0), 1, 10000},
-        {&First(Kind::kBlock, 1), 1, 10000},      {&First(Kind::kStock, 44), 100, 1},
-        {&First(Kind::kStock, 31), 0.01, 1},      {&First(Kind::kIndex, 27), 0.0001, 1},
-        {&First(Kind::kIndex, 12), 0.0001, 1},    {&First(Kind::kFuture, 28), 1, 1},
+        {&First(Kind::kStock, 1), 100, 100},   {&First(Kind::kStock, 0), 100, 100},
+        {&First(Kind::kFund, 1), 100, 1},      {&First(Kind::kFund, 0), 100, 1},
+        {&First(Kind::kBond, 1), 10, 100},     {&First(Kind::kBond, 0), 10, 100},
+        {&First(Kind::kIndex, 1), 1, 10000},   {&First(Kind::kIndex, 0), 1, 10000},
+        {&First(Kind::kBlock, 1), 1, 10000},   {&First(Kind::kStock, 44), 100, 1},
+        {&First(Kind::kStock, 31), 0.01, 1},   {&First(Kind::kIndex, 27), 0.0001, 1},
+        {&First(Kind::kIndex, 12), 0.0001, 1}, {&First(Kind::kFuture, 28), 1, 1},
         {&First(Kind::kStock, 74), 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.s->m_strCode);
-        EXPECT_FLOAT_EQ(static_cast<float>(c.unit), GetVolUnit(static_cast<std::int16_t>(c.s->m_nSetcode),
-                                                                c.s->m_strCode.c_str()))
+        EXPECT_FLOAT_EQ(static_cast<float>(c.unit),
+                        GetVolUnit(static_cast<std::int16_t>(c.s->m_nSetcode), c.s->m_strCode.c_str()))
             << "the engine's unit";
         int nTotal = 0;
         for (const int period : {market::kDay, market::kMin5, market::kMin1, market::kWeek, market::kMonth,

@@ -49,7 +49,8 @@ TEST_F(MarketLink, ALinkThatSkipsTheOpenGetsAnErrorAndIsClosed) {
     CTAFrame request;
     request.m_dwTransId = 1;
     request.m_wFuncNo = TA_FUNC_REDIRECT;
-    request.m_body = TABuildRedirectRequest(CTARedirectRequest{4654, 0, 0, KLineRequest(First(market::Kind::kStock, 1), 10)});
+    request.m_body =
+        TABuildRedirectRequest(CTARedirectRequest{4654, 0, 0, KLineRequest(First(market::Kind::kStock, 1), 10)});
     std::vector<BYTE> bytes;
     ASSERT_TRUE(codec.Encode(request, bytes, nullptr));
     ASSERT_EQ(send(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
@@ -113,9 +114,16 @@ TEST_F(MarketLink, UnknownFunctionsGetTheServersErrorNotAnEcho) {
     const Case cases[] = {
         {"redirect 4999", [&] { return rig.Redirect(4999, std::string(40, '\0')); }},
         {"short 4650", [&] { return rig.Redirect(4650, std::string(6, '\0')); }},
-        {"unknown security", [&] { return rig.Redirect(4650, std::string("\x2a\x12\x01\x00" "123", 7) + std::string(40, '\0')); }},
+        {"unknown security",
+         [&] {
+             return rig.Redirect(4650, std::string("\x2a\x12\x01\x00"
+                                                   "123",
+                                                   7) +
+                                           std::string(40, '\0'));
+         }},
         {"TQL", [&] { return rig.Tql("NoSuch.Call", "x"); }},
-        {"raw 4242", [&] {
+        {"raw 4242",
+         [&] {
              return rig.Run(rig.Quotes(), "CTAJob_RAW", [](IJob* j) {
                  j->Set("CmdNo", 4242);
                  j->Set("Body", "abc", 3);

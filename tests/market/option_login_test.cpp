@@ -64,7 +64,8 @@ Rows OptionLoginRead(const std::string& text) {
     read.message = message;
     for (int nLine = 1; nLine <= static_cast<int>(ds.GetLineCount()) && ds.MoveToLine(nLine); ++nLine) {
         std::vector<std::string> row;
-        for (const char* key : {"account_type", "account_id", "account_name", "trade_unit", "exchange_id", "bank_name"}) {
+        for (const char* key :
+             {"account_type", "account_id", "account_name", "trade_unit", "exchange_id", "bank_name"}) {
             char value[256] = {};
             ds.GetItemValueFromKey(key, value, sizeof value);
             row.push_back(value);
@@ -109,8 +110,7 @@ TEST_F(MarketOptionLogin, Refusals) {
                           Case{"unknown account", LoginRequest("39999", "111111"), "账号或密码错误"},
                           Case{"ordinary account", LoginRequest("10001", "111111"), "该账号未开通期权交易"},
                           Case{"no account", LoginRequest("", "111111"), "账号为空"},
-                          Case{"not an IX text", "garbage", "请求格式错误"},
-                          Case{"empty", "", "请求格式错误"}}) {
+                          Case{"not an IX text", "garbage", "请求格式错误"}, Case{"empty", "", "请求格式错误"}}) {
         SCOPED_TRACE(c.name);
         const Rows read = OptionLoginRead(market::OptionLoginAnswer(*m->Desk(), c.body));
         EXPECT_NE(read.nReturn, 0);

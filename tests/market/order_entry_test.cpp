@@ -46,7 +46,8 @@ protected:
     // trades through Shanghai only.
     const market::Security& ConnectStock(bool bothConnects) const {
         for (const market::Security& s : m->Universe().All())
-            if (s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kHK && (s.m_nIndex % 2 == 0) == bothConnects)
+            if (s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kHK &&
+                (s.m_nIndex % 2 == 0) == bothConnects)
                 return s;
         throw std::runtime_error("no Hong Kong stock");
     }
@@ -108,8 +109,14 @@ TEST_F(OrderEntryMarket, StarOrders) {
     char price[32];
     std::snprintf(price, sizeof price, "%.2f", q.m_levels.front().m_fSellPrice);
     const auto order = [&](const char* gddm, const char* quantity) {
-        return Call(1384, {{123, gddm}, {125, "1"}, {130, "0"}, {140, star->m_strCode}, {144, quantity},
-                           {145, price}, {166, "0"}, {362, "MAC.Stock.Buy"}});
+        return Call(1384, {{123, gddm},
+                           {125, "1"},
+                           {130, "0"},
+                           {140, star->m_strCode},
+                           {144, quantity},
+                           {145, price},
+                           {166, "0"},
+                           {362, "MAC.Stock.Buy"}});
     };
     const CTcLoopbackResult small = order("A000000001", "100");
     EXPECT_NE(small.m_nReturn, 0);
@@ -189,8 +196,16 @@ TEST_F(OrderEntryMarket, ConnectQuantityAtTheProposedPriceAndRate) {
     const market::Quote q = m->Data().QuoteAt(hk, Now(), 1);
     ASSERT_FALSE(q.m_levels.empty());
     const auto ask = [&](const char* type, const char* price) {
-        return Call(1452, {{123, "H000000001"}, {140, hk.m_strCode}, {130, "0"}, {125, type}, {110, "7"},
-                           {166, "3"}, {113, "1"}, {1217, "12356"}, {234, "0"}, {145, price}});
+        return Call(1452, {{123, "H000000001"},
+                           {140, hk.m_strCode},
+                           {130, "0"},
+                           {125, type},
+                           {110, "7"},
+                           {166, "3"},
+                           {113, "1"},
+                           {1217, "12356"},
+                           {234, "0"},
+                           {145, price}});
     };
     const CTcLoopbackResult buy = ask("41", "");
     ASSERT_EQ(buy.m_nReturn, 0) << buy.m_strMessage;
@@ -245,8 +260,16 @@ TEST_F(OrderEntryMarket, ConnectOrdersArePaidInYuanAtTheReferenceRate) {
     const std::string ask = market::Decimal(q.m_levels[0].m_fSellPrice, 3);
     const auto order = [&](const char* gddm, const char* type, const char* flag, const std::string& quantity,
                            const std::string& price) {
-        return Call(1450, {{125, type}, {123, gddm}, {113, "1"}, {130, flag}, {110, "N"}, {234, "0"},
-                           {140, hk.m_strCode}, {166, "3"}, {145, price}, {144, quantity}});
+        return Call(1450, {{125, type},
+                           {123, gddm},
+                           {113, "1"},
+                           {130, flag},
+                           {110, "N"},
+                           {234, "0"},
+                           {140, hk.m_strCode},
+                           {166, "3"},
+                           {145, price},
+                           {144, quantity}});
     };
     struct Refusal {
         const char* gddm;
@@ -320,12 +343,26 @@ TEST_F(OrderEntryMarket, TheBondFormOfTheQuantityFromAnAmount) {
     const market::Security& bond = First(market::Kind::kBond, market::kSH);
     // Whole lots of ten bonds at 110.000 each for 10,000 yuan with the fee:
     // 90 bonds cost 9,900 and 5 yuan commission.
-    const CTcLoopbackResult buy = Call(110, {{125, "1"}, {140, bond.m_strCode}, {949, "110.000"}, {123, "A000000001"},
-                                             {301, "10000"}, {166, "0"}, {130, "0"}, {110, "7"}, {514, "0"}});
+    const CTcLoopbackResult buy = Call(110, {{125, "1"},
+                                             {140, bond.m_strCode},
+                                             {949, "110.000"},
+                                             {123, "A000000001"},
+                                             {301, "10000"},
+                                             {166, "0"},
+                                             {130, "0"},
+                                             {110, "7"},
+                                             {514, "0"}});
     ASSERT_EQ(buy.m_nReturn, 0) << buy.m_strMessage;
     EXPECT_EQ(Field(buy, 201), "90");
-    const CTcLoopbackResult sell = Call(110, {{125, "1"}, {140, bond.m_strCode}, {949, "110.000"}, {123, "A000000001"},
-                                              {301, "100000.00"}, {166, "-1"}, {130, "1"}, {110, "7"}, {514, "0"}});
+    const CTcLoopbackResult sell = Call(110, {{125, "1"},
+                                              {140, bond.m_strCode},
+                                              {949, "110.000"},
+                                              {123, "A000000001"},
+                                              {301, "100000.00"},
+                                              {166, "-1"},
+                                              {130, "1"},
+                                              {110, "7"},
+                                              {514, "0"}});
     ASSERT_EQ(sell.m_nReturn, 0) << sell.m_strMessage;
     EXPECT_EQ(Field(sell, 201), "500");
 }
@@ -334,15 +371,26 @@ TEST_F(OrderEntryMarket, StarOrdersMoveInSingleShares) {
     ASSERT_NE(star, nullptr);
     const market::Quote q = m->Data().QuoteAt(*star, Now(), 1);
     const auto order = [&](const std::string& quantity) {
-        return Call(1384, {{123, "A000000001"}, {125, "1"}, {130, "0"}, {140, star->m_strCode}, {144, quantity},
-                           {145, market::Decimal(q.m_fDownLimit, 2)}, {166, "0"}, {362, "MAC.Stock.Buy"}});
+        return Call(1384, {{123, "A000000001"},
+                           {125, "1"},
+                           {130, "0"},
+                           {140, star->m_strCode},
+                           {144, quantity},
+                           {145, market::Decimal(q.m_fDownLimit, 2)},
+                           {166, "0"},
+                           {362, "MAC.Stock.Buy"}});
     };
     const CTcLoopbackResult odd = order("201");
     EXPECT_EQ(odd.m_nReturn, 0) << odd.m_strMessage;
     EXPECT_EQ(order("100001").m_strMessage, "科创板股票单笔申报数量不得超过10万股");
     // An ordinary share still buys in whole lots.
-    const CTcLoopbackResult lots = Call(202, {{125, "1"}, {123, "A000000001"}, {130, "0"}, {140, held->m_strCode},
-                                              {144, "150"}, {145, market::Decimal(q.Price(), 2)}, {166, "0"}});
+    const CTcLoopbackResult lots = Call(202, {{125, "1"},
+                                              {123, "A000000001"},
+                                              {130, "0"},
+                                              {140, held->m_strCode},
+                                              {144, "150"},
+                                              {145, market::Decimal(q.Price(), 2)},
+                                              {166, "0"}});
     EXPECT_EQ(lots.m_strMessage, "买入数量必须为整手");
 }
 
@@ -350,8 +398,14 @@ TEST_F(OrderEntryMarket, AfterHoursOrdersTradeAtTheClose) {
     ASSERT_NE(star, nullptr);
     const market::Quote q = m->Data().QuoteAt(*star, Now(), 1);
     const auto order = [&](const std::string& price) {
-        return Call(1384, {{123, "A000000001"}, {125, "1"}, {130, "102"}, {140, star->m_strCode}, {144, "300"},
-                           {145, price}, {166, "10"}, {362, "MAC.Stock.Kcb_phdjmr"}});
+        return Call(1384, {{123, "A000000001"},
+                           {125, "1"},
+                           {130, "102"},
+                           {140, star->m_strCode},
+                           {144, "300"},
+                           {145, price},
+                           {166, "10"},
+                           {362, "MAC.Stock.Kcb_phdjmr"}});
     };
     // A buy at the limit-up price waits for the after-hours session.
     const double cash = m->Desk()->Cash("10001");
@@ -371,8 +425,13 @@ TEST_F(OrderEntryMarket, AfterHoursOrdersTradeAtTheClose) {
     // After 15:30 the session is over; other shares have none.
     SetTime(kDay, 15 * 3600 + 31 * 60);
     EXPECT_EQ(order(market::Decimal(q.m_fUpLimit, 2)).m_strMessage, "盘后定价委托已结束");
-    EXPECT_EQ(Call(202, {{125, "1"}, {123, "A000000001"}, {130, "0"}, {140, held->m_strCode}, {144, "100"},
-                         {145, market::Decimal(q.Price(), 2)}, {166, "10"}})
+    EXPECT_EQ(Call(202, {{125, "1"},
+                         {123, "A000000001"},
+                         {130, "0"},
+                         {140, held->m_strCode},
+                         {144, "100"},
+                         {145, market::Decimal(q.Price(), 2)},
+                         {166, "10"}})
                   .m_strMessage,
               "该证券不能盘后定价委托");
 }

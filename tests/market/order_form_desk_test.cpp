@@ -56,8 +56,8 @@ protected:
             if (job->Get("ResultSet", &result) && result && result->MoveToLine(1)) {
                 for (int id : wanted) {
                     char value[512] = {};
-                    row[id] =
-                        result->GetItemValueFromID(static_cast<WORD>(id), value, sizeof value) ? Utf8(value) : "<absent>";
+                    row[id] = result->GetItemValueFromID(static_cast<WORD>(id), value, sizeof value) ? Utf8(value)
+                                                                                                     : "<absent>";
                 }
             }
         }
@@ -140,19 +140,33 @@ TEST_F(OrderFormDesk, StarOrdersGoThroughTheirOwnFunction) {
     EXPECT_EQ(section[166], "0,10,6,7");
     const market::Quote q = m->Data().QuoteAt(*star, Now(), 1);
     const std::string holder = market::CMarket::DefaultAccount().m_strShHolder;
-    auto placed = Call(1384, {{130, "0"}, {140, star->m_strCode}, {145, Fixed(q.m_fUpLimit, 2)}, {144, "200"},
-                              {125, "1"}, {166, "0"}, {123, holder}, {362, "MAC.Stock.Buy"}},
+    auto placed = Call(1384,
+                       {{130, "0"},
+                        {140, star->m_strCode},
+                        {145, Fixed(q.m_fUpLimit, 2)},
+                        {144, "200"},
+                        {125, "1"},
+                        {166, "0"},
+                        {123, holder},
+                        {362, "MAC.Stock.Buy"}},
                        {146});
     EXPECT_EQ(placed[146], "1");
     // A collateral transfer or repayment is not taken as a buy.
     for (const char* business : {"74", "75"}) {
-        auto refused = Call(202, {{130, business}, {140, stock->m_strCode}, {145, "0.00"}, {144, "100"}, {166, "0"}}, {});
+        auto refused =
+            Call(202, {{130, business}, {140, stock->m_strCode}, {145, "0.00"}, {144, "100"}, {166, "0"}}, {});
         EXPECT_EQ(refused[0], "<error> 非信用账户不能办理此业务") << business;
     }
     EXPECT_EQ(m->Desk()->OrderCount("10001"), 1);
-    auto notStar = Call(1384, {{130, "0"}, {140, stock->m_strCode}, {145, "1.00"}, {144, "100"}, {166, "0"},
-                                {123, holder}, {362, "MAC.Stock.Buy"}},
-                         {146});
+    auto notStar = Call(1384,
+                        {{130, "0"},
+                         {140, stock->m_strCode},
+                         {145, "1.00"},
+                         {144, "100"},
+                         {166, "0"},
+                         {123, holder},
+                         {362, "MAC.Stock.Buy"}},
+                        {146});
     EXPECT_EQ(notStar[0], "<error> 证券代码错误");
 }
 

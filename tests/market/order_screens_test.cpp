@@ -85,7 +85,9 @@ TEST_F(OrderScreensMarket, LargestQuantityFollowsWhatTheRequestCarries) {
     const std::string code = stock->m_strCode;
     const Case cases[] = {
         {"an amount at a price", {{140, code}, {130, "0"}, {301, "10000"}, {949, "10.00"}}, Affordable(10000, 10)},
-        {"an amount beyond the cash", {{140, code}, {130, "0"}, {301, "900000"}, {949, "10.00"}}, Affordable(100000, 10)},
+        {"an amount beyond the cash",
+         {{140, code}, {130, "0"}, {301, "900000"}, {949, "10.00"}},
+         Affordable(100000, 10)},
         {"an amount without a price", {{140, code}, {130, "0"}, {301, "10000"}}, 0},
         {"the cash without a price", {{140, code}, {130, "0"}}, Affordable(100000, q.m_fUpLimit)},
         {"a market mode", {{140, code}, {130, "0"}, {949, "1.00"}, {166, "1"}}, Affordable(100000, q.m_fUpLimit)},

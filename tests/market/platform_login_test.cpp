@@ -44,19 +44,21 @@ Answer PlatformLoginRead(const std::string& text) {
 }
 
 TEST(MarketPlatformLogin, AccountAndTokenLogins) {
-    const Answer account = PlatformLoginRead(market::CheckUserAnswer(PlatformLoginRequest({{"InputZH", "13800138000"}, {"LoginType", "99"}})));
+    const Answer account = PlatformLoginRead(
+        market::CheckUserAnswer(PlatformLoginRequest({{"InputZH", "13800138000"}, {"LoginType", "99"}})));
     EXPECT_EQ(account.nReturn, 0);
     ASSERT_EQ(account.values.size(), 6u);
     EXPECT_EQ(account.values[0], "KIV13800138000");
     EXPECT_EQ(account.values[3], market::TokenOf("13800138000"));
     EXPECT_EQ(account.values[5], "13800138000");
 
-    const Answer byToken =
-        PlatformLoginRead(market::CheckUserAnswer(PlatformLoginRequest({{"InputZH", ""}, {"LoginType", "2"}, {"Token", account.values[3]}})));
+    const Answer byToken = PlatformLoginRead(market::CheckUserAnswer(
+        PlatformLoginRequest({{"InputZH", ""}, {"LoginType", "2"}, {"Token", account.values[3]}})));
     EXPECT_EQ(byToken.nReturn, 0);
     EXPECT_EQ(byToken.values, account.values) << "the token names its account";
 
-    const Answer guest = PlatformLoginRead(market::CheckUserAnswer(PlatformLoginRequest({{"InputZH", "guest"}, {"LoginType", "99"}})));
+    const Answer guest =
+        PlatformLoginRead(market::CheckUserAnswer(PlatformLoginRequest({{"InputZH", "guest"}, {"LoginType", "99"}})));
     ASSERT_EQ(guest.values.size(), 6u);
     EXPECT_EQ(guest.values[0], "guest");
 }
@@ -101,7 +103,9 @@ TEST(MarketPlatformLogin, LevelTwoRightsAndTheCheckBySignOnToken) {
         ds.GetItemValueFromKey("RightEx", value, sizeof value);
         EXPECT_STREQ(value, row.rights);
     }
-    EXPECT_EQ(PlatformLoginRead(market::CheckUserAnswer(PlatformLoginRequest({{"LoginType", "1"}, {"Token", "TK-zz"}}))).nReturn, -1);
+    EXPECT_EQ(PlatformLoginRead(market::CheckUserAnswer(PlatformLoginRequest({{"LoginType", "1"}, {"Token", "TK-zz"}})))
+                  .nReturn,
+              -1);
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST(KivMarketProgram, ServesFromTheBuildAndStopsOnSigterm) {
     ASSERT_GT(nTrade, 0u) << text;
 
     // It opens a link and answers on it.
-    tatest::EngineFixture f(tatest::EngineXml("", tatest::ClusterXml(100, {tatest::Host(1, static_cast<int>(nQuote))})));
+    tatest::EngineFixture f(
+        tatest::EngineXml("", tatest::ClusterXml(100, {tatest::Host(1, static_cast<int>(nQuote))})));
     IClient* client = f.Client(100);
     IJob* open = f.Open(client);
     ASSERT_NE(open, nullptr);

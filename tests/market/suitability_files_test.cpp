@@ -101,8 +101,9 @@ TEST_F(SuitabilityFilesMarket, ASignedRecordGoesIntoTheFolderUnderItsName) {
 }
 
 TEST_F(SuitabilityFilesMarket, NamesThatLeaveTheFolderOrReplaceTheConfirmationAreRefused) {
-    for (const std::string& route : std::vector<std::string>{"VOLQ|SDX|../escape.html", "VOLQ|SDX|sub/escape.html", "VOLQ|SDX|",
-                                    std::string(market::kSuitabilityAgreementRoute)}) {
+    for (const std::string& route :
+         std::vector<std::string>{"VOLQ|SDX|../escape.html", "VOLQ|SDX|sub/escape.html", "VOLQ|SDX|",
+                                  std::string(market::kSuitabilityAgreementRoute)}) {
         SCOPED_TRACE(route);
         EXPECT_NE(Upload(route, "forged"), 0);
         if (route != market::kSuitabilityAgreementRoute) {

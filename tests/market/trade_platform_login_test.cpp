@@ -13,7 +13,7 @@ namespace {
 
 // A request of fields by id (and by key), as the client writes it.
 std::string TradePlatformLoginRequest(const char* pszStruct, const std::vector<std::pair<WORD, std::string>>& fields,
-                    const std::vector<std::pair<std::string, std::string>>& keyed = {}) {
+                                      const std::vector<std::pair<std::string, std::string>>& keyed = {}) {
     std::vector<char> buffer(4096);
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
     EXPECT_TRUE(ds.CreateStructAs(pszStruct, buffer.data(), 0, 4096, IXMODE_WRITE, 0xB12));
@@ -48,32 +48,38 @@ TradePlatformLoginAnswer TradePlatformLoginRead(const std::string& text, const s
 TEST(MarketTradePlatformLogin, NamesServed) {
     for (const char* pszName : {"ab:100", "ab:200", "ab:112", "option_x:login"})
         EXPECT_TRUE(market::IsTradePlatformLogin(pszName)) << pszName;
-    for (const char* pszName : {"ab", ":100", "ab:100:1", "ACL.checkuser", "FastHQ.Subscribe", "UBA:client_op_info",
-                                "ab:12345"})
+    for (const char* pszName :
+         {"ab", ":100", "ab:100:1", "ACL.checkuser", "FastHQ.Subscribe", "UBA:client_op_info", "ab:12345"})
         EXPECT_FALSE(market::IsTradePlatformLogin(pszName)) << pszName;
 }
 
 TEST(MarketTradePlatformLogin, LoginReLoginAndFetch) {
-    const TradePlatformLoginAnswer login = TradePlatformLoginRead(market::TradePlatformLoginAnswer("ab:100", TradePlatformLoginRequest("100", {{120, "10001"}, {134, "pw"}})),
-                              {120, 1248, 1213});
+    const TradePlatformLoginAnswer login = TradePlatformLoginRead(
+        market::TradePlatformLoginAnswer("ab:100", TradePlatformLoginRequest("100", {{120, "10001"}, {134, "pw"}})),
+        {120, 1248, 1213});
     EXPECT_EQ(login.nReturn, 0);
     EXPECT_EQ(login.values.at(120), "10001");
     EXPECT_EQ(login.values.at(1248), market::ReloginTokenOf("10001"));
     EXPECT_FALSE(login.values.at(1213).empty());
 
-    const TradePlatformLoginAnswer relogin = TradePlatformLoginRead(market::TradePlatformLoginAnswer(
-                                    "ab:100", TradePlatformLoginRequest("100", {{120, "10001"}, {1214, "1"}, {1248, login.values.at(1248)}})),
-                                {120});
+    const TradePlatformLoginAnswer relogin = TradePlatformLoginRead(
+        market::TradePlatformLoginAnswer(
+            "ab:100", TradePlatformLoginRequest("100", {{120, "10001"}, {1214, "1"}, {1248, login.values.at(1248)}})),
+        {120});
     EXPECT_EQ(relogin.nReturn, 0) << "the token stands for the password";
 
-    const TradePlatformLoginAnswer fetch = TradePlatformLoginRead(market::TradePlatformLoginAnswer(
-                                  "ab:112", TradePlatformLoginRequest("112", {{120, "10001"}, {125, "9"}, {134, "pw"}, {1300, "v"}})),
-                              {120, 1211, 1213, 1300});
+    const TradePlatformLoginAnswer fetch = TradePlatformLoginRead(
+        market::TradePlatformLoginAnswer(
+            "ab:112", TradePlatformLoginRequest("112", {{120, "10001"}, {125, "9"}, {134, "pw"}, {1300, "v"}})),
+        {120, 1211, 1213, 1300});
     EXPECT_EQ(fetch.nReturn, 0);
     EXPECT_EQ(fetch.values.at(1211), "1");
     EXPECT_EQ(fetch.values.at(1300), "v") << "extra fields come back";
 
-    const TradePlatformLoginAnswer options = TradePlatformLoginRead(market::TradePlatformLoginAnswer("opt:login", TradePlatformLoginRequest("0", {{134, "pw"}}, {{"user_id", "U1"}})), {});
+    const TradePlatformLoginAnswer options =
+        TradePlatformLoginRead(market::TradePlatformLoginAnswer(
+                                   "opt:login", TradePlatformLoginRequest("0", {{134, "pw"}}, {{"user_id", "U1"}})),
+                               {});
     EXPECT_EQ(options.nReturn, 0);
 }
 
@@ -84,14 +90,16 @@ TEST(MarketTradePlatformLogin, Refusals) {
     } rows[] = {
         {"ab:100", TradePlatformLoginRequest("100", {{134, "pw"}})},
         {"ab:100", TradePlatformLoginRequest("100", {{120, "10001"}})},
-        {"ab:100", TradePlatformLoginRequest("100", {{120, "10001"}, {1214, "1"}, {1248, market::ReloginTokenOf("10002")}})},
+        {"ab:100",
+         TradePlatformLoginRequest("100", {{120, "10001"}, {1214, "1"}, {1248, market::ReloginTokenOf("10002")}})},
         {"ab:100", "garbage"},
         {"ab:112", TradePlatformLoginRequest("112", {{120, "10001"}, {125, "3"}})},
         {"ab:112", ""},
         {"opt:login", TradePlatformLoginRequest("0", {}, {{"user_id", "U1"}})},
     };
     for (const auto& row : rows) {
-        const TradePlatformLoginAnswer answer = TradePlatformLoginRead(market::TradePlatformLoginAnswer(row.name, row.body), {120});
+        const TradePlatformLoginAnswer answer =
+            TradePlatformLoginRead(market::TradePlatformLoginAnswer(row.name, row.body), {120});
         EXPECT_EQ(answer.nReturn, -1) << row.name << " " << row.body.size();
         EXPECT_TRUE(answer.values.empty());
     }

@@ -70,12 +70,16 @@ protected:
         CIXCommon* result = nullptr;
         return job->Get("ResultSet", &result) && result ? static_cast<int>(result->GetLineCount()) : -1;
     }
-    std::string Order(const market::Security& s, const char* side, double dPrice, long long nQuantity, const char* mode = "0",
-                      int* pnErrType = nullptr) {
+    std::string Order(const market::Security& s, const char* side, double dPrice, long long nQuantity,
+                      const char* mode = "0", int* pnErrType = nullptr) {
         char price[32];
         std::snprintf(price, sizeof price, "%.2f", dPrice);
-        IJob* job = Call(202, {{130, side}, {140, s.m_strCode}, {145, price}, {144, std::to_string(nQuantity)},
-                               {125, s.m_nSetcode == market::kSH ? "1" : "2"}, {166, mode}});
+        IJob* job = Call(202, {{130, side},
+                               {140, s.m_strCode},
+                               {145, price},
+                               {144, std::to_string(nQuantity)},
+                               {125, s.m_nSetcode == market::kSH ? "1" : "2"},
+                               {166, mode}});
         if (!job) return "<no answer>";
         const int nErrType = IntOf(job, "ErrType");
         if (pnErrType) *pnErrType = nErrType;
@@ -159,7 +163,8 @@ TEST_F(DemoFirm, ASecondLoginOfTheAccountKicksTheFirstLinkOut) {
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(rig->Open(second), 0);
     const std::tuple<int, int, std::string> ok{0, 0, ""};
-    const std::tuple<int, int, std::string> kicked{kiv::taapi::TAERR_TYPE_SERVER, market::CTradeSessions::kKickedOutCode,
+    const std::tuple<int, int, std::string> kicked{kiv::taapi::TAERR_TYPE_SERVER,
+                                                   market::CTradeSessions::kKickedOutCode,
                                                    market::Gbk(market::CTradeSessions::kKickedOutText)};
     ASSERT_EQ(Outcome(Login("111111")), ok);
     ASSERT_EQ(Outcome(Call(104, {})), ok);
@@ -279,9 +284,10 @@ TEST_F(DemoFirm, RefusedOrdersLeaveFundsAndHoldingsWhole) {
     const market::Quote h = QuoteNow(*held);
     EXPECT_EQ(Order(*held, "1", h.m_fDownLimit, 100), "1");
     EXPECT_EQ(m->Desk()->Quantity("10001", market::kSH, held->m_strCode), 900);
-    EXPECT_NEAR(m->Desk()->Cash("10001"),
-                dCash + h.m_levels.front().m_fBuyPrice * 100.0 - market::DealFee(h.m_levels.front().m_fBuyPrice * 100.0, true),
-                0.01);
+    EXPECT_NEAR(
+        m->Desk()->Cash("10001"),
+        dCash + h.m_levels.front().m_fBuyPrice * 100.0 - market::DealFee(h.m_levels.front().m_fBuyPrice * 100.0, true),
+        0.01);
     IJob* funds = Call(104, {});
     ASSERT_NE(funds, nullptr);
     EXPECT_NEAR(std::stod(Field(funds, 301, 1)), m->Desk()->Cash("10001"), 0.01);
@@ -342,8 +348,8 @@ TEST(TradeSessions, CallsPassOnlyForTheLinksOwnAccounts) {
         const char* account;
         bool pass;
     };
-    const Case cases[] = {{1, "A", true}, {1, "B", true}, {1, "C", false}, {2, "A", false},
-                          {3, "A", true}, {0, "C", true}};
+    const Case cases[] = {{1, "A", true},  {1, "B", true}, {1, "C", false},
+                          {2, "A", false}, {3, "A", true}, {0, "C", true}};
     for (const Case& c : cases) EXPECT_EQ(sessions.MayCall(c.link, c.account), c.pass) << c.link << " " << c.account;
 }
 

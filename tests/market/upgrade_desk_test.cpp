@@ -106,7 +106,8 @@ TEST(MarketUpgrades, PiecesStayInsideTheFileAndSignaturesVerify) {
               100000);
     const std::string last = Body(desk.ChunkAnswer(UpgradeDeskRequest("pkg.bin", 61440)));
     EXPECT_EQ(last.size(), 22u + 38560u);
-    EXPECT_EQ(Body(desk.ChunkAnswer(UpgradeDeskRequest("pkg.bin", 200000))).size(), 22u) << "past the end: an empty piece";
+    EXPECT_EQ(Body(desk.ChunkAnswer(UpgradeDeskRequest("pkg.bin", 200000))).size(), 22u)
+        << "past the end: an empty piece";
     EXPECT_EQ(desk.ChunkAnswer(UpgradeDeskRequest("other.bin", 0)).m_kind, CTALoopbackReply::kError);
     EXPECT_EQ(desk.ChunkAnswer(UpgradeDeskRequest("../pkg.bin", 0)).m_kind, CTALoopbackReply::kError);
     EXPECT_EQ(desk.ChunkAnswer("short").m_kind, CTALoopbackReply::kError);
@@ -151,7 +152,8 @@ TEST(MarketUpgrades, HttpRangesAndTheLocationServices) {
     });
     ASSERT_TRUE(http.Start(0));
     const auto get = [&](const std::string& target, const std::string& extra = "") {
-        return Exchange(http.Port(), "GET " + target + " HTTP/1.1\r\nHost: x\r\n" + extra + "Connection: close\r\n\r\n");
+        return Exchange(http.Port(),
+                        "GET " + target + " HTTP/1.1\r\nHost: x\r\n" + extra + "Connection: close\r\n\r\n");
     };
     std::string answer = get("/pkg.bin", "Range: bytes=2-5\r\n");
     EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 206");
@@ -174,8 +176,9 @@ TEST(MarketUpgrades, HttpRangesAndTheLocationServices) {
     EXPECT_EQ(locations.Requests(2), 2);
 
     // Keep-alive: two requests on one connection.
-    const std::string two = Exchange(http.Port(), "GET /pkg.bin HTTP/1.1\r\nRange: bytes=0-0\r\n\r\n"
-                                                  "GET /pkg.bin HTTP/1.1\r\nRange: bytes=9-9\r\nConnection: close\r\n\r\n");
+    const std::string two = Exchange(http.Port(),
+                                     "GET /pkg.bin HTTP/1.1\r\nRange: bytes=0-0\r\n\r\n"
+                                     "GET /pkg.bin HTTP/1.1\r\nRange: bytes=9-9\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(two.substr(two.size() - 1), "9");
     EXPECT_NE(two.find("Connection: keep-alive"), std::string::npos);
     http.Stop();

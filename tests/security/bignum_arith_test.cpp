@@ -10,8 +10,8 @@
 namespace {
 
 using bntest::Bn;
-using bntest::NumFromHex;
 using bntest::Hex;
+using bntest::NumFromHex;
 using bntest::ToBn;
 using bntest::ToHex;
 using bntest::Zero;
@@ -20,9 +20,12 @@ TEST(BigNumArith, SignedSumsAndDifferences) {
     struct Row {
         const char *a, *b, *sum, *difference;
     } rows[] = {
-        {"5", "-5", "0", "0A"},        {"-3", "1", "-02", "-04"},
-        {"-3", "-5", "-08", "02"},     {"3", "5", "08", "-02"},
-        {"0", "-7", "-07", "07"},      {"-FFFFFFFF", "FFFFFFFF", "0", "-01FFFFFFFE"},
+        {"5", "-5", "0", "0A"},
+        {"-3", "1", "-02", "-04"},
+        {"-3", "-5", "-08", "02"},
+        {"3", "5", "08", "-02"},
+        {"0", "-7", "-07", "07"},
+        {"-FFFFFFFF", "FFFFFFFF", "0", "-01FFFFFFFE"},
         {"FFFFFFFFFFFFFFFF", "1", "010000000000000000", "FFFFFFFFFFFFFFFE"},
     };
     for (const Row& row : rows) {
@@ -40,7 +43,8 @@ TEST(BigNumArith, SignedSumsAndDifferences) {
 }
 
 TEST(BigNumArith, MagnitudeSubtractionRefusesSmallerMinuend) {
-    TBigNum one = NumFromHex("1"), two = NumFromHex("2"), wide = NumFromHex("100000000"), r = Zero();
+    TBigNum one = NumFromHex("1"), two = NumFromHex("2"), wide = NumFromHex("100000000"),
+            r = Zero();
     EXPECT_EQ(BigNumUSub(&r, &one, &two), 0);
     EXPECT_EQ(BigNumUSub(&r, &one, &wide), 0);
     TBigNum minusTwo = NumFromHex("-2");
@@ -177,8 +181,9 @@ TEST(BigNumArith, DivisionTruncatesTowardZero) {
     struct Row {
         const char *a, *d, *q, *m;
     } rows[] = {
-        {"-7", "2", "-03", "-01"},  {"7", "-2", "-03", "01"}, {"3", "5", "0", "03"},
-        {"-3", "5", "0", "-03"},    {"-8", "-2", "04", "0"},  {"FFFFFFFFFFFFFFFF", "FFFFFFFF", "0100000001", "0"},
+        {"-7", "2", "-03", "-01"}, {"7", "-2", "-03", "01"},
+        {"3", "5", "0", "03"},     {"-3", "5", "0", "-03"},
+        {"-8", "-2", "04", "0"},   {"FFFFFFFFFFFFFFFF", "FFFFFFFF", "0100000001", "0"},
     };
     for (const Row& row : rows) {
         TBigNum a = NumFromHex(row.a), d = NumFromHex(row.d), q = Zero(), m = Zero();
@@ -234,7 +239,8 @@ TEST(BigNumArith, AgreesWithReferenceOverRandomOperands) {
         ops.Number(&b, wb);
         BigNumInit(&r);
         Bn ra = ToBn(a), rb = ToBn(b), expect = bntest::NewBn();
-        SCOPED_TRACE("round " + std::to_string(round) + " a=" + Hex(ra.get()) + " b=" + Hex(rb.get()));
+        SCOPED_TRACE("round " + std::to_string(round) + " a=" + Hex(ra.get()) +
+                     " b=" + Hex(rb.get()));
 
         if (wa < BIGNUM_WORDS && wb < BIGNUM_WORDS) {
             ASSERT_EQ(BigNumAdd(&r, &a, &b), 1);

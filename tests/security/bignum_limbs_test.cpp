@@ -179,7 +179,8 @@ TEST(Limbs, SecretExponentTakesTheSameStepsAndReadsWhateverItsBits) {
         Recorder r;
         Limb acc[limbs::kMaxLimbs];
         limbs::FixedWindowPower(r, acc, table.data(), window, &exponents[i], 1024, mont);
-        for (size_t j = 0; j < r.reads.size(); ++j) ASSERT_EQ(r.reads[j], static_cast<int>(j % count));
+        for (size_t j = 0; j < r.reads.size(); ++j)
+            ASSERT_EQ(r.reads[j], static_cast<int>(j % count));
         if (i == 0) {
             first = r;
         } else {

@@ -10,14 +10,15 @@
 namespace {
 
 using bntest::Bn;
-using bntest::NumFromHex;
 using bntest::Hex;
+using bntest::NumFromHex;
 using bntest::ToBn;
 using bntest::ToHex;
 using bntest::Zero;
 
 TEST(BigNumMod, RemainderSigns) {
-    TBigNum a = NumFromHex("-7"), three = NumFromHex("3"), minusThree = NumFromHex("-3"), r = Zero();
+    TBigNum a = NumFromHex("-7"), three = NumFromHex("3"), minusThree = NumFromHex("-3"),
+            r = Zero();
     ASSERT_EQ(BigNumNNMod(&r, &a, &three), 1);
     EXPECT_EQ(ToHex(r), "02");
     ASSERT_EQ(BigNumNNMod(&r, &a, &minusThree), 1);
@@ -38,7 +39,7 @@ TEST(BigNumMod, QuickOperationsOnReducedOperands) {
     ASSERT_EQ(BigNumModLShift1Quick(&r, &a, &m), 1);
     EXPECT_EQ(ToHex(r), "03");
     ASSERT_EQ(BigNumModLShiftQuick(&r, &a, 10, &m), 1);
-    EXPECT_EQ(ToHex(r), "07");  // 7 * 1024 = 7168 = 651 * 11 + 7
+    EXPECT_EQ(ToHex(r), "07");          // 7 * 1024 = 7168 = 651 * 11 + 7
     TBigNum longer = NumFromHex("10");  // five bits against the four of 11
     EXPECT_EQ(BigNumModLShiftQuick(&r, &longer, 1, &m), 0);
 }
@@ -82,14 +83,13 @@ TEST(BigNumMod, ExponentiationEdges) {
 
     TBigNum m = NumFromHex("F123456789ABCDEF1"), zero = Zero(), base = NumFromHex("123");
     using Exp = int (*)(TBigNum*, const TBigNum*, const TBigNum*, const TBigNum*);
-    Exp variants[] = {
-        [](TBigNum* o, const TBigNum* a, const TBigNum* p, const TBigNum* mod) {
-            return BigNumModExpMont(o, a, p, mod, nullptr);
-        },
-        [](TBigNum* o, const TBigNum* a, const TBigNum* p, const TBigNum* mod) {
-            return BigNumModExpMontCT(o, a, p, mod, nullptr);
-        },
-        BigNumModExpRecp, BigNumModExpSimple, BigNumModExp};
+    Exp variants[] = {[](TBigNum* o, const TBigNum* a, const TBigNum* p, const TBigNum* mod) {
+                          return BigNumModExpMont(o, a, p, mod, nullptr);
+                      },
+                      [](TBigNum* o, const TBigNum* a, const TBigNum* p, const TBigNum* mod) {
+                          return BigNumModExpMontCT(o, a, p, mod, nullptr);
+                      },
+                      BigNumModExpRecp, BigNumModExpSimple, BigNumModExp};
     for (Exp exp : variants) {
         r = NumFromHex("77");
         ASSERT_EQ(exp(&r, &base, &zero, &m), 1);
@@ -267,8 +267,8 @@ TEST(BigNumMod, AgreesWithReferenceOverRandomOperands) {
         ops.Number(&b, ops.Below(wm + 1));
         BigNumInit(&r);
         Bn rm = ToBn(m), ra = ToBn(a), rb = ToBn(b), expect = bntest::NewBn();
-        SCOPED_TRACE("round " + std::to_string(round) + " m=" + Hex(rm.get()) + " a=" +
-                     Hex(ra.get()) + " b=" + Hex(rb.get()));
+        SCOPED_TRACE("round " + std::to_string(round) + " m=" + Hex(rm.get()) +
+                     " a=" + Hex(ra.get()) + " b=" + Hex(rb.get()));
         ASSERT_EQ(BigNumModMul(&r, &a, &b, &m), 1);
         BN_mod_mul(expect.get(), ra.get(), rb.get(), rm.get(), ctx.get());
         ASSERT_TRUE(bntest::Same(r, expect.get())) << "mod mul";
@@ -363,8 +363,8 @@ TEST(BigNumMod, ExponentiationsAgreeWithReference) {
         if (m.used == 1 && m.words[0] <= 1) m.words[0] = 3;  // m = 1 is left out: see below
         Bn rm = ToBn(m), ra = ToBn(a), rp = ToBn(p), expect = bntest::NewBn();
         BN_mod_exp(expect.get(), ra.get(), rp.get(), rm.get(), ctx.get());
-        SCOPED_TRACE("round " + std::to_string(round) + " m=" + Hex(rm.get()) + " a=" +
-                     Hex(ra.get()) + " p=" + Hex(rp.get()));
+        SCOPED_TRACE("round " + std::to_string(round) + " m=" + Hex(rm.get()) +
+                     " a=" + Hex(ra.get()) + " p=" + Hex(rp.get()));
         TBigNum r;
         BigNumInit(&r);
         if (odd) {

@@ -15,8 +15,8 @@
 namespace {
 
 using bntest::Bn;
-using bntest::NumFromHex;
 using bntest::Hex;
+using bntest::NumFromHex;
 using bntest::ToBn;
 
 TBigNum FromWord(uint32_t w) {
@@ -112,18 +112,17 @@ TEST_F(BigNumPrime, SmallCasesAndCarmichaelNumbers) {
     struct Row {
         const char* n;
         int prime;
-    } rows[] = {{"2", 1}, {"1", 0}, {"0", 0}, {"-7", 0}, {"3", 1}, {"4", 0}, {"5", 1}, {"9", 0},
-                {"-2", 0}, {"0D", 1}, {"0F", 0}};
+    } rows[] = {{"2", 1}, {"1", 0}, {"0", 0},  {"-7", 0}, {"3", 1}, {"4", 0},
+                {"5", 1}, {"9", 0}, {"-2", 0}, {"0D", 1}, {"0F", 0}};
     for (const Row& row : rows) {
         TBigNum n = NumFromHex(row.n);
         EXPECT_EQ(BigNumIsPrime(&n, 0, &pool_), row.prime) << row.n;
     }
     // Carmichael numbers fool the Fermat test for every base coprime to them.
-    const uint32_t carmichael[] = {561,    1105,   1729,   2465,   2821,   6601,   8911,
-                                   10585,  15841,  29341,  41041,  46657,  52633,  62745,
-                                   63973,  75361,  101101, 115921, 126217, 162401, 172081,
-                                   188461, 252601, 278545, 294409, 314821, 334153, 340561,
-                                   399001, 410041, 449065, 488881, 512461};
+    const uint32_t carmichael[] = {
+        561,    1105,   1729,   2465,   2821,   6601,   8911,   10585,  15841,  29341,  41041,
+        46657,  52633,  62745,  63973,  75361,  101101, 115921, 126217, 162401, 172081, 188461,
+        252601, 278545, 294409, 314821, 334153, 340561, 399001, 410041, 449065, 488881, 512461};
     for (uint32_t c : carmichael) {
         TBigNum n = FromWord(c);
         EXPECT_EQ(BigNumIsPrime(&n, 0, &pool_), 0) << c;
@@ -198,8 +197,8 @@ TEST_F(BigNumPrime, SquareRootEdges) {
     struct Row {
         uint32_t a, p;
         uint32_t root;  // either root or p - root; 0xFFFFFFFF: none
-    } rows[] = {{2, 7, 3},   {3, 7, 0xFFFFFFFF}, {4, 13, 2},  {2, 17, 6},
-                {0, 7, 0},   {1, 17, 1},         {7, 2, 1},   {6, 2, 0},
+    } rows[] = {{2, 7, 3},   {3, 7, 0xFFFFFFFF},  {4, 13, 2},  {2, 17, 6},
+                {0, 7, 0},   {1, 17, 1},          {7, 2, 1},   {6, 2, 0},
                 {5, 41, 13}, {3, 17, 0xFFFFFFFF}, {10, 13, 6}, {9, 97, 3}};
     for (const Row& row : rows) {
         TBigNum a = FromWord(row.a), p = FromWord(row.p), r = FromWord(99);
@@ -225,7 +224,7 @@ TEST_F(BigNumPrime, SquareRootEdges) {
 TEST_F(BigNumPrime, SquareRootsAgreeWithReference) {
     std::vector<TBigNum> primes = {*BigNumNistPrime224(), *BigNumNistPrime256(),
                                    *BigNumNistPrime384(), NumFromHex("FFFFFFFB"),
-                                   FromWord(65537), FromWord(7681) /* 15 * 2^9 + 1 */};
+                                   FromWord(65537),       FromWord(7681) /* 15 * 2^9 + 1 */};
     TBigNum c25519 = FromWord(0);
     BigNumSetBit(&c25519, 255);
     BigNumSubWord(&c25519, 19);

@@ -132,8 +132,9 @@ TEST(BigNum, BitLengths) {
     struct Row {
         uint32_t w;
         int bits;
-    } rows[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {0xFF, 8}, {0x100, 9}, {0xFFFF, 16},
-                {0x10000, 17}, {0xFFFFFF, 24}, {0x1000000, 25}, {0x80000000u, 32}};
+    } rows[] = {{0, 0},         {1, 1},          {2, 2},           {3, 2},
+                {0xFF, 8},      {0x100, 9},      {0xFFFF, 16},     {0x10000, 17},
+                {0xFFFFFF, 24}, {0x1000000, 25}, {0x80000000u, 32}};
     for (const Row& row : rows) EXPECT_EQ(BigNumNumBitsWord(row.w), row.bits) << row.w;
     TBigNum a = NumFromHex("1FFFFFFFF");
     EXPECT_EQ(BigNumNumBits(&a), 33);

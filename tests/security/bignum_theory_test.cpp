@@ -10,16 +10,16 @@
 namespace {
 
 using bntest::Bn;
-using bntest::NumFromHex;
 using bntest::Hex;
+using bntest::NumFromHex;
 using bntest::ToBn;
 using bntest::ToHex;
 
 TEST(BigNumTheory, Gcd) {
     struct Row {
         const char *a, *b, *gcd;
-    } rows[] = {{"0", "0", "0"}, {"-0C", "12", "06"}, {"0", "-5", "05"},
-                {"30", "0", "30"}, {"11", "0D", "01"}, {"-400000000", "-600000000", "0200000000"}};
+    } rows[] = {{"0", "0", "0"},   {"-0C", "12", "06"}, {"0", "-5", "05"},
+                {"30", "0", "30"}, {"11", "0D", "01"},  {"-400000000", "-600000000", "0200000000"}};
     for (const Row& row : rows) {
         TBigNum a = NumFromHex(row.a), b = NumFromHex(row.b), r = NumFromHex("-99");
         ASSERT_EQ(BigNumGcd(&r, &a, &b), 1);
@@ -34,10 +34,10 @@ TEST(BigNumTheory, ModInverse) {
         const char *a, *n, *inverse;  // null: none
         bool constTime;
     } rows[] = {
-        {"3", "7", "05", false},  {"2", "4", nullptr, false}, {"3", "8", nullptr, false},
-        {"3", "8", "03", true},   {"-3", "7", "02", false},   {"0A", "7", "05", false},
-        {"2", "4", nullptr, true}, {"-3", "7", "02", true},   {"0", "7", nullptr, false},
-        {"3", "-7", "05", false}, {"5", "1", "0", false},
+        {"3", "7", "05", false},   {"2", "4", nullptr, false}, {"3", "8", nullptr, false},
+        {"3", "8", "03", true},    {"-3", "7", "02", false},   {"0A", "7", "05", false},
+        {"2", "4", nullptr, true}, {"-3", "7", "02", true},    {"0", "7", nullptr, false},
+        {"3", "-7", "05", false},  {"5", "1", "0", false},
     };
     for (const Row& row : rows) {
         TBigNum a = NumFromHex(row.a), n = NumFromHex(row.n);
@@ -64,9 +64,9 @@ TEST(BigNumTheory, Kronecker) {
     struct Row {
         const char *a, *b;
         int symbol;
-    } rows[] = {{"2", "7", 1},   {"3", "7", -1},  {"7", "0", 0},   {"1", "0", 1},
-                {"-1", "0", 1},  {"2", "4", 0},   {"5", "0C", -1}, {"-1", "-7", 1},
-                {"0", "1", 1},   {"0", "3", 0},   {"-2", "0F", -1}};
+    } rows[] = {{"2", "7", 1},  {"3", "7", -1}, {"7", "0", 0},   {"1", "0", 1},
+                {"-1", "0", 1}, {"2", "4", 0},  {"5", "0C", -1}, {"-1", "-7", 1},
+                {"0", "1", 1},  {"0", "3", 0},  {"-2", "0F", -1}};
     for (const Row& row : rows) {
         TBigNum a = NumFromHex(row.a), b = NumFromHex(row.b);
         EXPECT_EQ(BigNumKronecker(&a, &b), row.symbol) << "(" << row.a << " / " << row.b << ")";
@@ -88,8 +88,8 @@ TEST(BigNumTheory, AgreesWithReferenceOverRandomOperands) {
             BigNumMulWord(&n, 6);
         }
         Bn ra = ToBn(a), rn = ToBn(n), expect = bntest::NewBn();
-        SCOPED_TRACE("round " + std::to_string(round) + " a=" + Hex(ra.get()) + " n=" +
-                     Hex(rn.get()));
+        SCOPED_TRACE("round " + std::to_string(round) + " a=" + Hex(ra.get()) +
+                     " n=" + Hex(rn.get()));
         ASSERT_EQ(BigNumGcd(&r, &a, &n), 1);
         BN_gcd(expect.get(), ra.get(), rn.get(), ctx.get());
         ASSERT_TRUE(bntest::Same(r, expect.get())) << "gcd";

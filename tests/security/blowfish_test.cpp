@@ -71,7 +71,8 @@ TEST(Blowfish, MatchesOpenSslWithSwappedHalvesOnRandomInput) {
         const Bytes plain = sectest::RandomBytes(rng, 8 * (1 + rng() % 16));
         Bytes ours = plain;
         BlowfishContext ctx = Keyed(key);
-        ASSERT_TRUE(BlowfishEncryptBuffer(&ctx, ours.data(), static_cast<std::uint32_t>(ours.size())));
+        ASSERT_TRUE(
+            BlowfishEncryptBuffer(&ctx, ours.data(), static_cast<std::uint32_t>(ours.size())));
         const Bytes ref = sectest::OpenSslEcb("BF-ECB", key, SwapWords(plain), true);
         ASSERT_FALSE(ref.empty());
         EXPECT_EQ(ToHex(ours), ToHex(SwapWords(ref))) << "key " << ToHex(key);

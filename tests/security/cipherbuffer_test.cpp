@@ -23,19 +23,19 @@ using sectest::Bytes;
 struct Cipher {
     std::string name;
     std::function<std::unique_ptr<TBlockTransformation>()> make;
-    std::function<int(TBlockTransformation&, const void*, std::uint32_t, void*, std::uint32_t)> encrypt;
-    std::function<int(TBlockTransformation&, const void*, std::uint32_t, void*, std::uint32_t)> decrypt;
+    std::function<int(TBlockTransformation&, const void*, std::uint32_t, void*, std::uint32_t)>
+        encrypt;
+    std::function<int(TBlockTransformation&, const void*, std::uint32_t, void*, std::uint32_t)>
+        decrypt;
 };
 
 template <class T>
 Cipher Make(std::string name, std::function<std::unique_ptr<T>()> make) {
     return {std::move(name), [make] { return std::unique_ptr<TBlockTransformation>(make()); },
-            [](TBlockTransformation& c, const void* in, std::uint32_t n, void* out, std::uint32_t cap) {
-                return static_cast<T&>(c).EncryptBuffer(in, n, out, cap);
-            },
-            [](TBlockTransformation& c, const void* in, std::uint32_t n, void* out, std::uint32_t cap) {
-                return static_cast<T&>(c).DecryptBuffer(in, n, out, cap);
-            }};
+            [](TBlockTransformation& c, const void* in, std::uint32_t n, void* out,
+               std::uint32_t cap) { return static_cast<T&>(c).EncryptBuffer(in, n, out, cap); },
+            [](TBlockTransformation& c, const void* in, std::uint32_t n, void* out,
+               std::uint32_t cap) { return static_cast<T&>(c).DecryptBuffer(in, n, out, cap); }};
 }
 
 const char kKey[] = "0123456789abcdef0123456789abcdef";
@@ -80,11 +80,14 @@ TEST(CipherBuffer, LengthsAndPaddingBlocks) {
         const std::uint32_t b = cipher->BlockSize();
         Bytes out(4 * b + 8);
         const Bytes one = Plain(b);
-        ASSERT_EQ(c.encrypt(*cipher, one.data(), b, out.data(), static_cast<std::uint32_t>(out.size())),
-                  static_cast<int>(b + 4));
-        EXPECT_EQ(sectest::ToHex(out.data() + b, 4), sectest::ToHex(Bytes{static_cast<std::uint8_t>(b), 0, 0, 0}));
+        ASSERT_EQ(
+            c.encrypt(*cipher, one.data(), b, out.data(), static_cast<std::uint32_t>(out.size())),
+            static_cast<int>(b + 4));
+        EXPECT_EQ(sectest::ToHex(out.data() + b, 4),
+                  sectest::ToHex(Bytes{static_cast<std::uint8_t>(b), 0, 0, 0}));
         const Bytes more = Plain(b + 1);
-        ASSERT_EQ(c.encrypt(*cipher, more.data(), b + 1, out.data(), static_cast<std::uint32_t>(out.size())),
+        ASSERT_EQ(c.encrypt(*cipher, more.data(), b + 1, out.data(),
+                            static_cast<std::uint32_t>(out.size())),
                   static_cast<int>(2 * b + 4));
         // The whole first block is the first block of the one-block buffer.
         Bytes first(b + 4);
@@ -103,7 +106,8 @@ TEST(CipherBuffer, OutputOneByteShortIsRefused) {
         Bytes out(need, 0xEE);
         EXPECT_EQ(c.encrypt(*cipher, plain.data(), b + 3, out.data(), need - 1), -1);
         EXPECT_EQ(out, Bytes(need, 0xEE));
-        EXPECT_EQ(c.encrypt(*cipher, plain.data(), b + 3, out.data(), need), static_cast<int>(need));
+        EXPECT_EQ(c.encrypt(*cipher, plain.data(), b + 3, out.data(), need),
+                  static_cast<int>(need));
     }
 }
 
@@ -116,7 +120,8 @@ TEST(CipherBuffer, InputIsNeverPaddedInPlace) {
         in.resize(2 * b, 0xEE);  // room the class could be tempted to pad into
         const Bytes before = in;
         Bytes out(2 * b + 4);
-        ASSERT_EQ(c.encrypt(*cipher, in.data(), b + 1, out.data(), 2 * b + 4), static_cast<int>(2 * b + 4));
+        ASSERT_EQ(c.encrypt(*cipher, in.data(), b + 1, out.data(), 2 * b + 4),
+                  static_cast<int>(2 * b + 4));
         EXPECT_EQ(in, before);
     }
 }
@@ -134,10 +139,13 @@ TEST(CipherBuffer, LengthFieldChecks) {
 
         Bytes cipherText(b + 4);
         const Bytes plain = Plain(b);
-        ASSERT_EQ(c.encrypt(*cipher, plain.data(), b, cipherText.data(), b + 4), static_cast<int>(b + 4));
+        ASSERT_EQ(c.encrypt(*cipher, plain.data(), b, cipherText.data(), b + 4),
+                  static_cast<int>(b + 4));
         Bytes out(b, 0xEE);
-        EXPECT_EQ(c.decrypt(*cipher, cipherText.data(), b + 3, out.data(), b), -1);  // not whole blocks
-        EXPECT_EQ(c.decrypt(*cipher, cipherText.data(), b + 4, out.data(), b - 1), -1);  // over capacity
+        EXPECT_EQ(c.decrypt(*cipher, cipherText.data(), b + 3, out.data(), b),
+                  -1);  // not whole blocks
+        EXPECT_EQ(c.decrypt(*cipher, cipherText.data(), b + 4, out.data(), b - 1),
+                  -1);  // over capacity
         EXPECT_EQ(out, Bytes(b, 0xEE));
         Bytes negative = cipherText;
         negative[b + 3] = 0x80;  // -2^31 + b
@@ -159,7 +167,8 @@ TEST(CipherBuffer, DecryptWritesNoMoreThanTheCapacity) {
         const std::uint32_t n = 2 * b - 3;
         const Bytes plain = Plain(n);
         Bytes buf(2 * b + 4);
-        ASSERT_EQ(c.encrypt(*cipher, plain.data(), n, buf.data(), 2 * b + 4), static_cast<int>(2 * b + 4));
+        ASSERT_EQ(c.encrypt(*cipher, plain.data(), n, buf.data(), 2 * b + 4),
+                  static_cast<int>(2 * b + 4));
         Bytes out(2 * b, 0xEE);
         ASSERT_EQ(c.decrypt(*cipher, buf.data(), 2 * b + 4, out.data(), n), static_cast<int>(n));
         EXPECT_EQ(Bytes(out.begin(), out.begin() + n), plain);
@@ -175,7 +184,8 @@ TEST(CipherBuffer, InPlaceRoundTrip) {
             const Bytes plain = Plain(n);
             Bytes buf = plain;
             buf.resize(n + 32);
-            const int len = c.encrypt(*cipher, buf.data(), n, buf.data(), static_cast<std::uint32_t>(buf.size()));
+            const int len = c.encrypt(*cipher, buf.data(), n, buf.data(),
+                                      static_cast<std::uint32_t>(buf.size()));
             ASSERT_GT(len, 0);
             EXPECT_EQ(c.decrypt(*cipher, buf.data(), static_cast<std::uint32_t>(len), buf.data(),
                                 static_cast<std::uint32_t>(buf.size())),
@@ -198,7 +208,8 @@ TEST(CipherBuffer, OnlyTheSameAlgorithmAndKeyDecrypt) {
             const int n = b.decrypt(*dec, buf.data(), 52, out.data(), 48);
             const bool same = n == 48 && out == plain;
             // DES and DDES share one algorithm under one key text.
-            const bool related = (a.name == "DES" || a.name == "DDES") && (b.name == "DES" || b.name == "DDES");
+            const bool related =
+                (a.name == "DES" || a.name == "DDES") && (b.name == "DES" || b.name == "DDES");
             EXPECT_EQ(same, a.name == b.name || related) << a.name << " -> " << b.name;
         }
         T3DES otherKey(3, "another key", 11);

@@ -153,8 +153,12 @@ Bytes RefDerive3(const std::string& text) {
 }
 
 TEST(DESContext, KeyTextDerivationMatchesReference) {
-    const std::string texts[] = {"", "a", "7*3-4=17.2kqmnw", std::string(24, 'x'),
-                                 "a key text longer than twenty-four characters", std::string(259, 'q')};
+    const std::string texts[] = {"",
+                                 "a",
+                                 "7*3-4=17.2kqmnw",
+                                 std::string(24, 'x'),
+                                 "a key text longer than twenty-four characters",
+                                 std::string(259, 'q')};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         DESContext ctx;
@@ -381,7 +385,9 @@ TEST(T3DES, CipherBufferOfEachMode) {
         EXPECT_EQ(ToHex(out.data(), padded), ToHex(ref));
 
         Bytes back(padded);
-        ASSERT_EQ(cipher.DecryptBuffer(out.data(), static_cast<std::uint32_t>(n), back.data(), padded), 29);
+        ASSERT_EQ(
+            cipher.DecryptBuffer(out.data(), static_cast<std::uint32_t>(n), back.data(), padded),
+            29);
         EXPECT_EQ(std::memcmp(back.data(), plain.data(), 29), 0);
     }
 }

@@ -54,7 +54,8 @@ TEST(DesEncrypt, OutputLengthsAndZeroPadding) {
 TEST(DesEncrypt, KeyIsCutOrZeroFilledTo8Bytes) {
     const Bytes data = sectest::Text("password");
     EXPECT_EQ(Encrypt(sectest::Text("0123456789"), data), Encrypt(sectest::Text("01234567"), data));
-    EXPECT_EQ(Encrypt(sectest::Text("abc"), data), Encrypt(Bytes{'a', 'b', 'c', 0, 0, 0, 0, 0}, data));
+    EXPECT_EQ(Encrypt(sectest::Text("abc"), data),
+              Encrypt(Bytes{'a', 'b', 'c', 0, 0, 0, 0, 0}, data));
     char out[16];
     int n = 16;
     ASSERT_EQ(DesEncrypt("abc", 0, "password", 0, out, &n), 0);
@@ -107,9 +108,10 @@ TEST(DesEncrypt, MatchesOpenSslOnRandomData) {
         padded.resize((data.size() + 7) / 8 * 8, 0);
         EXPECT_EQ(Encrypt(key, data), ToHex(sectest::OpenSslEcb("DES-ECB", key, padded, true)));
         Bytes back(padded.size());
-        ASSERT_EQ(DesDecrypt(key.data(), 8, sectest::OpenSslEcb("DES-ECB", key, padded, true).data(),
-                             static_cast<int>(padded.size()), back.data(), static_cast<int>(back.size())),
-                  0);
+        ASSERT_EQ(
+            DesDecrypt(key.data(), 8, sectest::OpenSslEcb("DES-ECB", key, padded, true).data(),
+                       static_cast<int>(padded.size()), back.data(), static_cast<int>(back.size())),
+            0);
         EXPECT_EQ(back, padded);
     }
 }
@@ -124,7 +126,8 @@ Bytes ToBits(const Bytes& bytes) {
 
 Bytes FromBits(const unsigned char* bits) {
     Bytes bytes(8, 0);
-    for (int i = 0; i < 64; ++i) bytes[i / 8] = static_cast<std::uint8_t>(bytes[i / 8] << 1 | bits[i]);
+    for (int i = 0; i < 64; ++i)
+        bytes[i / 8] = static_cast<std::uint8_t>(bytes[i / 8] << 1 | bits[i]);
     return bytes;
 }
 

@@ -63,7 +63,8 @@ TEST(EcCurveTable, EveryCurveMatchesOpenSsl) {
         const EcGroup* g = &c->group;
         EXPECT_EQ(EcGroupGetCurveId(g), id);
 
-        const bool binary = EC_GROUP_get_field_type(ref.get()) == NID_X9_62_characteristic_two_field;
+        const bool binary =
+            EC_GROUP_get_field_type(ref.get()) == NID_X9_62_characteristic_two_field;
         EXPECT_EQ(EcMethodGetFieldType(EcGroupGetMethod(g)), binary ? 407 : 406);
         EXPECT_EQ(EcGroupGetMethod(g), binary ? EcMethodGF2m() : EcMethodGFpMont());
 
@@ -91,8 +92,8 @@ TEST(EcCurveTable, EveryCurveMatchesOpenSsl) {
         Point r(g);
         ASSERT_TRUE(EcPointMul(g, &r, &k, nullptr, nullptr));
         SslPoint expected(EC_POINT_new(ref.get()));
-        ASSERT_TRUE(EC_POINT_mul(ref.get(), expected.get(), ToBn(k).get(), nullptr, nullptr,
-                                 ctx.get()));
+        ASSERT_TRUE(
+            EC_POINT_mul(ref.get(), expected.get(), ToBn(k).get(), nullptr, nullptr, ctx.get()));
         EXPECT_EQ(OurText(g, &r), SslText(ref.get(), expected.get()));
         EXPECT_EQ(EcPointIsOnCurve(g, &r), 1);
     }

@@ -119,7 +119,10 @@ TEST(EcPrimeField, Discriminant) {
     struct Row {
         const char *a, *b;
         int valid;
-    } rows[] = {{"0", "0", 0}, {"0", "5", 1}, {"4", "0", 1}, {"1", "1", 1},
+    } rows[] = {{"0", "0", 0},
+                {"0", "5", 1},
+                {"4", "0", 1},
+                {"1", "1", 1},
                 // 4 * (-3)^3 + 27 * 2^2 = 0
                 {"-3", "2", 0}};
     Num p("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEFFFFFFFFFFFFFFFF");  // P-192

@@ -48,14 +48,14 @@ std::vector<Num> EdgeScalars(const TBigNum& order, std::mt19937_64& rng) {
     BigNumSetWord(&out[1], 1);
     BigNumSetWord(&out[2], 2);
     BigNumCopy(&out[3], &order);
-    BigNumSubWord(&out[3], 1);  // n - 1
+    BigNumSubWord(&out[3], 1);    // n - 1
     BigNumCopy(&out[4], &order);  // n
     BigNumCopy(&out[5], &order);
-    BigNumAddWord(&out[5], 1);  // n + 1
+    BigNumAddWord(&out[5], 1);        // n + 1
     BigNumSetBit(&out[6], bits - 1);  // one bit, then zeros
     BigNumAddWord(&out[6], 1);
     for (int i = 0; i < bits - 1; ++i) BigNumSetBit(&out[7], i);  // all ones below the top
-    for (int i = 0; i < bits; i += 2) BigNumSetBit(&out[8], i);    // alternating
+    for (int i = 0; i < bits; i += 2) BigNumSetBit(&out[8], i);   // alternating
     for (int i = bits / 3; i < 2 * bits / 3; ++i) BigNumSetBit(&out[9], i);  // a run of ones
     Random(rng, bits - 1, &out[10]);
     Random(rng, bits + 37, &out[11]);  // wider than the order
@@ -72,7 +72,8 @@ std::vector<int> PrimeCurves() {
     const EcCurveEntry* table = EcCurveTable();
     for (int i = 0; i < EC_CURVE_COUNT; ++i) {
         auto c = Build(table[i].nid);
-        if (!c->built || EcMethodGetFieldType(EcGroupGetMethod(&c->group)) != EC_FIELD_PRIME) continue;
+        if (!c->built || EcMethodGetFieldType(EcGroupGetMethod(&c->group)) != EC_FIELD_PRIME)
+            continue;
         if (!ectest::ReferenceGroup(table[i].nid)) continue;
         ids.push_back(table[i].nid);
     }
@@ -90,18 +91,20 @@ struct Case {
     SslPoint refQ, expected;
     bntest::BnCtx ctx{BN_CTX_new()};
 
-    Case(int id, std::mt19937_64& rng) : curve(Build(id)), g(&curve->group), ref(ectest::ReferenceGroup(id)) {
+    Case(int id, std::mt19937_64& rng)
+        : curve(Build(id)), g(&curve->group), ref(ectest::ReferenceGroup(id)) {
         EcGroupGetOrder(g, &order);
         Random(rng, BigNumNumBits(&order) - 1, &seed);
         q = std::make_unique<Point>(g);
         r = std::make_unique<Point>(g);
         expected.reset(EC_POINT_new(ref.get()));
-        if (EcPointMul(g, q.get(), &seed, nullptr, nullptr)) refQ = ectest::ToSsl(g, q.get(), ref.get());
+        if (EcPointMul(g, q.get(), &seed, nullptr, nullptr))
+            refQ = ectest::ToSsl(g, q.get(), ref.get());
     }
     // expected = a G + b Q in OpenSSL (either scalar may be absent).
     bool Reference(const TBigNum* a, const TBigNum* b) {
-        return EC_POINT_mul(ref.get(), expected.get(), a ? ToBn(*a).get() : nullptr, b ? refQ.get() : nullptr,
-                            b ? ToBn(*b).get() : nullptr, ctx.get()) == 1;
+        return EC_POINT_mul(ref.get(), expected.get(), a ? ToBn(*a).get() : nullptr,
+                            b ? refQ.get() : nullptr, b ? ToBn(*b).get() : nullptr, ctx.get()) == 1;
     }
     std::string Ours() const { return OurText(g, r.get()); }
     std::string Theirs() const { return SslText(ref.get(), expected.get()); }
@@ -115,14 +118,17 @@ void ExpectEdgeScalarsMatch(const std::vector<int>& ids) {
         ASSERT_TRUE(c.refQ);
         for (const Num& k : EdgeScalars(c.order, rng)) {
             SCOPED_TRACE(bntest::Hex(k));
-            ASSERT_TRUE(EcPointMul(c.g, c.r.get(), &k, nullptr, nullptr) && c.Reference(&k, nullptr));
+            ASSERT_TRUE(EcPointMul(c.g, c.r.get(), &k, nullptr, nullptr) &&
+                        c.Reference(&k, nullptr));
             EXPECT_EQ(c.Ours(), c.Theirs());
-            ASSERT_TRUE(EcPointMul(c.g, c.r.get(), nullptr, c.q.get(), &k) && c.Reference(nullptr, &k));
+            ASSERT_TRUE(EcPointMul(c.g, c.r.get(), nullptr, c.q.get(), &k) &&
+                        c.Reference(nullptr, &k));
             EXPECT_EQ(c.Ours(), c.Theirs());
         }
         // The result may be the point it multiplies.
         ASSERT_TRUE(EcPointCopy(c.r.get(), c.q.get()));
-        ASSERT_TRUE(EcPointMul(c.g, c.r.get(), nullptr, c.r.get(), &c.seed) && c.Reference(nullptr, &c.seed));
+        ASSERT_TRUE(EcPointMul(c.g, c.r.get(), nullptr, c.r.get(), &c.seed) &&
+                    c.Reference(nullptr, &c.seed));
         EXPECT_EQ(c.Ours(), c.Theirs());
     }
 }

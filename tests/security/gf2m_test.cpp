@@ -154,16 +154,17 @@ TEST(Gf2m, CarryLessWordProduct) {
 // for wide random fields up to the largest the records allow.
 TEST(Gf2m, AgreesWithReferenceOverRandomOperands) {
     std::vector<std::vector<int>> fields = {
-        {163, 7, 6, 3, 0},  {193, 15, 0},     {233, 74, 0},   {239, 36, 0},
-        {257, 12, 0},       {283, 12, 7, 5, 0}, {409, 87, 0}, {571, 10, 5, 2, 0},
-        {4, 1, 0},          {8, 4, 3, 1, 0},  {64, 4, 3, 1, 0}, {32, 7, 3, 2, 0}};
+        {163, 7, 6, 3, 0}, {193, 15, 0},       {233, 74, 0},     {239, 36, 0},
+        {257, 12, 0},      {283, 12, 7, 5, 0}, {409, 87, 0},     {571, 10, 5, 2, 0},
+        {4, 1, 0},         {8, 4, 3, 1, 0},    {64, 4, 3, 1, 0}, {32, 7, 3, 2, 0}};
     bntest::Operands ops(2718);
     for (int i = 0; i < 6; ++i) {
         // Random pentanomials and trinomials, irreducible or not.
         int m = 600 + ops.Below(4160 - 600);
         std::vector<int> terms = {m};
         int count = ops.Coin() ? 1 : 3;
-        for (int k = 0; k < count; ++k) terms.push_back(m - 1 - ops.Below(m - 1) - (k == 0 ? 0 : 0));
+        for (int k = 0; k < count; ++k)
+            terms.push_back(m - 1 - ops.Below(m - 1) - (k == 0 ? 0 : 0));
         std::sort(terms.begin() + 1, terms.end(), std::greater<int>());
         terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
         terms.push_back(0);
@@ -190,8 +191,8 @@ TEST(Gf2m, AgreesWithReferenceOverRandomOperands) {
             ops.Bits(&e, ops.Below(wide ? 12 : 200));
             BigNumInit(&r);
             Bn ra = ToBn(a), rb = ToBn(b), re = ToBn(e), expect = bntest::NewBn();
-            SCOPED_TRACE("m " + std::to_string(m) + " round " + std::to_string(round) + " a=" +
-                         Hex(ra.get()) + " b=" + Hex(rb.get()));
+            SCOPED_TRACE("m " + std::to_string(m) + " round " + std::to_string(round) +
+                         " a=" + Hex(ra.get()) + " b=" + Hex(rb.get()));
             ASSERT_EQ(Gf2mModArr(&r, &a, list.data()), 1);
             BN_GF2m_mod_arr(expect.get(), ra.get(), list.data());
             ASSERT_TRUE(bntest::Same(r, expect.get())) << "mod";

@@ -42,7 +42,8 @@ const char* const kAbc[9] = {
 };
 
 TEST(THashRender, AbcGivesTheStandardDigestOfEachType) {
-    for (int type = 0; type <= 8; ++type) EXPECT_EQ(DigestOf(type, "abc"), kAbc[type]) << "type " << type;
+    for (int type = 0; type <= 8; ++type)
+        EXPECT_EQ(DigestOf(type, "abc"), kAbc[type]) << "type " << type;
 }
 
 TEST(THashRender, DigestSizes) {
@@ -72,8 +73,8 @@ TEST(THashRender, UnknownTypeAndUnsetModule) {
 }
 
 TEST(THashRender, DisplayNames) {
-    const char* const names[9] = {"MD2", "MD5", "SHA", "SHA1(160)", "SHA-224", "SHA-256",
-                                  "SHA-384", "SHA-512", "SM3"};
+    const char* const names[9] = {"MD2",     "MD5",     "SHA",     "SHA1(160)", "SHA-224",
+                                  "SHA-256", "SHA-384", "SHA-512", "SM3"};
     THashRender h;
     for (int type = 0; type <= 8; ++type) {
         h.SetHashType(type);
@@ -100,7 +101,8 @@ TEST(THashRender, TwoUpdatesAppendOnlyForTheFirstThreeTypes) {
 
 TEST(THashRender, FinalTwice) {
     // Digests of the empty message: RFC 1319, RFC 1321, FIPS 180.
-    const char* const empty[3] = {"8350E5A3E24C153DF2275C9F80692773", "D41D8CD98F00B204E9800998ECF8427E",
+    const char* const empty[3] = {"8350E5A3E24C153DF2275C9F80692773",
+                                  "D41D8CD98F00B204E9800998ECF8427E",
                                   "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"};
     for (int type = 0; type <= 8; ++type) {
         SCOPED_TRACE(type);
@@ -167,8 +169,10 @@ TEST(THashRender, Fips180Vectors) {
         {3, k448, "84983E441C3BD26EBAAE4AA1F95129E5E54670F1"},
         {4, k448, "75388B16512776CC5DBA5DA1FD890150B0C6455CB4F58B1952522525"},
         {5, k448, "248D6A61D20638B8E5C026930C3E6039A33CE45964FF2167F6ECEDD419DB06C1"},
-        {6, k896, "09330C33F71147E83D192FC782CD1B4753111B173B3B05D22FA08086E3B0F712FCC7C71A557E2DB966C3E9FA91746039"},
-        {7, k896, "8E959B75DAE313DA8CF4F72814FC143F8F7779C6EB9F7FA17299AEADB6889018501D289E4900F7E4331B99DEC4B5433AC7D329EEB6DD26545E96E55B874BE909"},
+        {6, k896,
+         "09330C33F71147E83D192FC782CD1B4753111B173B3B05D22FA08086E3B0F712FCC7C71A557E2DB966C3E9FA91746039"},
+        {7, k896,
+         "8E959B75DAE313DA8CF4F72814FC143F8F7779C6EB9F7FA17299AEADB6889018501D289E4900F7E4331B99DEC4B5433AC7D329EEB6DD26545E96E55B874BE909"},
     };
     for (const LongVector& v : vectors) EXPECT_EQ(DigestOf(v.type, v.message), v.digest) << v.type;
 }
@@ -198,17 +202,20 @@ TEST(THashRender, Md2Vectors) {
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "D5976F79D83D3A0DC9806C3C66F3EFD8"},
     };
-    for (const auto& [message, digest] : vectors) EXPECT_EQ(DigestOf(0, message), digest) << message;
+    for (const auto& [message, digest] : vectors)
+        EXPECT_EQ(DigestOf(0, message), digest) << message;
 }
 
 TEST(THashRender, MatchesOpenSslOnRandomMessages) {
-    const char* names[9] = {nullptr, "MD5", "SHA1", "SHA1", "SHA224", "SHA256", "SHA384", "SHA512", nullptr};
+    const char* names[9] = {nullptr,  "MD5",    "SHA1",   "SHA1", "SHA224",
+                            "SHA256", "SHA384", "SHA512", nullptr};
     std::mt19937 rng(4665);
     for (int type = 1; type <= 7; ++type) {
         for (int i = 0; i < 40; ++i) {
             const std::size_t n = i < 20 ? rng() % 300 : 100 + rng() % 3000;
             const Bytes m = sectest::RandomBytes(rng, n);
-            EXPECT_EQ(DigestOf(type, std::string(m.begin(), m.end())), ToHex(sectest::OpenSslDigest(names[type], m)))
+            EXPECT_EQ(DigestOf(type, std::string(m.begin(), m.end())),
+                      ToHex(sectest::OpenSslDigest(names[type], m)))
                 << "type " << type << " length " << n;
         }
     }
@@ -229,7 +236,8 @@ TEST(THashRender, StreamingTypesInRandomPiecesAndOffsets) {
             std::size_t pos = 0;
             while (pos < whole.size()) {
                 const std::size_t piece = std::min<std::size_t>(whole.size() - pos, rng() % 150);
-                ASSERT_TRUE(h.Update(shifted.data() + offset + pos, static_cast<std::uint32_t>(piece)));
+                ASSERT_TRUE(
+                    h.Update(shifted.data() + offset + pos, static_cast<std::uint32_t>(piece)));
                 pos += piece;
             }
             EXPECT_EQ(Digest(h), DigestOf(type, std::string(whole.begin(), whole.end())));

@@ -38,7 +38,8 @@ TEST(BlowfishHex, DigitsAreTheCipherOfTheZeroPaddedText) {
     ASSERT_TRUE(BlowfishEncryptToHex("password", out, sizeof out, &ctx));
     Bytes padded = sectest::Text("password");
     padded.resize(16, 0);
-    const Bytes ref = sectest::OpenSslEcb("BF-ECB", sectest::Text(key), sectest::SwapWords(padded), true);
+    const Bytes ref =
+        sectest::OpenSslEcb("BF-ECB", sectest::Text(key), sectest::SwapWords(padded), true);
     EXPECT_EQ(std::string(out), ToHex(sectest::SwapWords(ref)));
 }
 

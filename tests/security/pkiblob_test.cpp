@@ -159,7 +159,7 @@ Rsa2Pair Generate(int bits) {
 }
 
 Bytes Envelope(int (*op)(unsigned char*, int*, const unsigned char*, int, const unsigned char*),
-          const Bytes& in, const std::vector<unsigned char>& blob, int capacity = 2048) {
+               const Bytes& in, const std::vector<unsigned char>& blob, int capacity = 2048) {
     Bytes out(static_cast<size_t>(capacity), 0xEE);
     int length = capacity;
     if (op(out.data(), &length, in.data(), static_cast<int>(in.size()), blob.data()) != 0) {
@@ -202,15 +202,17 @@ TEST(PkiRsa2, EnvelopesOfA512BitKey) {
 
     Bytes exact(64, 'q');
     EXPECT_EQ(Envelope(PkiRsa2PublicEncrypt, exact, pair.pub).size(), 64u);
-    EXPECT_EQ(Envelope(PkiRsa2PrivateDecrypt, Envelope(PkiRsa2PublicEncrypt, exact, pair.pub), pair.priv),
-              exact);
+    EXPECT_EQ(
+        Envelope(PkiRsa2PrivateDecrypt, Envelope(PkiRsa2PublicEncrypt, exact, pair.pub), pair.priv),
+        exact);
 
     // A zero byte ends the text of its block.
     Bytes withZero = text;
     withZero[10] = 0;
     Bytes expected(text.begin(), text.begin() + 10);
     expected.insert(expected.end(), text.begin() + 64, text.end());
-    EXPECT_EQ(Envelope(PkiRsa2PrivateDecrypt, Envelope(PkiRsa2PublicEncrypt, withZero, pair.pub), pair.priv),
+    EXPECT_EQ(Envelope(PkiRsa2PrivateDecrypt, Envelope(PkiRsa2PublicEncrypt, withZero, pair.pub),
+                       pair.priv),
               expected);
 }
 

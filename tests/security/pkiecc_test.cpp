@@ -107,7 +107,8 @@ TEST(PkiEcc, OneByteTakesOneBlockWithAnEmptySecondHalf) {
     BigNumInit(&n);
     while (used < static_cast<int>(c.size())) {
         int length = 0;
-        ASSERT_EQ(PkiReadBlobNumber(&n, &length, c.data() + used, static_cast<int>(c.size()) - used), 0);
+        ASSERT_EQ(
+            PkiReadBlobNumber(&n, &length, c.data() + used, static_cast<int>(c.size()) - used), 0);
         used += length;
         ++count;
     }
@@ -190,8 +191,9 @@ TEST(PkiEcc, SignedEnvelopes) {
     BigNumInit(&n);
     while (used < static_cast<int>(env.size())) {
         int length = 0;
-        ASSERT_EQ(PkiReadBlobNumber(&n, &length, env.data() + used,
-                                    static_cast<int>(env.size()) - used), 0);
+        ASSERT_EQ(
+            PkiReadBlobNumber(&n, &length, env.data() + used, static_cast<int>(env.size()) - used),
+            0);
         used += length;
         ++count;
     }
@@ -209,7 +211,8 @@ TEST(PkiEcc, SignedEnvelopes) {
     longer[0] = 0xFF;
     longer[3] = 0x7F;
     EXPECT_FALSE(Apply(PkiEccVerifyEnvelope, longer, pair.pub, &back, 200));
-    EXPECT_FALSE(Apply(PkiEccVerifyEnvelope, Bytes(env.begin(), env.end() - 1), pair.pub, &back, 128));
+    EXPECT_FALSE(
+        Apply(PkiEccVerifyEnvelope, Bytes(env.begin(), env.end() - 1), pair.pub, &back, 128));
     // Another key's signatures do not pass.
     Pair other = PkieccGenerate(224);
     EXPECT_FALSE(Apply(PkiEccVerifyEnvelope, env, other.pub, &back, 128));

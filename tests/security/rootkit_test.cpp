@@ -56,8 +56,10 @@ TEST(CSandBox, PutGetAndCheck) {
 
 TEST(CSandBox, EverySlotKeepsItsOwnText) {
     ProbedSandBox box;
-    const std::string texts[4] = {std::string(4079, 'a'), "", std::string(300, 'c'), std::string(71, 'd')};
-    for (int slot = 0; slot < 4; ++slot) ASSERT_TRUE(box.PutData(slot, texts[slot].c_str())) << slot;
+    const std::string texts[4] = {std::string(4079, 'a'), "", std::string(300, 'c'),
+                                  std::string(71, 'd')};
+    for (int slot = 0; slot < 4; ++slot)
+        ASSERT_TRUE(box.PutData(slot, texts[slot].c_str())) << slot;
     for (int slot = 0; slot < 4; ++slot) {
         EXPECT_EQ(Get(box, slot), texts[slot]) << slot;
         EXPECT_TRUE(box.CheckData(slot, texts[slot].c_str(), false)) << slot;
@@ -168,7 +170,8 @@ TEST(CSandBox, LayoutStaysInsideTheBlock) {
         EXPECT_LE(base, 999u);
         EXPECT_EQ(base % 2, 1u);
         EXPECT_LE(box.TextOffset(3) + 72, 16384u);
-        for (int slot = 0; slot < 3; ++slot) EXPECT_LE(box.TextOffset(slot) + 4080, box.SlotOffset(slot + 1));
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_LE(box.TextOffset(slot) + 4080, box.SlotOffset(slot + 1));
         ASSERT_TRUE(box.PutData(3, std::string(71, 'z').c_str()));
         EXPECT_EQ(Get(box, 3), std::string(71, 'z'));
     }

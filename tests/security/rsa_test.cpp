@@ -92,8 +92,12 @@ Bytes OpenSsl(EVP_PKEY* key, Op op, int padding, const Bytes& in) {
     size_t n = 1024;
     Bytes out(n);
     switch (op) {
-        case Op::Encrypt: ok = EVP_PKEY_encrypt(ctx.get(), out.data(), &n, in.data(), in.size()); break;
-        case Op::Decrypt: ok = EVP_PKEY_decrypt(ctx.get(), out.data(), &n, in.data(), in.size()); break;
+        case Op::Encrypt:
+            ok = EVP_PKEY_encrypt(ctx.get(), out.data(), &n, in.data(), in.size());
+            break;
+        case Op::Decrypt:
+            ok = EVP_PKEY_decrypt(ctx.get(), out.data(), &n, in.data(), in.size());
+            break;
         case Op::Sign: ok = EVP_PKEY_sign(ctx.get(), out.data(), &n, in.data(), in.size()); break;
         case Op::Recover:
             ok = EVP_PKEY_verify_recover(ctx.get(), out.data(), &n, in.data(), in.size());

@@ -48,8 +48,8 @@ TEST(TRC2, Rfc2268Vectors) {
         {64, "88BCA90E90875A", "0000000000000000", "6CCF4308974C267F"},
         {64, "88BCA90E90875A7F0F79C384627BAFB2", "0000000000000000", "1A807D272BBE5DB1"},
         {128, "88BCA90E90875A7F0F79C384627BAFB2", "0000000000000000", "2269552AB0F85CA6"},
-        {129, "88BCA90E90875A7F0F79C384627BAFB216F80A6F85920584C42FCEB0BE255DAF1E", "0000000000000000",
-         "5B78D3A43DFFF1F1"},
+        {129, "88BCA90E90875A7F0F79C384627BAFB216F80A6F85920584C42FCEB0BE255DAF1E",
+         "0000000000000000", "5B78D3A43DFFF1F1"},
     };
     for (const Rc2Vector& v : vectors) {
         SCOPED_TRACE(v.key);
@@ -67,7 +67,8 @@ TEST(TRC2, MatchesOpenSslWithFullEffectiveBits) {
         const Bytes plain = sectest::RandomBytes(rng, 8 * (1 + rng() % 8));
         TRC2 c(key.data(), static_cast<int>(key.size()), 1024);
         Bytes ours(plain.size());
-        for (std::size_t pos = 0; pos < plain.size(); pos += 8) c.EncryptBlock(plain.data() + pos, ours.data() + pos);
+        for (std::size_t pos = 0; pos < plain.size(); pos += 8)
+            c.EncryptBlock(plain.data() + pos, ours.data() + pos);
         const Bytes ref = sectest::OpenSslEcb("RC2-ECB", key, plain, true, 1024);
         ASSERT_FALSE(ref.empty());
         EXPECT_EQ(ToHex(ours), ToHex(ref)) << ToHex(key);
@@ -174,8 +175,8 @@ TEST(TIDEA, RandomRoundTrips) {
         TIDEA c(key.data(), 16);
         const Bytes plain = sectest::RandomBytes(rng, 1 + rng() % 100);
         Bytes buf(plain.size() + 12);
-        const int n = c.EncryptBuffer(plain.data(), static_cast<std::uint32_t>(plain.size()), buf.data(),
-                                      static_cast<std::uint32_t>(buf.size()));
+        const int n = c.EncryptBuffer(plain.data(), static_cast<std::uint32_t>(plain.size()),
+                                      buf.data(), static_cast<std::uint32_t>(buf.size()));
         ASSERT_GT(n, 0);
         Bytes back(buf.size());
         ASSERT_EQ(c.DecryptBuffer(buf.data(), static_cast<std::uint32_t>(n), back.data(),
@@ -191,8 +192,10 @@ TEST(TSM4, StandardExampleWithReversedWords) {
     const Bytes std = FromHex("0123456789ABCDEFFEDCBA9876543210");
     const Bytes key = sectest::SwapWords(std);
     TSM4 c(key.data(), 16);
-    EXPECT_EQ(EncryptOne(c, key), ToHex(sectest::SwapWords(FromHex("681EDF34D206965E86B3E94F536E4246"))));
-    EXPECT_EQ(DecryptOne(c, sectest::SwapWords(FromHex("681EDF34D206965E86B3E94F536E4246"))), ToHex(key));
+    EXPECT_EQ(EncryptOne(c, key),
+              ToHex(sectest::SwapWords(FromHex("681EDF34D206965E86B3E94F536E4246"))));
+    EXPECT_EQ(DecryptOne(c, sectest::SwapWords(FromHex("681EDF34D206965E86B3E94F536E4246"))),
+              ToHex(key));
 }
 
 TEST(TSM4, MatchesOpenSslWithWordsSwapped) {
@@ -202,8 +205,10 @@ TEST(TSM4, MatchesOpenSslWithWordsSwapped) {
         const Bytes plain = sectest::RandomBytes(rng, 16 * (1 + rng() % 6));
         TSM4 c(key.data(), 16);
         Bytes ours(plain.size());
-        for (std::size_t pos = 0; pos < plain.size(); pos += 16) c.EncryptBlock(plain.data() + pos, ours.data() + pos);
-        const Bytes ref = sectest::OpenSslEcb("SM4-ECB", sectest::SwapWords(key), sectest::SwapWords(plain), true);
+        for (std::size_t pos = 0; pos < plain.size(); pos += 16)
+            c.EncryptBlock(plain.data() + pos, ours.data() + pos);
+        const Bytes ref = sectest::OpenSslEcb("SM4-ECB", sectest::SwapWords(key),
+                                              sectest::SwapWords(plain), true);
         ASSERT_FALSE(ref.empty());
         EXPECT_EQ(ToHex(ours), ToHex(sectest::SwapWords(ref)));
     }

@@ -43,17 +43,37 @@ Bytes EncryptDirect(int type, const std::string& key, const Bytes& plain) {
     const auto cap = static_cast<std::uint32_t>(out.size());
     int written = -1;
     switch (type) {
-    case 0:
-    case 1: written = TRC2(key.data(), len, 1024).EncryptBuffer(plain.data(), n, out.data(), cap); break;
-    case 2: written = TRC5(key.data(), len, 12).EncryptBuffer(plain.data(), n, out.data(), cap); break;
-    case 3: written = TRC6(key.data(), len, 20).EncryptBuffer(plain.data(), n, out.data(), cap); break;
-    case 4: written = TIDEA(key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap); break;
-    case 5: written = T3DES(3, key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap); break;
-    case 6: written = T3DES(2, key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap); break;
-    case 7: written = T3DES(1, key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap); break;
-    case 8: written = T3DES(0, key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap); break;
-    case 9: written = TBLOWFIS(key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap); break;
-    case 10: written = TSM4(key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap); break;
+        case 0:
+        case 1:
+            written = TRC2(key.data(), len, 1024).EncryptBuffer(plain.data(), n, out.data(), cap);
+            break;
+        case 2:
+            written = TRC5(key.data(), len, 12).EncryptBuffer(plain.data(), n, out.data(), cap);
+            break;
+        case 3:
+            written = TRC6(key.data(), len, 20).EncryptBuffer(plain.data(), n, out.data(), cap);
+            break;
+        case 4:
+            written = TIDEA(key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap);
+            break;
+        case 5:
+            written = T3DES(3, key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap);
+            break;
+        case 6:
+            written = T3DES(2, key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap);
+            break;
+        case 7:
+            written = T3DES(1, key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap);
+            break;
+        case 8:
+            written = T3DES(0, key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap);
+            break;
+        case 9:
+            written = TBLOWFIS(key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap);
+            break;
+        case 10:
+            written = TSM4(key.data(), len).EncryptBuffer(plain.data(), n, out.data(), cap);
+            break;
     }
     out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
     return out;
@@ -82,7 +102,8 @@ TEST(TSessionRender, DistinctTypesGiveDistinctBuffers) {
     const Bytes plain = sectest::Text("the same text for every type");
     for (int a = 0; a <= 10; ++a) {
         for (int b = a + 1; b <= 10; ++b) {
-            const bool same = EncryptWith(a, kSessionrenderKey, plain) == EncryptWith(b, kSessionrenderKey, plain);
+            const bool same = EncryptWith(a, kSessionrenderKey, plain) ==
+                              EncryptWith(b, kSessionrenderKey, plain);
             // Types 0 and 1 are one cipher; DES and DDES agree on a fresh key.
             EXPECT_EQ(same, (a == 0 && b == 1) || (a == 7 && b == 8)) << a << " " << b;
         }
@@ -144,8 +165,10 @@ TEST(TSessionRender, BlockOperationsOfOtherTypes) {
         ASSERT_TRUE(r.EncryptBlock(plain.data(), c.data()));
         ASSERT_TRUE(r.DecryptBlock(c.data(), p.data()));
         const std::size_t b = r.BlockSize();
-        EXPECT_NE(Bytes(c.begin(), c.begin() + static_cast<long>(b)), Bytes(plain.begin(), plain.begin() + static_cast<long>(b)));
-        EXPECT_EQ(Bytes(p.begin(), p.begin() + static_cast<long>(b)), Bytes(plain.begin(), plain.begin() + static_cast<long>(b)));
+        EXPECT_NE(Bytes(c.begin(), c.begin() + static_cast<long>(b)),
+                  Bytes(plain.begin(), plain.begin() + static_cast<long>(b)));
+        EXPECT_EQ(Bytes(p.begin(), p.begin() + static_cast<long>(b)),
+                  Bytes(plain.begin(), plain.begin() + static_cast<long>(b)));
     }
 }
 
@@ -206,11 +229,13 @@ TEST(TSessionRender, SeparateOutputBuffer) {
 }
 
 TEST(TSessionRender, DisplayNames) {
-    const char* const names[11] = {"RC2", "RC4", "RC5", "RC6", "IDEA", "D3DES", "D2DES", "DDES", "DES", "BLOWFIS"};
+    const char* const names[11] = {"RC2",   "RC4",   "RC5",  "RC6", "IDEA",
+                                   "D3DES", "D2DES", "DDES", "DES", "BLOWFIS"};
     TSessionRender r;
     for (int type = 0; type < 10; ++type) {
         r.SetCipherType(type);
-        EXPECT_EQ(std::string(r.GetCipherName()), std::string(names[type]) + "\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8");
+        EXPECT_EQ(std::string(r.GetCipherName()),
+                  std::string(names[type]) + "\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8");
     }
     r.SetCipherType(10);
     EXPECT_STREQ(r.GetCipherName(), "SM4\xCB\xE3\xB7\xA8");

@@ -24,7 +24,8 @@ std::vector<unsigned char> Padded(const std::string& message) {
     out.push_back(0x80);
     while (out.size() % 64 != 56) out.push_back(0);
     const std::uint64_t bits = std::uint64_t(message.size()) * 8;
-    for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(bits >> shift));
+    for (int shift = 56; shift >= 0; shift -= 8)
+        out.push_back(static_cast<unsigned char>(bits >> shift));
     return out;
 }
 
@@ -80,7 +81,8 @@ const std::vector<KnownAnswer>& KnownAnswers() {
 
 TEST(ShaCompress, PortablePathsGiveTheStandardDigests) {
     for (const KnownAnswer& answer : KnownAnswers()) {
-        EXPECT_EQ(Sha1Of(SHA1CompressBlocksPortable, answer.message), answer.sha1) << answer.message.size();
+        EXPECT_EQ(Sha1Of(SHA1CompressBlocksPortable, answer.message), answer.sha1)
+            << answer.message.size();
         EXPECT_EQ(Sha256Of(security::Sha256CompressBlocksPortable, answer.message), answer.sha256)
             << answer.message.size();
     }

@@ -24,7 +24,9 @@ struct SmallrsaCtxFree {
     void operator()(BN_CTX* c) const { BN_CTX_free(c); }
 };
 
-Bn FromBytes(const unsigned char* p, std::size_t n) { return Bn(BN_bin2bn(p, static_cast<int>(n), nullptr)); }
+Bn FromBytes(const unsigned char* p, std::size_t n) {
+    return Bn(BN_bin2bn(p, static_cast<int>(n), nullptr));
+}
 
 Bn FromDigits(const MpDigit* a, unsigned int digits) {
     std::vector<unsigned char> bytes(4 * digits);
@@ -76,7 +78,8 @@ TEST(SmallMp, ArithmeticMatchesOpenSslBignum) {
         std::vector<MpDigit> q(2 * digits), r(digits);
         MpDiv(q.data(), r.data(), dividend.data(), 2 * digits, c.data(), digits);
         Bn qe(BN_new()), re(BN_new());
-        BN_div(qe.get(), re.get(), FromDigits(dividend.data(), 2 * digits).get(), cb.get(), ctx.get());
+        BN_div(qe.get(), re.get(), FromDigits(dividend.data(), 2 * digits).get(), cb.get(),
+               ctx.get());
         EXPECT_TRUE(Same(FromDigits(q.data(), 2 * digits).get(), qe.get())) << i;
         EXPECT_TRUE(Same(FromDigits(r.data(), digits).get(), re.get())) << i;
 
@@ -189,8 +192,10 @@ TEST(SmallRsa, SizesOutsideTheRangeAreRefused) {
     EXPECT_EQ(SmallRsaGenerateKeys(SMALLRSA_MIN_BITS - 1, 0, &pub, &priv), 1031);
     EXPECT_EQ(SmallRsaGenerateKeysAlt(1025, 0, &pub, &priv), 1031);
     EXPECT_EQ(SmallRsaGenerateKeysAlt(SMALLRSA_ALT_MIN_BITS - 1, 0, &pub, &priv), 1031);
-    for (std::size_t i = 0; i < sizeof pub; ++i) ASSERT_EQ(reinterpret_cast<unsigned char*>(&pub)[i], 0xAB);
-    for (std::size_t i = 0; i < sizeof priv; ++i) ASSERT_EQ(reinterpret_cast<unsigned char*>(&priv)[i], 0xAB);
+    for (std::size_t i = 0; i < sizeof pub; ++i)
+        ASSERT_EQ(reinterpret_cast<unsigned char*>(&pub)[i], 0xAB);
+    for (std::size_t i = 0; i < sizeof priv; ++i)
+        ASSERT_EQ(reinterpret_cast<unsigned char*>(&priv)[i], 0xAB);
 }
 
 TEST(SmallRsa, Key512Bits) {

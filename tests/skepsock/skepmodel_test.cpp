@@ -271,9 +271,7 @@ TEST_F(KeyStoreTest, CertificatesVerifyByNameWithoutRegardToCase) {
 // key it names (a 521-bit curve point in 8 bytes) sent the key readers past
 // the record. The record is handed out in a slot of the full size.
 TEST_F(KeyStoreTest, ACertificateCutShortIsReadWithinItsSlot) {
-    const struct {
-        int nType, nIndex;
-    } keys[] = {{1, 4}, {2, 4}, {3, 2}, {4, 4}};
+    const struct { int nType, nIndex; } keys[] = {{1, 4}, {2, 4}, {3, 2}, {4, 4}};
     for (const auto& key : keys) {
         SCOPED_TRACE(key.nType);
         BYTE pub[1024], priv[3072];
@@ -282,17 +280,20 @@ TEST_F(KeyStoreTest, ACertificateCutShortIsReadWithinItsSlot) {
         const auto cert = clibMakeCertificate(key.nType, 7, pub, 8);
         int nType = -1, nHash = -1;
         std::vector<BYTE> record;
-        ASSERT_TRUE(clibParseCertificate(cert.data(), static_cast<int>(cert.size()), &nType, &nHash, &record));
+        ASSERT_TRUE(clibParseCertificate(cert.data(), static_cast<int>(cert.size()), &nType, &nHash,
+                                         &record));
         EXPECT_EQ(nType, key.nType);
         ASSERT_EQ(record.size(), static_cast<size_t>(kSkepPublicSlot));
         EXPECT_TRUE(std::equal(record.begin(), record.begin() + 8, pub));
         EXPECT_TRUE(std::all_of(record.begin() + 8, record.end(), [](BYTE b) { return b == 0; }));
 
-        WriteBufferToFile(dir_.file("short.pfx").c_str(), cert.data(), static_cast<DWORD>(cert.size()));
+        WriteBufferToFile(dir_.file("short.pfx").c_str(), cert.data(),
+                          static_cast<DWORD>(cert.size()));
         ASSERT_EQ(model_.LoadPfxFiles((dir_.path() + "/").c_str()), 1);
         const BYTE data[] = "server public key bytes";
         BYTE signature[512];
-        const int length = TPKI::Sign(data, sizeof(data), signature, sizeof(signature), key.nType, priv, 7, false);
+        const int length =
+            TPKI::Sign(data, sizeof(data), signature, sizeof(signature), key.nType, priv, 7, false);
         ASSERT_GT(length, 0);
         EXPECT_FALSE(model_.VerifyByCertName("short", data, sizeof(data), signature, length));
     }

@@ -263,7 +263,8 @@ TEST_F(SkepPeerTest, AnAnswerAfterTheTimeOutIsDroppedAndCompletesNothing) {
         if (!ReadFrame(fd, frame)) return;
         // Time-outs are checked once a second: well after the first check.
         kivtest::SleepMs(1500);
-        if (!WriteAll(fd, MakeFrame(frame.id, static_cast<std::uint16_t>(frame.func + 1), "late"))) return;
+        if (!WriteAll(fd, MakeFrame(frame.id, static_cast<std::uint16_t>(frame.func + 1), "late")))
+            return;
         ReverseServer(fd);
     });
     auto* job = new RecordingJob(&model_);

@@ -47,8 +47,7 @@ public:
 
     // nBacklog is the listen queue; the accept thread runs unless bAccept
     // is false (a listener that never accepts).
-    explicit LoopbackServer(Handler handler, int nBacklog = 16, bool bAccept = true)
-        : handler_(std::move(handler)) {
+    explicit LoopbackServer(Handler handler, int nBacklog = 16, bool bAccept = true) : handler_(std::move(handler)) {
         listen_ = ListenOnLoopback(nBacklog, &port_);
         if (bAccept) accepter_ = std::thread([this] { AcceptLoop(); });
     }

@@ -49,8 +49,7 @@ inline void Socks5Proxy(int fd, ProxyScript* script) {
         kivtest::WriteAll(fd, std::string("\x05\x02", 2));
         std::string ver, ulen, user, plen, password;
         if (!kivtest::ReadExact(fd, ver, 1) || ver[0] != 1 || !kivtest::ReadExact(fd, ulen, 1) ||
-            !kivtest::ReadExact(fd, user, static_cast<unsigned char>(ulen[0])) ||
-            !kivtest::ReadExact(fd, plen, 1) ||
+            !kivtest::ReadExact(fd, user, static_cast<unsigned char>(ulen[0])) || !kivtest::ReadExact(fd, plen, 1) ||
             !kivtest::ReadExact(fd, password, static_cast<unsigned char>(plen[0]))) {
             return;
         }
@@ -66,9 +65,7 @@ inline void Socks5Proxy(int fd, ProxyScript* script) {
         kivtest::WriteAll(fd, std::string("\x05\x00", 2));
     }
     std::string request, address, port;
-    if (!kivtest::ReadExact(fd, request, 4) ||
-        request.substr(0, 3) != std::string("\x05\x01\x00", 3))
-        return;
+    if (!kivtest::ReadExact(fd, request, 4) || request.substr(0, 3) != std::string("\x05\x01\x00", 3)) return;
     std::string host;
     if (request[3] == 1) {
         if (!kivtest::ReadExact(fd, address, 4)) return;
@@ -88,9 +85,9 @@ inline void Socks5Proxy(int fd, ProxyScript* script) {
     if (!kivtest::ReadExact(fd, port, 2)) return;
     {
         std::lock_guard<std::mutex> guard(script->lock);
-        script->target = host + ":" +
-                         std::to_string((static_cast<unsigned char>(port[0]) << 8) |
-                                        static_cast<unsigned char>(port[1]));
+        script->target =
+            host + ":" +
+            std::to_string((static_cast<unsigned char>(port[0]) << 8) | static_cast<unsigned char>(port[1]));
     }
     kivtest::WriteAll(fd, std::string("\x05\x00\x00\x01\x7F\x00\x00\x01", 8) + Port16(1080));
     Echo(fd);
@@ -132,12 +129,12 @@ inline void Socks4Proxy(int fd, ProxyScript* script) {
     while (recv(fd, &c, 1, 0) == 1 && c != '\0') user.push_back(c);
     {
         std::lock_guard<std::mutex> guard(script->lock);
-        script->target = std::to_string(static_cast<unsigned char>(request[4])) + "." +
-                         std::to_string(static_cast<unsigned char>(request[5])) + "." +
-                         std::to_string(static_cast<unsigned char>(request[6])) + "." +
-                         std::to_string(static_cast<unsigned char>(request[7])) + ":" +
-                         std::to_string((static_cast<unsigned char>(request[2]) << 8) |
-                                        static_cast<unsigned char>(request[3]));
+        script->target =
+            std::to_string(static_cast<unsigned char>(request[4])) + "." +
+            std::to_string(static_cast<unsigned char>(request[5])) + "." +
+            std::to_string(static_cast<unsigned char>(request[6])) + "." +
+            std::to_string(static_cast<unsigned char>(request[7])) + ":" +
+            std::to_string((static_cast<unsigned char>(request[2]) << 8) | static_cast<unsigned char>(request[3]));
         script->authSeen = user;
     }
     bool ok = script->user.empty() || user == script->user;

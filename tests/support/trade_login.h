@@ -54,8 +54,8 @@ inline QVariantMap LogInOnNewSession(SessionMgrBridge& bridge, const TradeLogin&
     bridge.TCJYSetBranchID(8, nID);
     bridge.TCJYSetCliType(QStringLiteral("39"), nID);
     const std::optional<std::string> text = LoginText(login);
-    SessionCallParam onAnswer{&receiver, [&](const QVariant& answer, const QVariant&) { answers.push_back(answer.toMap()); },
-                              QVariant()};
+    SessionCallParam onAnswer{
+        &receiver, [&](const QVariant& answer, const QVariant&) { answers.push_back(answer.toMap()); }, QVariant()};
     const bool answered = text && bridge.TCJYCall5xHCheck(100, QString::fromStdString(*text), nID, onAnswer) &&
                           QTest::qWaitFor([&] { return !answers.empty(); }, nWaitMs);
     bridge.TCJYSessionQuit(nID);

@@ -97,8 +97,9 @@ TEST(TAConfig, DefaultsAndBrokenText) {
     EXPECT_EQ(config.m_tcapi.m_nLocaleCodePage, 936);
     EXPECT_TRUE(config.m_clusters.empty());
 
-    const std::string good = "<R><TAEngine><ClusterGroup><Cluster ID=\"1\"/></ClusterGroup>"
-                             "</TAEngine></R>";
+    const std::string good =
+        "<R><TAEngine><ClusterGroup><Cluster ID=\"1\"/></ClusterGroup>"
+        "</TAEngine></R>";
     ASSERT_TRUE(config.LoadXml(good.c_str(), static_cast<int>(good.size()), "/h/", nullptr));
     const std::string broken = "<R><TAEngine>";
     std::string error;
@@ -113,9 +114,10 @@ TEST(TAConfig, ConnectCfgAddsAndReplacesHosts) {
               "[100]\r\nHost1=2,192.168.1.9,7000,30,备用\r\nHost2=3,10.9.9.9,7001\r\n"
               "Host3=bad line\r\nHost4=0,1.1.1.1,1\r\nOther=4,1.1.1.1,1\r\n"
               "[300]\r\nHost1=1,172.16.0.1,9000\r\n[abc]\r\nHost1=1,1.1.1.1,1\r\n");
-    const std::string xml = "<R><TAEngine><ClusterGroup><Cluster ID=\"100\">"
-                            "<Host ID=\"1\" Address=\"a\" Port=\"1\"/><Host ID=\"2\" Address=\"b\" "
-                            "Port=\"2\"/></Cluster></ClusterGroup></TAEngine></R>";
+    const std::string xml =
+        "<R><TAEngine><ClusterGroup><Cluster ID=\"100\">"
+        "<Host ID=\"1\" Address=\"a\" Port=\"1\"/><Host ID=\"2\" Address=\"b\" "
+        "Port=\"2\"/></Cluster></ClusterGroup></TAEngine></R>";
     CTAConfig config;
     ASSERT_TRUE(config.LoadXml(xml.c_str(), static_cast<int>(xml.size()), "", nullptr));
     config.MergeConnectCfg(dir.file("connect.cfg").c_str());

@@ -62,9 +62,9 @@ TEST(TAEngineJobs, PropertiesKeepWhatWasSet) {
         const char* key;
         int value;
     };
-    const IntKey ints[] = {{"ReqNo", 4654}, {"Target", 3},      {"CmdNo", 9911},
-                           {"JobType", 2},  {"JobTimeOut", 8000}, {"ErrType", 4},
-                           {"ErrCode", -7}, {"NoTouch", 1},     {"UseBridge", 1},
+    const IntKey ints[] = {{"ReqNo", 4654},    {"Target", 3},        {"CmdNo", 9911},
+                           {"JobType", 2},     {"JobTimeOut", 8000}, {"ErrType", 4},
+                           {"ErrCode", -7},    {"NoTouch", 1},       {"UseBridge", 1},
                            {"RateControl", 9}, {"TFSParamFlag", 2}};
     for (const IntKey& row : ints) {
         SCOPED_TRACE(row.key);
@@ -180,7 +180,9 @@ TEST(TAEngineJobs, TimeJobsFinishAfterTheirTime) {
         int minMs;
         int maxMs;
     };
-    const Row rows[] = {{0, 0, 0, 500}, {1, 0, 950, 2500}, {-1, TAERR_TIMECHAIN, 0, 500},
+    const Row rows[] = {{0, 0, 0, 500},
+                        {1, 0, 950, 2500},
+                        {-1, TAERR_TIMECHAIN, 0, 500},
                         {3000000, TAERR_TIMECHAIN, 0, 500}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.seconds);
@@ -242,9 +244,10 @@ TEST(TAEngineJobs, QueuesAndTheirCallbacks) {
     g_defaultNotified = 0;
     g_syncNotified = 0;
     f.engine()->Set("JobNotify", static_cast<TAJOBNOTIFYPROC>([](void* user) {
-        EXPECT_EQ(user, &g_defaultNotified);
-        ++g_defaultNotified;
-    }), &g_defaultNotified);
+                        EXPECT_EQ(user, &g_defaultNotified);
+                        ++g_defaultNotified;
+                    }),
+                    &g_defaultNotified);
     IJobQueue* sync = f.engine()->CreateJobQueue(
         "Sync", [](void*) { ++g_syncNotified; }, nullptr, 0, 1);
     ASSERT_NE(sync, nullptr);

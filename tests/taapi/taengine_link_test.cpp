@@ -19,7 +19,8 @@ using namespace kiv::taapi;
 using TaengineLinkClock = std::chrono::steady_clock;
 
 std::int64_t MsSince(TaengineLinkClock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(TaengineLinkClock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(TaengineLinkClock::now() - start)
+        .count();
 }
 
 // Executes a job of the class that needs no settings and returns it
@@ -204,8 +205,9 @@ TEST_F(TAEngineLink, AHostThatDropsOrIgnoresTheOpenFailsItOnce) {
     ASSERT_TRUE(silent.Start());
     dropping.SetCloseAtAccept(TRUE);
     silent.SetSilentBeforeOpen(TRUE);
-    EngineFixture f(EngineXml("ConnectTimeOut=\"500\"", ClusterXml(100, {Host(1, dropping.GetPort())}) +
-                                                         ClusterXml(200, {Host(1, silent.GetPort())})));
+    EngineFixture f(
+        EngineXml("ConnectTimeOut=\"500\"", ClusterXml(100, {Host(1, dropping.GetPort())}) +
+                                                ClusterXml(200, {Host(1, silent.GetPort())})));
     struct Row {
         const char* note;
         int cluster;
@@ -225,7 +227,8 @@ TEST_F(TAEngineLink, AHostThatDropsOrIgnoresTheOpenFailsItOnce) {
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(IntOf(open, "ErrType"), TAERR_TYPE_LOCAL);
         EXPECT_EQ(IntOf(open, "ErrCode"), row.errCode);
-        EXPECT_NE(TextOf(open, "ErrInfo").find(Gbk(row.infoPart)), std::string::npos) << TextOf(open, "ErrInfo");
+        EXPECT_NE(TextOf(open, "ErrInfo").find(Gbk(row.infoPart)), std::string::npos)
+            << TextOf(open, "ErrInfo");
         open->Release();
         IJob* again = f.Next(500);
         EXPECT_EQ(again, nullptr) << "something finished twice: " << (again ? ClassOf(again) : "");
@@ -319,8 +322,8 @@ TEST_F(TAEngineLink, EveryFamilyAndCipherCarriesRequestsBothWays) {
             options.m_nCipherMode = cipher;
             CTALoopbackServer server(options);
             ASSERT_TRUE(server.Start());
-            const std::string attrs =
-                "Family=\"" + std::to_string(family) + "\" CipherMode=\"" + std::to_string(cipher) + "\"";
+            const std::string attrs = "Family=\"" + std::to_string(family) + "\" CipherMode=\"" +
+                                      std::to_string(cipher) + "\"";
             EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())}, attrs)));
             IClient* client = f.Client(100);
             IJob* open = f.Open(client);
@@ -348,10 +351,10 @@ TEST_F(TAEngineLink, PinnedServerKeyMustMatch) {
     ASSERT_EQ(good.size(), 32u);
     std::string bad = good;
     bad[0] = bad[0] == '0' ? '1' : '0';
-    EngineFixture f(EngineXml(
-        "CipherMode=\"2\"",
-        ClusterXml(100, {Host(1, server.GetPort(), 100, "KeyMD5=\"" + good + "\"")}) +
-            ClusterXml(200, {Host(1, server.GetPort(), 100, "KeyMD5=\"" + bad + "\"")})));
+    EngineFixture f(
+        EngineXml("CipherMode=\"2\"",
+                  ClusterXml(100, {Host(1, server.GetPort(), 100, "KeyMD5=\"" + good + "\"")}) +
+                      ClusterXml(200, {Host(1, server.GetPort(), 100, "KeyMD5=\"" + bad + "\"")})));
     IJob* open = f.Open(f.Client(100));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(IntOf(open, "ErrType"), 0) << TextOf(open, "ErrInfo");
@@ -404,8 +407,9 @@ TEST_F(TAEngineLink, RequestsMarkedNoTouchDoNotPutHeartbeatsOff) {
         SCOPED_TRACE(noTouch);
         CTALoopbackServer server;
         ASSERT_TRUE(server.Start());
-        EngineFixture f(EngineXml("HeartbeatInterval=\"" + std::to_string(kIntervalMs) + "\" DeadTime=\"5000\"",
-                                  ClusterXml(100, {Host(1, server.GetPort())})));
+        EngineFixture f(
+            EngineXml("HeartbeatInterval=\"" + std::to_string(kIntervalMs) + "\" DeadTime=\"5000\"",
+                      ClusterXml(100, {Host(1, server.GetPort())})));
         IClient* client = f.Client(100);
         IJob* open = f.Open(client);
         ASSERT_NE(open, nullptr);
@@ -487,7 +491,8 @@ TEST_F(TAEngineLink, AnswerDelayAndAnswerNothingSpareTheLink) {
         BOOL nothing;
         int minMs, maxMs;  // of the answer; -1: none comes within 200 ms
     };
-    for (const Case& c : {Case{300, FALSE, 290, 2000}, Case{0, FALSE, 0, 250}, Case{0, TRUE, -1, -1}}) {
+    for (const Case& c :
+         {Case{300, FALSE, 290, 2000}, Case{0, FALSE, 0, 250}, Case{0, TRUE, -1, -1}}) {
         SCOPED_TRACE(c.delayMs);
         server.SetAnswerDelay(c.delayMs);
         server.SetAnswerNothing(c.nothing);
@@ -524,7 +529,8 @@ TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
         ASSERT_TRUE(job->Execute());
         job->Release();
     }
-    while (server.GetRequestCount(kEchoFunc) < 3) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (server.GetRequestCount(kEchoFunc) < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     server.DropAll();
     int failed = 0;
     int closedCount = 0;
@@ -730,20 +736,21 @@ TEST_F(TAEngineLink, ManyJobsInFlightCompleteExactlyOnce) {
     } tally;
     tally.queue = f.queue();
     f.engine()->Set("JobNotify", static_cast<TAJOBNOTIFYPROC>([](void* user) {
-        auto* t = static_cast<Tally*>(user);
-        IJob* job = t->queue->GetQueuedCompletionJob(1, nullptr);
-        if (!job) return;
-        std::int64_t data = 0;
-        job->Get("JobData", &data);
-        const std::string expected = "job " + std::to_string(data);
-        if (IntOf(job, "ErrType") != 0 || BodyOf(job) != expected) ++t->wrong;
-        {
-            std::lock_guard<std::mutex> lock(t->lock);
-            ++t->seen[data];
-        }
-        ++t->total;
-        job->Release();
-    }), &tally);
+                        auto* t = static_cast<Tally*>(user);
+                        IJob* job = t->queue->GetQueuedCompletionJob(1, nullptr);
+                        if (!job) return;
+                        std::int64_t data = 0;
+                        job->Get("JobData", &data);
+                        const std::string expected = "job " + std::to_string(data);
+                        if (IntOf(job, "ErrType") != 0 || BodyOf(job) != expected) ++t->wrong;
+                        {
+                            std::lock_guard<std::mutex> lock(t->lock);
+                            ++t->seen[data];
+                        }
+                        ++t->total;
+                        job->Release();
+                    }),
+                    &tally);
 
     constexpr int kThreads = 4;
     constexpr int kPerThread = 250;

@@ -52,8 +52,7 @@ TEST(TAEngineTcApi, EnabledByDefaultWithTheHookAndGate) {
 
 TEST(TAEngineTcApi, DisabledSectionBuildsNoModel) {
     kivtest::TempDir home;
-    CTAEngine* engine =
-        Engine("<TAAPI><TAEngine/><TCAPI Enable=\"0\"/></TAAPI>", home.path());
+    CTAEngine* engine = Engine("<TAAPI><TAEngine/><TCAPI Enable=\"0\"/></TAAPI>", home.path());
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine->GetTcCliModel(), nullptr);
     engine->Release();

@@ -34,7 +34,8 @@ std::vector<Frame> ValidFrames() {
     return {
         {"tql", TABuildTqlRequest({"ACL.checkuser", "body"}), ParserOf(&TAParseTqlRequest)},
         {"redirect", TABuildRedirectRequest({4650, 1, 0, "x"}), ParserOf(&TAParseRedirectRequest)},
-        {"raw", TABuildRawRequest({9911, std::string(51, '\0'), "x"}), ParserOf(&TAParseRawRequest)},
+        {"raw", TABuildRawRequest({9911, std::string(51, '\0'), "x"}),
+         ParserOf(&TAParseRawRequest)},
         {"version", TABuildVersionAnswer({1, "n", "v"}), ParserOf(&TAParseVersionAnswer)},
         {"upload begin", TABuildTfsUpBegin({"memtrans|a", 10, Md5Bytes(), 1}),
          ParserOf(&TAParseTfsUpBegin)},
@@ -115,12 +116,12 @@ TEST(TAJobFrames, TheRecordLayoutIsByteExact) {
     // Two parts: the count, four index slots of key and 32-bit length, then
     // the parts (docs/protocol.md).
     const std::vector<BYTE> expected = {
-        2,                                  // parts
-        1, 4, 0, 0, 0,                      // key 1, 4 bytes
-        2, 2, 0, 0, 0,                      // key 2, 2 bytes
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0,       // free slots
-        0x66, 0x00, 0x00, 0x00,             // push type 102
-        'g', 'o',                           // body
+        2,                                         // parts
+        1,    4,    0,    0,    0,                 // key 1, 4 bytes
+        2,    2,    0,    0,    0,                 // key 2, 2 bytes
+        0,    0,    0,    0,    0, 0, 0, 0, 0, 0,  // free slots
+        0x66, 0x00, 0x00, 0x00,                    // push type 102
+        'g',  'o',                                 // body
     };
     EXPECT_EQ(TABuildPush({102, "go"}), expected);
 }

@@ -107,10 +107,17 @@ TEST(TAJobPush, APushJobMadeByItsOwnerCarriesWhatWasSet) {
         IJob* job = s.Make(push.cls);
         ASSERT_NE(job, nullptr);
         EXPECT_TRUE(job->Set("PushType", 111));
-        EXPECT_TRUE(job->Set("Body", "\x02\x00" "ab", 4));
+        EXPECT_TRUE(job->Set("Body",
+                             "\x02\x00"
+                             "ab",
+                             4));
         EXPECT_TRUE(job->Set("JobDataString", "{\"ViewID\":\"7\"}"));
-        EXPECT_EQ(BytesOf(job, "PushTQL"), std::string("\x02\x00" "ab", 4));
-        EXPECT_EQ(BytesOf(job, "PushBody"), std::string("\x02\x00" "ab", 4));
+        EXPECT_EQ(BytesOf(job, "PushTQL"), std::string("\x02\x00"
+                                                       "ab",
+                                                       4));
+        EXPECT_EQ(BytesOf(job, "PushBody"), std::string("\x02\x00"
+                                                        "ab",
+                                                        4));
         IJob* done = s.Run(job);
         ASSERT_NE(done, nullptr);
         EXPECT_EQ(IntOf(done, "ErrType"), 0);

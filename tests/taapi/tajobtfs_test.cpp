@@ -307,8 +307,8 @@ TEST(TAJobTFS, NamesFromTheServerNeverLeaveTheTargetFolder) {
     kivtest::TempDir dir;
     const std::string folder = dir.path() + "/inbox";
     fs::create_directory(folder);
-    const char* evil[] = {"../evil.dat", "..", ".", "/tmp/evil.dat", "sub/evil.dat",
-                          "..\\evil.dat", "evil\n.dat"};
+    const char* evil[] = {"../evil.dat",  "..",           ".",         "/tmp/evil.dat",
+                          "sub/evil.dat", "..\\evil.dat", "evil\n.dat"};
     for (const char* name : evil) {
         SCOPED_TRACE(name);
         s.jobs().PutFile("memtrans|x", "payload", name);
@@ -333,10 +333,18 @@ TEST(TAJobTFS, PlainFileNames) {
         bool plain;
     };
     const Row rows[] = {
-        {"zxg.blk", true},          {Gbk("自选股.dat"), true},   {"a b.c", true},
-        {"...", true},              {"", false},                 {".", false},
-        {"..", false},              {"a/b", false},              {"a\\b", false},
-        {std::string("a\0b", 3), false}, {"tab\t", false},       {std::string(255, 'n'), true},
+        {"zxg.blk", true},
+        {Gbk("自选股.dat"), true},
+        {"a b.c", true},
+        {"...", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {std::string("a\0b", 3), false},
+        {"tab\t", false},
+        {std::string(255, 'n'), true},
         {std::string(256, 'n'), false},
     };
     for (const Row& row : rows) {
@@ -355,7 +363,10 @@ TEST(TAJobTFS, AnswersThatDoNotFitTheRequestEndTheDownload) {
          [&](const CTATfsDownPiece& p) {
              return CTATfsDownPieceAnswer{p.m_nOffset + 1, data.substr(1, 10)};
          }},
-        {"an empty piece", [](const CTATfsDownPiece& p) { return CTATfsDownPieceAnswer{p.m_nOffset, ""}; }},
+        {"an empty piece",
+         [](const CTATfsDownPiece& p) {
+             return CTATfsDownPieceAnswer{p.m_nOffset, ""};
+         }},
         {"more than was asked for",
          [&](const CTATfsDownPiece& p) {
              return CTATfsDownPieceAnswer{p.m_nOffset,

@@ -19,7 +19,8 @@ namespace {
 
 using TapacketTcBytes = std::vector<BYTE>;
 
-const BYTE kKey[24] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+const BYTE kKey[24] = {9,  8,  7,  6,  5,  4,  3,  2,  1,  11, 12, 13,
+                       14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
 // The engine's keying of the three modes, behind the TC connection's cipher
 // interface.
@@ -89,7 +90,8 @@ TEST(TAPacketTc, AnswersReadBackThroughTheTcFunctions) {
                                        static_cast<DWORD>(packet.size()), &keys, scratch, 65536,
                                        &length));
             ASSERT_EQ(length, frame.m_body.size());
-            EXPECT_EQ(TapacketTcBytes(buffer.begin() + 16, buffer.begin() + 16 + length), frame.m_body);
+            EXPECT_EQ(TapacketTcBytes(buffer.begin() + 16, buffer.begin() + 16 + length),
+                      frame.m_body);
             EXPECT_EQ(TcGetDword(buffer.data() + 5), 0x0A0B0C0Du);
             EXPECT_EQ(TcGetWord(buffer.data() + 10), 3013);
         }

@@ -54,15 +54,17 @@ TapacketBytes Encode(CTAPacketCodec& codec, const CTAFrame& frame) {
 TEST(TAPacketHeader, Family11RequestAndAnswer) {
     CTAPacketCodec client(TA_FAMILY_11, TA_ROLE_CLIENT);
     EXPECT_EQ(Encode(client, MakeFrame(TA_FRAME_REQUEST, 0x01020304, 0x1234, TapacketText("abc"))),
-              B({0x0B, 0x01, 0x04, 0x03, 0x02, 0x01, 0x34, 0x12, 0x03, 0x00, 0x00, 0x03, 0x00,
-                 0x00, 'a', 'b', 'c'}));
+              B({0x0B, 0x01, 0x04, 0x03, 0x02, 0x01, 0x34, 0x12, 0x03, 0x00, 0x00, 0x03, 0x00, 0x00,
+                 'a', 'b', 'c'}));
     CTAPacketCodec server(TA_FAMILY_11, TA_ROLE_SERVER);
-    EXPECT_EQ(Encode(server, MakeFrame(TA_FRAME_PUSH, 7, 0x0102, TapacketBytes(0x10203, 'x'))).size(),
-              14u + 0x10203u);
-    TapacketBytes answer = Encode(server, MakeFrame(TA_FRAME_PUSH, 7, 0x0102, TapacketBytes(0x10203, 'x')));
-    EXPECT_EQ(TapacketBytes(answer.begin(), answer.begin() + 14),
-              B({0x0B, 0x03, 0x07, 0x00, 0x00, 0x00, 0x02, 0x01, 0x03, 0x02, 0x01, 0x03, 0x02,
-                 0x01}));
+    EXPECT_EQ(
+        Encode(server, MakeFrame(TA_FRAME_PUSH, 7, 0x0102, TapacketBytes(0x10203, 'x'))).size(),
+        14u + 0x10203u);
+    TapacketBytes answer =
+        Encode(server, MakeFrame(TA_FRAME_PUSH, 7, 0x0102, TapacketBytes(0x10203, 'x')));
+    EXPECT_EQ(
+        TapacketBytes(answer.begin(), answer.begin() + 14),
+        B({0x0B, 0x03, 0x07, 0x00, 0x00, 0x00, 0x02, 0x01, 0x03, 0x02, 0x01, 0x03, 0x02, 0x01}));
 }
 
 TEST(TAPacketHeader, Family14RequestWithOptionArea) {
@@ -76,8 +78,8 @@ TEST(TAPacketHeader, Family14RequestWithOptionArea) {
 TEST(TAPacketHeader, Family14Answer) {
     CTAPacketCodec server(TA_FAMILY_14, TA_ROLE_SERVER);
     EXPECT_EQ(Encode(server, MakeFrame(TA_FRAME_ANSWER, 0x01020304, 0x1234, TapacketText("abc"))),
-              B({0x00, 0x00, 0x00, 0x00, 0x0E, 0x04, 0x03, 0x02, 0x01, 0x00, 0x34, 0x12, 0x03,
-                 0x00, 0x03, 0x00, 'a', 'b', 'c'}));
+              B({0x00, 0x00, 0x00, 0x00, 0x0E, 0x04, 0x03, 0x02, 0x01, 0x00, 0x34, 0x12, 0x03, 0x00,
+                 0x03, 0x00, 'a', 'b', 'c'}));
 }
 
 TEST(TAPacketHeader, Family14000RequestAndAnswer) {
@@ -87,8 +89,8 @@ TEST(TAPacketHeader, Family14000RequestAndAnswer) {
         "POST /taapi HTTP/1.1\r\nHost: 10.1.2.3:80\r\nContent-Type: application/octet-stream\r\n"
         "Content-Length: 15\r\n\r\n";
     TapacketBytes expected = TapacketText(request);
-    TapacketBytes inner = B({0x0E, 0x05, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x03, 0x00, 0x09, 0x00, 'a',
-                     'b', 'c'});
+    TapacketBytes inner =
+        B({0x0E, 0x05, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x03, 0x00, 0x09, 0x00, 'a', 'b', 'c'});
     expected.insert(expected.end(), inner.begin(), inner.end());
     EXPECT_EQ(Encode(client, MakeFrame(TA_FRAME_REQUEST, 5, 9, TapacketText("abc"))), expected);
 
@@ -106,7 +108,8 @@ TEST(TAPacketHeader, FlagByteCarriesCompressionAndCipher) {
     client.SetCompression(TA_COMPRESS_ALWAYS, 0);
     const TapacketBytes key = Key24();
     ASSERT_TRUE(client.SetCipher(TA_CIPHER_BLOWFISH, key.data(), 24, 10));
-    const TapacketBytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 2, TapacketBytes(300, 'q')));
+    const TapacketBytes packet =
+        Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 2, TapacketBytes(300, 'q')));
     EXPECT_EQ(packet[0], 0x0B | 0x10 | 0x40);
 
     CTAPacketCodec tc(TA_FAMILY_14, TA_ROLE_CLIENT);
@@ -168,7 +171,7 @@ TEST(TAPacketBody, SessionCipherWritesTheCipherBufferForm) {
     ASSERT_GT(n, 0);
     expected.resize(n);
     EXPECT_EQ(TapacketBytes(packet.begin() + 14, packet.end()), expected);
-    EXPECT_EQ(packet[8], n);           // packed: 48 bytes of blocks and the 4-byte length
+    EXPECT_EQ(packet[8], n);  // packed: 48 bytes of blocks and the 4-byte length
     EXPECT_EQ(packet[11], body.size());
 }
 
@@ -199,7 +202,8 @@ TEST(TAPacketBody, NoCompressFlagSendsTheBodyAsItIs) {
     const TapacketBytes packet = Encode(server, frame);
     EXPECT_EQ(packet[0] & 0x10, 0);
     ASSERT_EQ(packet.size(), TA_HEADER14_ANSWER_SIZE + 2000u);
-    EXPECT_EQ(TapacketBytes(packet.begin() + TA_HEADER14_ANSWER_SIZE, packet.end()), TapacketBytes(2000, 'c'));
+    EXPECT_EQ(TapacketBytes(packet.begin() + TA_HEADER14_ANSWER_SIZE, packet.end()),
+              TapacketBytes(2000, 'c'));
 
     CTAPacketCodec client(TA_FAMILY_14, TA_ROLE_CLIENT);
     CTAPacketReader reader(&client);
@@ -264,7 +268,8 @@ void Configure(CTAPacketCodec& codec, const RoundTripCase& c) {
 TapacketBytes RandomBody(std::mt19937& rng, size_t n, bool compressible) {
     TapacketBytes body(n);
     for (size_t i = 0; i < n; ++i) {
-        body[i] = compressible ? static_cast<BYTE>("quote data "[i % 11]) : static_cast<BYTE>(rng());
+        body[i] =
+            compressible ? static_cast<BYTE>("quote data "[i % 11]) : static_cast<BYTE>(rng());
     }
     return body;
 }
@@ -380,7 +385,8 @@ TEST(TAPacketStream, EveryTruncationWaitsForMore) {
     for (int family : {TA_FAMILY_11, TA_FAMILY_14, TA_FAMILY_HTTP}) {
         SCOPED_TRACE("family " + std::to_string(family));
         std::vector<CTAFrame> frames;
-        const TapacketBytes stream = SamplePackets(family, TA_CIPHER_BLOWFISH, TA_ROLE_CLIENT, &frames);
+        const TapacketBytes stream =
+            SamplePackets(family, TA_CIPHER_BLOWFISH, TA_ROLE_CLIENT, &frames);
         CTAPacketCodec server(family, TA_ROLE_SERVER);
         const TapacketBytes key = Key24();
         server.SetCipher(TA_CIPHER_BLOWFISH, key.data(), 24, 10);
@@ -499,8 +505,7 @@ TEST(TAPacketStream, HttpHeadsOfOtherShapes) {
               TAPKT_NEED_MORE);
     TapacketBytes longer = inner;
     longer.push_back(0);
-    EXPECT_EQ(readOne("HTTP/1.1 200 OK\r\nContent-Length: 19\r\n\r\n", longer).first,
-              TAPKT_ERROR);
+    EXPECT_EQ(readOne("HTTP/1.1 200 OK\r\nContent-Length: 19\r\n\r\n", longer).first, TAPKT_ERROR);
     EXPECT_EQ(readOne("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", inner).first,
               TAPKT_ERROR);
     EXPECT_EQ(readOne("HTTP/1.1 200 OK\r\nX: y\r\n\r\n", inner).first, TAPKT_ERROR);

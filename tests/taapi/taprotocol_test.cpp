@@ -10,8 +10,8 @@ using TaprotocolBytes = std::vector<BYTE>;
 TEST(TAProtocol, ErrorAnswerBytes) {
     // Keyed parts: count 2, four index slots of key and 32-bit length, then
     // the parts: code 5 and the text "x" with its zero.
-    const TaprotocolBytes expected = {2,   1, 4, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                            0,   0, 0, 0, 5, 0, 0, 0, 'x', 0};
+    const TaprotocolBytes expected = {2, 1, 4, 0, 0, 0, 2, 2, 0, 0, 0, 0,   0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 'x', 0};
     EXPECT_EQ(TABuildErrorAnswer(CTAErrorAnswer{5, "x"}), expected);
     CTAErrorAnswer error;
     ASSERT_TRUE(TAParseErrorAnswer(expected, error));

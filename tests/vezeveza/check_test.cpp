@@ -87,10 +87,11 @@ TEST_F(ClibLog, LongFormattedMessageIsCutButRawTextIsWhole) {
 TEST_F(ClibLog, HexDumpOfTwentyBytes) {
     const char bytes[] = "ABCDEFGHIJKLMNOPQRST";
     clibLogHexDump(bytes, 20, "T%d", 7);
-    std::string row0 = "0000   41 42 43 44 45 46 47 48   49 4A 4B 4C 4D 4E 4F 50   "
-                       "ABCDEFGHIJKLMNOP\r\n";
-    std::string row1 = "0001   51 52 53 54 " + std::string(12, ' ') + "  " +
-                       std::string(24, ' ') + "  " + "QRST" + std::string(12, ' ') + "\r\n";
+    std::string row0 =
+        "0000   41 42 43 44 45 46 47 48   49 4A 4B 4C 4D 4E 4F 50   "
+        "ABCDEFGHIJKLMNOP\r\n";
+    std::string row1 = "0001   51 52 53 54 " + std::string(12, ' ') + "  " + std::string(24, ' ') +
+                       "  " + "QRST" + std::string(12, ' ') + "\r\n";
     ASSERT_EQ(row0.size(), 77u);
     EXPECT_EQ(logText(), "T7,SIZE=20\r\n" + row0 + row1);
 }

@@ -44,13 +44,13 @@ TEST(ClibDate, AddAndSubtractDaysAcrossLeapYears) {
         DWORD expected;
     };
     const Row rows[] = {
-        {20240228, 1, 20240229},   {20240229, 1, 20240301},  {20230228, 1, 20230301},
-        {20000228, 1, 20000229},   {19000228, 1, 19000301},  {21000228, 1, 21000301},
-        {20231231, 1, 20240101},   {20240101, -1, 20231231}, {20240301, -1, 20240229},
-        {20230301, -1, 20230228},  {20240101, 366, 20250101}, {20230101, 365, 20240101},
+        {20240228, 1, 20240229},    {20240229, 1, 20240301},         {20230228, 1, 20230301},
+        {20000228, 1, 20000229},    {19000228, 1, 19000301},         {21000228, 1, 21000301},
+        {20231231, 1, 20240101},    {20240101, -1, 20231231},        {20240301, -1, 20240229},
+        {20230301, -1, 20230228},   {20240101, 366, 20250101},       {20230101, 365, 20240101},
         {20000101, 1461, 20040101}, {19990101, 366 + 365, 20010101}, {20240115, 0, 20240115},
-        {20240131, 29, 20240229},  {20241231, -366, 20231231}, {16000101, -1, 15991231},
-        {20240230, 0, 20240230},   {20240231, 1, 20240303},
+        {20240131, 29, 20240229},   {20241231, -366, 20231231},      {16000101, -1, 15991231},
+        {20240230, 0, 20240230},    {20240231, 1, 20240303},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(clibDateAddDays(row.date, row.n), row.expected) << row.date << " + " << row.n;
@@ -67,9 +67,9 @@ TEST(ClibDate, DayDifferences) {
         int expected;
     };
     const Row rows[] = {
-        {20240101, 20231231, 1},  {20231231, 20240101, -1}, {20250101, 20240101, 366},
-        {20240101, 20230101, 365}, {21000301, 21000228, 1},  {20000301, 20000228, 2},
-        {20240315, 20240315, 0},  {20040101, 20000101, 1461},
+        {20240101, 20231231, 1},   {20231231, 20240101, -1},   {20250101, 20240101, 366},
+        {20240101, 20230101, 365}, {21000301, 21000228, 1},    {20000301, 20000228, 2},
+        {20240315, 20240315, 0},   {20040101, 20000101, 1461},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(clibDateIntDiffDays(row.a, row.b), row.expected) << row.a << " - " << row.b;
@@ -95,9 +95,9 @@ TEST(ClibDate, DayOfWeek) {
         int expected;
     };
     const Row rows[] = {
-        {16000101, 6}, {20240101, 1}, {20000229, 2}, {19700101, 4}, {21000301, 1},
-        {40001231, 0}, {20241301, -1}, {15991231, -1}, {40010101, -1}, {20240132, -1},
-        {20240100, -1},
+        {16000101, 6},  {20240101, 1},  {20000229, 2},  {19700101, 4},
+        {21000301, 1},  {40001231, 0},  {20241301, -1}, {15991231, -1},
+        {40010101, -1}, {20240132, -1}, {20240100, -1},
     };
     for (const Row& row : rows) EXPECT_EQ(clibDayOfWeek(row.date), row.expected) << row.date;
 }
@@ -239,7 +239,7 @@ TEST_F(LocalZone, TradingTimeIsWeekdaysFromNineToFiveMinutesPastThree) {
         int minute;
         bool inWindow;
     };
-    const Row rows[] = {{3, 0, false}, {8, 59, false}, {9, 0, true}, {12, 0, true},
+    const Row rows[] = {{3, 0, false}, {8, 59, false}, {9, 0, true},  {12, 0, true},
                         {15, 5, true}, {15, 6, false}, {20, 0, false}};
     for (const Row& row : rows) {
         struct tm t = moveLocalClockTo(row.hour, row.minute);
@@ -269,8 +269,12 @@ TEST(ClibDate, BuildDateAndTime) {
         DWORD expected;
     };
     const Row rows[] = {
-        {"Jan  1 2024", 20240101}, {"Feb 29 2024", 20240229}, {"dec 31 1999", 19991231},
-        {"Xyz 1 2024", 20241301},  {"Jan", 0},                {"Mar 5", 300},
+        {"Jan  1 2024", 20240101},
+        {"Feb 29 2024", 20240229},
+        {"dec 31 1999", 19991231},
+        {"Xyz 1 2024", 20241301},
+        {"Jan", 0},
+        {"Mar 5", 300},
     };
     for (const Row& row : rows) {
         DWORD out = 7;
@@ -288,10 +292,8 @@ TEST(ClibDate, BuildStampBeyondTheSignedRange) {
     // YYMMDDHHMM of 2024 passes 2^31 - 1: the text is written unsigned.
     EXPECT_EQ(clibBuildStamp("Feb 29 2024", "12:34:56"), 2402291234u);
     char buffer[16];
-    EXPECT_STREQ(clibBuildStampStr("Feb 29 2024", "12:34:56", buffer, sizeof buffer),
-                 "2402291234");
-    EXPECT_STREQ(clibBuildStampStr("Jan  5 2019", "08:00:00", buffer, sizeof buffer),
-                 "1901050800");
+    EXPECT_STREQ(clibBuildStampStr("Feb 29 2024", "12:34:56", buffer, sizeof buffer), "2402291234");
+    EXPECT_STREQ(clibBuildStampStr("Jan  5 2019", "08:00:00", buffer, sizeof buffer), "1901050800");
 }
 
 }  // namespace

@@ -209,11 +209,18 @@ struct SupplementaryCase {
 const SupplementaryCase kSupplementary[] = {
     {"a\xF0\xA4\xB8\x80"
      "b",
-     {'a', 0xD853, 0xDE00, 'b'}, "a?b", "U+24E00 between letters"},
+     {'a', 0xD853, 0xDE00, 'b'},
+     "a?b",
+     "U+24E00 between letters"},
     {"c\xF0\xA0\x80\x80"
      "d",
-     {'c', 0xD840, 0xDC00, 'd'}, "c?d", "U+20000, whose low 16 bits are zero"},
-    {"\xF0\xA0\xAE\xB7\xE5\x90\x89", {0xD842, 0xDFB7, 0x5409}, "?\xBC\xAA", "U+20BB7 beside U+5409"},
+     {'c', 0xD840, 0xDC00, 'd'},
+     "c?d",
+     "U+20000, whose low 16 bits are zero"},
+    {"\xF0\xA0\xAE\xB7\xE5\x90\x89",
+     {0xD842, 0xDFB7, 0x5409},
+     "?\xBC\xAA",
+     "U+20BB7 beside U+5409"},
     {"\xF0\x9F\x98\x80!", {0xD83D, 0xDE00, '!'}, "?!", "an emoji"},
     {"\xE5\xBC\xA0\xF0\xAA\x9A\xB2\xF0\x9F\x91\x8D",
      {0x5F20, 0xD869, 0xDEB2, 0xD83D, 0xDC4D},
@@ -228,13 +235,15 @@ TEST(Supplementary, EveryEntryPoint) {
         EXPECT_EQ(utf8ToGbk(c.utf8), c.gbk) << c.note;
         EXPECT_EQ(utf16ToGbk(c.utf16), c.gbk) << c.note;
         WCHAR wide[16];
-        int n = MultiByteToWideChar(65001, 0, c.utf8.data(), static_cast<int>(c.utf8.size()), wide, 16);
+        int n =
+            MultiByteToWideChar(65001, 0, c.utf8.data(), static_cast<int>(c.utf8.size()), wide, 16);
         EXPECT_EQ(Units(wide, wide + n), c.utf16) << c.note;
         char bytes[32];
-        n = WideCharToMultiByte(65001, 0, c.utf16.data(), static_cast<int>(c.utf16.size()), bytes, 32,
-                                nullptr, nullptr);
+        n = WideCharToMultiByte(65001, 0, c.utf16.data(), static_cast<int>(c.utf16.size()), bytes,
+                                32, nullptr, nullptr);
         EXPECT_EQ(std::string(bytes, n), c.utf8) << c.note;
-        EXPECT_EQ(clibUtf8ToCodePageStr(c.utf8.c_str(), 936, bytes, 32), static_cast<int>(c.gbk.size()))
+        EXPECT_EQ(clibUtf8ToCodePageStr(c.utf8.c_str(), 936, bytes, 32),
+                  static_cast<int>(c.gbk.size()))
             << c.note;
         EXPECT_EQ(std::string(bytes), c.gbk) << c.note;
     }
@@ -243,14 +252,16 @@ TEST(Supplementary, EveryEntryPoint) {
 TEST(Supplementary, APairIsNeverCut) {
     const std::string text = "a\xF0\x9F\x98\x80";
     WCHAR out[3] = {0, 0x7E, 0x7E};
-    EXPECT_EQ(clibUtf8ToUtf16(text.data(), static_cast<int>(text.size()), out, 2), 1) << "no room for the pair";
+    EXPECT_EQ(clibUtf8ToUtf16(text.data(), static_cast<int>(text.size()), out, 2), 1)
+        << "no room for the pair";
     EXPECT_EQ(out[1], 0x7E) << "half a pair is never written";
     EXPECT_EQ(clibUtf8ToUtf16(text.data(), static_cast<int>(text.size()), nullptr, 0), 3);
     EXPECT_EQ(utf8ToUtf16(text, 3), (Units{'a', 0xD83D, 0xDE00}));
     EXPECT_EQ(utf16ToUtf8({'a', 0xD83D, 0xDE00}, 4), "a   ");
     // A lone surrogate keeps its three bytes, as before.
-    EXPECT_EQ(utf16ToUtf8({0xDE00, 'a'}), "\xED\xB8\x80"
-                                          "a");
+    EXPECT_EQ(utf16ToUtf8({0xDE00, 'a'}),
+              "\xED\xB8\x80"
+              "a");
 }
 
 TEST(ClibUtf8ToUtf16, LengthCapacityAndCountOnly) {
@@ -522,10 +533,16 @@ TEST(ClibConvertCodePage, BetweenAnyTwoKnownCodePages) {
 // was once written as its low byte, which swallowed the byte after it when
 // read back.
 TEST(LatinOneToGbk, EveryEntryPointWritesTheGbkCodes) {
-    const std::string utf8 = "Barth\xC3\xA9lemy \xC2\xB7 2\xC3\x97" "3\xC3\xB7" "4 \xC3\xBC\xC2\xA4 \xC3\xA5\"";
-    const std::string gbk = "Barth\xA8\xA6lemy \xA1\xA4 2\xA1\xC1" "3\xA1\xC2" "4 \xA8\xB9\xA1\xE8 ?\"";
-    const Units utf16 = {'B', 'a', 'r', 't', 'h', 0xE9, 'l', 'e', 'm', 'y', ' ', 0xB7, ' ', '2', 0xD7,
-                         '3', 0xF7, '4', ' ', 0xFC, 0xA4, ' ', 0xE5, '"'};
+    const std::string utf8 =
+        "Barth\xC3\xA9lemy \xC2\xB7 2\xC3\x97"
+        "3\xC3\xB7"
+        "4 \xC3\xBC\xC2\xA4 \xC3\xA5\"";
+    const std::string gbk =
+        "Barth\xA8\xA6lemy \xA1\xA4 2\xA1\xC1"
+        "3\xA1\xC2"
+        "4 \xA8\xB9\xA1\xE8 ?\"";
+    const Units utf16 = {'B', 'a', 'r',  't', 'h',  0xE9, 'l', 'e',  'm',  'y', ' ',  0xB7,
+                         ' ', '2', 0xD7, '3', 0xF7, '4',  ' ', 0xFC, 0xA4, ' ', 0xE5, '"'};
     // JSON escapes of the same characters.
     std::string escaped;
     for (WCHAR unit : utf16) {
@@ -535,43 +552,53 @@ TEST(LatinOneToGbk, EveryEntryPointWritesTheGbkCodes) {
     }
     struct Route {
         const char* name;
-        std::string (*convert)(const std::string& utf8, const Units& utf16, const std::string& escaped);
+        std::string (*convert)(const std::string& utf8, const Units& utf16,
+                               const std::string& escaped);
     };
     const Route routes[] = {
-        {"clibUtf16ToGbk", [](const std::string&, const Units& u, const std::string&) {
-             return utf16ToGbk(u);
-         }},
-        {"clibUtf8ToGbk", [](const std::string& t, const Units&, const std::string&) { return utf8ToGbk(t); }},
-        {"WideCharToMultiByte", [](const std::string&, const Units& u, const std::string&) {
+        {"clibUtf16ToGbk",
+         [](const std::string&, const Units& u, const std::string&) { return utf16ToGbk(u); }},
+        {"clibUtf8ToGbk",
+         [](const std::string& t, const Units&, const std::string&) { return utf8ToGbk(t); }},
+        {"WideCharToMultiByte",
+         [](const std::string&, const Units& u, const std::string&) {
              char out[64];
-             int k = WideCharToMultiByte(936, 0, u.data(), static_cast<int>(u.size()), out, sizeof out);
+             int k =
+                 WideCharToMultiByte(936, 0, u.data(), static_cast<int>(u.size()), out, sizeof out);
              return std::string(out, k);
          }},
-        {"clibUtf8ToCodePage", [](const std::string& t, const Units&, const std::string&) {
+        {"clibUtf8ToCodePage",
+         [](const std::string& t, const Units&, const std::string&) {
              char out[64];
              int k = clibUtf8ToCodePage(t.data(), static_cast<int>(t.size()), 936, out, sizeof out);
              return std::string(out, k);
          }},
-        {"clibUtf8ToCodePageStr", [](const std::string& t, const Units&, const std::string&) {
+        {"clibUtf8ToCodePageStr",
+         [](const std::string& t, const Units&, const std::string&) {
              char out[64];
              int k = clibUtf8ToCodePageStr(t.c_str(), 936, out, sizeof out);
              return std::string(out, k);
          }},
-        {"clibConvertCodePage", [](const std::string& t, const Units&, const std::string&) {
+        {"clibConvertCodePage",
+         [](const std::string& t, const Units&, const std::string&) {
              char out[64];
-             int k = clibConvertCodePage(t.data(), static_cast<int>(t.size()), 65001, out, sizeof out, 936);
+             int k = clibConvertCodePage(t.data(), static_cast<int>(t.size()), 65001, out,
+                                         sizeof out, 936);
              return std::string(out, k);
          }},
-        {"clibConvertCodePageStr", [](const std::string& t, const Units&, const std::string&) {
+        {"clibConvertCodePageStr",
+         [](const std::string& t, const Units&, const std::string&) {
              char out[64];
              int k = clibConvertCodePageStr(t.c_str(), 65001, out, sizeof out, 936);
              return std::string(out, k);
          }},
-        {"clibJsonUnescape", [](const std::string&, const Units&, const std::string& e) {
+        {"clibJsonUnescape",
+         [](const std::string&, const Units&, const std::string& e) {
              char out[64];
              return std::string(clibJsonUnescape(e.c_str(), out, sizeof out));
          }},
-        {"clibJsonUnescapeInPlace", [](const std::string&, const Units&, const std::string& e) {
+        {"clibJsonUnescapeInPlace",
+         [](const std::string&, const Units&, const std::string& e) {
              std::string text = e;
              clibJsonUnescapeInPlace(text.data());
              return std::string(text.c_str());
@@ -584,8 +611,8 @@ TEST(LatinOneToGbk, EveryEntryPointWritesTheGbkCodes) {
     std::string back = utf8;
     back.replace(back.find("\xC3\xA5"), 2, "?");
     char out[64];
-    EXPECT_EQ(std::string(out, clibCodePageToUtf8(gbk.data(), static_cast<int>(gbk.size()), 936, out,
-                                                   sizeof out)),
+    EXPECT_EQ(std::string(out, clibCodePageToUtf8(gbk.data(), static_cast<int>(gbk.size()), 936,
+                                                  out, sizeof out)),
               back);
     Units units = gbkToUtf16(gbk);
     EXPECT_EQ(units.size(), utf16.size()) << "each code read back as one character";

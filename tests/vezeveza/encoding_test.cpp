@@ -319,7 +319,8 @@ TEST(ClibUrlDecode, PairsPlusAndInvalidEscapes) {
         char out[32];
         EXPECT_EQ(clibUrlDecode(c.text, out, sizeof out), static_cast<int>(c.decoded.size()))
             << c.text;
-        EXPECT_EQ(encodingBytes(out, static_cast<int>(c.decoded.size()) + 1), c.decoded + '\0') << c.text;
+        EXPECT_EQ(encodingBytes(out, static_cast<int>(c.decoded.size()) + 1), c.decoded + '\0')
+            << c.text;
     }
 }
 
@@ -384,7 +385,7 @@ TEST(ClibJsonUnescape, Escapes) {
         {"\\u00E9", "\xA8\xA6"},
         {"\\u00e5", "?"},  // a character GBK has not: the default character
         {"\\u0041b", "Ab"},
-        {"a\\uD800b", "a?b"},          // a lone surrogate
+        {"a\\uD800b", "a?b"},         // a lone surrogate
         {"a\\uD83D\\uDE00b", "a?b"},  // a pair is one character
         {"a\\uD83D\\u0041", "a?A"},   // a high surrogate before no low one
         {"\\u0E01", "?"},

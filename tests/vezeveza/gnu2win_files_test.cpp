@@ -56,8 +56,7 @@ TEST_F(FindFixture, PatternWithoutSlashFails) {
 
 TEST_F(FindFixture, StarDotStarReturnsEveryName) {
     auto found = search(dir_.path() + "/*.*");
-    EXPECT_EQ(names(found),
-              (std::set<std::string>{".", "..", "README", "a.INI", "a.ini", "sub"}));
+    EXPECT_EQ(names(found), (std::set<std::string>{".", "..", "README", "a.INI", "a.ini", "sub"}));
     EXPECT_EQ(found["sub"].attrib, static_cast<unsigned>(_A_SUBDIR));
     EXPECT_EQ(found["."].attrib, static_cast<unsigned>(_A_SUBDIR));
     EXPECT_EQ(found["a.ini"].attrib, 0u);
@@ -128,8 +127,7 @@ TEST_F(FindFixture, GetFileAttributes) {
     EXPECT_EQ(GetFileAttributes(dir_.file("a.ini").c_str()), DWORD{FILE_ATTRIBUTE_NORMAL});
     EXPECT_EQ(GetFileAttributes(dir_.file("README").c_str()), DWORD{FILE_ATTRIBUTE_NORMAL});
     EXPECT_EQ(GetFileAttributes(dir_.file("sub").c_str()), DWORD{FILE_ATTRIBUTE_DIRECTORY});
-    EXPECT_EQ(GetFileAttributes((dir_.file("sub") + "/").c_str()),
-              DWORD{FILE_ATTRIBUTE_DIRECTORY});
+    EXPECT_EQ(GetFileAttributes((dir_.file("sub") + "/").c_str()), DWORD{FILE_ATTRIBUTE_DIRECTORY});
     EXPECT_EQ(GetFileAttributes(dir_.file("a.ini/").c_str()), 0u);
     EXPECT_EQ(SetFileAttributes(dir_.file("a.ini").c_str(), FILE_ATTRIBUTE_READONLY), 0);
     EXPECT_EQ(GetFileAttributes(dir_.file("a.ini").c_str()), DWORD{FILE_ATTRIBUTE_NORMAL});

@@ -61,9 +61,8 @@ TEST(Gnu2WinFormat, LimitGivesMinusOne) {
         int result;
         const char* text;
     } cases[] = {
-        {"abc", nullptr, 3, "abc"},   {"abcd", nullptr, -1, "abc"},
-        {"%s", "abcde", -1, "abc"},   {"%s", "abc", 3, "abc"},
-        {"x%5s", "a", -1, "x  "},     {"%-6s", "a", -1, "a  "},
+        {"abc", nullptr, 3, "abc"}, {"abcd", nullptr, -1, "abc"}, {"%s", "abcde", -1, "abc"},
+        {"%s", "abc", 3, "abc"},    {"x%5s", "a", -1, "x  "},     {"%-6s", "a", -1, "a  "},
     };
     for (const auto& c : cases) {
         std::memset(buf, '#', sizeof buf);

@@ -202,10 +202,10 @@ TEST(GetLocalTime, MatchesTheWallClock) {
     for (std::time_t t = before; t <= after; ++t) {
         std::tm tm{};
         localtime_r(&t, &tm);
-        matched = matched || (st.wYear == tm.tm_year + 1900 && st.wMonth == tm.tm_mon + 1 &&
-                              st.wDay == tm.tm_mday && st.wDayOfWeek == tm.tm_wday &&
-                              st.wHour == tm.tm_hour && st.wMinute == tm.tm_min &&
-                              st.wSecond == tm.tm_sec);
+        matched = matched ||
+                  (st.wYear == tm.tm_year + 1900 && st.wMonth == tm.tm_mon + 1 &&
+                   st.wDay == tm.tm_mday && st.wDayOfWeek == tm.tm_wday && st.wHour == tm.tm_hour &&
+                   st.wMinute == tm.tm_min && st.wSecond == tm.tm_sec);
     }
     EXPECT_TRUE(matched);
     EXPECT_LT(st.wMilliseconds, 1000);

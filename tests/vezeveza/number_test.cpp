@@ -18,9 +18,9 @@ TEST(ClibNumber, TextToUnsigned32) {
         DWORD expected;
     };
     const Row rows[] = {
-        {" 0x1f ", 31},     {"0X1F", 31},           {"12abc", 12},       {"-1", 4294967295u},
-        {"0x", 0},          {"0xFFFFFFFF", 0xFFFFFFFFu}, {"  42  ", 42}, {"0x100000001", 1},
-        {"", 0},
+        {" 0x1f ", 31},      {"0X1F", 31},       {"12abc", 12},
+        {"-1", 4294967295u}, {"0x", 0},          {"0xFFFFFFFF", 0xFFFFFFFFu},
+        {"  42  ", 42},      {"0x100000001", 1}, {"", 0},
     };
     for (const Row& row : rows) EXPECT_EQ(clibStrToUInt(row.text), row.expected) << row.text;
     EXPECT_EQ(clibStrToUInt(nullptr), 0u);
@@ -32,8 +32,14 @@ TEST(ClibNumber, TextToSigned64) {
         std::int64_t expected;
     };
     const Row rows[] = {
-        {"-12", -12}, {"--12", 12}, {"1-2", -12}, {" +7 ", 7}, {"0x10", 16},
-        {"9223372036854775807", INT64_MAX}, {"-9223372036854775807", -INT64_MAX}, {"", 0},
+        {"-12", -12},
+        {"--12", 12},
+        {"1-2", -12},
+        {" +7 ", 7},
+        {"0x10", 16},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775807", -INT64_MAX},
+        {"", 0},
     };
     for (const Row& row : rows) EXPECT_EQ(clibStrToInt64(row.text), row.expected) << row.text;
     EXPECT_EQ(clibStrToInt64(nullptr), 0);
@@ -47,7 +53,8 @@ TEST(ClibNumber, AtolAndBool) {
     EXPECT_EQ(clibAtol(nullptr), 0);
     EXPECT_EQ(clibAtol(" -17x"), -17);
     EXPECT_EQ(clibAtolUnchecked("99"), 99);
-    for (const char* yes : {"YES", "yes", "True", "TRUE", "1"}) EXPECT_TRUE(clibStrToBool(yes)) << yes;
+    for (const char* yes : {"YES", "yes", "True", "TRUE", "1"})
+        EXPECT_TRUE(clibStrToBool(yes)) << yes;
     for (const char* no : {"NO", "0", "", "1 ", "yes!", "T"}) EXPECT_FALSE(clibStrToBool(no)) << no;
     EXPECT_FALSE(clibStrToBool(nullptr));
 }
@@ -100,7 +107,8 @@ TEST(ClibNumber, Versions) {
         const char* text;
         WORD version;
     } huge[] = {
-        {"4.21111111111111111111", static_cast<WORD>(4 * 256 + static_cast<unsigned long>(LONG_MAX))},
+        {"4.21111111111111111111",
+         static_cast<WORD>(4 * 256 + static_cast<unsigned long>(LONG_MAX))},
         {"-3.99999999999999999999", static_cast<WORD>(static_cast<unsigned long>(-3L) * 256 +
                                                       static_cast<unsigned long>(LONG_MAX))},
         {"99999999999999999999.2", static_cast<WORD>((LONG_MAX % 256) * 256 + 20)},
@@ -128,9 +136,15 @@ TEST(ClibNumber, Colours) {
         DWORD expected;
     };
     const Row rows[] = {
-        {"FF0000", 0x0000FF},   {"00ff00", 0x00FF00},    {"0x0000FF", 0xFF0000},
-        {"RGB(1,2,3)", 0x30201}, {"rgb(255,0,256)", 0xFF}, {"RGB(1,2)", 0},
-        {"80FF0000", 0x800000FF}, {"FFF", 0},           {"", 0},
+        {"FF0000", 0x0000FF},
+        {"00ff00", 0x00FF00},
+        {"0x0000FF", 0xFF0000},
+        {"RGB(1,2,3)", 0x30201},
+        {"rgb(255,0,256)", 0xFF},
+        {"RGB(1,2)", 0},
+        {"80FF0000", 0x800000FF},
+        {"FFF", 0},
+        {"", 0},
         {"0X123456", 0x563412},
     };
     for (const Row& row : rows) EXPECT_EQ(clibStrToColor(row.text), row.expected) << row.text;
@@ -175,8 +189,8 @@ TEST(ClibNumber, FixedPoint) {
         std::int64_t expected;
     };
     const Row rows[] = {
-        {2, 1.25, 125}, {1, -2.25, -23}, {0, 2.5, 3}, {0, -2.5, -3}, {5, 1.5, 150000},
-        {3, 0.0005, 1}, {0, 0.0, 0}, {4, -0.00005, -1},
+        {2, 1.25, 125},   {1, -2.25, -23}, {0, 2.5, 3}, {0, -2.5, -3},
+        {5, 1.5, 150000}, {3, 0.0005, 1},  {0, 0.0, 0}, {4, -0.00005, -1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(clibDoubleToFixed(row.n, row.value), row.expected) << row.n << " " << row.value;

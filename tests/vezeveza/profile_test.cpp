@@ -76,7 +76,8 @@ TEST_F(Profile, ReadsValuesWithQuotesStrippedAndCaseIgnored) {
     EXPECT_EQ(getString("Main", "Path", "", file), "single");
     EXPECT_EQ(getString("Main", "Lone", "", file), "'") << "a single quote stays";
     EXPECT_EQ(getString("Main", "Spaced", "", file), "padded value");
-    EXPECT_EQ(getString("", "global", "none", file), "none") << "the unnamed section is never found";
+    EXPECT_EQ(getString("", "global", "none", file), "none")
+        << "the unnamed section is never found";
     EXPECT_EQ(getString("main", "dup", "none", file), "none") << "only the first section of a name";
     EXPECT_EQ(getString("Main", "flag", "def", file), "def") << "a line without '=' has no value";
     EXPECT_EQ(getString("Main", "", "def", file), "def");
@@ -91,7 +92,8 @@ TEST_F(Profile, ReadsValuesWithQuotesStrippedAndCaseIgnored) {
 TEST_F(Profile, ReadsIntegers) {
     EXPECT_EQ(GetPrivateProfileInt("Numbers", "count", -1, file.c_str()), 42u);
     EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Numbers", "neg", 0, file.c_str())), -7);
-    EXPECT_EQ(GetPrivateProfileInt("Numbers", "lead", -1, file.c_str()), 12u) << "blanks before digits";
+    EXPECT_EQ(GetPrivateProfileInt("Numbers", "lead", -1, file.c_str()), 12u)
+        << "blanks before digits";
     EXPECT_EQ(GetPrivateProfileInt("Numbers", "junk", -1, file.c_str()), 12u);
     EXPECT_EQ(GetPrivateProfileInt("Numbers", "empty", 5, file.c_str()), 5u);
     EXPECT_EQ(GetPrivateProfileInt("Numbers", "absent", 9, file.c_str()), 9u);
@@ -165,7 +167,9 @@ TEST_F(Profile, ListsAreCutInsideTheBufferAtEveryBoundary) {
         {"GetPrivateProfileSectionNames",
          [](char* b, DWORD n, const char* f) { return GetPrivateProfileSectionNames(b, n, f); }},
         {"GetPrivateProfileString key list",
-         [](char* b, DWORD n, const char* f) { return GetPrivateProfileString("abcdefgh", nullptr, "", b, n, f); }},
+         [](char* b, DWORD n, const char* f) {
+             return GetPrivateProfileString("abcdefgh", nullptr, "", b, n, f);
+         }},
     };
     struct Row {
         DWORD size;
@@ -188,7 +192,8 @@ TEST_F(Profile, ListsAreCutInsideTheBufferAtEveryBoundary) {
             std::memset(buffer.get(), '#', row.size);
             EXPECT_EQ(reader.read(buffer.get(), row.size, lists.c_str()), row.result)
                 << reader.name << " size " << row.size;
-            EXPECT_EQ(std::string(buffer.get(), row.size), row.list) << reader.name << " size " << row.size;
+            EXPECT_EQ(std::string(buffer.get(), row.size), row.list)
+                << reader.name << " size " << row.size;
         }
     }
     // The connection file of the report: a long line, then one more key.
@@ -203,7 +208,8 @@ TEST_F(Profile, ListsAreCutInsideTheBufferAtEveryBoundary) {
 // was read.
 TEST_F(Profile, CommentLinesAreNoKeysAndStayAsWritten) {
     const std::string commented = dir.file("commented.ini");
-    const std::string text = "[s]\r\n; host = a.b, port = 80\r\n  ;indented=1  \r\nkey=1\r\n;k=2\r\n";
+    const std::string text =
+        "[s]\r\n; host = a.b, port = 80\r\n  ;indented=1  \r\nkey=1\r\n;k=2\r\n";
     writeFile(commented, text);
     EXPECT_EQ(getString("s", "; host", "none", commented), "none");
     EXPECT_EQ(getString("s", ";k", "none", commented), "none");
@@ -352,7 +358,8 @@ TEST_F(Profile, RewriteReplacesTheFileAndKeepsLinkAndPermissions) {
     EXPECT_NE(after.st_ino, before.st_ino) << "a new file was renamed over the old one";
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 3) << "no temporary file left behind";
 }
 
@@ -405,7 +412,7 @@ TEST_F(Profile, StructsCarryAChecksum) {
         bool expected;
     };
     const Row rows[] = {
-        {"0102abae", 3, true}, {"0102ABAF", 3, false}, {"0102AB", 3, false},
+        {"0102abae", 3, true},    {"0102ABAF", 3, false}, {"0102AB", 3, false},
         {"0102ABAE00", 3, false}, {"0102AXAE", 3, false}, {"00", 0, true},
     };
     for (const Row& row : rows) {

@@ -10,7 +10,9 @@ namespace {
 
 using SequenceBytes = std::vector<BYTE>;
 
-SequenceBytes sequenceBytesOf(const CSequence& s) { return SequenceBytes(s.m_pBuffer, s.m_pBuffer + s.m_dwLength); }
+SequenceBytes sequenceBytesOf(const CSequence& s) {
+    return SequenceBytes(s.m_pBuffer, s.m_pBuffer + s.m_dwLength);
+}
 
 TEST(CSequence, BuildsPacketByteForByte) {
     BYTE buffer[64];
@@ -23,8 +25,8 @@ TEST(CSequence, BuildsPacketByteForByte) {
     EXPECT_TRUE(s.WriteWordData("xyz", 3));
     EXPECT_TRUE(s.WriteByteData("q", 1));
     EXPECT_TRUE(s.Write("\x01\x02", 2));
-    const SequenceBytes expected = {0x7F, 0x78, 0x56, 0x34, 0x12, 0xEF, 0xBE, 'a', 'b', 0x00, 0x03,
-                            0x00, 'x',  'y',  'z',  0x01, 'q',  0x01, 0x02};
+    const SequenceBytes expected = {0x7F, 0x78, 0x56, 0x34, 0x12, 0xEF, 0xBE, 'a',  'b', 0x00,
+                                    0x03, 0x00, 'x',  'y',  'z',  0x01, 'q',  0x01, 0x02};
     EXPECT_EQ(sequenceBytesOf(s), expected);
     EXPECT_EQ(s.m_dwCursor, expected.size());
     EXPECT_FALSE(s.m_bOverflow);
@@ -214,7 +216,8 @@ TEST(CSequence, NestedWordBlocksCloseInnerFirst) {
     EXPECT_TRUE(s.EndWordBlock(inner));
     s.WriteByte(2);
     EXPECT_TRUE(s.EndWordBlock(outer));
-    EXPECT_EQ(sequenceBytesOf(s), (SequenceBytes{0x07, 0x00, 0x01, 0x03, 0x00, 'x', 'y', 0x00, 0x02}));
+    EXPECT_EQ(sequenceBytesOf(s),
+              (SequenceBytes{0x07, 0x00, 0x01, 0x03, 0x00, 'x', 'y', 0x00, 0x02}));
 
     CSequence r(buffer, s.m_dwLength, s.m_dwLength);
     CSequence block;

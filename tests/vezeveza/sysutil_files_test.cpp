@@ -36,13 +36,14 @@ TEST(ClibCreateDirTree, CreatesEveryLevel) {
     // Existing levels and a repeated call are fine.
     clibCreateDirTree((dir.path() + "/a/b/c/d").c_str());
     EXPECT_TRUE(fs::is_directory(dir.file("a/b/c/d")));
-    EXPECT_EQ(tree(dir.path()), (std::set<std::string>{"a/", "a/b/", "a/b/c/", "a/b/c/d/", "x/",
-                                                        "x/y/", "x/y/z/"}));
+    EXPECT_EQ(tree(dir.path()),
+              (std::set<std::string>{"a/", "a/b/", "a/b/c/", "a/b/c/d/", "x/", "x/y/", "x/y/z/"}));
 }
 
 TEST(ClibDeleteFiles, MatchingFilesOnly) {
     kivtest::TempDir dir;
-    for (const char* name : {"a.zip", "b.zip", "c.ZIP", "d.txt"}) kivtest::writeFile(dir.file(name), "x");
+    for (const char* name : {"a.zip", "b.zip", "c.ZIP", "d.txt"})
+        kivtest::writeFile(dir.file(name), "x");
     makeDir(dir.file("e.zip"));
     clibDeleteFiles((dir.path() + "/").c_str(), "*.zip");
     EXPECT_EQ(tree(dir.path()), (std::set<std::string>{"c.ZIP", "d.txt", "e.zip/"}));

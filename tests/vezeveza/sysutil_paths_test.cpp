@@ -142,8 +142,8 @@ TEST(ClibAddSlash, Table) {
         int size;
         const char* out;
     } cases[] = {
-        {"", 8, ""},   {"a", 3, "a/"},  {"ab", 3, "ab"}, {"a/", 8, "a/"},
-        {" a \\ b ", 16, "a/b/"}, {"c:\\x", 16, "c:/x/"},
+        {"", 8, ""},     {"a", 3, "a/"},           {"ab", 3, "ab"},
+        {"a/", 8, "a/"}, {" a \\ b ", 16, "a/b/"}, {"c:\\x", 16, "c:/x/"},
     };
     for (const auto& c : cases) {
         char buf[16];

@@ -16,9 +16,7 @@ void* echoThread(void* arg) {
     return reinterpret_cast<void*>(std::uintptr_t{42});
 }
 
-void* exitingThread(void*) {
-    clibThreadExit(reinterpret_cast<void*>(std::uintptr_t{7}));
-}
+void* exitingThread(void*) { clibThreadExit(reinterpret_cast<void*>(std::uintptr_t{7})); }
 
 TEST(ClibThread, CreateJoinAndSelf) {
     pthread_t inside{};
@@ -144,9 +142,9 @@ TEST(ClibUrlDecodeToGbk, Table) {
         {"%E4%B8%AD%E6%96%87", "\xd6\xd0\xce\xc4"},
         {"a%20%e4%b8%ad+b", "a \xd6\xd0+b"},
         {"plain", "plain"},
-        {"%F0%9F%98%80", "?"},      // past the basic plane: GBK's default character
-        {"%E0%B8%81", nullptr},     // no GBK form: dropped, nothing left
-        {"%00", nullptr},           // decodes to an empty text
+        {"%F0%9F%98%80", "?"},   // past the basic plane: GBK's default character
+        {"%E0%B8%81", nullptr},  // no GBK form: dropped, nothing left
+        {"%00", nullptr},        // decodes to an empty text
         {"", nullptr},
     };
     for (const auto& c : cases) {

@@ -37,7 +37,10 @@ TEST(ClibTextEdit, InPlaceTable) {
         {"RemoveSpaces", clibRemoveSpaces, " a b\tc ", "ab\tc"},
         {"RemoveBlanks", clibRemoveBlanks, " a b\tc ", "abc"},
         {"KeepAlnum", clibKeepAlnum, "a-1_B\xb0\xa1", "a1B"},
-        {"StripNonPrintable", clibStripNonPrintable, "a\x01" "b\x7f~ \xb0", "ab~ "},
+        {"StripNonPrintable", clibStripNonPrintable,
+         "a\x01"
+         "b\x7f~ \xb0",
+         "ab~ "},
         {"StripChars", stripCommaSemicolon, "a,b;c,", "abc"},
         {"RemoveLines", removeHashLines, "#x\r\na#b\r\n#y", "a#b\r\n"},
         {"RemoveLines", removeHashLines, "a\r\n#1\r\n#2\r\nb", "a\r\nb"},
@@ -78,11 +81,11 @@ TEST(ClibSubstrings, Table) {
         int count;
         const char* out;
     } cases[] = {
-        {"Mid", 2, -1, "cdef"}, {"Mid", 2, 10, "cdef"}, {"Mid", 2, 2, "cd"},
-        {"Mid", 0, 0, ""},      {"Mid", 6, -1, ""},     {"Mid", 7, 1, ""},
-        {"Mid", -1, 2, ""},     {"Mid", 1, -2, ""},     {"Left", 0, 3, "abc"},
-        {"Left", 0, -1, "abcdef"}, {"Left", 0, 10, "abcdef"}, {"Left", 0, 0, ""},
-        {"Right", 0, 2, "ef"},  {"Right", 0, 10, "abcdef"}, {"Right", 0, 0, ""},
+        {"Mid", 2, -1, "cdef"},    {"Mid", 2, 10, "cdef"},     {"Mid", 2, 2, "cd"},
+        {"Mid", 0, 0, ""},         {"Mid", 6, -1, ""},         {"Mid", 7, 1, ""},
+        {"Mid", -1, 2, ""},        {"Mid", 1, -2, ""},         {"Left", 0, 3, "abc"},
+        {"Left", 0, -1, "abcdef"}, {"Left", 0, 10, "abcdef"},  {"Left", 0, 0, ""},
+        {"Right", 0, 2, "ef"},     {"Right", 0, 10, "abcdef"}, {"Right", 0, 0, ""},
         {"Right", 0, -1, ""},
     };
     for (const auto& c : cases) {
@@ -117,11 +120,16 @@ TEST(ClibStrReplaceDup, Table) {
         const char* to;
         const char* out;
     } cases[] = {
-        {"aaa", "a", "aa", "aaaaaa"},  {"a.b.c", ".", "", "abc"},
-        {"a.b.c", ".", nullptr, "abc"}, {"abab", "ab", "ab", "abab"},
-        {"", "a", "b", ""},             {"a", "abc", "x", "a"},
-        {"abc", "", "x", "abc"},        {"aaaa", "aa", "b", "bb"},
-        {"aaa", "aa", "b", "ba"},       {"x=1;y=2", "=", " := ", "x := 1;y := 2"},
+        {"aaa", "a", "aa", "aaaaaa"},
+        {"a.b.c", ".", "", "abc"},
+        {"a.b.c", ".", nullptr, "abc"},
+        {"abab", "ab", "ab", "abab"},
+        {"", "a", "b", ""},
+        {"a", "abc", "x", "a"},
+        {"abc", "", "x", "abc"},
+        {"aaaa", "aa", "b", "bb"},
+        {"aaa", "aa", "b", "ba"},
+        {"x=1;y=2", "=", " := ", "x := 1;y := 2"},
     };
     for (const auto& c : cases) {
         char* out = clibStrReplaceDup(c.text, c.from, c.to);
@@ -211,8 +219,8 @@ TEST(ClibPadLeftZeros, Table) {
         const char* text;
         const char* out;
     } cases[] = {
-        {6, "12", "00012"}, {6, "1234567", "12345"}, {6, "12345", "12345"},
-        {6, "123456", "12345"}, {1, "9", ""}, {3, "", "00"},
+        {6, "12", "00012"}, {6, "1234567", "12345"}, {6, "12345", "12345"}, {6, "123456", "12345"},
+        {1, "9", ""},       {3, "", "00"},
     };
     for (const auto& c : cases) {
         char buf[12];
@@ -236,8 +244,7 @@ TEST(ClibIsEmptyStrAndDigits, Table) {
 }
 
 TEST(ClibRandomStr, AlphabetLengthAndSeed) {
-    const std::string alphabet =
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     char a[41];
     std::memset(a, '#', sizeof a);
     EXPECT_EQ(clibRandomStr(a, 40), a);

@@ -327,12 +327,24 @@ TEST(ClibCheckCharClass, Table) {
         int cls;
         bool ok;
     } cases[] = {
-        {"192.168.1.1", 6, true}, {"1.2.3.4.5", 6, false}, {"1.2.3", 4, false},
-        {"1.5", 4, true},         {"12", 1, true},         {"1a", 1, false},
-        {"aZ", 2, true},          {"a1", 2, false},        {"a1Z", 3, true},
-        {"a_1", 3, false},        {"a.b@c1", 5, true},     {"a b", 5, false},
-        {"", 1, true},            {"!!", 0, true},         {"!!", 7, true},
-        {"\xb0\xa1", 2, false},   {"1.2", 6, true},        {"a", 6, false},
+        {"192.168.1.1", 6, true},
+        {"1.2.3.4.5", 6, false},
+        {"1.2.3", 4, false},
+        {"1.5", 4, true},
+        {"12", 1, true},
+        {"1a", 1, false},
+        {"aZ", 2, true},
+        {"a1", 2, false},
+        {"a1Z", 3, true},
+        {"a_1", 3, false},
+        {"a.b@c1", 5, true},
+        {"a b", 5, false},
+        {"", 1, true},
+        {"!!", 0, true},
+        {"!!", 7, true},
+        {"\xb0\xa1", 2, false},
+        {"1.2", 6, true},
+        {"a", 6, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(clibCheckCharClass(c.text, c.cls) != 0, c.ok) << c.text << " class " << c.cls;
@@ -345,15 +357,24 @@ TEST(ClibWildcardMatch, Table) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"report.txt", "*.txt", true},   {"report.txt", "r?port.*", true},
-        {"report.txt", "*.TXT", false},  {"", "*", true},
-        {"", nullptr, true},             {"anything", nullptr, true},
-        {"abb", "*?b", true},            {"abc", "a*c*", true},
-        {"ab", "a?c", false},            {"a", "", false},
-        {"", "", true},                  {"", "?", false},
-        {"abcd", "abc", false},          {"abc", "abcd", false},
-        {"mississippi", "m*iss*ppi", true}, {"xaab", "*ab", true},
-        {"aaa", "a*a*a*a", false},       {"a.b.c", "*.*.*", true},
+        {"report.txt", "*.txt", true},
+        {"report.txt", "r?port.*", true},
+        {"report.txt", "*.TXT", false},
+        {"", "*", true},
+        {"", nullptr, true},
+        {"anything", nullptr, true},
+        {"abb", "*?b", true},
+        {"abc", "a*c*", true},
+        {"ab", "a?c", false},
+        {"a", "", false},
+        {"", "", true},
+        {"", "?", false},
+        {"abcd", "abc", false},
+        {"abc", "abcd", false},
+        {"mississippi", "m*iss*ppi", true},
+        {"xaab", "*ab", true},
+        {"aaa", "a*a*a*a", false},
+        {"a.b.c", "*.*.*", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(clibWildcardMatch(c.text, c.pattern) != 0, c.match)
@@ -390,9 +411,9 @@ TEST(ClibMatchFileName, Table) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"README", "*.*", true},  {"README", "README", true}, {"README", "*.", true},
-        {"data1", "data?", true}, {"a.ini", "*.ini", true},   {"a.INI", "*.ini", false},
-        {".", "*.*", true},       {"..", "*.*", true},        {"a.ini", "*.", false},
+        {"README", "*.*", true},  {"README", "README", true},   {"README", "*.", true},
+        {"data1", "data?", true}, {"a.ini", "*.ini", true},     {"a.INI", "*.ini", false},
+        {".", "*.*", true},       {"..", "*.*", true},          {"a.ini", "*.", false},
         {"x", nullptr, true},     {"READMEX", "README", false},
     };
     for (const auto& c : cases) {

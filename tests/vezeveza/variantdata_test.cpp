@@ -13,12 +13,12 @@ using VariantdataBytes = std::vector<BYTE>;
 // Count 2; slots (04, 04 00 00 00) and (08, 03 00 00 00); two zero slots;
 // then the data 01 00 00 00 and 61 62 00.
 const VariantdataBytes kExample = {
-    0x02,                                              // count
-    0x04, 0x04, 0x00, 0x00, 0x00,                      // slot 0
-    0x08, 0x03, 0x00, 0x00, 0x00,                      // slot 1
-    0x00, 0x00, 0x00, 0x00, 0x00,                      // free
-    0x00, 0x00, 0x00, 0x00, 0x00,                      // free
-    0x01, 0x00, 0x00, 0x00, 0x61, 0x62, 0x00,          // data
+    0x02,                                      // count
+    0x04, 0x04, 0x00, 0x00, 0x00,              // slot 0
+    0x08, 0x03, 0x00, 0x00, 0x00,              // slot 1
+    0x00, 0x00, 0x00, 0x00, 0x00,              // free
+    0x00, 0x00, 0x00, 0x00, 0x00,              // free
+    0x01, 0x00, 0x00, 0x00, 0x61, 0x62, 0x00,  // data
 };
 
 VariantdataBytes used(const VariantdataBytes& buffer, const CVariantData& v) {
@@ -145,7 +145,8 @@ TEST(CVariantData, EveryOperationFailsWhileDetached) {
     EXPECT_EQ(v.GetItemPtr(1), nullptr);
     EXPECT_EQ(v.GetItemSize(1), CVariantData::kNotFound);
     EXPECT_EQ(v.GetItem(1, dest, sizeof dest), CVariantData::kNotFound);
-    EXPECT_EQ(VariantdataBytes(dest, dest + 4), VariantdataBytes(4, 7)) << "destination untouched while detached";
+    EXPECT_EQ(VariantdataBytes(dest, dest + 4), VariantdataBytes(4, 7))
+        << "destination untouched while detached";
 }
 
 TEST(CVariantData, EmptyRecordReportsEveryKeyAbsent) {
@@ -168,8 +169,8 @@ TEST(CVariantData, FifthPartGrowsTheHeaderAndRemovalShrinksIt) {
     EXPECT_EQ(r.v.GetUsedSize(), 41u + 6u);
     EXPECT_EQ(r.v.GetItemPtr(1), r.buffer.data() + 41) << "data area moved up 20 bytes";
     const VariantdataBytes grown = {
-        0x05, 1, 1, 0, 0, 0, 2, 1, 0, 0, 0, 3, 1, 0, 0, 0, 4, 1, 0, 0, 0, 5, 2, 0, 0, 0,
-        0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0x55, 0x56,
+        0x05, 1, 1, 0, 0, 0, 2, 1, 0, 0, 0, 3, 1, 0, 0, 0, 4, 1, 0, 0, 0, 5,    2,    0,
+        0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0x55, 0x56,
     };
     EXPECT_EQ(used(r.buffer, r.v), grown);
 
@@ -274,7 +275,8 @@ TEST(CVariantData, GetItemIntoSmallDestinationFailsZeroFilled) {
     BYTE big[8];
     std::memset(big, 9, sizeof big);
     EXPECT_EQ(r.v.GetItem(3, big, sizeof big), 6u);
-    EXPECT_EQ(VariantdataBytes(big, big + 8), (VariantdataBytes{'a', 'b', 'c', 'd', 'e', 'f', 0, 0}));
+    EXPECT_EQ(VariantdataBytes(big, big + 8),
+              (VariantdataBytes{'a', 'b', 'c', 'd', 'e', 'f', 0, 0}));
     EXPECT_EQ(r.v.GetItem(4, big, sizeof big), CVariantData::kNotFound);
     r.v.SetItem(5, nullptr, 0);
     EXPECT_EQ(r.v.GetItem(5, big, sizeof big), 0u);
@@ -303,7 +305,8 @@ TEST(CVariantData, SetItemStringStoresTextAndZero) {
         ASSERT_TRUE(r.v.SetItemString(1, row.maximum, row.text, row.length)) << row.text;
         const BYTE* p = r.v.GetItemPtr(1);
         ASSERT_EQ(r.v.GetItemSize(1), row.part.size()) << row.maximum << " " << row.length;
-        EXPECT_EQ(VariantdataBytes(p, p + row.part.size()), row.part) << row.maximum << " " << row.length;
+        EXPECT_EQ(VariantdataBytes(p, p + row.part.size()), row.part)
+            << row.maximum << " " << row.length;
     }
     Record r(64);
     EXPECT_FALSE(r.v.SetItemString(1, -1, nullptr, -1));

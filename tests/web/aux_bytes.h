@@ -30,7 +30,8 @@ inline QByteArray AnswerHeader(std::uint8_t info, std::int16_t obj, std::int16_t
 
 inline QByteArray AnswerFrame(std::int16_t obj, std::int16_t req, std::int16_t func, const QByteArray& body) {
     return AnswerHeader(0, obj, req, func, static_cast<std::uint16_t>(body.size()),
-                        static_cast<std::uint16_t>(body.size())) + body;
+                        static_cast<std::uint16_t>(body.size())) +
+           body;
 }
 
 inline QByteArray Deflated(const QByteArray& plain) {

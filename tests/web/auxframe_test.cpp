@@ -36,9 +36,11 @@ TEST(AuxFrame, ArrivalsToRecords) {
     const QByteArray whole = AnswerFrame(2, 5, 4211, body24);
     const QByteArray plain300 = Pattern(300);
     const QByteArray packed = Deflated(plain300);
-    const QByteArray compressed = AnswerHeader(0x10, 4, 1, 4212, static_cast<std::uint16_t>(packed.size()), 300) + packed;
+    const QByteArray compressed =
+        AnswerHeader(0x10, 4, 1, 4212, static_cast<std::uint16_t>(packed.size()), 300) + packed;
     const QByteArray corrupt = AnswerHeader(0x10, 4, 1, 4212, 10, 300) + QByteArray("notdeflate");
-    const QByteArray shortInflate = AnswerHeader(0x10, 4, 1, 4212, static_cast<std::uint16_t>(packed.size()), 301) + packed;
+    const QByteArray shortInflate =
+        AnswerHeader(0x10, 4, 1, 4212, static_cast<std::uint16_t>(packed.size()), 301) + packed;
     const QByteArray big = Pattern(33000);
     const QByteArray bigFrame = AnswerFrame(1, 1, 4212, big);
     const QByteArray trailing = whole + QByteArray("xyz");
@@ -50,16 +52,24 @@ TEST(AuxFrame, ArrivalsToRecords) {
     } rows[] = {
         {"6/20/14", {whole.left(6), whole.mid(6, 20), whole.mid(26)}, {{1, 24, 2, 4211}}, false},
         {"one arrival", {whole}, {{1, 24, 2, 4211}}, false},
-        {"header split inside its first 10 bytes", {whole.left(3), whole.mid(3, 5), whole.mid(8)}, {{1, 24, 2, 4211}}, false},
-        {"9 then the rest of a 16-byte answer", {AnswerFrame(1, 1, 7, {}).left(9), AnswerFrame(1, 1, 7, {}).mid(9)},
-         {{1, 0, 1, 7}}, false},
+        {"header split inside its first 10 bytes",
+         {whole.left(3), whole.mid(3, 5), whole.mid(8)},
+         {{1, 24, 2, 4211}},
+         false},
+        {"9 then the rest of a 16-byte answer",
+         {AnswerFrame(1, 1, 7, {}).left(9), AnswerFrame(1, 1, 7, {}).mid(9)},
+         {{1, 0, 1, 7}},
+         false},
         {"packed length 0", {AnswerFrame(3, 9, 4632, {})}, {{1, 0, 3, 4632}}, false},
         {"compressed 100 -> 300", {compressed}, {{1, 300, 4, 4212}}, false},
         {"a corrupt deflate stream", {corrupt}, {{-1, 0, 4, 4212}}, false},
         {"an inflate shorter than announced", {shortInflate}, {{-1, 0, 4, 4212}}, false},
         {"a packed length above 32,767", {bigFrame.left(20000), bigFrame.mid(20000)}, {{1, 33000, 1, 4212}}, false},
         {"trailing bytes kept", {trailing}, {{1, 24, 2, 4211}}, true},
-        {"two answers in one arrival", {whole + AnswerFrame(6, 1, 4632, "ab")}, {{1, 24, 2, 4211}, {1, 2, 6, 4632}}, false},
+        {"two answers in one arrival",
+         {whole + AnswerFrame(6, 1, 4632, "ab")},
+         {{1, 24, 2, 4211}, {1, 2, 6, 4632}},
+         false},
         {"an empty arrival", {QByteArray()}, {{-1, 0, 0, 0}}, false},
     };
     for (const Row& row : rows) {

@@ -94,8 +94,8 @@ TEST_F(ECommTest, SecondTimeOutByHostTime) {
         int hourDiff, minuteDiff, secondDiff;
         bool morning;
     } rows[] = {
-        {QTime(8, 30, 59), 0, 0, 1, true},  {QTime(8, 30, 58), 0, 0, 1, false}, {QTime(8, 31, 0), 0, 0, 0, true},
-        {QTime(7, 40, 0), 1, 0, 0, true},   {QTime(8, 59, 30), 0, 0, 0, true},  {QTime(8, 55, 0), 0, 5, 0, false},
+        {QTime(8, 30, 59), 0, 0, 1, true}, {QTime(8, 30, 58), 0, 0, 1, false}, {QTime(8, 31, 0), 0, 0, 0, true},
+        {QTime(7, 40, 0), 1, 0, 0, true},  {QTime(8, 59, 30), 0, 0, 0, true},  {QTime(8, 55, 0), 0, 5, 0, false},
         {QTime(10, 0, 0), 0, 0, 0, false}, {QTime(8, 59, 59), 0, 0, 1, false},
     };
     for (const Row& row : rows) {
@@ -108,7 +108,8 @@ TEST_F(ECommTest, SecondTimeOutByHostTime) {
         m_delegate.minuteDiff = row.minuteDiff;
         m_delegate.secondDiff = row.secondDiff;
         m_clock.setNow(QDateTime(QDate(2024, 3, 5), row.local));
-        const QString note = row.local.toString() + QStringLiteral(" +%1h%2m%3s").arg(row.hourDiff).arg(row.minuteDiff).arg(row.secondDiff);
+        const QString note = row.local.toString() +
+                             QStringLiteral(" +%1h%2m%3s").arg(row.hourDiff).arg(row.minuteDiff).arg(row.secondDiff);
         m_comm->onRecvTimeOut("1:1");
         EXPECT_EQ(m_delegate.changes, 0) << note.toStdString() << ": the first time-out only refreshes";
         EXPECT_EQ(m_delegate.refreshes, 1);

@@ -61,8 +61,8 @@ TEST_F(ECommF10E2E, ChapterListAndALongChapterThroughTheAuxiliarySocket) {
         if (units[k].nLength > units[longest].nLength) longest = k;
     }
     ASSERT_GT(units[longest].nLength, 1024) << "long enough to travel compressed";
-    const QByteArray text = getF10TxtReqEx(code, 1, 0, units[longest].sFilePath, units[longest].nOffset,
-                                           units[longest].nLength);
+    const QByteArray text =
+        getF10TxtReqEx(code, 1, 0, units[longest].sFilePath, units[longest].nOffset, units[longest].nLength);
     ASSERT_TRUE(m_comm->AsyncSendData(text, static_cast<int>(text.size()), static_cast<std::int16_t>(m_obj), 2));
     ASSERT_TRUE(webtest::LocalServer::WaitFor([&] { return m_receiver.calls.size() == 2; }, kWaitMs));
     EXPECT_EQ(m_receiver.calls[1].reqid, 4212);

@@ -27,7 +27,9 @@ QByteArray Count(std::int16_t n) {
 }
 
 TEST(F10Codec, ChapterListRequest) {
-    EXPECT_EQ(getF10CFGReq_ALL("600000", 1), QByteArray::fromHex("7310" "0100") + "600000" + QByteArray(4, '\0'));
+    EXPECT_EQ(getF10CFGReq_ALL("600000", 1), QByteArray::fromHex("7310"
+                                                                 "0100") +
+                                                 "600000" + QByteArray(4, '\0'));
     EXPECT_EQ(getF10CFGReq_ALL("000001", -1).mid(2, 2), QByteArray::fromHex("ffff")) << "market -1";
     EXPECT_EQ(getF10CFGReq_ALL("", 0).size(), 8) << "no code, no padding";
 }
@@ -45,11 +47,15 @@ TEST(F10Codec, ChapterTextRequest) {
     };
     for (const Row& row : rows) {
         const QByteArray req = getF10TxtReqEx("600000", 1, 0, row.path, 4096, 2000);
-        const QByteArray expected = QByteArray::fromHex("7410" "0100") + "600000" + QByteArray(2, '\0') + row.pathField +
-                                    I32(4096) + I32(2000) + QByteArray(4, '\0');
+        const QByteArray expected = QByteArray::fromHex(
+                                        "7410"
+                                        "0100") +
+                                    "600000" + QByteArray(2, '\0') + row.pathField + I32(4096) + I32(2000) +
+                                    QByteArray(4, '\0');
         EXPECT_EQ(req, expected) << row.note;
     }
-    EXPECT_EQ(getF10TxtReqEx("1", 2, 3, "p", 0, 0).right(4), QByteArray::fromHex("03000300")) << "which twice at the end";
+    EXPECT_EQ(getF10TxtReqEx("1", 2, 3, "p", 0, 0).right(4), QByteArray::fromHex("03000300"))
+        << "which twice at the end";
 }
 
 TEST(F10Codec, Targets) {
@@ -61,7 +67,8 @@ TEST(F10Codec, ChapterList) {
     // 公司概况 and 最新提示 in GBK.
     const QByteArray gongsi = Gbk("b9abcbbeb8c5bff6");
     const QByteArray zuixin = Gbk("d7eed0c2cce1cabe");
-    const QByteArray two = Count(2) + F10codecRecord(zuixin, "f10/600000.txt", 0, 1200) + F10codecRecord(gongsi, "f10/600000.txt", 1200, 3400);
+    const QByteArray two = Count(2) + F10codecRecord(zuixin, "f10/600000.txt", 0, 1200) +
+                           F10codecRecord(gongsi, "f10/600000.txt", 1200, 3400);
     ASSERT_EQ(two.size(), 306);
     QList<F10Title_Unit> units;
     getF10CFGAsn_ALL(two, units);
@@ -74,7 +81,8 @@ TEST(F10Codec, ChapterList) {
     EXPECT_EQ(units[1].nOffset, 1200);
 
     units.clear();
-    getF10CFGAsn_ALL(Count(1) + QByteArray(64, 'T') + QByteArray("path").leftJustified(80, '\0') + I32(5) + I32(6), units);
+    getF10CFGAsn_ALL(Count(1) + QByteArray(64, 'T') + QByteArray("path").leftJustified(80, '\0') + I32(5) + I32(6),
+                     units);
     ASSERT_EQ(units.size(), 1);
     EXPECT_EQ(units[0].sTitle, QString(64, QLatin1Char('T'))) << "a 64-byte title is taken whole";
     EXPECT_EQ(units[0].sFilePath, "path") << "the path starts at its own offset";
@@ -86,7 +94,8 @@ TEST(F10Codec, ChapterList) {
     } rows[] = {
         {Count(-1) + F10codecRecord("a", "b", 0, 1), 0, "N -1"},
         {Count(0), 0, "N 0"},
-        {Count(2) + F10codecRecord("a", "b", 0, 1) + F10codecRecord("c", "d", 1, 1).left(100), 1, "a cut second record is dropped"},
+        {Count(2) + F10codecRecord("a", "b", 0, 1) + F10codecRecord("c", "d", 1, 1).left(100), 1,
+         "a cut second record is dropped"},
         {Count(3) + F10codecRecord("a", "b", 0, 1), 1, "N larger than the answer"},
         {QByteArray("\x01"), 0, "no count"},
         {Count(1) + F10codecRecord(Gbk("81"), "b", 0, 1), 1, "an undecodable title is empty"},

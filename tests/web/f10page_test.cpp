@@ -63,7 +63,8 @@ TEST_F(F10PageTest, ThreeChaptersInTheUpperRowLeftOfCentre) {
     const QImage image = kivtest::renderWidget(*m_view, QSize(kWidth, kHeight));
     const QColor grey = toQColor(EUF10::SchemeColours().frame);
     const auto borderAt = [&](QRectF area) {
-        return kivtest::countWhere(image, [&](const QColor& c) { return kivtest::colorNear(c, grey, 8); }, area);
+        return kivtest::countWhere(
+            image, [&](const QColor& c) { return kivtest::colorNear(c, grey, 8); }, area);
     };
     EXPECT_GT(borderAt(QRectF(119, 1, 2, 32)), 20) << "the left edge of the first title's border";
     EXPECT_GT(borderAt(QRectF(120, 1, 70, 2)), 50) << "its top edge";
@@ -189,7 +190,8 @@ TEST_F(F10PageTest, BlackSchemeColours) {
     EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, QPointF(kWidth - 40, kHeight - 20)), Qt::black, 2))
         << "the text area is black";
     const auto count = [&](const QColor& colour, const QRectF& area) {
-        return kivtest::countWhere(image, [&](const QColor& c) { return kivtest::colorNear(c, colour, 40); }, area);
+        return kivtest::countWhere(
+            image, [&](const QColor& c) { return kivtest::colorNear(c, colour, 40); }, area);
     };
     EXPECT_GT(count(QColor(192, 192, 0), QRectF(0, 70, 200, 40)), 5) << "yellow-grey text";
     EXPECT_GT(count(QColor(34, 255, 255), QRectF(125, 6, 60, 22)), 5) << "an unselected title";

@@ -67,9 +67,10 @@ TEST_F(HqBaseDataE2E, ExtendedRoadFetchesTheTradingTimeFile) {
     ASSERT_TRUE(webtest::LocalServer::WaitFor([&] { return successes + failures > 0; }, kHqBaseDataE2eWaitMs));
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(chain->extended().size(), Count(false, 0));
-    std::ifstream got(dir.file("timecfg.ini"), std::ios::binary), want(std::string(KIV_SOURCE_DIR) + "/home/syscfg/timecfg.ini",
-                                                                         std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), std::string(std::istreambuf_iterator<char>(want), {}));
+    std::ifstream got(dir.file("timecfg.ini"), std::ios::binary),
+        want(std::string(KIV_SOURCE_DIR) + "/home/syscfg/timecfg.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}),
+              std::string(std::istreambuf_iterator<char>(want), {}));
 }
 
 }  // namespace

@@ -40,9 +40,8 @@ protected:
     ParserHome m_home;
     ParseRecv m_parser{&m_home.custom(), m_home.colors()};
     std::vector<std::pair<int, std::string>> m_row = {
-        {100, "S"}, {130, "1"}, {400, "V"}, {204, "-12.5"}, {5528, "3"}, {411, "1"}, {132, "1"},
-        {300, "10"}, {301, "11"}, {205, "12"}, {310, "13"}, {122, "c"}, {950, "d"}, {265, "0"}, {1165, "4"},
-        {1231, ""}};
+        {100, "S"},  {130, "1"},  {400, "V"},  {204, "-12.5"}, {5528, "3"}, {411, "1"}, {132, "1"},  {300, "10"},
+        {301, "11"}, {205, "12"}, {310, "13"}, {122, "c"},     {950, "d"},  {265, "0"}, {1165, "4"}, {1231, ""}};
 };
 
 TEST_F(ParseRecvCellsTest, QueryKindTable) {
@@ -85,8 +84,8 @@ TEST_F(ParseRecvCellsTest, QueryKindTable) {
 
 TEST_F(ParseRecvCellsTest, BuySellProfitCurrencyAndFundColours) {
     const KivRgba red = ParseRecv::kRed, down = ParserHome::down(), note = ParserHome::note();
-    const std::pair<const char*, KivRgba> flags[] = {{"A", down}, {"V", red},  {"0", red},  {"1", down},
-                                                     {"2", note}, {"3", down}, {"4", down}, {"5", down},
+    const std::pair<const char*, KivRgba> flags[] = {{"A", down}, {"V", red},  {"0", red},   {"1", down},
+                                                     {"2", note}, {"3", down}, {"4", down},  {"5", down},
                                                      {"6", red},  {"7", down}, {"-1", note}, {"", red}};
     for (const auto& [flag, colour] : flags) EXPECT_EQ(m_parser.GetUIColorFromMmbz(flag), colour) << flag;
     EXPECT_EQ(m_parser.GetUIColorFromfdyk(0.01f), red);

@@ -17,7 +17,7 @@ using webtest::ParserHome;
 
 // Fields 132 currency, 300 balance, 301 available, 302 withdrawable, 161
 // frozen, 280 in transit, 310 the counter's total.
-const std::vector<webtest::Column> kFundColumns = {{132, "币种"}, {300, "余额"}, {301, "可用"}, {302, "可取"},
+const std::vector<webtest::Column> kFundColumns = {{132, "币种"}, {300, "余额"}, {301, "可用"},  {302, "可取"},
                                                    {161, "冻结"}, {280, "在途"}, {310, "总资产"}};
 
 QStringList ParsefundTextsOf(const ParseRecv::ItemList& items) {
@@ -58,7 +58,8 @@ TEST_F(ParseRecvFundTest, MoneyRowsPerCurrency) {
     EXPECT_EQ(items.last().value<KivRgba>(), ParseRecv::kRed);
     items.clear();
     p.getItemData2(items, 1, 10, false, &holder, 7);
-    EXPECT_EQ(ParsefundTextsOf(items), QStringList({QStringLiteral("美元"), "10.500", "2.250", "0.000", "2.250", "0.000"}))
+    EXPECT_EQ(ParsefundTextsOf(items),
+              QStringList({QStringLiteral("美元"), "10.500", "2.250", "0.000", "2.250", "0.000"}))
         << "three decimals for US dollars";
     EXPECT_EQ(items.last().value<KivRgba>(), ParserHome::note());
 
@@ -80,8 +81,8 @@ TEST_F(ParseRecvFundTest, FirmAndEditionRulesOfTheTotal) {
         const char* total;
         double ztzj;
     } rows[] = {
-        {"KIV", false, 7, "3870.00", 20},   {"KIV", false, 53, "3850.00", 20}, {"VOLQ", true, 7, "5000.00", 20},
-        {"MERF", false, 7, "5000.00", 20},  {"MERF", true, 7, "3870.00", 20},  {"WIPU", true, 53, "5000.00", 20},
+        {"KIV", false, 7, "3870.00", 20},  {"KIV", false, 53, "3850.00", 20}, {"VOLQ", true, 7, "5000.00", 20},
+        {"MERF", false, 7, "5000.00", 20}, {"MERF", true, 7, "3870.00", 20},  {"WIPU", true, 53, "5000.00", 20},
     };
     for (const Row& row : rows) {
         m_home.custom().setM_qsjc(row.edition);
@@ -106,8 +107,8 @@ TEST_F(ParseRecvFundTest, FundAndWealthKindsAccumulate) {
         {81, "－", "315.00"},
     };
     for (const Row& row : rows) {
-        ParseRecv p = Parse({{"0", "1", "100", "0", "10", "5", row.counterTotal},
-                             {"0", "1", "200", "0", "0", "0", row.counterTotal}});
+        ParseRecv p = Parse(
+            {{"0", "1", "100", "0", "10", "5", row.counterTotal}, {"0", "1", "200", "0", "0", "0", row.counterTotal}});
         ZjgfInfoClass holder;
         ParseRecv::ItemList items;
         p.getItemData2(items, 0, row.kind, false, &holder, 7);

@@ -21,8 +21,8 @@ protected:
     webtest::ParserHome m_home;
 };
 
-const std::vector<Column> kOrderColumns = {{120, "证券代码"}, {130, "买卖标志"}, {131, "委托类型"},
-                                           {140, "参考保本价"}, {141, "证券名称"}};
+const std::vector<Column> kOrderColumns = {
+    {120, "证券代码"}, {130, "买卖标志"}, {131, "委托类型"}, {140, "参考保本价"}, {141, "证券名称"}};
 
 TEST_F(ParseRecvTest, FailureSignsNumbersAndTexts) {
     struct Row {
@@ -59,8 +59,8 @@ TEST_F(ParseRecvTest, TimeOutPairs) {
         const char* number;
         bool timeout;
         bool timeout2;
-    } rows[] = {{"T", "-100", true, true}, {"R", "-101", true, false}, {"R", "-103", true, false},
-                {"F", "423", true, false},  {"R", "-100", false, false}, {"S1", "-100", false, false}};
+    } rows[] = {{"T", "-100", true, true}, {"R", "-101", true, false},  {"R", "-103", true, false},
+                {"F", "423", true, false}, {"R", "-100", false, false}, {"S1", "-100", false, false}};
     for (const Row& row : rows) {
         ParseRecv p = parser();
         p.psErrorSign = row.sign;
@@ -105,9 +105,9 @@ TEST_F(ParseRecvTest, EditionRulesInTheirOrder) {
         int fieldId;
         bool visible;
     } rows[] = {
-        {"PELW", false, 131, true},  {"PELW", false, 140, false}, {"KUSN", false, 131, false},
-        {"KUSN", true, 131, false},  {"KUSN", false, 140, true},  {"MERF", false, 131, false},
-        {"MERF", true, 131, true},   {"MERF", false, 140, true},  {"VOLQ", false, 131, true},
+        {"PELW", false, 131, true}, {"PELW", false, 140, false}, {"KUSN", false, 131, false},
+        {"KUSN", true, 131, false}, {"KUSN", false, 140, true},  {"MERF", false, 131, false},
+        {"MERF", true, 131, true},  {"MERF", false, 140, true},  {"VOLQ", false, 131, true},
         {"PELW", true, 140, false},
     };
     // 131 is titled 委托类型 and 140 参考保本价: under MERF field 131 is
@@ -140,7 +140,9 @@ TEST_F(ParseRecvTest, AnnouncedTotalBoundsTheRows) {
         EXPECT_EQ(p.nrownum, c.rowsRead) << c.total;
         EXPECT_EQ(p.sData.size(), c.rowsRead);
         EXPECT_EQ(p.ntotalnum, c.ntotal) << "parseit2 leaves the total alone";
-        if (c.rowsRead >= 2) { EXPECT_EQ(p.getFieldData(1, 122), "") << "(null) reads as empty"; }
+        if (c.rowsRead >= 2) {
+            EXPECT_EQ(p.getFieldData(1, 122), "") << "(null) reads as empty";
+        }
     }
 }
 

@@ -120,16 +120,15 @@ int main(int argc, char** argv) {
             int other = iconvDecode(glibc, lead, trail);
             if (other >= 0) {
                 if (other != unit)
-                    fail("ICU and iconv disagree on " + hex4(lead << 8 | trail) + ": " +
-                         hex4(unit) + " and " + hex4(other));
+                    fail("ICU and iconv disagree on " + hex4(lead << 8 | trail) + ": " + hex4(unit) + " and " +
+                         hex4(other));
                 ++checkedWithIconv;
             }
             slot = static_cast<unsigned>(unit);
             // ASCII is written as single bytes; the Latin-1 letters and signs
             // GBK holds (é, ·, × ...) are encoded through the table.
             if (unit < kFirstEncodedUnit) continue;
-            if (!codeOfUnit.emplace(unit, lead << 8 | trail).second)
-                fail("two codes decode to " + hex4(unit));
+            if (!codeOfUnit.emplace(unit, lead << 8 | trail).second) fail("two codes decode to " + hex4(unit));
         }
         rows.push_back(row);
     }
@@ -138,8 +137,7 @@ int main(int argc, char** argv) {
         if (unit >= 0xD800 && unit <= 0xDFFF) continue;
         auto it = codeOfUnit.find(unit);
         int expected = it == codeOfUnit.end() ? -1 : it->second;
-        if (icuEncode(icu, unit) != expected)
-            fail("ICU's encoder does not invert the table at " + hex4(unit));
+        if (icuEncode(icu, unit) != expected) fail("ICU's encoder does not invert the table at " + hex4(unit));
     }
 
     std::vector<Page> pages(256);
@@ -179,8 +177,7 @@ int main(int argc, char** argv) {
     for (int high = 0; high < 256; ++high) {
         const Page& p = pages[high];
         char line[64];
-        std::snprintf(line, sizeof line, "    {0x%02X, 0x%02X, %5d},  // 0x%02Xxx\n", p.first,
-                      p.last, p.offset, high);
+        std::snprintf(line, sizeof line, "    {0x%02X, 0x%02X, %5d},  // 0x%02Xxx\n", p.first, p.last, p.offset, high);
         out << line;
         present += p.first <= p.last;
     }

@@ -143,8 +143,8 @@ BOOL CTALoopbackJobs::TakeFault(WORD wFuncNo, CTALoopbackReply* pReply) {
         --it->second.m_nAnswered;
         return FALSE;
     }
-    *pReply = it->second.m_kind == CTALoopbackReply::kError ? Error(kFault, "fault")
-                                                            : CTALoopbackReply();
+    *pReply =
+        it->second.m_kind == CTALoopbackReply::kError ? Error(kFault, "fault") : CTALoopbackReply();
     pReply->m_kind = it->second.m_kind;
     pReply->m_nCutAt = it->second.m_nCutAt;
     return TRUE;
@@ -235,7 +235,8 @@ CTALoopbackReply CTALoopbackJobs::UpBegin(const CTAFrame& frame) {
     CTATfsUpBegin begin;
     if (!TAParseTfsUpBegin(frame.m_body, begin)) return BadRequest();
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_routeCheck && !m_routeCheck(begin.m_strRoute)) return Error(kRouteRefused, "route refused");
+    if (m_routeCheck && !m_routeCheck(begin.m_strRoute))
+        return Error(kRouteRefused, "route refused");
     // A transfer of the same file that was cut off goes on where it ended.
     for (auto& entry : m_uploads) {
         const CTATfsUpBegin& held = entry.second.m_begin;
@@ -251,8 +252,8 @@ CTALoopbackReply CTALoopbackJobs::UpBegin(const CTAFrame& frame) {
     }
     const int nTransfer = m_nNextTransfer++;
     m_uploads[nTransfer] = Upload{begin, std::string()};
-    return Answer(TABuildTfsUpBeginAnswer(
-        CTATfsUpBeginAnswer{nTransfer, 0, ServerPathOf(begin.m_strRoute)}));
+    return Answer(
+        TABuildTfsUpBeginAnswer(CTATfsUpBeginAnswer{nTransfer, 0, ServerPathOf(begin.m_strRoute)}));
 }
 
 CTALoopbackReply CTALoopbackJobs::UpPiece(const CTAFrame& frame) {
@@ -287,7 +288,8 @@ CTALoopbackReply CTALoopbackJobs::UpEnd(const CTAFrame& frame) {
             Md5Of(upload.m_strData) != upload.m_begin.m_md5) {
             return Error(kCheckFailed, "file check failed");
         }
-        m_files[upload.m_begin.m_strRoute] = StoredFile{upload.m_strData, NameFromRoute(upload.m_begin.m_strRoute)};
+        m_files[upload.m_begin.m_strRoute] =
+            StoredFile{upload.m_strData, NameFromRoute(upload.m_begin.m_strRoute)};
         sink = m_uploadSink;
     }
     if (sink) sink(upload.m_begin.m_strRoute, upload.m_strData);
@@ -317,8 +319,8 @@ CTALoopbackReply CTALoopbackJobs::DownPiece(const CTAFrame& frame) {
     }
     CTATfsDownPieceAnswer answer;
     answer.m_nOffset = piece.m_nOffset;
-    answer.m_strData = data.substr(static_cast<size_t>(piece.m_nOffset),
-                                   static_cast<size_t>(piece.m_nWanted));
+    answer.m_strData =
+        data.substr(static_cast<size_t>(piece.m_nOffset), static_cast<size_t>(piece.m_nWanted));
     m_nDownloaded += static_cast<std::int64_t>(answer.m_strData.size());
     return Answer(TABuildTfsDownPieceAnswer(answer));
 }

@@ -186,7 +186,9 @@ void CTALoopbackServer::SetCloseListener(std::function<void(std::uint64_t)> list
 
 void CTALoopbackServer::SetReceiveTap(std::function<void(const BYTE*, size_t)> tap) {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_receiveTap = tap ? std::make_shared<const std::function<void(const BYTE*, size_t)>>(std::move(tap)) : nullptr;
+    m_receiveTap =
+        tap ? std::make_shared<const std::function<void(const BYTE*, size_t)>>(std::move(tap))
+            : nullptr;
 }
 
 std::uint64_t CTALoopbackServer::CurrentConnection() { return t_nCurrentConnection; }
@@ -203,7 +205,8 @@ void CTALoopbackServer::Push(WORD wFuncNo, const std::vector<BYTE>& body) {
     PushTo(0, wFuncNo, body);
 }
 
-void CTALoopbackServer::PushTo(std::uint64_t nConnection, WORD wFuncNo, const std::vector<BYTE>& body) {
+void CTALoopbackServer::PushTo(std::uint64_t nConnection, WORD wFuncNo,
+                               const std::vector<BYTE>& body) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_pushes.push_back(PendingPush{nConnection, wFuncNo, body});
@@ -247,7 +250,8 @@ void CTALoopbackServer::Run() {
         fds.push_back({m_hListen, POLLIN, 0});
         for (auto& entry : m_connections) {
             Connection& c = *entry.second;
-            const short nEvents = static_cast<short>(POLLIN | (c.m_out.size() > c.m_nOutPos ? POLLOUT : 0));
+            const short nEvents =
+                static_cast<short>(POLLIN | (c.m_out.size() > c.m_nOutPos ? POLLOUT : 0));
             fds.push_back({c.m_fd, nEvents, 0});
             ids.push_back(c.m_nID);
         }
@@ -444,46 +448,39 @@ void CTALoopbackServer::Handle(Connection& c, CTAFrame& frame) {
         return;
     }
     switch (frame.m_wFuncNo) {
-    case TA_FUNC_OPEN:
-        HandleOpen(c, frame);
-        return;
-    case TA_FUNC_KEY:
-        HandleKey(c, frame);
-        return;
-    case TA_FUNC_HEARTBEAT:
-        ++m_nHeartbeats;
-        break;
-    case TA_FUNC_TIME: {
-        std::int64_t nMs = 0;
-        if (m_options.m_timeSource) {
-            nMs = m_options.m_timeSource();
-        } else {
-            const auto now = std::chrono::system_clock::now().time_since_epoch();
-            nMs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() +
-                  m_options.m_nTimeOffsetSeconds * 1000;
+        case TA_FUNC_OPEN: HandleOpen(c, frame); return;
+        case TA_FUNC_KEY: HandleKey(c, frame); return;
+        case TA_FUNC_HEARTBEAT: ++m_nHeartbeats; break;
+        case TA_FUNC_TIME: {
+            std::int64_t nMs = 0;
+            if (m_options.m_timeSource) {
+                nMs = m_options.m_timeSource();
+            } else {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                nMs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() +
+                      m_options.m_nTimeOffsetSeconds * 1000;
+            }
+            reply.m_body = TABuildTimeAnswer(nMs / 1000, static_cast<WORD>(nMs % 1000));
+            break;
         }
-        reply.m_body = TABuildTimeAnswer(nMs / 1000, static_cast<WORD>(nMs % 1000));
-        break;
-    }
-    case TA_FUNC_TOUCH:
-        break;
-    case TA_FUNC_CLOSE:
-        Reply(c, frame, reply);
-        c.m_bCloseWhenFlushed = TRUE;
-        return;
-    default: {
-        int nAnswerDelayMs = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (m_bAnswerNothing) return;
-            nAnswerDelayMs = m_nAnswerDelayMs;
+        case TA_FUNC_TOUCH: break;
+        case TA_FUNC_CLOSE:
+            Reply(c, frame, reply);
+            c.m_bCloseWhenFlushed = TRUE;
+            return;
+        default: {
+            int nAnswerDelayMs = 0;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                if (m_bAnswerNothing) return;
+                nAnswerDelayMs = m_nAnswerDelayMs;
+            }
+            reply.m_body = frame.m_body;
+            if (bAddress) reply.m_body.assign(c.m_strPeerAddress.begin(), c.m_strPeerAddress.end());
+            if (handler) reply = handler(frame);
+            reply.m_nDelayMs += nAnswerDelayMs;
+            break;
         }
-        reply.m_body = frame.m_body;
-        if (bAddress) reply.m_body.assign(c.m_strPeerAddress.begin(), c.m_strPeerAddress.end());
-        if (handler) reply = handler(frame);
-        reply.m_nDelayMs += nAnswerDelayMs;
-        break;
-    }
     }
     Reply(c, frame, reply);
 }
@@ -555,7 +552,8 @@ void CTALoopbackServer::HandleKey(Connection& c, CTAFrame& frame) {
     Reply(c, frame, reply);
 }
 
-void CTALoopbackServer::Reply(Connection& c, const CTAFrame& request, const CTALoopbackReply& reply) {
+void CTALoopbackServer::Reply(Connection& c, const CTAFrame& request,
+                              const CTALoopbackReply& reply) {
     if (reply.m_kind == CTALoopbackReply::kNone) return;
     if (reply.m_kind == CTALoopbackReply::kClose || reply.m_kind == CTALoopbackReply::kRaw) {
         SendAfter(c, reply.m_nDelayMs, reply.m_body, reply.m_kind == CTALoopbackReply::kClose);

@@ -62,8 +62,8 @@ struct CTALoopbackReply {
     std::vector<BYTE> m_body;
     int m_nErrCode = 0;
     std::string m_strErrText;
-    int m_nDelayMs = 0;  // of the answer, the error or the close
-    size_t m_nCutAt = 0;  // kCut
+    int m_nDelayMs = 0;     // of the answer, the error or the close
+    size_t m_nCutAt = 0;    // kCut
     bool m_bPlain = false;  // the answer's body goes uncompressed (kAnswer, kCut)
 };
 

@@ -44,18 +44,19 @@ struct FieldSpec {
 };
 
 const FieldSpec kFields[] = {
-    {110, 16},  {120, 64},  {121, 64},  {122, 64},   {123, 64},   {125, 8},    {130, 8},
-    {134, 128}, {138, 128}, {140, 16},  {144, 16},   {145, 16},   {146, 16},   {149, 256},
-    {1203, 16}, {1206, 8},  {1207, 64}, {1212, 16},  {1214, 8},   {1216, 8},   {1226, 8},
-    {1235, 1023}, {1248, 256}, {1251, 8}, {1303, 128}, {800, 64}, {1236, 8}, {1237, 64},
-    {1238, 128}, {1239, 128},
+    {110, 16},   {120, 64},  {121, 64},  {122, 64},    {123, 64},   {125, 8},
+    {130, 8},    {134, 128}, {138, 128}, {140, 16},    {144, 16},   {145, 16},
+    {146, 16},   {149, 256}, {1203, 16}, {1206, 8},    {1207, 64},  {1212, 16},
+    {1214, 8},   {1216, 8},  {1226, 8},  {1235, 1023}, {1248, 256}, {1251, 8},
+    {1303, 128}, {800, 64},  {1236, 8},  {1237, 64},   {1238, 128}, {1239, 128},
 };
 
 // The request structures and their fields, in row order.
 const std::vector<std::pair<WORD, std::vector<WORD>>> kStructs = {
     {98, {1236, 1237, 1238, 1239, 1248, 1214, 1303, 1216, 1206, 1203, 1251, 1235}},
-    {100, {120, 134, 125, 123, 138, 1248, 1214, 1303, 1216, 1206, 1203, 1251, 1235, 1236, 1237, 1238,
-           1239}},
+    {100,
+     {120, 134, 125, 123, 138, 1248, 1214, 1303, 1216, 1206, 1203, 1251, 1235, 1236, 1237, 1238,
+      1239}},
     {112, {120, 134, 121, 125, 123, 138, 110, 1206, 1203, 1251, 1235}},
     {1122, {800, 120, 134, 110, 1206, 1203, 1251, 1207}},
     {908, {800, 120, 134, 110, 1206, 1203, 1251, 1207}},
@@ -82,8 +83,12 @@ void PutBytes(std::vector<BYTE>& b, std::size_t at, const void* p, std::size_t n
 // A keyed-part list in a buffer of its own.
 class Parts {
 public:
-    Parts() : buffer_(65536) { parts_.Create(buffer_.data(), static_cast<DWORD>(buffer_.size()), 0); }
-    void Set(BYTE key, const void* p, std::size_t n) { parts_.SetItem(key, p, static_cast<DWORD>(n)); }
+    Parts() : buffer_(65536) {
+        parts_.Create(buffer_.data(), static_cast<DWORD>(buffer_.size()), 0);
+    }
+    void Set(BYTE key, const void* p, std::size_t n) {
+        parts_.SetItem(key, p, static_cast<DWORD>(n));
+    }
     void Text(BYTE key, const std::string& text) { parts_.SetItemString(key, 0, text.c_str(), -1); }
     void Int(BYTE key, DWORD v) { parts_.SetItem(key, &v, 4); }
     std::vector<BYTE> Bytes() const {
@@ -151,9 +156,10 @@ std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
     std::vector<char> buffer(16384);
     CIXCommon writer(nullptr, static_cast<CWtCache*>(nullptr));
     const std::string name = std::to_string(nStruct);
-    BOOL ok = writer.CreateStructAs(name.c_str(), buffer.data(), 0, static_cast<DWORD>(buffer.size()),
-                                    IXMODE_WRITE, 0x922 | (pInfos ? IXPKGOPT_FIELDINFOS : 0)) &&
-              writer.InitBuffer();
+    BOOL ok =
+        writer.CreateStructAs(name.c_str(), buffer.data(), 0, static_cast<DWORD>(buffer.size()),
+                              IXMODE_WRITE, 0x922 | (pInfos ? IXPKGOPT_FIELDINFOS : 0)) &&
+        writer.InitBuffer();
     for (const WORD& id : fields) {
         if (!pInfos) {
             ok = ok && writer.AddField(id, nullptr);
@@ -192,8 +198,9 @@ std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
         for (const std::string& v : row) ok = ok && writer.AddItemValue(v.c_str());
         ok = ok && writer.AddEOL();
     }
-    ok = ok && writer.SetReturn3(nReturn, message.c_str(), nTotal >= 0 ? nTotal : static_cast<int>(rows.size()),
-                                 nullptr, 0, nullptr);
+    ok = ok && writer.SetReturn3(nReturn, message.c_str(),
+                                 nTotal >= 0 ? nTotal : static_cast<int>(rows.size()), nullptr, 0,
+                                 nullptr);
     if (!ok) return {};
     return std::vector<BYTE>(writer.GetBuffer(), writer.GetBuffer() + writer.GetBufferUsedSize());
 }
@@ -201,7 +208,8 @@ std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
 // The field values of a request record read with the dictionary.
 class Request {
 public:
-    Request(CIXDict* pDict, WORD wStruct, const BYTE* p, DWORD n) : text_(p, p + n), ds_(pDict, static_cast<CWtCache*>(nullptr)) {
+    Request(CIXDict* pDict, WORD wStruct, const BYTE* p, DWORD n)
+        : text_(p, p + n), ds_(pDict, static_cast<CWtCache*>(nullptr)) {
         text_.push_back('\0');
         ok_ = n != 0 && ds_.CreateStructToHostRead(wStruct, text_.data(), n);
         if (ok_) ds_.MoveToLine(1);
@@ -230,13 +238,15 @@ std::vector<BYTE> DeskAnswer(ITcLoopbackDesk& desk, WORD wFunc, Request& r,
         return IXAnswer(wAnswer, {120}, {}, -11, "账号或密码错误", -1, pInfos);
     }
     CTcLoopbackResult result;
-    const auto field = [&r, &desk](WORD wFieldID) { return r.Get(wFieldID, desk.IsSecureField(wFieldID)); };
+    const auto field = [&r, &desk](WORD wFieldID) {
+        return r.Get(wFieldID, desk.IsSecureField(wFieldID));
+    };
     if (!desk.Call(wFunc, account.m_strAccount, field, &result)) {
         return IXAnswer(wAnswer, {120}, {}, -2, "不支持的功能", -1, pInfos);
     }
     if (result.m_fields.empty()) result.m_fields.push_back(120);
-    return IXAnswer(wAnswer, result.m_fields, result.m_rows, result.m_nReturn, result.m_strMessage, result.m_nTotal,
-                    pInfos, &result.m_titles, &result.m_hidden);
+    return IXAnswer(wAnswer, result.m_fields, result.m_rows, result.m_nReturn, result.m_strMessage,
+                    result.m_nTotal, pInfos, &result.m_titles, &result.m_hidden);
 }
 
 }  // namespace
@@ -268,9 +278,7 @@ CTcLoopbackServer::CTcLoopbackServer(const CTcLoopbackOptions& options) : m_opti
     }
 }
 
-CTcLoopbackServer::~CTcLoopbackServer() {
-    Stop();
-}
+CTcLoopbackServer::~CTcLoopbackServer() { Stop(); }
 
 void CTcLoopbackServer::BuildDictionary() {
     CIXDict dict(1, 0);
@@ -278,11 +286,13 @@ void CTcLoopbackServer::BuildDictionary() {
     std::vector<FieldSpec> fields(std::begin(kFields), std::end(kFields));
     std::vector<std::pair<WORD, std::vector<WORD>>> structs = kStructs;
     if (m_options.m_pDesk) {
-        for (const auto& width : m_options.m_pDesk->FieldWidths()) fields.push_back(FieldSpec{width.first, width.second});
+        for (const auto& width : m_options.m_pDesk->FieldWidths())
+            fields.push_back(FieldSpec{width.first, width.second});
         for (const CTcLoopbackStruct& st : m_options.m_pDesk->Structs()) {
-            structs.erase(std::remove_if(structs.begin(), structs.end(),
-                                         [&](const auto& entry) { return entry.first == st.m_wFunc; }),
-                          structs.end());
+            structs.erase(
+                std::remove_if(structs.begin(), structs.end(),
+                               [&](const auto& entry) { return entry.first == st.m_wFunc; }),
+                structs.end());
             structs.emplace_back(st.m_wFunc, st.m_fields);
         }
     }
@@ -300,7 +310,8 @@ void CTcLoopbackServer::BuildDictionary() {
     dict.RegisterFieldInfos(infos.data(), static_cast<int>(infos.size()), FALSE);
     m_fieldInfos = infos;
     for (const auto& entry : structs) {
-        dict.RegisterStruct(entry.first, entry.second.data(), static_cast<int>(entry.second.size()), FALSE);
+        dict.RegisterStruct(entry.first, entry.second.data(), static_cast<int>(entry.second.size()),
+                            FALSE);
     }
     std::vector<BYTE> out(65536);
     DWORD used = 0;
@@ -310,7 +321,8 @@ void CTcLoopbackServer::BuildDictionary() {
 }
 
 std::vector<BYTE> CTcLoopbackServer::MakeCertificate() const {
-    return clibMakeCertificate(kKeyType, kHashType, m_publicKey.data(), static_cast<int>(m_publicKey.size()));
+    return clibMakeCertificate(kKeyType, kHashType, m_publicKey.data(),
+                               static_cast<int>(m_publicKey.size()));
 }
 
 BOOL CTcLoopbackServer::Start() {
@@ -512,41 +524,21 @@ BOOL CTcLoopbackServer::Answer(WORD wFunc, const std::vector<BYTE>& req, std::ve
     std::vector<BYTE>& a = *pAnswer;
     a.assign(TC_ANS_HEADER_SIZE, 0);
     switch (wFunc) {
-        case 3000:
-            a = LoadAnswer(req, m_options.m_bRefuse ? 1 : 0);
-            return TRUE;
-        case 3010:
-            a = LoadAnswer(req, m_options.m_dwBackEndDelay);
-            return TRUE;
-        case 3001:
-            Put32(a, 16, 0);
-            return TRUE;
-        case 3002:
-            a = ConnectAnswer();
-            return TRUE;
-        case 3005:
-            a = NegotiateAnswer(req, pConnection);
-            return !a.empty();
+        case 3000: a = LoadAnswer(req, m_options.m_bRefuse ? 1 : 0); return TRUE;
+        case 3010: a = LoadAnswer(req, m_options.m_dwBackEndDelay); return TRUE;
+        case 3001: Put32(a, 16, 0); return TRUE;
+        case 3002: a = ConnectAnswer(); return TRUE;
+        case 3005: a = NegotiateAnswer(req, pConnection); return !a.empty();
         case 3006:
         case 3017:
-        case 3020:
-            a = CheckAnswer(req, wFunc);
-            return TRUE;
-        case 3007:
-            a = DictStatusAnswer();
-            return TRUE;
-        case 3014:
-            a = DictPieceAnswer(req);
-            return TRUE;
+        case 3020: a = CheckAnswer(req, wFunc); return TRUE;
+        case 3007: a = DictStatusAnswer(); return TRUE;
+        case 3014: a = DictPieceAnswer(req); return TRUE;
         case 3013:
-        case 3019:
-            a = SimpleAnswer(req, wFunc);
-            return TRUE;
+        case 3019: a = SimpleAnswer(req, wFunc); return TRUE;
         case 3018:
         case 3021:
-        case 4000:
-            a = FunctionAnswer(req, wFunc);
-            return TRUE;
+        case 4000: a = FunctionAnswer(req, wFunc); return TRUE;
         default:
             // An error notice for what this server does not know.
             *pwAnswerFunc = TC_FUNC_ERROR_NOTICE;
@@ -567,9 +559,10 @@ std::vector<BYTE> CTcLoopbackServer::LoadAnswer(const std::vector<BYTE>& req, DW
         // carries at 52; the first security option at 102 offers the
         // private cipher.
         a.resize(TC_ANS_HEADER_SIZE + 89, 0);
-        const DWORD dwKind = m_options.m_nSecurityKind >= 0 ? static_cast<DWORD>(m_options.m_nSecurityKind)
-                             : req.size() >= 56                 ? TcGetDword(&req[52])
-                                                                : 1;
+        const DWORD dwKind = m_options.m_nSecurityKind >= 0
+                                 ? static_cast<DWORD>(m_options.m_nSecurityKind)
+                             : req.size() >= 56 ? TcGetDword(&req[52])
+                                                : 1;
         Put32(a, 98, dwKind);
         a[102] = m_options.m_bWithholdPrivateCipher ? 0 : 1;
     }
@@ -705,9 +698,13 @@ std::vector<BYTE> CTcLoopbackServer::CheckAnswer(const std::vector<BYTE>& req, W
     return a;
 }
 
-BOOL CTcLoopbackServer::CheckAccount(const std::string& strAccount, const std::string& strTradePassword,
-                                     const std::string& strCommPassword, ITcLoopbackDesk::Account* pAccount) const {
-    if (m_options.m_pDesk) return m_options.m_pDesk->CheckLogin(strAccount, strTradePassword, strCommPassword, pAccount);
+BOOL CTcLoopbackServer::CheckAccount(const std::string& strAccount,
+                                     const std::string& strTradePassword,
+                                     const std::string& strCommPassword,
+                                     ITcLoopbackDesk::Account* pAccount) const {
+    if (m_options.m_pDesk)
+        return m_options.m_pDesk->CheckLogin(strAccount, strTradePassword, strCommPassword,
+                                             pAccount);
     if (strAccount != m_options.m_strAccount || strTradePassword != m_options.m_strTradePassword ||
         strCommPassword != m_options.m_strCommPassword) {
         return FALSE;
@@ -718,8 +715,10 @@ BOOL CTcLoopbackServer::CheckAccount(const std::string& strAccount, const std::s
     return TRUE;
 }
 
-std::vector<BYTE> CTcLoopbackServer::LoginAnswer(BOOL bNested, const ITcLoopbackDesk::Account& account) const {
-    const std::string message = std::to_string(account.m_dwBranch) + "," + account.m_strAccount + "," + account.m_strName;
+std::vector<BYTE> CTcLoopbackServer::LoginAnswer(BOOL bNested,
+                                                 const ITcLoopbackDesk::Account& account) const {
+    const std::string message =
+        std::to_string(account.m_dwBranch) + "," + account.m_strAccount + "," + account.m_strName;
     const std::vector<WORD> fields = {1212, 120, 125, 122, 1248, 110};
     const std::vector<std::vector<std::string>> rows = {
         {std::to_string(account.m_dwBranch), account.m_strAccount, "0", account.m_strName,
@@ -735,14 +734,14 @@ std::vector<BYTE> CTcLoopbackServer::LoginAnswer(BOOL bNested, const ITcLoopback
     // each the self-describing form of a nested record.
     std::vector<char> text(login.begin(), login.end());
     CIXCommon nested(nullptr, static_cast<CWtCache*>(nullptr));
-    if (!nested.CreateStructToNodeRead("101", text.data(), static_cast<DWORD>(login.size() - 1))) return {};
+    if (!nested.CreateStructToNodeRead("101", text.data(), static_cast<DWORD>(login.size() - 1)))
+        return {};
     std::vector<char> buffer(16384);
     CIXCommon outer(nullptr, static_cast<CWtCache*>(nullptr));
-    BOOL ok = outer.CreateStructAs("99", buffer.data(), 0, static_cast<DWORD>(buffer.size()), IXMODE_WRITE,
-                                   0x922) &&
+    BOOL ok = outer.CreateStructAs("99", buffer.data(), 0, static_cast<DWORD>(buffer.size()),
+                                   IXMODE_WRITE, 0x922) &&
               outer.InitBuffer() && outer.AddField(1240, nullptr) &&
-              outer.AddField(1241, nullptr) &&
-              outer.AddField(1242, nullptr) &&
+              outer.AddField(1241, nullptr) && outer.AddField(1242, nullptr) &&
               outer.AddItemIXCommonValue(&nested, FALSE) && outer.AddEOL() &&
               outer.SetReturn3(0, message.c_str(), 1, nullptr, 0, nullptr);
     if (!ok) return {};
@@ -782,7 +781,8 @@ std::vector<BYTE> CTcLoopbackServer::DictPieceAnswer(const std::vector<BYTE>& re
         return a;
     }
     if (m_options.m_bCorruptPieceDigest && dwHave != 0) digest[0] ^= 0xFF;
-    const DWORD dwPiece = std::min<DWORD>(m_options.m_dwPieceSize, static_cast<DWORD>(m_dict.size()) - dwHave);
+    const DWORD dwPiece =
+        std::min<DWORD>(m_options.m_dwPieceSize, static_cast<DWORD>(m_dict.size()) - dwHave);
     PutBytes(a, 16, digest, 16);
     Put32(a, 32, static_cast<DWORD>(m_dict.size()));
     Put32(a, 36, dwHave);
@@ -820,7 +820,8 @@ std::vector<BYTE> CTcLoopbackServer::SimpleAnswer(const std::vector<BYTE>& req, 
     return CallAnswer(wCallFunc == 3019, 4, record);
 }
 
-std::vector<BYTE> CTcLoopbackServer::CallAnswer(BOOL bBlock, DWORD dwSkip, const std::vector<BYTE>& record) {
+std::vector<BYTE> CTcLoopbackServer::CallAnswer(BOOL bBlock, DWORD dwSkip,
+                                                const std::vector<BYTE>& record) {
     // A blocked answer carries two bytes behind the head: flags 0 and the
     // block length 2.
     const DWORD b = bBlock ? 2 : 0;
@@ -850,9 +851,11 @@ std::vector<BYTE> CTcLoopbackServer::FunctionAnswer(const std::vector<BYTE>& req
         Request r(&dict, wFunc, &req[43 + b], dwLength);
         if (m_options.m_pDesk) {
             return CallAnswer(wCallFunc == 3021, 0,
-                              DeskAnswer(*m_options.m_pDesk, wFunc, r, m_options.m_bFieldInfos ? &m_fieldInfos : nullptr));
+                              DeskAnswer(*m_options.m_pDesk, wFunc, r,
+                                         m_options.m_bFieldInfos ? &m_fieldInfos : nullptr));
         }
-        const BOOL bAccount = r.ok() && (r.Get(120) == m_options.m_strAccount || r.Get(800) == m_options.m_strAccount);
+        const BOOL bAccount = r.ok() && (r.Get(120) == m_options.m_strAccount ||
+                                         r.Get(800) == m_options.m_strAccount);
         const BOOL bPassword = r.ok() && r.Get(134, TRUE) == m_options.m_strTradePassword;
         if (!bAccount || !bPassword) {
             record = IXAnswer(wAnswer, {120}, {}, -11, "账号或密码错误");
@@ -862,17 +865,21 @@ std::vector<BYTE> CTcLoopbackServer::FunctionAnswer(const std::vector<BYTE>& req
             // Paged: the position is "P" for the first page, else the rows
             // the client holds.
             const std::string position = r.Get(1207);
-            const std::size_t first =
-                position.empty() || position[0] == 'P' ? 0 : static_cast<std::size_t>(atoi(position.c_str()));
+            const std::size_t first = position.empty() || position[0] == 'P'
+                                          ? 0
+                                          : static_cast<std::size_t>(atoi(position.c_str()));
             const std::size_t count = m_options.m_nHolderPageSize > 0
                                           ? static_cast<std::size_t>(m_options.m_nHolderPageSize)
                                           : m_options.m_holders.size();
             std::vector<std::vector<std::string>> rows;
-            for (std::size_t i = first; i < m_options.m_holders.size() && rows.size() < count; ++i) {
+            for (std::size_t i = first; i < m_options.m_holders.size() && rows.size() < count;
+                 ++i) {
                 const auto& holder = m_options.m_holders[i];
-                rows.push_back({std::to_string(holder.first), holder.second, m_options.m_strAccount});
+                rows.push_back(
+                    {std::to_string(holder.first), holder.second, m_options.m_strAccount});
             }
-            const int total = static_cast<int>(m_options.m_holders.size()) + m_options.m_nHolderTotalExtra;
+            const int total =
+                static_cast<int>(m_options.m_holders.size()) + m_options.m_nHolderTotalExtra;
             record = IXAnswer(wAnswer, {125, 123, 120}, rows, 0, "", total);
         } else if (wFunc == 908) {
             record = IXAnswer(wAnswer, {121, 122}, {{"1001", "测试银行"}}, 0, "");

@@ -76,7 +76,8 @@ public:
     // whether it is right); fields are read by ID. False: not a function of
     // the desk.
     virtual BOOL Call(WORD wFunc, const std::string& strAccount,
-                      const std::function<std::string(WORD wFieldID)>& field, CTcLoopbackResult* pResult) = 0;
+                      const std::function<std::string(WORD wFieldID)>& field,
+                      CTcLoopbackResult* pResult) = 0;
     // The structures of the desk's functions, added to the dictionary, and
     // the width of each field they use (fields the server does not know).
     virtual std::vector<CTcLoopbackStruct> Structs() const = 0;
@@ -214,8 +215,9 @@ public:
     // The same for a request that came as the parts of a TA frame (function,
     // transaction id, option area, plain body): the answer's function (the
     // request's, or an error notice) and its body behind the TC header.
-    BOOL AnswerFrame(WORD wFuncID, DWORD dwTransId, const std::vector<BYTE>& option, const std::vector<BYTE>& body,
-                     WORD* pwAnswerFunc, std::vector<BYTE>* pAnswerBody);
+    BOOL AnswerFrame(WORD wFuncID, DWORD dwTransId, const std::vector<BYTE>& option,
+                     const std::vector<BYTE>& body, WORD* pwAnswerFunc,
+                     std::vector<BYTE>* pAnswerBody);
 
 private:
     struct Connection;

@@ -15,8 +15,8 @@
 namespace market {
 
 struct AfterHoursTrade {
-    int m_nSecond = 0;   // seconds since midnight, 15:05:00 to 15:29:59
-    float m_fPrice = 0;  // the day's close
+    int m_nSecond = 0;            // seconds since midnight, 15:05:00 to 15:29:59
+    float m_fPrice = 0;           // the day's close
     std::uint32_t m_nVolume = 0;  // lots
 };
 

@@ -53,8 +53,8 @@ std::vector<const Security*> Pick(const CUniverse& universe, bool bStandard, int
 // The page of a table from a position, at most the asked count and a page.
 std::pair<std::size_t, std::size_t> Page(std::size_t nTotal, std::int64_t nFirst, std::int64_t nAsked) {
     if (nFirst < 0 || static_cast<std::size_t>(nFirst) >= nTotal || nAsked <= 0) return {0, 0};
-    const std::size_t n = std::min<std::size_t>({nTotal - static_cast<std::size_t>(nFirst),
-                                                  static_cast<std::size_t>(nAsked), kBaseDataPage});
+    const std::size_t n = std::min<std::size_t>(
+        {nTotal - static_cast<std::size_t>(nFirst), static_cast<std::size_t>(nAsked), kBaseDataPage});
     return {static_cast<std::size_t>(nFirst), n};
 }
 
@@ -140,7 +140,8 @@ public:
     std::string Codes4682(const std::string& body) const {
         const RecordReader r(body);
         const auto& side = Side(r.U8(2));
-        const auto [first, n] = Page(side.size(), static_cast<std::uint32_t>(r.I32(3)), static_cast<std::uint32_t>(r.I32(7)));
+        const auto [first, n] =
+            Page(side.size(), static_cast<std::uint32_t>(r.I32(3)), static_cast<std::uint32_t>(r.I32(7)));
         RecordWriter w(8 + 35 * n);
         w.I32(0, static_cast<std::int64_t>(side.size()));
         w.I32(4, static_cast<std::int64_t>(n));

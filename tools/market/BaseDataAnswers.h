@@ -22,7 +22,7 @@ class CMarketClock;
 
 struct HostVersion {
     int m_nMajor = 0;
-    int m_nMinor = 0;  // hundredths: 1.02 is major 1, minor 2
+    int m_nMinor = 0;      // hundredths: 1.02 is major 1, minor 2
     bool m_bQuit = false;  // a newer version forces the client to quit
 };
 

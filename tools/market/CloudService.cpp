@@ -39,9 +39,9 @@ std::set<std::string> KnownVersions(const std::string& strCondition) {
 
 const std::vector<std::string>& CCloudService::Names() {
     static const std::vector<std::string> kNames = {
-        "ZXG:QueryVer",   "ZXG:QueryPersonalizedVer", "ZXG:DownSelfStock",      "ZXG:DownPersonalized",
-        "ZXG:UpSelfStock", "ZXG:UpPersonalized",      "SHARE:clouddata",        "SHARE:queryclouddetail",
-        "SHARE:deleteclouddata"};
+        "ZXG:QueryVer",         "ZXG:QueryPersonalizedVer", "ZXG:DownSelfStock",
+        "ZXG:DownPersonalized", "ZXG:UpSelfStock",          "ZXG:UpPersonalized",
+        "SHARE:clouddata",      "SHARE:queryclouddetail",   "SHARE:deleteclouddata"};
     return kNames;
 }
 
@@ -133,8 +133,7 @@ CTALoopbackReply CCloudService::Handle(const CTATqlRequest& request) {
     return DeleteItem(user, fields);
 }
 
-CTALoopbackReply CCloudService::QueryVersions(const std::string& strName, const std::string& strUser,
-                                              bool bPersonal) {
+CTALoopbackReply CCloudService::QueryVersions(const std::string& strName, const std::string& strUser, bool bPersonal) {
     std::vector<std::vector<std::string>> rows;
     for (const auto& [group, file] : m_store.Files(strUser, bPersonal))
         rows.push_back({group, std::to_string(file.m_nVersion), TimeText(file.m_nChangeMs), file.m_strRemark});

@@ -79,8 +79,7 @@ private:
     CTALoopbackReply QueryVersions(const std::string& strName, const std::string& strUser, bool bPersonal);
     CTALoopbackReply DownFile(const std::string& strName, const std::string& strUser, bool bPersonal,
                               const std::string& strGroup);
-    CTALoopbackReply UpFile(const std::string& strName, const std::string& strUser, bool bPersonal,
-                            CIXAnswer& request);
+    CTALoopbackReply UpFile(const std::string& strName, const std::string& strUser, bool bPersonal, CIXAnswer& request);
     CTALoopbackReply StoreItem(const std::string& strUser, CIXAnswer& request);
     CTALoopbackReply QueryItems(const std::string& strUser, CIXAnswer& request);
     CTALoopbackReply DeleteItem(const std::string& strUser, CIXAnswer& request);

@@ -236,7 +236,8 @@ void CCloudStore::Load() {
     m_nNextDataID = std::max<long>(1001, static_cast<long>(root.Number("NextDataID")));
     EachMember(root.Member("Users"), [this](const std::string& name, const Node& entry) {
         User& user = m_users[name];
-        EachMember(entry.Member("Groups"), [&](const std::string& group, const Node& file) { user.m_groups[group] = FileOf(file); });
+        EachMember(entry.Member("Groups"),
+                   [&](const std::string& group, const Node& file) { user.m_groups[group] = FileOf(file); });
         EachMember(entry.Member("Personalized"),
                    [&](const std::string& group, const Node& file) { user.m_personal[group] = FileOf(file); });
         EachMember(entry.Member("Items"),

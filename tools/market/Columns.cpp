@@ -49,7 +49,8 @@ Value First(const Quote& q, int nBit, const IssueCounts* pCounts) {
         case 20: return I(q.m_nTime);
         case 21: return I(q.m_dPrevOpenInterest);
         case 22: {
-            if (pCounts) return I(pCounts->m_nSubscriptions * 1000000.0 + pCounts->m_nListings * 1000.0 + pCounts->m_nBonds);
+            if (pCounts)
+                return I(pCounts->m_nSubscriptions * 1000000.0 + pCounts->m_nListings * 1000.0 + pCounts->m_nBonds);
             return I(q.m_dOpenInterest);
         }
         case 23: return F(q.m_fSettle);

@@ -19,8 +19,8 @@ namespace market {
 // The masks of the bits the market serves.
 constexpr std::uint32_t kServedMask1 = 0xFFFFFFFFu;
 constexpr std::uint32_t kServedMask2 = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5) |
-                                       (1u << 8) | (1u << 11) | (1u << 24) | (1u << 27) | (1u << 28) |
-                                       (1u << 30) | (1u << 31);
+                                       (1u << 8) | (1u << 11) | (1u << 24) | (1u << 27) | (1u << 28) | (1u << 30) |
+                                       (1u << 31);
 
 // The combined quote (4651) also serves the average price (second mask
 // bit 6), a fund's indicative net value (7), the transfer-system status

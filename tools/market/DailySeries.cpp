@@ -49,7 +49,8 @@ CDailySeries::CDailySeries(const CUniverse& universe, const Security& security, 
 
 DayBar CDailySeries::MakeDay(int nDate, const DayBar* pPrev) const {
     const Security& s = m_security;
-    Rng rng(Key(m_universe.Seed(), kStreamDay, static_cast<std::uint64_t>(s.m_nIndex), static_cast<std::uint64_t>(nDate)));
+    Rng rng(
+        Key(m_universe.Seed(), kStreamDay, static_cast<std::uint64_t>(s.m_nIndex), static_cast<std::uint64_t>(nDate)));
     DayBar bar;
     bar.m_nDate = nDate;
     // The level the price is pulled toward follows the share splits.
@@ -71,8 +72,8 @@ DayBar CDailySeries::MakeDay(int nDate, const DayBar* pPrev) const {
     };
     const double sigma = s.m_dVolatility;
     const double rho = s.IsIndexLike() ? 0.9 : s.m_kind == Kind::kCurrency ? 0.3 : 0.6;
-    const double z = rho * MarketFactor(m_universe.Seed(), FactorGroup(s), nDate) +
-                     std::sqrt(1 - rho * rho) * rng.Normal();
+    const double z =
+        rho * MarketFactor(m_universe.Seed(), FactorGroup(s), nDate) + std::sqrt(1 - rho * rho) * rng.Normal();
     const double r = sigma * z + 0.004 * std::log(dTarget / dRef);
     const double dClose = clamp(dRef * std::exp(r));
     const double dOpen = clamp(dRef * std::exp(0.3 * sigma * rng.Normal()));
@@ -86,7 +87,8 @@ DayBar CDailySeries::MakeDay(int nDate, const DayBar* pPrev) const {
     for (const CapitalEvent& e : s.m_events) {
         if (e.m_nDate <= nDate) dShares *= e.ShareFactor();
     }
-    const double dVolume = std::max(1.0, s.m_dVolume) * dShares * std::exp(0.3 * rng.Normal()) * (1 + 10 * std::fabs(r));
+    const double dVolume =
+        std::max(1.0, s.m_dVolume) * dShares * std::exp(0.3 * rng.Normal()) * (1 + 10 * std::fabs(r));
     bar.m_dVolume = std::max(1.0, std::round(dVolume));
     if (s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex) {
         const double dPrevInterest = pPrev ? pPrev->m_dOpenInterest : s.m_dVolume * 3;

@@ -84,8 +84,7 @@ CDayPath::Path CDayPath::MakePath(const CUniverse& universe, const Security& s, 
     return path;
 }
 
-double CDayPath::DayAmount(const CUniverse& universe, const Security& s, const Sessions& sessions,
-                           const DayBar& bar) {
+double CDayPath::DayAmount(const CUniverse& universe, const Security& s, const Sessions& sessions, const DayBar& bar) {
     const Path path = MakePath(universe, s, sessions, bar);
     double dAmount = 0;
     for (std::size_t k = 0; k < path.m_volumes.size(); ++k) {
@@ -115,7 +114,8 @@ CDayPath::CDayPath(const CUniverse& universe, const Security& s, const Sessions&
         if (s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex) {
             // Open interest moves from the day before's to the day's with the volume.
             const double dPrev = bar.m_dOpenInterest * 0.98;
-            m.m_dOpenInterest = std::round(dPrev + (bar.m_dOpenInterest - dPrev) * dCumVolume / std::max(1.0, bar.m_dVolume));
+            m.m_dOpenInterest =
+                std::round(dPrev + (bar.m_dOpenInterest - dPrev) * dCumVolume / std::max(1.0, bar.m_dVolume));
         }
     }
     if (bTicks) {
@@ -149,8 +149,8 @@ void CDayPath::MakeTicks(const CUniverse& universe, const Path& path) {
         }
         if (dVolume <= 0) {
             if (minute.m_fClose != fPrev) {
-                m_ticks.push_back(Tick{nStart + 59, minute.m_fClose, 0, minute.m_fClose > fPrev ? 0 : 1,
-                                       static_cast<int>(k)});
+                m_ticks.push_back(
+                    Tick{nStart + 59, minute.m_fClose, 0, minute.m_fClose > fPrev ? 0 : 1, static_cast<int>(k)});
                 fPrev = minute.m_fClose;
             }
             continue;
@@ -170,8 +170,7 @@ void CDayPath::MakeTicks(const CUniverse& universe, const Path& path) {
                 t.m_fPrice = minute.m_fOpen;
             } else {
                 const double f = static_cast<double>(i) / (m - 1);
-                const double y = minute.m_fOpen + (minute.m_fClose - minute.m_fOpen) * f +
-                                 s.m_dTick * rng.Range(-1, 1);
+                const double y = minute.m_fOpen + (minute.m_fClose - minute.m_fOpen) * f + s.m_dTick * rng.Range(-1, 1);
                 t.m_fPrice = static_cast<float>(std::clamp(RoundToTick(s, y), lo, hi));
             }
             t.m_nVolume = static_cast<int>(volumes[static_cast<std::size_t>(i)]);
@@ -190,14 +189,16 @@ void CDayPath::MakeTicks(const CUniverse& universe, const Path& path) {
     m_runHigh.resize(nTicks);
     m_runLow.resize(nTicks);
     std::vector<double> raw(n, 0);
-    for (const Tick& t : m_ticks) raw[static_cast<std::size_t>(t.m_nMinute)] += t.m_fPrice * static_cast<double>(t.m_nVolume);
+    for (const Tick& t : m_ticks)
+        raw[static_cast<std::size_t>(t.m_nMinute)] += t.m_fPrice * static_cast<double>(t.m_nVolume);
     double dVolume = 0, dAmount = 0, dInside = 0, dOutside = 0;
     float fHigh = 0, fLow = 0;
     for (std::size_t i = 0; i < nTicks; ++i) {
         const Tick& t = m_ticks[i];
         const double dRaw = raw[static_cast<std::size_t>(t.m_nMinute)];
         dVolume += t.m_nVolume;
-        if (dRaw > 0) dAmount += m_minutes[static_cast<std::size_t>(t.m_nMinute)].m_dAmount * t.m_fPrice * t.m_nVolume / dRaw;
+        if (dRaw > 0)
+            dAmount += m_minutes[static_cast<std::size_t>(t.m_nMinute)].m_dAmount * t.m_fPrice * t.m_nVolume / dRaw;
         if (t.m_nFlag == 1) dInside += t.m_nVolume;
         if (t.m_nFlag == 0) dOutside += t.m_nVolume;
         fHigh = i == 0 ? t.m_fPrice : std::max(fHigh, t.m_fPrice);
@@ -222,8 +223,8 @@ void CDayPath::MakeAuction(const CUniverse& universe) {
         AuctionStep step;
         step.m_nSecond = kAuctionStart + i * 10;
         // The indicated price wanders from the reference and settles on the open.
-        dPrice = dPrice + (m_bar.m_fOpen - dPrice) * (0.15 + 0.85 * f * f) +
-                 m_security.m_dTick * rng.Range(-3, 3) * (1 - f);
+        dPrice =
+            dPrice + (m_bar.m_fOpen - dPrice) * (0.15 + 0.85 * f * f) + m_security.m_dTick * rng.Range(-3, 3) * (1 - f);
         step.m_fPrice = i == nSteps ? m_bar.m_fOpen : static_cast<float>(RoundToTick(m_security, dPrice));
         step.m_nVolume = static_cast<int>(std::round(nFinal * (0.2 + 0.8 * f) * (0.9 + 0.1 * rng.Uniform())));
         if (i == nSteps) step.m_nVolume = nFinal;

@@ -56,7 +56,7 @@ struct DayState {
     int m_nLastFlag = 2;
     int m_nLastVolume = 0;
     int m_nLastTickSeconds = 0;
-    int m_nMinutes = 0;     // trading minutes begun
+    int m_nMinutes = 0;  // trading minutes begun
     double m_dOpenInterest = 0;
 };
 

@@ -44,7 +44,9 @@ int Columns(const std::string& s) {
     return n;
 }
 
-std::string Pad(const std::string& s, int width) { return s + std::string(static_cast<std::size_t>(std::max(0, width - Columns(s))), ' '); }
+std::string Pad(const std::string& s, int width) {
+    return s + std::string(static_cast<std::size_t>(std::max(0, width - Columns(s))), ' ');
+}
 
 std::string Line(const std::vector<int>& widths, const char* left, const char* mid, const char* right) {
     std::string out = left;
@@ -59,14 +61,16 @@ std::string Line(const std::vector<int>& widths, const char* left, const char* m
 std::string Table(const std::vector<std::string>& head, const std::vector<std::vector<std::string>>& rows) {
     std::vector<int> widths(head.size(), 0);
     auto widen = [&](const std::vector<std::string>& row) {
-        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], Columns(row[i]) + 2);
+        for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], Columns(row[i]) + 2);
     };
     widen(head);
     for (const auto& row : rows) widen(row);
     for (int& w : widths) w += w % 2;
     auto cells = [&](const std::vector<std::string>& row) {
         std::string out = "│";
-        for (std::size_t i = 0; i < widths.size(); ++i) out += Pad(" " + (i < row.size() ? row[i] : ""), widths[i]) + "│";
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            out += Pad(" " + (i < row.size() ? row[i] : ""), widths[i]) + "│";
         return out + "\r\n";
     };
     std::string out = Line(widths, "┌", "┬", "┐") + cells(head);
@@ -87,22 +91,45 @@ const char* PickText(Rng& rng, const char* const (&pool)[N]) {
 }
 
 const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙", "马", "朱"};
-const char* const kGiven[] = {"建国", "志强", "海涛", "丽华", "晓东", "明辉", "雪梅", "振华", "国平", "文静", "永刚", "春燕"};
-const char* const kHolders[] = {"中央汇金资产管理有限责任公司", "香港中央结算有限公司", "全国社保基金一一八组合",
-                                "中国证券金融股份有限公司", "基本养老保险基金八零二组合", "某某控股集团有限公司",
-                                "某某投资发展有限公司", "某某人寿保险股份有限公司-分红", "某某证券投资基金",
-                                "某某国有资本运营有限公司", "某某资产管理计划", "员工持股计划"};
-const char* const kInstitutions[] = {"中信证券", "华泰证券", "国泰君安", "招商证券", "海通证券", "广发证券",
-                                     "申万宏源", "中金公司", "兴业证券", "东方证券"};
+const char* const kGiven[] = {"建国", "志强", "海涛", "丽华", "晓东", "明辉",
+                              "雪梅", "振华", "国平", "文静", "永刚", "春燕"};
+const char* const kHolders[] = {"中央汇金资产管理有限责任公司",
+                                "香港中央结算有限公司",
+                                "全国社保基金一一八组合",
+                                "中国证券金融股份有限公司",
+                                "基本养老保险基金八零二组合",
+                                "某某控股集团有限公司",
+                                "某某投资发展有限公司",
+                                "某某人寿保险股份有限公司-分红",
+                                "某某证券投资基金",
+                                "某某国有资本运营有限公司",
+                                "某某资产管理计划",
+                                "员工持股计划"};
+const char* const kInstitutions[] = {"中信证券", "华泰证券", "国泰君安", "招商证券", "海通证券",
+                                     "广发证券", "申万宏源", "中金公司", "兴业证券", "东方证券"};
 const char* const kRatings[] = {"买入", "增持", "推荐", "中性", "谨慎推荐"};
-const char* const kNotices[] = {"关于召开年度股东大会的通知", "董事会决议公告", "监事会决议公告", "关于回购股份的进展公告",
-                                "年度报告摘要", "关于股东减持计划的预披露公告", "关于获得政府补助的公告",
-                                "关于对外投资设立子公司的公告", "关于募集资金使用情况的专项报告",
-                                "关于为子公司提供担保的公告", "投资者关系活动记录表", "关于会计政策变更的公告"};
-const char* const kTitles[] = {"董事长", "总经理", "副总经理", "财务总监", "董事会秘书", "独立董事", "监事会主席", "董事"};
+const char* const kNotices[] = {"关于召开年度股东大会的通知",
+                                "董事会决议公告",
+                                "监事会决议公告",
+                                "关于回购股份的进展公告",
+                                "年度报告摘要",
+                                "关于股东减持计划的预披露公告",
+                                "关于获得政府补助的公告",
+                                "关于对外投资设立子公司的公告",
+                                "关于募集资金使用情况的专项报告",
+                                "关于为子公司提供担保的公告",
+                                "投资者关系活动记录表",
+                                "关于会计政策变更的公告"};
+const char* const kTitles[] = {"董事长",     "总经理",   "副总经理",   "财务总监",
+                               "董事会秘书", "独立董事", "监事会主席", "董事"};
 const char* const kEducation[] = {"博士", "硕士", "本科", "EMBA"};
-const char* const kSeats[] = {"机构专用", "沪股通专用", "深股通专用", "某某证券上海溧阳路营业部", "某某证券深圳益田路营业部",
-                              "某某证券杭州庆春路营业部", "某某证券成都南一环路营业部"};
+const char* const kSeats[] = {"机构专用",
+                              "沪股通专用",
+                              "深股通专用",
+                              "某某证券上海溧阳路营业部",
+                              "某某证券深圳益田路营业部",
+                              "某某证券杭州庆春路营业部",
+                              "某某证券成都南一环路营业部"};
 const char* const kSegments[] = {"主营产品", "技术服务", "工程施工", "贸易业务", "其他业务", "海外业务"};
 
 struct Context {
@@ -144,7 +171,8 @@ std::string Profile(const Context& c) {
                  {"注册地区", "地区" + std::to_string(c.s.m_nRegion)},
                  {"总股本", Fmt("%.2f", c.total) + "万股"},
                  {"流通股本", Fmt("%.2f", c.floating) + "万股"}});
-    out += "\r\n经营范围: 从事" + c.industry + "相关产品的研发、生产与销售; 技术开发、技术咨询、技术服务; "
+    out += "\r\n经营范围: 从事" + c.industry +
+           "相关产品的研发、生产与销售; 技术开发、技术咨询、技术服务; "
            "货物及技术进出口业务; 依法须经批准的项目, 经相关部门批准后方可开展经营活动。\r\n";
     return out;
 }
@@ -156,16 +184,19 @@ std::string Finance(const Context& c, Rng& rng) {
         const double eps = c.eps * f;
         const double revenue = std::max(1.0, eps * c.total * (5 + rng.Uniform() * 3));
         rows.push_back({std::to_string(c.year - k) + "-12-31", Fmt("%.3f", eps), Fmt("%.3f", c.bvps * (1 - 0.05 * k)),
-                        Fmt("%.0f", revenue), Fmt("%.0f", eps * c.total), Fmt("%.2f%%", c.bvps > 0 ? 100 * eps / c.bvps : 0)});
+                        Fmt("%.0f", revenue), Fmt("%.0f", eps * c.total),
+                        Fmt("%.2f%%", c.bvps > 0 ? 100 * eps / c.bvps : 0)});
     }
-    return Head("财务分析") + Table({"报告期", "每股收益", "每股净资产", "营业收入(万)", "净利润(万)", "净资产收益率"}, rows);
+    return Head("财务分析") +
+           Table({"报告期", "每股收益", "每股净资产", "营业收入(万)", "净利润(万)", "净资产收益率"}, rows);
 }
 
 std::string Holders(const Context& c, Rng& rng) {
     std::vector<std::vector<std::string>> rows;
     double share = 25 + rng.Uniform() * 20;
     for (int k = 0; k < 10; ++k) {
-        rows.push_back({std::to_string(k + 1), kHolders[(static_cast<std::size_t>(k) + c.s.m_nIndex) % std::size(kHolders)],
+        rows.push_back({std::to_string(k + 1),
+                        kHolders[(static_cast<std::size_t>(k) + c.s.m_nIndex) % std::size(kHolders)],
                         Fmt("%.2f", c.total * share / 100), Fmt("%.2f%%", share)});
         share *= 0.35 + rng.Uniform() * 0.4;
     }
@@ -181,7 +212,8 @@ std::string Capital(const Context& c) {
     for (const CapitalEvent& e : c.s.m_events) {
         if (e.m_nDate > c.q.m_nDate) break;
         if (e.m_fBonus + e.m_fTransfer > 0)
-            out += "  " + DateText(e.m_nDate) + "  送转股上市, 10送" + Fmt("%.0f", e.m_fBonus) + "转" + Fmt("%.0f", e.m_fTransfer) + "\r\n";
+            out += "  " + DateText(e.m_nDate) + "  送转股上市, 10送" + Fmt("%.0f", e.m_fBonus) + "转" +
+                   Fmt("%.0f", e.m_fTransfer) + "\r\n";
     }
     return out;
 }
@@ -190,7 +222,8 @@ std::string Dividends(const Context& c) {
     std::vector<std::vector<std::string>> rows;
     for (const CapitalEvent& e : c.s.m_events) {
         if (e.m_nDate > c.q.m_nDate) break;
-        rows.push_back({DateText(e.m_nDate), Fmt("%.0f", e.m_fBonus), Fmt("%.0f", e.m_fTransfer), Fmt("%.2f", e.m_fCash)});
+        rows.push_back(
+            {DateText(e.m_nDate), Fmt("%.0f", e.m_fBonus), Fmt("%.0f", e.m_fTransfer), Fmt("%.2f", e.m_fCash)});
     }
     if (rows.empty()) return Head("分红融资") + "上市以来暂无分红送转记录。\r\n";
     return Head("分红融资") + Table({"除权除息日", "每10股送", "每10股转", "每10股派(元)"}, rows);
@@ -205,7 +238,8 @@ std::string Segments(const Context& c, Rng& rng) {
         left -= part;
         rows.push_back({kSegments[k], Fmt("%.2f%%", part), Fmt("%.2f%%", 15 + rng.Uniform() * 30)});
     }
-    return Head("主营构成") + "按产品分类(" + std::to_string(c.year) + "年度)\r\n" + Table({"项目", "收入占比", "毛利率"}, rows);
+    return Head("主营构成") + "按产品分类(" + std::to_string(c.year) + "年度)\r\n" +
+           Table({"项目", "收入占比", "毛利率"}, rows);
 }
 
 std::string Peers(const Context& c) {
@@ -215,14 +249,15 @@ std::string Peers(const Context& c) {
         if (rows.size() >= 24) break;
         rows.push_back({other.m_strCode, other.m_strName, Fmt("%.2f", other.m_dEps), Fmt("%.2f", other.m_dBvps)});
     }
-    return Head("行业分析") + "所属行业: " + c.industry + "\r\n" + Table({"代码", "名称", "每股收益", "每股净资产"}, rows);
+    return Head("行业分析") + "所属行业: " + c.industry + "\r\n" +
+           Table({"代码", "名称", "每股收益", "每股净资产"}, rows);
 }
 
 std::string Managers(Rng& rng) {
     std::vector<std::vector<std::string>> rows;
     for (const char* title : kTitles) {
-        rows.push_back({std::string(PickText(rng, kSurnames)) + PickText(rng, kGiven), title, std::to_string(rng.Range(38, 66)),
-                        PickText(rng, kEducation)});
+        rows.push_back({std::string(PickText(rng, kSurnames)) + PickText(rng, kGiven), title,
+                        std::to_string(rng.Range(38, 66)), PickText(rng, kEducation)});
     }
     return Head("高管介绍") + Table({"姓名", "职务", "年龄", "学历"}, rows);
 }
@@ -247,16 +282,19 @@ std::string Notices(const Context& c, Rng& rng) {
 std::string Operations(const Context& c, Rng& rng) {
     return Head("经营分析") + "报告期内, 公司围绕" + c.industry + "主业, 持续推进产品升级与渠道建设。营业收入同比" +
            Fmt("%+.2f%%", rng.Uniform() * 40 - 10) + ", 归属于上市公司股东的净利润同比" +
-           Fmt("%+.2f%%", rng.Uniform() * 50 - 15) + "。\r\n公司研发投入占营业收入的" + Fmt("%.2f%%", 2 + rng.Uniform() * 8) +
-           ", 经营活动产生的现金流量净额" + Fmt("%.0f", c.eps * c.total * (0.6 + rng.Uniform())) + "万元。\r\n";
+           Fmt("%+.2f%%", rng.Uniform() * 50 - 15) + "。\r\n公司研发投入占营业收入的" +
+           Fmt("%.2f%%", 2 + rng.Uniform() * 8) + ", 经营活动产生的现金流量净额" +
+           Fmt("%.0f", c.eps * c.total * (0.6 + rng.Uniform())) + "万元。\r\n";
 }
 
 std::string Seats(const Context& c, Rng& rng) {
     std::vector<std::vector<std::string>> rows;
     for (int k = 0; k < 10; ++k) {
-        rows.push_back({k < 5 ? "买入" : "卖出", PickText(rng, kSeats), Fmt("%.2f", rng.Uniform() * 9000), Fmt("%.2f", rng.Uniform() * 3000)});
+        rows.push_back({k < 5 ? "买入" : "卖出", PickText(rng, kSeats), Fmt("%.2f", rng.Uniform() * 9000),
+                        Fmt("%.2f", rng.Uniform() * 3000)});
     }
-    return Head("龙虎榜单") + DateText(c.q.m_nDate) + " 日涨幅偏离值达7%\r\n" + Table({"方向", "营业部名称", "买入(万元)", "卖出(万元)"}, rows);
+    return Head("龙虎榜单") + DateText(c.q.m_nDate) + " 日涨幅偏离值达7%\r\n" +
+           Table({"方向", "营业部名称", "买入(万元)", "卖出(万元)"}, rows);
 }
 
 std::string Reports(const Context& c, Rng& rng) {
@@ -345,13 +383,18 @@ std::vector<F10Chapter> F10Chapters(CMarketData& data, const Security& s, const 
         add("财务分析", Finance(c, rng));
     } else if (s.m_kind == Kind::kFund) {
         add("最新提示", Tips(c, rng));
-        add("基金概况", Bars({{"基金简称", s.m_strName}, {"基金代码", s.m_strCode}, {"上市日期", DateText(s.m_nListDate)},
-                               {"基金份额", Fmt("%.2f", c.total) + "万份"}}) + Extra("净值表现", c, rng));
+        add("基金概况", Bars({{"基金简称", s.m_strName},
+                              {"基金代码", s.m_strCode},
+                              {"上市日期", DateText(s.m_nListDate)},
+                              {"基金份额", Fmt("%.2f", c.total) + "万份"}}) +
+                            Extra("净值表现", c, rng));
         add("分红拆分", Dividends(c));
     } else {
         add("最新提示", Tips(c, rng));
-        add("债券概况", Bars({{"债券简称", s.m_strName}, {"债券代码", s.m_strCode}, {"上市日期", DateText(s.m_nListDate)},
-                               {"发行规模", Fmt("%.2f", c.total) + "万元"}}));
+        add("债券概况", Bars({{"债券简称", s.m_strName},
+                              {"债券代码", s.m_strCode},
+                              {"上市日期", DateText(s.m_nListDate)},
+                              {"发行规模", Fmt("%.2f", c.total) + "万元"}}));
         add("付息信息", Extra("付息信息", c, rng));
     }
     for (F10Chapter& chapter : out) {

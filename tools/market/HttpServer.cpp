@@ -203,7 +203,8 @@ void CHttpServer::Serve(Connection* pConnection) {
         out << "HTTP/1.1 " << answer.m_nStatus << ' ' << StatusText(answer.m_nStatus) << "\r\n";
         for (const auto& [name, value] : answer.m_headers) out << name << ": " << value << "\r\n";
         out << "Content-Length: "
-            << (answer.m_nDeclaredLength >= 0 ? answer.m_nDeclaredLength : static_cast<long long>(answer.m_strBody.size()))
+            << (answer.m_nDeclaredLength >= 0 ? answer.m_nDeclaredLength
+                                              : static_cast<long long>(answer.m_strBody.size()))
             << "\r\n";
         out << "Connection: " << (bClose ? "close" : "keep-alive") << "\r\n\r\n";
         // Head and body in one send: a head sent alone waits for the peer's

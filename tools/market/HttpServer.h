@@ -25,9 +25,9 @@ namespace market {
 
 struct HttpRequest {
     std::string m_strMethod;
-    std::string m_strTarget;  // as sent: path and query
-    std::string m_strPath;    // before "?"
-    std::string m_strQuery;   // after "?", without it
+    std::string m_strTarget;                       // as sent: path and query
+    std::string m_strPath;                         // before "?"
+    std::string m_strQuery;                        // after "?", without it
     std::map<std::string, std::string> m_headers;  // names in lower case
 
     // The header's value, or empty.

@@ -28,7 +28,8 @@ std::string StoreFile(const CUniverse& u, const std::string& strName, bool* pFou
     *pFound = true;
     std::string text;
     if (strName == "hq/securities.txt") {
-        for (const Security& s : u.All()) text += std::to_string(s.m_nSetcode) + "," + s.m_strCode + "," + s.m_strName + "\r\n";
+        for (const Security& s : u.All())
+            text += std::to_string(s.m_nSetcode) + "," + s.m_strCode + "," + s.m_strName + "\r\n";
     } else if (strName == "hq/industries.txt") {
         for (const Industry& i : u.Industries()) {
             text += std::to_string(i.m_nNumber) + "," + i.m_strName + "," + u.At(i.m_nBlock).m_strCode + "\r\n";
@@ -73,7 +74,8 @@ Reply CQuoteAnswers::F10Titles4211(const std::string& body) {
     if (body.size() < 9) return Reply::Error(kErrBadRequest, "请求长度错误");
     const Security* p = Find(r.I16(2), body.substr(4, body.size() - 8));
     if (!p) return Reply::Error(kErrNoSecurity, "证券代码不存在");
-    return Reply::Answer(ChapterList(F10Chapters(m_data, *p, Now()), F10Path(m_data.Universe(), *p), 152, 64, 64, 80, 144));
+    return Reply::Answer(
+        ChapterList(F10Chapters(m_data, *p, Now()), F10Path(m_data.Universe(), *p), 152, 64, 64, 80, 144));
 }
 
 // The chapter text at a path, offset and length of the virtual F10 file.
@@ -85,8 +87,8 @@ static Reply F10TextAnswer(CMarketData& data, const MarketTime& now, const std::
     std::string file;
     for (const auto& chapter : F10Chapters(data, *p, now)) file += chapter.m_strText;
     if (nOffset < 0 || static_cast<std::size_t>(nOffset) > file.size()) return Reply::Error(kErrBadRequest, "偏移错误");
-    const std::string text = file.substr(static_cast<std::size_t>(nOffset),
-                                         static_cast<std::size_t>(std::clamp(nLength, 0, 32767)));
+    const std::string text =
+        file.substr(static_cast<std::size_t>(nOffset), static_cast<std::size_t>(std::clamp(nLength, 0, 32767)));
     RecordWriter w(nTextAt);
     w.Bytes(0, strHead);
     w.I16(nTextAt - 2, static_cast<int>(text.size()));
@@ -115,7 +117,8 @@ Reply CQuoteAnswers::F10Config4611(const std::string& body) {
     if (!r.Has(0, 12)) return Reply::Error(kErrBadRequest, "请求长度错误");
     const Security* p = Find(r.I16(2), r.Text(4, 8));
     if (!p) return Reply::Error(kErrNoSecurity, "证券代码不存在");
-    return Reply::Answer(ChapterList(F10Chapters(m_data, *p, Now()), F10Path(m_data.Universe(), *p), 100, 11, 12, 79, 92));
+    return Reply::Answer(
+        ChapterList(F10Chapters(m_data, *p, Now()), F10Path(m_data.Universe(), *p), 100, 11, 12, 79, 92));
 }
 
 Reply CQuoteAnswers::F10Text4612(const std::string& body) {
@@ -288,8 +291,8 @@ Reply CQuoteAnswers::Seats4640(const std::string& body) {
     if (!r.Has(0, 26)) return Reply::Error(kErrBadRequest, "请求长度错误");
     const Security* p = Find(r.I16(2), r.Text(4, 22));
     if (!p) return Reply::Error(kErrNoSecurity, "证券代码不存在");
-    const char* const kBrokers[] = {"华信证券", "长江证券", "国泰证券", "东方证券", "安信证券", "银河证券",
-                                    "中天证券", "广安证券", "兴业证券", "海川证券"};
+    const char* const kBrokers[] = {"华信证券", "长江证券", "国泰证券", "东方证券", "安信证券",
+                                    "银河证券", "中天证券", "广安证券", "兴业证券", "海川证券"};
     Rng rng(Key(m_data.Universe().Seed(), kStreamSeats, static_cast<std::uint64_t>(p->m_nIndex),
                 static_cast<std::uint64_t>(Now().m_nDate)));
     RecordWriter w(1306);
@@ -313,7 +316,8 @@ Reply CQuoteAnswers::Tips4668(const std::string& body) {
     const Quote q = m_data.QuoteAt(*p, Now(), 0);
     const std::string text = p->m_strName + "今日" + (q.ChangePercent() >= 0 ? "上涨" : "下跌") +
                              InfoFmt("%.2f%%", std::fabs(q.ChangePercent())) + "，成交额" +
-                             InfoFmt("%.2f", q.m_dAmount / 1e8) + "亿元，换手率" + InfoFmt("%.2f%%", q.m_fTurnover) + "。";
+                             InfoFmt("%.2f", q.m_dAmount / 1e8) + "亿元，换手率" + InfoFmt("%.2f%%", q.m_fTurnover) +
+                             "。";
     RecordWriter w(27);
     w.I16(0, p->m_nSetcode);
     w.Text(2, p->m_strCode, 22);

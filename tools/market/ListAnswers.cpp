@@ -161,7 +161,8 @@ Reply CQuoteAnswers::Securities4660(const std::string& body) {
     for (const Security& s : m_data.Universe().All()) {
         if (IsAShare(s)) quotes.push_back(m_data.QuoteAt(s, now, 0));
     }
-    std::stable_sort(quotes.begin(), quotes.end(), [](const Quote& a, const Quote& b) { return a.m_dAmount > b.m_dAmount; });
+    std::stable_sort(quotes.begin(), quotes.end(),
+                     [](const Quote& a, const Quote& b) { return a.m_dAmount > b.m_dAmount; });
     std::string text;
     for (std::size_t i = 0; i < quotes.size() && i < 20; ++i) {
         if (!text.empty()) text += ",";
@@ -381,7 +382,8 @@ Reply CQuoteAnswers::Changes4677(int nFunc, const std::string& body) {
             if (nHms > nAfter) signals.push_back({nHms, &b, static_cast<float>(dChange)});
         }
     }
-    std::stable_sort(signals.begin(), signals.end(), [](const Signal& a, const Signal& b) { return a.m_nTime < b.m_nTime; });
+    std::stable_sort(signals.begin(), signals.end(),
+                     [](const Signal& a, const Signal& b) { return a.m_nTime < b.m_nTime; });
     const int nTotal = static_cast<int>(signals.size());
     RecordWriter w(28);
     w.I32(20, nTotal);
@@ -462,7 +464,8 @@ Reply CQuoteAnswers::ShapeMatch4690(const std::string& body) {
             const double score = (dot + 1) * 50;
             if (score >= fThreshold) matches.push_back({&s, score});
         }
-        std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.score > b.score; });
+        std::stable_sort(matches.begin(), matches.end(),
+                         [](const Match& a, const Match& b) { return a.score > b.score; });
         for (; n < static_cast<int>(matches.size()) && n < 50; ++n) {
             const std::size_t at = 8 + 30 * static_cast<std::size_t>(n);
             w.I16(at, matches[static_cast<std::size_t>(n)].p->m_nSetcode);

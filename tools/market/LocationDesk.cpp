@@ -31,14 +31,15 @@ HttpAnswer CLocationDesk::Answer(const HttpRequest& request) {
     }
     const IpLocation& l = m_location;
     if (nService == 0) {
-        answer.m_strBody = "{\"code\":0,\"data\":{\"ip\":\"127.0.0.1\",\"country\":\"中国\",\"country_id\":" +
-                           Quoted(l.m_strCountry) + ",\"region\":" + Quoted(l.m_strProvince) + ",\"city\":" +
-                           Quoted(l.m_strCity) + ",\"isp\":" + Quoted(l.m_strIsp) + "}}";
+        answer.m_strBody =
+            "{\"code\":0,\"data\":{\"ip\":\"127.0.0.1\",\"country\":\"中国\",\"country_id\":" + Quoted(l.m_strCountry) +
+            ",\"region\":" + Quoted(l.m_strProvince) + ",\"city\":" + Quoted(l.m_strCity) +
+            ",\"isp\":" + Quoted(l.m_strIsp) + "}}";
     } else if (request.Param("ak") != m_strKey) {
         answer.m_strBody = "{\"status\":2,\"message\":\"APP不存在，AK有误请检查再重试\"}";
     } else {
-        answer.m_strBody = "{\"status\":0,\"address\":" + Quoted(l.m_strCountry + "|" + l.m_strProvince + "|" +
-                                                                 l.m_strCity + "|None|None|0|0") +
+        answer.m_strBody = "{\"status\":0,\"address\":" +
+                           Quoted(l.m_strCountry + "|" + l.m_strProvince + "|" + l.m_strCity + "|None|None|0|0") +
                            ",\"content\":{\"address_detail\":{\"province\":" + Quoted(l.m_strProvince + "省") +
                            ",\"city\":" + Quoted(l.m_strCity + "市") + "}}}";
     }

@@ -5,7 +5,6 @@
 
 #include "market/OptionLogin.h"
 
-
 namespace market {
 
 DemoAccount CMarket::DefaultAccount() {
@@ -72,9 +71,8 @@ bool CMarket::Start(std::string* pError) {
                                       m_options.m_strVersionTip);
     m_pAux = std::make_unique<CAuxService>(*m_pAnswers);
     AddBaseDataFunctions(*m_pAux, m_universe, m_clock, strHours, m_options.m_hostVersion);
-    m_pQuoteServer->SetRawLinks({CAuxService::Classify, [this](std::string& pending, BOOL* pClose) {
-                                     return m_pAux->Feed(pending, pClose);
-                                 }});
+    m_pQuoteServer->SetRawLinks(
+        {CAuxService::Classify, [this](std::string& pending, BOOL* pClose) { return m_pAux->Feed(pending, pClose); }});
     m_pCloudService = std::make_unique<CCloudService>(m_pQuoteService->Jobs(), m_cloudStore, m_clock, m_dict);
     m_pPlatform = std::make_unique<CPlatformDesk>(m_pQuoteService->Jobs());
     AddSuitabilityFiles(m_pQuoteService->Jobs(), m_options.m_strFilesFolder);
@@ -106,7 +104,8 @@ bool CMarket::Start(std::string* pError) {
         m_pTradeServer->SetCloseListener([this](std::uint64_t nConnection) { m_pSessions->Closed(nConnection); });
         m_pTradeJobs = std::make_unique<CTALoopbackJobs>(*m_pTradeServer);
         m_pTradeJobs->OnOtherTql([this](const CTATqlRequest& request) {
-            if (!IsOptionLogin(request.m_strName)) return ToLoopbackReply(Reply::Error(kErrUnknownFunction, "错误请求!"));
+            if (!IsOptionLogin(request.m_strName))
+                return ToLoopbackReply(Reply::Error(kErrUnknownFunction, "错误请求!"));
             const std::string answer = OptionLoginAnswer(*m_pDesk, request.m_strBody);
             CTALoopbackReply reply;
             reply.m_body.assign(answer.begin(), answer.end());
@@ -131,7 +130,8 @@ bool CMarket::StartUpgrades(std::string* pError) {
             return false;
         }
         CTALoopbackJobs& jobs = m_pQuoteService->Jobs();
-        jobs.OnRaw(kUpgradeChunkCmd, [this](const CTARawRequest& request) { return m_pUpgrades->ChunkAnswer(request.m_strBody); });
+        jobs.OnRaw(kUpgradeChunkCmd,
+                   [this](const CTARawRequest& request) { return m_pUpgrades->ChunkAnswer(request.m_strBody); });
         jobs.OnTql("VersionAdm2:QueryUpgradeInfo", [this](const CTATqlRequest& request) {
             const std::string answer = m_pUpgrades->QueryAnswer(request.m_strBody);
             CTALoopbackReply reply;
@@ -254,14 +254,9 @@ CTALoopbackReply CMarket::BridgeToFirm(const CTAFrame& request) {
     }
     switch (CTradeFaults::TakeFrame()) {
         case TradeFault::kLose:
-        case TradeFault::kTakeSilently:
-            reply.m_kind = CTALoopbackReply::kNone;
-            break;
-        case TradeFault::kTakeThenDrop:
-            reply.m_kind = CTALoopbackReply::kClose;
-            break;
-        case TradeFault::kNone:
-            break;
+        case TradeFault::kTakeSilently: reply.m_kind = CTALoopbackReply::kNone; break;
+        case TradeFault::kTakeThenDrop: reply.m_kind = CTALoopbackReply::kClose; break;
+        case TradeFault::kNone: break;
     }
     return reply;
 }

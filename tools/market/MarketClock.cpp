@@ -27,8 +27,7 @@ CMarketClock::CMarketClock(bool bLive, Source source) : m_bLive(bLive), m_source
 
 std::int64_t CMarketClock::RealEpochMs() const {
     if (m_source) return m_source();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

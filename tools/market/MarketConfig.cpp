@@ -164,11 +164,11 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
         const char* key;
         int UniverseCounts::*member;
     };
-    const Count kCounts[] = {{"ShMain", &UniverseCounts::m_nShMain},     {"ShStar", &UniverseCounts::m_nShStar},
-                             {"SzMain", &UniverseCounts::m_nSzMain},     {"SzSme", &UniverseCounts::m_nSzSme},
+    const Count kCounts[] = {{"ShMain", &UniverseCounts::m_nShMain},       {"ShStar", &UniverseCounts::m_nShStar},
+                             {"SzMain", &UniverseCounts::m_nSzMain},       {"SzSme", &UniverseCounts::m_nSzSme},
                              {"SzChiNext", &UniverseCounts::m_nSzChiNext}, {"ShFunds", &UniverseCounts::m_nShFunds},
-                             {"SzFunds", &UniverseCounts::m_nSzFunds},   {"ShBonds", &UniverseCounts::m_nShBonds},
-                             {"SzBonds", &UniverseCounts::m_nSzBonds},   {"HKStocks", &UniverseCounts::m_nHKStocks}};
+                             {"SzFunds", &UniverseCounts::m_nSzFunds},     {"ShBonds", &UniverseCounts::m_nShBonds},
+                             {"SzBonds", &UniverseCounts::m_nSzBonds},     {"HKStocks", &UniverseCounts::m_nHKStocks}};
     for (const auto& [key, value] : sections["Universe"]) {
         bool bKnown = false;
         for (const Count& c : kCounts) {
@@ -252,7 +252,8 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
                 for (const std::string& item : SplitConfig(value, ',')) {
                     const std::vector<std::string> parts = SplitConfig(item, ':');
                     long long nSetcode = 0, nQuantity = 0;
-                    if (parts.size() != 4 || !ToInt(parts[0], &nSetcode) || !ToInt(parts[2], &nQuantity) || nQuantity < 0) {
+                    if (parts.size() != 4 || !ToInt(parts[0], &nSetcode) || !ToInt(parts[2], &nQuantity) ||
+                        nQuantity < 0) {
                         return fail(section, key);
                     }
                     account.m_holdings.push_back(

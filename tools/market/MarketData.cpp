@@ -18,7 +18,9 @@ int HhmmssOf(int nSeconds) {
     return nSeconds / 3600 * 10000 + nSeconds / 60 % 60 * 100 + nSeconds % 60;
 }
 
-float Percent(double dNow, double dThen) { return dThen > 0 && dNow > 0 ? static_cast<float>((dNow - dThen) * 100 / dThen) : 0; }
+float Percent(double dNow, double dThen) {
+    return dThen > 0 && dNow > 0 ? static_cast<float>((dNow - dThen) * 100 / dThen) : 0;
+}
 
 // The key of the group a day belongs to in a period of days and longer.
 int GroupOf(int nPeriod, int nDate) {
@@ -33,7 +35,8 @@ int GroupOf(int nPeriod, int nDate) {
 
 }  // namespace
 
-CMarketData::CMarketData(const CUniverse& universe, const CTradingHours& hours) : m_universe(universe), m_hours(hours) {}
+CMarketData::CMarketData(const CUniverse& universe, const CTradingHours& hours)
+    : m_universe(universe), m_hours(hours) {}
 
 CDailySeries& CMarketData::Series(const Security& s) {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -122,8 +125,7 @@ Quote CMarketData::QuoteAt(const Security& s, const MarketTime& t, int nLevels) 
         q.m_nLastVolume = state.m_nLastVolume;
         q.m_dOpenInterest = state.m_dOpenInterest;
         const double dShares = q.m_dVolume * (s.m_dMultiplier > 0 ? s.m_dMultiplier : 1);
-        q.m_fAverage = s.IsIndexLike() || s.m_dMultiplier <= 0 ? q.m_fLast
-                                                                : static_cast<float>(q.m_dAmount / dShares);
+        q.m_fAverage = s.IsIndexLike() || s.m_dMultiplier <= 0 ? q.m_fLast : static_cast<float>(q.m_dAmount / dShares);
         // The volume ratio: this day's volume a minute over the last five days'.
         double dPast = 0;
         int nPast = 0;
@@ -243,7 +245,8 @@ KBar CMarketData::DayKBar(const Security& s, const DayBar& bar, double dAmount) 
     k.m_dOpenInterest = bar.m_dOpenInterest;
     const bool bFuture = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
     k.m_fSettle = bFuture
-                      ? static_cast<float>(s.m_dMultiplier > 0 && bar.m_dVolume > 0 ? dAmount / bar.m_dVolume / s.m_dMultiplier : 0)
+                      ? static_cast<float>(
+                            s.m_dMultiplier > 0 && bar.m_dVolume > 0 ? dAmount / bar.m_dVolume / s.m_dMultiplier : 0)
                       : static_cast<float>(s.FloatSharesOn(bar.m_nDate));
     if (!bFuture) {
         for (const CapitalEvent& e : s.m_events)
@@ -310,7 +313,11 @@ std::vector<KBar> CMarketData::KLines(const Security& s, const MarketTime& t, in
                     bar.m_dOpenInterest = minutes[j].m_dOpenInterest;
                 }
                 // Labelled by the end of its last minute.
-                bar.m_nTime = (sessions.StartOf(static_cast<int>(std::min(k + nSize, static_cast<std::size_t>(sessions.Minutes()))) - 1) + 1) * 60 % 86400;
+                bar.m_nTime =
+                    (sessions.StartOf(
+                         static_cast<int>(std::min(k + nSize, static_cast<std::size_t>(sessions.Minutes()))) - 1) +
+                     1) *
+                    60 % 86400;
                 all.push_back(bar);
             }
         }

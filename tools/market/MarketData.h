@@ -36,15 +36,15 @@ struct BookLevel {
 // A security's quote at one moment.
 struct Quote {
     const Security* m_pSecurity = nullptr;
-    int m_nDate = 0;      // the session day
-    int m_nSeconds = 0;   // the moment on the session day's scale
-    int m_nTime = 0;      // HHMMSS of the last trade, or of the moment before any
+    int m_nDate = 0;     // the session day
+    int m_nSeconds = 0;  // the moment on the session day's scale
+    int m_nTime = 0;     // HHMMSS of the last trade, or of the moment before any
     bool m_bTraded = false;
     float m_fPrevClose = 0;
     float m_fOpen = 0;
     float m_fHigh = 0;
     float m_fLow = 0;
-    float m_fLast = 0;   // 0 before the first trade
+    float m_fLast = 0;  // 0 before the first trade
     float m_fLead = 0;
     double m_dVolume = 0;
     double m_dAmount = 0;
@@ -59,19 +59,19 @@ struct Quote {
     double m_dPrevVolume = 0;
     double m_dOpenInterest = 0;
     double m_dPrevOpenInterest = 0;
-    float m_fSettle = 0;       // ClearPrice: settlement of futures, rise speed of the rest
+    float m_fSettle = 0;  // ClearPrice: settlement of futures, rise speed of the rest
     float m_fVolumeRatio = 0;
-    float m_fTurnover = 0;     // percent of the float
-    float m_fRiseSpeed = 0;    // percent over the last five minutes
-    float m_fChange20 = 0;     // percent over twenty days
-    float m_fChangeYear = 0;   // percent since the year began
+    float m_fTurnover = 0;    // percent of the float
+    float m_fRiseSpeed = 0;   // percent over the last five minutes
+    float m_fChange20 = 0;    // percent over twenty days
+    float m_fChangeYear = 0;  // percent since the year began
     float m_fIndustryChange = 0;
-    float m_fIopv = 0;         // a fund's indicative net value per unit (IOPV); 0 for the rest
-    float m_fNav = 0;          // a fund's net value per unit at the previous close; 0 for the rest
+    float m_fIopv = 0;               // a fund's indicative net value per unit (IOPV); 0 for the rest
+    float m_fNav = 0;                // a fund's net value per unit at the previous close; 0 for the rest
     double m_dAfterHoursVolume = 0;  // a STAR share's after-hours fixed-price hands of the day (filled by the answers)
-    int m_nMinutes = 0;        // trading minutes begun
-    int m_nRising = 0;         // a block's members up on the day
-    int m_nFalling = 0;        // and down
+    int m_nMinutes = 0;              // trading minutes begun
+    int m_nRising = 0;               // a block's members up on the day
+    int m_nFalling = 0;              // and down
     std::vector<BookLevel> m_levels;
 
     // The price to measure against: the last, or the previous close.
@@ -135,8 +135,8 @@ public:
     std::vector<int> MinuteDays(const Security& s, const MarketTime& t, int n);
     // A K-line series: the bars after skipping nSkip of the newest, at most
     // nWant of them, oldest first; *pnTotal gets the number of bars there are.
-    std::vector<KBar> KLines(const Security& s, const MarketTime& t, int nPeriod, int nMultiple, int nAdjust,
-                             int nSkip, int nWant, int* pnTotal);
+    std::vector<KBar> KLines(const Security& s, const MarketTime& t, int nPeriod, int nMultiple, int nAdjust, int nSkip,
+                             int nWant, int* pnTotal);
 
 private:
     // The daily bars up to the session day, today's as it stands.

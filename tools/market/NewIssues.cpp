@@ -13,8 +13,8 @@ namespace {
 
 enum : std::uint64_t { kStreamIssues = 401 };
 
-const char* const kStems[] = {"智芯", "远航", "华科", "新锐", "恒信", "天工", "博越", "凌云", "东昇", "瑞达",
-                              "安捷", "中瀚", "汇丰", "力源", "星耀", "青禾"};
+const char* const kStems[] = {"智芯", "远航", "华科", "新锐", "恒信", "天工", "博越", "凌云",
+                              "东昇", "瑞达", "安捷", "中瀚", "汇丰", "力源", "星耀", "青禾"};
 const char* const kSuffixes[] = {"科技", "股份", "电子", "医药", "材料", "智能"};
 
 }  // namespace
@@ -30,13 +30,22 @@ std::vector<NewIssue> CNewIssues::OfWeek(int nMonday) const {
         const int nSerial = rng.Range(1, 999);
         char code[8];
         if (issue.m_nSetcode == 1) {
-            std::snprintf(code, sizeof code, issue.m_bBond ? "754%03d" : rng.Uniform() < 0.4 ? "787%03d" : "732%03d", nSerial);
+            std::snprintf(code, sizeof code,
+                          issue.m_bBond         ? "754%03d"
+                          : rng.Uniform() < 0.4 ? "787%03d"
+                                                : "732%03d",
+                          nSerial);
         } else {
-            std::snprintf(code, sizeof code, issue.m_bBond ? "370%03d" : rng.Uniform() < 0.5 ? "301%03d" : "001%03d", nSerial);
+            std::snprintf(code, sizeof code,
+                          issue.m_bBond         ? "370%03d"
+                          : rng.Uniform() < 0.5 ? "301%03d"
+                                                : "001%03d",
+                          nSerial);
         }
         issue.m_strCode = code;
-        issue.m_strName = std::string(kStems[rng.Range(0, static_cast<int>(std::size(kStems)) - 1)]) +
-                          (issue.m_bBond ? "转债" : kSuffixes[rng.Range(0, static_cast<int>(std::size(kSuffixes)) - 1)]);
+        issue.m_strName =
+            std::string(kStems[rng.Range(0, static_cast<int>(std::size(kStems)) - 1)]) +
+            (issue.m_bBond ? "转债" : kSuffixes[rng.Range(0, static_cast<int>(std::size(kSuffixes)) - 1)]);
         issue.m_nSubscribeDate = AddTradingDays(nMonday, rng.Range(0, 4));
         issue.m_fPrice = issue.m_bBond ? 100.0f : static_cast<float>(std::round((5 + rng.Uniform() * 60) * 100) / 100);
         issue.m_fPE = issue.m_bBond ? 0 : static_cast<float>(std::round((12 + rng.Uniform() * 40) * 100) / 100);

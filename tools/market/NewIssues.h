@@ -25,7 +25,7 @@ struct NewIssue {
     int m_nLotteryDate = 0;
     float m_fSuccessRate = 0;  // percent
     int m_nSubscribeCode = 0;
-    float m_fMaxShares = 0;    // ten-thousands of shares one account may ask for
+    float m_fMaxShares = 0;  // ten-thousands of shares one account may ask for
     int m_nListDate = 0;
 };
 

@@ -14,8 +14,8 @@ constexpr char kPrefix[] = "option_";
 constexpr char kSuffix[] = ":login";
 constexpr char kStruct[] = "101";
 
-const std::vector<std::string> kKeys = {"account_type", "account_id", "account_name", "broker_id", "account_param",
-                                        "trade_unit",   "exchange_id", "bank_name",   "bank_id"};
+const std::vector<std::string> kKeys = {"account_type", "account_id",  "account_name", "broker_id", "account_param",
+                                        "trade_unit",   "exchange_id", "bank_name",    "bank_id"};
 
 std::string Refuse(const char* pszText) { return TqlAnswer(kStruct, kKeys, {}, -1, pszText); }
 

@@ -25,8 +25,7 @@ std::string RequestField(const char* pszStruct, const std::string& body, const c
     std::vector<char> text(body.begin(), body.end());
     text.push_back('\0');
     CIXCommon ix(nullptr, static_cast<CWtCache*>(nullptr));
-    if (body.empty() || !ix.CreateStructToHostRead(pszStruct, text.data(), static_cast<DWORD>(body.size())))
-        return {};
+    if (body.empty() || !ix.CreateStructToHostRead(pszStruct, text.data(), static_cast<DWORD>(body.size()))) return {};
     char sz[256] = {};
     ix.MoveToLine(1);
     return ix.GetItemValueFromKey(pszField, sz, sizeof sz);
@@ -43,8 +42,7 @@ CTALoopbackReply BodyReply(const std::string& strBody) {
 CPlatformDesk::CPlatformDesk(CTALoopbackJobs& jobs) : m_jobs(jobs) {
     jobs.OnTql("UBA:client_op_info", [this](const CTATqlRequest& r) { return Behavior(r); });
     jobs.OnTql("UBA:client_login_info", [this](const CTATqlRequest& r) { return Plain(r.m_strBody, &m_logins); });
-    jobs.OnTql("PUL:update_device_info",
-               [this](const CTATqlRequest& r) { return Plain(r.m_strBody, &m_deviceInfos); });
+    jobs.OnTql("PUL:update_device_info", [this](const CTATqlRequest& r) { return Plain(r.m_strBody, &m_deviceInfos); });
     jobs.OnTql("CMS.1040", [this](const CTATqlRequest& r) { return Receipt(r); });
     jobs.OnTql("SSO:applysso", [this](const CTATqlRequest& r) { return ApplySSO(r); });
     jobs.OnTql("PUL.jyzh_bd", [this](const CTATqlRequest& r) { return BindAccount(r); });
@@ -157,7 +155,8 @@ CTALoopbackReply CPlatformDesk::Plain(const std::string& strBody, std::vector<st
 
 CTALoopbackReply CPlatformDesk::Receipt(const CTATqlRequest& request) {
     std::vector<std::string> ids;
-    JsonVariant* hRoot = JsonParseBuffer(request.m_strBody.data(), static_cast<int>(request.m_strBody.size()), 936, 936);
+    JsonVariant* hRoot =
+        JsonParseBuffer(request.m_strBody.data(), static_cast<int>(request.m_strBody.size()), 936, 936);
     for (int i = 0; JsonVariantGetType(hRoot) == JT_ARRAY && i < JsonVariantGetCount(hRoot); ++i) {
         JsonVariant* hRecord = JsonVariantGetAt(hRoot, i, FALSE);
         JsonVariant* hID = JsonVariantGetByName(hRecord, "msg_id", FALSE);
@@ -170,7 +169,8 @@ CTALoopbackReply CPlatformDesk::Receipt(const CTATqlRequest& request) {
         std::lock_guard<std::mutex> lock(m_lock);
         for (std::string& id : ids) m_receipts.push_back(std::move(id));
     }
-    return BodyReply(TqlAnswer("CMS.1040", {"RESULT"}, {}, ids.empty() ? -1 : 0, ids.empty() ? "请求格式错误" : "成功"));
+    return BodyReply(
+        TqlAnswer("CMS.1040", {"RESULT"}, {}, ids.empty() ? -1 : 0, ids.empty() ? "请求格式错误" : "成功"));
 }
 
 CTALoopbackReply CPlatformDesk::ApplySSO(const CTATqlRequest& request) {
@@ -181,7 +181,8 @@ CTALoopbackReply CPlatformDesk::ApplySSO(const CTATqlRequest& request) {
 
 CTALoopbackReply CPlatformDesk::BindAccount(const CTATqlRequest& request) {
     bool bValid = false;
-    JsonVariant* hRoot = JsonParseBuffer(request.m_strBody.data(), static_cast<int>(request.m_strBody.size()), 936, 936);
+    JsonVariant* hRoot =
+        JsonParseBuffer(request.m_strBody.data(), static_cast<int>(request.m_strBody.size()), 936, 936);
     if (JsonVariantGetType(hRoot) == JT_ARRAY && JsonVariantGetCount(hRoot) == 1) {
         JsonVariant* hRecord = JsonVariantGetAt(hRoot, 0, FALSE);
         bValid = JsonVariantGetType(hRecord) == JT_OBJECT;

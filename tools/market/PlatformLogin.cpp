@@ -55,7 +55,9 @@ bool IsGuestCheck(const std::string& body) {
     return std::string(account) == "guest";
 }
 
-std::string CheckUserRefusal(const std::string& strText) { return TqlAnswer(kName, kPlatformKeys, {}, -1, strText.c_str()); }
+std::string CheckUserRefusal(const std::string& strText) {
+    return TqlAnswer(kName, kPlatformKeys, {}, -1, strText.c_str());
+}
 
 std::string CheckUserAnswer(const std::string& body) {
     std::vector<char> text(body.begin(), body.end());
@@ -75,7 +77,8 @@ std::string CheckUserAnswer(const std::string& body) {
     if (bByToken && !AccountOfToken(token, &user)) return TqlAnswer(kName, kPlatformKeys, {}, -1, "令牌无效");
     if (user.empty()) return TqlAnswer(kName, kPlatformKeys, {}, -1, "账号为空");
     const std::string kivID = user == "guest" ? user : "KIV" + user;
-    return TqlAnswer(kName, kPlatformKeys, {{kivID, "1", "101", TokenOf(user), "OID-" + HexOf(user), user, RightsOf(user)}}, 0, "成功");
+    return TqlAnswer(kName, kPlatformKeys,
+                     {{kivID, "1", "101", TokenOf(user), "OID-" + HexOf(user), user, RightsOf(user)}}, 0, "成功");
 }
 
 }  // namespace market

@@ -40,7 +40,14 @@ ContractChange ContractChangeOf(const Tick& t, int nIndex) {
 
 bool HasHongKongTickFlags(int nSetcode) {
     switch (nSetcode) {
-        case 22: case 27: case 31: case 32: case 43: case 48: case 49: case 71: return true;
+        case 22:
+        case 27:
+        case 31:
+        case 32:
+        case 43:
+        case 48:
+        case 49:
+        case 71: return true;
         default: return false;
     }
 }
@@ -76,10 +83,10 @@ CQuoteAnswers::CQuoteAnswers(CMarketData& data, const CMarketClock& clock)
 CQuoteAnswers::~CQuoteAnswers() = default;
 
 const std::vector<int>& CQuoteAnswers::Functions() {
-    static const std::vector<int> kFunctions = {4211, 4212, 4611, 4612, 4629, 4630, 4631, 4632, 4638, 4640, 4643, 4646,
-                                                4650, 4651, 4652, 4653, 4654, 4655, 4657, 4658, 4659, 4660, 4663,
-                                                4664, 4666, 4667, 4668, 4669, 4670, 4671, 4672, 4673, 4677, 4678,
-                                                4679, 4680, 4690};
+    static const std::vector<int> kFunctions = {4211, 4212, 4611, 4612, 4629, 4630, 4631, 4632, 4638, 4640,
+                                                4643, 4646, 4650, 4651, 4652, 4653, 4654, 4655, 4657, 4658,
+                                                4659, 4660, 4663, 4664, 4666, 4667, 4668, 4669, 4670, 4671,
+                                                4672, 4673, 4677, 4678, 4679, 4680, 4690};
     return kFunctions;
 }
 
@@ -138,7 +145,7 @@ const Security* CQuoteAnswers::FindInAnyMarket(int nSetcode, const std::string& 
     return p ? p : Find(bShanghaiFirst ? kSZ : kSH, strCode);
 }
 
-#define MARKET_SECURITY_AT(reader, setAt, codeAt, width)                                  \
+#define MARKET_SECURITY_AT(reader, setAt, codeAt, width)                                 \
     const Security* pSecurity = Find((reader).I16(setAt), (reader).Text(codeAt, width)); \
     if (!pSecurity) return Reply::Error(kErrNoSecurity, "证券代码不存在");               \
     const Security& s = *pSecurity
@@ -243,10 +250,10 @@ std::vector<const Security*> CQuoteAnswers::Domain(int nDomain, const std::strin
         for (const Security& s : u.All()) {
             if (s.m_members.empty() || s.m_strCode.size() < 4) continue;
             const int nNumber = std::atoi(s.m_strCode.c_str() + 3);
-            const bool bBlock = s.m_kind == Kind::kBlock && s.m_strCode.rfind("880", 0) == 0 && 20000 + nNumber == nDomain;
-            const bool bIndex = s.m_kind == Kind::kIndex &&
-                                ((s.m_nSetcode == kSH && 31000 + nNumber == nDomain) ||
-                                 (s.m_nSetcode == kSZ && 30000 + nNumber == nDomain));
+            const bool bBlock =
+                s.m_kind == Kind::kBlock && s.m_strCode.rfind("880", 0) == 0 && 20000 + nNumber == nDomain;
+            const bool bIndex = s.m_kind == Kind::kIndex && ((s.m_nSetcode == kSH && 31000 + nNumber == nDomain) ||
+                                                             (s.m_nSetcode == kSZ && 30000 + nNumber == nDomain));
             if (!bBlock && !bIndex) continue;
             for (int m : s.m_members) out.push_back(&u.At(m));
             return out;
@@ -365,8 +372,8 @@ Reply CQuoteAnswers::Minutes4653(const std::string& body) {
     return Reply::Answer(MinutesAnswer(s, r.I32(26), r.U8(30) != 0));
 }
 
-std::string CQuoteAnswers::KLineAnswer(const Security& s, int nPeriod, int nMultiple, int nAdjust, int nSkip,
-                                       int nWant, bool bAttach, bool bFloatVolume) {
+std::string CQuoteAnswers::KLineAnswer(const Security& s, int nPeriod, int nMultiple, int nAdjust, int nSkip, int nWant,
+                                       bool bAttach, bool bFloatVolume) {
     const MarketTime now = Now();
     int nTotal = 0;
     const std::vector<KBar> bars =
@@ -658,8 +665,14 @@ Reply CQuoteAnswers::Queue4671(const std::string& body) {
     w.I16(36, static_cast<int>(buys.size()));
     w.I16(38, static_cast<int>(sells.size()));
     std::size_t at = 40;
-    for (int v : buys) { w.I16(at, v); at += 2; }
-    for (int v : sells) { w.I16(at, v); at += 2; }
+    for (int v : buys) {
+        w.I16(at, v);
+        at += 2;
+    }
+    for (int v : sells) {
+        w.I16(at, v);
+        at += 2;
+    }
     w.Resize(242);
     return Reply::Answer(w.Take());
 }

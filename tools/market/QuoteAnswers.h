@@ -24,7 +24,7 @@ enum : int {
 };
 
 struct Reply {
-    int m_nError = 0;  // 0: m_body is the answer
+    int m_nError = 0;       // 0: m_body is the answer
     std::string m_strText;  // the error's text (GBK)
     std::string m_body;
 
@@ -104,8 +104,8 @@ private:
     std::string TicksAnswer(const Security& s, int nSkip, int nWant, bool bAttach);
     std::string FiveDayAnswer(const Security& s, int nDays, bool bAttach);
     std::string AuctionSteps(const Security& s, int nWant);
-    std::string FiveDayRecords(const Security& s, int nDays, std::vector<int>* pDays,
-                               std::vector<float>* pCloses, int* pnMinutesPerDay);
+    std::string FiveDayRecords(const Security& s, int nDays, std::vector<int>* pDays, std::vector<float>* pCloses,
+                               int* pnMinutesPerDay);
     // Securities of a list domain (or of a block's or index's code).
     std::vector<const Security*> Domain(int nDomain, const std::string& strSubCode) const;
 

@@ -81,8 +81,8 @@ CTALoopbackReply CQuoteService::OnTql(const CTATqlRequest& request) {
         const std::string answer =
             m_nVersionState < 0
                 ? TqlAnswer("1114", keys, {}, 1, "当前已是最新版本")
-                : TqlAnswer("1114", keys, {{m_strVersionPackage, m_strVersionTip, std::to_string(m_nVersionState)}},
-                            0, "成功");
+                : TqlAnswer("1114", keys, {{m_strVersionPackage, m_strVersionTip, std::to_string(m_nVersionState)}}, 0,
+                            "成功");
         CTALoopbackReply reply;
         reply.m_body.assign(answer.begin(), answer.end());
         return reply;

@@ -85,7 +85,7 @@ private:
     CTALoopbackJobs m_jobs;
     CQuoteAnswers& m_answers;
     const CMarketClock& m_clock;
-    mutable std::mutex m_lock;  // the table
+    mutable std::mutex m_lock;                                       // the table
     std::map<std::uint64_t, std::map<int, Pushed>> m_subscriptions;  // connection -> security -> last push
     std::set<int> m_silentFunctions;
     int m_nGuestFailures = 0;

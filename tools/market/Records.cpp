@@ -130,11 +130,31 @@ std::string FinanceRecord(const Quote& q) {
     const double dNetAssets = dBvps * dTotal;
     const double dProfit = dEps * dTotal;
     const double dRevenue = dProfit * 8;
-    const double kFigures[25] = {
-        0, 0, dEps, dNetAssets * 2.4, dNetAssets * 1.1, dNetAssets * 0.7, dNetAssets * 0.1, dTotal * 3,
-        dNetAssets * 0.9, dNetAssets * 0.4, dNetAssets * 0.3, dNetAssets, dRevenue, dRevenue * 0.75,
-        dRevenue * 0.12, dProfit * 1.3, dProfit * 0.05, dProfit * 1.1, dProfit * 0.2, dRevenue * 0.15,
-        dProfit * 1.3, dProfit * 1.3, dProfit, dNetAssets * 0.25, dBvps};
+    const double kFigures[25] = {0,
+                                 0,
+                                 dEps,
+                                 dNetAssets * 2.4,
+                                 dNetAssets * 1.1,
+                                 dNetAssets * 0.7,
+                                 dNetAssets * 0.1,
+                                 dTotal * 3,
+                                 dNetAssets * 0.9,
+                                 dNetAssets * 0.4,
+                                 dNetAssets * 0.3,
+                                 dNetAssets,
+                                 dRevenue,
+                                 dRevenue * 0.75,
+                                 dRevenue * 0.12,
+                                 dProfit * 1.3,
+                                 dProfit * 0.05,
+                                 dProfit * 1.1,
+                                 dProfit * 0.2,
+                                 dRevenue * 0.15,
+                                 dProfit * 1.3,
+                                 dProfit * 1.3,
+                                 dProfit,
+                                 dNetAssets * 0.25,
+                                 dBvps};
     for (int i = 0; i < 25; ++i) w.F32(22 + 4 * static_cast<std::size_t>(i), kFigures[i]);
     return w.Take();
 }

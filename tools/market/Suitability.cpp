@@ -25,15 +25,23 @@ struct Question {
 // purpose, loss tolerance, reaction to a fall, and the share of assets.
 const std::array<Question, 10> kQuestions{{
     {"您的年龄是？", {{{'A', 2, "18-30岁"}, {'B', 4, "31-50岁"}, {'C', 3, "51-60岁"}, {'D', 1, "60岁以上"}}}},
-    {"您家庭的年收入约为？", {{{'A', 1, "10万元以下"}, {'B', 2, "10万-50万元"}, {'C', 3, "50万-100万元"}, {'D', 4, "100万元以上"}}}},
-    {"您可用于投资的金融资产约为？", {{{'A', 1, "50万元以下"}, {'B', 2, "50万-300万元"}, {'C', 3, "300万-1000万元"}, {'D', 4, "1000万元以上"}}}},
-    {"您投资股票、基金等风险资产的经验有多久？", {{{'A', 1, "没有经验"}, {'B', 2, "2年以内"}, {'C', 3, "2-5年"}, {'D', 4, "5年以上"}}}},
-    {"您对金融产品及其风险的了解程度是？", {{{'A', 1, "基本不了解"}, {'B', 2, "了解一些"}, {'C', 3, "比较了解"}, {'D', 4, "非常了解"}}}},
+    {"您家庭的年收入约为？",
+     {{{'A', 1, "10万元以下"}, {'B', 2, "10万-50万元"}, {'C', 3, "50万-100万元"}, {'D', 4, "100万元以上"}}}},
+    {"您可用于投资的金融资产约为？",
+     {{{'A', 1, "50万元以下"}, {'B', 2, "50万-300万元"}, {'C', 3, "300万-1000万元"}, {'D', 4, "1000万元以上"}}}},
+    {"您投资股票、基金等风险资产的经验有多久？",
+     {{{'A', 1, "没有经验"}, {'B', 2, "2年以内"}, {'C', 3, "2-5年"}, {'D', 4, "5年以上"}}}},
+    {"您对金融产品及其风险的了解程度是？",
+     {{{'A', 1, "基本不了解"}, {'B', 2, "了解一些"}, {'C', 3, "比较了解"}, {'D', 4, "非常了解"}}}},
     {"您计划的投资期限是？", {{{'A', 1, "1年以内"}, {'B', 2, "1-3年"}, {'C', 3, "3-5年"}, {'D', 4, "5年以上"}}}},
-    {"您投资的主要目的是？", {{{'A', 1, "保本，资产稳定"}, {'B', 2, "取得稳定收益"}, {'C', 3, "资产稳步增长"}, {'D', 4, "追求较高收益"}}}},
-    {"您能承受的最大投资损失是？", {{{'A', 1, "不能承受损失"}, {'B', 2, "10%以内"}, {'C', 3, "10%-30%"}, {'D', 4, "30%以上"}}}},
-    {"若所持投资一个月内下跌20%，您会？", {{{'A', 1, "全部卖出"}, {'B', 2, "卖出一部分"}, {'C', 3, "继续持有"}, {'D', 4, "逢低买入"}}}},
-    {"风险资产占您家庭金融资产的比例是？", {{{'A', 1, "10%以内"}, {'B', 2, "10%-30%"}, {'C', 3, "30%-50%"}, {'D', 4, "50%以上"}}}},
+    {"您投资的主要目的是？",
+     {{{'A', 1, "保本，资产稳定"}, {'B', 2, "取得稳定收益"}, {'C', 3, "资产稳步增长"}, {'D', 4, "追求较高收益"}}}},
+    {"您能承受的最大投资损失是？",
+     {{{'A', 1, "不能承受损失"}, {'B', 2, "10%以内"}, {'C', 3, "10%-30%"}, {'D', 4, "30%以上"}}}},
+    {"若所持投资一个月内下跌20%，您会？",
+     {{{'A', 1, "全部卖出"}, {'B', 2, "卖出一部分"}, {'C', 3, "继续持有"}, {'D', 4, "逢低买入"}}}},
+    {"风险资产占您家庭金融资产的比例是？",
+     {{{'A', 1, "10%以内"}, {'B', 2, "10%-30%"}, {'C', 3, "30%-50%"}, {'D', 4, "50%以上"}}}},
 }};
 
 struct Level {
@@ -43,7 +51,11 @@ struct Level {
 };
 
 const std::array<Level, 5> kLevels{{
-    {34, "C5", "激进型"}, {28, "C4", "积极型"}, {21, "C3", "稳健型"}, {15, "C2", "谨慎型"}, {0, "C1", "保守型"},
+    {34, "C5", "激进型"},
+    {28, "C4", "积极型"},
+    {21, "C3", "稳健型"},
+    {15, "C2", "谨慎型"},
+    {0, "C1", "保守型"},
 }};
 
 const char* LevelName(const std::string& strCode) {
@@ -75,8 +87,7 @@ void CTradeDesk::SuitabilityPaper(const State& state, CTcLoopbackResult* pResult
 }
 
 // Answers "1:A,2:C,...": every question once, with one of its options.
-void CTradeDesk::SuitabilitySubmit(State& state, const std::string& strAnswers, int nDate,
-                                   CTcLoopbackResult* pResult) {
+void CTradeDesk::SuitabilitySubmit(State& state, const std::string& strAnswers, int nDate, CTcLoopbackResult* pResult) {
     pResult->m_fields = {9397, 9398, 9394, 9395};
     std::array<char, kQuestions.size()> chosen{};
     std::istringstream in(strAnswers);
@@ -90,8 +101,8 @@ void CTradeDesk::SuitabilitySubmit(State& state, const std::string& strAnswers, 
         } catch (...) {
             nNo = 0;
         }
-        bValid = nNo >= 1 && nNo <= static_cast<int>(kQuestions.size()) && item.size() == colon + 2 &&
-                 chosen[nNo - 1] == 0;
+        bValid =
+            nNo >= 1 && nNo <= static_cast<int>(kQuestions.size()) && item.size() == colon + 2 && chosen[nNo - 1] == 0;
         if (bValid) chosen[nNo - 1] = item[colon + 1];
     }
     int nScore = 0;

@@ -28,9 +28,9 @@ bool ParseSubscription(const std::string& body, std::vector<SubscriptionRow>* pR
 }
 
 const std::vector<std::string>& TqlNames() {
-    static const std::vector<std::string> kNames = {"FastHQ.Subscribe", "ACL.checkuser", "ACL.logout",
-                                                    "VersionAdm2:QueryUpgradeInfo", "CMS.1040",
-                                                    "NsSvc:ChangeUserState"};
+    static const std::vector<std::string> kNames = {"FastHQ.Subscribe", "ACL.checkuser",
+                                                    "ACL.logout",       "VersionAdm2:QueryUpgradeInfo",
+                                                    "CMS.1040",         "NsSvc:ChangeUserState"};
     return kNames;
 }
 
@@ -49,9 +49,9 @@ std::string TqlAnswer(const std::string& strName, const std::vector<std::string>
     }
     std::vector<char> buffer(nSize);
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
-    BOOL ok = ds.CreateStructAs(strName.c_str(), buffer.data(), 0, static_cast<DWORD>(buffer.size()), IXMODE_WRITE,
-                                IXPKGOPT_KIND_IX | IXPKGOPT_ANSWER | IXPKGOPT_TAGGED | IXPKGOPT_FIELDKEYS |
-                                    IXPKGOPT_DYNAMIC) &&
+    BOOL ok = ds.CreateStructAs(
+                  strName.c_str(), buffer.data(), 0, static_cast<DWORD>(buffer.size()), IXMODE_WRITE,
+                  IXPKGOPT_KIND_IX | IXPKGOPT_ANSWER | IXPKGOPT_TAGGED | IXPKGOPT_FIELDKEYS | IXPKGOPT_DYNAMIC) &&
               ds.InitBuffer();
     for (const std::string& key : keys) ok = ok && ds.AddField(key.c_str());
     for (const auto& row : rows) {

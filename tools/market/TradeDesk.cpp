@@ -29,7 +29,8 @@ std::string CTradeDesk::HashPassword(const std::string& strAccount, const std::s
     const std::string text = "kiv-market|" + strAccount + "|" + strPassword;
     security::Sha256State state;
     security::Sha256Start(&state, false);
-    security::Sha256Feed(&state, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    security::Sha256Feed(&state, reinterpret_cast<const std::uint8_t*>(text.data()),
+                         static_cast<std::uint32_t>(text.size()));
     std::uint8_t digest[32];
     security::Sha256Finish(&state, digest);
     static const char kHex[] = "0123456789abcdef";
@@ -75,7 +76,8 @@ CTradeDesk::State* CTradeDesk::FindLocked(const std::string& strAccount) {
 }
 
 bool CTradeDesk::PasswordMatches(const State& state, const std::string& strPassword) const {
-    if (!state.m_strTradeHash.empty()) return HashPassword(state.m_config.m_strAccount, strPassword) == state.m_strTradeHash;
+    if (!state.m_strTradeHash.empty())
+        return HashPassword(state.m_config.m_strAccount, strPassword) == state.m_strTradeHash;
     return strPassword == state.m_config.m_strTradePassword;
 }
 
@@ -201,13 +203,14 @@ void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
         order.m_nSeenDeals = q.m_nDeals;
         const BookLevel& best = q.m_levels.front();
         const double dBest = order.m_nSide == 0 ? best.m_fSellPrice : best.m_fBuyPrice;
-        const long long nDepth = static_cast<long long>(order.m_nSide == 0 ? best.m_nSellVolume : best.m_nBuyVolume) * p->m_nLot;
+        const long long nDepth =
+            static_cast<long long>(order.m_nSide == 0 ? best.m_nSellVolume : best.m_nBuyVolume) * p->m_nLot;
         const long long nLeft = order.m_nQuantity - order.m_nFilled - order.m_nCancelled;
         // The book's prices are single precision: a typed price equal to a
         // level differs from it below half a tick.
         const double dSlack = p->m_dTick / 2;
         const bool bCrosses = dBest > 0 && (order.m_bMarket || (order.m_nSide == 0 ? order.m_dPrice >= dBest - dSlack
-                                                                                  : order.m_dPrice <= dBest + dSlack));
+                                                                                   : order.m_dPrice <= dBest + dSlack));
         if (bCrosses) Fill(state, order, dBest, std::min(nLeft, nDepth), now);
         // A market order takes what the best level holds; the rest is cancelled.
         if (order.m_bMarket && order.Open()) EndOrder(state, order);
@@ -306,7 +309,8 @@ void CTradeDesk::CancelOrder(State& state, const std::string& strNumber, CTcLoop
     MatchLocked(state, m_clock.Now());
     for (Order& order : state.m_orders) {
         if (order.m_strNumber != strNumber) continue;
-        if (!order.Open()) return Refuse(pResult, -30, order.m_nFilled == order.m_nQuantity ? "委托已成交,不能撤单" : "委托已撤销");
+        if (!order.Open())
+            return Refuse(pResult, -30, order.m_nFilled == order.m_nQuantity ? "委托已成交,不能撤单" : "委托已撤销");
         EndOrder(state, order);
         pResult->m_fields = {146};
         pResult->m_rows = {{strNumber}};
@@ -334,24 +338,14 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             pResult->m_fields = {1248};
             pResult->m_rows = {{"SESSION-" + strAccount}};
             return TRUE;
-        case kHolders:
-            Holders(state, !field(361).empty(), pResult);
-            return TRUE;
+        case kHolders: Holders(state, !field(361).empty(), pResult); return TRUE;
         case kRiskCheck:
             if (!ScreenCall(wFunc, state, field, pResult)) RiskCheck(state, field, pResult);
             return TRUE;
-        case kSingleSignOn:
-            SingleSignOn(state, field, pResult);
-            return TRUE;
-        case kSuitabilityPaper:
-            SuitabilityPaper(state, pResult);
-            return TRUE;
-        case kSuitabilitySubmit:
-            SuitabilitySubmit(state, field(9396), now.m_nDate, pResult);
-            return TRUE;
-        case kOrder:
-            PlaceOrder(state, field, pResult);
-            break;
+        case kSingleSignOn: SingleSignOn(state, field, pResult); return TRUE;
+        case kSuitabilityPaper: SuitabilityPaper(state, pResult); return TRUE;
+        case kSuitabilitySubmit: SuitabilitySubmit(state, field(9396), now.m_nDate, pResult); return TRUE;
+        case kOrder: PlaceOrder(state, field, pResult); break;
         default:
             if (!ScreenCall(wFunc, state, field, pResult)) return FALSE;
             break;
@@ -398,19 +392,85 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
 
 std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
     std::vector<std::pair<WORD, WORD>> widths = ScreenFieldWidths();
-    const std::vector<std::pair<WORD, WORD>> own = {{126, 16}, {127, 16}, {132, 8}, {135, 32}, {141, 64}, {142, 16}, {143, 16}, {131, 16}, {147, 16}, {148, 16},
-            {150, 16}, {151, 16}, {152, 16}, {153, 16}, {154, 16}, {166, 64}, {200, 16}, {201, 16}, {202, 16},
-            {203, 16}, {204, 32}, {205, 32}, {300, 32}, {301, 32}, {302, 32}, {303, 32}, {304, 32},
-            // The login, shareholder-code, risk and single sign-on fields.
-            {121, 32}, {122, 64}, {124, 64}, {149, 2048}, {173, 16}, {214, 8}, {220, 16}, {234, 8}, {113, 8},
-            {275, 8}, {276, 16}, {281, 8}, {295, 256}, {298, 32}, {299, 32}, {361, 8}, {411, 8}, {443, 8},
-            {450, 16}, {1202, 64}, {1210, 8}, {1213, 64}, {1216, 8}, {1217, 64}, {1218, 64}, {1223, 16},
-            {1224, 8}, {1227, 8192}, {1228, 8}, {1232, 8}, {1235, 1024}, {1243, 16}, {1290, 64}, {1291, 64},
-            {1292, 1024}, {1299, 16},
-            // The credit orders' fields.
-            {245, 8}, {5250, 32}, {5251, 8}, {5260, 8}, {5265, 16},
-            // The suitability questionnaire and its submission.
-            {9391, 8}, {9392, 256}, {9393, 1024}, {9394, 32}, {9395, 16}, {9396, 512}, {9397, 8}, {9398, 8}};
+    const std::vector<std::pair<WORD, WORD>> own = {{126, 16},
+                                                    {127, 16},
+                                                    {132, 8},
+                                                    {135, 32},
+                                                    {141, 64},
+                                                    {142, 16},
+                                                    {143, 16},
+                                                    {131, 16},
+                                                    {147, 16},
+                                                    {148, 16},
+                                                    {150, 16},
+                                                    {151, 16},
+                                                    {152, 16},
+                                                    {153, 16},
+                                                    {154, 16},
+                                                    {166, 64},
+                                                    {200, 16},
+                                                    {201, 16},
+                                                    {202, 16},
+                                                    {203, 16},
+                                                    {204, 32},
+                                                    {205, 32},
+                                                    {300, 32},
+                                                    {301, 32},
+                                                    {302, 32},
+                                                    {303, 32},
+                                                    {304, 32},
+                                                    // The login, shareholder-code, risk and single sign-on fields.
+                                                    {121, 32},
+                                                    {122, 64},
+                                                    {124, 64},
+                                                    {149, 2048},
+                                                    {173, 16},
+                                                    {214, 8},
+                                                    {220, 16},
+                                                    {234, 8},
+                                                    {113, 8},
+                                                    {275, 8},
+                                                    {276, 16},
+                                                    {281, 8},
+                                                    {295, 256},
+                                                    {298, 32},
+                                                    {299, 32},
+                                                    {361, 8},
+                                                    {411, 8},
+                                                    {443, 8},
+                                                    {450, 16},
+                                                    {1202, 64},
+                                                    {1210, 8},
+                                                    {1213, 64},
+                                                    {1216, 8},
+                                                    {1217, 64},
+                                                    {1218, 64},
+                                                    {1223, 16},
+                                                    {1224, 8},
+                                                    {1227, 8192},
+                                                    {1228, 8},
+                                                    {1232, 8},
+                                                    {1235, 1024},
+                                                    {1243, 16},
+                                                    {1290, 64},
+                                                    {1291, 64},
+                                                    {1292, 1024},
+                                                    {1299, 16},
+                                                    // The credit orders' fields.
+                                                    {245, 8},
+                                                    {5250, 32},
+                                                    {5251, 8},
+                                                    {5260, 8},
+                                                    {5265, 16},
+                                                    // The suitability questionnaire and its submission.
+                                                    {9391, 8},
+                                                    {9392, 256},
+                                                    {9393, 1024},
+                                                    {9394, 32},
+                                                    {9395, 16},
+                                                    {9396, 512},
+                                                    {9397, 8},
+                                                    {9398, 8}};
     widths.insert(widths.end(), own.begin(), own.end());
     const std::vector<std::pair<WORD, WORD>> queries = QueryFieldWidths();
     widths.insert(widths.end(), queries.begin(), queries.end());
@@ -462,7 +522,8 @@ int CTradeDesk::OpenOrderCount(const std::string& strAccount) {
     State* p = FindLocked(strAccount);
     if (!p) return 0;
     MatchLocked(*p, m_clock.Now());
-    return static_cast<int>(std::count_if(p->m_orders.begin(), p->m_orders.end(), [](const Order& o) { return o.Open(); }));
+    return static_cast<int>(
+        std::count_if(p->m_orders.begin(), p->m_orders.end(), [](const Order& o) { return o.Open(); }));
 }
 
 std::string CTradeDesk::StateError() const {
@@ -487,8 +548,11 @@ void CTradeDesk::Save() {
         }
         for (const Order& o : s.m_orders) {
             out << "order " << strAccount << " " << o.m_strNumber << " " << o.m_nDate << " " << o.m_nTime << " "
-                << o.m_nSetcode << " " << o.m_strCode << " " << o.m_nSide << " " << (o.m_bMarket ? 1 : o.m_bAfterHours ? 2 : 0) << " "
-                << o.m_dPrice << " " << o.m_nQuantity << " " << o.m_nFilled << " " << o.m_nCancelled << " "
+                << o.m_nSetcode << " " << o.m_strCode << " " << o.m_nSide << " "
+                << (o.m_bMarket       ? 1
+                    : o.m_bAfterHours ? 2
+                                      : 0)
+                << " " << o.m_dPrice << " " << o.m_nQuantity << " " << o.m_nFilled << " " << o.m_nCancelled << " "
                 << o.m_dFrozen << " " << (o.m_strLoan.empty() ? "-" : o.m_strLoan) << "\n";
         }
         for (const Deal& d : s.m_deals) {
@@ -555,7 +619,8 @@ void CTradeDesk::Load() {
             int nSetcode = 0;
             std::string code;
             Holding h;
-            fields >> nSetcode >> code >> h.m_nQuantity >> h.m_nBoughtToday >> h.m_nBoughtDate >> h.m_nFrozen >> h.m_dCost;
+            fields >> nSetcode >> code >> h.m_nQuantity >> h.m_nBoughtToday >> h.m_nBoughtDate >> h.m_nFrozen >>
+                h.m_dCost;
             s.m_holdings[{nSetcode, code}] = h;
         } else if (kind == "order") {
             Order o;
@@ -570,8 +635,8 @@ void CTradeDesk::Load() {
             s.m_orders.push_back(o);
         } else if (kind == "deal") {
             Deal d;
-            fields >> d.m_strNumber >> d.m_strOrder >> d.m_nDate >> d.m_nTime >> d.m_nSetcode >> d.m_strCode >> d.m_nSide >>
-                d.m_dPrice >> d.m_nQuantity;
+            fields >> d.m_strNumber >> d.m_strOrder >> d.m_nDate >> d.m_nTime >> d.m_nSetcode >> d.m_strCode >>
+                d.m_nSide >> d.m_dPrice >> d.m_nQuantity;
             s.m_deals.push_back(d);
         } else if (kind == "contract") {
             LoadContract(fields, s);

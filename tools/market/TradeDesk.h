@@ -228,8 +228,8 @@ private:
         long long m_nQuantity = 0;
         long long m_nFilled = 0;
         long long m_nCancelled = 0;
-        double m_dFrozen = 0;  // cash still frozen for it
-        int m_nSeenDeals = -1; // the market's deal count when it last matched
+        double m_dFrozen = 0;   // cash still frozen for it
+        int m_nSeenDeals = -1;  // the market's deal count when it last matched
         // A margin buy: the financing contract whose loan pays for it (its
         // amount is what the fills cost, the rest goes back to the line).
         std::string m_strLoan;
@@ -319,8 +319,7 @@ private:
     // The A-share market security of a code: in the market named when there
     // is one, else (or when it is not there, *pOtherMarket set) the one the
     // code's first digits name first, else the other market's.
-    const Security* SecurityByCode(const std::string& strCode, const std::string& strMarket,
-                                   bool* pOtherMarket) const;
+    const Security* SecurityByCode(const std::string& strCode, const std::string& strMarket, bool* pOtherMarket) const;
     static long long Sellable(const State& state, const Security& s);
     void SecurityInfo(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     void MarketInfo(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) const;
@@ -356,8 +355,8 @@ private:
     }
     // The cancel screen's lists and cancels (TradeDeskCancels.cpp); false:
     // not one of them. *pChanged tells whether the state changed.
-    bool CancelCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
-                    CTcLoopbackResult* pResult, bool* pChanged);
+    bool CancelCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult,
+                    bool* pChanged);
     static std::vector<CTcLoopbackStruct> CancelStructs(const std::vector<WORD>& common);
     // The bank functions, the password changes and the collateral entry's
     // shareholder codes (TradeDeskBank.cpp); false: not one of them.
@@ -387,8 +386,7 @@ private:
     double RateOf(const Order& order) const;
     static std::vector<CTcLoopbackStruct> ScreenStructs(const std::vector<WORD>& common);
     // The account queries (TradeDeskQueries.cpp); false: not one of them.
-    bool QueryCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
-                   CTcLoopbackResult* pResult);
+    bool QueryCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     static std::vector<CTcLoopbackStruct> QueryStructs(const std::vector<WORD>& common);
     static std::vector<std::pair<WORD, WORD>> QueryFieldWidths();
     static std::vector<std::pair<WORD, WORD>> ScreenFieldWidths();

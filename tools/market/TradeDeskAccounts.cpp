@@ -13,9 +13,9 @@ constexpr char kRiskCheckName[] = "SDX.CHECK_RISK_ACCOUNT,";
 constexpr char kSingleSignOnName[] = "SSO:applysso";
 
 // The fields of a login's rows, in column order.
-const std::vector<WORD> kLoginFields = {120,  122,  1212, 110,  166,  125,  411,  443,  281,  149,  1218,
-                                        220,  295,  299,  298,  1227, 450,  1223, 1224, 1290, 214,  1216,
-                                        1291, 275,  1299, 276,  1243, 1213, 1210, 1232, 1248};
+const std::vector<WORD> kLoginFields = {120,  122, 1212, 110, 166,  125,  411,  443,  281,  149, 1218,
+                                        220,  295, 299,  298, 1227, 450,  1223, 1224, 1290, 214, 1216,
+                                        1291, 275, 1299, 276, 1243, 1213, 1210, 1232, 1248};
 
 std::string RiskText(const std::string& strState) {
     if (strState == "0") return "您尚未进行风险承受能力测评";

@@ -86,7 +86,8 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::AccountFieldWidths() {
 }
 
 bool CTradeDesk::FundPasswordMatches(const State& state, const std::string& strPassword) const {
-    if (!state.m_strFundHash.empty()) return HashPassword(state.m_config.m_strAccount, strPassword) == state.m_strFundHash;
+    if (!state.m_strFundHash.empty())
+        return HashPassword(state.m_config.m_strAccount, strPassword) == state.m_strFundHash;
     return strPassword == state.m_config.m_strTradePassword;
 }
 
@@ -141,101 +142,104 @@ bool CTradeDesk::AccountCall(WORD wFunc, State& state, const std::function<std::
         return std::string(text);
     };
     switch (wFunc) {
-    case kBankTransfer: {
-        const std::string direction = field(1108);
-        if (direction != "0" && direction != "1") return Refuse(pResult, -53, "转账方向错误", 1106), true;
-        const DemoBank* bank = bankOf(direction == "0" ? 0 : 1);
-        if (!bank) return true;
-        if (field(1103) != bank->m_pszAccountPrefix + config.m_strAccount)
-            return Refuse(pResult, -54, "银行账号错误", 1106), true;
-        if (std::atoi(field(132).c_str()) != bank->m_nCurrency || field(132).empty())
-            return Refuse(pResult, -55, "该银行不支持此币种", 1106), true;
-        double amount = 0;
-        if (!ReadAmount(field(1107), &amount)) return Refuse(pResult, -56, "转账金额错误", 1106), true;
-        double& cash = bank->m_nCurrency == 0 ? state.m_dCash : state.m_dDollars;
-        const double banked = BankBalanceOf(state, bank->m_pszCode);
-        if (direction == "0" && amount > banked + 1e-6) return Refuse(pResult, -57, "银行余额不足", 1106), true;
-        const double withdrawable = bank->m_nCurrency == 0 ? WithdrawableLocked(state, m_clock.Now().m_nDate) : cash;
-        if (direction == "1" && amount > withdrawable + 1e-6) return Refuse(pResult, -58, "可取资金不足", 1106), true;
-        const double sign = direction == "0" ? 1 : -1;
-        cash = std::round((cash + sign * amount) * 100) / 100;
-        state.m_banks[bank->m_pszCode] = std::round((banked - sign * amount) * 100) / 100;
-        BankMove move{serial(), now.m_nDate, now.Hhmmss(), bank->m_pszCode, direction == "0" ? 0 : 1, amount,
-                      bank->m_nCurrency};
-        state.m_moves.push_back(move);
-        pResult->m_fields = {1106, 149};
-        pResult->m_rows = {{move.m_strSerial, "转账成功"}};
-        *pChanged = true;
-        return true;
-    }
-    case kBankBalance:
-    case kBankBalanceAgain: {
-        const DemoBank* bank = bankOf(2);
-        if (!bank) return true;
-        const std::string balance = Decimal(BankBalanceOf(state, bank->m_pszCode), 2);
-        if (wFunc == kBankBalanceAgain) {
-            pResult->m_fields = {5549, 1106};
-            pResult->m_rows = {{balance, field(1106)}};
+        case kBankTransfer: {
+            const std::string direction = field(1108);
+            if (direction != "0" && direction != "1") return Refuse(pResult, -53, "转账方向错误", 1106), true;
+            const DemoBank* bank = bankOf(direction == "0" ? 0 : 1);
+            if (!bank) return true;
+            if (field(1103) != bank->m_pszAccountPrefix + config.m_strAccount)
+                return Refuse(pResult, -54, "银行账号错误", 1106), true;
+            if (std::atoi(field(132).c_str()) != bank->m_nCurrency || field(132).empty())
+                return Refuse(pResult, -55, "该银行不支持此币种", 1106), true;
+            double amount = 0;
+            if (!ReadAmount(field(1107), &amount)) return Refuse(pResult, -56, "转账金额错误", 1106), true;
+            double& cash = bank->m_nCurrency == 0 ? state.m_dCash : state.m_dDollars;
+            const double banked = BankBalanceOf(state, bank->m_pszCode);
+            if (direction == "0" && amount > banked + 1e-6) return Refuse(pResult, -57, "银行余额不足", 1106), true;
+            const double withdrawable =
+                bank->m_nCurrency == 0 ? WithdrawableLocked(state, m_clock.Now().m_nDate) : cash;
+            if (direction == "1" && amount > withdrawable + 1e-6)
+                return Refuse(pResult, -58, "可取资金不足", 1106), true;
+            const double sign = direction == "0" ? 1 : -1;
+            cash = std::round((cash + sign * amount) * 100) / 100;
+            state.m_banks[bank->m_pszCode] = std::round((banked - sign * amount) * 100) / 100;
+            BankMove move{serial(), now.m_nDate,      now.Hhmmss(), bank->m_pszCode, direction == "0" ? 0 : 1,
+                          amount,   bank->m_nCurrency};
+            state.m_moves.push_back(move);
+            pResult->m_fields = {1106, 149};
+            pResult->m_rows = {{move.m_strSerial, "转账成功"}};
+            *pChanged = true;
             return true;
         }
-        // A bank that answers later: "pending" until its polls are used.
-        std::string number = field(1106);
-        const auto pending = state.m_pendingBalances.find(number);
-        if (pending == state.m_pendingBalances.end() && m_nBankBalancePolls > 0) {
-            number = serial();
-            state.m_pendingBalances[number] = m_nBankBalancePolls;
-        }
-        const auto waiting = state.m_pendingBalances.find(number);
-        if (waiting != state.m_pendingBalances.end() && waiting->second-- > 0) {
+        case kBankBalance:
+        case kBankBalanceAgain: {
+            const DemoBank* bank = bankOf(2);
+            if (!bank) return true;
+            const std::string balance = Decimal(BankBalanceOf(state, bank->m_pszCode), 2);
+            if (wFunc == kBankBalanceAgain) {
+                pResult->m_fields = {5549, 1106};
+                pResult->m_rows = {{balance, field(1106)}};
+                return true;
+            }
+            // A bank that answers later: "pending" until its polls are used.
+            std::string number = field(1106);
+            const auto pending = state.m_pendingBalances.find(number);
+            if (pending == state.m_pendingBalances.end() && m_nBankBalancePolls > 0) {
+                number = serial();
+                state.m_pendingBalances[number] = m_nBankBalancePolls;
+            }
+            const auto waiting = state.m_pendingBalances.find(number);
+            if (waiting != state.m_pendingBalances.end() && waiting->second-- > 0) {
+                pResult->m_fields = {113, 1106, 1109, 149};
+                pResult->m_rows = {{"1", number, "", ""}};
+                return true;
+            }
+            if (waiting != state.m_pendingBalances.end()) state.m_pendingBalances.erase(waiting);
             pResult->m_fields = {113, 1106, 1109, 149};
-            pResult->m_rows = {{"1", number, "", ""}};
+            pResult->m_rows = {{"0", number, balance, ""}};
             return true;
         }
-        if (waiting != state.m_pendingBalances.end()) state.m_pendingBalances.erase(waiting);
-        pResult->m_fields = {113, 1106, 1109, 149};
-        pResult->m_rows = {{"0", number, balance, ""}};
-        return true;
-    }
-    case kTradePassword: {
-        // The current password (134) is checked with every call.
-        const std::string fresh = field(136);
-        if (!ValidNewPassword(fresh)) return Refuse(pResult, -40, "新密码应为1到16个字符", 120), true;
-        state.m_strTradeHash = HashPassword(config.m_strAccount, fresh);
-        pResult->m_fields = {120};
-        pResult->m_rows = {{config.m_strAccount}};
-        pResult->m_strMessage = "密码修改成功";
-        *pChanged = true;
-        return true;
-    }
-    case kFundPassword: {
-        if (!FundPasswordMatches(state, field(135))) return Refuse(pResult, -41, "当前资金密码错误", 120), true;
-        const std::string fresh = field(137);
-        if (!ValidNewPassword(fresh)) return Refuse(pResult, -40, "新密码应为1到16个字符", 120), true;
-        state.m_strFundHash = HashPassword(config.m_strAccount, fresh);
-        pResult->m_fields = {120};
-        pResult->m_rows = {{config.m_strAccount}};
-        pResult->m_strMessage = "密码修改成功";
-        *pChanged = true;
-        return true;
-    }
-    case kHolders: {
-        if (field(113) != "1" || field(110) != "7") return false;
-        if (config.m_nKind != DemoAccount::kCredit) return Refuse(pResult, -25, "非信用账户不能办理此业务", 123), true;
-        // No account named: the credit customer's own ordinary account.
-        const std::string named = field(298);
-        const State* pOrdinary = FindLocked(named.empty() ? config.m_strOrdinary : named);
-        if (!pOrdinary || pOrdinary->m_config.m_strAccount != config.m_strOrdinary)
-            return Refuse(pResult, -26, "普通账户不存在", 123), true;
-        const std::string password = field(158);
-        if ((!named.empty() || !password.empty()) && !PasswordMatches(*pOrdinary, password))
-            return Refuse(pResult, -27, "普通账户密码错误", 123), true;
-        const DemoAccount& ordinary = pOrdinary->m_config;
-        pResult->m_fields = {123, 124, 121, 125, 173};
-        pResult->m_rows = {{ordinary.m_strShHolder, ordinary.m_strName, ordinary.m_strAccount, "1", "18001"},
-                           {ordinary.m_strSzHolder, ordinary.m_strName, ordinary.m_strAccount, "0", "28001"}};
-        return true;
-    }
-    default: return false;
+        case kTradePassword: {
+            // The current password (134) is checked with every call.
+            const std::string fresh = field(136);
+            if (!ValidNewPassword(fresh)) return Refuse(pResult, -40, "新密码应为1到16个字符", 120), true;
+            state.m_strTradeHash = HashPassword(config.m_strAccount, fresh);
+            pResult->m_fields = {120};
+            pResult->m_rows = {{config.m_strAccount}};
+            pResult->m_strMessage = "密码修改成功";
+            *pChanged = true;
+            return true;
+        }
+        case kFundPassword: {
+            if (!FundPasswordMatches(state, field(135))) return Refuse(pResult, -41, "当前资金密码错误", 120), true;
+            const std::string fresh = field(137);
+            if (!ValidNewPassword(fresh)) return Refuse(pResult, -40, "新密码应为1到16个字符", 120), true;
+            state.m_strFundHash = HashPassword(config.m_strAccount, fresh);
+            pResult->m_fields = {120};
+            pResult->m_rows = {{config.m_strAccount}};
+            pResult->m_strMessage = "密码修改成功";
+            *pChanged = true;
+            return true;
+        }
+        case kHolders: {
+            if (field(113) != "1" || field(110) != "7") return false;
+            if (config.m_nKind != DemoAccount::kCredit)
+                return Refuse(pResult, -25, "非信用账户不能办理此业务", 123), true;
+            // No account named: the credit customer's own ordinary account.
+            const std::string named = field(298);
+            const State* pOrdinary = FindLocked(named.empty() ? config.m_strOrdinary : named);
+            if (!pOrdinary || pOrdinary->m_config.m_strAccount != config.m_strOrdinary)
+                return Refuse(pResult, -26, "普通账户不存在", 123), true;
+            const std::string password = field(158);
+            if ((!named.empty() || !password.empty()) && !PasswordMatches(*pOrdinary, password))
+                return Refuse(pResult, -27, "普通账户密码错误", 123), true;
+            const DemoAccount& ordinary = pOrdinary->m_config;
+            pResult->m_fields = {123, 124, 121, 125, 173};
+            pResult->m_rows = {{ordinary.m_strShHolder, ordinary.m_strName, ordinary.m_strAccount, "1", "18001"},
+                               {ordinary.m_strSzHolder, ordinary.m_strName, ordinary.m_strAccount, "0", "28001"}};
+            return true;
+        }
+        default: return false;
     }
 }
 
@@ -243,10 +247,11 @@ bool CTradeDesk::AccountCall(WORD wFunc, State& state, const std::function<std::
 // per balance, one "move" per transfer.
 void CTradeDesk::SaveBanks(std::ostream& out, const std::string& strAccount, const State& state) const {
     out << "banks " << strAccount << " " << state.m_dDollars << " " << state.m_nNextSerial << "\n";
-    for (const auto& [code, balance] : state.m_banks) out << "bank " << strAccount << " " << code << " " << balance << "\n";
+    for (const auto& [code, balance] : state.m_banks)
+        out << "bank " << strAccount << " " << code << " " << balance << "\n";
     for (const BankMove& m : state.m_moves) {
-        out << "move " << strAccount << " " << m.m_strSerial << " " << m.m_nDate << " " << m.m_nTime << " " << m.m_strBank
-            << " " << m.m_nDirection << " " << m.m_dAmount << " " << m.m_nCurrency << "\n";
+        out << "move " << strAccount << " " << m.m_strSerial << " " << m.m_nDate << " " << m.m_nTime << " "
+            << m.m_strBank << " " << m.m_nDirection << " " << m.m_dAmount << " " << m.m_nCurrency << "\n";
     }
 }
 
@@ -260,7 +265,8 @@ bool CTradeDesk::LoadBankLine(const std::string& kind, std::istream& fields, Sta
         state.m_banks[code] = balance;
     } else if (kind == "move") {
         BankMove m;
-        fields >> m.m_strSerial >> m.m_nDate >> m.m_nTime >> m.m_strBank >> m.m_nDirection >> m.m_dAmount >> m.m_nCurrency;
+        fields >> m.m_strSerial >> m.m_nDate >> m.m_nTime >> m.m_strBank >> m.m_nDirection >> m.m_dAmount >>
+            m.m_nCurrency;
         state.m_moves.push_back(m);
     } else {
         return false;

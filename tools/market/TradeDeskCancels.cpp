@@ -17,10 +17,10 @@ namespace market {
 namespace {
 
 const std::vector<Column> kOrderColumns = {
-    {142, "委托日期"}, {143, "委托时间"}, {146, "合同编号"}, {140, "证券代码"}, {141, "证券名称"},
-    {131, "买卖标志"}, {145, "委托价格"}, {144, "委托数量"}, {147, "成交数量"}, {148, "撤单数量"},
-    {151, "成交价格"}, {123, "股东代码"}, {173, "席位代码"}, {210, "委托状态"}, {130, "买卖", true},
-    {100, "市场", true},  {125, "帐号类别", true}};
+    {142, "委托日期"},   {143, "委托时间"},      {146, "合同编号"}, {140, "证券代码"}, {141, "证券名称"},
+    {131, "买卖标志"},   {145, "委托价格"},      {144, "委托数量"}, {147, "成交数量"}, {148, "撤单数量"},
+    {151, "成交价格"},   {123, "股东代码"},      {173, "席位代码"}, {210, "委托状态"}, {130, "买卖", true},
+    {100, "市场", true}, {125, "帐号类别", true}};
 
 constexpr const char* kStarCancel = "KCB_wtcd";
 
@@ -41,8 +41,8 @@ std::vector<CTcLoopbackStruct> CTradeDesk::CancelStructs(const std::vector<WORD>
     // fields.
     std::vector<WORD> star = cancel;
     star.insert(star.end(), {133, 144, 145, 166, 1217, 1284, 1307});
-    return {{kCancellable, list}, {kTodayOrders, list}, {kStarCancellable, list}, {kCancel, cancel},
-            {kStarOrder, star}};
+    return {
+        {kCancellable, list}, {kTodayOrders, list}, {kStarCancellable, list}, {kCancel, cancel}, {kStarOrder, star}};
 }
 
 bool CTradeDesk::CancelCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
@@ -76,16 +76,15 @@ bool CTradeDesk::CancelCall(WORD wFunc, State& state, const std::function<std::s
         const bool sh = o.m_nSetcode == kSH;
         // Prices with the security's decimals, as the quote screens show them.
         const int decimals = p ? p->m_nDecimals : 3;
-        const char* status = o.Open() ? (o.m_nFilled > 0 ? "部分成交" : "未成交")
+        const char* status = o.Open()                       ? (o.m_nFilled > 0 ? "部分成交" : "未成交")
                              : o.m_nFilled == o.m_nQuantity ? "已成交"
-                             : o.m_nFilled > 0             ? "部分撤单"
-                                                           : "已撤单";
+                             : o.m_nFilled > 0              ? "部分撤单"
+                                                            : "已撤单";
         char time[16];
         std::snprintf(time, sizeof time, "%06d", o.m_nTime);
         rows.push_back({std::to_string(o.m_nDate), time, o.m_strNumber, o.m_strCode, p ? p->m_strName : std::string(),
                         o.m_nSide == 0 ? "买入" : "卖出", Decimal(o.m_dPrice, decimals), std::to_string(o.m_nQuantity),
-                        std::to_string(o.m_nFilled), std::to_string(o.m_nCancelled),
-                        Decimal(filledAt(o), decimals),
+                        std::to_string(o.m_nFilled), std::to_string(o.m_nCancelled), Decimal(filledAt(o), decimals),
                         sh ? config.m_strShHolder : config.m_strSzHolder, sh ? "18001" : "28001", status,
                         std::to_string(o.m_nSide), sh ? "1" : "0", sh ? "1" : "0"});
     }

@@ -84,7 +84,8 @@ void CTradeDesk::ConnectQuantity(State& state, const std::function<std::string(W
         const std::vector<int> types = ConnectTypes(*p);
         const int nType = std::atoi(type.c_str());
         if (std::find(types.begin(), types.end(), nType) == types.end())
-            return Refuse(pResult, -26, nType == kShenzhenConnect ? "该证券不是深港通标的" : "该证券不是沪港通标的", 201);
+            return Refuse(pResult, -26, nType == kShenzhenConnect ? "该证券不是深港通标的" : "该证券不是沪港通标的",
+                          201);
     }
     const MarketTime now = m_clock.Now();
     MatchLocked(state, now);

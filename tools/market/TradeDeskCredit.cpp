@@ -182,7 +182,8 @@ bool CTradeDesk::CreditOrder(State& state, const std::function<std::string(WORD)
         std::vector<Contract*> open;
         for (Contract& c : state.m_contracts)
             if (c.Owed() > 0.005) open.push_back(&c);
-        std::stable_sort(open.begin(), open.end(), [](const Contract* a, const Contract* b) { return a->m_nDate < b->m_nDate; });
+        std::stable_sort(open.begin(), open.end(),
+                         [](const Contract* a, const Contract* b) { return a->m_nDate < b->m_nDate; });
         for (Contract* c : open) {
             const double dPay = std::min(dLeft, c->Owed());
             c->m_dRepaid += dPay;
@@ -276,8 +277,8 @@ void CTradeDesk::SaveContracts(std::ostream& out, const std::string& strAccount,
 
 void CTradeDesk::LoadContract(std::istream& fields, State& state) {
     Contract c;
-    fields >> c.m_strNumber >> c.m_nDate >> c.m_nSetcode >> c.m_strCode >> c.m_nQuantity >> c.m_dAmount >> c.m_dRepaid >>
-        c.m_nDueDate >> c.m_nExtensions;
+    fields >> c.m_strNumber >> c.m_nDate >> c.m_nSetcode >> c.m_strCode >> c.m_nQuantity >> c.m_dAmount >>
+        c.m_dRepaid >> c.m_nDueDate >> c.m_nExtensions;
     if (!fields) return;
     state.m_contracts.push_back(c);
     state.m_nNextContract = std::max(state.m_nNextContract, std::atoi(c.m_strNumber.c_str()) - 999999999);

@@ -31,51 +31,53 @@ constexpr int kOpeningDay = 20240102;
 constexpr const char* kBankCode = "1001";
 constexpr const char* kBankName = "模拟银行";
 
-
 // The columns of each list (the titles the firm's answers carry).
-const std::vector<Column> kHoldingsColumns = {{140, "证券代码"}, {141, "证券名称"}, {200, "股份余额"}, {201, "可用数量"},
-                                       {202, "成本价"},   {203, "当前价"},   {205, "参考市值"}, {204, "参考盈亏"},
-                                       {123, "股东代码"}, {121, "资金帐号"}, {173, "席位代码"}, {101, "交易市场"},
-                                       {213, "股份状态"}, {125, "帐号类别", true}, {230, "盈亏比例", true},
-                                       {949, "最新价", true}};
+const std::vector<Column> kHoldingsColumns = {
+    {140, "证券代码"}, {141, "证券名称"},       {200, "股份余额"},       {201, "可用数量"},
+    {202, "成本价"},   {203, "当前价"},         {205, "参考市值"},       {204, "参考盈亏"},
+    {123, "股东代码"}, {121, "资金帐号"},       {173, "席位代码"},       {101, "交易市场"},
+    {213, "股份状态"}, {125, "帐号类别", true}, {230, "盈亏比例", true}, {949, "最新价", true}};
 // Column 1 is the currency and 7 and 8 the market value and total assets:
 // screens read them by position.
-const std::vector<Column> kFundsColumns = {{121, "资金帐号"}, {132, "币种"},     {300, "资金余额"}, {301, "可用资金"},
-                                           {302, "可取资金"}, {161, "冻结资金"}, {280, "在途资金"}, {205, "参考市值"},
-                                           {310, "总资产"}};
-const std::vector<Column> kOrdersColumns = {{142, "委托日期"}, {143, "委托时间"}, {146, "合同编号"}, {140, "证券代码"},
-                                     {141, "证券名称"}, {131, "买卖标志"}, {145, "委托价格"}, {144, "委托数量"},
-                                     {147, "成交数量"}, {148, "撤单数量"}, {123, "股东代码"}, {130, "买卖", true},
-                                     {125, "帐号类别", true}};
-const std::vector<Column> kDealsColumns = {{142, "成交日期"}, {154, "成交时间"}, {150, "成交编号"}, {146, "合同编号"},
-                                    {140, "证券代码"}, {141, "证券名称"}, {131, "买卖标志"}, {151, "成交价格"},
-                                    {152, "成交数量"}, {153, "成交金额"}, {130, "买卖", true}};
+const std::vector<Column> kFundsColumns = {{121, "资金帐号"}, {132, "币种"},     {300, "资金余额"},
+                                           {301, "可用资金"}, {302, "可取资金"}, {161, "冻结资金"},
+                                           {280, "在途资金"}, {205, "参考市值"}, {310, "总资产"}};
+const std::vector<Column> kOrdersColumns = {
+    {142, "委托日期"}, {143, "委托时间"},   {146, "合同编号"},      {140, "证券代码"}, {141, "证券名称"},
+    {131, "买卖标志"}, {145, "委托价格"},   {144, "委托数量"},      {147, "成交数量"}, {148, "撤单数量"},
+    {123, "股东代码"}, {130, "买卖", true}, {125, "帐号类别", true}};
+const std::vector<Column> kDealsColumns = {{142, "成交日期"}, {154, "成交时间"}, {150, "成交编号"},  {146, "合同编号"},
+                                           {140, "证券代码"}, {141, "证券名称"}, {131, "买卖标志"},  {151, "成交价格"},
+                                           {152, "成交数量"}, {153, "成交金额"}, {130, "买卖", true}};
 // Column 5 names the business ("撤买", "撤卖" for a cancellation) and
 // column 10 is the quantity, negative for a cancellation.
-const std::vector<Column> kTodayDealsColumns = {{150, "成交编号"}, {146, "合同编号"}, {154, "成交时间"}, {140, "证券代码"},
-                                                {141, "证券名称"}, {131, "买卖标志"}, {151, "成交价格"}, {153, "成交金额"},
-                                                {123, "股东代码"}, {142, "成交日期"}, {152, "成交数量"}, {130, "买卖", true}};
+const std::vector<Column> kTodayDealsColumns = {
+    {150, "成交编号"}, {146, "合同编号"}, {154, "成交时间"}, {140, "证券代码"}, {141, "证券名称"}, {131, "买卖标志"},
+    {151, "成交价格"}, {153, "成交金额"}, {123, "股东代码"}, {142, "成交日期"}, {152, "成交数量"}, {130, "买卖", true}};
 // Column 4 is the currency.
 const std::vector<Column> kFlowColumns = {{142, "发生日期"}, {143, "发生时间"}, {140, "证券代码"}, {141, "摘要"},
-                                   {132, "币种"},     {316, "发生金额"}, {317, "资金余额"}, {146, "合同编号"}};
-const std::vector<Column> kDeliveryColumns = {{142, "成交日期"}, {140, "证券代码"}, {141, "证券名称"}, {131, "买卖标志"},
-                                       {152, "成交数量"}, {151, "成交价格"}, {153, "成交金额"}, {318, "佣金"},
-                                       {319, "印花税"},   {316, "发生金额"}, {146, "合同编号"}};
-const std::vector<Column> kAllotmentsColumns = {{142, "申购日期"}, {140, "申购代码"}, {141, "证券名称"}, {320, "起始配号"},
-                                         {321, "配号数量"}, {322, "中签数量"}};
-const std::vector<Column> kTransfersColumns = {{142, "转账日期"}, {143, "转账时间"}, {1101, "银行代码"}, {1102, "银行名称"},
-                                        {323, "业务名称"}, {316, "转账金额"}, {132, "币种"}};
-const std::vector<Column> kBankColumns = {{1101, "银行代码"}, {1102, "银行名称"}, {1103, "银行账号"},
-                                          {132, "币种"},     {121, "资金帐号"}, {1120, "转入密码", true},
-                                          {1121, "转出密码", true}, {1123, "余额密码", true}};
-const std::vector<Column> kFinancingColumns = {{759, "合约编号"}, {522, "开仓日期"}, {140, "证券代码"}, {141, "证券名称"},
-                                        {201, "合约数量"}, {330, "融资金额"}, {331, "已还金额"}, {332, "未还负债"},
-                                        {333, "到期日期"}, {125, "帐号类别", true}};
-const std::vector<Column> kCollateralColumns = {{140, "证券代码"}, {141, "证券名称"}, {123, "股东代码"}, {201, "可划数量"},
-                                         {101, "交易市场"}, {121, "资金帐号"}, {125, "帐号类别", true}};
-const std::vector<Column> kContractsColumns = {{759, "合约编号"}, {522, "开仓日期"}, {142, "合约日期"}, {140, "证券代码"},
-                                        {141, "证券名称"}, {201, "合约数量"}, {330, "融资金额"}, {331, "已还金额"},
-                                        {332, "未还负债"}, {333, "到期日期"}, {334, "展期次数"}, {125, "帐号类别", true}};
+                                          {132, "币种"},     {316, "发生金额"}, {317, "资金余额"}, {146, "合同编号"}};
+const std::vector<Column> kDeliveryColumns = {
+    {142, "成交日期"}, {140, "证券代码"}, {141, "证券名称"}, {131, "买卖标志"}, {152, "成交数量"}, {151, "成交价格"},
+    {153, "成交金额"}, {318, "佣金"},     {319, "印花税"},   {316, "发生金额"}, {146, "合同编号"}};
+const std::vector<Column> kAllotmentsColumns = {{142, "申购日期"}, {140, "申购代码"}, {141, "证券名称"},
+                                                {320, "起始配号"}, {321, "配号数量"}, {322, "中签数量"}};
+const std::vector<Column> kTransfersColumns = {{142, "转账日期"},  {143, "转账时间"}, {1101, "银行代码"},
+                                               {1102, "银行名称"}, {323, "业务名称"}, {316, "转账金额"},
+                                               {132, "币种"}};
+const std::vector<Column> kBankColumns = {
+    {1101, "银行代码"}, {1102, "银行名称"},       {1103, "银行账号"},       {132, "币种"},
+    {121, "资金帐号"},  {1120, "转入密码", true}, {1121, "转出密码", true}, {1123, "余额密码", true}};
+const std::vector<Column> kFinancingColumns = {
+    {759, "合约编号"}, {522, "开仓日期"}, {140, "证券代码"}, {141, "证券名称"}, {201, "合约数量"},
+    {330, "融资金额"}, {331, "已还金额"}, {332, "未还负债"}, {333, "到期日期"}, {125, "帐号类别", true}};
+const std::vector<Column> kCollateralColumns = {{140, "证券代码"},      {141, "证券名称"}, {123, "股东代码"},
+                                                {201, "可划数量"},      {101, "交易市场"}, {121, "资金帐号"},
+                                                {125, "帐号类别", true}};
+const std::vector<Column> kContractsColumns = {{759, "合约编号"}, {522, "开仓日期"}, {142, "合约日期"},
+                                               {140, "证券代码"}, {141, "证券名称"}, {201, "合约数量"},
+                                               {330, "融资金额"}, {331, "已还金额"}, {332, "未还负债"},
+                                               {333, "到期日期"}, {334, "展期次数"}, {125, "帐号类别", true}};
 const std::vector<Column> kEmptyColumns = {{142, "日期"}, {140, "证券代码"}, {141, "证券名称"}, {146, "合同编号"}};
 
 // The list functions that answer their columns and no rows.
@@ -113,8 +115,8 @@ Range RangeOf(const std::function<std::string(WORD)>& field, int nToday) {
 
 std::vector<CTcLoopbackStruct> CTradeDesk::QueryStructs(const std::vector<WORD>& common) {
     std::vector<WORD> fields = common;
-    fields.insert(fields.end(), {121, 125, 123, 1292, 1235, 1207, 126, 127, 132, 113, 130, 166, 5250, 5260, 5251,
-                                 5265, 1101, 362, 1286, 1287, 1288, 1289});
+    fields.insert(fields.end(), {121, 125,  123,  1292, 1235, 1207, 126, 127,  132,  113,  130,
+                                 166, 5250, 5260, 5251, 5265, 1101, 362, 1286, 1287, 1288, 1289});
     std::vector<CTcLoopbackStruct> structs;
     for (WORD f : {kPositions, kFunds, kBanks, kTodayDeals, kHistoryOrders, kFundFlow, kDelivery, kDealsWithCancels,
                    kAllotments, kBankTransfers, kCreditHoldings, kCollateralList, kContracts})
@@ -124,11 +126,10 @@ std::vector<CTcLoopbackStruct> CTradeDesk::QueryStructs(const std::vector<WORD>&
 }
 
 std::vector<std::pair<WORD, WORD>> CTradeDesk::QueryFieldWidths() {
-    std::vector<std::pair<WORD, WORD>> widths = {{101, 32},  {161, 32},  {280, 32},  {310, 32},  {418, 16},
-                                                 {522, 16},  {759, 32},  {965, 16},  {1101, 16}, {1102, 64},
-                                                 {1103, 32}, {1120, 8},  {1121, 8},  {1123, 8},  {1286, 32},
-                                                 {1287, 16}, {1288, 16}, {1289, 16}, {5250, 32}, {5251, 8},
-                                                 {5260, 8},  {5265, 16}};
+    std::vector<std::pair<WORD, WORD>> widths = {{101, 32},  {161, 32}, {280, 32},  {310, 32},  {418, 16},  {522, 16},
+                                                 {759, 32},  {965, 16}, {1101, 16}, {1102, 64}, {1103, 32}, {1120, 8},
+                                                 {1121, 8},  {1123, 8}, {1286, 32}, {1287, 16}, {1288, 16}, {1289, 16},
+                                                 {5250, 32}, {5251, 8}, {5260, 8},  {5265, 16}};
     for (WORD id = 316; id <= 334; ++id) widths.emplace_back(id, 32);
     return widths;
 }
@@ -143,7 +144,9 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
     }
     const MarketTime now = m_clock.Now();
     const DemoAccount& config = state.m_config;
-    const auto holder = [&config](int nSetcode) { return nSetcode == kSH ? config.m_strShHolder : config.m_strSzHolder; };
+    const auto holder = [&config](int nSetcode) {
+        return nSetcode == kSH ? config.m_strShHolder : config.m_strSzHolder;
+    };
     const auto seat = [](int nSetcode) { return std::string(nSetcode == kSH ? "18001" : "28001"); };
     const auto nameOf = [this](int nSetcode, const std::string& code) {
         const Security* p = m_data.Universe().Find(nSetcode, code);
@@ -188,7 +191,9 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
                                 Decimal(dPrice, p->m_nDecimals), Money(dValue), Money(dValue - dCost),
                                 bHk ? config.m_strHkHolder : holder(key.first), config.m_strAccount,
                                 seat(bHk ? kSH : key.first), bHk ? "港股通" : MarketName(key.first), "正常",
-                                bHk ? "40" : key.first == kSH ? "1" : "0",
+                                bHk                ? "40"
+                                : key.first == kSH ? "1"
+                                                   : "0",
                                 Decimal(dCost > 0 ? (dValue - dCost) * 100 / dCost : 0, 2),
                                 Decimal(dPrice, p->m_nDecimals)});
             }
@@ -207,8 +212,8 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             // holds renminbi only.
             const double dBalance = state.m_dCash + state.m_dFrozen;
             rows.push_back({config.m_strAccount, "0", Money(dBalance), Money(state.m_dCash),
-                            Money(WithdrawableLocked(state, now.m_nDate)),
-                            Money(state.m_dFrozen), Money(0), Money(dValue), Money(dBalance + dValue)});
+                            Money(WithdrawableLocked(state, now.m_nDate)), Money(state.m_dFrozen), Money(0),
+                            Money(dValue), Money(dBalance + dValue)});
             // Dollars moved in from the foreign-currency bank.
             if (state.m_dDollars > 0.005)
                 rows.push_back({config.m_strAccount, "1", Money(state.m_dDollars), Money(state.m_dDollars),
@@ -249,10 +254,10 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             for (const Order& o : state.m_orders) {
                 if (!range.Holds(o.m_nDate)) continue;
                 rows.push_back({std::to_string(o.m_nDate), std::to_string(o.m_nTime), o.m_strNumber, o.m_strCode,
-                                nameOf(o.m_nSetcode, o.m_strCode), SideName(o.m_nSide), priceOf(o.m_nSetcode, o.m_strCode, o.m_dPrice),
-                                std::to_string(o.m_nQuantity), std::to_string(o.m_nFilled),
-                                std::to_string(o.m_nCancelled), holder(o.m_nSetcode), std::to_string(o.m_nSide),
-                                o.m_nSetcode == kSH ? "1" : "0"});
+                                nameOf(o.m_nSetcode, o.m_strCode), SideName(o.m_nSide),
+                                priceOf(o.m_nSetcode, o.m_strCode, o.m_dPrice), std::to_string(o.m_nQuantity),
+                                std::to_string(o.m_nFilled), std::to_string(o.m_nCancelled), holder(o.m_nSetcode),
+                                std::to_string(o.m_nSide), o.m_nSetcode == kSH ? "1" : "0"});
             }
             Answer(pResult, kOrdersColumns, rows, field);
             return true;
@@ -263,9 +268,9 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             for (const Deal& d : state.m_deals) {
                 if (!range.Holds(d.m_nDate)) continue;
                 rows.push_back({std::to_string(d.m_nDate), std::to_string(d.m_nTime), d.m_strNumber, d.m_strOrder,
-                                d.m_strCode, nameOf(d.m_nSetcode, d.m_strCode), SideName(d.m_nSide), priceOf(d.m_nSetcode, d.m_strCode, d.m_dPrice),
-                                std::to_string(d.m_nQuantity), Money(d.m_dPrice * static_cast<double>(d.m_nQuantity)),
-                                std::to_string(d.m_nSide)});
+                                d.m_strCode, nameOf(d.m_nSetcode, d.m_strCode), SideName(d.m_nSide),
+                                priceOf(d.m_nSetcode, d.m_strCode, d.m_dPrice), std::to_string(d.m_nQuantity),
+                                Money(d.m_dPrice * static_cast<double>(d.m_nQuantity)), std::to_string(d.m_nSide)});
             }
             Answer(pResult, kDealsColumns, rows, field);
             return true;
@@ -275,7 +280,8 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             for (const Deal& d : state.m_deals) {
                 if (d.m_nDate != now.m_nDate) continue;
                 rows.push_back({d.m_strNumber, d.m_strOrder, std::to_string(d.m_nTime), d.m_strCode,
-                                nameOf(d.m_nSetcode, d.m_strCode), SideName(d.m_nSide), priceOf(d.m_nSetcode, d.m_strCode, d.m_dPrice),
+                                nameOf(d.m_nSetcode, d.m_strCode), SideName(d.m_nSide),
+                                priceOf(d.m_nSetcode, d.m_strCode, d.m_dPrice),
                                 Money(d.m_dPrice * static_cast<double>(d.m_nQuantity)), holder(d.m_nSetcode),
                                 std::to_string(d.m_nDate), std::to_string(d.m_nQuantity), std::to_string(d.m_nSide)});
             }
@@ -283,9 +289,9 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             for (const Order& o : state.m_orders) {
                 if (o.m_nDate != now.m_nDate || o.m_nCancelled <= 0) continue;
                 rows.push_back({"", o.m_strNumber, std::to_string(o.m_nTime), o.m_strCode,
-                                nameOf(o.m_nSetcode, o.m_strCode), o.m_nSide == 0 ? "撤买" : "撤卖", priceOf(o.m_nSetcode, o.m_strCode, o.m_dPrice),
-                                Money(0), holder(o.m_nSetcode), std::to_string(o.m_nDate),
-                                std::to_string(-o.m_nCancelled), std::to_string(o.m_nSide)});
+                                nameOf(o.m_nSetcode, o.m_strCode), o.m_nSide == 0 ? "撤买" : "撤卖",
+                                priceOf(o.m_nSetcode, o.m_strCode, o.m_dPrice), Money(0), holder(o.m_nSetcode),
+                                std::to_string(o.m_nDate), std::to_string(-o.m_nCancelled), std::to_string(o.m_nSide)});
             }
             Answer(pResult, kTodayDealsColumns, rows, field);
             return true;
@@ -333,7 +339,8 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
                 const bool bSell = d.m_nSide == 1;
                 const double dNet = bSell ? dValue - DealFee(dValue, true) : -(dValue + DealFee(dValue, false));
                 rows.push_back({std::to_string(d.m_nDate), d.m_strCode, nameOf(d.m_nSetcode, d.m_strCode),
-                                SideName(d.m_nSide), std::to_string(d.m_nQuantity), priceOf(d.m_nSetcode, d.m_strCode, d.m_dPrice), Money(dValue),
+                                SideName(d.m_nSide), std::to_string(d.m_nQuantity),
+                                priceOf(d.m_nSetcode, d.m_strCode, d.m_dPrice), Money(dValue),
                                 Money(Commission(dValue)), Money(StampDuty(dValue, bSell)), Money(dNet), d.m_strOrder});
             }
             Answer(pResult, kDeliveryColumns, rows, field);
@@ -355,7 +362,8 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
                 const long long first = 100000000LL + (issue.m_nSubscribeCode % 1000) * 1000;
                 const bool bDrawn = issue.m_nSubscribeCode % 7 == 0;
                 rows.push_back({std::to_string(issue.m_nSubscribeDate), subscribe, issue.m_strName,
-                                std::to_string(first), "10", bDrawn ? (issue.m_nSetcode == kSH ? "1000" : "500") : "0"});
+                                std::to_string(first), "10",
+                                bDrawn ? (issue.m_nSetcode == kSH ? "1000" : "500") : "0"});
             }
             Answer(pResult, kAllotmentsColumns, rows, field);
             return true;
@@ -371,7 +379,8 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
                     const long long nMovable = p ? Sellable(*pFrom, *p) : 0;
                     if (!p || nMovable <= 0) continue;
                     const DemoAccount& owner = pFrom->m_config;
-                    rows.push_back({key.second, p->m_strName, key.first == kSH ? owner.m_strShHolder : owner.m_strSzHolder,
+                    rows.push_back({key.second, p->m_strName,
+                                    key.first == kSH ? owner.m_strShHolder : owner.m_strSzHolder,
                                     std::to_string(nMovable), MarketName(key.first), owner.m_strAccount,
                                     key.first == kSH ? "1" : "0"});
                 }
@@ -392,8 +401,7 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             Answer(pResult, kContractsColumns, rows, field);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -43,8 +43,7 @@ bool IsBond(const Security& s) { return s.m_kind == Kind::kBond || IsRepo(s); }
 
 // Business flags that ask how much may be sold (or moved out).
 bool IsSellFlag(const std::string& flag) {
-    return flag == "1" || flag == "68" || flag == "103" || flag == "16" || flag == "70" || flag == "74" ||
-           flag == "76";
+    return flag == "1" || flag == "68" || flag == "103" || flag == "16" || flag == "70" || flag == "74" || flag == "76";
 }
 
 // A price mode other than the limit order (0) and the after-hours fixed
@@ -89,11 +88,11 @@ std::vector<CTcLoopbackStruct> CTradeDesk::ScreenStructs(const std::vector<WORD>
 }
 
 std::vector<std::pair<WORD, WORD>> CTradeDesk::ScreenFieldWidths() {
-    std::vector<std::pair<WORD, WORD>> widths = {
-        {100, 8},    {133, 8},   {158, 64},  {187, 16},  {194, 256}, {213, 8},   {226, 16},  {227, 16},
-        {242, 16},   {244, 32},  {251, 512}, {252, 512}, {362, 64},  {391, 16},  {514, 8},   {946, 16},
-        {948, 16},   {949, 16},  {958, 8},   {961, 16},  {962, 16},  {963, 16},  {964, 16},  {1092, 8},
-        {1172, 16},  {1284, 64}, {1302, 8},  {1307, 16}, {230, 16},  {278, 16}};
+    std::vector<std::pair<WORD, WORD>> widths = {{100, 8},   {133, 8},   {158, 64}, {187, 16},  {194, 256}, {213, 8},
+                                                 {226, 16},  {227, 16},  {242, 16}, {244, 32},  {251, 512}, {252, 512},
+                                                 {362, 64},  {391, 16},  {514, 8},  {946, 16},  {948, 16},  {949, 16},
+                                                 {958, 8},   {961, 16},  {962, 16}, {963, 16},  {964, 16},  {1092, 8},
+                                                 {1172, 16}, {1284, 64}, {1302, 8}, {1307, 16}, {230, 16},  {278, 16}};
     for (WORD id = 900; id <= 934; ++id) widths.emplace_back(id, 16);
     return widths;
 }
@@ -123,31 +122,15 @@ long long CTradeDesk::Sellable(const State& state, const Security& s) {
 bool CTradeDesk::ScreenCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
                             CTcLoopbackResult* pResult) {
     switch (wFunc) {
-        case kSecurityInfo:
-            SecurityInfo(field, pResult);
-            return true;
-        case kMarketInfo:
-            MarketInfo(field, pResult);
-            return true;
-        case kSecurityFunds:
-            SecurityFunds(state, field, pResult);
-            return true;
+        case kSecurityInfo: SecurityInfo(field, pResult); return true;
+        case kMarketInfo: MarketInfo(field, pResult); return true;
+        case kSecurityFunds: SecurityFunds(state, field, pResult); return true;
         case kMaxQuantity:
-        case kMaxQuantityStar:
-            MaxQuantity(state, field, pResult);
-            return true;
-        case kNewIssueCodes:
-            NewIssueCodes(pResult);
-            return true;
-        case kStarOrder:
-            StarOrder(state, field, pResult);
-            return true;
-        case kConnectQuantity:
-            ConnectQuantity(state, field, pResult);
-            return true;
-        case kConnectOrder:
-            ConnectOrder(state, field, pResult);
-            return true;
+        case kMaxQuantityStar: MaxQuantity(state, field, pResult); return true;
+        case kNewIssueCodes: NewIssueCodes(pResult); return true;
+        case kStarOrder: StarOrder(state, field, pResult); return true;
+        case kConnectQuantity: ConnectQuantity(state, field, pResult); return true;
+        case kConnectOrder: ConnectOrder(state, field, pResult); return true;
         case kSuitability:
             // The demo products need no further warning.
             pResult->m_fields = {1223, 149};
@@ -158,8 +141,7 @@ bool CTradeDesk::ScreenCall(WORD wFunc, State& state, const std::function<std::s
             pResult->m_fields = {113, 1172};
             pResult->m_rows = {{"1", GuaranteeRatio(state)}};
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -183,8 +165,8 @@ void CTradeDesk::SecurityInfo(const std::function<std::string(WORD)>& field, CTc
                                     p->m_kind == Kind::kBond ? "0.000" : ""};
     for (int side = 0; side < 4; ++side) {
         for (int i = 0; i < 5; ++i) {
-            const BookLevel level = i < static_cast<int>(q.m_levels.size()) ? q.m_levels[static_cast<std::size_t>(i)]
-                                                                            : BookLevel();
+            const BookLevel level =
+                i < static_cast<int>(q.m_levels.size()) ? q.m_levels[static_cast<std::size_t>(i)] : BookLevel();
             pResult->m_fields.push_back(static_cast<WORD>(900 + side * 10 + i));
             switch (side) {
                 case 0: row.push_back(std::to_string(level.m_nBuyVolume)); break;
@@ -214,7 +196,12 @@ void CTradeDesk::MarketInfo(const std::function<std::string(WORD)>& field, CTcLo
     const bool bBond = IsBond(*p);
     pResult->m_fields = {100, 140, 1228, 958, 962, 963, 964, 961, 166, 194, 133, 227, 226, 125};
     pResult->m_rows = {{std::to_string(p->m_nSetcode), p->m_strCode, std::to_string(p->m_nDecimals),
-                        IsRepo(*p) ? "3" : bBond ? "0" : "-1", bStar ? "200" : bBond ? "10" : "100",
+                        IsRepo(*p) ? "3"
+                        : bBond    ? "0"
+                                   : "-1",
+                        bStar   ? "200"
+                        : bBond ? "10"
+                                : "100",
                         bStar ? "1" : "100", bStar ? "1" : "100", std::to_string(kLargestQuantity),
                         bStar ? kStarModeCodes : "", bStar ? kStarModeNames : "",
                         // Shanghai bonds are counted in hands.
@@ -234,9 +221,8 @@ void CTradeDesk::SecurityFunds(State& state, const std::function<std::string(WOR
         nMost = Sellable(state, *p);
     } else {
         const Quote q = m_data.QuoteAt(*p, now, 1);
-        const double dAsk = !q.m_levels.empty() && q.m_levels.front().m_fSellPrice > 0
-                                ? q.m_levels.front().m_fSellPrice
-                                : q.Price();
+        const double dAsk =
+            !q.m_levels.empty() && q.m_levels.front().m_fSellPrice > 0 ? q.m_levels.front().m_fSellPrice : q.Price();
         nMost = AffordableLots(state.m_dCash, dAsk, p->m_nLot);
     }
     pResult->m_fields = {140, 141, 201, 301, 1092};
@@ -244,10 +230,8 @@ void CTradeDesk::SecurityFunds(State& state, const std::function<std::string(WOR
                                     IsRepo(*p) ? "1" : ""};
     if (field(1223) == "1") {
         pResult->m_fields.insert(pResult->m_fields.end(), {149, 1223, 251, 252});
-        if (p->m_bST)
-            row.insert(row.end(), {"该证券为风险警示股票,请注意投资风险", "1", "", ""});
-        else
-            row.insert(row.end(), {"", "0", "", ""});
+        if (p->m_bST) row.insert(row.end(), {"该证券为风险警示股票,请注意投资风险", "1", "", ""});
+        else row.insert(row.end(), {"", "0", "", ""});
     }
     pResult->m_rows = {row};
 }
@@ -299,8 +283,8 @@ void CTradeDesk::NewIssueCodes(CTcLoopbackResult* pResult) const {
     // The subscription list's columns too: name, price, limits, the
     // shares of one unit, the most one account may ask and the STAR quota.
     pResult->m_fields = {140, 145, 100, 141, 418, 962, 133, 961, 131, 965};
-    pResult->m_titles = {"申购代码", "发行价格", "市场", "证券名称", "申购价格", "申购下限",
-                         "申购单位", "申购上限", "最大可申", "科创额度"};
+    pResult->m_titles = {"申购代码", "发行价格", "市场",     "证券名称", "申购价格",
+                         "申购下限", "申购单位", "申购上限", "最大可申", "科创额度"};
     pResult->m_hidden = {false, false, true, false, false, false, false, false, false, false};
     for (const NewIssue& issue : CNewIssues(m_data.Universe().Seed()).Around(today)) {
         if (issue.m_nSubscribeDate != today) continue;
@@ -309,9 +293,9 @@ void CTradeDesk::NewIssueCodes(CTcLoopbackResult* pResult) const {
         const long long unit = issue.m_nSetcode == kSH ? 1000 : 500;
         const long long upper = static_cast<long long>(issue.m_fMaxShares * 10000);
         const bool bStar = issue.m_strCode.rfind("688", 0) == 0;
-        pResult->m_rows.push_back({code, Decimal(issue.m_fPrice, 2), std::to_string(issue.m_nSetcode),
-                                   issue.m_strName, Decimal(issue.m_fPrice, 2), std::to_string(unit),
-                                   std::to_string(unit), std::to_string(upper), std::to_string(upper / 2),
+        pResult->m_rows.push_back({code, Decimal(issue.m_fPrice, 2), std::to_string(issue.m_nSetcode), issue.m_strName,
+                                   Decimal(issue.m_fPrice, 2), std::to_string(unit), std::to_string(unit),
+                                   std::to_string(upper), std::to_string(upper / 2),
                                    bStar ? std::to_string(upper / 2) : "0"});
     }
 }

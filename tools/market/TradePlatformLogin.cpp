@@ -89,9 +89,8 @@ std::string FetchCache(const std::string& body) {
     if (FieldOf(ds, 125) != "9") return RefusePlatform("缓存类别错误");
     const std::string account = FieldOf(ds, 120);
     if (account.empty()) return RefusePlatform("账号为空");
-    std::vector<Field> fields{{120, "ZJZH", account, false},
-                              {1213, "KHMC", CustomerName(account), true},
-                              {1211, "YYB", "1", true}};
+    std::vector<Field> fields{
+        {120, "ZJZH", account, false}, {1213, "KHMC", CustomerName(account), true}, {1211, "YYB", "1", true}};
     for (WORD wID = 1300; wID < 1400; ++wID) {
         const std::string value = FieldOf(ds, wID);
         if (!value.empty()) fields.push_back({wID, 'F' + std::to_string(wID), value, false});

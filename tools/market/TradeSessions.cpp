@@ -84,10 +84,8 @@ bool CTradeSessions::IsCall(WORD wFuncNo) {
         case 3018:
         case 3021:
         case 3013:
-        case 3019:
-            return true;
-        default:
-            return false;
+        case 3019: return true;
+        default: return false;
     }
 }
 

@@ -69,7 +69,8 @@ bool CTradingHours::Load(const std::string& strPath, std::string* pstrError) {
         std::size_t nStart = 0;
         for (;;) {
             const std::size_t nComma = line.find(',', nStart);
-            fields.push_back(TrimHours(line.substr(nStart, nComma == std::string::npos ? std::string::npos : nComma - nStart)));
+            fields.push_back(
+                TrimHours(line.substr(nStart, nComma == std::string::npos ? std::string::npos : nComma - nStart)));
             if (nComma == std::string::npos) break;
             nStart = nComma + 1;
         }

@@ -38,13 +38,13 @@ struct IndustrySpec {
 };
 
 const IndustrySpec kIndustries[] = {
-    {"银行", {"银行", "商行"}},         {"证券", {"证券", "投资"}},       {"保险", {"人寿", "保险"}},
-    {"房地产", {"置业", "地产"}},       {"医药生物", {"药业", "生物"}},   {"电子", {"电子", "微电"}},
-    {"计算机", {"软件", "信息"}},       {"通信", {"通信", "网络"}},       {"传媒", {"传媒", "文化"}},
-    {"汽车", {"汽车", "汽配"}},         {"机械设备", {"机械", "重工"}},   {"电力设备", {"电气", "新能"}},
-    {"化工", {"化工", "化学"}},         {"有色金属", {"矿业", "有色"}},   {"钢铁", {"钢铁", "特钢"}},
-    {"食品饮料", {"食品", "酒业"}},     {"家用电器", {"电器", "家电"}},   {"建筑装饰", {"建设", "建工"}},
-    {"交通运输", {"物流", "航运"}},     {"公用事业", {"电力", "水务"}},
+    {"银行", {"银行", "商行"}},     {"证券", {"证券", "投资"}},     {"保险", {"人寿", "保险"}},
+    {"房地产", {"置业", "地产"}},   {"医药生物", {"药业", "生物"}}, {"电子", {"电子", "微电"}},
+    {"计算机", {"软件", "信息"}},   {"通信", {"通信", "网络"}},     {"传媒", {"传媒", "文化"}},
+    {"汽车", {"汽车", "汽配"}},     {"机械设备", {"机械", "重工"}}, {"电力设备", {"电气", "新能"}},
+    {"化工", {"化工", "化学"}},     {"有色金属", {"矿业", "有色"}}, {"钢铁", {"钢铁", "特钢"}},
+    {"食品饮料", {"食品", "酒业"}}, {"家用电器", {"电器", "家电"}}, {"建筑装饰", {"建设", "建工"}},
+    {"交通运输", {"物流", "航运"}}, {"公用事业", {"电力", "水务"}},
 };
 
 const char* const kConcepts[] = {"人工智能", "新能源车", "芯片概念", "数字经济", "光伏概念", "创新药"};
@@ -60,8 +60,8 @@ double Round(double d, int nDecimals) {
 // boards, 10 % for the others.
 double BoardLimitRate(int nSetcode, const std::string& strCode, bool bST) {
     const auto starts = [&](const char* p) { return strCode.rfind(p, 0) == 0; };
-    const bool bWide = (nSetcode == kSH && (starts("688") || starts("689"))) ||
-                       (nSetcode == kSZ && (starts("300") || starts("301")));
+    const bool bWide =
+        (nSetcode == kSH && (starts("688") || starts("689"))) || (nSetcode == kSZ && (starts("300") || starts("301")));
     if (bWide) return 0.20;
     return bST ? 0.05 : 0.10;
 }
@@ -71,8 +71,8 @@ double BoardLimitRate(int nSetcode, const std::string& strCode, bool bST) {
 std::string Gbk(const std::string& strUtf8) {
     if (strUtf8.empty()) return std::string();
     std::string out(strUtf8.size() + 1, '\0');
-    const int n = clibUtf8ToGbk(strUtf8.data(), static_cast<int>(strUtf8.size()), out.data(),
-                                static_cast<int>(out.size()));
+    const int n =
+        clibUtf8ToGbk(strUtf8.data(), static_cast<int>(strUtf8.size()), out.data(), static_cast<int>(out.size()));
     out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
     return out;
 }
@@ -201,8 +201,8 @@ void CUniverse::MakeAShares(const UniverseCounts& counts) {
         double priceLow, priceHigh;
     };
     const Board boards[] = {
-        {kSH, counts.m_nShMain, 600000, 603999, 3, 60},  {kSH, counts.m_nShStar, 688001, 688999, 10, 120},
-        {kSZ, counts.m_nSzMain, 1, 1999, 3, 60},          {kSZ, counts.m_nSzSme, 2001, 2999, 4, 80},
+        {kSH, counts.m_nShMain, 600000, 603999, 3, 60},    {kSH, counts.m_nShStar, 688001, 688999, 10, 120},
+        {kSZ, counts.m_nSzMain, 1, 1999, 3, 60},           {kSZ, counts.m_nSzSme, 2001, 2999, 4, 80},
         {kSZ, counts.m_nSzChiNext, 300001, 301999, 6, 90},
     };
     int nSerial = 0;
@@ -232,8 +232,9 @@ void CUniverse::MakeAShares(const UniverseCounts& counts) {
             s.m_dEps = Round(s.m_dBasePrice / (8 + shares.Uniform() * 40), 3);
             s.m_dBvps = Round(s.m_dBasePrice / (0.8 + shares.Uniform() * 4), 3);
             Rng list(Key(m_nSeed, kStreamList, static_cast<std::uint64_t>(1000 + nSerial)));
-            s.m_nListDate = list.Uniform() < 0.75 ? 20080102 + list.Range(0, 7) * 10000
-                                                  : TradingDayOnOrBefore(DateOfDay(DayNumber(kFirstDate) + list.Range(30, 2800)));
+            s.m_nListDate = list.Uniform() < 0.75
+                                ? 20080102 + list.Range(0, 7) * 10000
+                                : TradingDayOnOrBefore(DateOfDay(DayNumber(kFirstDate) + list.Range(30, 2800)));
             MakeEvents(s);
             Add(std::move(s));
         }
@@ -241,10 +242,9 @@ void CUniverse::MakeAShares(const UniverseCounts& counts) {
 }
 
 void CUniverse::MakeFundsAndBonds(const UniverseCounts& counts) {
-    const char* const kFundNames[] = {"沪深300ETF", "上证50ETF", "中证500ETF", "科创50ETF", "红利ETF",
-                                      "医药ETF",    "证券ETF",   "芯片ETF",    "新能源ETF", "消费ETF",
-                                      "银行ETF",    "军工ETF",   "黄金ETF",    "国债ETF",   "恒生ETF",
-                                      "光伏ETF"};
+    const char* const kFundNames[] = {"沪深300ETF", "上证50ETF", "中证500ETF", "科创50ETF", "红利ETF", "医药ETF",
+                                      "证券ETF",    "芯片ETF",   "新能源ETF",  "消费ETF",   "银行ETF", "军工ETF",
+                                      "黄金ETF",    "国债ETF",   "恒生ETF",    "光伏ETF"};
     int nSerial = 0;
     for (int setcode : {kSH, kSZ}) {
         const int nCount = setcode == kSH ? counts.m_nShFunds : counts.m_nSzFunds;
@@ -252,8 +252,9 @@ void CUniverse::MakeFundsAndBonds(const UniverseCounts& counts) {
             Security s;
             s.m_nSetcode = setcode;
             s.m_kind = Kind::kFund;
-            s.m_strCode = setcode == kSH ? UniqueCode(kSH, 510010, 512999, 6, Key(m_nSeed, kStreamCode, 3000 + nSerial))
-                                         : UniqueCode(kSZ, 159001, 159999, 6, Key(m_nSeed, kStreamCode, 3000 + nSerial));
+            s.m_strCode = setcode == kSH
+                              ? UniqueCode(kSH, 510010, 512999, 6, Key(m_nSeed, kStreamCode, 3000 + nSerial))
+                              : UniqueCode(kSZ, 159001, 159999, 6, Key(m_nSeed, kStreamCode, 3000 + nSerial));
             const std::string stem = kFundNames[nSerial % std::size(kFundNames)];
             s.m_strName = m_names.count(stem) ? stem + std::to_string(nSerial) : stem;
             s.m_nDecimals = 3;
@@ -274,8 +275,9 @@ void CUniverse::MakeFundsAndBonds(const UniverseCounts& counts) {
             Security s;
             s.m_nSetcode = setcode;
             s.m_kind = Kind::kBond;
-            s.m_strCode = setcode == kSH ? UniqueCode(kSH, 110001, 113999, 6, Key(m_nSeed, kStreamCode, 3000 + nSerial))
-                                         : UniqueCode(kSZ, 123001, 128999, 6, Key(m_nSeed, kStreamCode, 3000 + nSerial));
+            s.m_strCode = setcode == kSH
+                              ? UniqueCode(kSH, 110001, 113999, 6, Key(m_nSeed, kStreamCode, 3000 + nSerial))
+                              : UniqueCode(kSZ, 123001, 128999, 6, Key(m_nSeed, kStreamCode, 3000 + nSerial));
             s.m_strName = UniqueName("转债", Key(m_nSeed, kStreamName, 3000 + nSerial));
             s.m_nDecimals = 3;
             s.m_dTick = 0.001;
@@ -350,10 +352,14 @@ void CUniverse::MakeFutures() {
         double multiplier;
     };
     const Spec kProducts[] = {
-        {kShanghaiFutures, "RB", "螺纹钢", 3600, 0, 1, 10},    {kShanghaiFutures, "CU", "沪铜", 70000, 0, 10, 5},
-        {kShanghaiFutures, "AU", "沪金", 480, 2, 0.02, 1000},  {kDalian, "M", "豆粕", 3200, 0, 1, 10},
-        {kDalian, "I", "铁矿石", 800, 1, 0.5, 100},            {kZhengzhou, "SR", "白糖", 6000, 0, 1, 10},
-        {kZhengzhou, "CF", "棉花", 15000, 0, 5, 5},            {kZhengzhou, "TA", "PTA", 5800, 0, 2, 5},
+        {kShanghaiFutures, "RB", "螺纹钢", 3600, 0, 1, 10},
+        {kShanghaiFutures, "CU", "沪铜", 70000, 0, 10, 5},
+        {kShanghaiFutures, "AU", "沪金", 480, 2, 0.02, 1000},
+        {kDalian, "M", "豆粕", 3200, 0, 1, 10},
+        {kDalian, "I", "铁矿石", 800, 1, 0.5, 100},
+        {kZhengzhou, "SR", "白糖", 6000, 0, 1, 10},
+        {kZhengzhou, "CF", "棉花", 15000, 0, 5, 5},
+        {kZhengzhou, "TA", "PTA", 5800, 0, 2, 5},
         {kFinancialFutures, "IF", "沪深300股指", 3600, 1, 0.2, 300},
         {kFinancialFutures, "IC", "中证500股指", 5500, 1, 0.2, 200},
         {kFinancialFutures, "IH", "上证50股指", 2500, 1, 0.2, 300},
@@ -393,9 +399,9 @@ void CUniverse::MakeCurrenciesAndWorldIndexes() {
         double volatility;
     };
     const Spec kSpecs[] = {
-        {kFX, "111000", "美元人民币", 7.1, 4, 0.002},   {kFX, "111010", "港币人民币", 0.91, 4, 0.002},
-        {kFX, "111020", "欧元人民币", 7.8, 4, 0.004},   {kFX, "111030", "日元人民币", 0.048, 4, 0.005},
-        {kFX, "111040", "英镑人民币", 9.1, 4, 0.004},   {kWorldIndex, "DJI", "道琼斯", 38000, 2, 0.009},
+        {kFX, "111000", "美元人民币", 7.1, 4, 0.002},       {kFX, "111010", "港币人民币", 0.91, 4, 0.002},
+        {kFX, "111020", "欧元人民币", 7.8, 4, 0.004},       {kFX, "111030", "日元人民币", 0.048, 4, 0.005},
+        {kFX, "111040", "英镑人民币", 9.1, 4, 0.004},       {kWorldIndex, "DJI", "道琼斯", 38000, 2, 0.009},
         {kWorldIndex, "IXIC", "纳斯达克", 16000, 2, 0.013}, {kWorldIndex, "SPX", "标普500", 5000, 2, 0.01},
         {kWorldIndex, "N225", "日经225", 38000, 2, 0.012},  {kWorldIndex, "FTSE", "富时100", 8000, 2, 0.009},
         {kWorldIndex, "GDAXI", "德国DAX", 18000, 2, 0.011},
@@ -440,11 +446,13 @@ void CUniverse::MakeIndexesAndBlocks() {
     };
     std::vector<Spec> specs = {
         {kSH, "999999", "上证指数", 3100, members([&](const Security& s) { return s.m_nSetcode == kSH; })},
-        {kSH, "000016", "上证50", 2500, members([&](const Security& s) { return s.m_nSetcode == kSH && startsWith(s.m_strCode, "60"); })},
+        {kSH, "000016", "上证50", 2500,
+         members([&](const Security& s) { return s.m_nSetcode == kSH && startsWith(s.m_strCode, "60"); })},
         {kSH, "000300", "沪深300", 3700, members([](const Security&) { return true; })},
         {kSH, "000905", "中证500", 5600, members([](const Security&) { return true; })},
         {kSZ, "399001", "深证成指", 10000, members([&](const Security& s) { return s.m_nSetcode == kSZ; })},
-        {kSZ, "399005", "中小板指", 6500, members([&](const Security& s) { return s.m_nSetcode == kSZ && startsWith(s.m_strCode, "002"); })},
+        {kSZ, "399005", "中小板指", 6500,
+         members([&](const Security& s) { return s.m_nSetcode == kSZ && startsWith(s.m_strCode, "002"); })},
         {kSZ, "399006", "创业板指", 2000, members([&](const Security& s) { return startsWith(s.m_strCode, "30"); })},
     };
     for (Spec& spec : specs) {
@@ -520,8 +528,8 @@ void CUniverse::MakeSpecialShares() {
         double price;
     };
     const Spec kSpecs[] = {
-        {kSH, 601000, 601999, kFlagGdr, 0, 18.6},         {kSH, 688001, 688999, 0, 10202, 42.5},
-        {kSZ, 1, 1999, 0, 10101, 26.3},                 {kSH, 600000, 603999, kFlagSuspended, 0, 9.8},
+        {kSH, 601000, 601999, kFlagGdr, 0, 18.6}, {kSH, 688001, 688999, 0, 10202, 42.5},
+        {kSZ, 1, 1999, 0, 10101, 26.3},           {kSH, 600000, 603999, kFlagSuspended, 0, 9.8},
         {kSZ, 2001, 2999, kFlagHalted, 0, 14.2},
     };
     int nSerial = 7000;
@@ -584,8 +592,10 @@ void CUniverse::MakeOptions() {
                     s.m_dMultiplier = 10000;
                     s.m_bLimited = false;
                     // Its value at the fund's level and some time value.
-                    const double dIntrinsic = bCall ? underlying.m_dBasePrice - dStrike : dStrike - underlying.m_dBasePrice;
-                    s.m_dBasePrice = Round(std::max(0.0, dIntrinsic) + underlying.m_dBasePrice * (0.03 + 0.02 * nSeries), 4);
+                    const double dIntrinsic =
+                        bCall ? underlying.m_dBasePrice - dStrike : dStrike - underlying.m_dBasePrice;
+                    s.m_dBasePrice =
+                        Round(std::max(0.0, dIntrinsic) + underlying.m_dBasePrice * (0.03 + 0.02 * nSeries), 4);
                     s.m_dVolatility = 0.08;
                     s.m_dVolume = 2e4 / (1 + nSeries);
                     s.m_nListDate = 20150209;
@@ -607,8 +617,8 @@ void CUniverse::MakeShareTransfer() {
         double price;
     };
     const Spec kSpecs[] = {
-        {830000, 839999, "科技", 5, 1, 6.8},  {870000, 879999, "股份", 6, 1, 3.2}, {430000, 430999, "信息", 2, 4, 4.5},
-        {830000, 839999, "环保", 3, 0, 2.1},  {400000, 400199, "实业", 8, 1, 1.2}, {870000, 879999, "材料", 6, 7, 5.6},
+        {830000, 839999, "科技", 5, 1, 6.8}, {870000, 879999, "股份", 6, 1, 3.2}, {430000, 430999, "信息", 2, 4, 4.5},
+        {830000, 839999, "环保", 3, 0, 2.1}, {400000, 400199, "实业", 8, 1, 1.2}, {870000, 879999, "材料", 6, 7, 5.6},
     };
     int nSerial = 8000;
     for (const Spec& spec : kSpecs) {

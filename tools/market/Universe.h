@@ -39,9 +39,9 @@ enum : int {
 
 // Flag bits a security carries in its quotes ("zqflag").
 enum : std::uint32_t {
-    kFlagSuspended = 0x1000,      // suspended all day
-    kFlagHalted = 0x2000,         // temporarily suspended during the day
-    kFlagGdr = 0x4000,            // has issued global depositary receipts
+    kFlagSuspended = 0x1000,  // suspended all day
+    kFlagHalted = 0x2000,     // temporarily suspended during the day
+    kFlagGdr = 0x4000,        // has issued global depositary receipts
 };
 
 // The moment of the day (seconds after midnight) a temporarily suspended
@@ -84,25 +84,25 @@ struct Security {
     Kind m_kind = Kind::kStock;
     int m_nDecimals = 2;
     double m_dTick = 0.01;
-    int m_nLot = 100;              // shares (or units) in one hand of volume
-    double m_dMultiplier = 100;    // amount per price unit and hand
-    bool m_bLimited = true;        // has daily price limits
+    int m_nLot = 100;            // shares (or units) in one hand of volume
+    double m_dMultiplier = 100;  // amount per price unit and hand
+    bool m_bLimited = true;      // has daily price limits
     double m_dLimitRate = 0.10;
     bool m_bST = false;
-    int m_nIndustry = 0;           // 1-based industry number, 0 for none
-    std::vector<int> m_blocks;     // universe indexes of its blocks
-    int m_nRegion = 0;             // region code of the issuer
+    int m_nIndustry = 0;        // 1-based industry number, 0 for none
+    std::vector<int> m_blocks;  // universe indexes of its blocks
+    int m_nRegion = 0;          // region code of the issuer
     int m_nListDate = 0;
-    double m_dBasePrice = 10;      // the level the price keeps near
-    double m_dVolatility = 0.02;   // daily
-    double m_dVolume = 1e5;        // hands a day, on average
-    double m_dTotalShares = 0;     // ten-thousands of shares, at the start
+    double m_dBasePrice = 10;     // the level the price keeps near
+    double m_dVolatility = 0.02;  // daily
+    double m_dVolume = 1e5;       // hands a day, on average
+    double m_dTotalShares = 0;    // ten-thousands of shares, at the start
     double m_dFloatShares = 0;
-    double m_dEps = 0;             // earnings per share, yuan
-    double m_dBvps = 0;            // net assets per share, yuan
+    double m_dEps = 0;                   // earnings per share, yuan
+    double m_dBvps = 0;                  // net assets per share, yuan
     std::vector<CapitalEvent> m_events;  // by date
-    std::vector<int> m_members;    // a block's or index's members (universe indexes)
-    std::uint32_t m_nFlags = 0;    // flag bits (kFlag...)
+    std::vector<int> m_members;          // a block's or index's members (universe indexes)
+    std::uint32_t m_nFlags = 0;          // flag bits (kFlag...)
     // A depositary receipt's kind, or a transfer-system security's type,
     // and the transfer-system status, as the quotes carry them.
     std::uint32_t m_nSpecType = 0;
@@ -115,7 +115,9 @@ struct Security {
     double m_dStrike = 0;
     int m_nSeries = 0;
 
-    bool IsIndexLike() const { return m_kind == Kind::kIndex || m_kind == Kind::kBlock || m_kind == Kind::kFutureIndex; }
+    bool IsIndexLike() const {
+        return m_kind == Kind::kIndex || m_kind == Kind::kBlock || m_kind == Kind::kFutureIndex;
+    }
     bool IsAShareMarket() const { return m_nSetcode == kSZ || m_nSetcode == kSH; }
     // Bar units in one trading unit: what a K-line bar's volume is
     // multiplied by (shares for the shares and funds of the two exchanges,

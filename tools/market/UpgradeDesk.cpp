@@ -245,9 +245,9 @@ std::string CUpgradeDesk::QueryAnswer(const std::string& strRequest) {
         if (request.GetItemValueFromKey("ModuleInfo", modules.data(), static_cast<WORD>(modules.size())))
             installed = ParseModuleInfo(modules.data());
     }
-    const std::vector<std::string> keys = {"PKGType", "PKGName",        "PKGFileName", "PKGMD5",
-                                           "UnZipPath", "PKGSize",      "UpType",      "LastestVersion",
-                                           "VersionST", "URLType",      "UNZip"};
+    const std::vector<std::string> keys = {"PKGType",   "PKGName", "PKGFileName", "PKGMD5",
+                                           "UnZipPath", "PKGSize", "UpType",      "LastestVersion",
+                                           "VersionST", "URLType", "UNZip"};
     std::vector<std::vector<std::string>> rows;
     std::lock_guard<std::mutex> lock(m_lock);
     for (const UpgradePackage& p : m_packages) {
@@ -290,7 +290,8 @@ CTALoopbackReply CUpgradeDesk::ChunkAnswer(const std::string& strRequest) {
     if (!ReadPiece(file, dwOffset, n, &piece)) return ErrorReply(kErrNoFile, "文件不存在");
     std::string body;
     PutLe(&body, info.m_dwSize, 4);
-    for (unsigned char b : info.m_digest) body.push_back(static_cast<char>(fault == UpgradeFault::kWrongDigest ? ~b : b));
+    for (unsigned char b : info.m_digest)
+        body.push_back(static_cast<char>(fault == UpgradeFault::kWrongDigest ? ~b : b));
     PutLe(&body, n, 2);
     body += fault == UpgradeFault::kCutPiece ? piece.substr(0, n / 2) : piece;
     if (fault == UpgradeFault::kShortHead) body.resize(10);

@@ -55,13 +55,13 @@ struct UpgradePackage {
 
 enum class UpgradeFault {
     kNone,
-    kShortHead,     // raw: an answer of 10 bytes
-    kCutPiece,      // raw: n announced, half of it sent; HTTP: the body cut short
-    kEmptyPiece,    // a piece of length 0
-    kWrongDigest,   // raw: the digest's bytes inverted; HTTP: another ETag
-    kNotFound,      // raw: an error answer; HTTP: 404
-    kWholeFile,     // HTTP: 200 and the whole file whatever the range
-    kOtherRange,    // HTTP: 206 of the range one byte further on
+    kShortHead,    // raw: an answer of 10 bytes
+    kCutPiece,     // raw: n announced, half of it sent; HTTP: the body cut short
+    kEmptyPiece,   // a piece of length 0
+    kWrongDigest,  // raw: the digest's bytes inverted; HTTP: another ETag
+    kNotFound,     // raw: an error answer; HTTP: 404
+    kWholeFile,    // HTTP: 200 and the whole file whatever the range
+    kOtherRange,   // HTTP: 206 of the range one byte further on
 };
 
 class CUpgradeDesk {

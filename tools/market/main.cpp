@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
     }
     std::printf("kiv-market: seed %llu, %d securities\n", static_cast<unsigned long long>(options.m_nSeed),
                 market.Universe().Size());
-    std::printf("kiv-market: quotes on 127.0.0.1:%u, trading on 127.0.0.1:%u\n", market.QuotePort(), market.TradePort());
+    std::printf("kiv-market: quotes on 127.0.0.1:%u, trading on 127.0.0.1:%u\n", market.QuotePort(),
+                market.TradePort());
     if (market.HttpPort()) std::printf("kiv-market: HTTP on 127.0.0.1:%u\n", market.HttpPort());
     std::printf("kiv-market: %s\n", market.Clock().Describe().c_str());
     std::fflush(stdout);

@@ -35,7 +35,8 @@ QString PointHomeAtTradePort(const QString& homeFolder, int port) {
 }
 
 QString SetHomeJobTimeOut(const QString& homeFolder, int ms) {
-    return Rewrite(homeFolder, QByteArrayLiteral(" JobTimeOut=\"30000\""), " JobTimeOut=\"" + QByteArray::number(ms) + "\"");
+    return Rewrite(homeFolder, QByteArrayLiteral(" JobTimeOut=\"30000\""),
+                   " JobTimeOut=\"" + QByteArray::number(ms) + "\"");
 }
 
 QString DropTradingWebTabs(const QString& homeFolder) {

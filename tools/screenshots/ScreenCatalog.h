@@ -44,8 +44,7 @@ struct Registration {
 
 }  // namespace kivshots
 
-#define KIV_SCREENSHOT(id, name, size)                                                       \
-    static std::unique_ptr<QWidget> kivScreenshot_##id();                                    \
-    static const kivshots::Registration kivScreenshotRegistration_##id(name, size,          \
-                                                                       &kivScreenshot_##id); \
+#define KIV_SCREENSHOT(id, name, size)                                                                   \
+    static std::unique_ptr<QWidget> kivScreenshot_##id();                                                \
+    static const kivshots::Registration kivScreenshotRegistration_##id(name, size, &kivScreenshot_##id); \
     static std::unique_ptr<QWidget> kivScreenshot_##id()

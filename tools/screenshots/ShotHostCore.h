@@ -31,8 +31,7 @@ public:
         for (qsizetype i = 0; i < skins.size(); ++i)
             if (skins[i].folderName == skin) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
         colours.FillColorSet(skin);
-        calc.LoadUserFormulas(
-            (std::filesystem::temp_directory_path() / "kiv_shot_host_PriGS.dat").c_str());
+        calc.LoadUserFormulas((std::filesystem::temp_directory_path() / "kiv_shot_host_PriGS.dat").c_str());
         hours.loadTimeCfgFromFile();
         custom.setBJhjj_gnflag_vert(true);
         custom.setBJhjj_showflag(1);
@@ -42,8 +41,7 @@ public:
     ColourInfo* GetColorInfo() override { return &colours; }
     SessionMgrBridge* GetSessionMgr() override { return nullptr; }
     QString GetBreedTypeStr2(std::int16_t nSetcode, const QString& code) override {
-        const market::Security* s =
-            FridayAfternoonMarket().Universe().Find(nSetcode, code.toStdString());
+        const market::Security* s = FridayAfternoonMarket().Universe().Find(nSetcode, code.toStdString());
         if (nSetcode == market::kHK) return QStringLiteral("HKGG");
         if (s && s->m_kind == market::Kind::kIndex) return QStringLiteral("JYSZS");
         return QStringLiteral("AGG");
@@ -56,12 +54,10 @@ public:
     CMainCalcInterface* GetTCalc() override { return &calc; }
     bool FetchHqInfo(std::int32_t setcode, const QString& code, std::int32_t, QObject* dest,
                      const QVariant& param) override {
-        const market::Security* s =
-            FridayAfternoonMarket().Universe().Find(setcode, code.toStdString());
+        const market::Security* s = FridayAfternoonMarket().Universe().Find(setcode, code.toStdString());
         auto* receiver = dynamic_cast<KivHqMmpReceiver*>(dest);
         if (!s || !receiver) return false;
-        const market::Quote q =
-            FridayAfternoonMarket().Data().QuoteAt(*s, FridayAfternoonMarket().Answers().Now(), 0);
+        const market::Quote q = FridayAfternoonMarket().Data().QuoteAt(*s, FridayAfternoonMarket().Answers().Now(), 0);
         receiver->OnHQMmpRecive({{"ZQCODE", code},
                                  {"ZQSETCODE", s->m_nSetcode},
                                  {"SETCODE", s->m_nSetcode},
@@ -76,9 +72,7 @@ public:
 
     // The registry of live views and the ex-rights relay through it.
     QVariant CenterobjectForKey(const QString& key) override { return registry.value(key); }
-    void CenterSetObject(const QVariant& object, const QString& key) override {
-        registry.insert(key, object);
-    }
+    void CenterSetObject(const QVariant& object, const QString& key) override { registry.insert(key, object); }
     void CenterRemoveObjectForKey(const QString& key) override { registry.remove(key); }
     std::optional<std::int64_t> GetLockIndex() override { return ++lockIndex; }
     SessionCallParam GbbqRelayCallBack(const QVariantMap& option) override {
@@ -86,10 +80,8 @@ public:
         relay.CallBackObj = &relayObject;
         relay.Param = option;
         relay.Sel = [this](const QVariant& answer, const QVariant& opt) {
-            const QString key =
-                QStringLiteral("KivGbbqView_") + opt.toMap().value("INDEX").toString();
-            if (auto* view =
-                    dynamic_cast<KivGbbqViewReceiver*>(registry.value(key).value<QObject*>()))
+            const QString key = QStringLiteral("KivGbbqView_") + opt.toMap().value("INDEX").toString();
+            if (auto* view = dynamic_cast<KivGbbqViewReceiver*>(registry.value(key).value<QObject*>()))
                 view->OnGbbqReceive(answer.toMap(), QVariant());
         };
         return relay;
@@ -112,9 +104,9 @@ inline kiv::panels::PanelRequestSender Answering() {
         const market::Reply reply = FridayAfternoonMarket().Answers().Redirect(
             static_cast<int>(r.nFuncID), r.data.toStdString(), static_cast<int>(r.nTarget));
         if (r.callBack.Sel)
-            r.callBack.Sel(QVariantMap{{"ERR_CODE", reply.m_nError},
-                                       {"KEY_DATA", QByteArray::fromStdString(reply.m_body)}},
-                           r.callBack.Param);
+            r.callBack.Sel(
+                QVariantMap{{"ERR_CODE", reply.m_nError}, {"KEY_DATA", QByteArray::fromStdString(reply.m_body)}},
+                r.callBack.Param);
         return true;
     };
 }

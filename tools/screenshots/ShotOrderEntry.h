@@ -61,8 +61,7 @@ inline void SetSampleSecurity(KivAStockManager& model, const OrderEntrySample& s
 }
 
 // What the model's answers bring for the sample, shown by the form.
-inline void ShowSampleAnswers(KivAStockManager& model, KivMRMCControlViewController& form,
-                              const OrderEntrySample& s) {
+inline void ShowSampleAnswers(KivAStockManager& model, KivMRMCControlViewController& form, const OrderEntrySample& s) {
     if (s.mode != 0) form.state().OnSelBjfsMenu(s.mode);
     form.SetZqInfo({{"ZQCODE", s.code}, {"ZQNAME", s.name}});
     model.setM_labelZQName(s.name);

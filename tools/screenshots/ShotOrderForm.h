@@ -9,8 +9,8 @@
 
 namespace kivshots {
 
-inline void FillOrderFormSample(ETradeWTView* form, const QString& code, const QString& name,
-                                const QString& price, const QString& funds, const QString& most) {
+inline void FillOrderFormSample(ETradeWTView* form, const QString& code, const QString& name, const QString& price,
+                                const QString& funds, const QString& most) {
     OrderFormModel& m = form->model();
     if (!m.client()) {
         auto client = KivTC50ClientInfo::create();

@@ -19,8 +19,7 @@ struct Column {
 };
 
 // An answer of the trading server: its total, the field line, the rows.
-inline QVariantMap Answer(const std::vector<Column>& columns,
-                          const std::vector<std::vector<std::string>>& rows) {
+inline QVariantMap Answer(const std::vector<Column>& columns, const std::vector<std::vector<std::string>>& rows) {
     std::string text = "0|" + std::to_string(rows.size()) + "||\r\n";
     for (const Column& c : columns) text += 'F' + std::to_string(c.id) + "|" + c.title + "|0|";
     text += "\r\n";
@@ -28,8 +27,7 @@ inline QVariantMap Answer(const std::vector<Column>& columns,
         for (const std::string& cell : row) text += cell + "|";
         text += "\r\n";
     }
-    return {{QStringLiteral("ERR_CODE"), 0},
-            {QStringLiteral("KEY_DATA"), QString::fromStdString(text)}};
+    return {{QStringLiteral("ERR_CODE"), 0}, {QStringLiteral("KEY_DATA"), QString::fromStdString(text)}};
 }
 
 inline std::shared_ptr<GDInfo> Holder(const char* code, int zhlb) {
@@ -61,17 +59,13 @@ inline const std::vector<Column> kFunds = {{121, "资金帐号"}, {132, "币种"
 inline void Holdings(ETradeUserInfoView* grid, bool dollars) {
     QueryGridModel& m = grid->model();
     std::vector<std::vector<std::string>> rows = {
-        {"600000", "浦发银行", "2000", "2000", "8.950", "9.120", "18240.00", "340.00", "A000000001",
-         "1"},
-        {"000001", "平安银行", "1000", "500", "11.200", "10.880", "10880.00", "-320.00",
-         "0000000001", "0"}};
+        {"600000", "浦发银行", "2000", "2000", "8.950", "9.120", "18240.00", "340.00", "A000000001", "1"},
+        {"000001", "平安银行", "1000", "500", "11.200", "10.880", "10880.00", "-320.00", "0000000001", "0"}};
     std::vector<std::vector<std::string>> funds = {
         {"10001", "0", "125000.50", "118000.00", "118000.00", "7000.50", "0.00", "", ""}};
     if (dollars) {
-        rows.push_back({"900901", "云赛B股", "5000", "5000", "0.510", "0.532", "2660.00", "110.00",
-                        "C000000001", "3"});
-        funds.push_back(
-            {"10001", "1", "3200.125", "3100.000", "3100.000", "100.125", "0.00", "", ""});
+        rows.push_back({"900901", "云赛B股", "5000", "5000", "0.510", "0.532", "2660.00", "110.00", "C000000001", "3"});
+        funds.push_back({"10001", "1", "3200.125", "3100.000", "3100.000", "100.125", "0.00", "", ""});
     }
     m.OnAnswer(Answer(kHoldings, rows), QStringLiteral("146"));
     m.OnAnswer(Answer(kFunds, funds), QStringLiteral("10"));

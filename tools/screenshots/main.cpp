@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
         args = args.mid(2);
     }
     if (!kiv::platform::cjkFontInstalled()) {
-        std::fprintf(stderr, "the CJK font \"%s\" is not installed; run scripts/bootstrap\n", kiv::platform::kCjkFontFamily);
+        std::fprintf(stderr, "the CJK font \"%s\" is not installed; run scripts/bootstrap\n",
+                     kiv::platform::kCjkFontFamily);
         return 1;
     }
     QTemporaryDir sandbox;
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
     for (const Screen& screen : kivshots::catalog()) {
         if (!wanted(screen, args)) continue;
         for (qreal dpr : {1.0, 2.0}) {
-            const QString path = QDir(out).filePath(screen.name + (dpr == 1.0 ? QString() : QStringLiteral("@2x")) + ".png");
+            const QString path =
+                QDir(out).filePath(screen.name + (dpr == 1.0 ? QString() : QStringLiteral("@2x")) + ".png");
             if (!render(screen, dpr, path)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;

@@ -92,9 +92,9 @@ int main(void) {
     for (int i = 0; i < BARS; ++i) {
         printf("%d %.2f %.2f %.2f %.2f %.0f", date[i], open[i], high[i], low[i], close[i], volume[i]);
         const double values[] = {
-            At(ma5, b[0], n[0], i),    At(ma20, b[1], n[1], i),  At(ema12, b[6], n[6], i), At(ema26, b[7], n[7], i),
-            At(sma6, b[8], n[8], i),   At(wma10, b[2], n[2], i), At(dif, b[9], n[9], i),   At(max20, b[3], n[3], i),
-            At(min20, b[4], n[4], i),  At(up, b[5], n[5], i),    At(mid, b[5], n[5], i),   At(lo, b[5], n[5], i),
+            At(ma5, b[0], n[0], i),   At(ma20, b[1], n[1], i),  At(ema12, b[6], n[6], i), At(ema26, b[7], n[7], i),
+            At(sma6, b[8], n[8], i),  At(wma10, b[2], n[2], i), At(dif, b[9], n[9], i),   At(max20, b[3], n[3], i),
+            At(min20, b[4], n[4], i), At(up, b[5], n[5], i),    At(mid, b[5], n[5], i),   At(lo, b[5], n[5], i),
         };
         for (size_t k = 0; k < sizeof values / sizeof values[0]; ++k) {
             if (isnan(values[k])) printf(" nan");

@@ -132,9 +132,8 @@ void BM_BridgeAnswerDispatch(benchmark::State& state) {
         rig.Bridge().OnHQNotify(0);
     }
     state.SetItemsProcessed(state.iterations() * kJobs);
-    state.counters["per_job"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kJobs), benchmark::Counter::kIsRate |
-                                                                                 benchmark::Counter::kInvert);
+    state.counters["per_job"] = benchmark::Counter(static_cast<double>(state.iterations() * kJobs),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (nCalled != state.iterations() * kJobs) state.SkipWithError("an answer did not reach its callback");
 }
 BENCHMARK(BM_BridgeAnswerDispatch)->Unit(benchmark::kMicrosecond);

@@ -16,8 +16,8 @@ namespace {
 
 void BM_BridgeMachineInfo(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SessionMgrBridge::GetMachineInfo({}, {}, {}, QStringLiteral("QS"),
-                                                                  QStringLiteral("1.0"), QStringLiteral("2026-01-01"), 2));
+        benchmark::DoNotOptimize(SessionMgrBridge::GetMachineInfo(
+            {}, {}, {}, QStringLiteral("QS"), QStringLiteral("1.0"), QStringLiteral("2026-01-01"), 2));
     }
 }
 BENCHMARK(BM_BridgeMachineInfo)->Unit(benchmark::kMicrosecond);

@@ -26,7 +26,8 @@ QByteArray Bars(int n) {
     for (int i = 0; i < n; ++i) {
         const qsizetype at = kFXTHeadSize + kFXTBarSize * i;
         w.I32(at, 20000101 + i);
-        for (int k = 0; k < 6; ++k) w.F32(at + 8 + 4 * k, 10.0f + static_cast<float>(i % 97) / 10 + static_cast<float>(k));
+        for (int k = 0; k < 6; ++k)
+            w.F32(at + 8 + 4 * k, 10.0f + static_cast<float>(i % 97) / 10 + static_cast<float>(k));
         w.I32(at + 28, 1000 + i);
         w.F32(at + 32, 1.5f);
     }

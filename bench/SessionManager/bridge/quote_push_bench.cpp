@@ -81,8 +81,8 @@ void BM_BridgeCombHQParse(benchmark::State& state) {
         const CombHQAnswer decoded = ParseCombHQ(answer);
         benchmark::DoNotOptimize(decoded.rows.size());
     }
-    state.counters["parses_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+    state.counters["parses_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BridgeCombHQParse)->Unit(benchmark::kMicrosecond);
 

@@ -48,9 +48,9 @@
 
 namespace {
 
-using kivbench::WaitUntil;
 using kiv::screens::KivDgtlController;
 using kiv::screens::KivFxZstViewController;
+using kivbench::WaitUntil;
 
 namespace paths = kiv::platform::paths;
 
@@ -219,7 +219,10 @@ void BM_FirstBuild(benchmark::State& state) {
     // The page's first build in the process, its classes' one-time costs in.
     state.counters["first_ms"] = firstMs;
 }
-BENCHMARK(BM_FirstBuild)->DenseRange(0, std::size(kPages) - 1)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FirstBuild)
+    ->DenseRange(0, std::size(kPages) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 void BM_PlainWidgetsFloor(benchmark::State& state) {
@@ -243,8 +246,11 @@ void BM_PlainWidgetsFloor(benchmark::State& state) {
     }
     state.counters["widgets"] = widgets;
 }
-BENCHMARK(BM_PlainWidgetsFloor)->DenseRange(0, std::size(kPages) - 1)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlainWidgetsFloor)
+    ->DenseRange(0, std::size(kPages) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // The main thread's processor time over each refresh period while shown
 // is up (the first period, untimed, lets the first answers in).
@@ -262,7 +268,8 @@ void TimePeriods(benchmark::State& state, Program& p, int times) {
     state.counters["period_s"] = periodMs / 1000.0;
     // The quote requests of each period: the shown charts' and title bars'
     // steps.
-    state.counters["requests"] = static_cast<double>(p.quoteRequests() - requests) / static_cast<double>(state.iterations());
+    state.counters["requests"] =
+        static_cast<double>(p.quoteRequests() - requests) / static_cast<double>(state.iterations());
 }
 
 void BM_PanelRefreshPeriod(benchmark::State& state) {
@@ -294,8 +301,9 @@ void BM_FsfxRefreshTimes12(benchmark::State& state) {
     auto* dgtl = dynamic_cast<KivDgtlController*>(panel.get());
     const QVariantList securities = dgtl ? dgtl->zxgarr() : QVariantList{};
     ClosePage(panel);
-    auto page = securities.isEmpty() ? nullptr : p.delegate().CreateViewControllerOfClass(
-                                                     QStringLiteral("KivFxZstViewController"), item, std::nullopt);
+    auto page = securities.isEmpty() ? nullptr
+                                     : p.delegate().CreateViewControllerOfClass(
+                                           QStringLiteral("KivFxZstViewController"), item, std::nullopt);
     auto* fsfx = dynamic_cast<KivFxZstViewController*>(page.get());
     if (!fsfx) {
         state.SkipWithError(p.error().empty() ? "no analysis page or no security" : p.error().c_str());

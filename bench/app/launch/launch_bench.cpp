@@ -41,7 +41,8 @@ bool TimeLaunch(benchmark::State& state, const QString& caches, const QString& v
     KivAppDelegate delegate;
     delegate.setBundleVersion(version);
     bool shown = false;
-    delegate.setStartUpObserver([&](const QString& step) { shown = shown || step == QLatin1String("ShowLoginWindow"); });
+    delegate.setStartUpObserver(
+        [&](const QString& step) { shown = shown || step == QLatin1String("ShowLoginWindow"); });
     delegate.applicationDidFinishLaunching();
     if (!QTest::qWaitFor([&] { return shown && delegate.GetTradeLoginWindow()->isVisible(); }, 60000)) {
         state.SkipWithError("the login window did not show");

@@ -122,8 +122,7 @@ bool LogIn(Run& run, KivTradeLoginControllerV2& login) {
     login.account_Combobox->setEditText(QStringLiteral("10001"));
     login.password_Text->setText(QStringLiteral("111111"));
     login.doneButtonClick();
-    return WaitUntil([&] { return run.loginOK() > before || run.alerted(); }) &&
-           run.loginOK() > before;
+    return WaitUntil([&] { return run.loginOK() > before || run.alerted(); }) && run.loginOK() > before;
 }
 
 void BM_LoginToLoginOK(benchmark::State& state) {

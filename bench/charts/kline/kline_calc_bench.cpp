@@ -20,9 +20,7 @@ using kivbench::dailySeries;
 
 // One engine with the system formulas for the whole run.
 struct Engine {
-    Engine() {
-        calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData());
-    }
+    Engine() { calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData()); }
     QTemporaryDir folder;
     CMainCalcInterface calc;
     kiv::charts::FxtFormulaEngine engine{&calc};

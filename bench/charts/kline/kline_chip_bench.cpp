@@ -54,6 +54,11 @@ void BM_ChipCalc(benchmark::State& state) {
     }
     state.counters["pairs"] = static_cast<double>(pairs);
 }
-BENCHMARK(BM_ChipCalc)->Args({200, 85})->Args({200, 999})->Args({1000, 85})->Args({1000, 999})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChipCalc)
+    ->Args({200, 85})
+    ->Args({200, 999})
+    ->Args({1000, 85})
+    ->Args({1000, 999})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

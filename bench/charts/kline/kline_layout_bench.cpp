@@ -18,7 +18,8 @@ void BM_KlineLayout(benchmark::State& state) {
     // Captions with texts, as a redraw leaves them.
     for (const char* prefix : {"vol", "zb", "mainzb", "zbf3_", "zbf4_", "zbf5_"})
         for (int k = 1; k <= 4; ++k)
-            layout.board().get(QString::fromLatin1(prefix) + QString::number(k))->text = QStringLiteral("MA%1:12.34").arg(k);
+            layout.board().get(QString::fromLatin1(prefix) + QString::number(k))->text =
+                QStringLiteral("MA%1:12.34").arg(k);
     layout.setFrame({0, 0, width, height});  // warms the cache
     for (auto _ : state) {
         layout.setFrame({0, 0, width, height});

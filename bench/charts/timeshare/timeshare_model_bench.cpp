@@ -48,7 +48,7 @@ void BM_ZstCalc(benchmark::State& state) {
     args.setcode = 1;
     args.gglb = QStringLiteral("AGG");
     args.defaults = {QStringLiteral("BOLL"), QStringLiteral("VOL"), QStringLiteral("MACD"),
-                     QStringLiteral("KDJ"), QStringLiteral("RSI"), QStringLiteral("DMI")};
+                     QStringLiteral("KDJ"),  QStringLiteral("RSI"), QStringLiteral("DMI")};
     model.construct(custom, args);
     model.m_bkivvertmode = true;
     model.m_bduorzst = fiveDays;

@@ -71,8 +71,8 @@ void BM_ZstRedraw(benchmark::State& state) {
             panes[static_cast<std::size_t>(i)].SetFloatValue(j, std::sin(static_cast<float>(i * j) / 90));
         }
     }
-    model.m_ZbDataTop = model.m_ZbDataMid = model.m_ZbData = model.m_ZbDataf3 = model.m_ZbDataf4 =
-        model.m_ZbDataf5 = panes;
+    model.m_ZbDataTop = model.m_ZbDataMid = model.m_ZbData = model.m_ZbDataf3 = model.m_ZbDataf4 = model.m_ZbDataf5 =
+        panes;
     model.m_ntopzbindex = model.m_nmidzbindex = model.m_nbotzbindex = model.m_nf3zbindex = model.m_nf4zbindex =
         model.m_nf5zbindex = 0;
     model.m_nvolzbindex = -1;
@@ -105,8 +105,8 @@ void BM_ZstRedraw(benchmark::State& state) {
     int sideBySide = 0;
     for (auto _ : state) {
         if (mode == 0) {
-            sideBySide += kiv::charts::zstPaintPicture(image, model, sessions, style) ==
-                          kiv::charts::ZstPictureRun::SideBySide;
+            sideBySide +=
+                kiv::charts::zstPaintPicture(image, model, sessions, style) == kiv::charts::ZstPictureRun::SideBySide;
         } else {
             QPainter painter(mode == 2 ? static_cast<QPaintDevice*>(&picture) : &image);
             kiv::charts::ZstPainterCanvas canvas(painter);

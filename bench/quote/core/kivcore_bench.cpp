@@ -22,9 +22,9 @@ using benchquote::ShippedHome;
 // The home folder's files read by the start-up, and the colour schemes of
 // the application's resources.
 const char* const kHomeFiles[] = {
-    "syscfg/posinfo_6p.dict", "syscfg/size_set.xml",    "skin/white/color_set.xml", "skin/black/color_set.xml",
-    "config/zstoolbar.xml",   "config/breedhq.xml",     "config/breedconst.xml",    "config/hqzoneinfo.xml",
-    "config/mgrule.xml",      "syscfg/timecfg.ini",     "config/zbtype.dict",       "config/colorset.xml",
+    "syscfg/posinfo_6p.dict", "syscfg/size_set.xml", "skin/white/color_set.xml", "skin/black/color_set.xml",
+    "config/zstoolbar.xml",   "config/breedhq.xml",  "config/breedconst.xml",    "config/hqzoneinfo.xml",
+    "config/mgrule.xml",      "syscfg/timecfg.ini",  "config/zbtype.dict",       "config/colorset.xml",
 };
 const char* const kResources[] = {":/colourInfo.dict", ":/colourInfo_black.dict"};
 

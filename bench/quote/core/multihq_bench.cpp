@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kSecurities = 5000;
-const QList<int> kColumns{2,  3,  4,  5,  6,  9,  10, 11, 12, 14, 15, 17, 19, 20, 23,
+const QList<int> kColumns{2,  3,  4,  5,  6,  9,  10, 11, 12, 14, 15, 17, 19,  20,   23,
                           24, 25, 26, 35, 36, 37, 38, 39, 46, 52, 83, 85, 107, 1003, 1004};
 
 std::vector<QByteArray> Answers() {

@@ -26,36 +26,61 @@ namespace {
 constexpr int kRows = 50;
 // The answer's columns (the domain list asks 19 + 6); every one is shown.
 const char* const kColumns[][2] = {
-    {"名称", "1"},    {"代码", "9999"},  {"现价", "6"},    {"涨幅", "14"},    {"涨跌", "12"},
-    {"涨速", "46"},   {"成交量", "9"},   {"成交额", "10"}, {"换手率", "36"},  {"量比", "35"},
-    {"振幅", "15"},   {"今开", "3"},     {"最高", "4"},    {"最低", "5"},     {"昨收", "2"},
-    {"市盈率", "17"}, {"流通股", "37"},  {"流通市值", "38"}, {"总市值", "39"}, {"现量", "11"},
+    {"名称", "1"},    {"代码", "9999"},   {"现价", "6"},        {"涨幅", "14"},    {"涨跌", "12"},
+    {"涨速", "46"},   {"成交量", "9"},    {"成交额", "10"},     {"换手率", "36"},  {"量比", "35"},
+    {"振幅", "15"},   {"今开", "3"},      {"最高", "4"},        {"最低", "5"},     {"昨收", "2"},
+    {"市盈率", "17"}, {"流通股", "37"},   {"流通市值", "38"},   {"总市值", "39"},  {"现量", "11"},
     {"总股本", "52"}, {"每股收益", "83"}, {"每股净资产", "85"}, {"市净率", "110"}, {"代码", "9999"}};
 
 void WriteHome(const std::filesystem::path& caches) {
     std::filesystem::create_directories(caches / "home/config");
     std::ofstream out(caches / "home/config/domaincol2.xml");
     out << "<Nodes><NodesCol ID=\"BENCH\">";
-    for (const auto& column : kColumns) out << "<Node Name=\"" << column[0] << "\" Width=\"40\" ColID=\"" << column[1] << "\"/>";
+    for (const auto& column : kColumns)
+        out << "<Node Name=\"" << column[0] << "\" Width=\"40\" ColID=\"" << column[1] << "\"/>";
     out << "</NodesCol></Nodes>";
 }
 
-const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车", "中国国贸", "首创环保", "上海电力", "华能国际",
-                              "皖通高速", "华夏银行", "民生银行"};
+const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车", "中国国贸", "首创环保",
+                              "上海电力", "华能国际", "皖通高速", "华夏银行", "民生银行"};
 
 // A quote-list answer as the bridge hands it over; tick moves the prices.
 QVariantList Answer(int tick) {
-    QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "MAX", "MIN", "NOW", "CLOSE", "FLAG", "VOL",
-                                   "XSFLAG", "ZSZ", "SYL", "LB", "ClearPrice", "HSL", "NOWVOL", "ACTIVECAPITAL",
-                                   "AMOUNT", "ZGB", "MGSY", "MGJZC", "OPEN", "ZTPRICE", "DTPRICE", "DELAYMIN",
-                                   "PREVOL", "YIELD", "ZANGSU"}};
+    QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE",  "ZQNAME",        "MAX",      "MIN",    "NOW",   "CLOSE",
+                                   "FLAG",      "VOL",     "XSFLAG",        "ZSZ",      "SYL",    "LB",    "ClearPrice",
+                                   "HSL",       "NOWVOL",  "ACTIVECAPITAL", "AMOUNT",   "ZGB",    "MGSY",  "MGJZC",
+                                   "OPEN",      "ZTPRICE", "DTPRICE",       "DELAYMIN", "PREVOL", "YIELD", "ZANGSU"}};
     for (int i = 0; i < kRows; ++i) {
         const double close = 10 + i * 0.37;
         const double now = close * (1 + 0.001 * ((i * 7 + tick) % 21 - 10));
-        data.append(QVariant(QVariantList{1, QString::asprintf("60%04d", i * 13), QString::fromUtf8(kNames[i % 10]),
-                                          now * 1.01, now * 0.99, now, close, 0, 1234567 + i * 1000 + tick, 2,
-                                          8.5e10, 15.2, 1.1, 0.25, 2.3, 310, 52000.0, 9.87e8 + tick, 60000.0, 0.5,
-                                          6.1, close, close * 1.1, close * 0.9, 0, 0, 0, 0}));
+        data.append(QVariant(QVariantList{1,
+                                          QString::asprintf("60%04d", i * 13),
+                                          QString::fromUtf8(kNames[i % 10]),
+                                          now * 1.01,
+                                          now * 0.99,
+                                          now,
+                                          close,
+                                          0,
+                                          1234567 + i * 1000 + tick,
+                                          2,
+                                          8.5e10,
+                                          15.2,
+                                          1.1,
+                                          0.25,
+                                          2.3,
+                                          310,
+                                          52000.0,
+                                          9.87e8 + tick,
+                                          60000.0,
+                                          0.5,
+                                          6.1,
+                                          close,
+                                          close * 1.1,
+                                          close * 0.9,
+                                          0,
+                                          0,
+                                          0,
+                                          0}));
     }
     return data;
 }

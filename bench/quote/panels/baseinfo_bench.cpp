@@ -24,20 +24,40 @@ namespace {
 class BenchCore : public BaseInfoCore {
 public:
     BenchCore() {
-        const std::pair<const char*, float> sizes[] = {
-            {"GGHQ1_Edge", 8},  {"GGHQ2_Edge", 8},  {"GGHQ3_Edge", 8},  {"GGHQ1_SpaceTop", 6}, {"GGHQ2_SpaceTop", 6},
-            {"GGHQ3_SpaceTop", 6}, {"GGHQ2_FontNameHeight", 18}, {"GGHQ2_FontNumHeight", 16}, {"GGHQ2_Space1", 6},
-            {"GGHQ2_Space2", 4}, {"GGHQ3_FontNameHeight", 18}, {"GGHQ3_Space1", 6}, {"GGHQ3_Space2", 4},
-            {"GGHQ1_FontPriceHeight", 30}, {"GGHQ1_FontUpDownHeight", 16}, {"GGHQ1_Space", 6},
-            {"GGHQ22_ImgWidth", 64}, {"GGHQ22_FontNameHeight", 18}, {"GGHQ22_FontUpDownHeight", 16},
-            {"GGHQ22_SpaceIndustry", 6}, {"GGHQ1_WidthMax", 320}, {"GGHQ1_FontPrice", 26}, {"GGHQ1_FontUpDown", 12},
-            {"GGHQ2_FontName", 13}, {"GGHQ2_FontNum", 12}, {"GGHQ3_FontName", 13}, {"GGHQ3_FontNum", 12},
-            {"GGHQ22_FontName", 13}, {"GGHQ22_FontUpDown", 12}};
+        const std::pair<const char*, float> sizes[] = {{"GGHQ1_Edge", 8},
+                                                       {"GGHQ2_Edge", 8},
+                                                       {"GGHQ3_Edge", 8},
+                                                       {"GGHQ1_SpaceTop", 6},
+                                                       {"GGHQ2_SpaceTop", 6},
+                                                       {"GGHQ3_SpaceTop", 6},
+                                                       {"GGHQ2_FontNameHeight", 18},
+                                                       {"GGHQ2_FontNumHeight", 16},
+                                                       {"GGHQ2_Space1", 6},
+                                                       {"GGHQ2_Space2", 4},
+                                                       {"GGHQ3_FontNameHeight", 18},
+                                                       {"GGHQ3_Space1", 6},
+                                                       {"GGHQ3_Space2", 4},
+                                                       {"GGHQ1_FontPriceHeight", 30},
+                                                       {"GGHQ1_FontUpDownHeight", 16},
+                                                       {"GGHQ1_Space", 6},
+                                                       {"GGHQ22_ImgWidth", 64},
+                                                       {"GGHQ22_FontNameHeight", 18},
+                                                       {"GGHQ22_FontUpDownHeight", 16},
+                                                       {"GGHQ22_SpaceIndustry", 6},
+                                                       {"GGHQ1_WidthMax", 320},
+                                                       {"GGHQ1_FontPrice", 26},
+                                                       {"GGHQ1_FontUpDown", 12},
+                                                       {"GGHQ2_FontName", 13},
+                                                       {"GGHQ2_FontNum", 12},
+                                                       {"GGHQ3_FontName", 13},
+                                                       {"GGHQ3_FontNum", 12},
+                                                       {"GGHQ22_FontName", 13},
+                                                       {"GGHQ22_FontUpDown", 12}};
         for (const auto& [key, value] : sizes) SetSize(QLatin1String(key), value);
         const int ids[] = {9, 10, 36, 35, 15, 16, 53, 54, 20, 19, 18, 17, 1006, 1007, 110, 85, 37, 52, 38, 39};
-        const char* names[] = {"成交量", "成交额", "换手率", "量比", "振幅", "均价", "涨停价", "跌停价", "外盘", "内盘",
-                               "委比", "市盈(动)", "市盈(静)", "市盈TTM", "市净率", "每股净资产", "流通股", "总股本",
-                               "流通值", "总市值"};
+        const char* names[] = {"成交量", "成交额",     "换手率", "量比",   "振幅",     "均价",     "涨停价",
+                               "跌停价", "外盘",       "内盘",   "委比",   "市盈(动)", "市盈(静)", "市盈TTM",
+                               "市净率", "每股净资产", "流通股", "总股本", "流通值",   "总市值"};
         const std::pair<int, int> header[] = {{0, 6}, {1, 12}, {2, 14}, {3, 3}, {4, 2}, {5, 4}, {6, 5}};
         for (const auto& [pos, id] : header) fields << Field(pos, QStringLiteral("头"), id);
         for (int pos = 7; pos <= 39; ++pos) {
@@ -137,8 +157,8 @@ void BM_BaseInfoFill_First(benchmark::State& state) {
     QImage image(320, 600, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         state.PauseTiming();
-        auto panel = std::make_unique<EKivBaseInfoView>(QRect(0, 0, 320, 600), &core, QStringLiteral("600000"), 1, 3,
-                                                        7, nullptr);
+        auto panel = std::make_unique<EKivBaseInfoView>(QRect(0, 0, 320, 600), &core, QStringLiteral("600000"), 1, 3, 7,
+                                                        nullptr);
         state.ResumeTiming();
         panel->showBase(Quote(0), QStringLiteral("AGG"));
         Paint(*panel, image);

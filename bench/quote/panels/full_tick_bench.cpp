@@ -67,8 +67,8 @@ void BM_FullTickAnswer(benchmark::State& state) {
     QWidget* view = window.view();
     view->resize(320, 800);
     window.SetWindowFrame(QRect(0, 0, 320, 800));
-    window.InitWithGGInfos({QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}, {"ZQNAME", "浦发银行"},
-                                        {"XSFLAG", 2}, {"CLOSEP", 10.0}}});
+    window.InitWithGGInfos(
+        {QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}, {"ZQNAME", "浦发银行"}, {"XSFLAG", 2}, {"CLOSEP", 10.0}}});
     const QVariantMap answer{{"ERR_CODE", 0}, {"KEY_DATA", Answer()}};
     QImage image(320, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -71,7 +71,8 @@ public:
 int clockOf(int i) { return i < 120 ? 570 + i : 780 + (i - 120); }
 
 void quoteBlock(Bytes& b, bool floatVolume) {
-    b.zeros(44).put<std::int8_t>(2).put<std::int8_t>(0).zeros(10).put<std::uint32_t>(20240517).put<std::uint32_t>(145000);
+    b.zeros(44).put<std::int8_t>(2).put<std::int8_t>(0).zeros(10).put<std::uint32_t>(20240517).put<std::uint32_t>(
+        145000);
     b.put(10.0f).put(10.1f).put(10.6f).put(9.8f).put(10.3f).put(0.0f);
     if (floatVolume) {
         b.put(1.2e6f);
@@ -88,8 +89,11 @@ QByteArray dayAnswer(int n) {
     b.put<std::int16_t>(1).zeros(26).put<std::uint8_t>(1).zeros(4).put<std::int16_t>(static_cast<std::int16_t>(n));
     for (int i = 0; i < n; ++i) {
         const float price = 10.0f + 0.3f * std::sin(static_cast<float>(i) / 30);
-        b.put<std::int16_t>(static_cast<std::int16_t>(clockOf(i % 240) + 1)).put(price).put(price - 0.01f)
-            .put<std::uint32_t>(static_cast<std::uint32_t>(2000 + (i * 37) % 900)).put(0.0f);
+        b.put<std::int16_t>(static_cast<std::int16_t>(clockOf(i % 240) + 1))
+            .put(price)
+            .put(price - 0.01f)
+            .put<std::uint32_t>(static_cast<std::uint32_t>(2000 + (i * 37) % 900))
+            .put(0.0f);
     }
     quoteBlock(b, true);
     return b.out;
@@ -103,7 +107,9 @@ QByteArray fiveDayAnswer(int n) {
     b.put<std::int16_t>(5).put<std::uint8_t>(1).put<std::int16_t>(240).put<std::int16_t>(static_cast<std::int16_t>(n));
     for (int i = 0; i < n; ++i) {
         const float price = 10.0f + 0.3f * std::sin(static_cast<float>(i) / 30);
-        b.put<std::int16_t>(static_cast<std::int16_t>(clockOf(i % 240))).put(price).put(price - 0.01f)
+        b.put<std::int16_t>(static_cast<std::int16_t>(clockOf(i % 240)))
+            .put(price)
+            .put(price - 0.01f)
             .put<std::int32_t>(2000 + (i * 37) % 900);
     }
     quoteBlock(b, false);
@@ -144,7 +150,8 @@ void BM_ZstHostRefresh(benchmark::State& state) {
     // What the chart held and how often it recalculated: the same work as
     // the floor's.
     state.counters["minutes"] = static_cast<double>(rig.chart()->model().m_MinuteData.size());
-    state.counters["calcs"] = benchmark::Counter(rig.chart()->model().calcRuns() - runs, benchmark::Counter::kAvgIterations);
+    state.counters["calcs"] =
+        benchmark::Counter(rig.chart()->model().calcRuns() - runs, benchmark::Counter::kAvgIterations);
 }
 
 void BM_ZstChartFloor(benchmark::State& state) {
@@ -168,7 +175,8 @@ void BM_ZstChartFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(shown);
     }
     state.counters["minutes"] = static_cast<double>(rig.chart()->model().m_MinuteData.size());
-    state.counters["calcs"] = benchmark::Counter(rig.chart()->model().calcRuns() - runs, benchmark::Counter::kAvgIterations);
+    state.counters["calcs"] =
+        benchmark::Counter(rig.chart()->model().calcRuns() - runs, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

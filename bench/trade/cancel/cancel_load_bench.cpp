@@ -30,7 +30,8 @@ std::string Started(ordertest::OrderFormMarketRig& rig) {
     const market::Security* cheapest = nullptr;
     double low = 0;
     for (const market::Security& s : m.Universe().All()) {
-        if (s.m_kind != market::Kind::kStock || s.m_nSetcode != market::kSH || s.m_strCode.rfind("688", 0) == 0) continue;
+        if (s.m_kind != market::Kind::kStock || s.m_nSetcode != market::kSH || s.m_strCode.rfind("688", 0) == 0)
+            continue;
         const double limit = m.Data().QuoteAt(s, m.Clock().Now(), 1).m_fDownLimit;
         if (limit > 0 && (!cheapest || limit < low)) {
             cheapest = &s;
@@ -41,15 +42,16 @@ std::string Started(ordertest::OrderFormMarketRig& rig) {
     const std::string price = market::Decimal(low, cheapest->m_nDecimals);
     for (int i = 0; i < kOrders; ++i) {
         CTcLoopbackResult r;
-        m.Desk()->Call(202, "10001",
-                       [&](WORD id) -> std::string {
-                           if (id == 130) return "0";
-                           if (id == 140) return cheapest->m_strCode;
-                           if (id == 144) return "100";
-                           if (id == 145) return price;
-                           return {};
-                       },
-                       &r);
+        m.Desk()->Call(
+            202, "10001",
+            [&](WORD id) -> std::string {
+                if (id == 130) return "0";
+                if (id == 140) return cheapest->m_strCode;
+                if (id == 144) return "100";
+                if (id == 145) return price;
+                return {};
+            },
+            &r);
         if (r.m_nReturn != 0) return "order refused: " + r.m_strMessage;
     }
     return {};

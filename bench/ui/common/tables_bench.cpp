@@ -29,7 +29,8 @@ public:
             std::filesystem::copy_file(source / file, target, std::filesystem::copy_options::overwrite_existing);
             m_paths.push_back(target.string());
         }
-        kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches, QString::fromStdString(m_caches.string()));
+        kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches,
+                                        QString::fromStdString(m_caches.string()));
         KivUtil::SetSkinCfg({KivColorCfg{"black", "dark", {}, 0}, KivColorCfg{"white", "light", {}, 0}});
         KivUtil::SetSkinScheme(0);
     }
@@ -74,11 +75,14 @@ void BM_TenThousandLookups(benchmark::State& state) {
     const KivColorSet colors;
     const KivSizeSet sizes;
     const std::pair<QString, QString> colorNames[] = {
-        {"SCGrid", "BackColor"}, {"SCGrid", "Up"}, {"ZXGrid", "NameColor"}, {"TradeBar", "TxtColor"},
-        {"Absent", "Up"},        {"SCGrid", "Nothing"},
+        {"SCGrid", "BackColor"},  {"SCGrid", "Up"}, {"ZXGrid", "NameColor"},
+        {"TradeBar", "TxtColor"}, {"Absent", "Up"}, {"SCGrid", "Nothing"},
     };
     const std::pair<QString, QString> sizeNames[] = {
-        {"SCGrid", "Height"}, {"TradeComponent", "FontInput"}, {"ZXGrid", "Font"}, {"Absent", "Height"},
+        {"SCGrid", "Height"},
+        {"TradeComponent", "FontInput"},
+        {"ZXGrid", "Font"},
+        {"Absent", "Height"},
     };
     for (auto _ : state) {
         double sum = 0;

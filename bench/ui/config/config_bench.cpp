@@ -58,12 +58,18 @@ BENCHMARK(BM_SkinSwitch)->Unit(benchmark::kMillisecond);
 std::vector<QByteArray> StartUpFiles() {
     const QString source = QStringLiteral(KIV_SOURCE_DIR "/");
     const char* const files[] = {
-        "src/ui/config/resources/colourInfo.dict", "home/skin/white/color_set.xml",
-        "home/syscfg/posinfo_6p.dict", "home/syscfg/size_set.xml",
-        "home/config/colorset.xml", "home/skin/black/color_set.xml",
-        "home/config/colorset.xml", "home/skin/black/color_set.xml",
-        "src/ui/config/resources/colourInfo.dict", "home/skin/white/color_set.xml",
-        "src/ui/config/resources/colourInfo_black.dict", "home/skin/black/color_set.xml",
+        "src/ui/config/resources/colourInfo.dict",
+        "home/skin/white/color_set.xml",
+        "home/syscfg/posinfo_6p.dict",
+        "home/syscfg/size_set.xml",
+        "home/config/colorset.xml",
+        "home/skin/black/color_set.xml",
+        "home/config/colorset.xml",
+        "home/skin/black/color_set.xml",
+        "src/ui/config/resources/colourInfo.dict",
+        "home/skin/white/color_set.xml",
+        "src/ui/config/resources/colourInfo_black.dict",
+        "home/skin/black/color_set.xml",
     };
     std::vector<QByteArray> contents;
     for (const char* file : files) {
@@ -77,7 +83,8 @@ void BM_ColourStartUpLibxml2Floor(benchmark::State& state) {
     const std::vector<QByteArray> contents = StartUpFiles();
     for (auto _ : state) {
         for (const QByteArray& bytes : contents) {
-            xmlDocPtr doc = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+            xmlDocPtr doc =
+                xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
             benchmark::DoNotOptimize(doc);
             xmlFreeDoc(doc);
         }
@@ -92,7 +99,8 @@ QString Code(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')
 
 void BM_ZQNameCacheUpdatesAndLookups(benchmark::State& state) {
     ZQNameCache cache(QStringLiteral("/nonexistent/zqnamecache.plist"));
-    for (int i = 0; i < kEntries; ++i) cache.UpdateZQInfo(Code(i), static_cast<std::uint32_t>(i % 2), QStringLiteral("名称%1").arg(i));
+    for (int i = 0; i < kEntries; ++i)
+        cache.UpdateZQInfo(Code(i), static_cast<std::uint32_t>(i % 2), QStringLiteral("名称%1").arg(i));
     std::vector<int> picks(kOperations);
     std::mt19937 random(7);
     for (int& pick : picks) pick = static_cast<int>(random() % kEntries);
@@ -110,7 +118,9 @@ BENCHMARK(BM_ZQNameCacheUpdatesAndLookups)->Unit(benchmark::kMillisecond);
 
 void BM_UnorderedMapUpdatesAndLookups(benchmark::State& state) {
     std::unordered_map<std::string, std::string> names;
-    const auto keyOf = [](const QString& code, int setcode) { return code.toStdString() + '/' + std::to_string(setcode); };
+    const auto keyOf = [](const QString& code, int setcode) {
+        return code.toStdString() + '/' + std::to_string(setcode);
+    };
     for (int i = 0; i < kEntries; ++i) names[keyOf(Code(i), i % 2)] = QStringLiteral("名称%1").arg(i).toStdString();
     std::vector<int> picks(kOperations);
     std::mt19937 random(7);

@@ -37,7 +37,8 @@ public:
         const std::filesystem::path file = m_caches / "home/syscfg/UIConfig.xml";
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << layout;
-        kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches, QString::fromStdString(m_caches.string()));
+        kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches,
+                                        QString::fromStdString(m_caches.string()));
     }
     ~LayoutHome() {
         kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches, {});

@@ -48,8 +48,9 @@ void BM_PageAnswerTable(benchmark::State& state) {
     for (auto _ : state) {
         const QString table = KivWebViewHelp::GetWebAnsAsString(answer, 1114);
         nSize = table.size();
-        benchmark::DoNotOptimize(bEscaped ? kiv::web::AnswerScriptBUrlEscaped("onTrade", "f_UrlEncode", "s", 1114, 0, table)
-                                          : kiv::web::AnswerScriptB("onTrade", "f", "s", 1114, 0, table, false));
+        benchmark::DoNotOptimize(bEscaped
+                                     ? kiv::web::AnswerScriptBUrlEscaped("onTrade", "f_UrlEncode", "s", 1114, 0, table)
+                                     : kiv::web::AnswerScriptB("onTrade", "f", "s", 1114, 0, table, false));
     }
     state.SetLabel(bEscaped ? "_UrlEncode" : "plain");
     state.counters["table_chars"] = static_cast<double>(nSize);

@@ -18,8 +18,9 @@ using namespace kiv::mobile;
 
 namespace {
 
-const ServiceClassInfo kBehaviorAnalysisSvcInfo = {"CBehaviorAnalysisSvc", "BehaviorAnalysisSvc", sizeof(CBehaviorAnalysisSvc),
-                                                   1, &CreateDataService<CBehaviorAnalysisSvc>};
+const ServiceClassInfo kBehaviorAnalysisSvcInfo = {"CBehaviorAnalysisSvc", "BehaviorAnalysisSvc",
+                                                   sizeof(CBehaviorAnalysisSvc), 1,
+                                                   &CreateDataService<CBehaviorAnalysisSvc>};
 
 constexpr unsigned kDefaultUpGapSeconds = 480;
 
@@ -166,8 +167,8 @@ void CBehaviorAnalysisSvc::AddPCClientOperInfo(const char* pszText) {
     const TClibStr operParam = record.MemberText("OperParam");
     const TClibStr staticInfo = record.MemberText("StaticInfo");
     if (IsCmdOrInit(operType.Str())) {
-        AddClientOperInfo(funcType.Str(), pageID.Str(), pageName.Str(), funcID.Str(), operType.Str(),
-                          operParam.Str(), 0, staticInfo.Str(), 1);
+        AddClientOperInfo(funcType.Str(), pageID.Str(), pageName.Str(), funcID.Str(), operType.Str(), operParam.Str(),
+                          0, staticInfo.Str(), 1);
         return;
     }
     if (std::strcmp(funcType.Str(), "Login") == 0) {
@@ -206,8 +207,7 @@ void CBehaviorAnalysisSvc::OnAnswer(kiv::taapi::IJob* pJob, const char*, const c
     if (std::strcmp(Safe(pszName), "UBA:client_op_info") == 0) OnSyncAnswer(pJob, pBody, nBodyLength);
 }
 
-bool CBehaviorAnalysisSvc::OnError(kiv::taapi::IJob* pJob, const char*, const char*, int, const char*,
-                                   std::int64_t) {
+bool CBehaviorAnalysisSvc::OnError(kiv::taapi::IJob* pJob, const char*, const char*, int, const char*, std::int64_t) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_mapInFlight.erase(pJob);
     return true;

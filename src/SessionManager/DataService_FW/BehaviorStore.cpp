@@ -117,8 +117,8 @@ int CBehaviorAnalysisSvc::TakeIndex() {
 void CBehaviorAnalysisSvc::OpenStore() {
     const std::string path = std::string(Safe(m_pIAppCore->GetTmpPath())) + "CacheData2.db";
     std::string utf8(path.size() * 3 + 1, '\0');
-    const int nUtf8 = clibGbkToUtf8(path.data(), static_cast<int>(path.size()), utf8.data(),
-                                    static_cast<int>(utf8.size()));
+    const int nUtf8 =
+        clibGbkToUtf8(path.data(), static_cast<int>(path.size()), utf8.data(), static_cast<int>(utf8.size()));
     utf8.resize(nUtf8 > 0 ? static_cast<std::size_t>(nUtf8) : 0);
     try {
         // Read-write, create, full mutex.

@@ -22,8 +22,7 @@ std::tm LocalOf(std::int64_t tSeconds) {
 BehaviorTimeText BehaviorTimeText::Of(std::int64_t tSeconds) {
     const std::tm tmLocal = LocalOf(tSeconds);
     char szDate[32], szTime[32];
-    std::snprintf(szDate, sizeof szDate, "%04d-%02d-%02d", tmLocal.tm_year + 1900, tmLocal.tm_mon + 1,
-                  tmLocal.tm_mday);
+    std::snprintf(szDate, sizeof szDate, "%04d-%02d-%02d", tmLocal.tm_year + 1900, tmLocal.tm_mon + 1, tmLocal.tm_mday);
     std::snprintf(szTime, sizeof szTime, "%02d:%02d:%02d", tmLocal.tm_hour, tmLocal.tm_min, tmLocal.tm_sec);
     return {std::string(szDate) + " " + szTime, szDate, szTime};
 }

@@ -58,7 +58,8 @@ std::string BehaviorDeviceID(const std::string& machineInfo) {
 
 bool BehaviorAnswerAccepted(const char* pBody, int nLength) {
     char szAnswer[kAnswerBuffer] = {};
-    if (pBody && nLength > 0) std::memcpy(szAnswer, pBody, static_cast<std::size_t>(std::min(nLength, kAnswerBuffer - 1)));
+    if (pBody && nLength > 0)
+        std::memcpy(szAnswer, pBody, static_cast<std::size_t>(std::min(nLength, kAnswerBuffer - 1)));
     CJsonRef answer(JsonParseText(szAnswer, 936, 936));
     if (answer.Type() != JT_ARRAY) return false;
     CJsonRef cell = answer.At(0).At(0);
@@ -67,9 +68,7 @@ bool BehaviorAnswerAccepted(const char* pBody, int nLength) {
 
 std::string CBehaviorAnalysisSvc::ClientName() { return m_pIMBClient ? Safe(m_pIMBClient->GetName()) : ""; }
 
-std::string CBehaviorAnalysisSvc::AccountOrName() {
-    return m_strAccount.empty() ? ClientName() : m_strAccount;
-}
+std::string CBehaviorAnalysisSvc::AccountOrName() { return m_strAccount.empty() ? ClientName() : m_strAccount; }
 
 void CBehaviorAnalysisSvc::WriteCacheInt(const char* pszKey, int nValue) {
     if (m_pCacheCfg) m_pCacheCfg->SetInt("Public", pszKey, nValue, -1, true);
@@ -213,8 +212,7 @@ void CBehaviorAnalysisSvc::StopUploads() {
     Clear();
 }
 
-std::string CBehaviorAnalysisSvc::LoginRecordText(const char* pszPageID, const char* pszFuncID,
-                                                  const char* pszParam) {
+std::string CBehaviorAnalysisSvc::LoginRecordText(const char* pszPageID, const char* pszFuncID, const char* pszParam) {
     const std::string machine = MachineInfo(m_pIAppCore);
     const BehaviorTimeText now = BehaviorTimeText::Of(BehaviorNow());
     CJsonRef info(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));

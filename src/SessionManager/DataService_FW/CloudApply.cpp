@@ -102,7 +102,8 @@ struct CCloudSyncTask::Row {
 };
 
 std::string CCloudSyncTask::WriteLocal(const std::string& strPath, const std::string& bytes) {
-    if (!WriteFileReplacing(strPath.c_str(), bytes.data(), bytes.size())) FWLOG(XLOG_WARN, "写文件失败(%s)", strPath.c_str());
+    if (!WriteFileReplacing(strPath.c_str(), bytes.data(), bytes.size()))
+        FWLOG(XLOG_WARN, "写文件失败(%s)", strPath.c_str());
     char szMD5[33] = {};
     MD5HexOfBuffer(bytes.data(), static_cast<int>(bytes.size()), szMD5);
     return szMD5;
@@ -154,8 +155,7 @@ int CCloudSyncTask::OnDetailAnswer(const char* pszName, const char* pBody, int n
     return 0;
 }
 
-bool CCloudSyncTask::ApplyRow(CIXAnswer& answer, int nFroceDownAll, bool bFirstRun,
-                              std::set<std::string>& seenKeys) {
+bool CCloudSyncTask::ApplyRow(CIXAnswer& answer, int nFroceDownAll, bool bFirstRun, std::set<std::string>& seenKeys) {
     Row row;
     row.nDataType = static_cast<int>(std::atol(answer.Value("DataType", 128).c_str()));
     const std::string contentText = answer.Value("Content", 32768);
@@ -206,7 +206,8 @@ bool CCloudSyncTask::ApplyRow(CIXAnswer& answer, int nFroceDownAll, bool bFirstR
     row.payload = row.content.Member("Data").Text();
     m_jsonFileRefs.Reset(JsonVariantClone(row.content.Member("Files").Get()));
     const std::string changeTime = row.content.MemberText("LastChangeTime").Str();
-    row.tCloud = static_cast<std::int64_t>(clibDateTimeStrToTime(changeTime.empty() ? cloudDate.c_str() : changeTime.c_str()));
+    row.tCloud =
+        static_cast<std::int64_t>(clibDateTimeStrToTime(changeTime.empty() ? cloudDate.c_str() : changeTime.c_str()));
     row.tLocal = std::atoll(StatusText("LastChangeTime", 32).c_str());
     row.localVersion = StatusText("serverver", 32);
     row.nChange = StatusInt("Change");
@@ -272,8 +273,8 @@ bool CCloudSyncTask::ApplyFile(const Row& row, std::string& strMD5) {
             ReplaceAll(cloudText, "\\r\\n\\r\\n", "\\r\\n");
             bNeedUpload = !local.empty() && local != cloudText;
             if (bNeedUpload)
-                FWLOG(XLOG_INFO, "合并下载,上传一次(Change=%d,Sync=%d,FirstRun=%d,FroceDownAll=%d)", row.nChange, row.nSync,
-                      row.bFirstRun ? 1 : 0, row.nFroceDownAll);
+                FWLOG(XLOG_INFO, "合并下载,上传一次(Change=%d,Sync=%d,FirstRun=%d,FroceDownAll=%d)", row.nChange,
+                      row.nSync, row.bFirstRun ? 1 : 0, row.nFroceDownAll);
             result = local;
             MergeLines(cloudText, result);
         } else {
@@ -332,8 +333,8 @@ bool CCloudSyncTask::ApplyGroupList(const Row& row, std::string& strMD5) {
     }
     bool bNeedUpload = cloud != local;
     if (bNeedUpload)
-        FWLOG(XLOG_INFO, "分组数据合并,则上传一次(Change=%d,Sync=%d,FirstRun=%d,FroceDownAll=%d)", row.nChange, row.nSync,
-              row.bFirstRun ? 1 : 0, row.nFroceDownAll);
+        FWLOG(XLOG_INFO, "分组数据合并,则上传一次(Change=%d,Sync=%d,FirstRun=%d,FroceDownAll=%d)", row.nChange,
+              row.nSync, row.bFirstRun ? 1 : 0, row.nFroceDownAll);
     // Records are appended whole: a cut-off last record of the local file
     // would shift every one after it.
     std::string merged = local.substr(0, static_cast<std::size_t>(BlockRecordCount(local)) * kBlockRecordSize);
@@ -361,7 +362,8 @@ bool CCloudSyncTask::ApplyIndicator(const Row& row, CJsonRef& message) {
         title = title.substr(0, nUnderscore);
     }
     message.SetMember("nSet", JsonVariantCreateString(set.c_str()));
-    message.SetMember("Data", JsonVariantCreateString((row.nStorageType == 4 ? Unpacked(row.payload) : row.payload).c_str()));
+    message.SetMember("Data",
+                      JsonVariantCreateString((row.nStorageType == 4 ? Unpacked(row.payload) : row.payload).c_str()));
     message.SetMember("Title", JsonVariantCreateString(title.c_str()));
     FWLOG(XLOG_INFO, "更新指标数据(Title=%s)", row.title.c_str());
     return false;

@@ -105,9 +105,9 @@ int CCloudSyncTask::Upload() {
     kiv::taapi::IJob* pJob =
         pSession->CreateJob("CTAJob_TFSUpLoadEx", static_cast<std::int64_t>(m_nTaskID), kRequestJobType);
     if (!pJob) return 1;
-    const std::string reference =
-        "CloudSource|" + std::string(m_pIMBClient->GetUserID() ? m_pIMBClient->GetUserID() : "") + "|" +
-        FileTitle(path) + "." + FileExt(path);
+    const std::string reference = "CloudSource|" +
+                                  std::string(m_pIMBClient->GetUserID() ? m_pIMBClient->GetUserID() : "") + "|" +
+                                  FileTitle(path) + "." + FileExt(path);
     CJsonRef stored(JsonVariantCreateString(reference.c_str()));
     JsonVariantSetAt(m_jsonFileRefs.Get(), m_nFileIndex, stored.Get());
     pJob->Set("TFSParam", reference.c_str(), path.c_str(), 0);
@@ -155,8 +155,9 @@ int CCloudSyncTask::UploadData() {
         content = m_jsonDataInfo.Member("Content");
     }
     content.SetMember("Files", JsonVariantClone(m_jsonFileRefs.Get()));
-    content.SetMember("LastChangeTime", JsonVariantCreateString(
-                                            LocalTimeText(std::atoll(StatusText("LastChangeTime", 32).c_str())).c_str()));
+    content.SetMember(
+        "LastChangeTime",
+        JsonVariantCreateString(LocalTimeText(std::atoll(StatusText("LastChangeTime", 32).c_str())).c_str()));
     const std::string contentText = content.Text();
     if (!request.SetItemValue("Content", contentText.c_str())) {
         m_pDataSvc->SetOpt("PutSyncDataKey", GetInfoText("Title").c_str(), m_nDataType, m_strDataID.c_str());
@@ -296,7 +297,8 @@ int CCloudSyncTask::OnDeleteAnswer(const char* pszName, const char* pBody, int n
     POSITION pos = JsonVariantGetFirstPos(status.Get());
     while (pos) {
         CJsonRef entry(JsonVariantGetNext(status.Get(), &pos));
-        if (key != JsonVariantGetName(entry.Get())) kept.SetMember(JsonVariantGetName(entry.Get()), JsonVariantClone(entry.Get()));
+        if (key != JsonVariantGetName(entry.Get()))
+            kept.SetMember(JsonVariantGetName(entry.Get()), JsonVariantClone(entry.Get()));
     }
     m_pDataSvc->ReplaceStatus(kept);
     return 0;

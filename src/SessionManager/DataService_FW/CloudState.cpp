@@ -42,8 +42,8 @@ void CCloudSvc::RecordState(const char* pszName, int nChange, int nSync, const c
         FWLOG(XLOG_INFO, "刚下载完成,忽略修改消息(GroupName= %s)", Safe(pszName));
         return;
     }
-    FWLOG(XLOG_INFO, "设置同步状态,(strKey=%s,GroupName= %s,Change=%d,Sync=%d,FileName=%s)", key.c_str(),
-          Safe(pszName), nChange, nSync, pszFile);
+    FWLOG(XLOG_INFO, "设置同步状态,(strKey=%s,GroupName= %s,Change=%d,Sync=%d,FileName=%s)", key.c_str(), Safe(pszName),
+          nChange, nSync, pszFile);
     std::string section = "PriChange/Status/" + key;
     if (nChange == 0 && nSync == 1) {
         CAutoLock lock(&m_lock);

@@ -18,8 +18,7 @@ namespace {
 
 bool Is(const char* pszKey, const char* pszName) { return std::strcmp(Safe(pszKey), pszName) == 0; }
 
-const ServiceClassInfo kCloudSvcInfo = {"CCloudSvc", "CloudSvc", sizeof(CCloudSvc), 1,
-                                        &CreateDataService<CCloudSvc>};
+const ServiceClassInfo kCloudSvcInfo = {"CCloudSvc", "CloudSvc", sizeof(CCloudSvc), 1, &CreateDataService<CCloudSvc>};
 
 constexpr int kAutoSyncSeconds = 2;
 
@@ -42,8 +41,8 @@ CCloudSvc::CCloudSvc(IMBClient* pClient, IAppCore* pCore) : CRunDataService(pCli
     char szAutoSync[32] = {};
     IDataService* pCfgService = m_pIAppCore ? m_pIAppCore->GetDataService(nullptr, "CfgService") : nullptr;
     if (pCfgService)
-        pCfgService->GetOpt("GetUserCfg", "Public", "AutoSyncPriData", nSystemAutoSync == 1 ? "1" : "0",
-                            szAutoSync, static_cast<int>(sizeof szAutoSync), "syscfg.json");
+        pCfgService->GetOpt("GetUserCfg", "Public", "AutoSyncPriData", nSystemAutoSync == 1 ? "1" : "0", szAutoSync,
+                            static_cast<int>(sizeof szAutoSync), "syscfg.json");
     m_bAutoSyncPriData = std::atoi(szAutoSync) == 1;
     m_bLocalChange = m_pILocalCfgInfo && m_pILocalCfgInfo->GetInt("PriChange", "Change", -1, false) != 0;
     if (m_bAutoSyncPriData && m_pIAppCore) {
@@ -96,8 +95,8 @@ int CCloudSvc::SetOptV(const char* pszKey, va_list args) {
         int nSync = va_arg(args, int);
         const char* pszFileName = va_arg(args, const char*);
         if (Is(pszKey, "SetPriInfoPC"))
-            FWLOG(XLOG_INFO, "设置同步状态PC,(GroupName= %s,Change=%d,Sync=%d,FileName=%s)", Safe(pszName),
-                  nChange, nSync, Safe(pszFileName));
+            FWLOG(XLOG_INFO, "设置同步状态PC,(GroupName= %s,Change=%d,Sync=%d,FileName=%s)", Safe(pszName), nChange,
+                  nSync, Safe(pszFileName));
         SetPriInfo(pszName, nChange, nSync, pszFileName);
         return 0;
     }

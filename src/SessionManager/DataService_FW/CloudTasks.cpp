@@ -169,8 +169,8 @@ void CCloudSvc::EndTask(std::uint64_t nTaskID, const std::string& strFailure) {
     RunNextTask();
 }
 
-void CCloudSvc::OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, const char* pszName,
-                             const char* pData, int nLength, int nErrorType, const char* pszErrorText) {
+void CCloudSvc::OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, const char* pszName, const char* pData,
+                             int nLength, int nErrorType, const char* pszErrorText) {
     CCloudSyncTask* pTask = nullptr;
     {
         CAutoLock lock(&m_lock);
@@ -179,8 +179,8 @@ void CCloudSvc::OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, co
               static_cast<int>(m_mapTask.size()));
         auto found = m_mapTask.find(nTaskID);
         if (found == m_mapTask.end()) {
-            FWLOG(XLOG_WARN, "功能未找到(dwData=%d,FuncName=%s,ClsName=%s)", static_cast<int>(nTaskID),
-                  Safe(pszName), Safe(pszClassName));
+            FWLOG(XLOG_WARN, "功能未找到(dwData=%d,FuncName=%s,ClsName=%s)", static_cast<int>(nTaskID), Safe(pszName),
+                  Safe(pszClassName));
             m_bOnTimeBatchCmp = true;
             m_bRunning = false;
         } else {
@@ -197,8 +197,7 @@ void CCloudSvc::OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, co
     if (nErrorType != 0) {
         PostLocalAnswer(empty.Get(), nullptr, "0", nErrorType, Safe(pszErrorText), false);
         if (pTask->GetTaskType() == CCloudSyncTask::TASK_DOWN_ALL) InitialDownloadFailed();
-        if (pTask->GetTaskType() == CCloudSyncTask::TASK_UPLOAD && !pTask->GetDataKey().empty() &&
-            m_bAutoSyncPriData) {
+        if (pTask->GetTaskType() == CCloudSyncTask::TASK_UPLOAD && !pTask->GetDataKey().empty() && m_bAutoSyncPriData) {
             MarkSyncFailed(pTask->GetDataKey(), pTask->GetInfoText("FileName"));
             int nFails = m_pILocalCfgInfo
                              ? m_pILocalCfgInfo->GetInt(pTask->GetStatusSection().c_str(), "SyncFailTimes", -1, false)

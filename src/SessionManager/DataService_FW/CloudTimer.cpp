@@ -40,7 +40,8 @@ void CCloudSvc::OnTimer(DWORD dwTimerID) {
             DownAllData(true, 0, nullptr);
         }
         if (m_nInitSyncTimes == kInitSyncRetries) {
-            FWLOG(XLOG_INFO, "如果重试3次还未完成,则放弃初次同步(Times = %d)", static_cast<int>(m_nInitSyncTimes.load()));
+            FWLOG(XLOG_INFO, "如果重试3次还未完成,则放弃初次同步(Times = %d)",
+                  static_cast<int>(m_nInitSyncTimes.load()));
             m_bLoginSyncCmp = true;
         }
         return;

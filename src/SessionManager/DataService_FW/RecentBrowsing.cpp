@@ -73,8 +73,8 @@ int CBehaviorAnalysisSvc::SetRecentBrowsing(const char* pszText, int nLength) {
     RecentState& state = Recent();
     std::lock_guard<std::mutex> lock(state.lock);
     if (strcasecmp(szMD5, state.md5.c_str()) == 0) return 0;
-    const std::string baseline = std::string(Safe(m_pIAppCore ? m_pIAppCore->GetTmpPath() : "")) +
-                                 "RecentBrowsingLast.dat";
+    const std::string baseline =
+        std::string(Safe(m_pIAppCore ? m_pIAppCore->GetTmpPath() : "")) + "RecentBrowsingLast.dat";
     const std::int64_t tNow = BehaviorNow();
     if (!state.loaded && m_pCacheCfg) {
         state.loaded = true;
@@ -89,9 +89,8 @@ int CBehaviorAnalysisSvc::SetRecentBrowsing(const char* pszText, int nLength) {
     }
     CJsonRef items(JsonParseBuffer(pszText, nLength, 936, 936));
     if (!items.Get() || items.Type() == JT_NULL) return 1;
-    const std::string deviceID = BehaviorDeviceID(m_pIAppCore && m_pIAppCore->GetAppInfo()
-                                                      ? Safe(m_pIAppCore->GetAppInfo()->GetMachineInfo())
-                                                      : "");
+    const std::string deviceID = BehaviorDeviceID(
+        m_pIAppCore && m_pIAppCore->GetAppInfo() ? Safe(m_pIAppCore->GetAppInfo()->GetMachineInfo()) : "");
     const std::string date = BehaviorWithout(BehaviorTimeText::Of(tNow).date, '-');
     CJsonRef batch(JsonVariantCreateChild(nullptr, nullptr, JT_ARRAY));
     for (int i = 0; i < items.Count(); ++i) {
@@ -108,8 +107,7 @@ int CBehaviorAnalysisSvc::SetRecentBrowsing(const char* pszText, int nLength) {
         record.SetMember("kivid", JsonVariantCreateString(ClientName().c_str()));
         record.SetMember("account", JsonVariantCreateString(AccountOrName().c_str()));
         record.SetMember("op_date", JsonVariantCreateString(date.c_str()));
-        record.SetMember("op_time",
-                         JsonVariantCreateString((BehaviorWithout(item.At(3).Text(), ':') + "00").c_str()));
+        record.SetMember("op_time", JsonVariantCreateString((BehaviorWithout(item.At(3).Text(), ':') + "00").c_str()));
         record.SetMember("static_info", JsonVariantCreateString(""));
         record.SetMember("page_id", JsonVariantCreateString("HQGG"));
         record.SetMember("func_id", JsonVariantCreateString("HQGG"));

@@ -152,8 +152,7 @@ std::string CSelfStockDS::RemovedLines(const char* pszGroup) {
     if (!m_pILocalCfgInfo) return std::string();
     const std::string section = "PriChange/Status/" + MakeSyncKey(pszGroup);
     std::vector<char> buffer(kRemovedRoom, '\0');
-    m_pILocalCfgInfo->GetString(section.c_str(), "Removed", buffer.data(), static_cast<int>(buffer.size()), -1,
-                                false);
+    m_pILocalCfgInfo->GetString(section.c_str(), "Removed", buffer.data(), static_cast<int>(buffer.size()), -1, false);
     return buffer.data();
 }
 

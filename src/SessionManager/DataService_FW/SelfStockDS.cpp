@@ -21,8 +21,7 @@ const ServiceClassInfo kSelfStockDSInfo = {"CSelfStockDS", "SelfStockDS", sizeof
 const ServiceClassInfo* CSelfStockDS::ClassInfo() { return &kSelfStockDSInfo; }
 const ServiceClassInfo* CSelfStockDS::GetClassInfo() { return &kSelfStockDSInfo; }
 
-CSelfStockDS::CSelfStockDS(IMBClient* pClient, IAppCore* pCore)
-    : CRunDataService(pClient, pCore, "SelfStockDS") {
+CSelfStockDS::CSelfStockDS(IMBClient* pClient, IAppCore* pCore) : CRunDataService(pClient, pCore, "SelfStockDS") {
     InitCriticalSection(TRUE, &m_lockOption);
     const char* pszTmp = m_pIAppCore ? m_pIAppCore->GetTmpPath() : "";
     if (*Safe(pszTmp)) m_pILocalCfgInfo = m_pIAppCore->OpenCfg("datacache.json", CfgType_Json, pszTmp, false);

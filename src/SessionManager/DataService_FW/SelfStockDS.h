@@ -174,9 +174,9 @@ public:
 
     // How a downloaded list meets the local one.
     enum class DownMerge {
-        kOverwrite,  // the server's list replaces the local one
-        kIntoLocal,  // MergeList: the server's lines added to the local list
-        kOntoServer, // MergeOntoServerList: the local additions over the server's list
+        kOverwrite,   // the server's list replaces the local one
+        kIntoLocal,   // MergeList: the server's lines added to the local list
+        kOntoServer,  // MergeOntoServerList: the local additions over the server's list
     };
     // Under the base lock, so that no edit of the user falls between the
     // read and the write: reads the local list, merges the server's as
@@ -303,7 +303,7 @@ private:
 
     Settings m_settings;
     std::vector<std::unique_ptr<CSelfStockSyncTask>> m_arSyncTask;  // under the base lock
-    std::map<std::string, CSelfStockSyncTask*> m_mapTask;            // by group name
+    std::map<std::string, CSelfStockSyncTask*> m_mapTask;           // by group name
     int m_nCurPost = 0;
     bool m_bMergeChanged = false;
     RunContext m_run;

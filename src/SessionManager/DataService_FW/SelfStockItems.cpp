@@ -31,9 +31,7 @@ ItemArgs ReadItemArgs(va_list args) {
     return {pszKey, pszCode, static_cast<int>(va_arg(args, unsigned))};
 }
 
-bool IsRecentList(const char* pszKey) {
-    return strcasecmp(pszKey, "zjll") == 0 || strcasecmp(pszKey, "hqggzjll") == 0;
-}
+bool IsRecentList(const char* pszKey) { return strcasecmp(pszKey, "zjll") == 0 || strcasecmp(pszKey, "hqggzjll") == 0; }
 
 // Drops whole oldest lines until the list holds at most 500 bytes; the
 // newest line always stays.

@@ -112,7 +112,8 @@ void CSelfStockDS::OnQueryAnswer(const char* pszName, const char* pBody, int nLe
             std::string updateTime = answer.Value("UpdateTime", 63);
             CJsonRef remark(JsonParseText(answer.Value("Remark", 511).c_str(), 936, 936));
             CJsonRef lastChange = remark.Member("LastChangeTime");
-            if (lastChange.Get() && lastChange.Type() != JT_NULL) updateTime = std::string(lastChange.Text()).substr(0, 63);
+            if (lastChange.Get() && lastChange.Type() != JT_NULL)
+                updateTime = std::string(lastChange.Text()).substr(0, 63);
             if (m_pILocalCfgInfo) {
                 std::string section = "PriChange/Status/" + MakeSyncKey(group.c_str());
                 m_pILocalCfgInfo->SetInt(section.c_str(), "Zip", m_run.settings.bZip ? 1 : 0, -1, true);

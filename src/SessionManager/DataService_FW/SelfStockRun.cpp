@@ -62,8 +62,7 @@ void CSelfStockDS::SetUpRun() {
     m_nCurPost = 0;
 }
 
-void CSelfStockDS::AddSyncTask(int nKind, const char* pszFolder, const char* pszFileName,
-                               const char* pszGroup) {
+void CSelfStockDS::AddSyncTask(int nKind, const char* pszFolder, const char* pszFileName, const char* pszGroup) {
     FWLOG(XLOG_INFO, "添加同步任务(FileName=%s,GroupName=%s)", Safe(pszFileName), Safe(pszGroup));
     std::string section = "PriChange/Status/" + MakeSyncKey(pszGroup);
     int nChange = m_pILocalCfgInfo ? m_pILocalCfgInfo->GetInt(section.c_str(), "Change", -1, false) : 0;

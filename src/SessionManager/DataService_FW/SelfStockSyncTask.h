@@ -37,9 +37,9 @@ class CSelfStockSyncTask {
 public:
     // Kinds of file.
     enum : int {
-        KIND_GROUP = 0,     // a watch-list group file ("zxg.blk", "<key>.blk")
-        KIND_GROUPLIST = 1, // "blocknew.cfg"
-        KIND_FORMULA = 2,   // "PriGS.dat", "PriCS.dat"
+        KIND_GROUP = 0,      // a watch-list group file ("zxg.blk", "<key>.blk")
+        KIND_GROUPLIST = 1,  // "blocknew.cfg"
+        KIND_FORMULA = 2,    // "PriGS.dat", "PriCS.dat"
     };
     // Steps of GetZXGFuncName.
     enum Step : int { STEP_QUERY, STEP_DOWN, STEP_UP };
@@ -50,8 +50,8 @@ public:
     // Data of this size or more is packed when the Zip setting is on.
     static constexpr std::size_t kPackFrom = 1024;
 
-    CSelfStockSyncTask(CSelfStockDS* pSelfStockDS, int nKind, const char* pszFolder,
-                       const char* pszFileName, const char* pszGroup);
+    CSelfStockSyncTask(CSelfStockDS* pSelfStockDS, int nKind, const char* pszFolder, const char* pszFileName,
+                       const char* pszGroup);
     ~CSelfStockSyncTask();
     CSelfStockSyncTask(const CSelfStockSyncTask&) = delete;
     CSelfStockSyncTask& operator=(const CSelfStockSyncTask&) = delete;

@@ -112,7 +112,8 @@ void CSelfStockSyncTask::OnDownAnswer(const char* pszName, const char* pBody, in
     const CSelfStockDS::RunContext& run = m_pSelfStockDS->GetRunContext();
     ILocalCfg* pState = m_pSelfStockDS->GetStateCfg();
     if (run.settings.bAutoSyncPriData && pState && pState->GetInt("PriChange/Status/zxg_1", "ExceedMax", -1, false)) {
-        FWLOG(XLOG_INFO, "有历史数据上传未完成,放弃同步,下载(FileName=%s,Data=%s)", m_strFileName.c_str(), body.c_str());
+        FWLOG(XLOG_INFO, "有历史数据上传未完成,放弃同步,下载(FileName=%s,Data=%s)", m_strFileName.c_str(),
+              body.c_str());
         Complete(-1, "有历史数据上传未完成,放弃同步");
         return;
     }
@@ -173,7 +174,8 @@ bool CSelfStockSyncTask::ApplyGroup(const std::string& strGroupName, const std::
                                           : bOntoServer     ? CSelfStockDS::DownMerge::kOntoServer
                                                             : CSelfStockDS::DownMerge::kOverwrite;
     bool bDiffers = false;
-    const std::string written = m_pSelfStockDS->WriteDownloadedList(m_strPath, m_szCurentGroup, server, merge, &bDiffers);
+    const std::string written =
+        m_pSelfStockDS->WriteDownloadedList(m_strPath, m_szCurentGroup, server, merge, &bDiffers);
     if (merge != CSelfStockDS::DownMerge::kOverwrite) {
         FWLOG(XLOG_INFO, "自选股下载合并(GroupName=%s,Mode=%d,Differs=%d)", m_szCurentGroup, static_cast<int>(merge),
               bDiffers ? 1 : 0);
@@ -199,7 +201,8 @@ bool CSelfStockSyncTask::ApplyGroup(const std::string& strGroupName, const std::
 }
 
 bool CSelfStockSyncTask::LocalListChanged() {
-    return (StatusInt("Change") == 1 && StatusInt("Sync") == 0) || !m_pSelfStockDS->RemovedLines(m_szCurentGroup).empty();
+    return (StatusInt("Change") == 1 && StatusInt("Sync") == 0) ||
+           !m_pSelfStockDS->RemovedLines(m_szCurentGroup).empty();
 }
 
 void CSelfStockSyncTask::ApplyPersonalized(const std::string& strRemark, const std::string& strData) {
@@ -282,7 +285,8 @@ void CSelfStockSyncTask::SendUp() {
     if (!run.strAppendParam.empty()) IXVERIFY(request.SetItemValue("AppendParam", run.strAppendParam.c_str()));
     CJsonRef remark(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
     remark.SetMember("FileName", JsonVariantCreateString(m_strFileName.c_str()));
-    remark.SetMember("LastChangeTime", JsonVariantCreateString(TransferTimeText(StatusText("LastChangeTime", 31)).c_str()));
+    remark.SetMember("LastChangeTime",
+                     JsonVariantCreateString(TransferTimeText(StatusText("LastChangeTime", 31)).c_str()));
     IXVERIFY(request.SetItemValue("Remark", remark.Text()));
     const int nChange = StatusInt("Change");
     const bool bVersionEmptied = nChange != 0 && nQSID == 55;

@@ -15,8 +15,8 @@ bool ZipBase64(const std::string& bytes, std::string& text) {
                   static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
         return false;
     std::vector<char> encoded(4 * ((nZipped + 2) / 3) + 1);
-    int nEncoded = clibBase64Encode(zipped.data(), static_cast<int>(nZipped), encoded.data(),
-                                    static_cast<int>(encoded.size()));
+    int nEncoded =
+        clibBase64Encode(zipped.data(), static_cast<int>(nZipped), encoded.data(), static_cast<int>(encoded.size()));
     if (nEncoded <= 0) return false;
     text.assign(encoded.data(), static_cast<std::size_t>(nEncoded));
     return true;
@@ -40,8 +40,8 @@ bool UnzipBase64(const std::string& text, std::size_t nRoom, std::size_t nLimit,
 bool DecodeDownload(int nKind, long nIFZip, const std::string& data, std::size_t nLimit, std::string& bytes,
                     bool* pbPacked) {
     constexpr std::size_t kDataRoom = 65536;
-    const bool bPacked = nIFZip == 1 || nKind != 0 ||
-                         (data.size() >= 16 && data.substr(0, 15).find("\r\n") == std::string::npos);
+    const bool bPacked =
+        nIFZip == 1 || nKind != 0 || (data.size() >= 16 && data.substr(0, 15).find("\r\n") == std::string::npos);
     if (pbPacked) *pbPacked = bPacked;
     if (!bPacked) {
         bytes = data;

@@ -203,11 +203,10 @@ void CTPMSvc::AbortTPMLogin() {
 void CTPMSvc::ApplySSO() {
     ISession* pBack = m_BackstageTP.GetSession();
     if (!pBack) return;
-    const std::vector<char> body =
-        BuildIXRequest("SSO:applysso", {{"LoginType", "10"},
-                                        {"MachineID", GetMachineID()},
-                                        {"VendorID", std::to_string(m_dwVendorId)},
-                                        {"AppID", std::to_string(m_dwAppId)}});
+    const std::vector<char> body = BuildIXRequest("SSO:applysso", {{"LoginType", "10"},
+                                                                   {"MachineID", GetMachineID()},
+                                                                   {"VendorID", std::to_string(m_dwVendorId)},
+                                                                   {"AppID", std::to_string(m_dwAppId)}});
     SendTPMJob(pBack, "CTAJob_InetTQL", "SSO:applysso", &body, 5);
 }
 

@@ -103,7 +103,7 @@ private:
     kiv::mobile::ILocalCfg* m_pCacheCfg = nullptr;
     kiv::mobile::IMBClient* m_pMBClientTPM = nullptr;   // one reference
     kiv::mobile::IMBClient* m_pMBClientPush = nullptr;  // one reference
-    std::string m_strRunParam;  // the JSON text of "RunParam"
+    std::string m_strRunParam;                          // the JSON text of "RunParam"
     CBackstageTP m_BackstageTP;
     std::string m_strSSOToken;
     std::string m_strMACHINEID;

@@ -31,8 +31,7 @@ bool IsSafeUserFileName(const char* pszName) {
     return true;
 }
 
-bool MakeUserFilePath(const char* pszFolder, const char* pszName, const char* pszSuffix,
-                      std::string& strPath) {
+bool MakeUserFilePath(const char* pszFolder, const char* pszName, const char* pszSuffix, std::string& strPath) {
     strPath.clear();
     if (pszFolder && *pszFolder && IsSafeUserFileName(pszName)) {
         std::string path = std::string(pszFolder) + pszName + (pszSuffix ? pszSuffix : "");

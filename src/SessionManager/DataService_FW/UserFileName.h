@@ -21,5 +21,4 @@ bool IsSafeUserFileName(const char* pszName);
 // "<folder><name><suffix>" into strPath when the name passes and that path
 // resolves inside the folder (which ends with its separator). False
 // otherwise, logged at WARN "非法文件名(%s)", strPath empty.
-bool MakeUserFilePath(const char* pszFolder, const char* pszName, const char* pszSuffix,
-                      std::string& strPath);
+bool MakeUserFilePath(const char* pszFolder, const char* pszName, const char* pszSuffix, std::string& strPath);

@@ -33,8 +33,8 @@ bool ReadFileBytes(const std::string& strPath, std::string& bytes) {
 }
 
 std::string MakeZxgLine(const char* pszCode, int nSetcode) {
-    return std::to_string(nSetcode) + (static_cast<unsigned>(nSetcode) >= 2 ? "#" : "") +
-           (pszCode ? pszCode : "") + "\r\n";
+    return std::to_string(nSetcode) + (static_cast<unsigned>(nSetcode) >= 2 ? "#" : "") + (pszCode ? pszCode : "") +
+           "\r\n";
 }
 
 bool ParseZxgLine(std::string_view line, ZxgItem& item) {

@@ -40,8 +40,7 @@ std::string Filtered(std::string_view text, Keep keep, std::set<std::string_view
 
 }  // namespace
 
-std::string MergeOntoServerList(std::string_view server, std::string_view local,
-                                std::string_view removed) {
+std::string MergeOntoServerList(std::string_view server, std::string_view local, std::string_view removed) {
     const std::set<std::string_view> onServer = LineSet(server);
     const std::set<std::string_view> gone = LineSet(removed);
     std::set<std::string_view> seen;

@@ -14,8 +14,7 @@
 // additions, newest first as the file keeps them), then the server's lines
 // in the server's order, except those in the removed set. Every line once,
 // each with CR LF.
-std::string MergeOntoServerList(std::string_view server, std::string_view local,
-                                std::string_view removed);
+std::string MergeOntoServerList(std::string_view server, std::string_view local, std::string_view removed);
 
 // The lines of the text that are not in the other text, in order, each
 // once.

@@ -163,7 +163,8 @@ bool CCacheUserInfo::AskFirstService(const std::string& host, Location* pLocatio
 
 bool CCacheUserInfo::AskSecondService(const std::string& host, const std::string& key, Location* pLocation,
                                       std::string* pAnswer) {
-    const int nStatus = HttpGet(m_pIAppCore->GetRSManager(), host, "/location/ip?ak=" + key + "&ip=" + m_strIp, pAnswer);
+    const int nStatus =
+        HttpGet(m_pIAppCore->GetRSManager(), host, "/location/ip?ak=" + key + "&ip=" + m_strIp, pAnswer);
     CJsonRef root(nStatus == 200 ? JsonParseText(pAnswer->c_str(), 65001, 65001) : nullptr);
     if (root.Type() != JT_OBJECT || root.MemberInt("status") == 2) {
         FWLOG(XLOG_WARN, "获取位置信息异常!");

@@ -34,8 +34,7 @@ std::string Trim(const std::string& text) {
 
 const ServiceClassInfo* CCfgService::ClassInfo() { return &kCfgServiceInfo; }
 
-CCfgService::CCfgService(IMBClient* pClient, IAppCore* pCore)
-    : CRunDataService(pClient, pCore, "CfgService") {}
+CCfgService::CCfgService(IMBClient* pClient, IAppCore* pCore) : CRunDataService(pClient, pCore, "CfgService") {}
 
 const ServiceClassInfo* CCfgService::GetClassInfo() { return &kCfgServiceInfo; }
 
@@ -92,8 +91,8 @@ void CCfgService::SetUserCfg(const char* pszSection, const char* pszKey, const c
     pCfg->SetString(path.c_str(), pszKey, pszValue, -1, true);
 }
 
-void CCfgService::GetUserCfg(const char* pszSection, const char* pszKey, const char* pszDefault,
-                             char* pszBuffer, int nSize, const char* pszFileName) {
+void CCfgService::GetUserCfg(const char* pszSection, const char* pszKey, const char* pszDefault, char* pszBuffer,
+                             int nSize, const char* pszFileName) {
     ILocalCfg* pCfg = OpenUserSetCfg();
     if (!pCfg || !pszBuffer) return;
     std::string path = std::string(Safe(pszFileName)) + "/" + Safe(pszSection);
@@ -138,8 +137,7 @@ ILocalCfg* CCfgService::OpenRequestedCfg(const char* pszKIVID, const char* pszNa
     if (*pszKIVID) {
         IMBClient* thepIMBClient = m_pIAppCore->FindClientByUserID(pszKIVID);
         FWVERIFY(thepIMBClient != nullptr, "thepIMBClient != NULL");
-        return thepIMBClient ? thepIMBClient->OpenUserCfg(pszName, static_cast<DWORD>(nCfgType), false)
-                             : nullptr;
+        return thepIMBClient ? thepIMBClient->OpenUserCfg(pszName, static_cast<DWORD>(nCfgType), false) : nullptr;
     }
     const char* pszFolder = nullptr;
     if (!ResolveHomeType(pszHomeType, &pszFolder)) return nullptr;
@@ -170,8 +168,7 @@ bool CCfgService::ResolveHomeType(const char* pszHomeType, const char** ppszFold
     const char* apszFolders[] = {m_pIAppCore->GetHomePath(),       m_pIAppCore->GetUserPath(),
                                  m_pIAppCore->GetTmpPath(),        m_pIAppCore->GetHQCfgPath(),
                                  m_pIAppCore->GetSystemFilePath(), m_pIAppCore->GetAppPath(),
-                                 m_pIAppCore->GetLogPath(),
-                                 pAppInfo ? pAppInfo->GetUserPath() : nullptr};
+                                 m_pIAppCore->GetLogPath(),        pAppInfo ? pAppInfo->GetUserPath() : nullptr};
     for (const char* pszFolder : apszFolders) {
         if (pszFolder && *pszFolder && std::strcmp(pszFolder, pszHomeType) == 0) {
             *ppszFolder = pszFolder;

@@ -55,14 +55,13 @@ public:
 private:
     // "UserSetCfg.json" of the host's user folder, or null (logged).
     kiv::mobile::ILocalCfg* OpenUserSetCfg();
-    void SetUserCfg(const char* pszSection, const char* pszKey, const char* pszValue,
+    void SetUserCfg(const char* pszSection, const char* pszKey, const char* pszValue, const char* pszFileName);
+    void GetUserCfg(const char* pszSection, const char* pszKey, const char* pszDefault, char* pszBuffer, int nSize,
                     const char* pszFileName);
-    void GetUserCfg(const char* pszSection, const char* pszKey, const char* pszDefault,
-                    char* pszBuffer, int nSize, const char* pszFileName);
     int CfgData(const char* pszRequest, int nLength, char* pszBuffer, int nSize);
     // The file of a "CfgData" request when the service may open it, or null.
-    kiv::mobile::ILocalCfg* OpenRequestedCfg(const char* pszKIVID, const char* pszName,
-                                             int nCfgType, const char* pszHomeType);
+    kiv::mobile::ILocalCfg* OpenRequestedCfg(const char* pszKIVID, const char* pszName, int nCfgType,
+                                             const char* pszHomeType);
     bool IsAllowedCfgName(const char* pszName);
     // The core's folder named by a "CfgHomeType" text (empty: the home
     // folder); false when the text names no folder of the core.

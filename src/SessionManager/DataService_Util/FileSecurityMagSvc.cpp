@@ -12,7 +12,8 @@ using namespace kiv::mobile;
 
 namespace {
 
-const ServiceClassInfo kFileSecurityMagSvcInfo = {"CFileSecurityMagSvc", "FileSecurityMagSvc", sizeof(CFileSecurityMagSvc), 1,
+const ServiceClassInfo kFileSecurityMagSvcInfo = {"CFileSecurityMagSvc", "FileSecurityMagSvc",
+                                                  sizeof(CFileSecurityMagSvc), 1,
                                                   &CreateDataService<CFileSecurityMagSvc>};
 
 }  // namespace

@@ -23,9 +23,9 @@ const ServiceClassInfo kHQRightCtrlInfo = {"CHQRightCtrl", "HQRightCtrl", sizeof
 constexpr int kMessageBlocked = 101;
 constexpr int kErrTypeLocal = 101;
 constexpr int kErrCodeNoRight = 200001;
-constexpr int kCodeChars = 22;        // the code of the one-security requests
-constexpr int kGroupCodeBytes = 23;   // the code of a 4651 request
-constexpr int kGroupBodyBytes = 49;   // 26 + 23: a 4651 body holds its code
+constexpr int kCodeChars = 22;       // the code of the one-security requests
+constexpr int kGroupCodeBytes = 23;  // the code of a 4651 request
+constexpr int kGroupBodyBytes = 49;  // 26 + 23: a 4651 body holds its code
 
 template <std::size_t N>
 void KeepField(char (&field)[N], const char* pszValue) {
@@ -59,8 +59,7 @@ const ServiceClassInfo* CHQRightCtrl::ClassInfo() { return &kHQRightCtrlInfo; }
 
 const ServiceClassInfo* CHQRightCtrl::GetClassInfo() { return &kHQRightCtrlInfo; }
 
-CHQRightCtrl::CHQRightCtrl(IMBClient* pClient, IAppCore* pCore)
-    : CDataServiceBase(pClient, pCore, "HQRightCtrl") {
+CHQRightCtrl::CHQRightCtrl(IMBClient* pClient, IAppCore* pCore) : CDataServiceBase(pClient, pCore, "HQRightCtrl") {
     LoadRules();
     if (m_bHooked && m_pIAppCore) m_pIAppCore->AddSessionHook(this);
     if (m_pIAppCore) m_pLocation = m_pIAppCore->GetDataService(nullptr, "CacheUserInfo");
@@ -146,27 +145,31 @@ bool CHQRightCtrl::ReadRequest(int nReqNo, int nTarget, const char* pBody, int n
     char szKey[64];
     int nMarket = 0;
     switch (nReqNo) {
-    case 4650: case 4653: case 4654: case 4655: case 4670: case 4671:
-        if (nLength < 4 || !TextAt(pBody, nLength, 4, kCodeChars, &pRequest->strCode)) return false;
-        nMarket = Int16At(pBody, 2);
-        break;
-    case 4651:
-        if (nLength < kGroupBodyBytes) return false;
-        if (static_cast<std::uint16_t>(Int16At(pBody, 22)) == 1) {
-            nMarket = static_cast<std::uint16_t>(Int16At(pBody, 24));
-            TextAt(pBody, nLength, 26, kGroupCodeBytes, &pRequest->strCode);
+        case 4650:
+        case 4653:
+        case 4654:
+        case 4655:
+        case 4670:
+        case 4671:
+            if (nLength < 4 || !TextAt(pBody, nLength, 4, kCodeChars, &pRequest->strCode)) return false;
+            nMarket = Int16At(pBody, 2);
+            break;
+        case 4651:
+            if (nLength < kGroupBodyBytes) return false;
+            if (static_cast<std::uint16_t>(Int16At(pBody, 22)) == 1) {
+                nMarket = static_cast<std::uint16_t>(Int16At(pBody, 24));
+                TextAt(pBody, nLength, 26, kGroupCodeBytes, &pRequest->strCode);
+            }
+            break;
+        case 4652: {
+            if (nLength < 4) return false;
+            clibSnprintf(szKey, sizeof szKey, "%d_%d", Int16At(pBody, 2), nTarget);
+            pRequest->strKey = szKey;
+            auto it = m_mapDomain.find(pRequest->strKey);
+            pRequest->pRule = it == m_mapDomain.end() ? nullptr : it->second;
+            return true;
         }
-        break;
-    case 4652: {
-        if (nLength < 4) return false;
-        clibSnprintf(szKey, sizeof szKey, "%d_%d", Int16At(pBody, 2), nTarget);
-        pRequest->strKey = szKey;
-        auto it = m_mapDomain.find(pRequest->strKey);
-        pRequest->pRule = it == m_mapDomain.end() ? nullptr : it->second;
-        return true;
-    }
-    default:
-        return false;
+        default: return false;
     }
     clibSnprintf(szKey, sizeof szKey, "%s_%d", pRequest->strCode.c_str(), nMarket);
     pRequest->strKey = szKey;
@@ -196,8 +199,7 @@ std::string CHQRightCtrl::Judge(int nTarget, const Request& request) {
     char szMessage[256];
     if (bWrongRegion)
         clibSnprintf(szMessage, sizeof szMessage, "%s:%s[%s]", rule.TipInfo, "区域错误", request.strKey.c_str());
-    else
-        clibSnprintf(szMessage, sizeof szMessage, "%s[%s]", rule.TipInfo, request.strKey.c_str());
+    else clibSnprintf(szMessage, sizeof szMessage, "%s[%s]", rule.TipInfo, request.strKey.c_str());
     return szMessage;
 }
 

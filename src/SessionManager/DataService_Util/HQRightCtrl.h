@@ -98,7 +98,7 @@ private:
     // The text that stops the request, or "" when it may pass.
     std::string Judge(int nTarget, const Request& request);
 
-    std::map<std::string, const RightRule*> m_mapDomain;         // refers into m_mapRule
+    std::map<std::string, const RightRule*> m_mapDomain;          // refers into m_mapRule
     std::map<std::string, std::unique_ptr<RightRule>> m_mapRule;  // owns the rules
     std::array<TargetRightEntry, kTargets> m_targets;
     std::mutex m_targetLock;  // the rights and enabled marks of m_targets

@@ -89,8 +89,8 @@ int CMoreLinkSvc::OnRecvAfter(ISession* pSession, SessionEvent* pEvent) {
             ++pLink->m_nAnswers;
             pLink->m_bSendPending = false;
             m_mapLinkOfJob.erase(itLink);
-            FWLOG(XLOG_DEBUG, "CMoreLinkSvc 短链接接受请求个数 Count=%d,pJob=%p", static_cast<int>(m_mapLinkOfJob.size()),
-                  pEvent->pJob);
+            FWLOG(XLOG_DEBUG, "CMoreLinkSvc 短链接接受请求个数 Count=%d,pJob=%p",
+                  static_cast<int>(m_mapLinkOfJob.size()), pEvent->pJob);
         }
     }
     if (pLink) pLink->Release();
@@ -107,7 +107,8 @@ void CMoreLinkSvc::RecordUseTime(SessionEvent* pEvent) {
     const std::int64_t nUseTime = AppClockNowMs() - tSent;
     const char* pszClass = nullptr;
     pEvent->pJob->Get("ObjClsName", &pszClass);
-    FWLOG(XLOG_DEBUG, "CMoreLinkSvc 连接窗口控制个数 m_dwSendPendingNum=%d,pIJob=%p,ObjClsName=%s,WeakNetwork=%d,UseTime=%d",
+    FWLOG(XLOG_DEBUG,
+          "CMoreLinkSvc 连接窗口控制个数 m_dwSendPendingNum=%d,pIJob=%p,ObjClsName=%s,WeakNetwork=%d,UseTime=%d",
           m_dwSendPendingNum, pEvent->pJob, Safe(pszClass), m_bWeakNetwork, static_cast<int>(nUseTime));
     if (nUseTime <= kCountedUseTime || !IsRedirectJob(pEvent->pJob)) return;
     m_useTimes[m_nRing % kUseTimeSlots] = nUseTime;
@@ -115,7 +116,8 @@ void CMoreLinkSvc::RecordUseTime(SessionEvent* pEvent) {
     std::int64_t nSum = 0;
     for (std::int64_t n : m_useTimes) nSum += n;
     const std::int64_t nAverage = nSum / kUseTimeSlots;
-    FWLOG(XLOG_INFO, "CMoreLinkSvc 业务耗时(%d),平均耗时(%d),m_dwAverageUseTime=%d,m_dwOneReqMaxUseTime=%d,bWeakNetwork=%d",
+    FWLOG(XLOG_INFO,
+          "CMoreLinkSvc 业务耗时(%d),平均耗时(%d),m_dwAverageUseTime=%d,m_dwOneReqMaxUseTime=%d,bWeakNetwork=%d",
           static_cast<int>(nUseTime), static_cast<int>(nAverage), m_dwAverageUseTime, m_dwOneReqMaxUseTime,
           m_bWeakNetwork);
     SetWeakNetwork(nAverage > static_cast<std::int64_t>(m_dwAverageUseTime) ||
@@ -136,72 +138,70 @@ void CMoreLinkSvc::SetWeakNetwork(bool bWeak, std::int64_t nAverage) {
 void CMoreLinkSvc::OnLinkEvent(CShortLink* pLink, SessionEvent* pEvent) {
     ISession* pLinkSession = pLink->GetSession();
     switch (pEvent->nEvent) {
-    case E_Connected:
-    case E_ReConnected: {
-        if (pLinkSession) pLinkSession->CommitLoginSuccess();
-        pLink->m_bConnectPending = false;
-        if (kiv::taapi::IJob* pParked = pLink->TakePending()) {
-            FWLOG(XLOG_INFO, "CMoreLinkSvc 发送Pending请求 %p", pParked);
-            if (pLinkSession) pLinkSession->SetOpt("LastExecTime");
-            pParked->Execute();
-            pLink->m_bSendPending = true;
-            pParked->Release();
-        }
-        CAutoLock lock(&m_lock);
-        if (pLink->IsBalance() && pLinkSession) {
-            char szHostID[32] = {};
-            char szClusterID[32] = {};
-            pLinkSession->GetOpt("HostID", szHostID, static_cast<int>(sizeof szHostID));
-            pLinkSession->GetOpt("ClusterID", szClusterID, static_cast<int>(sizeof szClusterID));
-            FWLOG(XLOG_INFO, "CMoreLinkSvc 获取均衡链接的均衡信息(szHostID=%s,ClusterID=%s)", szHostID, szClusterID);
-            m_strHostID = szHostID;
-        }
-        m_dwShortLinkErrorCount = 0;
-        break;
-    }
-    case E_ExitComplete: {
-        CAutoLock lock(&m_lock);
-        FWLOG(XLOG_INFO, "CMoreLinkSvc 链接断开完成(ClusterID=%s,HostID=%s,ShortPoint=%p,SessionPoint=%p)",
-              m_strClusterID.c_str(), m_strHostID.c_str(), pLink, pLinkSession);
-        pLink->m_bConnectPending = false;
-        pLink->m_bSendPending = false;
-        break;
-    }
-    case E_JobComplete:
-        OnShortLinkAnswer(pEvent, pLink);
-        break;
-    case E_DisCon: {
-        ISession* pMain = MainSession();
-        const bool bMainUp = pMain && pMain->IsConnected();
-        if (pMain) pMain->Release();
-        CAutoLock lock(&m_lock);
-        if (bMainUp && ++m_dwShortLinkErrorCount >= kForceOffDrops) {
-            FWLOG(XLOG_WARN, "CMoreLinkSvc 强制切换网络模式(m_dwShortLinkErrorCount =%d,SessionPoint=%p)",
-                  m_dwShortLinkErrorCount, pLinkSession);
-            m_bWeakNetwork = false;
-            for (std::int64_t& n : m_useTimes) n = 0;
-        }
-        if (kiv::taapi::IJob* pParked = pLink->TakePending()) {
-            pParked->Set("ErrInfo", "短链接链接失败");
-            pParked->Set("ErrType", kLinkErrTypeLocal);
-            pParked->Set("ErrCode", kErrCodeLinkFailed);
-            SetEmptyBody(pParked);
-            SessionEvent failed{E_JobComplete, pLinkSession, pParked};
-            OnShortLinkAnswer(&failed, pLink);
-            // No answer event will come for it: forget it before it goes, so
-            // that a job made later at its address is not taken for it.
-            auto itLink = m_mapLinkOfJob.find(pParked);
-            if (itLink != m_mapLinkOfJob.end()) {
-                itLink->second->Release();
-                m_mapLinkOfJob.erase(itLink);
+        case E_Connected:
+        case E_ReConnected: {
+            if (pLinkSession) pLinkSession->CommitLoginSuccess();
+            pLink->m_bConnectPending = false;
+            if (kiv::taapi::IJob* pParked = pLink->TakePending()) {
+                FWLOG(XLOG_INFO, "CMoreLinkSvc 发送Pending请求 %p", pParked);
+                if (pLinkSession) pLinkSession->SetOpt("LastExecTime");
+                pParked->Execute();
+                pLink->m_bSendPending = true;
+                pParked->Release();
             }
-            pParked->Release();
+            CAutoLock lock(&m_lock);
+            if (pLink->IsBalance() && pLinkSession) {
+                char szHostID[32] = {};
+                char szClusterID[32] = {};
+                pLinkSession->GetOpt("HostID", szHostID, static_cast<int>(sizeof szHostID));
+                pLinkSession->GetOpt("ClusterID", szClusterID, static_cast<int>(sizeof szClusterID));
+                FWLOG(XLOG_INFO, "CMoreLinkSvc 获取均衡链接的均衡信息(szHostID=%s,ClusterID=%s)", szHostID,
+                      szClusterID);
+                m_strHostID = szHostID;
+            }
+            m_dwShortLinkErrorCount = 0;
+            break;
         }
-        pLink->m_bFailed = true;
-        break;
-    }
-    default:
-        break;
+        case E_ExitComplete: {
+            CAutoLock lock(&m_lock);
+            FWLOG(XLOG_INFO, "CMoreLinkSvc 链接断开完成(ClusterID=%s,HostID=%s,ShortPoint=%p,SessionPoint=%p)",
+                  m_strClusterID.c_str(), m_strHostID.c_str(), pLink, pLinkSession);
+            pLink->m_bConnectPending = false;
+            pLink->m_bSendPending = false;
+            break;
+        }
+        case E_JobComplete: OnShortLinkAnswer(pEvent, pLink); break;
+        case E_DisCon: {
+            ISession* pMain = MainSession();
+            const bool bMainUp = pMain && pMain->IsConnected();
+            if (pMain) pMain->Release();
+            CAutoLock lock(&m_lock);
+            if (bMainUp && ++m_dwShortLinkErrorCount >= kForceOffDrops) {
+                FWLOG(XLOG_WARN, "CMoreLinkSvc 强制切换网络模式(m_dwShortLinkErrorCount =%d,SessionPoint=%p)",
+                      m_dwShortLinkErrorCount, pLinkSession);
+                m_bWeakNetwork = false;
+                for (std::int64_t& n : m_useTimes) n = 0;
+            }
+            if (kiv::taapi::IJob* pParked = pLink->TakePending()) {
+                pParked->Set("ErrInfo", "短链接链接失败");
+                pParked->Set("ErrType", kLinkErrTypeLocal);
+                pParked->Set("ErrCode", kErrCodeLinkFailed);
+                SetEmptyBody(pParked);
+                SessionEvent failed{E_JobComplete, pLinkSession, pParked};
+                OnShortLinkAnswer(&failed, pLink);
+                // No answer event will come for it: forget it before it goes, so
+                // that a job made later at its address is not taken for it.
+                auto itLink = m_mapLinkOfJob.find(pParked);
+                if (itLink != m_mapLinkOfJob.end()) {
+                    itLink->second->Release();
+                    m_mapLinkOfJob.erase(itLink);
+                }
+                pParked->Release();
+            }
+            pLink->m_bFailed = true;
+            break;
+        }
+        default: break;
     }
 }
 
@@ -212,8 +212,8 @@ void CMoreLinkSvc::OnShortLinkAnswer(SessionEvent* pEvent, CShortLink* pLink) {
         auto it = m_mapForward.find(pEvent->pJob);
         if (it != m_mapForward.end()) {
             pMainJob = it->second;
-            FWLOG(XLOG_DEBUG, "CMoreLinkSvc 短链接请求应答: Count=%d,pJob=%p,OrgJob=%p", static_cast<int>(m_mapForward.size()),
-                  pEvent->pJob, pMainJob);
+            FWLOG(XLOG_DEBUG, "CMoreLinkSvc 短链接请求应答: Count=%d,pJob=%p,OrgJob=%p",
+                  static_cast<int>(m_mapForward.size()), pEvent->pJob, pMainJob);
             m_mapForward.erase(it);
         }
         pLink->m_bSendPending = false;
@@ -304,17 +304,20 @@ void CMoreLinkSvc::EndOneStock() {
         for (auto it = m_links.begin(); it != m_links.end();) {
             CShortLink* pLink = *it;
             const bool bConnected = pLink->IsConnected();
-            FWLOG(XLOG_INFO,
-                  "CMoreLinkSvc 清理链接状态 StortLinkName=%s, ShortLinkPoint=%p,SissionPoint=%p,Connect=%d,SendPengding=%d,ConnectPending=%d",
-                  pLink->GetName().c_str(), pLink, pLink->GetSession(), bConnected, pLink->m_bSendPending.load(),
-                  pLink->m_bConnectPending.load());
+            FWLOG(
+                XLOG_INFO,
+                "CMoreLinkSvc 清理链接状态 StortLinkName=%s, ShortLinkPoint=%p,SissionPoint=%p,Connect=%d,SendPengding=%d,ConnectPending=%d",
+                pLink->GetName().c_str(), pLink, pLink->GetSession(), bConnected, pLink->m_bSendPending.load(),
+                pLink->m_bConnectPending.load());
             if (bConnected && pLink->m_bSendPending) {
                 pLink->AddRef();
                 disconnect.push_back(pLink);
             } else if (pLink->m_bConnectPending && pLink->m_bSendPending) {
                 if (kiv::taapi::IJob* pParked = pLink->TakePending()) {
-                    FWLOG(XLOG_INFO, "CMoreLinkSvc  应答待链接,待发送的请求 StortLinkName=%s, ShortLinkPoint=%p,SissionPoint=%p,pIJob=%p",
-                          pLink->GetName().c_str(), pLink, pLink->GetSession(), pParked);
+                    FWLOG(
+                        XLOG_INFO,
+                        "CMoreLinkSvc  应答待链接,待发送的请求 StortLinkName=%s, ShortLinkPoint=%p,SissionPoint=%p,pIJob=%p",
+                        pLink->GetName().c_str(), pLink, pLink->GetSession(), pParked);
                     released.push_back(pParked);
                 }
                 pLink->m_bSendPending = false;
@@ -359,18 +362,19 @@ void CMoreLinkSvc::HouseKeep() {
         for (auto it = m_links.begin(); it != m_links.end();) {
             CShortLink* pLink = *it;
             const bool bConnected = pLink->IsConnected();
-            FWLOG(XLOG_DEBUG,
-                  "CMoreLinkSvc 定时清理是链接状态 StortLinkName=%s, ShortLinkPoint=%p,SissionPoint=%p,Connect=%d,SendPengding=%d,ConnectPending=%d",
-                  pLink->GetName().c_str(), pLink, pLink->GetSession(), bConnected, pLink->m_bSendPending.load(),
-                  pLink->m_bConnectPending.load());
+            FWLOG(
+                XLOG_DEBUG,
+                "CMoreLinkSvc 定时清理是链接状态 StortLinkName=%s, ShortLinkPoint=%p,SissionPoint=%p,Connect=%d,SendPengding=%d,ConnectPending=%d",
+                pLink->GetName().c_str(), pLink, pLink->GetSession(), bConnected, pLink->m_bSendPending.load(),
+                pLink->m_bConnectPending.load());
             if (bConnected && !pLink->m_bSendPending &&
                 tNow - pLink->m_tLastExecTime > 5 * static_cast<std::int64_t>(m_dwShortLinkFreeDisCon)) {
                 pLink->AddRef();
                 disconnect.push_back(pLink);
             }
             ISession* pSession = pLink->GetSession();
-            const bool bDrop = bConnected ? pLink->m_bFailed.load()
-                                          : ((pSession && pSession->HasLogined()) || pLink->m_bFailed);
+            const bool bDrop =
+                bConnected ? pLink->m_bFailed.load() : ((pSession && pSession->HasLogined()) || pLink->m_bFailed);
             if (bDrop) {
                 FWLOG(XLOG_INFO, "CMoreLinkSvc 删除连接 ShortLinkPoint=%p,SissionPoint=%p", pLink, pSession);
                 dropped.push_back(pLink);
@@ -393,7 +397,8 @@ void CMoreLinkSvc::Watch() {
         for (auto& [pJob, tSent] : m_mapWindow) {
             if (!IsRedirectJob(pJob) || tNow - tSent <= 2 * static_cast<std::int64_t>(m_dwOneReqMaxUseTime)) continue;
             if (m_dwShortLinkErrorCount <= kWatchMaxErrors) {
-                FWLOG(XLOG_WARN, "CMoreLinkSvc 定时器监控弱网络情况 pIJob=%p,UseTime=%d", pJob, static_cast<int>(tNow - tSent));
+                FWLOG(XLOG_WARN, "CMoreLinkSvc 定时器监控弱网络情况 pIJob=%p,UseTime=%d", pJob,
+                      static_cast<int>(tNow - tSent));
                 SetWeakNetwork(true, 0);
             }
             break;

@@ -48,10 +48,15 @@ bool IsRedirect(kiv::taapi::IJob* pJob) { return std::strcmp(ClassOf(pJob), "CTA
 
 bool IsPriorityReqNo(int nReqNo) {
     switch (nReqNo) {
-    case 4650: case 4651: case 4653: case 4654: case 4655: case 4670: case 4679: case 4680:
-        return true;
-    default:
-        return false;
+        case 4650:
+        case 4651:
+        case 4653:
+        case 4654:
+        case 4655:
+        case 4670:
+        case 4679:
+        case 4680: return true;
+        default: return false;
     }
 }
 
@@ -230,7 +235,8 @@ int CMoreLinkSvc::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
 }
 
 bool CMoreLinkSvc::InDelay() {
-    return m_bWeakNetwork && m_bOneStock && AppClockNowMs() - m_tOneStockStart < static_cast<std::int64_t>(m_dwDelayJobTime);
+    return m_bWeakNetwork && m_bOneStock &&
+           AppClockNowMs() - m_tOneStockStart < static_cast<std::int64_t>(m_dwDelayJobTime);
 }
 
 void CMoreLinkSvc::Enqueue(kiv::taapi::IJob* pJob) {
@@ -245,8 +251,7 @@ void CMoreLinkSvc::Enqueue(kiv::taapi::IJob* pJob) {
             pJob->Get("Body", &pBody, &nLength);
             char szCode[23] = {};
             WORD wMarket = 0;
-            if (pBody && BodyHoldsKey(nReqNo, nLength))
-                GetHQReqCodeKey(nReqNo, pBody, szCode, sizeof szCode, &wMarket);
+            if (pBody && BodyHoldsKey(nReqNo, nLength)) GetHQReqCodeKey(nReqNo, pBody, szCode, sizeof szCode, &wMarket);
             bPriority = m_strOneStockCode == szCode && m_nOneStockMarket == static_cast<int>(wMarket);
         }
     }
@@ -301,9 +306,10 @@ void CMoreLinkSvc::TrySend(ISession* pSession) {
             if (!bRedirect || (!m_bWeakNetwork && bMainUp)) {
                 ++m_nMainSendCount;
                 m_mapMainJob[pJob] = pSession;
-                FWLOG(XLOG_DEBUG,
-                      "CMoreLinkSvc 主连接发送请求个数:Count=%d,pJob=%p,pISession=%p,SendPending=%d,AllReqNum=%d,Target=%d",
-                      m_nMainSendCount, pJob, pSession, m_dwSendPendingNum, m_nAllReqNum, nTarget);
+                FWLOG(
+                    XLOG_DEBUG,
+                    "CMoreLinkSvc 主连接发送请求个数:Count=%d,pJob=%p,pISession=%p,SendPending=%d,AllReqNum=%d,Target=%d",
+                    m_nMainSendCount, pJob, pSession, m_dwSendPendingNum, m_nAllReqNum, nTarget);
             }
             bShortLink = bRedirect && (nTarget == 0 || nTarget == 1) && (m_bWeakNetwork || !bMainUp);
         }
@@ -339,8 +345,8 @@ bool CMoreLinkSvc::ShortLinkSend(kiv::taapi::IJob* pJob) {
         }
         FWLOG(XLOG_DEBUG, "CMoreLinkSvc 短链接发送转发请求个数: Count=%d,pJob=%p,OrgJob=%p",
               static_cast<int>(m_mapForward.size()), pLinkJob, pJob);
-        FWLOG(XLOG_DEBUG, "CMoreLinkSvc 所有短链接发送请求个数 Count=%d,pJob=%p", static_cast<int>(m_mapLinkOfJob.size()),
-              pLinkJob);
+        FWLOG(XLOG_DEBUG, "CMoreLinkSvc 所有短链接发送请求个数 Count=%d,pJob=%p",
+              static_cast<int>(m_mapLinkOfJob.size()), pLinkJob);
     }
     ISession* pLinkSession = pLink->GetSession();
     if (pLink->IsReady()) {
@@ -371,8 +377,8 @@ CShortLink* CMoreLinkSvc::AcquireLink() {
             pChosen = pLink;
             pLink->m_tLastExecTime = AppClockNowSeconds();
             pLink->m_bSendPending = true;
-            FWLOG(XLOG_DEBUG, "CMoreLinkSvc 直接使用已经连接好的连接(Name=%s,ShortLinkPoint=%p)", pLink->GetName().c_str(),
-                  pLink);
+            FWLOG(XLOG_DEBUG, "CMoreLinkSvc 直接使用已经连接好的连接(Name=%s,ShortLinkPoint=%p)",
+                  pLink->GetName().c_str(), pLink);
         }
         if (bReady) ++dwBusy;
     }
@@ -417,10 +423,27 @@ int CMoreLinkSvc::OnSessionLoginSuccess(ISession* pSession) {
 CMoreLinkSvc::Snapshot CMoreLinkSvc::GetSnapshot() {
     CAutoLock lock(&m_lock);
     std::lock_guard<std::recursive_mutex> pool(m_poolLock);
-    Snapshot s{m_dwSendPendingNum, m_dwSendPendingNumMax, m_dwAverageUseTime, m_dwOneReqMaxUseTime,
-               m_dwShortLinkMaxConnect, m_dwShortLinkFreeDisCon, m_dwDelayJobTime, m_dwShortLinkErrorCount,
-               m_nAllReqNum, 0, m_bWeakNetwork, m_bUseHQShortLink, m_bUseReqLimit, m_priority.size(), m_normal.size(),
-               m_links.size(), m_mapForward.size(), m_mapWindow.size(), {}, m_strClusterID, m_strHostID};
+    Snapshot s{m_dwSendPendingNum,
+               m_dwSendPendingNumMax,
+               m_dwAverageUseTime,
+               m_dwOneReqMaxUseTime,
+               m_dwShortLinkMaxConnect,
+               m_dwShortLinkFreeDisCon,
+               m_dwDelayJobTime,
+               m_dwShortLinkErrorCount,
+               m_nAllReqNum,
+               0,
+               m_bWeakNetwork,
+               m_bUseHQShortLink,
+               m_bUseReqLimit,
+               m_priority.size(),
+               m_normal.size(),
+               m_links.size(),
+               m_mapForward.size(),
+               m_mapWindow.size(),
+               {},
+               m_strClusterID,
+               m_strHostID};
     for (int i = 0; i < kUseTimeSlots; ++i) s.useTimes[i] = m_useTimes[i];
     for (CShortLink* pLink : m_links) s.nLinkJobs += pLink->m_nJobsMade;
     return s;

@@ -118,10 +118,10 @@ private:
     kiv::mobile::ISession* MainSession();
 
     kiv::mobile::ISession* m_pMainSession = nullptr;  // one reference held
-    std::recursive_mutex m_poolLock;                   // the queues
+    std::recursive_mutex m_poolLock;                  // the queues
     std::string m_strOID;
     bool m_bOneStock = false;
-    std::int64_t m_tOneStockStart = 0;  // ms
+    std::int64_t m_tOneStockStart = 0;         // ms
     std::deque<kiv::taapi::IJob*> m_priority;  // one reference each, newest first
     std::deque<kiv::taapi::IJob*> m_normal;    // one reference each, oldest first
     DWORD m_dwDelayJobTime = 0;
@@ -129,7 +129,7 @@ private:
     DWORD m_dwSendPendingNumMax = 5;
     std::unordered_map<kiv::taapi::IJob*, kiv::taapi::IJob*> m_mapForward;  // link job -> main job (counted)
     std::unordered_map<kiv::taapi::IJob*, CShortLink*> m_mapLinkOfJob;      // counted links
-    std::list<CShortLink*> m_links;                                          // counted
+    std::list<CShortLink*> m_links;                                         // counted
     int m_nMainSendCount = 0;
     std::unordered_map<kiv::taapi::IJob*, kiv::mobile::ISession*> m_mapMainJob;
     CShortLink* m_pBalance = nullptr;  // counted

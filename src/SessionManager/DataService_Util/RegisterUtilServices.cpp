@@ -14,11 +14,10 @@
 
 const std::vector<const kiv::mobile::ServiceClassInfo*>& UtilServiceRecords() {
     static const std::vector<const kiv::mobile::ServiceClassInfo*> s_records = {
-        CCfgService::ClassInfo(),         CUpgradeService::ClassInfo(), CCryptoService::ClassInfo(),
-        CErrorService::ClassInfo(),       CTPConTestSvc::ClassInfo(),   CFileSecurityMagSvc::ClassInfo(),
-        CDataCache::ClassInfo(),
-        CPushMsgBackSvc::ClassInfo(),     CCacheUserInfo::ClassInfo(),  CHQRightCtrl::ClassInfo(),
-        CMoreLinkSvc::ClassInfo(),
+        CCfgService::ClassInfo(),   CUpgradeService::ClassInfo(), CCryptoService::ClassInfo(),
+        CErrorService::ClassInfo(), CTPConTestSvc::ClassInfo(),   CFileSecurityMagSvc::ClassInfo(),
+        CDataCache::ClassInfo(),    CPushMsgBackSvc::ClassInfo(), CCacheUserInfo::ClassInfo(),
+        CHQRightCtrl::ClassInfo(),  CMoreLinkSvc::ClassInfo(),
     };
     return s_records;
 }

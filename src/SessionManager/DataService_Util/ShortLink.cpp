@@ -66,8 +66,7 @@ bool CShortLink::Create(unsigned nIndex, int nLazyTimeOut, bool bBalance) {
     if (m_pSession) {
         char szField[32] = {};
         IAppInfo* pInfo = m_pCore->GetAppInfo();
-        clibGetFieldByChar(pInfo ? Safe(pInfo->GetMachineInfo()) : "", szField, sizeof szField, kMachineInfoField,
-                           ';');
+        clibGetFieldByChar(pInfo ? Safe(pInfo->GetMachineInfo()) : "", szField, sizeof szField, kMachineInfoField, ';');
         m_pSession->SetOpt("OpenJobName", bBalance ? "CTAJob_OpenEx" : "CTAJob_Open");
         m_pSession->SetOpt("LazyTimeOut", bBalance ? kBalanceLazyTimeOut : nLazyTimeOut);
         m_pSession->SetOpt("UseJobCache", 0);
@@ -76,7 +75,8 @@ bool CShortLink::Create(unsigned nIndex, int nLazyTimeOut, bool bBalance) {
         m_pSession->Init(this, CO_LAZYCON, m_strClusterID.c_str());
         if (bBalance) {
             m_pSession->SetOpt("UseBalance", 1);
-            FWLOG(XLOG_INFO, "CMoreLinkSvc 创建短链接均衡链接(Name=%s,ClusterID=%s,HostID=%s,ShortPoint=%p,SessionPoint=%p)",
+            FWLOG(XLOG_INFO,
+                  "CMoreLinkSvc 创建短链接均衡链接(Name=%s,ClusterID=%s,HostID=%s,ShortPoint=%p,SessionPoint=%p)",
                   m_strName.c_str(), m_strClusterID.c_str(), m_strHostID.c_str(), this, m_pSession);
         } else {
             m_pSession->SetOpt("ShortLink", 1);

@@ -22,8 +22,7 @@ const ServiceClassInfo* CTPConTestSvc::ClassInfo() { return &kTPConTestSvcInfo; 
 
 const ServiceClassInfo* CTPConTestSvc::GetClassInfo() { return &kTPConTestSvcInfo; }
 
-CTPConTestSvc::CTPConTestSvc(IMBClient* pClient, IAppCore* pCore)
-    : CRunDataService(pClient, pCore, "TPConTestSvc") {}
+CTPConTestSvc::CTPConTestSvc(IMBClient* pClient, IAppCore* pCore) : CRunDataService(pClient, pCore, "TPConTestSvc") {}
 
 CTPConTestSvc::~CTPConTestSvc() {
     if (DWORD dwID = m_dwTimerID.exchange(0); dwID && m_pIAppCore) m_pIAppCore->KillTimer(dwID);

@@ -263,7 +263,8 @@ bool CUpgradeService::WritePiece(UpgradePkgInfo& pkg, std::uint32_t dwOffset, co
         // only what came since.
         const auto now = std::chrono::steady_clock::now();
         m_bStateUnsaved = true;
-        if (static_cast<std::uint32_t>(m_nAlreadyDownLen) == m_Hash.m_dwSize || now - m_stateSaved >= kStateSaveInterval)
+        if (static_cast<std::uint32_t>(m_nAlreadyDownLen) == m_Hash.m_dwSize ||
+            now - m_stateSaved >= kStateSaveInterval)
             SaveTransferState();
     }
     return true;
@@ -337,8 +338,8 @@ bool CUpgradeService::CheckResume(UpgradePkgInfo& pkg, const char* pszStoredDige
         }
     }
     if (nAlready == 0 && pCfg) pCfg->SetString(Section(pkg.PKGName).c_str(), "Hash", "", -1, true);
-    if (std::strcmp(Safe(pszStoredDigest), pkg.PKGMD5) != 0 ||
-        nAlready < 0 || (pkg.PKGSize > 0 && nAlready > pkg.PKGSize)) {
+    if (std::strcmp(Safe(pszStoredDigest), pkg.PKGMD5) != 0 || nAlready < 0 ||
+        (pkg.PKGSize > 0 && nAlready > pkg.PKGSize)) {
         FWLOG(XLOG_INFO, "删除残缺文件(path=%s;name=%s)", tmp.c_str(), pkg.PKGFileName);
         if (!path.empty()) std::remove(path.c_str());
         return false;

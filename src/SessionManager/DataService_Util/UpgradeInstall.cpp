@@ -88,9 +88,7 @@ void CUpgradeService::UpgradeStep() {
             InstallListPackage();
             return;
         }
-        case 1:
-            FinishSinglePackage();
-            return;
+        case 1: FinishSinglePackage(); return;
         case 0:
             if (m_bQueryFirst) {
                 StartModuleList();
@@ -98,8 +96,7 @@ void CUpgradeService::UpgradeStep() {
                 RunUpgradeJsonBranch();
             }
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

@@ -90,26 +90,25 @@ void CUpgradeService::QueryUpgradeInfo() {
     }
 
     char szNumber[16];
-    const std::vector<char> body = BuildIXRequest(
-        kQueryName,
-        {
-            {"DeviceName", device},
-            {"ClientVer", m_szCurFrameworkVer},
-            {"ModuleInfo", moduleList},
-            {"GetFrame",
-             (clibSnprintf(szNumber, sizeof szNumber, "%d", m_bGetFrame ? 1 : 0), szNumber)},
-            {"ClientType", "0"},
-            {"NetType", std::to_string(m_pIAppCore->GetNetStatus())},
-            {"MachineInfo", machine},
-            {"Account", CfgText(pCfg, "UserData", "Account")},
-            {"PhoneNum", phone},
-            {"BranchID", CfgText(pCfg, "UserData", "BranchID")},
-            {"Area", CfgText(pCfg, "Region", "region")},
-            {"City", CfgText(pCfg, "Region", "city")},
-            {"Country", CfgText(pCfg, "Region", "country")},
-            {"ISP", CfgText(pCfg, "Region", "isp")},
-        },
-        kRequestBuffer);
+    const std::vector<char> body =
+        BuildIXRequest(kQueryName,
+                       {
+                           {"DeviceName", device},
+                           {"ClientVer", m_szCurFrameworkVer},
+                           {"ModuleInfo", moduleList},
+                           {"GetFrame", (clibSnprintf(szNumber, sizeof szNumber, "%d", m_bGetFrame ? 1 : 0), szNumber)},
+                           {"ClientType", "0"},
+                           {"NetType", std::to_string(m_pIAppCore->GetNetStatus())},
+                           {"MachineInfo", machine},
+                           {"Account", CfgText(pCfg, "UserData", "Account")},
+                           {"PhoneNum", phone},
+                           {"BranchID", CfgText(pCfg, "UserData", "BranchID")},
+                           {"Area", CfgText(pCfg, "Region", "region")},
+                           {"City", CfgText(pCfg, "Region", "city")},
+                           {"Country", CfgText(pCfg, "Region", "country")},
+                           {"ISP", CfgText(pCfg, "Region", "isp")},
+                       },
+                       kRequestBuffer);
 
     if (!m_pISession) {
         FWLOG(XLOG_ERR, "回话异常");

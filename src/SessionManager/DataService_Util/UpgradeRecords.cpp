@@ -41,9 +41,8 @@ bool IsZipName(const char* pszName) { return std::strstr(pszName, ".zip") || std
 
 }  // namespace
 
-void BuildChunkRequest(const char* pszReqName, const char* pszFile, std::uint32_t dwOffset,
-                       std::uint16_t wLength, const UpgradeHash& hash,
-                       unsigned char out[UPGRADE_CHUNK_REQUEST_SIZE]) {
+void BuildChunkRequest(const char* pszReqName, const char* pszFile, std::uint32_t dwOffset, std::uint16_t wLength,
+                       const UpgradeHash& hash, unsigned char out[UPGRADE_CHUNK_REQUEST_SIZE]) {
     std::memset(out, 0, UPGRADE_CHUNK_REQUEST_SIZE);
     const std::string name = Cut(pszReqName, 15);
     const std::string file = Cut(pszFile, 31);
@@ -145,7 +144,8 @@ bool PruneUpgradeSection(std::string* pText) {
     for (int i = 0; pos; ++i) {
         CJsonRef entry(JsonVariantGetNext(section.Get(), &pos));
         if (!entry.Get()) break;
-        if (IsZipName(JsonVariantGetName(entry.Get())) && entry.MemberInt("FileLen") == entry.MemberInt("AlreadyDownLen"))
+        if (IsZipName(JsonVariantGetName(entry.Get())) &&
+            entry.MemberInt("FileLen") == entry.MemberInt("AlreadyDownLen"))
             continue;
         int nTime = entry.MemberInt("DownCPLTime");
         entries.push_back({std::move(entry), nTime, i});

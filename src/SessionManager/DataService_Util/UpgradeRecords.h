@@ -38,18 +38,18 @@ struct UpgradeHash {
 
 // One package of a run. Texts are terminated and cut at their width.
 struct UpgradePkgInfo {
-    char PKGName[32];        // names its entry in the "Upgrade" section
-    char PKGFileName[512];   // file name on the server; the URL when URLType is 2
-    char UnZipPath[128];     // install folder below the home folder
-    char PKGMD5[64];         // MD5 hex of the file; the ETag of an HTTP package
+    char PKGName[32];       // names its entry in the "Upgrade" section
+    char PKGFileName[512];  // file name on the server; the URL when URLType is 2
+    char UnZipPath[128];    // install folder below the home folder
+    char PKGMD5[64];        // MD5 hex of the file; the ETag of an HTTP package
     std::int32_t PKGSize;
     std::int32_t AlreadyDownLen;
     std::int64_t UpType;     // 1: the user interface waits for it
     UpgradeHash ResumeHash;  // size and digest of an earlier partial download
     std::uint32_t LastestVersion;
-    std::int32_t UNZip;      // 1 unzip, 2 copy, else record the digest only
-    std::int32_t URLType;    // 2: PKGFileName is an HTTP URL
-    std::int32_t PKGType;    // 0 with VersionST 2: the framework package
+    std::int32_t UNZip;    // 1 unzip, 2 copy, else record the digest only
+    std::int32_t URLType;  // 2: PKGFileName is an HTTP URL
+    std::int32_t PKGType;  // 0 with VersionST 2: the framework package
 };
 
 // A package of the query answer and its VersionST (not kept in the run).
@@ -76,9 +76,8 @@ struct UpgradeJsonModule {
 };
 
 // The 74-byte chunk request.
-void BuildChunkRequest(const char* pszReqName, const char* pszFile, std::uint32_t dwOffset,
-                       std::uint16_t wLength, const UpgradeHash& hash,
-                       unsigned char out[UPGRADE_CHUNK_REQUEST_SIZE]);
+void BuildChunkRequest(const char* pszReqName, const char* pszFile, std::uint32_t dwOffset, std::uint16_t wLength,
+                       const UpgradeHash& hash, unsigned char out[UPGRADE_CHUNK_REQUEST_SIZE]);
 // Reads a raw chunk answer; false when it is shorter than its head or
 // announces more bytes than it holds.
 bool ParseChunkAnswer(const char* pBody, int nLength, UpgradeChunk* pChunk);

@@ -152,8 +152,8 @@ bool CUpgradeService::IsRunning() {
 }
 
 ILocalCfg* CUpgradeService::DataCache(const char* pszAssertText) {
-    ILocalCfg* pCfg = m_pIAppCore ? m_pIAppCore->OpenCfg("datacache.json", CfgType_Json, m_pIAppCore->GetTmpPath(), false)
-                                  : nullptr;
+    ILocalCfg* pCfg =
+        m_pIAppCore ? m_pIAppCore->OpenCfg("datacache.json", CfgType_Json, m_pIAppCore->GetTmpPath(), false) : nullptr;
     if (!pCfg) FWLOG_CODE(XLOG_ERR, -1, "%s %s", pszAssertText, "Must be True");
     return pCfg;
 }

@@ -19,17 +19,17 @@ const char* const kSection = "BestHost";
 
 }  // namespace
 
-#define BESTHOST_LOG(pszWhat, record)                                                          \
-    FWLOG(XLOG_INFO, "[BestHost] " pszWhat "(ClusterID=%d,NetStatus=%d,NetName=%s,HostID=%d,"   \
-                     "FindTime=%d)",                                                           \
-          (record).ClusterID, (record).NetStatus, (record).NetName, (record).HostID,           \
+#define BESTHOST_LOG(pszWhat, record)                                                \
+    FWLOG(XLOG_INFO,                                                                 \
+          "[BestHost] " pszWhat                                                      \
+          "(ClusterID=%d,NetStatus=%d,NetName=%s,HostID=%d,"                         \
+          "FindTime=%d)",                                                            \
+          (record).ClusterID, (record).NetStatus, (record).NetName, (record).HostID, \
           static_cast<int>((record).FindTime))
 
 ILocalCfg* CKIVSSManager::OpenDataCacheCfg() {
     ILocalCfg* pILocalCfgInfo =
-        m_pAppCore ? m_pAppCore->OpenCfg("datacache.json", CfgType_Json, m_pAppCore->GetTmpPath(),
-                                         false)
-                   : nullptr;
+        m_pAppCore ? m_pAppCore->OpenCfg("datacache.json", CfgType_Json, m_pAppCore->GetTmpPath(), false) : nullptr;
     if (!pILocalCfgInfo) FWLOG_CODE(XLOG_ERR, -1, "%s %s", "pILocalCfgInfo != NULL", "Must be True");
     return pILocalCfgInfo;
 }
@@ -78,8 +78,7 @@ int CKIVSSManager::FindBestHost(int nClusterID, int* pnHostID, bool bAlternative
     int nOtherType = -1, nSameType = -1, nFresh = -1, nStale = -1, nNewest = -1;
     // A later record replaces a candidate only when it is strictly newer.
     auto keepNewer = [&](int& nCandidate, int nIndex) {
-        if (nCandidate < 0 || m_bestHosts[nIndex].FindTime > m_bestHosts[nCandidate].FindTime)
-            nCandidate = nIndex;
+        if (nCandidate < 0 || m_bestHosts[nIndex].FindTime > m_bestHosts[nCandidate].FindTime) nCandidate = nIndex;
     };
     for (int i = 0; i < static_cast<int>(m_bestHosts.size()); ++i) {
         const BestHostInfo& record = m_bestHosts[i];
@@ -134,8 +133,7 @@ void CKIVSSManager::RecordBestHost(int nClusterID, int nHostID) {
     const int nFindTime = static_cast<int>(static_cast<std::int32_t>(tNow));
     for (int i = 0; i < static_cast<int>(m_bestHosts.size()); ++i) {
         BestHostInfo& record = m_bestHosts[i];
-        if (record.ClusterID != nClusterID || record.NetStatus != nType ||
-            std::strcmp(record.NetName, szName) != 0)
+        if (record.ClusterID != nClusterID || record.NetStatus != nType || std::strcmp(record.NetName, szName) != 0)
             continue;
         record.HostID = nHostID;
         record.FindTime = tNow;

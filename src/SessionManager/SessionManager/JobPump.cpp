@@ -21,9 +21,8 @@ struct JobEventEntry {
 };
 
 constexpr JobEventEntry kJobEvents[] = {
-    {"CTAJob_Time", E_Time},          {"CTAJob_OpenEx", E_OpenComplete},
-    {"CTAJob_Open", E_OpenComplete},  {"CTAJob_Closed", E_DisCon},
-    {"CTAJob_CloseEx", E_None},       {"CTAJob_Close", E_None},
+    {"CTAJob_Time", E_Time},     {"CTAJob_OpenEx", E_OpenComplete}, {"CTAJob_Open", E_OpenComplete},
+    {"CTAJob_Closed", E_DisCon}, {"CTAJob_CloseEx", E_None},        {"CTAJob_Close", E_None},
 };
 
 constexpr const char* kPushClasses[] = {
@@ -72,8 +71,7 @@ void CKIVSSManager::OnJobNotify() {
         CKIVSession* pSession = FindSessionByClientRef(pClient);
         ReleaseAtEnd<CKIVSession> sessionHold{pSession};
         if (std::strcmp(pszClassName, "CTAJob_Time") != 0)
-            FWLOG(XLOG_INFO, "MSG KIVSession=%p;Client=%p;ObjClsName=%s", pSession, pClient,
-                  pszClassName);
+            FWLOG(XLOG_INFO, "MSG KIVSession=%p;Client=%p;ObjClsName=%s", pSession, pClient, pszClassName);
         if (pSession) pSession->OnJobEvent(pIJob);
     } catch (const std::exception& e) {
         FWLOG(XLOG_ERR, "CKIVSSManager OnJobNotify pIJob=%p 处理异常: %s", pIJob, e.what());
@@ -107,12 +105,11 @@ void CKIVSession::OnJobEvent(IJob* pJob) {
         OnTime(pJob);
         return;
     }
-    FWLOG(XLOG_INFO, "Event Client=%p;Event=%d;Satte=%d,ObjClsName=%s", GetClient(), nEvent,
-          GetState(), pszClassName);
+    FWLOG(XLOG_INFO, "Event Client=%p;Event=%d;Satte=%d,ObjClsName=%s", GetClient(), nEvent, GetState(), pszClassName);
     if (nEvent == E_DisCon) {
         std::lock_guard<std::recursive_mutex> lock(m_eventLock);
-        FWLOG(XLOG_INFO, "[Connect]网络断开(SessionName=%s,Cluster=%s,HostID=%d);", m_szSessionName,
-              m_szClusterID, m_nHostID);
+        FWLOG(XLOG_INFO, "[Connect]网络断开(SessionName=%s,Cluster=%s,HostID=%d);", m_szSessionName, m_szClusterID,
+              m_nHostID);
     }
     FireEvent(nEvent, pJob);
 }

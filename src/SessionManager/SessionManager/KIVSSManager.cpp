@@ -25,16 +25,13 @@ constexpr int kLanguageArena = 10240;
 }  // namespace
 
 CKIVSSManager::CKIVSSManager(IAppCore* pAppCore, PFN_CREATEENGINE pfnCreateEngine)
-    : m_pAppCore(pAppCore),
-      m_pfnCreateEngine(pfnCreateEngine ? pfnCreateEngine : &CTAEngine::CreateInstance) {}
+    : m_pAppCore(pAppCore), m_pfnCreateEngine(pfnCreateEngine ? pfnCreateEngine : &CTAEngine::CreateInstance) {}
 
 CKIVSSManager::~CKIVSSManager() {
     if (!m_bExited) Exit();
 }
 
-ISessionManager* CreateKIVSessionManager(IAppCore* pAppCore) {
-    return new CKIVSSManager(pAppCore);
-}
+ISessionManager* CreateKIVSessionManager(IAppCore* pAppCore) { return new CKIVSSManager(pAppCore); }
 
 // ---- Options ---------------------------------------------------------------------
 
@@ -166,8 +163,7 @@ ISession* CKIVSSManager::CreateSession(const char* pszName) {
         hooks = m_hooks;
     }
     for (IEventHook* pHook : hooks) pSession->AddEventHook(pHook);
-    FWLOG(XLOG_INFO, "CreateSession Session=%p,SessionName=%s; Client=%p", pSession, pszName,
-          pSession->GetClient());
+    FWLOG(XLOG_INFO, "CreateSession Session=%p,SessionName=%s; Client=%p", pSession, pszName, pSession->GetClient());
     // The pointer returned is borrowed: the registry holds the session.
     pSession->Release();
     return pSession;
@@ -192,8 +188,7 @@ void CKIVSSManager::DestroySession(const char* pszName) {
     while (pSession->PopEvent(&event)) {
         if (event.pJob) event.pJob->Release();
     }
-    FWLOG(XLOG_INFO, "DestroySession Session=%p,SessionName=%s; Client=%p", pSession, pszName,
-          pSession->GetClient());
+    FWLOG(XLOG_INFO, "DestroySession Session=%p,SessionName=%s; Client=%p", pSession, pszName, pSession->GetClient());
     pSession->Release();
 }
 
@@ -305,8 +300,7 @@ void CKIVSSManager::PushEvent(SessionEvent* pEvent) {
             m_pendingEvents.pop_front();
             if (!m_bOverflowWarned) {
                 m_bOverflowWarned = true;
-                FWLOG(XLOG_WARN, "CKIVSSManager PushEvent 事件列表已满(%zu),丢弃最早的事件",
-                      kMaxPendingEvents);
+                FWLOG(XLOG_WARN, "CKIVSSManager PushEvent 事件列表已满(%zu),丢弃最早的事件", kMaxPendingEvents);
             }
         }
     }

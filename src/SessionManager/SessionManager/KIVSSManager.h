@@ -51,8 +51,7 @@
 class CKIVSession;
 
 // Creates the engine from its configuration text (CTAEngine::CreateInstance).
-using PFN_CREATEENGINE = kiv::taapi::IEngine* (*)(const char* pszConfig, int nLength,
-                                                  const char* pszHomePath,
+using PFN_CREATEENGINE = kiv::taapi::IEngine* (*)(const char* pszConfig, int nLength, const char* pszHomePath,
                                                   const char* pszReserved);
 
 // One record of the best-host table.
@@ -69,8 +68,7 @@ public:
     // The most records the manager's event list keeps.
     static constexpr std::size_t kMaxPendingEvents = 4096;
 
-    explicit CKIVSSManager(kiv::mobile::IAppCore* pAppCore,
-                           PFN_CREATEENGINE pfnCreateEngine = nullptr);
+    explicit CKIVSSManager(kiv::mobile::IAppCore* pAppCore, PFN_CREATEENGINE pfnCreateEngine = nullptr);
     // Exit when it has not run.
     ~CKIVSSManager() override;
     CKIVSSManager(const CKIVSSManager&) = delete;

@@ -47,8 +47,7 @@ void RunLeftWork() {
 
 }  // namespace
 
-#define SESSION_LOG(pszWhat) \
-    FWLOG(XLOG_INFO, "CKIVSession " pszWhat " Session=%p,Client=%p", this, GetClient())
+#define SESSION_LOG(pszWhat) FWLOG(XLOG_INFO, "CKIVSession " pszWhat " Session=%p,Client=%p", this, GetClient())
 
 CKIVSession::CKIVSession(CKIVSSManager* pManager, const char* pszName, IAppCore* pAppCore)
     : m_pManager(pManager),
@@ -64,8 +63,7 @@ CKIVSession::~CKIVSession() {
         if (event.pJob) event.pJob->Release();
     }
     for (const QueuedEvent& entry : TakeAllQueued()) {
-        if (entry.nEvent == E_PreRunExecute && entry.pParam)
-            static_cast<IJob*>(entry.pParam)->Release();
+        if (entry.nEvent == E_PreRunExecute && entry.pParam) static_cast<IJob*>(entry.pParam)->Release();
     }
     SESSION_LOG("~CKIVSession");
     if (kiv::taapi::IClient* pClient = m_pClient.exchange(nullptr)) pClient->Release();
@@ -86,10 +84,7 @@ void CKIVSession::DetachFromManager() {
     m_pManager = nullptr;
 }
 
-int CKIVSession::GetLocalAnsJobType(JsonVariant*, const char*, const char*, int, const char*,
-                                    bool) {
-    return 5;
-}
+int CKIVSession::GetLocalAnsJobType(JsonVariant*, const char*, const char*, int, const char*, bool) { return 5; }
 
 // ---- Init and the operations that fire events -----------------------------------
 
@@ -109,10 +104,8 @@ BOOL CKIVSession::Init(IMsgNotify* pNotify, DWORD dwConnOption, const char* pszC
     char szHost[32] = {};
     bool bBalance = true;
     if (m_pAppCore && m_pAppCore->GetClusterHost(m_szClusterID, szHost, sizeof szHost, &bBalance)) {
-        if (bBalance)
-            SetOpt("UseBalance", 1);
-        else
-            SetOpt("HostID", szHost);
+        if (bBalance) SetOpt("UseBalance", 1);
+        else SetOpt("HostID", szHost);
     }
 
     char szClassName[32];
@@ -130,11 +123,9 @@ BOOL CKIVSession::Init(IMsgNotify* pNotify, DWORD dwConnOption, const char* pszC
     CSStateMachine::Init(pRows, wRows, SS_Idle);
 
     if (!m_pClient) {
-        kiv::taapi::IClient* pClient =
-            m_pEngine ? m_pEngine->CreateClient(szClassName, nClusterID) : nullptr;
+        kiv::taapi::IClient* pClient = m_pEngine ? m_pEngine->CreateClient(szClassName, nClusterID) : nullptr;
         if (!pClient) {
-            FWLOG(XLOG_ERR, "CKIVSession Init Session=%p,ClassName=%s 创建Client失败", this,
-                  szClassName);
+            FWLOG(XLOG_ERR, "CKIVSession Init Session=%p,ClassName=%s 创建Client失败", this, szClassName);
             return FALSE;
         }
         m_pClient = pClient;
@@ -307,8 +298,8 @@ CKIVSession* CKIVSession::FindSessionRef(const char* pszName) {
 }
 
 void CKIVSession::LogJob(const char* pszWhat, int nEvent, int nState, IJob* pJob) {
-    FWLOG(XLOG_INFO, "CKIVSession %s Session=%p,Client=%p,Event=%d,State=%d,Job=%p", pszWhat, this,
-          GetClient(), nEvent, nState, pJob);
+    FWLOG(XLOG_INFO, "CKIVSession %s Session=%p,Client=%p,Event=%d,State=%d,Job=%p", pszWhat, this, GetClient(), nEvent,
+          nState, pJob);
 }
 
 // ---- Actions ---------------------------------------------------------------------
@@ -322,9 +313,7 @@ int CKIVSession::OnAction(int nAction, int nEvent, int nState, void* pParam) {
         return 1;
     }
     switch (nAction) {
-        case SA_OnInit:
-            LogJob("CreateJob", nEvent, nState, pJob);
-            return 0;
+        case SA_OnInit: LogJob("CreateJob", nEvent, nState, pJob); return 0;
         case SA_Pass: return 0;
         case SA_GeneralCL: return GeneralCL(nEvent, nState, pJob);
         case SA_DisConnect: return DisConnect(nEvent, nState, pJob);

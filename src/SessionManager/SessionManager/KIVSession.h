@@ -95,8 +95,7 @@ enum SessionAction : int {
 // error type, code and text ("系统重连中,请稍后!", GBK).
 inline constexpr int kReconnectingErrType = 100;
 inline constexpr int kReconnectingErrCode = 20000;
-inline constexpr const char* kReconnectingText =
-    "\xCF\xB5\xCD\xB3\xD6\xD8\xC1\xAC\xD6\xD0,\xC7\xEB\xC9\xD4\xBA\xF3!";
+inline constexpr const char* kReconnectingText = "\xCF\xB5\xCD\xB3\xD6\xD8\xC1\xAC\xD6\xD0,\xC7\xEB\xC9\xD4\xBA\xF3!";
 
 // The shared table of every session: 53 rows.
 const StateRow* GetSessionTable(WORD* pwCount);
@@ -148,8 +147,7 @@ public:
     LONG Release() override;
 
     // kiv::mobile::ISession.
-    BOOL Init(kiv::mobile::IMsgNotify* pNotify, DWORD dwConnOption,
-              const char* pszClusterID) override;
+    BOOL Init(kiv::mobile::IMsgNotify* pNotify, DWORD dwConnOption, const char* pszClusterID) override;
     int Exit(BOOL bDetach) override;
     int Connect() override;
     int ReConnect() override;
@@ -163,10 +161,8 @@ public:
     // happens); else the result of firing or queueing its event.
     int Execute(kiv::taapi::IJob* pJob) override;
     int GetState() override;
-    kiv::taapi::IJob* CreateJob(const char* pszClassName, std::int64_t nJobData,
-                                int nJobType) override;
-    kiv::taapi::IJob* CreateSyncJob(const char* pszClassName, std::int64_t nJobData,
-                                    int nJobType) override;
+    kiv::taapi::IJob* CreateJob(const char* pszClassName, std::int64_t nJobData, int nJobType) override;
+    kiv::taapi::IJob* CreateSyncJob(const char* pszClassName, std::int64_t nJobData, int nJobType) override;
     kiv::mobile::ISessionManager* GetSessionManager() override;
     kiv::taapi::IEngine* GetEngine() override { return m_pEngine; }
     kiv::taapi::IClient* GetClient() override { return m_pClient; }
@@ -184,8 +180,7 @@ public:
     BOOL HasConnected() override { return m_bHasConnected; }
     BOOL IsClosed() override { return m_bClosed; }
     // 5, the job type of requests, so local answers route like answers.
-    int GetLocalAnsJobType(JsonVariant* hContent, const char* pszName,
-                           const char* pszContentType, int nErrorCode,
+    int GetLocalAnsJobType(JsonVariant* hContent, const char* pszName, const char* pszContentType, int nErrorCode,
                            const char* pszErrorText, bool bSetError) override;
 
     // The job pump's half: turns a finished job of this session's client

@@ -26,10 +26,8 @@ CSystemNetProbeSource& SystemSource() {
 std::string AddressText(const sockaddr* pAddress) {
     char szText[INET6_ADDRSTRLEN] = {};
     const void* pRaw = nullptr;
-    if (pAddress->sa_family == AF_INET)
-        pRaw = &reinterpret_cast<const sockaddr_in*>(pAddress)->sin_addr;
-    else if (pAddress->sa_family == AF_INET6)
-        pRaw = &reinterpret_cast<const sockaddr_in6*>(pAddress)->sin6_addr;
+    if (pAddress->sa_family == AF_INET) pRaw = &reinterpret_cast<const sockaddr_in*>(pAddress)->sin_addr;
+    else if (pAddress->sa_family == AF_INET6) pRaw = &reinterpret_cast<const sockaddr_in6*>(pAddress)->sin6_addr;
     if (!pRaw || !inet_ntop(pAddress->sa_family, pRaw, szText, sizeof szText)) return {};
     return szText;
 }

@@ -22,8 +22,8 @@ struct NetAddress {
     std::string strInterface;
     bool bUp = false;
     bool bLoopback = false;
-    int nFamily = 0;          // AF_INET or AF_INET6; others are not listed
-    std::string strAddress;   // text; empty when it could not be converted
+    int nFamily = 0;         // AF_INET or AF_INET6; others are not listed
+    std::string strAddress;  // text; empty when it could not be converted
 };
 
 class INetProbeSource {

@@ -38,8 +38,7 @@ int CSStateMachine::FindRow(int nEvent, int nState) {
     return FindRowLocked(nEvent, nState);
 }
 
-int CSStateMachine::FindTransition(const StateTransition* pTransitions, WORD wCount,
-                                   int nResult) {
+int CSStateMachine::FindTransition(const StateTransition* pTransitions, WORD wCount, int nResult) {
     if (!pTransitions) return -1;
     for (WORD i = 0; i < wCount && i < 3; ++i) {
         if (pTransitions[i].nResult == nResult) return i;

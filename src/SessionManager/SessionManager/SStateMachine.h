@@ -47,8 +47,8 @@ enum : int {
 };
 
 struct StateTransition {
-    int nResult;    // the action result it matches
-    int nEvent;     // the follow-up event fired after the state change
+    int nResult;  // the action result it matches
+    int nEvent;   // the follow-up event fired after the state change
     int nNewState;
 };
 

@@ -205,8 +205,7 @@ bool CKIVSession::StartOpen() {
 }
 
 void CKIVSession::CountRefusedOpen() {
-    FWLOG(XLOG_WARN, "[Connect]连接作业创建失败 (Client=%p;ClusterID=%s)", GetClient(),
-          m_szClusterID);
+    FWLOG(XLOG_WARN, "[Connect]连接作业创建失败 (Client=%p;ClusterID=%s)", GetClient(), m_szClusterID);
     std::lock_guard<std::recursive_mutex> lock(m_eventLock);
     m_bOpenPending = false;
     m_tLastFailTime = AppClockNowSeconds();
@@ -247,8 +246,8 @@ int CKIVSession::ConnCpl(int, int, IJob* pJob) {
         bool bReport = false;
         {
             std::lock_guard<std::recursive_mutex> lock(m_eventLock);
-            FWLOG(XLOG_INFO, "[Connect]连接服务器失败 (Client=%p;重连次数=%d,HostID=%d,ClusterID=%s)",
-                  pClient, m_wReConCount, m_nHostID, m_szClusterID);
+            FWLOG(XLOG_INFO, "[Connect]连接服务器失败 (Client=%p;重连次数=%d,HostID=%d,ClusterID=%s)", pClient,
+                  m_wReConCount, m_nHostID, m_szClusterID);
             m_bOpenPending = false;
             m_tLastFailTime = tNow;
             m_bLastConnOK = false;
@@ -257,8 +256,7 @@ int CKIVSession::ConnCpl(int, int, IJob* pJob) {
                 m_bUseBalance = true;
                 m_nHostID = 0;
             }
-            if (!m_bIsBackground && m_szPendingClusterID[0] &&
-                std::strcmp(m_szPendingClusterID, m_szClusterID) != 0) {
+            if (!m_bIsBackground && m_szPendingClusterID[0] && std::strcmp(m_szPendingClusterID, m_szClusterID) != 0) {
                 FWLOG(XLOG_INFO,
                       "[Connect]链接完成后切换主站Client=%p;ClusterID=%s,ChangeClusterID=%s,"
                       "SessionName=%s",
@@ -276,8 +274,7 @@ int CKIVSession::ConnCpl(int, int, IJob* pJob) {
             // A pending switch to another cluster is tried first.
             bRest = bNoCluster && strSwitch.empty();
             if (bRest) {
-                FWLOG(XLOG_WARN, "[Connect]服务器分组未配置,停止重连 (Client=%p;ClusterID=%s)", pClient,
-                      m_szClusterID);
+                FWLOG(XLOG_WARN, "[Connect]服务器分组未配置,停止重连 (Client=%p;ClusterID=%s)", pClient, m_szClusterID);
                 m_wReConCount = 0;
                 m_tRetryStart = 0;
                 m_bRestInReConWait = true;
@@ -304,8 +301,8 @@ int CKIVSession::ConnCpl(int, int, IJob* pJob) {
     std::string strSwitch;
     {
         std::lock_guard<std::recursive_mutex> lock(m_eventLock);
-        FWLOG(XLOG_INFO, "[Connect]连接服务器成功 Client=%p;ClusterID=%s,SessionName=%s", pClient,
-              m_szClusterID, m_szSessionName);
+        FWLOG(XLOG_INFO, "[Connect]连接服务器成功 Client=%p;ClusterID=%s,SessionName=%s", pClient, m_szClusterID,
+              m_szSessionName);
         m_bOpenPending = false;
         clibSnprintf(m_szEthernetIp, sizeof m_szEthernetIp, "%s", szEthernetIp);
         clibSnprintf(m_szInternetIp, sizeof m_szInternetIp, "%s", szInternetIp);
@@ -321,15 +318,14 @@ int CKIVSession::ConnCpl(int, int, IJob* pJob) {
         m_tLastExecTime = tNow;
         m_nHostID = nHostID;
         clibSnprintf(m_szHostID, sizeof m_szHostID, "%d", nHostID);
-        FWLOG(XLOG_INFO, "[Connect]连接服务器(Cluster=%s,SessionName=%s,HostID=%d)成功;",
-              m_szClusterID, m_szSessionName, nHostID);
+        FWLOG(XLOG_INFO, "[Connect]连接服务器(Cluster=%s,SessionName=%s,HostID=%d)成功;", m_szClusterID,
+              m_szSessionName, nHostID);
         nClusterID = std::atoi(m_szClusterID);
         bRecordBestHost = m_bUseBGBalance && m_bUseBalance;
         m_bUseBalance = false;
         m_bLastConnOK = true;
         bBackground = m_bIsBackground;
-        if (!bBackground && m_szPendingClusterID[0] &&
-            std::strcmp(m_szPendingClusterID, m_szClusterID) != 0) {
+        if (!bBackground && m_szPendingClusterID[0] && std::strcmp(m_szPendingClusterID, m_szClusterID) != 0) {
             FWLOG(XLOG_INFO,
                   "[Connect]链接完成后切换主站Client=%p;ClusterID=%s,ChangeClusterID=%s,"
                   "SessionName=%s",
@@ -417,8 +413,8 @@ int CKIVSession::GeneralCL(int nEvent, int nState, IJob* pJob) {
         {
             std::lock_guard<std::recursive_mutex> lock(m_eventLock);
             if (nState == SS_Idle && pJob) {
-                FWLOG(XLOG_INFO, "[Connect]连接服务器失败 E_DisCon Client=%p ClusterID=%s;初始过程断开",
-                      GetClient(), m_szClusterID);
+                FWLOG(XLOG_INFO, "[Connect]连接服务器失败 E_DisCon Client=%p ClusterID=%s;初始过程断开", GetClient(),
+                      m_szClusterID);
             }
             m_bIsConnected = false;
             m_bIsLogin = false;
@@ -478,8 +474,8 @@ void CKIVSession::OnTime(IJob* pJob) {
         // again; the next login starts it anew.
         int nErrCode = 0;
         pJob->Get("ErrCode", &nErrCode);
-        FWLOG(XLOG_WARN, "CKIVSession OnTime Session=%p,Client=%p 定时作业失败(%d:%d)", this,
-              GetClient(), nErrType, nErrCode);
+        FWLOG(XLOG_WARN, "CKIVSession OnTime Session=%p,Client=%p 定时作业失败(%d:%d)", this, GetClient(), nErrType,
+              nErrCode);
         std::lock_guard<std::recursive_mutex> lock(m_eventLock);
         m_bTimerStarted = false;
         return;
@@ -491,13 +487,11 @@ void CKIVSession::OnTime(IJob* pJob) {
         std::lock_guard<std::recursive_mutex> lock(m_eventLock);
         const std::int64_t tNow = AppClockNowSeconds();
         if (m_dwConnOption & CO_LAZYCON) {
-            FWLOG(XLOG_INFO, "CKIVSession OnTime CO_LAZYCON Session=%p,Client=%p,Job=%p", this,
-                  GetClient(), pJob);
+            FWLOG(XLOG_INFO, "CKIVSession OnTime CO_LAZYCON Session=%p,Client=%p,Job=%p", this, GetClient(), pJob);
             m_bTimingReConn = false;
             if (tNow - m_tLastExecTime > m_nLazyTimeOut && m_bIsConnected) nFire = E_TODisCon;
         }
-        if (m_bTimingReConn && tNow - m_tLastFailTime > m_nTimingTime && !m_bIsConnected)
-            nFire = E_Connect;
+        if (m_bTimingReConn && tNow - m_tLastFailTime > m_nTimingTime && !m_bIsConnected) nFire = E_Connect;
         nTick = m_nTickSeconds;
         bRunAgain = m_bHasLogined;
     }

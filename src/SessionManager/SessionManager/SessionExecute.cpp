@@ -24,9 +24,9 @@ constexpr int kNotInitialized = 20;
 
 }  // namespace
 
-#define EXECUTE_LOG(pszWhat)                                                                  \
-    FWLOG(XLOG_INFO, pszWhat " Client=%p,Job=%p; Type=%d,ClsName=%s,State=%d", GetClient(), \
-          pJob, nJobType, pszClassName, nState)
+#define EXECUTE_LOG(pszWhat)                                                                                \
+    FWLOG(XLOG_INFO, pszWhat " Client=%p,Job=%p; Type=%d,ClsName=%s,State=%d", GetClient(), pJob, nJobType, \
+          pszClassName, nState)
 
 int CKIVSession::Execute(IJob* pJob) {
     if (!pJob) return kExecuteBadPointer;
@@ -46,8 +46,8 @@ int CKIVSession::Execute(IJob* pJob) {
         strLogName = std::to_string(nReqNo);
     }
     int nState = GetState();
-    FWLOG(XLOG_INFO, "Execute Client=%p,Job=%p; Type=%d,ClsName=%s,State=%d,TQLName=%s",
-          GetClient(), pJob, nJobType, pszClassName, nState, strLogName.c_str());
+    FWLOG(XLOG_INFO, "Execute Client=%p,Job=%p; Type=%d,ClsName=%s,State=%d,TQLName=%s", GetClient(), pJob, nJobType,
+          pszClassName, nState, strLogName.c_str());
     // A closed session runs no action: the job would be taken and never
     // answered.
     if (m_bClosed) {
@@ -58,8 +58,8 @@ int CKIVSession::Execute(IJob* pJob) {
     SessionEvent sendEvent{E_Execute, this, pJob};
     for (IEventHook* pHook : CopyHooks()) {
         if (pHook->OnSendBefore(this, &sendEvent) != 1) continue;
-        FWLOG(XLOG_NOTICE, "OnSendBefore Ret Stop Point=%p,HookName=%s,pIJob=%p", pHook,
-              Safe(pHook->GetHookName()), pJob);
+        FWLOG(XLOG_NOTICE, "OnSendBefore Ret Stop Point=%p,HookName=%s,pIJob=%p", pHook, Safe(pHook->GetHookName()),
+              pJob);
         nState = GetState();
         if (nState != SS_ReConWait) return 0;
         // A request is pending: the link is reopened.
@@ -83,8 +83,7 @@ int CKIVSession::Execute(IJob* pJob) {
             Connect();
             return kNotInitialized;
         }
-        bWait = nState == SS_ReConWait ||
-                (nState == SS_Connect && !m_bIsConnected && m_bHasLogined) ||
+        bWait = nState == SS_ReConWait || (nState == SS_Connect && !m_bIsConnected && m_bHasLogined) ||
                 (nState == SS_Logining && nJobType != kLoginJobType);
         bUseJobCache = m_bUseJobCache;
     }
@@ -146,8 +145,7 @@ int CKIVSession::InNotify(int nEvent, int nState, IJob* pJob) {
 
 int CKIVSession::OnSessionLoginSuccess() {
     for (IEventHook* pHook : CopyHooks()) {
-        FWLOG(XLOG_INFO, "CKIVSession OnSessionLoginSuccess Point=%p,Name=%s", pHook,
-              Safe(pHook->GetHookName()));
+        FWLOG(XLOG_INFO, "CKIVSession OnSessionLoginSuccess Point=%p,Name=%s", pHook, Safe(pHook->GetHookName()));
         pHook->OnSessionLoginSuccess(this);
     }
     return 0;
@@ -221,8 +219,8 @@ int CKIVSession::OnRecvAfter(SessionEvent* pEvent, BOOL) {
         HookList hooks = CopyHooks();
         for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
             if ((*it)->OnRecvAfter(this, pEvent) != 1) continue;
-            FWLOG(XLOG_NOTICE, "OnRecvAfter Ret Stop Point=%p,HookName=%s,pIJob=%p", *it,
-                  Safe((*it)->GetHookName()), pJob);
+            FWLOG(XLOG_NOTICE, "OnRecvAfter Ret Stop Point=%p,HookName=%s,pIJob=%p", *it, Safe((*it)->GetHookName()),
+                  pJob);
             return 0;
         }
     }

@@ -198,9 +198,8 @@ void CKIVSession::SetUpBackground() {
     if (!pBackground) return;
     pBackground->SetOpt("OpenJobName", szOpenJobName);
     pBackground->SetOpt("ClassName", szClassName);
-    pBackground->SetOpt("ClientInfo", identity.szValue1, identity.szValue2, identity.nValue3,
-                        identity.szVersion, identity.nValue9, identity.szValue10,
-                        identity.szValue11, identity.szValue12, identity.nValue7);
+    pBackground->SetOpt("ClientInfo", identity.szValue1, identity.szValue2, identity.nValue3, identity.szVersion,
+                        identity.nValue9, identity.szValue10, identity.szValue11, identity.szValue12, identity.nValue7);
     pBackground->Init(pNotify, CO_BACKGROUND, szClusterID);
     pBackground->Release();
 }
@@ -208,9 +207,8 @@ void CKIVSession::SetUpBackground() {
 void CKIVSession::SendIdentity() {
     const IdentityBlock& id = m_identity;
     if (kiv::taapi::IClient* pClient = m_pClient) {
-        pClient->Set("IdentityInfo", id.szValue1, id.szValue2, id.nValue3, id.szVersion,
-                     id.nValue5, id.nValue6, id.nValue7, id.nValue8, id.nValue9, id.szValue10,
-                     id.szValue11, id.szValue12);
+        pClient->Set("IdentityInfo", id.szValue1, id.szValue2, id.nValue3, id.szVersion, id.nValue5, id.nValue6,
+                     id.nValue7, id.nValue8, id.nValue9, id.szValue10, id.szValue11, id.szValue12);
     }
 }
 
@@ -249,12 +247,9 @@ int CKIVSession::GetOpt(const char* pszKey, ...) {
 IJob* CKIVSession::CreateJob(const char* pszClassName, std::int64_t nJobData, int nJobType) {
     pszClassName = Safe(pszClassName);
     kiv::taapi::IClient* pClient = m_pClient;
-    IJob* pJob = m_pEngine ? m_pEngine->CreateJob(pClient, pszClassName, nJobType, 0, nJobData,
-                                                  nullptr)
-                           : nullptr;
-    FWLOG(XLOG_INFO,
-          "CKIVSession CreateJob pIJob=%p, Session=%p,Client=%p,ClassName=%s,JobData=%lld,Type=%d",
-          pJob, this, pClient, pszClassName, static_cast<long long>(nJobData), nJobType);
+    IJob* pJob = m_pEngine ? m_pEngine->CreateJob(pClient, pszClassName, nJobType, 0, nJobData, nullptr) : nullptr;
+    FWLOG(XLOG_INFO, "CKIVSession CreateJob pIJob=%p, Session=%p,Client=%p,ClassName=%s,JobData=%lld,Type=%d", pJob,
+          this, pClient, pszClassName, static_cast<long long>(nJobData), nJobType);
     if (!pJob) return nullptr;
     pJob->Set("JobType", nJobType);
     if (!IsOpenClass(pszClassName)) {
@@ -274,9 +269,8 @@ IJob* CKIVSession::CreateSyncJob(const char* pszClassName, std::int64_t nJobData
     pszClassName = Safe(pszClassName);
     CKIVSSManager* pManager = m_pManager;
     kiv::taapi::IJobQueue* pQueue = pManager ? pManager->GetSyncJobQueue() : nullptr;
-    IJob* pJob = m_pEngine && pQueue ? m_pEngine->CreateJob(m_pClient, pszClassName, nJobType, 0,
-                                                            nJobData, pQueue)
-                                     : nullptr;
+    IJob* pJob =
+        m_pEngine && pQueue ? m_pEngine->CreateJob(m_pClient, pszClassName, nJobType, 0, nJobData, pQueue) : nullptr;
     FWLOG(XLOG_INFO,
           "CKIVSession CreateSyncJob pIJob=%p, Session=%p,Client=%p,ClassName=%s,JobData=%lld,"
           "Type=%d",
@@ -288,13 +282,12 @@ IJob* CKIVSession::CreateSyncJob(const char* pszClassName, std::int64_t nJobData
 void CKIVSession::PrepareOpenJob(IJob* pJob) {
     ILocalCfg* pSystemCfg = m_pAppCore ? m_pAppCore->GetSystemCfg() : nullptr;
     CKIVSSManager* pManager = m_pManager;
-    const bool bForceIPV4 =
-        pSystemCfg && pSystemCfg->GetIntDef("Public", "ForceIPV4", -1, -1, false) == 1;
+    const bool bForceIPV4 = pSystemCfg && pSystemCfg->GetIntDef("Public", "ForceIPV4", -1, -1, false) == 1;
     if (!bForceIPV4 && pManager && pManager->GetNetProbe().IsIPv6OnlyNetwork()) {
         char szLiteral[64] = {};
         if (pSystemCfg)
-            pSystemCfg->GetStringDef("Public", "IPv6ProbeAddr", kDefaultProbeAddress, szLiteral,
-                                     sizeof szLiteral, -1, false);
+            pSystemCfg->GetStringDef("Public", "IPv6ProbeAddr", kDefaultProbeAddress, szLiteral, sizeof szLiteral, -1,
+                                     false);
         if (!szLiteral[0]) CopyText(szLiteral, kDefaultProbeAddress);
         std::string strAnswer = pManager->GetNetProbe().ResolveHostAddress(szLiteral);
         if (!strAnswer.empty() && strAnswer != szLiteral) {
@@ -303,11 +296,9 @@ void CKIVSession::PrepareOpenJob(IJob* pJob) {
             // What is left after the second-to-last colon is the synthesised
             // IPv4 part; the prefix keeps its closing colon.
             std::size_t nLast = strAnswer.rfind(':');
-            std::size_t nCut = nLast == std::string::npos || nLast == 0
-                                   ? std::string::npos
-                                   : strAnswer.rfind(':', nLast - 1);
-            if (nCut != std::string::npos)
-                pJob->Set("IPV4ToIPV6", strAnswer.substr(0, nCut + 1).c_str());
+            std::size_t nCut =
+                nLast == std::string::npos || nLast == 0 ? std::string::npos : strAnswer.rfind(':', nLast - 1);
+            if (nCut != std::string::npos) pJob->Set("IPV4ToIPV6", strAnswer.substr(0, nCut + 1).c_str());
         }
     }
     bool bBalance = false;

@@ -7,9 +7,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-constexpr StateTransition T(int nResult, int nEvent, int nNewState) {
-    return {nResult, nEvent, nNewState};
-}
+constexpr StateTransition T(int nResult, int nEvent, int nNewState) { return {nResult, nEvent, nNewState}; }
 
 constexpr StateRow Row(int nEvent, int nState, int nAction, int nKind) {
     return {nEvent, nState, nAction, nKind, {}, 0};
@@ -19,13 +17,12 @@ constexpr StateRow Row(int nEvent, int nState, int nAction, int nKind, StateTran
     return {nEvent, nState, nAction, nKind, {t1}, 1};
 }
 
-constexpr StateRow Row(int nEvent, int nState, int nAction, int nKind, StateTransition t1,
-                       StateTransition t2) {
+constexpr StateRow Row(int nEvent, int nState, int nAction, int nKind, StateTransition t1, StateTransition t2) {
     return {nEvent, nState, nAction, nKind, {t1, t2}, 2};
 }
 
-constexpr StateRow Row(int nEvent, int nState, int nAction, int nKind, StateTransition t1,
-                       StateTransition t2, StateTransition t3) {
+constexpr StateRow Row(int nEvent, int nState, int nAction, int nKind, StateTransition t1, StateTransition t2,
+                       StateTransition t3) {
     return {nEvent, nState, nAction, nKind, {t1, t2, t3}, 3};
 }
 
@@ -39,8 +36,7 @@ constexpr StateRow kSessionTable[] = {
     // SS_Logining
     Row(E_None, SS_Logining, SA_None, AK_Multi),
     Row(E_Close, SS_Logining, SA_DisConnect, AK_Once, T(0, E_None, SS_Idle)),
-    Row(E_LoginSuccess, SS_Logining, SA_GeneralCL, AK_Once,
-        T(0, E_SessionLoginSuccess, SS_LoginOK)),
+    Row(E_LoginSuccess, SS_Logining, SA_GeneralCL, AK_Once, T(0, E_SessionLoginSuccess, SS_LoginOK)),
     Row(E_AbortLogin, SS_Logining, SA_DisConnect, AK_Once, T(0, E_None, SS_Idle)),
     Row(E_Exit, SS_Logining, SA_DisConnect, AK_Once, T(0, E_None, SS_Exit)),
     Row(E_DisCon, SS_Logining, SA_GeneralCL, AK_Multi, T(0, E_None, SS_Idle)),
@@ -50,17 +46,14 @@ constexpr StateRow kSessionTable[] = {
     Row(E_ChangeNet, SS_Logining, SA_DisConnect, AK_Once, T(0, E_None, SS_Connect)),
     // SS_Connect
     Row(E_None, SS_Connect, SA_None, AK_Multi),
-    Row(E_ConnectRetry, SS_Connect, SA_ConnectIn, AK_Multi, T(0, E_None, SS_Connect),
-        T(1, E_None, SS_ReConWait)),
+    Row(E_ConnectRetry, SS_Connect, SA_ConnectIn, AK_Multi, T(0, E_None, SS_Connect), T(1, E_None, SS_ReConWait)),
     Row(E_OpenComplete, SS_Connect, SA_ConnCpl, AK_Multi, T(0, E_Connected, SS_Logining),
         T(1, E_ConnectRetry, SS_Connect), T(2, E_None, SS_Connect)),
     Row(E_Execute, SS_Connect, SA_InExecute, AK_Queued),
-    Row(E_Exit, SS_Connect, SA_DisConnect, AK_Once, T(0, E_None, SS_Exit),
-        T(1, E_Exit, SS_Exit)),
+    Row(E_Exit, SS_Connect, SA_DisConnect, AK_Once, T(0, E_None, SS_Exit), T(1, E_Exit, SS_Exit)),
     Row(E_JobComplete, SS_Connect, SA_RevcJob, AK_Queued),
     Row(E_Close, SS_Connect, SA_DisConnect, AK_Once, T(0, E_None, SS_Idle)),
-    Row(E_DisCon, SS_Connect, SA_ConnectIn, AK_Multi, T(0, E_None, SS_Connect),
-        T(1, E_None, SS_ReConWait)),
+    Row(E_DisCon, SS_Connect, SA_ConnectIn, AK_Multi, T(0, E_None, SS_Connect), T(1, E_None, SS_ReConWait)),
     Row(E_ChangeNet, SS_Connect, SA_DisConnect, AK_Once, T(0, E_None, SS_Connect)),
     Row(E_Connect, SS_Connect, SA_ConnectIn, AK_Once, T(0, E_None, SS_Connect)),
     // SS_LoginOK
@@ -75,8 +68,7 @@ constexpr StateRow kSessionTable[] = {
     Row(E_PKickout, SS_LoginOK, SA_DisConnect, AK_Once, T(0, E_None, SS_Idle)),
     Row(E_TODisCon, SS_LoginOK, SA_DisConnect, AK_Once, T(0, E_None, SS_ReConWait)),
     Row(E_ChangeNet, SS_LoginOK, SA_DisConnect, AK_Queued, T(0, E_None, SS_LoginOK)),
-    Row(E_SessionLoginSuccess, SS_LoginOK, SA_OnSessionLoginSuccess, AK_Once,
-        T(0, E_None, SS_LoginOK)),
+    Row(E_SessionLoginSuccess, SS_LoginOK, SA_OnSessionLoginSuccess, AK_Once, T(0, E_None, SS_LoginOK)),
     // SS_ReConWait
     Row(E_None, SS_ReConWait, SA_None, AK_Multi),
     Row(E_Exit, SS_ReConWait, SA_GeneralCL, AK_Once, T(0, E_Exit, SS_Exit)),

@@ -83,15 +83,12 @@ void CAppCore::SetClusterHost(const char* pszClusterID, const char* pszHostID, b
         char szCluster[32] = {};
         pSession->GetOpt("ClusterID", szCluster, static_cast<int>(sizeof szCluster));
         if (std::strcmp(szCluster, pszClusterID) != 0) continue;
-        if (bBalance)
-            pSession->SetOpt("UseBalance", 1);
-        else
-            pSession->SetOpt("HostID", Safe(pszHostID));
+        if (bBalance) pSession->SetOpt("UseBalance", 1);
+        else pSession->SetOpt("HostID", Safe(pszHostID));
     }
 }
 
-int CAppCore::GetClusterHost(const char* pszClusterID, char* pszHost, int nSize,
-                             bool* pbBalance) {
+int CAppCore::GetClusterHost(const char* pszClusterID, char* pszHost, int nSize, bool* pbBalance) {
     std::string value;
     {
         std::lock_guard<std::mutex> guard(m_mutexCluster);
@@ -121,8 +118,7 @@ void CAppCore::LoadClusterHosts() {
             JsonVariant* hHost = JsonVariantGetByName(hCluster, "DefHost", FALSE);
             JsonVariant* hBalance = JsonVariantGetByName(hCluster, "Balance", FALSE);
             TClibStr strHost = hHost ? JsonVariantGetText(hHost, TRUE) : "";
-            SetClusterHost(JsonVariantGetName(hCluster), strHost.Str(),
-                           hBalance && JsonVariantGetBool(hBalance));
+            SetClusterHost(JsonVariantGetName(hCluster), strHost.Str(), hBalance && JsonVariantGetBool(hBalance));
             JsonVariantRelease(hBalance);
             JsonVariantRelease(hHost);
             JsonVariantRelease(hCluster);
@@ -153,9 +149,8 @@ int CAppCore::UpdateConfigXml(int nKind, ...) {
     return 0;
 }
 
-int CAppCore::DispatchServiceData(IMBClient* pClient, const char* pszServiceName,
-                                  const char* pData, int nLength, std::int64_t nParam1,
-                                  std::int64_t nParam2, std::int64_t nReqNo) {
+int CAppCore::DispatchServiceData(IMBClient* pClient, const char* pszServiceName, const char* pData, int nLength,
+                                  std::int64_t nParam1, std::int64_t nParam2, std::int64_t nReqNo) {
     std::string name = Safe(pszServiceName);
     if (name != "CfgService" && name != "HQDataService" && name != "SelfStockDS") return 0;
     IDataService* pService = GetDataService(pClient, name.c_str());

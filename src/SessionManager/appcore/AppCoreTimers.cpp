@@ -38,7 +38,7 @@ private:
 int CAppCore::KillTimer(DWORD dwTimerID) {
     const std::thread::id self = std::this_thread::get_id();
     for (auto [pLock, pTable, pRunning] : {std::tuple(&m_lockHostTimer, &m_mapHostTimers, &m_runHost),
-                                          std::tuple(&m_lockThreadTimer, &m_mapThreadTimers, &m_runThread)}) {
+                                           std::tuple(&m_lockThreadTimer, &m_mapThreadTimers, &m_runThread)}) {
         TableLock table(pLock);
         std::unique_lock<TableLock> lock(table);
         pTable->erase(dwTimerID);
@@ -51,8 +51,8 @@ int CAppCore::KillTimer(DWORD dwTimerID) {
 
 int CAppCore::CountTimers(IMBTimer* pTimer) {
     int nCount = 0;
-    for (auto [pLock, pTable] : {std::pair(&m_lockHostTimer, &m_mapHostTimers),
-                                 std::pair(&m_lockThreadTimer, &m_mapThreadTimers)}) {
+    for (auto [pLock, pTable] :
+         {std::pair(&m_lockHostTimer, &m_mapHostTimers), std::pair(&m_lockThreadTimer, &m_mapThreadTimers)}) {
         CAutoLock lock(pLock);
         for (const auto& [dwID, entry] : *pTable) nCount += entry.pTimer == pTimer ? 1 : 0;
     }

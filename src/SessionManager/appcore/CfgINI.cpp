@@ -42,29 +42,25 @@ int CCfgINI::GetItemCount(const char*, const char*, bool) {
     return 0;
 }
 
-void CCfgINI::SetString(const char* pszSection, const char* pszKey, const char* pszValue, int,
-                        bool) {
+void CCfgINI::SetString(const char* pszSection, const char* pszKey, const char* pszValue, int, bool) {
     CAutoLock lock(&m_lock);
     NotifyCfgChange(this, pszSection, pszKey, pszValue);
     WritePrivateProfileString(pszSection, pszKey, pszValue, m_szPath);
 }
 
-char* CCfgINI::GetString(const char* pszSection, const char* pszKey, char* pszBuffer, int nSize,
-                         int, bool) {
+char* CCfgINI::GetString(const char* pszSection, const char* pszKey, char* pszBuffer, int nSize, int, bool) {
     CAutoLock lock(&m_lock);
     if (!pszBuffer || nSize < 1) return pszBuffer;
     pszBuffer[0] = '\0';
-    GetPrivateProfileString(pszSection, pszKey, "", pszBuffer, static_cast<DWORD>(nSize),
-                            m_szPath);
+    GetPrivateProfileString(pszSection, pszKey, "", pszBuffer, static_cast<DWORD>(nSize), m_szPath);
     return pszBuffer;
 }
 
-char* CCfgINI::GetStringDef(const char* pszSection, const char* pszKey, const char* pszDefault,
-                            char* pszBuffer, int nSize, int, bool) {
+char* CCfgINI::GetStringDef(const char* pszSection, const char* pszKey, const char* pszDefault, char* pszBuffer,
+                            int nSize, int, bool) {
     CAutoLock lock(&m_lock);
     if (!pszBuffer || nSize < 1) return pszBuffer;
-    GetPrivateProfileString(pszSection, pszKey, Safe(pszDefault), pszBuffer,
-                            static_cast<DWORD>(nSize), m_szPath);
+    GetPrivateProfileString(pszSection, pszKey, Safe(pszDefault), pszBuffer, static_cast<DWORD>(nSize), m_szPath);
     return pszBuffer;
 }
 
@@ -98,8 +94,7 @@ float CCfgINI::GetFloat(const char* pszSection, const char* pszKey, int, bool) {
     return static_cast<float>(std::atof(szValue));
 }
 
-float CCfgINI::GetFloatDef(const char* pszSection, const char* pszKey, float fDefault, int,
-                           bool) {
+float CCfgINI::GetFloatDef(const char* pszSection, const char* pszKey, float fDefault, int, bool) {
     CAutoLock lock(&m_lock);
     char szDefault[32];
     clibSnprintf(szDefault, sizeof szDefault, "%f", static_cast<double>(fDefault));
@@ -119,8 +114,7 @@ TClibStr CCfgINI::GetCfgText() {
     TArray<BYTE> arData(0);
     ReadWholeFile(arData, m_szPath);
     const char* pText = reinterpret_cast<const char*>(arData.m_pData);
-    return pText ? TClibStr(pText, static_cast<int>(strnlen(pText, arData.m_nSize)))
-                 : TClibStr();
+    return pText ? TClibStr(pText, static_cast<int>(strnlen(pText, arData.m_nSize))) : TClibStr();
 }
 
 int CCfgINI::SetCfgText(const char* pszText) {

@@ -20,8 +20,7 @@ const char* SafeKey(const char* pszKey) { return pszKey ? pszKey : ""; }
 
 CCfgJson::CCfgJson(DWORD dwType, const char* pszPath, bool bEncrypted, bool bNoWriteBack)
     : CLocalCfgBase(dwType, pszPath, bEncrypted, bNoWriteBack) {
-    FWVERIFY(dwType == CfgType_Json || dwType == CfgType_MemCache,
-             "CFGTyep==CfgType_Json||CFGTyep==CfgType_MemCache");
+    FWVERIFY(dwType == CfgType_Json || dwType == CfgType_MemCache, "CFGTyep==CfgType_Json||CFGTyep==CfgType_MemCache");
     m_pJson = new CJson();
     if (dwType == CfgType_MemCache) {
         m_pJson->LoadFromBuffer("{}", 2, 936, 936);
@@ -60,20 +59,17 @@ JsonVariant* CCfgJson::ResolveSection(const char* pszSection) {
     return hNode;
 }
 
-JsonVariant* CCfgJson::GetValue(JsonVariant* hSection, const char* pszKey, int nRow,
-                                bool bCreate) {
+JsonVariant* CCfgJson::GetValue(JsonVariant* hSection, const char* pszKey, int nRow, bool bCreate) {
     if (!hSection) return nullptr;
     if (nRow == -1) return JsonVariantGetByName(hSection, SafeKey(pszKey), bCreate);
     JsonVariant* hRow = JsonVariantGetAt(hSection, nRow, bCreate);
     if (!hRow) return nullptr;
-    JsonVariant* hCell =
-        JsonVariantGetAt(hRow, static_cast<int>(std::atol(SafeKey(pszKey))), bCreate);
+    JsonVariant* hCell = JsonVariantGetAt(hRow, static_cast<int>(std::atol(SafeKey(pszKey))), bCreate);
     JsonVariantRelease(hRow);
     return hCell;
 }
 
-void CCfgJson::AssignValue(const char* pszSection, const char* pszKey, int nRow,
-                           JsonVariant* hValue) {
+void CCfgJson::AssignValue(const char* pszSection, const char* pszKey, int nRow, JsonVariant* hValue) {
     JsonVariant* hSection = ResolveSection(pszSection);
     JsonVariant* hTarget = GetValue(hSection, pszKey, nRow, true);
     if (hTarget) JsonVariantAssign(hTarget, hValue);
@@ -82,8 +78,7 @@ void CCfgJson::AssignValue(const char* pszSection, const char* pszKey, int nRow,
     JsonVariantRelease(hValue);
 }
 
-bool CCfgJson::ReadText(const char* pszSection, const char* pszKey, int nRow,
-                        TClibStr& strText) {
+bool CCfgJson::ReadText(const char* pszSection, const char* pszKey, int nRow, TClibStr& strText) {
     JsonVariant* hSection = ResolveSection(pszSection);
     bool bFound = false;
     if (hSection && JsonVariantGetType(hSection) != JT_NULL) {
@@ -157,21 +152,20 @@ int CCfgJson::GetItemCount(const char* pszSection, const char* pszKey, bool bRel
     return nCount;
 }
 
-void CCfgJson::SetString(const char* pszSection, const char* pszKey, const char* pszValue,
-                         int nRow, bool bFlush) {
+void CCfgJson::SetString(const char* pszSection, const char* pszKey, const char* pszValue, int nRow, bool bFlush) {
     CAutoLock lock(&m_lock);
     NotifyCfgChange(this, pszSection, pszKey, pszValue);
     AssignValue(pszSection, pszKey, nRow, JsonVariantCreateString(pszValue));
     if (bFlush) FlushCfg(false);
 }
 
-char* CCfgJson::GetString(const char* pszSection, const char* pszKey, char* pszBuffer,
-                          int nSize, int nRow, bool bReload) {
+char* CCfgJson::GetString(const char* pszSection, const char* pszKey, char* pszBuffer, int nSize, int nRow,
+                          bool bReload) {
     return GetStringDef(pszSection, pszKey, "", pszBuffer, nSize, nRow, bReload);
 }
 
-char* CCfgJson::GetStringDef(const char* pszSection, const char* pszKey, const char* pszDefault,
-                             char* pszBuffer, int nSize, int nRow, bool bReload) {
+char* CCfgJson::GetStringDef(const char* pszSection, const char* pszKey, const char* pszDefault, char* pszBuffer,
+                             int nSize, int nRow, bool bReload) {
     CAutoLock lock(&m_lock);
     if (!UsableTextBuffer(pszBuffer, nSize)) return pszBuffer;
     if (bReload) ReloadCfg(false);
@@ -180,8 +174,7 @@ char* CCfgJson::GetStringDef(const char* pszSection, const char* pszKey, const c
     return FillTextBuffer(pszBuffer, nSize, bFound ? strText.Str() : nullptr, pszDefault);
 }
 
-void CCfgJson::SetInt(const char* pszSection, const char* pszKey, int nValue, int nRow,
-                      bool bFlush) {
+void CCfgJson::SetInt(const char* pszSection, const char* pszKey, int nValue, int nRow, bool bFlush) {
     CAutoLock lock(&m_lock);
     NotifyCfgChangeInt(this, pszSection, pszKey, nValue);
     AssignValue(pszSection, pszKey, nRow, JsonVariantCreateInt(nValue));
@@ -192,20 +185,17 @@ int CCfgJson::GetInt(const char* pszSection, const char* pszKey, int nRow, bool 
     return GetIntDef(pszSection, pszKey, 0, nRow, bReload);
 }
 
-int CCfgJson::GetIntDef(const char* pszSection, const char* pszKey, int nDefault, int nRow,
-                        bool bReload) {
+int CCfgJson::GetIntDef(const char* pszSection, const char* pszKey, int nDefault, int nRow, bool bReload) {
     CAutoLock lock(&m_lock);
     if (bReload) ReloadCfg(false);
     TClibStr strText;
     return ReadText(pszSection, pszKey, nRow, strText) ? std::atoi(strText.Str()) : nDefault;
 }
 
-void CCfgJson::SetFloat(const char* pszSection, const char* pszKey, float fValue, int nRow,
-                        bool bFlush) {
+void CCfgJson::SetFloat(const char* pszSection, const char* pszKey, float fValue, int nRow, bool bFlush) {
     CAutoLock lock(&m_lock);
     NotifyCfgChangeFloat(this, pszSection, pszKey, fValue);
-    AssignValue(pszSection, pszKey, nRow,
-                JsonVariantCreateDouble(6, static_cast<double>(fValue)));
+    AssignValue(pszSection, pszKey, nRow, JsonVariantCreateDouble(6, static_cast<double>(fValue)));
     if (bFlush) FlushCfg(false);
 }
 
@@ -213,14 +203,11 @@ float CCfgJson::GetFloat(const char* pszSection, const char* pszKey, int nRow, b
     return GetFloatDef(pszSection, pszKey, 0.0f, nRow, bReload);
 }
 
-float CCfgJson::GetFloatDef(const char* pszSection, const char* pszKey, float fDefault, int nRow,
-                            bool bReload) {
+float CCfgJson::GetFloatDef(const char* pszSection, const char* pszKey, float fDefault, int nRow, bool bReload) {
     CAutoLock lock(&m_lock);
     if (bReload) ReloadCfg(false);
     TClibStr strText;
-    return ReadText(pszSection, pszKey, nRow, strText)
-               ? static_cast<float>(std::atof(strText.Str()))
-               : fDefault;
+    return ReadText(pszSection, pszKey, nRow, strText) ? static_cast<float>(std::atof(strText.Str())) : fDefault;
 }
 
 int CCfgJson::GetCfgData(char* pBuffer, int nSize) {
@@ -246,19 +233,16 @@ int CCfgJson::SetCfgText(const char* pszText) {
     CAutoLock lock(&m_lock);
     NotifyCfgReplace(this);
     int nLength = pszText ? static_cast<int>(std::strlen(pszText)) : 0;
-    if (!m_pJson || !m_pJson->LoadFromBuffer(pszText, nLength, 936, 936))
-        return kiv::mobile::CFG_RESULT_PARSE_FAILED;
+    if (!m_pJson || !m_pJson->LoadFromBuffer(pszText, nLength, 936, 936)) return kiv::mobile::CFG_RESULT_PARSE_FAILED;
     TakeDocumentRoot();
     m_bLoadFailed = false;
-    if (m_CFGType != CfgType_MemCache && !SaveFile(nullptr))
-        return kiv::mobile::CFG_RESULT_SAVE_FAILED;
+    if (m_CFGType != CfgType_MemCache && !SaveFile(nullptr)) return kiv::mobile::CFG_RESULT_SAVE_FAILED;
     return 0;
 }
 
 int CCfgJson::ReloadCfg(bool bLock) {
     CCfgScopedLock lock(&m_lock, bLock);
-    if (m_CFGType == CfgType_Json && !LoadFile(nullptr, 0))
-        return kiv::mobile::CFG_RESULT_PARSE_FAILED;
+    if (m_CFGType == CfgType_Json && !LoadFile(nullptr, 0)) return kiv::mobile::CFG_RESULT_PARSE_FAILED;
     // A file damaged on disk was set aside: the values held go to the fresh
     // file.
     if (!m_bSetAside || !m_hRoot) TakeDocumentRoot();
@@ -268,8 +252,7 @@ int CCfgJson::ReloadCfg(bool bLock) {
 int CCfgJson::FlushCfg(bool bLock) {
     CCfgScopedLock lock(&m_lock, bLock);
     if (m_CFGType != CfgType_Json || SaveFile(nullptr)) return 0;
-    return m_bLoadFailed ? kiv::mobile::CFG_RESULT_PARSE_FAILED
-                         : kiv::mobile::CFG_RESULT_SAVE_FAILED;
+    return m_bLoadFailed ? kiv::mobile::CFG_RESULT_PARSE_FAILED : kiv::mobile::CFG_RESULT_SAVE_FAILED;
 }
 
 void CCfgJson::FreeCfgData() {

@@ -40,22 +40,19 @@ HXMLNODE CCfgXML::FindNode(const char* pszSection, int nRow, ECreate eCreate) {
     char* pszName = std::strrchr(szPath, '/') + 1;
     pszName[-1] = '\0';
     while (IsBlank(*pszName)) ++pszName;
-    for (std::size_t n = std::strlen(pszName); n > 0 && IsBlank(pszName[n - 1]); --n)
-        pszName[n - 1] = '\0';
+    for (std::size_t n = std::strlen(pszName); n > 0 && IsBlank(pszName[n - 1]); --n) pszName[n - 1] = '\0';
     HXMLNODE hParent = m_pCXMLPro->FindOrCreatePath(hRoot, szPath, eCreate == ECreate::All);
     if (!hParent) return nullptr;
     return m_pCXMLPro->GetChildByIndex(hParent, pszName, nRow, eCreate != ECreate::None);
 }
 
-const char* CCfgXML::ReadAttr(const char* pszSection, const char* pszKey, int nRow,
-                              ECreate eCreate) {
+const char* CCfgXML::ReadAttr(const char* pszSection, const char* pszKey, int nRow, ECreate eCreate) {
     HXMLNODE hNode = FindNode(pszSection, nRow, eCreate);
     if (!hNode || !pszKey) return nullptr;
     return m_pCXMLPro->GetAttribute(hNode, pszKey);
 }
 
-void CCfgXML::WriteAttr(const char* pszSection, const char* pszKey, const char* pszValue,
-                        int nRow) {
+void CCfgXML::WriteAttr(const char* pszSection, const char* pszKey, const char* pszValue, int nRow) {
     HXMLNODE hNode = FindNode(pszSection, nRow, ECreate::All);
     if (hNode && pszKey) m_pCXMLPro->SetAttribute(hNode, pszKey, pszValue ? pszValue : "");
 }
@@ -85,8 +82,7 @@ void CCfgXML::DeleteItem(const char* pszSection, const char* pszKey, int nRow, b
     NotifyCfgDelete(this, pszSection, pszKey);
     HXMLNODE hSection = FindNode(pszSection, -1, ECreate::None);
     if (hSection && pszKey && *pszKey) {
-        HXMLNODE hItem =
-            m_pCXMLPro->GetChildByIndex(hSection, pszKey, nRow == -1 ? 0 : nRow, FALSE);
+        HXMLNODE hItem = m_pCXMLPro->GetChildByIndex(hSection, pszKey, nRow == -1 ? 0 : nRow, FALSE);
         if (hItem) m_pCXMLPro->ClearNode(hItem);
     }
     if (bFlush) FlushCfg(false);
@@ -100,30 +96,27 @@ int CCfgXML::GetItemCount(const char* pszSection, const char* pszKey, bool bRelo
     return CXMLItemRef(m_pCXMLPro, hSection).GetChildCount(pszKey && *pszKey ? pszKey : nullptr);
 }
 
-void CCfgXML::SetString(const char* pszSection, const char* pszKey, const char* pszValue,
-                        int nRow, bool bFlush) {
+void CCfgXML::SetString(const char* pszSection, const char* pszKey, const char* pszValue, int nRow, bool bFlush) {
     CAutoLock lock(&m_lock);
     NotifyCfgChange(this, pszSection, pszKey, pszValue);
     WriteAttr(pszSection, pszKey, pszValue, nRow);
     if (bFlush) FlushCfg(false);
 }
 
-char* CCfgXML::GetString(const char* pszSection, const char* pszKey, char* pszBuffer, int nSize,
-                         int nRow, bool bReload) {
+char* CCfgXML::GetString(const char* pszSection, const char* pszKey, char* pszBuffer, int nSize, int nRow,
+                         bool bReload) {
     return GetStringDef(pszSection, pszKey, "", pszBuffer, nSize, nRow, bReload);
 }
 
-char* CCfgXML::GetStringDef(const char* pszSection, const char* pszKey, const char* pszDefault,
-                            char* pszBuffer, int nSize, int nRow, bool bReload) {
+char* CCfgXML::GetStringDef(const char* pszSection, const char* pszKey, const char* pszDefault, char* pszBuffer,
+                            int nSize, int nRow, bool bReload) {
     CAutoLock lock(&m_lock);
     if (!UsableTextBuffer(pszBuffer, nSize)) return pszBuffer;
     if (bReload) ReloadCfg(false);
-    return FillTextBuffer(pszBuffer, nSize, ReadAttr(pszSection, pszKey, nRow, ECreate::RowOnly),
-                          pszDefault);
+    return FillTextBuffer(pszBuffer, nSize, ReadAttr(pszSection, pszKey, nRow, ECreate::RowOnly), pszDefault);
 }
 
-void CCfgXML::SetInt(const char* pszSection, const char* pszKey, int nValue, int nRow,
-                     bool bFlush) {
+void CCfgXML::SetInt(const char* pszSection, const char* pszKey, int nValue, int nRow, bool bFlush) {
     CAutoLock lock(&m_lock);
     NotifyCfgChangeInt(this, pszSection, pszKey, nValue);
     char szValue[32];
@@ -139,16 +132,14 @@ int CCfgXML::GetInt(const char* pszSection, const char* pszKey, int nRow, bool b
     return pszValue ? static_cast<int>(std::atol(pszValue)) : 0;
 }
 
-int CCfgXML::GetIntDef(const char* pszSection, const char* pszKey, int nDefault, int nRow,
-                       bool bReload) {
+int CCfgXML::GetIntDef(const char* pszSection, const char* pszKey, int nDefault, int nRow, bool bReload) {
     CAutoLock lock(&m_lock);
     if (bReload) ReloadCfg(false);
     const char* pszValue = ReadAttr(pszSection, pszKey, nRow, ECreate::RowOnly);
     return pszValue ? static_cast<int>(std::atol(pszValue)) : nDefault;
 }
 
-void CCfgXML::SetFloat(const char* pszSection, const char* pszKey, float fValue, int nRow,
-                       bool bFlush) {
+void CCfgXML::SetFloat(const char* pszSection, const char* pszKey, float fValue, int nRow, bool bFlush) {
     CAutoLock lock(&m_lock);
     NotifyCfgChangeFloat(this, pszSection, pszKey, fValue);
     char szValue[64];
@@ -164,8 +155,7 @@ float CCfgXML::GetFloat(const char* pszSection, const char* pszKey, int nRow, bo
     return pszValue ? static_cast<float>(std::atof(pszValue)) : 0.0f;
 }
 
-float CCfgXML::GetFloatDef(const char* pszSection, const char* pszKey, float fDefault, int nRow,
-                           bool bReload) {
+float CCfgXML::GetFloatDef(const char* pszSection, const char* pszKey, float fDefault, int nRow, bool bReload) {
     CAutoLock lock(&m_lock);
     if (bReload) ReloadCfg(false);
     const char* pszValue = ReadAttr(pszSection, pszKey, nRow, ECreate::RowOnly);
@@ -219,8 +209,7 @@ int CCfgXML::ReloadCfg(bool bLock) {
 int CCfgXML::FlushCfg(bool bLock) {
     CCfgScopedLock lock(&m_lock, bLock);
     if (SaveFile(nullptr)) return 0;
-    return m_bLoadFailed ? kiv::mobile::CFG_RESULT_PARSE_FAILED
-                         : kiv::mobile::CFG_RESULT_SAVE_FAILED;
+    return m_bLoadFailed ? kiv::mobile::CFG_RESULT_PARSE_FAILED : kiv::mobile::CFG_RESULT_SAVE_FAILED;
 }
 
 void CCfgXML::FreeCfgData() {

@@ -48,14 +48,11 @@ ILocalCfg* CDataModel::OpenCfg(const char* pszPath, DWORD dwType, bool bNoWriteB
     // A negative type counts as any other value.
     int nType = static_cast<int>(dwType);
     ILocalCfg* pCfg;
-    if (nType == static_cast<int>(CfgType_XML))
-        pCfg = new CCfgXML(dwType, path.c_str(), bEncrypted, bNoWriteBack);
-    else if (nType == static_cast<int>(CfgType_INI))
-        pCfg = new CCfgINI(dwType, path.c_str(), bEncrypted, bNoWriteBack);
+    if (nType == static_cast<int>(CfgType_XML)) pCfg = new CCfgXML(dwType, path.c_str(), bEncrypted, bNoWriteBack);
+    else if (nType == static_cast<int>(CfgType_INI)) pCfg = new CCfgINI(dwType, path.c_str(), bEncrypted, bNoWriteBack);
     else if (nType == static_cast<int>(CfgType_Json) || nType == static_cast<int>(CfgType_MemCache))
         pCfg = new CCfgJson(dwType, path.c_str(), bEncrypted, bNoWriteBack);
-    else
-        pCfg = new CCfgOther(dwType, path.c_str(), bEncrypted, bNoWriteBack);
+    else pCfg = new CCfgOther(dwType, path.c_str(), bEncrypted, bNoWriteBack);
     m_cfgs[path] = pCfg;
     FWLOG(XLOG_INFO, "创建(%s)配置", path.c_str());
     return pCfg;
@@ -112,8 +109,7 @@ IDataService* CDataModel::GetDataService(IMBClient* pClient, const char* pszServ
     return pService;
 }
 
-IDataService* CDataModel::GetDataServiceBySession(ISession* pSession,
-                                                  const char* pszServiceName) {
+IDataService* CDataModel::GetDataServiceBySession(ISession* pSession, const char* pszServiceName) {
     IMBClient* pClient = m_pOwner ? m_pOwner->FindClientBySession(pSession) : nullptr;
     return GetDataService(pClient, pszServiceName);
 }

@@ -34,8 +34,7 @@ public:
     kiv::mobile::ILocalCfg* FindCfg(const char* pszPath) override;
     void ReleaseCfg(const char* pszPath) override;
     void RegisterService(const kiv::mobile::ServiceClassInfo* pInfo) override;
-    kiv::mobile::IDataService* GetDataService(kiv::mobile::IMBClient* pClient,
-                                              const char* pszServiceName) override;
+    kiv::mobile::IDataService* GetDataService(kiv::mobile::IMBClient* pClient, const char* pszServiceName) override;
     kiv::mobile::IDataService* GetDataServiceBySession(kiv::mobile::ISession* pSession,
                                                        const char* pszServiceName) override;
     int AddCfgHook(kiv::mobile::ICfgHook* pHook) override;
@@ -47,8 +46,7 @@ public:
     bool HasClientKey(kiv::mobile::IMBClient* pClient);
 
 private:
-    kiv::mobile::IDataService* CreateService(kiv::mobile::IMBClient* pClient,
-                                             const char* pszServiceName);
+    kiv::mobile::IDataService* CreateService(kiv::mobile::IMBClient* pClient, const char* pszServiceName);
 
     kiv::mobile::IAppCore* m_pOwner;
     std::map<kiv::mobile::IMBClient*, std::map<std::string, kiv::mobile::IDataService*>> m_services;

@@ -106,8 +106,8 @@ public:
     virtual int AddCfgHook(const char* pszPath, ICfgHook* pHook) = 0;
     virtual int RemoveCfgHook(const char* pszPath, ICfgHook* pHook) = 0;
     virtual IDataService* GetDataService(const char* pszServiceName) = 0;
-    virtual void SetUserInfo(const char* pszUserID, const char* pszUserName,
-                             const char* pszUserType, int nUserFlag) = 0;
+    virtual void SetUserInfo(const char* pszUserID, const char* pszUserName, const char* pszUserType,
+                             int nUserFlag) = 0;
     virtual int GetUserFlag() = 0;
     virtual const char* GetUserType() = 0;
     virtual const char* GetName() = 0;
@@ -132,8 +132,7 @@ public:
     // replacing earlier ones. Takes no lock: registration comes first.
     virtual void RegisterService(const ServiceClassInfo* pInfo) = 0;
     virtual IDataService* GetDataService(IMBClient* pClient, const char* pszServiceName) = 0;
-    virtual IDataService* GetDataServiceBySession(ISession* pSession,
-                                                  const char* pszServiceName) = 0;
+    virtual IDataService* GetDataServiceBySession(ISession* pSession, const char* pszServiceName) = 0;
     // The hook on every configuration open at this moment -> 0.
     virtual int AddCfgHook(ICfgHook* pHook) = 0;
     virtual int RemoveCfgHook(ICfgHook* pHook) = 0;
@@ -159,8 +158,7 @@ public:
     virtual ILocalCfg* GetTaapiCfg() = 0;
     virtual ILocalCfg* GetMemCacheCfg() = 0;
     // The configuration "<folder><name>" (null folder: the home folder).
-    virtual ILocalCfg* OpenCfg(const char* pszName, DWORD dwType, const char* pszFolder,
-                               bool bNoWriteBack) = 0;
+    virtual ILocalCfg* OpenCfg(const char* pszName, DWORD dwType, const char* pszFolder, bool bNoWriteBack) = 0;
     virtual void CloseCfg(const char* pszName, const char* pszFolder) = 0;
     virtual const char* GetAppTitle() = 0;
     virtual const char* GetAppName() = 0;
@@ -173,8 +171,7 @@ public:
     virtual int AddCfgHook(ICfgHook* pHook) = 0;
     virtual int RemoveCfgHook(ICfgHook* pHook) = 0;
     virtual IDataService* GetDataService(IMBClient* pClient, const char* pszServiceName) = 0;
-    virtual IDataService* GetDataServiceBySession(ISession* pSession,
-                                                  const char* pszServiceName) = 0;
+    virtual IDataService* GetDataServiceBySession(ISession* pSession, const char* pszServiceName) = 0;
     virtual IMBClient* CreateClient(int nType, const char* pszSessionName) = 0;
     virtual int DestroyClient(const char* pszSessionName) = 0;
     virtual IMBClient* FindClientByName(const char* pszUserName) = 0;
@@ -199,15 +196,12 @@ public:
     virtual int UpdateConfigXml(int nKind, ...) = 0;
     // The host's once-a-second tick.
     virtual void OnTimer() = 0;
-    virtual int DispatchServiceData(IMBClient* pClient, const char* pszServiceName,
-                                    const char* pData, int nLength, std::int64_t nParam1,
-                                    std::int64_t nParam2, std::int64_t nReqNo) = 0;
-    virtual void SetClusterHost(const char* pszClusterID, const char* pszHostID,
-                                bool bBalance) = 0;
+    virtual int DispatchServiceData(IMBClient* pClient, const char* pszServiceName, const char* pData, int nLength,
+                                    std::int64_t nParam1, std::int64_t nParam2, std::int64_t nReqNo) = 0;
+    virtual void SetClusterHost(const char* pszClusterID, const char* pszHostID, bool bBalance) = 0;
     // 1 with the host and balance flag of the cluster, 0 (outputs untouched)
     // when none is stored.
-    virtual int GetClusterHost(const char* pszClusterID, char* pszHost, int nSize,
-                               bool* pbBalance) = 0;
+    virtual int GetClusterHost(const char* pszClusterID, char* pszHost, int nSize, bool* pbBalance) = 0;
     virtual void ClearCache() = 0;
     virtual CSysRSManager* GetRSManager() = 0;
 };

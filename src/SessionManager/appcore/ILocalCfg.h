@@ -54,8 +54,7 @@ public:
     // Before a section or row is added or a key or section removed.
     virtual void OnCfgDelete(ILocalCfg* pCfg, const char* pszSection, const char* pszKey) = 0;
     // Before a value is written; numbers arrive as text ("%d" or "%f").
-    virtual void OnCfgChange(ILocalCfg* pCfg, const char* pszSection, const char* pszKey,
-                             const char* pszValue) = 0;
+    virtual void OnCfgChange(ILocalCfg* pCfg, const char* pszSection, const char* pszKey, const char* pszValue) = 0;
     // Before the whole text of the file is replaced (SetCfgText).
     virtual void OnCfgReplace(ILocalCfg* pCfg) = 0;
     virtual ~ICfgHook() = default;
@@ -88,25 +87,18 @@ public:
     virtual int AddRow(const char* pszSection, const char* pszKey, bool bFlush) = 0;
     virtual void DeleteItem(const char* pszSection, const char* pszKey, int nRow, bool bFlush) = 0;
     virtual int GetItemCount(const char* pszSection, const char* pszKey, bool bReload) = 0;
-    virtual void SetString(const char* pszSection, const char* pszKey, const char* pszValue,
-                           int nRow, bool bFlush) = 0;
+    virtual void SetString(const char* pszSection, const char* pszKey, const char* pszValue, int nRow, bool bFlush) = 0;
     // The buffer (nSize bytes, always terminated when nSize > 0).
-    virtual char* GetString(const char* pszSection, const char* pszKey, char* pszBuffer,
-                            int nSize, int nRow, bool bReload) = 0;
-    virtual char* GetStringDef(const char* pszSection, const char* pszKey,
-                               const char* pszDefault, char* pszBuffer, int nSize, int nRow,
-                               bool bReload) = 0;
-    virtual void SetInt(const char* pszSection, const char* pszKey, int nValue, int nRow,
-                        bool bFlush) = 0;
+    virtual char* GetString(const char* pszSection, const char* pszKey, char* pszBuffer, int nSize, int nRow,
+                            bool bReload) = 0;
+    virtual char* GetStringDef(const char* pszSection, const char* pszKey, const char* pszDefault, char* pszBuffer,
+                               int nSize, int nRow, bool bReload) = 0;
+    virtual void SetInt(const char* pszSection, const char* pszKey, int nValue, int nRow, bool bFlush) = 0;
     virtual int GetInt(const char* pszSection, const char* pszKey, int nRow, bool bReload) = 0;
-    virtual int GetIntDef(const char* pszSection, const char* pszKey, int nDefault, int nRow,
-                          bool bReload) = 0;
-    virtual void SetFloat(const char* pszSection, const char* pszKey, float fValue, int nRow,
-                          bool bFlush) = 0;
-    virtual float GetFloat(const char* pszSection, const char* pszKey, int nRow,
-                           bool bReload) = 0;
-    virtual float GetFloatDef(const char* pszSection, const char* pszKey, float fDefault,
-                              int nRow, bool bReload) = 0;
+    virtual int GetIntDef(const char* pszSection, const char* pszKey, int nDefault, int nRow, bool bReload) = 0;
+    virtual void SetFloat(const char* pszSection, const char* pszKey, float fValue, int nRow, bool bFlush) = 0;
+    virtual float GetFloat(const char* pszSection, const char* pszKey, int nRow, bool bReload) = 0;
+    virtual float GetFloatDef(const char* pszSection, const char* pszKey, float fDefault, int nRow, bool bReload) = 0;
 
     // Whole-file operations.
     virtual int GetCfgData(char* pBuffer, int nSize) = 0;
@@ -124,12 +116,9 @@ public:
     virtual void RemoveAllCfgHooks() = 0;
     // Each tells every hook in order, then marks the file changed.
     virtual void NotifyCfgDelete(ILocalCfg* pCfg, const char* pszSection, const char* pszKey) = 0;
-    virtual void NotifyCfgChange(ILocalCfg* pCfg, const char* pszSection, const char* pszKey,
-                                 const char* pszValue) = 0;
-    virtual void NotifyCfgChangeInt(ILocalCfg* pCfg, const char* pszSection,
-                                    const char* pszKey, int nValue) = 0;
-    virtual void NotifyCfgChangeFloat(ILocalCfg* pCfg, const char* pszSection,
-                                      const char* pszKey, float fValue) = 0;
+    virtual void NotifyCfgChange(ILocalCfg* pCfg, const char* pszSection, const char* pszKey, const char* pszValue) = 0;
+    virtual void NotifyCfgChangeInt(ILocalCfg* pCfg, const char* pszSection, const char* pszKey, int nValue) = 0;
+    virtual void NotifyCfgChangeFloat(ILocalCfg* pCfg, const char* pszSection, const char* pszKey, float fValue) = 0;
     virtual void NotifyCfgReplace(ILocalCfg* pCfg) = 0;
 };
 

@@ -96,8 +96,7 @@ public:
     // A new job of the class with one reference for the caller, its
     // "JobType" set (and "JobTimeOut" but for the open jobs); null for an
     // unknown class.
-    virtual kiv::taapi::IJob* CreateJob(const char* pszClassName, std::int64_t nJobData,
-                                        int nJobType) = 0;
+    virtual kiv::taapi::IJob* CreateJob(const char* pszClassName, std::int64_t nJobData, int nJobType) = 0;
     // Hooks of this session; a hook already present is not added twice.
     virtual int AddEventHook(IEventHook* pHook) = 0;
     virtual int RemoveEventHook(IEventHook* pHook) = 0;
@@ -114,9 +113,8 @@ public:
     virtual BOOL IsConnected() = 0;
     // The job type a service's local answer is created with; receives the
     // arguments of CDataServiceBase::PostLocalAnswer.
-    virtual int GetLocalAnsJobType(JsonVariant* hContent, const char* pszName,
-                                   const char* pszContentType, int nErrorCode,
-                                   const char* pszErrorText, bool bSetError) = 0;
+    virtual int GetLocalAnsJobType(JsonVariant* hContent, const char* pszName, const char* pszContentType,
+                                   int nErrorCode, const char* pszErrorText, bool bSetError) = 0;
 
     // Keeps the notifier and connection options (CO_*), creates the engine
     // client of the cluster -> TRUE; FALSE (the session refuses every
@@ -141,8 +139,7 @@ public:
     virtual int GetState() = 0;
     // A job that finishes into the manager's "Sync" queue instead of coming
     // back as an event: its creator takes it from GetSyncJobQueue().
-    virtual kiv::taapi::IJob* CreateSyncJob(const char* pszClassName, std::int64_t nJobData,
-                                            int nJobType) = 0;
+    virtual kiv::taapi::IJob* CreateSyncJob(const char* pszClassName, std::int64_t nJobData, int nJobType) = 0;
     virtual ISessionManager* GetSessionManager() = 0;
     virtual kiv::taapi::IEngine* GetEngine() = 0;
     // The session's engine client; null before Init.

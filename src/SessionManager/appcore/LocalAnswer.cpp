@@ -20,8 +20,7 @@ constexpr DWORD kLocalAnswerBuffer = 1024;
 
 // The IX answer: one row of "Content" (compact JSON) and "ContentType", and
 // the return line (code, text). Empty when it cannot be written.
-std::vector<char> BuildIXBody(const char* pszName, const char* pszContent,
-                              const char* pszContentType, int nErrorCode,
+std::vector<char> BuildIXBody(const char* pszName, const char* pszContent, const char* pszContentType, int nErrorCode,
                               const char* pszErrorText) {
     char szRequest[kLocalRequestBuffer] = {};
     CIXCommon request(nullptr, nullptr);
@@ -34,8 +33,7 @@ std::vector<char> BuildIXBody(const char* pszName, const char* pszContent,
 
     std::vector<char> answerBuffer(kLocalAnswerBuffer, '\0');
     CIXCommon answer(nullptr, nullptr);
-    answer.CreateStructToHostWrite(pszName, answerBuffer.data(), kLocalAnswerBuffer,
-                                   request.GetPkgOpt(), FALSE);
+    answer.CreateStructToHostWrite(pszName, answerBuffer.data(), kLocalAnswerBuffer, request.GetPkgOpt(), FALSE);
     answer.ModifyModeFlags(16, 0);
     answer.ModifyPkgOpt(0, 1024);
     answer.AddField("Content");
@@ -51,14 +49,14 @@ std::vector<char> BuildIXBody(const char* pszName, const char* pszContent,
 
 // The JSON answer: {"ErrorCode", "ErrorInfo", "ContentType", "Content"}, the
 // content an empty object when the code is not 0; the terminator counted.
-std::vector<char> BuildJsonBody(JsonVariant* hContent, const char* pszContentType,
-                                int nErrorCode, const char* pszErrorText) {
+std::vector<char> BuildJsonBody(JsonVariant* hContent, const char* pszContentType, int nErrorCode,
+                                const char* pszErrorText) {
     JsonVariant* hRoot = JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT);
     JsonVariant* hCode = JsonVariantCreateInt(nErrorCode);
     JsonVariant* hInfo = JsonVariantCreateString(pszErrorText);
     JsonVariant* hType = JsonVariantCreateString(pszContentType);
-    JsonVariant* hValue = nErrorCode == 0 && hContent ? JsonVariantClone(hContent)
-                                                      : JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT);
+    JsonVariant* hValue =
+        nErrorCode == 0 && hContent ? JsonVariantClone(hContent) : JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT);
     JsonVariantSetByName(hRoot, "ErrorCode", hCode);
     JsonVariantSetByName(hRoot, "ErrorInfo", hInfo);
     JsonVariantSetByName(hRoot, "ContentType", hType);
@@ -71,17 +69,16 @@ std::vector<char> BuildJsonBody(JsonVariant* hContent, const char* pszContentTyp
 
 }  // namespace
 
-void CDataServiceBase::PostLocalAnswer(JsonVariant* hContent, const char* pszName,
-                                       const char* pszContentType, int nErrorCode,
-                                       const char* pszErrorText, bool bSetError) {
+void CDataServiceBase::PostLocalAnswer(JsonVariant* hContent, const char* pszName, const char* pszContentType,
+                                       int nErrorCode, const char* pszErrorText, bool bSetError) {
     if (!m_pIMBClient || !m_pISession) {
         FWLOG(XLOG_WARN, "m_pIMBClient 为空");
         return;
     }
-    int nJobType = m_pISession->GetLocalAnsJobType(hContent, pszName, pszContentType,
-                                                   nErrorCode, pszErrorText, bSetError);
-    kiv::taapi::IJob* pIJobSend = m_pISession->CreateJob(
-        "CTAJob_InetTQL", static_cast<std::int64_t>(m_nReqNo), nJobType);
+    int nJobType =
+        m_pISession->GetLocalAnsJobType(hContent, pszName, pszContentType, nErrorCode, pszErrorText, bSetError);
+    kiv::taapi::IJob* pIJobSend =
+        m_pISession->CreateJob("CTAJob_InetTQL", static_cast<std::int64_t>(m_nReqNo), nJobType);
     FWVERIFY(pIJobSend != nullptr, "pIJobSend != NULL");
     if (!pIJobSend) return;
 
@@ -97,8 +94,7 @@ void CDataServiceBase::PostLocalAnswer(JsonVariant* hContent, const char* pszNam
     if (m_bAnsIX) {
         TClibStr strContent;
         if (hContent) JsonVariantToString(hContent, TRUE, strContent);
-        body = BuildIXBody(szName, strContent.Str(), Safe(pszContentType), nErrorCode,
-                           Safe(pszErrorText));
+        body = BuildIXBody(szName, strContent.Str(), Safe(pszContentType), nErrorCode, Safe(pszErrorText));
     } else {
         body = BuildJsonBody(hContent, Safe(pszContentType), nErrorCode, Safe(pszErrorText));
     }

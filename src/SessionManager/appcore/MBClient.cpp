@@ -63,8 +63,8 @@ const char* CMBClient::GetUserPath() {
     FWVERIFY(m_szUserID[0] != '\0', "strlen(m_szUserID)>0");
     char szFolder[32];
     MakeFolderName(m_szUserID, szFolder, sizeof szFolder);
-    clibSnprintf(m_szUserPath, sizeof m_szUserPath, "%suser_%s/",
-                 m_pIAPPCore ? m_pIAPPCore->GetUserPath() : "", szFolder);
+    clibSnprintf(m_szUserPath, sizeof m_szUserPath, "%suser_%s/", m_pIAPPCore ? m_pIAPPCore->GetUserPath() : "",
+                 szFolder);
     return m_szUserPath;
 }
 
@@ -77,9 +77,7 @@ ILocalCfg* CMBClient::OpenInUserFolder(const char* pszName, DWORD dwType, bool b
 
 ILocalCfg* CMBClient::GetUserSetCfg() { return OpenInUserFolder("userset.json", CfgType_Json, false); }
 ILocalCfg* CMBClient::GetCacheCfg() { return OpenInUserFolder("cache.json", CfgType_Json, false); }
-ILocalCfg* CMBClient::GetMemCacheCfg() {
-    return OpenInUserFolder("memcache.json", CfgType_MemCache, false);
-}
+ILocalCfg* CMBClient::GetMemCacheCfg() { return OpenInUserFolder("memcache.json", CfgType_MemCache, false); }
 
 ILocalCfg* CMBClient::OpenUserCfg(const char* pszName, DWORD dwType, bool bNoWriteBack) {
     return OpenInUserFolder(pszName, dwType, bNoWriteBack);
@@ -92,27 +90,21 @@ void CMBClient::CloseUserCfg(const char* pszName) {
     m_pIAPPCore->GetDataModel()->ReleaseCfg(szPath);
 }
 
-int CMBClient::AddEventHook(IEventHook* pHook) {
-    return m_pISession ? m_pISession->AddEventHook(pHook) : -1;
-}
+int CMBClient::AddEventHook(IEventHook* pHook) { return m_pISession ? m_pISession->AddEventHook(pHook) : -1; }
 
-int CMBClient::RemoveEventHook(IEventHook* pHook) {
-    return m_pISession ? m_pISession->RemoveEventHook(pHook) : -1;
-}
+int CMBClient::RemoveEventHook(IEventHook* pHook) { return m_pISession ? m_pISession->RemoveEventHook(pHook) : -1; }
 
 int CMBClient::AddCfgHook(const char* pszPath, ICfgHook* pHook) {
-    ILocalCfg* pCfg = m_pIAPPCore && m_pIAPPCore->GetDataModel()
-                          ? m_pIAPPCore->GetDataModel()->FindCfg(pszPath)
-                          : nullptr;
+    ILocalCfg* pCfg =
+        m_pIAPPCore && m_pIAPPCore->GetDataModel() ? m_pIAPPCore->GetDataModel()->FindCfg(pszPath) : nullptr;
     if (!pCfg) return 1;
     pCfg->AddCfgHook(pHook);
     return 0;
 }
 
 int CMBClient::RemoveCfgHook(const char* pszPath, ICfgHook* pHook) {
-    ILocalCfg* pCfg = m_pIAPPCore && m_pIAPPCore->GetDataModel()
-                          ? m_pIAPPCore->GetDataModel()->FindCfg(pszPath)
-                          : nullptr;
+    ILocalCfg* pCfg =
+        m_pIAPPCore && m_pIAPPCore->GetDataModel() ? m_pIAPPCore->GetDataModel()->FindCfg(pszPath) : nullptr;
     if (!pCfg) return 1;
     pCfg->RemoveCfgHook(pHook);
     return 0;
@@ -122,8 +114,7 @@ IDataService* CMBClient::GetDataService(const char* pszServiceName) {
     return m_pIAPPCore ? m_pIAPPCore->GetDataService(this, pszServiceName) : nullptr;
 }
 
-void CMBClient::SetUserInfo(const char* pszUserID, const char* pszUserName,
-                            const char* pszUserType, int nUserFlag) {
+void CMBClient::SetUserInfo(const char* pszUserID, const char* pszUserName, const char* pszUserType, int nUserFlag) {
     clibSnprintf(m_szUserID, sizeof m_szUserID, "%s", pszUserID ? pszUserID : "");
     clibSnprintf(m_szUserName, sizeof m_szUserName, "%s", pszUserName ? pszUserName : "");
     clibSnprintf(m_szUserType, sizeof m_szUserType, "%s", pszUserType ? pszUserType : "");
@@ -134,9 +125,7 @@ void CMBClient::SetUserInfo(const char* pszUserID, const char* pszUserName,
     if (m_pIAPPCore) m_pIAPPCore->SetCurUserID(m_szUserID);
 }
 
-const char* CMBClient::GetSessionName() {
-    return m_pISession ? m_pISession->GetSessionName() : m_szSessionName;
-}
+const char* CMBClient::GetSessionName() { return m_pISession ? m_pISession->GetSessionName() : m_szSessionName; }
 
 int CMBClient::CheckRequiredInfo(ISession* pSession, SessionEvent*) {
     if (!pSession || pSession != m_pISession || !pSession->IsLogin() || m_bUserInfoSet) return 0;
@@ -145,6 +134,4 @@ int CMBClient::CheckRequiredInfo(ISession* pSession, SessionEvent*) {
     return 1;
 }
 
-int CMBClient::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
-    return CheckRequiredInfo(pSession, pEvent);
-}
+int CMBClient::OnSendBefore(ISession* pSession, SessionEvent* pEvent) { return CheckRequiredInfo(pSession, pEvent); }

@@ -39,23 +39,20 @@ public:
     kiv::mobile::ILocalCfg* GetUserSetCfg() override;
     kiv::mobile::ILocalCfg* GetCacheCfg() override;
     kiv::mobile::ILocalCfg* GetMemCacheCfg() override;
-    kiv::mobile::ILocalCfg* OpenUserCfg(const char* pszName, DWORD dwType,
-                                        bool bNoWriteBack) override;
+    kiv::mobile::ILocalCfg* OpenUserCfg(const char* pszName, DWORD dwType, bool bNoWriteBack) override;
     void CloseUserCfg(const char* pszName) override;
     int AddEventHook(kiv::mobile::IEventHook* pHook) override;
     int RemoveEventHook(kiv::mobile::IEventHook* pHook) override;
     int AddCfgHook(const char* pszPath, kiv::mobile::ICfgHook* pHook) override;
     int RemoveCfgHook(const char* pszPath, kiv::mobile::ICfgHook* pHook) override;
     kiv::mobile::IDataService* GetDataService(const char* pszServiceName) override;
-    void SetUserInfo(const char* pszUserID, const char* pszUserName, const char* pszUserType,
-                     int nUserFlag) override;
+    void SetUserInfo(const char* pszUserID, const char* pszUserName, const char* pszUserType, int nUserFlag) override;
     int GetUserFlag() override { return m_nUserFlag; }
     const char* GetUserType() override { return m_szUserType; }
     const char* GetName() override { return m_szUserName; }
     const char* GetUserID() override { return m_szUserID; }
     const char* GetSessionName() override;
-    int CheckRequiredInfo(kiv::mobile::ISession* pSession,
-                          kiv::mobile::SessionEvent* pEvent) override;
+    int CheckRequiredInfo(kiv::mobile::ISession* pSession, kiv::mobile::SessionEvent* pEvent) override;
     // The client's hook: a send is checked by CheckRequiredInfo.
     int OnSendBefore(kiv::mobile::ISession* pSession, kiv::mobile::SessionEvent* pEvent) override;
 

@@ -104,16 +104,14 @@ const char* CAppInfo::GetMachineInfo() {
     const auto plist = kiv::platform::readPropertyListFile(settings);
     const QString qsbs = plist ? plist.value().toMap().value(QStringLiteral("QSJC")).toString() : QString();
     QString text = layout(MachineInfoArgs{KivUtil::GetBindPhone(), QString(), QString(), qsbs,
-                                          QString::fromUtf8(version), QStringLiteral(__DATE__),
-                                          nMachInfoFlag});
+                                          QString::fromUtf8(version), QStringLiteral(__DATE__), nMachInfoFlag});
     text.replace(QLatin1String(kInternetIpPlaceholder), QString::fromUtf8(internetIp));
     return Keep(kMachine, text);
 }
 
 void CAppInfo::PostAppMessage(int nCode, const char* pszText) {
     if (nCode != 100 && nCode != 101) return;
-    const QString text = DecodeGB18030Text(pszText ? QByteArrayView(pszText) : QByteArrayView())
-                             .value_or(QString());
+    const QString text = DecodeGB18030Text(pszText ? QByteArrayView(pszText) : QByteArrayView()).value_or(QString());
     std::unique_lock lock(m_mutex);
     QPointer<QObject> target = m_messageTarget;
     std::function<void(const QVariantList&)> selector = m_messageSelector;
@@ -135,9 +133,8 @@ void CAppInfo::SetUserPath(const QString& name) {
     }
     std::lock_guard lock(m_mutex);
     const QString folder = QStringLiteral("user_") + QString::fromStdString(safe) + u'/';
-    m_userPath = m_bDocuments
-                     ? KivUtil::JoinPath(kiv::platform::paths::documentsFolder(), folder)
-                     : KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("user/") + folder);
+    m_userPath = m_bDocuments ? KivUtil::JoinPath(kiv::platform::paths::documentsFolder(), folder)
+                              : KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("user/") + folder);
 }
 
 void CAppInfo::ResetUserPath() {

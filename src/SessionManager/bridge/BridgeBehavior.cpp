@@ -29,15 +29,15 @@ void SessionMgrBridge::SetBehaviorAnalysisData(const std::optional<QString>& pag
                                                const std::optional<QString>& otherParam) {
     if (!pageID || !pageName || !funcID || !funcName || !oper || !param || !otherParam) return;
     const char* pszSession = m_dictTPSerLoginCB ? "TPSerSession" : "TPSer2Session";
-    kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        QStringLiteral("MSG_BEHAVIOR_ANALYSIS"), QVariant(),
-        {{QStringLiteral("PageID"), *pageID},
-         {QStringLiteral("PageName"), *pageName},
-         {QStringLiteral("FuncID"), *funcID},
-         {QStringLiteral("FuncName"), *funcName},
-         {QStringLiteral("Oper"), *oper},
-         {QStringLiteral("Param"), *param},
-         {QStringLiteral("OtherParam"), *otherParam}});
+    kiv::platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("MSG_BEHAVIOR_ANALYSIS"),
+                                                                        QVariant(),
+                                                                        {{QStringLiteral("PageID"), *pageID},
+                                                                         {QStringLiteral("PageName"), *pageName},
+                                                                         {QStringLiteral("FuncID"), *funcID},
+                                                                         {QStringLiteral("FuncName"), *funcName},
+                                                                         {QStringLiteral("Oper"), *oper},
+                                                                         {QStringLiteral("Param"), *param},
+                                                                         {QStringLiteral("OtherParam"), *otherParam}});
     kiv::mobile::IDataService* pService = BehaviorServiceFor(pszSession);
     if (!pService) return;
     // Every text but the operation goes in GBK.
@@ -54,9 +54,11 @@ void SessionMgrBridge::SetBehaviorLogininfo(const std::optional<QString>& funcID
                                             const std::optional<QString>& param) {
     if (!funcID || !funcName || !param) return;
     const char* pszSession = m_dictTPSerLoginCB ? "TPSerSession" : "TPSer2Session";
-    kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        QStringLiteral("MSG_BEHAVIOR_LOGIN"), QVariant(),
-        {{QStringLiteral("FuncID"), *funcID}, {QStringLiteral("FuncName"), *funcName}, {QStringLiteral("Param"), *param}});
+    kiv::platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("MSG_BEHAVIOR_LOGIN"),
+                                                                        QVariant(),
+                                                                        {{QStringLiteral("FuncID"), *funcID},
+                                                                         {QStringLiteral("FuncName"), *funcName},
+                                                                         {QStringLiteral("Param"), *param}});
     kiv::mobile::IDataService* pService = BehaviorServiceFor(pszSession);
     if (!pService) return;
     const QByteArray gbkFuncID = UTF8ToGBK(*funcID), gbkFuncName = UTF8ToGBK(*funcName), gbkParam = UTF8ToGBK(*param);

@@ -38,8 +38,7 @@ bool FileTransferType(int nType) {
 
 }  // namespace
 
-qint64 SessionMgrBridge::Remember(bool bSubmitted, quint32 nIndex, int nType,
-                                  const SessionCallParam& callBack) {
+qint64 SessionMgrBridge::Remember(bool bSubmitted, quint32 nIndex, int nType, const SessionCallParam& callBack) {
     if (!bSubmitted) return 0;
     m_dictJobCB[static_cast<qint32>(nIndex)] = JobRecord{callBack, nType};
     return 1;
@@ -54,15 +53,15 @@ qint64 SessionMgrBridge::CallTQLAs(const QString& name, const QString& option, i
         // A cut login or order text must never go out.
         const GbkConversion gbk = UTF8ToGBKStrict(body);
         if (!gbk.ok()) {
-            FWLOG(XLOG_WARN, "%s: character %lld of the body has no GBK form; not sent",
-                  name.toUtf8().constData(), static_cast<long long>(gbk.nFailedAt));
+            FWLOG(XLOG_WARN, "%s: character %lld of the body has no GBK form; not sent", name.toUtf8().constData(),
+                  static_cast<long long>(gbk.nFailedAt));
             return 0;
         }
         body = gbk.gbk;
     }
     const quint32 nIndex = TakeJobIndex();
-    return Remember(SessionMgr::Instance().CallTQL(name.toUtf8(), body, nIndex, nType, nJobType), nIndex,
-                    nType, callBack);
+    return Remember(SessionMgr::Instance().CallTQL(name.toUtf8(), body, nIndex, nType, nJobType), nIndex, nType,
+                    callBack);
 }
 
 qint64 SessionMgrBridge::CallTQL(const QString& name, const QString& option, int nType,
@@ -90,19 +89,16 @@ qint64 SessionMgrBridge::CallTQLData(const QString& name, const QByteArray& data
     Q_ASSERT(kiv::platform::isMainThread());
     if (name.isEmpty() || data.isEmpty()) return 0;
     const quint32 nIndex = TakeJobIndex();
-    return Remember(SessionMgr::Instance().CallTQLData(name.toUtf8(), data, nIndex, nType), nIndex, nType,
-                    callBack);
+    return Remember(SessionMgr::Instance().CallTQLData(name.toUtf8(), data, nIndex, nType), nIndex, nType, callBack);
 }
 
-qint64 SessionMgrBridge::CallTQL(const QString& name, const QString& option,
-                                 const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
-                                 const SessionCallParam& callBack) {
+qint64 SessionMgrBridge::CallTQL(const QString& name, const QString& option, const HQCacheReqParam& reqParam,
+                                 bool bIsGetCache, int nType, const SessionCallParam& callBack) {
     Q_ASSERT(kiv::platform::isMainThread());
     if (name.isEmpty() || option.isEmpty()) return 0;
     const quint32 nIndex = TakeJobIndex();
     return Remember(SessionMgr::Instance().CallTQLCache(name.toUtf8(), option.toUtf8(),
-                                                        CacheDescription(reqParam, bIsGetCache), nIndex,
-                                                        nType),
+                                                        CacheDescription(reqParam, bIsGetCache), nIndex, nType),
                     nIndex, nType, callBack);
 }
 
@@ -110,13 +106,12 @@ qint64 SessionMgrBridge::CallRaw(quint32 nCmdNo, const QString& entry, const QBy
                                  const SessionCallParam& callBack) {
     Q_ASSERT(kiv::platform::isMainThread());
     const quint32 nIndex = TakeJobIndex();
-    return Remember(SessionMgr::Instance().CallRaw(nCmdNo, entry.toUtf8(), data, nIndex, nType), nIndex,
-                    nType, callBack);
+    return Remember(SessionMgr::Instance().CallRaw(nCmdNo, entry.toUtf8(), data, nIndex, nType), nIndex, nType,
+                    callBack);
 }
 
-qint64 SessionMgrBridge::Redirect(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
-                                  const QByteArray& data, const std::optional<QByteArray>& cache,
-                                  int nType, const SessionCallParam& callBack) {
+qint64 SessionMgrBridge::Redirect(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                  const std::optional<QByteArray>& cache, int nType, const SessionCallParam& callBack) {
     Q_ASSERT(kiv::platform::isMainThread());
     const quint32 nIndex = TakeJobIndex();
     const QByteArray body = ChangeHQInfoBspNum(nTarget, nReqNo, data);
@@ -128,30 +123,26 @@ qint64 SessionMgrBridge::Redirect(quint32 nReqNo, quint32 nTarget, quint32 nUseB
     return Remember(bSubmitted, nIndex, nType, callBack);
 }
 
-qint64 SessionMgrBridge::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
-                                         const QByteArray& data, int nType,
-                                         const SessionCallParam& callBack) {
+qint64 SessionMgrBridge::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         int nType, const SessionCallParam& callBack) {
     return Redirect(nReqNo, nTarget, nUseBridge, data, std::nullopt, nType, callBack);
 }
 
-qint64 SessionMgrBridge::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
-                                         const QByteArray& data, const HQCacheReqParam& reqParam,
-                                         bool bIsGetCache, int nType, const SessionCallParam& callBack) {
-    return Redirect(nReqNo, nTarget, nUseBridge, data, CacheDescription(reqParam, bIsGetCache), nType,
+qint64 SessionMgrBridge::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
+                                         const SessionCallParam& callBack) {
+    return Redirect(nReqNo, nTarget, nUseBridge, data, CacheDescription(reqParam, bIsGetCache), nType, callBack);
+}
+
+qint64 SessionMgrBridge::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         const HQCacheReqParam& reqParam, bool bIsGetCache, const QString& operType,
+                                         int nType, const SessionCallParam& callBack) {
+    return Redirect(nReqNo, nTarget, nUseBridge, data, CacheDescription(reqParam, bIsGetCache, operType), nType,
                     callBack);
 }
 
-qint64 SessionMgrBridge::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
-                                         const QByteArray& data, const HQCacheReqParam& reqParam,
-                                         bool bIsGetCache, const QString& operType, int nType,
-                                         const SessionCallParam& callBack) {
-    return Redirect(nReqNo, nTarget, nUseBridge, data, CacheDescription(reqParam, bIsGetCache, operType),
-                    nType, callBack);
-}
-
-qint64 SessionMgrBridge::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
-                                         const QByteArray& data, int nType,
-                                         const SessionCallParam& callBack, bool bIsUpdateHQDataMaintain) {
+qint64 SessionMgrBridge::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         int nType, const SessionCallParam& callBack, bool bIsUpdateHQDataMaintain) {
     const QByteArray cache = QByteArray("{\"NoUpdate\":\"") + (bIsUpdateHQDataMaintain ? "1" : "0") + "\"}";
     return Redirect(nReqNo, nTarget, nUseBridge, data, cache, nType, callBack);
 }
@@ -161,18 +152,17 @@ qint64 SessionMgrBridge::DownLoadFile(const QString& localFile, const QString& r
     Q_ASSERT(kiv::platform::isMainThread());
     if (!FileTransferType(nType) || localFile.isEmpty() || remoteFile.isEmpty()) return 0;
     const quint32 nIndex = TakeJobIndex();
-    return Remember(SessionMgr::Instance().DownLoadFile(localFile.toUtf8(), remoteFile.toUtf8(), nIndex, nType),
-                    nIndex, nType, callBack);
+    return Remember(SessionMgr::Instance().DownLoadFile(localFile.toUtf8(), remoteFile.toUtf8(), nIndex, nType), nIndex,
+                    nType, callBack);
 }
 
-qint64 SessionMgrBridge::UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover,
-                                    int nType, const SessionCallParam& callBack) {
+qint64 SessionMgrBridge::UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover, int nType,
+                                    const SessionCallParam& callBack) {
     Q_ASSERT(kiv::platform::isMainThread());
     if (!FileTransferType(nType) || localFile.isEmpty() || remoteFile.isEmpty()) return 0;
     const quint32 nIndex = TakeJobIndex();
-    return Remember(
-        SessionMgr::Instance().UpLoadFile(localFile.toUtf8(), remoteFile.toUtf8(), bCover, nIndex, nType),
-        nIndex, nType, callBack);
+    return Remember(SessionMgr::Instance().UpLoadFile(localFile.toUtf8(), remoteFile.toUtf8(), bCover, nIndex, nType),
+                    nIndex, nType, callBack);
 }
 
 qint64 SessionMgrBridge::CallHQStream(const QString& name, const QByteArray& data, int nType,
@@ -196,9 +186,7 @@ qint64 SessionMgrBridge::CallPBJson(const QString& name, const QString& jsonStr,
     SessionCallParam own;
     own.CallBackObj = this;
     own.Param = QVariant::fromValue(callBack);
-    own.Sel = [this](const QVariant& answer, const QVariant& option) {
-        OnGetTick2Recive(answer.toMap(), option);
-    };
+    own.Sel = [this](const QVariant& answer, const QVariant& option) { OnGetTick2Recive(answer.toMap(), option); };
     return CallRedirectJob(kTick2FuncID, static_cast<quint32>(request->nTarget), 0, request->body, nType, own);
 }
 

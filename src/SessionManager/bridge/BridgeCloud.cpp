@@ -86,5 +86,6 @@ std::optional<QString> SessionMgrBridge::GetFileFromDataService(const QString& f
         nLength = pFiles->GetOpt("GetFile", name.constData(), buffer.data(), nLength + 1);
     }
     if (nLength <= 0) return std::nullopt;
-    return QString::fromUtf8(buffer.constData(), std::min<qsizetype>(nLength, qstrnlen(buffer.constData(), buffer.size())));
+    return QString::fromUtf8(buffer.constData(),
+                             std::min<qsizetype>(nLength, qstrnlen(buffer.constData(), buffer.size())));
 }

@@ -26,7 +26,6 @@ constexpr int kNoRight = 400602;
 constexpr int kConnectFailedKept = 400603;
 constexpr char kKickoutText[] = "E_PKickout";
 
-
 QString OptionValue(const QVariantMap& entry, const char* pszKey) {
     return entry.value(kLoginOption).toMap().value(QLatin1String(pszKey)).toString();
 }
@@ -123,9 +122,9 @@ void SessionMgrBridge::OnHQL2Connected(const QVariant& text) {
 
 void SessionMgrBridge::OnCheckConnected(int nType, const QVariant& text) {
     const bool bQuote = nType == kQuoteType;
-    const QVariantMap* pEntry = bQuote ? (m_dictHQL2LoginCB ? &*m_dictHQL2LoginCB : nullptr)
-                                       : (m_dictKivMultiConnectCB.count(nType) ? &m_dictKivMultiConnectCB.at(nType)
-                                                                               : nullptr);
+    const QVariantMap* pEntry =
+        bQuote ? (m_dictHQL2LoginCB ? &*m_dictHQL2LoginCB : nullptr)
+               : (m_dictKivMultiConnectCB.count(nType) ? &m_dictKivMultiConnectCB.at(nType) : nullptr);
     const SessionCallParam caller = pEntry ? CallerOf(*pEntry) : SessionCallParam();
     const auto report = [&](QVariantMap result) {
         if (!bQuote) result.insert(QStringLiteral("KEY_SESSIONID"), nType);
@@ -166,7 +165,8 @@ bool SessionMgrBridge::HQL2SendCheckUser() {
     SessionCallParam next;
     next.CallBackObj = this;
     next.Sel = [this](const QVariant& answer, const QVariant& option) { OnHQL2Login(answer.toMap(), option); };
-    return CallTQL(QString::fromLatin1(kFunction), CheckUserBody(*m_dictHQL2LoginCB, kQuoteType), kQuoteType, next) != 0;
+    return CallTQL(QString::fromLatin1(kFunction), CheckUserBody(*m_dictHQL2LoginCB, kQuoteType), kQuoteType, next) !=
+           0;
 }
 
 void SessionMgrBridge::OnHQL2Login(const QVariantMap& answer, const QVariant&) {

@@ -17,8 +17,7 @@ QString FromGB18030(const char* pszText) {
 }  // namespace
 
 QString SessionMgrBridge::GetMachineInfo(const QString& phone, const QString& udid, const QString& token,
-                                         const QString& qsbs, const QString& ver, const QString& bulidver,
-                                         int nFlag) {
+                                         const QString& qsbs, const QString& ver, const QString& bulidver, int nFlag) {
     const kiv::machinfo::MachineFacts facts = kiv::machinfo::CollectFacts(Probe(), GetInterNetIp(), nFlag);
     return kiv::machinfo::FormatMachineInfo(facts, MachineInfoArgs{phone, udid, token, qsbs, ver, bulidver, nFlag},
                                             nFlag);
@@ -46,9 +45,7 @@ QString SessionMgrBridge::GetInternetIP(int nType) {
     return FromGB18030(SessionMgr::Instance().GetInternetIP(nType).constData());
 }
 
-QString SessionMgrBridge::GetInterNetIp() {
-    return FromGB18030(SessionMgr::Instance().GetInternetIP(0).constData());
-}
+QString SessionMgrBridge::GetInterNetIp() { return FromGB18030(SessionMgr::Instance().GetInternetIP(0).constData()); }
 
 QString SessionMgrBridge::getip() { return kiv::machinfo::JoinLocalAddresses(Probe().Ipv4Addresses()); }
 
@@ -80,6 +77,4 @@ QString SessionMgrBridge::macaddress1() { return Probe().RouteMacAddress(); }
 QString SessionMgrBridge::GetFileSystem() { return Probe().FileSystem(); }
 QString SessionMgrBridge::GetCompileDate2() { return kiv::machinfo::CompileDateOf(__DATE__); }
 
-QString SessionMgrBridge::GetCompileTime() {
-    return GetCompileDate2() + u' ' + QLatin1String(__TIME__);
-}
+QString SessionMgrBridge::GetCompileTime() { return GetCompileDate2() + u' ' + QLatin1String(__TIME__); }

@@ -16,7 +16,7 @@ std::int16_t Setcode(const QVariantMap& option) {
 // server that reads the tokens.
 QString PhoneTokenCode() {
     return KivQsCfg::sharedInstance().GetValue(QStringLiteral("Frame"), QStringLiteral("PhoneTokenCode"),
-                                                QString::fromLatin1(KIV_PHONE_TOKEN_CODE), TextEncoding::UTF8);
+                                               QString::fromLatin1(KIV_PHONE_TOKEN_CODE), TextEncoding::UTF8);
 }
 
 std::optional<QVariantMap> TextAnswer(const char* pszKey, const QString& text) {
@@ -36,8 +36,7 @@ void SessionMgrBridge::SetOption(const QVariantMap& option) {
 
 std::optional<QVariantMap> SessionMgrBridge::GetOption(const QVariantMap& option) {
     const QString type = MsgType(option);
-    if (type == QLatin1String("GETSCJC"))
-        return TextAnswer("SCJC", QString::fromUtf8(GetSCJC(Setcode(option))));
+    if (type == QLatin1String("GETSCJC")) return TextAnswer("SCJC", QString::fromUtf8(GetSCJC(Setcode(option))));
     if (type == QLatin1String("GETBIGSCTYPE"))
         return QVariantMap{{QStringLiteral("TYPE"), GetBigSCType(Setcode(option))}};
     if (type == QLatin1String("GETBREEDTYPESTR")) {
@@ -52,7 +51,8 @@ std::optional<QVariantMap> SessionMgrBridge::GetOption(const QVariantMap& option
         const QString text = QStringLiteral("%1_%2_%3_").arg(phone, QString(), PhoneTokenCode());
         return TextAnswer("TOKEN", KivUtil::BlowfishCrypto(text).value_or(QString()));
     }
-    if (type == QLatin1String("ISSUPPORTTCAPI")) return QVariantMap{{QStringLiteral("ISSUPPORTTCAPI"), QStringLiteral("1")}};
+    if (type == QLatin1String("ISSUPPORTTCAPI"))
+        return QVariantMap{{QStringLiteral("ISSUPPORTTCAPI"), QStringLiteral("1")}};
     if (type == QLatin1String("GETLASTSUBSCRIBESTOCK")) {
         if (!m_lastSubscribeStockCode) return std::nullopt;
         return QVariantMap{{QStringLiteral("ZQCODE"), *m_lastSubscribeStockCode},

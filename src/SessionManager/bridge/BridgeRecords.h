@@ -100,14 +100,11 @@ struct SessionMsgNotifyParam {
 // notifications (an invalid QVariant when it was no JSON); the stream
 // (un)subscriptions get code, market, target, session type and a record.
 struct KivSZCloudeSDKProtocol {
-    using StreamSelector =
-        std::function<bool(const QString&, qint64, quint64, int, const SessionCallParam&)>;
+    using StreamSelector = std::function<bool(const QString&, qint64, quint64, int, const SessionCallParam&)>;
 
     QPointer<QObject> target;
-    std::function<qint64(const QString&, const QString&, int, const SessionCallParam&)>
-        DelegateHQPBJson;
-    std::function<qint64(const QString&, const QByteArray&, int, const SessionCallParam&)>
-        DelegateHQStream;
+    std::function<qint64(const QString&, const QString&, int, const SessionCallParam&)> DelegateHQPBJson;
+    std::function<qint64(const QString&, const QByteArray&, int, const SessionCallParam&)> DelegateHQStream;
     std::function<void(const QVariant&)> DelegateCall;
     StreamSelector DelegateHQStreamSubscribeStock;
     StreamSelector DelegateHQStreamUnSubscribeStock;

@@ -186,10 +186,10 @@ QStringList SessionMgrBridge::GetSecuZDT(const QString& code, const QString& nam
         return {QString::number(0.0, 'f', nDecimals), QString::number(0.0, 'f', nDecimals)};
     const QByteArray codeBytes = code.toUtf8(), nameBytes = UTF8ToGBK(name);
     const auto limit = [&](bool bUp) {
-        return QString::number(CalcLimitPrice(codeBytes.constData(), nameBytes.constData(),
-                                              static_cast<short>(nSetcode), bUp, static_cast<short>(nXsFlag),
-                                              static_cast<float>(fZsPrice)),
-                               'f', nDecimals);
+        return QString::number(
+            CalcLimitPrice(codeBytes.constData(), nameBytes.constData(), static_cast<short>(nSetcode), bUp,
+                           static_cast<short>(nXsFlag), static_cast<float>(fZsPrice)),
+            'f', nDecimals);
     };
     return {limit(true), limit(false)};
 }

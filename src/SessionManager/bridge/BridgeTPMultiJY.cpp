@@ -241,7 +241,8 @@ void SessionMgrBridge::OnTPMultiJYLogin(const QVariantMap& answer, const QVarian
     bool bSuccess = false;
     IXCommon reply(this, nType);
     if (answer.value(QStringLiteral("ERR_CODE")).toInt() == 0) {
-        if (answer.contains(QStringLiteral("KEY_DATA"))) record.insert(kResult, answer.value(QStringLiteral("KEY_DATA")));
+        if (answer.contains(QStringLiteral("KEY_DATA")))
+            record.insert(kResult, answer.value(QStringLiteral("KEY_DATA")));
         bSuccess = AnswerSucceeded(reply, answer, "100");
     }
     if (!bSuccess) {
@@ -346,7 +347,8 @@ std::optional<QString> SessionMgrBridge::GetLoginUserID(qint64 nSessionType) {
 }
 
 QByteArray SessionMgrBridge::GetLoginPwd(qint64 nSessionType) {
-    std::optional<QString> value = RecordField(nSessionType, servicelogin::kLoginOption, true, "100", 134, nullptr, 1024);
+    std::optional<QString> value =
+        RecordField(nSessionType, servicelogin::kLoginOption, true, "100", 134, nullptr, 1024);
     if (!value) return QByteArray();
     QByteArray bytes = value->toUtf8();
     WipeText(*value);

@@ -60,7 +60,8 @@ void SessionMgrBridge::OnTPSer2Login(const QVariantMap& answer, const QVariant&)
                                     AnswerField(reply, "YYB").value_or(QString()).toUtf8(),
                                     AnswerField(reply, "QSID").value_or(QString()).toUInt());
         serviceclients::SetCloudClientMode(0);
-        if (const std::optional<QString> token = AnswerField(reply, "Token")) m_dictTPSer2LoginCB->insert(kLoginToken, *token);
+        if (const std::optional<QString> token = AnswerField(reply, "Token"))
+            m_dictTPSer2LoginCB->insert(kLoginToken, *token);
         if (const std::optional<QString> oid = AnswerField(reply, "OID")) m_dictTPSer2LoginCB->insert(kLoginOid, *oid);
         m_dictTPSer2LoginCB->insert(kLoginRetData, answer.value(QStringLiteral("KEY_DATA")).toString());
         SetBehaviorLogininfo(QStringLiteral("1"), QString(""), QString(""));

@@ -26,8 +26,8 @@ qint64 SessionMgrBridge::TPSerLogin(const QString& name, const QString& option, 
                                     const QString& clusterID) {
     Q_ASSERT(kiv::platform::isMainThread());
     if (m_dictTPSerLoginCB) return 0;
-    m_dictTPSerLoginCB = QVariantMap{
-        {kLoginInfo, name}, {kLoginOption, option}, {kLoginCallback, QVariant::fromValue(callBack)}};
+    m_dictTPSerLoginCB =
+        QVariantMap{{kLoginInfo, name}, {kLoginOption, option}, {kLoginCallback, QVariant::fromValue(callBack)}};
     const bool bOpened = SessionMgr::Instance().OpenSession(this, &SessionMgrBridge::OnTPSerNotify, kServiceType,
                                                             clusterID.toUtf8().constData());
     return bOpened ? kServiceType : 0;
@@ -144,7 +144,8 @@ void SessionMgrBridge::OnTPSerLogin(const QVariantMap& answer, const QVariant&) 
         TPSerLoginSuccess(AnswerField(reply, "KIVID").value_or(QString()), info[0],
                           AnswerField(reply, "YYB").value_or(QString()),
                           AnswerField(reply, "QSID").value_or(QString()).toULongLong());
-        if (const std::optional<QString> token = AnswerField(reply, "Token")) m_dictTPSerLoginCB->insert(kLoginToken, *token);
+        if (const std::optional<QString> token = AnswerField(reply, "Token"))
+            m_dictTPSerLoginCB->insert(kLoginToken, *token);
         if (const std::optional<QString> oid = AnswerField(reply, "OID")) {
             m_dictTPSerLoginCB->insert(kLoginOid, *oid);
             serviceclients::SetCloudOID(oid->toUtf8());

@@ -40,8 +40,8 @@ qint64 SessionMgrBridge::TPSerMultiLogin(const QString& name, const QString& opt
                                          const QString& clusterID) {
     const int nType = static_cast<int>(GetTPSerMultiSessionTyppe());
     if (nType == 0) return 0;
-    m_dictTPSerMultiConnectCB[nType] = QVariantMap{
-        {kLoginInfo, name}, {kLoginOption, option}, {kLoginCallback, QVariant::fromValue(callBack)}};
+    m_dictTPSerMultiConnectCB[nType] =
+        QVariantMap{{kLoginInfo, name}, {kLoginOption, option}, {kLoginCallback, QVariant::fromValue(callBack)}};
     return SessionMgr::Instance().OpenSession(this, &SessionMgrBridge::OnTPSerMultiNotify, nType,
                                               clusterID.toUtf8().constData())
                ? nType
@@ -52,7 +52,8 @@ qint64 SessionMgrBridge::TPSer2MultiLogin(const QString& option, const SessionCa
                                           const QString& clusterID) {
     const int nType = static_cast<int>(GetTPSer2MultiSessionTyppe());
     if (nType == 0) return 0;
-    m_dictTPSer2MultiConnectCB[nType] = QVariantMap{{kLoginOption, option}, {kLoginCallback, QVariant::fromValue(callBack)}};
+    m_dictTPSer2MultiConnectCB[nType] =
+        QVariantMap{{kLoginOption, option}, {kLoginCallback, QVariant::fromValue(callBack)}};
     return SessionMgr::Instance().OpenSession(this, &SessionMgrBridge::OnTPSer2MultiNotify, nType,
                                               clusterID.toUtf8().constData())
                ? nType
@@ -62,13 +63,15 @@ qint64 SessionMgrBridge::TPSer2MultiLogin(const QString& option, const SessionCa
 QStringList SessionMgrBridge::GetTPSerMultiLoginInfo(qint64 nType) {
     auto it = m_dictTPSerMultiConnectCB.find(static_cast<int>(nType));
     IXCommon body(this, 6);
-    return LoginInfoOf(body, it == m_dictTPSerMultiConnectCB.end() ? QString() : it->second.value(kLoginOption).toString());
+    return LoginInfoOf(body,
+                       it == m_dictTPSerMultiConnectCB.end() ? QString() : it->second.value(kLoginOption).toString());
 }
 
 QStringList SessionMgrBridge::GetTPSer2MutilLoginInfo(qint64 nType) {
     auto it = m_dictTPSer2MultiConnectCB.find(static_cast<int>(nType));
     IXCommon body;
-    return LoginInfo2Of(body, it == m_dictTPSer2MultiConnectCB.end() ? QString() : it->second.value(kLoginOption).toString());
+    return LoginInfo2Of(body,
+                        it == m_dictTPSer2MultiConnectCB.end() ? QString() : it->second.value(kLoginOption).toString());
 }
 
 void SessionMgrBridge::OnTPSerMultiConnected(const QVariant& errorText, const QVariant& sessionID) {
@@ -138,7 +141,8 @@ void SessionMgrBridge::OnTPSer2MultiLogin(const QVariantMap& answer, const QVari
     if (bSuccess) {
         const QString kivID = AnswerField(reply, "KIVID").value_or(KivKeychain::getKivIDFV());
         serviceclients::CommitLogin(SessionNameOf("TPSer2MultiSession%d", nType - kMulti2Base).constData(),
-                                    kivID.toUtf8(), QByteArray(""), AnswerField(reply, "YYB").value_or(QString()).toUtf8(),
+                                    kivID.toUtf8(), QByteArray(""),
+                                    AnswerField(reply, "YYB").value_or(QString()).toUtf8(),
                                     AnswerField(reply, "QSID").value_or(QString()).toUInt());
         if (const std::optional<QString> token = AnswerField(reply, "Token")) it->second.insert(kLoginToken, *token);
         if (const std::optional<QString> oid = AnswerField(reply, "OID")) it->second.insert(kLoginOid, *oid);
@@ -151,9 +155,10 @@ void SessionMgrBridge::OnTPSer2MultiLogin(const QVariantMap& answer, const QVari
 
 void SessionMgrBridge::TPSerMultiLoginSuccess(qint64 nSessionID, const QString& kivID, const QString& userID,
                                               const QString& branchID, quint64 nQSID) {
-    serviceclients::CommitLogin(SessionNameOf("TPSerMultiSession%d", static_cast<int>(nSessionID) - kMultiBase).constData(),
-                                kivID.isNull() ? QByteArray() : kivID.toUtf8(), userID.toUtf8(), branchID.toUtf8(),
-                                static_cast<quint32>(nQSID));
+    serviceclients::CommitLogin(
+        SessionNameOf("TPSerMultiSession%d", static_cast<int>(nSessionID) - kMultiBase).constData(),
+        kivID.isNull() ? QByteArray() : kivID.toUtf8(), userID.toUtf8(), branchID.toUtf8(),
+        static_cast<quint32>(nQSID));
 }
 
 void SessionMgrBridge::TPSerMultiQuit(qint64 nType) {

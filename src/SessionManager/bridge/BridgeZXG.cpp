@@ -35,9 +35,7 @@ const QString kSetcode = QStringLiteral("ZQSETCODE");
 
 IDataService* SelfStock() { return serviceclients::Service("SelfStockDS"); }
 
-QByteArray JsonText(const QVariant& value) {
-    return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Indented);
-}
+QByteArray JsonText(const QVariant& value) { return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Indented); }
 
 // The service escapes its JSON byte by byte, so a GBK character whose
 // second byte is that of "\\" has it doubled: the text with each such pair
@@ -58,7 +56,8 @@ QByteArray WholeGbkCharacters(QByteArrayView escaped) {
 // A service text (GBK) as the JSON it holds; invalid when it does not
 // decode or parse.
 QVariant ParseServiceJson(const char* pszText) {
-    const std::optional<QString> text = DecodeGB18030(WholeGbkCharacters(QByteArrayView(pszText, std::strlen(pszText))));
+    const std::optional<QString> text =
+        DecodeGB18030(WholeGbkCharacters(QByteArrayView(pszText, std::strlen(pszText))));
     if (!text) return QVariant();
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
@@ -146,7 +145,8 @@ QVariant SessionMgrBridge::OperateZXG(const QVariantMap& request) {
     if (type == QLatin1String("SetAllGroup")) {
         ResetZXGCache();
         if (pService && request.contains(QStringLiteral("GroupInfos")))
-            pService->SetOpt("SetAllGroup", UTF8ToGBK(JsonText(request.value(QStringLiteral("GroupInfos")))).constData());
+            pService->SetOpt("SetAllGroup",
+                             UTF8ToGBK(JsonText(request.value(QStringLiteral("GroupInfos")))).constData());
         return QVariant();
     }
     if (type == QLatin1String("ReNameGroup")) {
@@ -164,7 +164,7 @@ QVariant SessionMgrBridge::OperateZXG(const QVariantMap& request) {
         // Success only when the service took the security; its own limit
         // (the list's bytes) is a full list as much as the item count.
         const int nResult = pService ? pService->SetOpt("AddZXG", groupGbk.constData(), UTF8ToGBK(code).constData(),
-                                                         static_cast<unsigned>(nSetcode))
+                                                        static_cast<unsigned>(nSetcode))
                                      : -1;
         if (nResult == kServiceListFull) Post("MSG_ZXG_ADD_FULL", request);
         if (nResult != 0) return false;
@@ -208,8 +208,9 @@ QVariant SessionMgrBridge::OperateZXG(const QVariantMap& request) {
     }
     if (type == QLatin1String("SetAllZXG")) {
         ResetZXGCache();
-        QByteArray json = request.contains(QStringLiteral("SECUARR")) ? JsonText(request.value(QStringLiteral("SECUARR")))
-                                                                      : QByteArray();
+        QByteArray json = request.contains(QStringLiteral("SECUARR"))
+                              ? JsonText(request.value(QStringLiteral("SECUARR")))
+                              : QByteArray();
         if (json.isEmpty()) json = "[]";
         if (pService) pService->SetOpt("SetAllZXG", groupGbk.constData(), UTF8ToGBK(json).constData());
         Post("MSG_ZXG_CHANGE", request);

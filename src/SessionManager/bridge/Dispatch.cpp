@@ -17,8 +17,8 @@ namespace {
 constexpr char kDispatchKickoutText[] = "E_PKickout";
 
 const AnswerFormRow* FindForm(std::span<const AnswerFormRow> forms, const QByteArray& className) {
-    auto it = std::find_if(forms.begin(), forms.end(),
-                           [&](const AnswerFormRow& row) { return className == row.pszClass; });
+    auto it =
+        std::find_if(forms.begin(), forms.end(), [&](const AnswerFormRow& row) { return className == row.pszClass; });
     return it == forms.end() ? nullptr : &*it;
 }
 
@@ -49,9 +49,7 @@ void SessionMgrBridge::Drain(const DispatchPolicy& policy, int nSessionType) {
             case E_DisCon:
             case E_PKickout:
             case E_Connected:
-            case E_ReConnected:
-                OnConnectionEvent(policy, nType, event, view);
-                break;
+            case E_ReConnected: OnConnectionEvent(policy, nType, event, view); break;
             default:
                 if (policy.nJobTypeFilter != 0 && view.nJobType != policy.nJobTypeFilter) break;
                 if (event.nEvent == E_JobComplete && policy.bAbortFailedLogin && view.nJobType == 2 &&
@@ -74,9 +72,7 @@ void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType
 
     QVariant connectText;
     switch (event.nEvent) {
-        case E_DisCon:
-            connectText = DecodeGB18030Text(view.errInfo).value_or(QString());
-            break;
+        case E_DisCon: connectText = DecodeGB18030Text(view.errInfo).value_or(QString()); break;
         case E_PKickout:
             if (!policy.bKickout) return;
             connectText = QString::fromLatin1(kDispatchKickoutText);
@@ -126,5 +122,3 @@ void SessionMgrBridge::OnFinishedJob(const DispatchPolicy& policy, int nType, ki
               view.RecordKey());
     }
 }
-
-

@@ -68,17 +68,14 @@ struct DispatchPolicy {
 // The local notifications the application core's services post as
 // finished TQL jobs named "Local:" and the service.
 inline constexpr const char* kQuoteLocalNames[] = {
-    "Local:UPDS_Start",   "Local:UPDS_progress", "Local:UPDS_Done",
-    "Local:UpgradeService", "Local:SelfStockDS", "Local:CacheNotify",
-    "Local:HQDataNotify", "Local:ConnectOk",     "Local:ProtocolSZSDK2KIVSrc",
+    "Local:UPDS_Start",  "Local:UPDS_progress", "Local:UPDS_Done", "Local:UpgradeService",       "Local:SelfStockDS",
+    "Local:CacheNotify", "Local:HQDataNotify",  "Local:ConnectOk", "Local:ProtocolSZSDK2KIVSrc",
 };
 
 // The answer forms of the request calls.
 inline constexpr AnswerFormRow kRequestForms[] = {
-    {"CTAJob_Redirect", AnswerForm::Bytes, false},
-    {"CTAJob_RAW", AnswerForm::Bytes, false},
-    {"CTAJob_InetTQL", AnswerForm::TqlText, true},
-    {"CTAJob_TFSDownLoadEx", AnswerForm::ServerPath, true},
+    {"CTAJob_Redirect", AnswerForm::Bytes, false},        {"CTAJob_RAW", AnswerForm::Bytes, false},
+    {"CTAJob_InetTQL", AnswerForm::TqlText, true},        {"CTAJob_TFSDownLoadEx", AnswerForm::ServerPath, true},
     {"CTAJob_TFSUpLoadEx", AnswerForm::ServerPath, true},
 };
 
@@ -89,10 +86,8 @@ inline constexpr const char* kServiceLocalNames[] = {
 
 // The answer forms of the handlers whose TQL answers are always text.
 inline constexpr AnswerFormRow kTextRequestForms[] = {
-    {"CTAJob_Redirect", AnswerForm::Bytes, false},
-    {"CTAJob_RAW", AnswerForm::Bytes, false},
-    {"CTAJob_InetTQL", AnswerForm::TextOnly, true},
-    {"CTAJob_TFSDownLoadEx", AnswerForm::ServerPath, true},
+    {"CTAJob_Redirect", AnswerForm::Bytes, false},        {"CTAJob_RAW", AnswerForm::Bytes, false},
+    {"CTAJob_InetTQL", AnswerForm::TextOnly, true},       {"CTAJob_TFSDownLoadEx", AnswerForm::ServerPath, true},
     {"CTAJob_TFSUpLoadEx", AnswerForm::ServerPath, true},
 };
 // The same without the file transfers.
@@ -104,8 +99,18 @@ inline constexpr AnswerFormRow kTextRequestFormsNoFiles[] = {
 
 // OnHQNotify: the quote session (type 0).
 inline constexpr DispatchPolicy kHQNotifyPolicy{
-    "OnHQNotify", 0, ConnectRoute::ConnectRecord, true, true, true, true, 5, true,
-    kQuoteLocalNames, kRequestForms, PushRoute::QuotePushes,
+    "OnHQNotify",
+    0,
+    ConnectRoute::ConnectRecord,
+    true,
+    true,
+    true,
+    true,
+    5,
+    true,
+    kQuoteLocalNames,
+    kRequestForms,
+    PushRoute::QuotePushes,
 };
 
 // The trading sessions' local notifications: the upgrade and watch-list
@@ -122,8 +127,18 @@ inline constexpr AnswerFormRow kTradingForms[] = {
 // OnTPJYNotify: the trade-platform trading session (type 5). Kick-outs and
 // pushes reach nobody; a failed login job does not abort the login.
 inline constexpr DispatchPolicy kTPJYNotifyPolicy{
-    "OnTPJYNotify", 5, ConnectRoute::ConnectRecord, false, false, false, false, 0, true,
-    kTradingLocalNames, kTradingForms, PushRoute::None,
+    "OnTPJYNotify",
+    5,
+    ConnectRoute::ConnectRecord,
+    false,
+    false,
+    false,
+    false,
+    0,
+    true,
+    kTradingLocalNames,
+    kTradingForms,
+    PushRoute::None,
 };
 
 // The platform services' answers: TQL calls and file transfers.
@@ -137,53 +152,137 @@ inline constexpr AnswerFormRow kServiceForms[] = {
 // to its login handshake; kick-outs reach nobody; pushes of any job type go
 // as text to the service's push registration.
 inline constexpr DispatchPolicy kTPSerNotifyPolicy{
-    "OnTPSerNotify", 6, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
-    kTradingLocalNames, kServiceForms, PushRoute::TPSerText, true,
+    "OnTPSerNotify",
+    6,
+    ConnectRoute::ServiceLogin,
+    false,
+    false,
+    false,
+    false,
+    0,
+    true,
+    kTradingLocalNames,
+    kServiceForms,
+    PushRoute::TPSerText,
+    true,
 };
 
 // OnTPSer2Notify: the second trade-platform service (type 7).
 inline constexpr DispatchPolicy kTPSer2NotifyPolicy{
-    "OnTPSer2Notify", 7, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
-    kTradingLocalNames, kServiceForms, PushRoute::TPSer2Text, true,
+    "OnTPSer2Notify",
+    7,
+    ConnectRoute::ServiceLogin,
+    false,
+    false,
+    false,
+    false,
+    0,
+    true,
+    kTradingLocalNames,
+    kServiceForms,
+    PushRoute::TPSer2Text,
+    true,
 };
 
 // OnTPSerMultiNotify and OnTPSer2MultiNotify: the multi sessions of the two
 // services (types from 4000 and 3000), the type the wake-up carries.
 inline constexpr DispatchPolicy kTPSerMultiNotifyPolicy{
-    "OnTPSerMultiNotify", -1, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
-    kTradingLocalNames, kServiceForms, PushRoute::TPSerText, true,
+    "OnTPSerMultiNotify",
+    -1,
+    ConnectRoute::ServiceLogin,
+    false,
+    false,
+    false,
+    false,
+    0,
+    true,
+    kTradingLocalNames,
+    kServiceForms,
+    PushRoute::TPSerText,
+    true,
 };
 inline constexpr DispatchPolicy kTPSer2MultiNotifyPolicy{
-    "OnTPSer2MultiNotify", -1, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
-    kTradingLocalNames, kServiceForms, PushRoute::TPSer2Text, true,
+    "OnTPSer2MultiNotify",
+    -1,
+    ConnectRoute::ServiceLogin,
+    false,
+    false,
+    false,
+    false,
+    0,
+    true,
+    kTradingLocalNames,
+    kServiceForms,
+    PushRoute::TPSer2Text,
+    true,
 };
 
 // OnZXNotify: the ZX session (type 9).
 inline constexpr DispatchPolicy kZXNotifyPolicy{
-    "OnZXNotify", 9, ConnectRoute::ConnectRecord, true, true, true, false, 0, true,
-    kServiceLocalNames, kTextRequestForms, PushRoute::None,
+    "OnZXNotify",
+    9,
+    ConnectRoute::ConnectRecord,
+    true,
+    true,
+    true,
+    false,
+    0,
+    true,
+    kServiceLocalNames,
+    kTextRequestForms,
+    PushRoute::None,
 };
 // OnCTPNotify: the CTP session, drained by the type the wake-up carries.
 inline constexpr DispatchPolicy kCTPNotifyPolicy{
-    "OnCTPNotify", -1, ConnectRoute::ConnectRecord, false, true, false, false, 0, true,
-    kServiceLocalNames, kTextRequestFormsNoFiles, PushRoute::CtpText,
+    "OnCTPNotify",
+    -1,
+    ConnectRoute::ConnectRecord,
+    false,
+    true,
+    false,
+    false,
+    0,
+    true,
+    kServiceLocalNames,
+    kTextRequestFormsNoFiles,
+    PushRoute::CtpText,
 };
 // OnHQ2Notify: a reduced handler of the quote session.
 inline constexpr DispatchPolicy kHQ2NotifyPolicy{
-    "OnHQ2Notify", 0, ConnectRoute::ConnectRecord, true, true, false, false, 5, true,
-    {}, kTextRequestFormsNoFiles, PushRoute::None,
+    "OnHQ2Notify",   0, ConnectRoute::ConnectRecord, true, true, false, false, 5, true, {}, kTextRequestFormsNoFiles,
+    PushRoute::None,
 };
 
 // OnTPMultiJYNotify: the multi trading sessions (types from 1000), as the
 // trading session, with connection events going to their login handshake.
 inline constexpr DispatchPolicy kTPMultiJYNotifyPolicy{
-    "OnTPMultiJYNotify", -1, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
-    kTradingLocalNames, kTradingForms, PushRoute::None,
+    "OnTPMultiJYNotify",
+    -1,
+    ConnectRoute::ServiceLogin,
+    false,
+    false,
+    false,
+    false,
+    0,
+    true,
+    kTradingLocalNames,
+    kTradingForms,
+    PushRoute::None,
 };
 // OnKivMultiSessionNotify: the generic multi sessions (types from 5000), as
 // the quote session but without a guest commit (their check commits), with
 // connection events going to their login, and jobs of every type.
 inline constexpr DispatchPolicy kKivMultiNotifyPolicy{
-    "OnKivMultiSessionNotify", -1, ConnectRoute::ServiceLogin, true, false, false, true, 0, true,
-    kQuoteLocalNames, kRequestForms, PushRoute::QuotePushes,
+    "OnKivMultiSessionNotify",
+    -1,
+    ConnectRoute::ServiceLogin,
+    true,
+    false,
+    false,
+    true,
+    0,
+    true,
+    kQuoteLocalNames,
+    kRequestForms,
+    PushRoute::QuotePushes,
 };

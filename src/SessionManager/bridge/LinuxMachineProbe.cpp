@@ -98,9 +98,7 @@ bool IsZeroMac(const QString& mac) {
 
 }  // namespace
 
-QString ModelNameOf(const QByteArray& cpuinfo) {
-    return QString::fromUtf8(ValueOf(cpuinfo, "model name", ':'));
-}
+QString ModelNameOf(const QByteArray& cpuinfo) { return QString::fromUtf8(ValueOf(cpuinfo, "model name", ':')); }
 
 int MemTotalGiBOf(const QByteArray& meminfo) {
     const QByteArray value = ValueOf(meminfo, "MemTotal", ':');
@@ -149,9 +147,7 @@ QString RouteInterfaceOf(const QByteArray& route) {
     return QString();
 }
 
-QString UdevSerialOf(const QByteArray& record) {
-    return QString::fromUtf8(ValueOf(record, "E:ID_SERIAL_SHORT", '='));
-}
+QString UdevSerialOf(const QByteArray& record) { return QString::fromUtf8(ValueOf(record, "E:ID_SERIAL_SHORT", '=')); }
 
 QString ProcessorIdOf(std::uint32_t nSignature, std::uint32_t nFeatures) {
     if (nSignature == 0 && nFeatures == 0) return QString();
@@ -275,8 +271,7 @@ QString LinuxMachineProbe::RouteMacAddress() {
     if (name.isEmpty()) {
         for (const QString& candidate : NetInterfaces()) {
             bool bOk = false;
-            const unsigned nFlags =
-                ReadLine(QStringLiteral("/sys/class/net/%1/flags").arg(candidate)).toUInt(&bOk, 16);
+            const unsigned nFlags = ReadLine(QStringLiteral("/sys/class/net/%1/flags").arg(candidate)).toUInt(&bOk, 16);
             if (bOk && (nFlags & kUp) && !(nFlags & kLoopback)) {
                 name = candidate;
                 break;

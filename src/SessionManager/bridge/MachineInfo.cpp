@@ -87,23 +87,19 @@ MachineFacts CollectFacts(IMachineProbe& probe, const QString& internetAddress, 
 QString FormatMachineInfo(const MachineFacts& f, const MachineInfoArgs& args, int nFlag) {
     switch (nFlag) {
         case 0:
-            return Layout({QStringLiteral("5"), f.localAddresses, f.hostName, f.userName,
-                           GiB(f.memSizeGiB), Processor(f), QString(), SystemField(f),
-                           f.internetAddress, f.macAddress, f.hardwareSerial, f.platformSystemType,
-                           f.hardwareUuid, args.version, f.diskSerial, f.processorId});
+            return Layout({QStringLiteral("5"), f.localAddresses, f.hostName, f.userName, GiB(f.memSizeGiB),
+                           Processor(f), QString(), SystemField(f), f.internetAddress, f.macAddress, f.hardwareSerial,
+                           f.platformSystemType, f.hardwareUuid, args.version, f.diskSerial, f.processorId});
         case 1:
-            return Layout({QStringLiteral("7"), f.localAddresses, f.hostName, f.userName,
-                           GiB(f.memSizeGiB), args.bindPhone, f.hardwareSerial, SystemField(f),
-                           f.internetAddress, f.macAddress, f.diskSerial, f.platformSystemType,
-                           args.qsbs + QLatin1String("_IMAC"), args.version, args.buildVersion,
-                           f.processorId});
+            return Layout({QStringLiteral("7"), f.localAddresses, f.hostName, f.userName, GiB(f.memSizeGiB),
+                           args.bindPhone, f.hardwareSerial, SystemField(f), f.internetAddress, f.macAddress,
+                           f.diskSerial, f.platformSystemType, args.qsbs + QLatin1String("_IMAC"), args.version,
+                           args.buildVersion, f.processorId});
         case 2:
-            return Layout({f.localAddresses, f.hostName, f.userName, GiB(f.memSizeGiB),
-                           Processor(f), f.processorId, SystemField(f), f.localAddresses,
-                           f.diskSerial, QString(), f.hardwareUuid, f.internetAddress, QString(),
-                           f.fileSystem, QString(), QString(), GiB(f.diskSizeGiB)});
-        default:
-            return QString();
+            return Layout({f.localAddresses, f.hostName, f.userName, GiB(f.memSizeGiB), Processor(f), f.processorId,
+                           SystemField(f), f.localAddresses, f.diskSerial, QString(), f.hardwareUuid, f.internetAddress,
+                           QString(), f.fileSystem, QString(), QString(), GiB(f.diskSizeGiB)});
+        default: return QString();
     }
 }
 
@@ -113,8 +109,8 @@ QString EngineMachineInfo(const MachineInfoArgs& args) {
 }
 
 QString CompileDateOf(const char* pszDate) {
-    static constexpr std::array<const char*, 12> kMonths = {
-        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QByteArray date(pszDate ? pszDate : "");
     int nMonth = 1;
     for (std::size_t i = 0; i < kMonths.size(); ++i) {
@@ -122,10 +118,7 @@ QString CompileDateOf(const char* pszDate) {
     }
     const int nDay = date.mid(4, 2).trimmed().toInt();
     const QString year = QString::fromLatin1(date.mid(7, 4));
-    return QStringLiteral("%1-%2-%3")
-        .arg(year)
-        .arg(nMonth, 2, 10, QLatin1Char('0'))
-        .arg(nDay, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-%2-%3").arg(year).arg(nMonth, 2, 10, QLatin1Char('0')).arg(nDay, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace kiv::machinfo

@@ -43,7 +43,8 @@ void SetCloudOID(const QByteArray& oid) {
 
 void ResetServiceClients() {
     for (const char* pszName : {"CloudSvc", "SelfStockDS", "BehaviorAnalysisSvc"}) {
-        if (IDataService* pService = Service(pszName)) pService->SetOpt("SetCurClient", static_cast<IMBClient*>(nullptr));
+        if (IDataService* pService = Service(pszName))
+            pService->SetOpt("SetCurClient", static_cast<IMBClient*>(nullptr));
     }
 }
 

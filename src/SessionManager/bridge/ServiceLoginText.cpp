@@ -67,7 +67,7 @@ QStringList LoginInfoOf(IXCommon& body, const QString& text) {
     const struct {
         const char* pszField;
         int nRoom;
-    } fields[] = {{"InputZH", 256},  {"InputZHLB", 256},         {"MachineInfo", 1024},
+    } fields[] = {{"InputZH", 256}, {"InputZHLB", 256},          {"MachineInfo", 1024},
                   {"SSOMode", 256}, {"MobileMachineInfo", 1024}, {"PTOKEN", 256}};
     for (int i = 0; i < 6; ++i) info[i] = BodyField(body, fields[i].pszField, fields[i].nRoom);
     return info;

@@ -22,8 +22,7 @@ void SetBody(kiv::taapi::IJob* pJob, const QByteArray& body) {
     else pJob->Set("Body", body.constData(), static_cast<int>(body.size()));
 }
 
-void SetRedirect(kiv::taapi::IJob* pJob, quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
-                 const QByteArray& body) {
+void SetRedirect(kiv::taapi::IJob* pJob, quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& body) {
     pJob->Set("ReqNo", static_cast<int>(nReqNo));
     pJob->Set("Target", static_cast<int>(nTarget));
     pJob->Set("UseBridge", static_cast<int>(nUseBridge));
@@ -45,8 +44,7 @@ bool SessionMgr::RunJob(int nType, const char* pszClass, quint32 nIndex, int nJo
     return bSubmitted;
 }
 
-bool SessionMgr::CallTQL(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType,
-                         int nJobType) {
+bool SessionMgr::CallTQL(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType, int nJobType) {
     return RunJob(nType, "CTAJob_InetTQL", nIndex, nJobType, [&](kiv::taapi::IJob* pJob) {
         pJob->Set("Name", name.constData());
         SetBody(pJob, body);
@@ -61,8 +59,8 @@ bool SessionMgr::CallTQLData(const QByteArray& name, const QByteArray& body, qui
     });
 }
 
-bool SessionMgr::CallTQLCache(const QByteArray& name, const QByteArray& body, const QByteArray& cache,
-                              quint32 nIndex, int nType) {
+bool SessionMgr::CallTQLCache(const QByteArray& name, const QByteArray& body, const QByteArray& cache, quint32 nIndex,
+                              int nType) {
     return RunJob(nType, "CTAJob_InetTQL", nIndex, kCallJob, [&](kiv::taapi::IJob* pJob) {
         pJob->Set("Name", name.constData());
         SetBody(pJob, body);
@@ -70,8 +68,7 @@ bool SessionMgr::CallTQLCache(const QByteArray& name, const QByteArray& body, co
     });
 }
 
-bool SessionMgr::CallRaw(quint32 nCmdNo, const QByteArray& entry, const QByteArray& body, quint32 nIndex,
-                         int nType) {
+bool SessionMgr::CallRaw(quint32 nCmdNo, const QByteArray& entry, const QByteArray& body, quint32 nIndex, int nType) {
     return RunJob(nType, "CTAJob_RAW", nIndex, kCallJob, [&](kiv::taapi::IJob* pJob) {
         char option[kRawOptionSize] = {};
         if (!entry.isEmpty() && entry.size() <= kMaxRawEntry)
@@ -84,14 +81,12 @@ bool SessionMgr::CallRaw(quint32 nCmdNo, const QByteArray& entry, const QByteArr
 
 bool SessionMgr::CallRedirect(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& body,
                               quint32 nIndex, int nType) {
-    return RunJob(nType, "CTAJob_Redirect", nIndex, kCallJob, [&](kiv::taapi::IJob* pJob) {
-        SetRedirect(pJob, nReqNo, nTarget, nUseBridge, body);
-    });
+    return RunJob(nType, "CTAJob_Redirect", nIndex, kCallJob,
+                  [&](kiv::taapi::IJob* pJob) { SetRedirect(pJob, nReqNo, nTarget, nUseBridge, body); });
 }
 
-bool SessionMgr::CallRedirectCache(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
-                                   const QByteArray& body, const QByteArray& cache, quint32 nIndex,
-                                   int nType) {
+bool SessionMgr::CallRedirectCache(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& body,
+                                   const QByteArray& cache, quint32 nIndex, int nType) {
     return RunJob(nType, "CTAJob_Redirect", nIndex, kCallJob, [&](kiv::taapi::IJob* pJob) {
         SetRedirect(pJob, nReqNo, nTarget, nUseBridge, body);
         pJob->Set("JobDataString", cache.constData());
@@ -99,13 +94,11 @@ bool SessionMgr::CallRedirectCache(quint32 nReqNo, quint32 nTarget, quint32 nUse
 }
 
 bool SessionMgr::DownLoadFile(const QByteArray& local, const QByteArray& remote, quint32 nIndex, int nType) {
-    return RunJob(nType, "CTAJob_TFSDownLoadEx", nIndex, kCallJob, [&](kiv::taapi::IJob* pJob) {
-        pJob->Set("TFSParam", remote.constData(), local.constData());
-    });
+    return RunJob(nType, "CTAJob_TFSDownLoadEx", nIndex, kCallJob,
+                  [&](kiv::taapi::IJob* pJob) { pJob->Set("TFSParam", remote.constData(), local.constData()); });
 }
 
-bool SessionMgr::UpLoadFile(const QByteArray& local, const QByteArray& remote, bool bCover, quint32 nIndex,
-                            int nType) {
+bool SessionMgr::UpLoadFile(const QByteArray& local, const QByteArray& remote, bool bCover, quint32 nIndex, int nType) {
     return RunJob(nType, "CTAJob_TFSUpLoadEx", nIndex, kCallJob, [&](kiv::taapi::IJob* pJob) {
         pJob->Set("TFSParam", remote.constData(), local.constData(), bCover ? 1 : 0);
         pJob->Set("RateControl", kUploadRateControl);

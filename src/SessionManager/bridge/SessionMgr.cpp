@@ -56,8 +56,7 @@ SessionMgr::~SessionMgr() { Shutdown(); }
 
 void SessionMgr::EnsureCore() {
     if (m_pAppCore) return;
-    m_pAppCore = std::make_unique<CAppCore>(m_factory.pfnCreateSessionManager,
-                                            m_factory.pfnRegisterUtilServices);
+    m_pAppCore = std::make_unique<CAppCore>(m_factory.pfnCreateSessionManager, m_factory.pfnRegisterUtilServices);
     SetClearCacheHandler(&ClearCoreCache);
 }
 
@@ -119,8 +118,8 @@ bool SessionMgr::OpenSession(SessionMgrBridge* pBridge, NotifySelector pfnSelect
         const KivQsCfg& cfg = KivQsCfg::sharedInstance();
         const QByteArray pName = cfg.GetValue("Frame", "KivPName", "KORP", TextEncoding::UTF8).toUtf8();
         const int nQSID = std::atoi(cfg.GetValue("Frame", "QSID", "999", TextEncoding::UTF8).toUtf8().constData());
-        const QByteArray tag = UTF8ToGBK(cfg.GetValue("Frame", "QSTag", QStringLiteral("岚舟湾"),
-                                                      TextEncoding::GB18030));
+        const QByteArray tag =
+            UTF8ToGBK(cfg.GetValue("Frame", "QSTag", QStringLiteral("岚舟湾"), TextEncoding::GB18030));
         pEngineClient->Set("KivPName", pName.constData());
         pEngineClient->Set("QSID", nQSID, tag.constData());
     }
@@ -129,8 +128,7 @@ bool SessionMgr::OpenSession(SessionMgrBridge* pBridge, NotifySelector pfnSelect
     return true;
 }
 
-void SessionMgr::ApplySessionOptions(ISession* pSession, int nType, const QByteArray& clusterID,
-                                     int /*nClientKind*/) {
+void SessionMgr::ApplySessionOptions(ISession* pSession, int nType, const QByteArray& clusterID, int /*nClientKind*/) {
     const SessionTypeInfo info = *DescribeSessionType(nType);
     pSession->SetOpt("OpenJobName", info.pszOpenJobName);
     pSession->SetOpt("LazyTimeOut", 30);
@@ -205,8 +203,7 @@ bool SessionMgr::CommitLoginOfSession(ISession* pSession, const char* pszKivID, 
                                       const char* pszBranchID, quint32 nQSID) {
     if (!pSession) return false;
     IMBClient* pClient = m_pAppCore ? m_pAppCore->FindClientBySession(pSession) : nullptr;
-    if (pszKivID && pClient)
-        pClient->SetUserInfo(pszKivID, pszUserID, pszBranchID, static_cast<int>(nQSID));
+    if (pszKivID && pClient) pClient->SetUserInfo(pszKivID, pszUserID, pszBranchID, static_cast<int>(nQSID));
     pSession->CommitLoginSuccess();
     return true;
 }

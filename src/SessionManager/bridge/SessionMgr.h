@@ -42,8 +42,8 @@ class IDataService;
 // One open session.
 struct SessionEntry {
     std::unique_ptr<CMsgNotify> pNotify;
-    kiv::mobile::IMBClient* pClient;   // the core's
-    kiv::mobile::ISession* pSession;   // the client's
+    kiv::mobile::IMBClient* pClient;  // the core's
+    kiv::mobile::ISession* pSession;  // the client's
 };
 
 // What the next core is made with.
@@ -97,8 +97,7 @@ public:
     // bridge and asks it to connect -> true; true without any change when
     // the type is open already. False when uninitialised, for a number
     // that is not a type, or when the core makes no client or session.
-    bool OpenSession(SessionMgrBridge* pBridge, NotifySelector pfnSelector, int nType,
-                     const char* pszClusterID);
+    bool OpenSession(SessionMgrBridge* pBridge, NotifySelector pfnSelector, int nType, const char* pszClusterID);
     // Asks a session that is not connected to connect, then executes the
     // job -> whether Execute answered 0. The caller keeps its reference.
     bool SubmitJob(kiv::mobile::ISession* pSession, kiv::taapi::IJob* pJob);
@@ -120,13 +119,13 @@ public:
     bool PopEvent(int nType, kiv::mobile::SessionEvent* pEvent);
     // Stores the login values in the session's client and commits the login
     // (which sends the requests held until it) -> false for a null session.
-    bool CommitLoginOfSession(kiv::mobile::ISession* pSession, const char* pszKivID,
-                              const char* pszUserID, const char* pszBranchID, quint32 nQSID);
+    bool CommitLoginOfSession(kiv::mobile::ISession* pSession, const char* pszKivID, const char* pszUserID,
+                              const char* pszBranchID, quint32 nQSID);
     // The same for the client of a session name: stores the login values
     // only when pszKivID is given (the client cuts them to 31, 27 and 15
     // characters) -> false when no client or session has that name.
-    bool CommitLogin(const char* pszSessionName, const char* pszKivID, const char* pszUserID,
-                     const char* pszBranchID, quint32 nQSID);
+    bool CommitLogin(const char* pszSessionName, const char* pszKivID, const char* pszUserID, const char* pszBranchID,
+                     quint32 nQSID);
     // Engine-client options of the session of a name; nothing when the
     // client, session or engine client is missing. SetClientCliType also
     // sets "FuncID_KHJY" 100 and "InitQueryOn" 0.
@@ -141,8 +140,10 @@ public:
     // The trading calls of the 5X family (SessionTrade.cpp): a job of the
     // class with FuncID, one ParamString per field (flag 0) and, for
     // TransRang, the range -> whether it was submitted.
-    [[nodiscard]] bool Call5xHJob(const char* pszClass, quint32 nFuncID, const std::vector<std::pair<quint16, QByteArray>>& fields,
-                    std::optional<std::pair<int, int>> transRang, quint32 nIndex, int nType, int nJobType);
+    [[nodiscard]] bool Call5xHJob(const char* pszClass, quint32 nFuncID,
+                                  const std::vector<std::pair<quint16, QByteArray>>& fields,
+                                  std::optional<std::pair<int, int>> transRang, quint32 nIndex, int nType,
+                                  int nJobType);
     // A job of the class without options (the handshake and touch jobs).
     [[nodiscard]] bool CallBareJob(const char* pszClass, quint32 nIndex, int nType, int nJobType);
 
@@ -176,21 +177,19 @@ public:
     // each creates the job with the job index as its job data, sets its
     // options and submits it -> whether it was submitted (the bridge keeps
     // a callback record only for a submitted job, so no caller may drop it).
-    [[nodiscard]] bool CallTQL(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType,
-                 int nJobType);
+    [[nodiscard]] bool CallTQL(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType, int nJobType);
     [[nodiscard]] bool CallTQLData(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType);
     [[nodiscard]] bool CallTQLCache(const QByteArray& name, const QByteArray& body, const QByteArray& cache,
-                      quint32 nIndex, int nType);
+                                    quint32 nIndex, int nType);
     [[nodiscard]] bool CallRaw(quint32 nCmdNo, const QByteArray& entry, const QByteArray& body, quint32 nIndex,
-                 int nType);
+                               int nType);
     [[nodiscard]] bool CallRedirect(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& body,
-                      quint32 nIndex, int nType);
-    [[nodiscard]] bool CallRedirectCache(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
-                           const QByteArray& body, const QByteArray& cache, quint32 nIndex,
-                           int nType);
+                                    quint32 nIndex, int nType);
+    [[nodiscard]] bool CallRedirectCache(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& body,
+                                         const QByteArray& cache, quint32 nIndex, int nType);
     [[nodiscard]] bool DownLoadFile(const QByteArray& local, const QByteArray& remote, quint32 nIndex, int nType);
     [[nodiscard]] bool UpLoadFile(const QByteArray& local, const QByteArray& remote, bool bCover, quint32 nIndex,
-                    int nType);
+                                  int nType);
 
     SessionMgr(const SessionMgr&) = delete;
     SessionMgr& operator=(const SessionMgr&) = delete;
@@ -200,8 +199,7 @@ private:
     ~SessionMgr();
 
     void EnsureCore();
-    void ApplySessionOptions(kiv::mobile::ISession* pSession, int nType, const QByteArray& clusterID,
-                             int nClientKind);
+    void ApplySessionOptions(kiv::mobile::ISession* pSession, int nType, const QByteArray& clusterID, int nClientKind);
     // Creates a job of the class on the type's session with the index as
     // job data, lets fill set its options, submits it and releases it.
     template <class Fill>

@@ -12,9 +12,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-bool ConnectableType(int nType) {
-    return nType == 0 || (nType >= 2 && nType <= 5) || nType == 8 || nType == 9;
-}
+bool ConnectableType(int nType) { return nType == 0 || (nType >= 2 && nType <= 5) || nType == 8 || nType == 9; }
 
 }  // namespace
 
@@ -69,8 +67,7 @@ bool SessionMgrBridge::ConnectSession(int nType, const SessionCallParam& callBac
     return Connect(nType, callBack, pszCluster);
 }
 
-bool SessionMgrBridge::ConnectSession(int nType, const SessionCallParam& callBack,
-                                      const QString& clusterID) {
+bool SessionMgrBridge::ConnectSession(int nType, const SessionCallParam& callBack, const QString& clusterID) {
     return Connect(nType, callBack, clusterID.toUtf8());
 }
 

@@ -85,41 +85,36 @@ public:
     // ---- Requests (1: submitted, 0: not) -------------------------------------
     qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack);
     // The body in GBK; a body with a character GBK lacks is refused.
-    qint64 CallTQLGBK(const QString& name, const QString& option, int nType,
-                      const SessionCallParam& callBack);
+    qint64 CallTQLGBK(const QString& name, const QString& option, int nType, const SessionCallParam& callBack);
     // Login jobs (job type 2), sent before a login is committed.
     qint64 LoginTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack);
-    qint64 LoginTQLGBK(const QString& name, const QString& option, int nType,
-                       const SessionCallParam& callBack);
+    qint64 LoginTQLGBK(const QString& name, const QString& option, int nType, const SessionCallParam& callBack);
     // A TQL call whose body and answer are bytes.
-    qint64 CallTQLData(const QString& name, const QByteArray& data, int nType,
-                       const SessionCallParam& callBack);
-    qint64 CallTQL(const QString& name, const QString& option, const HQCacheReqParam& reqParam,
-                   bool bIsGetCache, int nType, const SessionCallParam& callBack);
+    qint64 CallTQLData(const QString& name, const QByteArray& data, int nType, const SessionCallParam& callBack);
+    qint64 CallTQL(const QString& name, const QString& option, const HQCacheReqParam& reqParam, bool bIsGetCache,
+                   int nType, const SessionCallParam& callBack);
     qint64 CallRaw(quint32 nCmdNo, const QString& entry, const QByteArray& data, int nType,
                    const SessionCallParam& callBack);
-    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
-                           int nType, const SessionCallParam& callBack);
+    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data, int nType,
+                           const SessionCallParam& callBack);
     qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
                            const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
                            const SessionCallParam& callBack);
     qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
-                           const HQCacheReqParam& reqParam, bool bIsGetCache, const QString& operType,
-                           int nType, const SessionCallParam& callBack);
-    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
-                           int nType, const SessionCallParam& callBack, bool bIsUpdateHQDataMaintain);
+                           const HQCacheReqParam& reqParam, bool bIsGetCache, const QString& operType, int nType,
+                           const SessionCallParam& callBack);
+    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data, int nType,
+                           const SessionCallParam& callBack, bool bIsUpdateHQDataMaintain);
     // File transfers, on types 0, 2, 6, 7, 9 and 3000 upward only.
     qint64 DownLoadFile(const QString& localFile, const QString& remoteFile, int nType,
                         const SessionCallParam& callBack);
     qint64 UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover, int nType,
                       const SessionCallParam& callBack);
     // Through the cloud SDK's delegate when it answers, else CallTQLData.
-    qint64 CallHQStream(const QString& name, const QByteArray& data, int nType,
-                        const SessionCallParam& callBack);
+    qint64 CallHQStream(const QString& name, const QByteArray& data, int nType, const SessionCallParam& callBack);
     // A tick-2 request (a name ending in "PBZBCJ", Tick2.h) whose answer
     // reaches the callback as a JSON text under "KEY_DATA".
-    qint64 CallPBJson(const QString& name, const QString& jsonStr, int nType,
-                      const SessionCallParam& callBack);
+    qint64 CallPBJson(const QString& name, const QString& jsonStr, int nType, const SessionCallParam& callBack);
     // Answers nil: nothing asks it for data.
     std::optional<QString> GetTQLGBKData(const QString& name, const QString& option);
 
@@ -250,8 +245,7 @@ public:
     // Check (login, simple) and function calls: the parameter text
     // (ParamText.h) in GBK; a text with a character GBK lacks is refused,
     // like an empty one, without taking a job index.
-    bool Call5xHCheck(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack,
-                      int nStage);
+    bool Call5xHCheck(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack, int nStage);
     bool Call5xHCheck(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack) {
         return Call5xHCheck(nFuncID, data, nType, callBack, 0);
     }
@@ -352,12 +346,11 @@ public:
     // ---- Machine information (MachineInfo.h) --------------------------------
     // The text sent with logins, in the layout of flag (0, 1, 2; "" for any
     // other); udid and token are placed nowhere.
-    static QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token,
-                                  const QString& qsbs, const QString& ver, const QString& bulidver,
-                                  int nFlag);
+    static QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token, const QString& qsbs,
+                                  const QString& ver, const QString& bulidver, int nFlag);
     // The same in the layout of the core's "MachInfo".
-    QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token,
-                           const QString& qsbs, const QString& ver, const QString& bulidver);
+    QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token, const QString& qsbs,
+                           const QString& ver, const QString& bulidver);
     int GetMachFlag2();
     // The local and the Internet address held by the type's session; "" when
     // none.
@@ -521,14 +514,18 @@ public:
     void OnTPSer2MultiConnected(const QVariant& errorText, const QVariant& sessionID);
     void OnTPSerMultiLogin(const QVariantMap& answer, const QVariant& sessionID);
     void OnTPSer2MultiLogin(const QVariantMap& answer, const QVariant& sessionID);
-    void TPSerMultiLoginSuccess(qint64 nSessionID, const QString& kivID, const QString& userID,
-                                const QString& branchID, quint64 nQSID);
+    void TPSerMultiLoginSuccess(qint64 nSessionID, const QString& kivID, const QString& userID, const QString& branchID,
+                                quint64 nQSID);
     void TPSerMultiQuit(qint64 nType);
     void TPSer2MultiQuit(qint64 nType);
     void OnTPSerMultiNotify(int nSessionType);
     void OnTPSer2MultiNotify(int nSessionType);
-    bool HasTPSerMultiLogin(qint64 nType) const { return m_dictTPSerMultiConnectCB.count(static_cast<int>(nType)) != 0; }
-    bool HasTPSer2MultiLogin(qint64 nType) const { return m_dictTPSer2MultiConnectCB.count(static_cast<int>(nType)) != 0; }
+    bool HasTPSerMultiLogin(qint64 nType) const {
+        return m_dictTPSerMultiConnectCB.count(static_cast<int>(nType)) != 0;
+    }
+    bool HasTPSer2MultiLogin(qint64 nType) const {
+        return m_dictTPSer2MultiConnectCB.count(static_cast<int>(nType)) != 0;
+    }
 
     // ---- Behaviour records (BridgeBehavior.cpp) ---------------------------------
     // Each posts its notification and hands the record to the behaviour
@@ -646,7 +643,9 @@ public:
                                      const QString& branchID, quint64 nQSID);
     void KivMultiSessionQuit(qint64 nSessionID);
     void OnKivMultiSessionNotify(int nSessionType);
-    bool HasKivMultiLogin(qint64 nSessionID) const { return m_dictKivMultiConnectCB.count(static_cast<int>(nSessionID)) != 0; }
+    bool HasKivMultiLogin(qint64 nSessionID) const {
+        return m_dictKivMultiConnectCB.count(static_cast<int>(nSessionID)) != 0;
+    }
 
     // ---- Passwords, synchronisation, upgrade and lookups (BridgeServiceCalls.cpp)
     // The stored password's text, which the crypto service enciphers; its
@@ -670,8 +669,7 @@ public:
     qint64 UseMapFindYYBID(qint64 nQSID, const QString& zjzh);
     // [limit-up, limit-down] with the decimals; zeros for an empty code or
     // name.
-    QStringList GetSecuZDT(const QString& code, const QString& name, qint64 nSetcode, double fZsPrice,
-                           quint64 nXsFlag);
+    QStringList GetSecuZDT(const QString& code, const QString& name, qint64 nSetcode, double fZsPrice, quint64 nXsFlag);
     QStringList GetSecuZDT(const QString& code, const QString& name, qint64 nSetcode, double fZsPrice) {
         return GetSecuZDT(code, name, nSetcode, fZsPrice, 2);
     }
@@ -715,15 +713,14 @@ private:
     quint32 TakeJobIndex() { return ++m_nJobCurIndex; }
     // Stores the record of a submitted request -> 1; 0 when not submitted.
     qint64 Remember(bool bSubmitted, quint32 nIndex, int nType, const SessionCallParam& callBack);
-    qint64 CallTQLAs(const QString& name, const QString& option, int nType,
-                     const SessionCallParam& callBack, int nJobType, bool bGbk);
+    qint64 CallTQLAs(const QString& name, const QString& option, int nType, const SessionCallParam& callBack,
+                     int nJobType, bool bGbk);
     qint64 Redirect(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
                     const std::optional<QByteArray>& cache, int nType, const SessionCallParam& callBack);
 
-    void OnConnectionEvent(const DispatchPolicy& policy, int nType,
-                           const kiv::mobile::SessionEvent& event, const JobView& view);
-    void OnFinishedJob(const DispatchPolicy& policy, int nType, kiv::taapi::IJob* pJob,
-                       const JobView& view);
+    void OnConnectionEvent(const DispatchPolicy& policy, int nType, const kiv::mobile::SessionEvent& event,
+                           const JobView& view);
+    void OnFinishedJob(const DispatchPolicy& policy, int nType, kiv::taapi::IJob* pJob, const JobView& view);
     // A local notification of the application core's services; their
     // registrations come with the notification calls.
     void OnLocalNotification(const QByteArray& name, const QVariantMap& answer, int nType);

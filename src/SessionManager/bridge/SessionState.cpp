@@ -35,8 +35,7 @@ void SessionMgrBridge::SendUserState(bool bBackground) {
         if (bBackground) OnEnterBackgroundRecieve(answer.toMap(), param);
         else OnEnterForegroundRecieve(answer.toMap(), param);
     };
-    CallTQL(QString::fromLatin1(kUserStateFunc), UserStateText(bBackground ? "0" : "1"), kPlatformServiceType,
-            record);
+    CallTQL(QString::fromLatin1(kUserStateFunc), UserStateText(bBackground ? "0" : "1"), kPlatformServiceType, record);
 }
 
 void SessionMgrBridge::EnterBackground() { SendUserState(true); }

@@ -15,7 +15,7 @@ struct TypeRow {
     const char* pszName;  // a family's: "%d" of n
     const char* pszDefaultCluster;
     const char* pszHandler;
-    bool bOpen;     // "CTAJob_Open" rather than "CTAJob_OpenEx"
+    bool bOpen;  // "CTAJob_Open" rather than "CTAJob_OpenEx"
     const char* pszClassName;
 };
 

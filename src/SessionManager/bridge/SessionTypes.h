@@ -14,14 +14,14 @@
 
 // The fixed settings of one session type.
 struct SessionTypeInfo {
-    QByteArray sessionName;          // the name the core's client takes
-    const char* pszDefaultCluster;   // the connect calls' cluster; null: none
-    const char* pszHandlerName;      // the bridge's notify handler
-    const char* pszOpenJobName;      // "CTAJob_OpenEx" or "CTAJob_Open"
-    const char* pszClassName;        // the engine client's class; null: the default
-    bool bQuoteSession;              // 0 and 9: quote time-outs, tag "HQ"
-    bool bSecondPlatformService;     // 7 and 3000+n: job cache, lazy link
-    bool bTradingCache;              // 5 and 1000+n: a cached-field store
+    QByteArray sessionName;         // the name the core's client takes
+    const char* pszDefaultCluster;  // the connect calls' cluster; null: none
+    const char* pszHandlerName;     // the bridge's notify handler
+    const char* pszOpenJobName;     // "CTAJob_OpenEx" or "CTAJob_Open"
+    const char* pszClassName;       // the engine client's class; null: the default
+    bool bQuoteSession;             // 0 and 9: quote time-outs, tag "HQ"
+    bool bSecondPlatformService;    // 7 and 3000+n: job cache, lazy link
+    bool bTradingCache;             // 5 and 1000+n: a cached-field store
 };
 
 // The settings of a type; none for a number that is not a type.

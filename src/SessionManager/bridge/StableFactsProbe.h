@@ -54,8 +54,8 @@ private:
 
     std::shared_ptr<IMachineProbe> m_source;
     std::mutex m_lock;
-    std::optional<QString> m_systemType, m_machine, m_processorBrand, m_systemVersion, m_hardwareUuid,
-        m_hardwareSerial, m_platformSystemType, m_diskSerial, m_fileSystem, m_processorId;
+    std::optional<QString> m_systemType, m_machine, m_processorBrand, m_systemVersion, m_hardwareUuid, m_hardwareSerial,
+        m_platformSystemType, m_diskSerial, m_fileSystem, m_processorId;
     std::optional<int> m_memSize;
     std::optional<unsigned> m_processorCount;
     std::optional<qint64> m_diskSize;

@@ -25,11 +25,11 @@ std::optional<std::vector<Field>> ReadFields(const QString& text) {
     if (!body.ReadInitIXStr("100", text.toStdString()) || !body.MoveToLine(1)) return std::nullopt;
     std::vector<Field> fields;
     for (int nColumn = 0; nColumn < body.GetFieldNum(); ++nColumn) {
-        Field field{body.GetFieldIDAt(nColumn), body.GetFieldKeyAt(nColumn, kIXEncodingUTF8).value_or(std::string()),
-                    {}};
-        const std::optional<std::string> value =
-            field.nID > 0 ? body.GetItemValue2(field.nID, false, kIXEncodingUTF8, kValueRoom)
-                          : body.GetItemValue(field.key, false, kIXEncodingUTF8, kValueRoom);
+        Field field{
+            body.GetFieldIDAt(nColumn), body.GetFieldKeyAt(nColumn, kIXEncodingUTF8).value_or(std::string()), {}};
+        const std::optional<std::string> value = field.nID > 0
+                                                     ? body.GetItemValue2(field.nID, false, kIXEncodingUTF8, kValueRoom)
+                                                     : body.GetItemValue(field.key, false, kIXEncodingUTF8, kValueRoom);
         field.value = value.value_or(std::string());
         fields.push_back(std::move(field));
     }

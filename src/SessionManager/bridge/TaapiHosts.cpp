@@ -25,7 +25,9 @@ struct Host {
 
     bool HasEndpoint() const { return !ip.isEmpty() && !port.isEmpty() && !name.isEmpty(); }
     QVariantMap Record() const {
-        return {{QStringLiteral("ip"), ip}, {QStringLiteral("port"), port}, {QStringLiteral("name"), name},
+        return {{QStringLiteral("ip"), ip},
+                {QStringLiteral("port"), port},
+                {QStringLiteral("name"), name},
                 {QStringLiteral("id"), id}};
     }
 };
@@ -34,7 +36,8 @@ Host HostOf(const XmlNode& node) {
     QString address = GetAttributeStringValue(node, QStringLiteral("Address"));
     if (address.isEmpty()) address = GetAttributeStringValue(node, QStringLiteral("Addr"));
     return Host{address, GetAttributeStringValue(node, QStringLiteral("Port")),
-                GetAttributeStringValue(node, QStringLiteral("Name")), GetAttributeStringValue(node, QStringLiteral("ID"))};
+                GetAttributeStringValue(node, QStringLiteral("Name")),
+                GetAttributeStringValue(node, QStringLiteral("ID"))};
 }
 
 std::vector<XmlNode> HostsOf(const XmlNode& cluster) { return cluster.select(QStringLiteral("./Host")); }

@@ -76,7 +76,8 @@ QVariantMap ParseTick2Answer(const QByteArray& answer) {
 
 QString Tick2AnswerText(const std::optional<QByteArray>& answer) {
     const QVariantMap fields = answer ? ParseTick2Answer(*answer) : QVariantMap();
-    QString text = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(fields)).toJson(QJsonDocument::Indented));
+    QString text =
+        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(fields)).toJson(QJsonDocument::Indented));
     text.remove(u'\n');
     return text;
 }

@@ -29,11 +29,9 @@ constexpr const char* kTimeOutText = "\xD7\xF7\xD2\xB5\xB3\xAC\xCA\xB1";
 
 std::string MergeKey(const CCacheReqInfo& info) {
     char szKey[160];
-    clibSnprintf(szKey, sizeof szKey, "%s_%s_%d", info.szReqKey, info.szFuncKey,
-                 static_cast<int>(info.dwBatchID));
+    clibSnprintf(szKey, sizeof szKey, "%s_%s_%d", info.szReqKey, info.szFuncKey, static_cast<int>(info.dwBatchID));
     return szKey;
 }
-
 
 }  // namespace
 
@@ -53,9 +51,9 @@ DWORD CDataCache::NextBatchID() {
              "页面处理完成,清理帧信息(BatchID=%d,StartRefresh=%llu,RefreshCpl=%llu,CacheDirectRetNum=%d,"
              "CacheTimeInRetNum=%d,JobTotalNum=%d,SendNum=%d,RevcNum=%d,MergeReqNum=%d,AllReqUseTime=%llu)",
              static_cast<int>(frame.BatchID), static_cast<unsigned long long>(frame.StartRefresh),
-             static_cast<unsigned long long>(frame.RefreshCpl), frame.CacheDirectRetNum,
-             frame.CacheTimeInRetNum, frame.JobTotalNum, frame.SendNum, frame.RevcNum,
-             frame.MergeReqNum, static_cast<unsigned long long>(frame.AllReqUseTime));
+             static_cast<unsigned long long>(frame.RefreshCpl), frame.CacheDirectRetNum, frame.CacheTimeInRetNum,
+             frame.JobTotalNum, frame.SendNum, frame.RevcNum, frame.MergeReqNum,
+             static_cast<unsigned long long>(frame.AllReqUseTime));
         m_mapFrameInfo.erase(found);
     }
     m_nLastBatchTime = nNow;
@@ -79,21 +77,17 @@ int CDataCache::AddMergeReq(SessionEvent* pEvent, const CCacheReqInfo& info) {
         pMerge->dwBatchID = info.dwBatchID;
         pMerge->nCreated = AppClockNowMs();
         pMerge->nWaitMs = (nJobTimeOut > 0 ? nJobTimeOut : kDefaultJobTimeOutMs) + kMergeGraceMs;
-        XLOG(CacheLog(), XLOG_INFO,
-             "创建合并请求信息 BatchID=%d Key=%s FuncName=%s,JobP=%p,Count=%d,InfoCachePtr=%p",
-             static_cast<int>(info.dwBatchID), info.szReqKey, info.szFuncKey,
-             static_cast<void*>(pJob), static_cast<int>(pMerge->arWaiting.size()),
-             static_cast<void*>(pMerge.get()));
+        XLOG(CacheLog(), XLOG_INFO, "创建合并请求信息 BatchID=%d Key=%s FuncName=%s,JobP=%p,Count=%d,InfoCachePtr=%p",
+             static_cast<int>(info.dwBatchID), info.szReqKey, info.szFuncKey, static_cast<void*>(pJob),
+             static_cast<int>(pMerge->arWaiting.size()), static_cast<void*>(pMerge.get()));
     }
     if (pMerge->bSent && pMerge->dwBatchID == info.dwBatchID) {
         pJob->Set("AddRef");
         if (pEvent->pSession) pEvent->pSession->AddRef();
         pMerge->arWaiting.push_back({pJob, pEvent->pSession});
-        XLOG(CacheLog(), XLOG_INFO,
-             "合并请求信息 BatchID=%d Key=%s FuncName=%s,JobP=%p,Count=%d,InfoCachePtr=%p",
-             static_cast<int>(info.dwBatchID), info.szReqKey, info.szFuncKey,
-             static_cast<void*>(pJob), static_cast<int>(pMerge->arWaiting.size()),
-             static_cast<void*>(pMerge.get()));
+        XLOG(CacheLog(), XLOG_INFO, "合并请求信息 BatchID=%d Key=%s FuncName=%s,JobP=%p,Count=%d,InfoCachePtr=%p",
+             static_cast<int>(info.dwBatchID), info.szReqKey, info.szFuncKey, static_cast<void*>(pJob),
+             static_cast<int>(pMerge->arWaiting.size()), static_cast<void*>(pMerge.get()));
         return 1;
     }
     if (!pMerge->bSent) pMerge->bSent = true;
@@ -147,43 +141,41 @@ int CDataCache::OnRecvAfter(ISession* pSession, SessionEvent* pEvent) {
             std::int64_t nNow = AppClockNowMs();
             ++pFrame->RevcNum;
             pFrame->AllReqUseTime += static_cast<std::uint64_t>(nNow - info.nReqTime);
-            auto dwAverage = static_cast<DWORD>(static_cast<std::int64_t>(pFrame->AllReqUseTime) /
-                                                pFrame->RevcNum);
+            auto dwAverage = static_cast<DWORD>(static_cast<std::int64_t>(pFrame->AllReqUseTime) / pFrame->RevcNum);
             if (dwAverage > m_dwAverageUseTime) {
                 XLOG(CacheLog(), XLOG_INFO, "请求平均数据超时，切换为弱网络模式(AverageUseTime=%d,BatchID=%d)",
                      static_cast<int>(dwAverage), static_cast<int>(pFrame->BatchID));
                 m_nWeakNetwork = 1;
                 bNotify = true;
             }
-            LogFrame("应答后页面处理完成(Key=%s,Func=%s,BatchID=%d,StartRefresh=%llu,RefreshCpl=%llu,"
-                     "CacheDirectRetNum=%d,CacheTimeInRetNum=%d,JobTotalNum=%d,SendNum=%d,"
-                     "MergeReqNum=%d,RevcNum=%d,AllReqUseTime=%llu)",
-                     info, *pFrame);
+            LogFrame(
+                "应答后页面处理完成(Key=%s,Func=%s,BatchID=%d,StartRefresh=%llu,RefreshCpl=%llu,"
+                "CacheDirectRetNum=%d,CacheTimeInRetNum=%d,JobTotalNum=%d,SendNum=%d,"
+                "MergeReqNum=%d,RevcNum=%d,AllReqUseTime=%llu)",
+                info, *pFrame);
             if (pFrame->RevcNum == pFrame->SendNum) {
                 if (m_nWeakNetwork.load() == 1) bNotify = true;
                 pFrame->RefreshCpl = static_cast<std::uint64_t>(nNow);
                 auto frame = m_mapFrameInfo.find(pFrame->BatchID);
                 if (frame != m_mapFrameInfo.end() && frame->second == pFrame) m_mapFrameInfo.erase(frame);
-                XLOG(CacheLog(), XLOG_INFO, "应答后页面处理完成,清理帧信息(Key=%s,Func=%s,BatchID=%d",
-                     info.szReqKey, info.szFuncKey, static_cast<int>(pFrame->BatchID));
+                XLOG(CacheLog(), XLOG_INFO, "应答后页面处理完成,清理帧信息(Key=%s,Func=%s,BatchID=%d", info.szReqKey,
+                     info.szFuncKey, static_cast<int>(pFrame->BatchID));
             }
             if (dwAverage <= static_cast<DWORD>(m_dwAverageUseTime - 50u)) {
                 if (m_nWeakNetwork.load() == 1) {
-                    XLOG(CacheLog(), XLOG_INFO,
-                         "请求平均数据正常，模式恢复正常(AverageUseTime=%d,BatchID=%d)",
+                    XLOG(CacheLog(), XLOG_INFO, "请求平均数据正常，模式恢复正常(AverageUseTime=%d,BatchID=%d)",
                          static_cast<int>(dwAverage), static_cast<int>(pFrame->BatchID));
                 }
                 m_nWeakNetwork = 0;
             }
         }
-        if (bNotify)
-            XLOG(CacheLog(), XLOG_INFO, "模块数据更新(Key=%s,Func=%s)", info.szReqKey, info.szFuncKey);
+        if (bNotify) XLOG(CacheLog(), XLOG_INFO, "模块数据更新(Key=%s,Func=%s)", info.szReqKey, info.szFuncKey);
     }
     return info.bRefresh ? 1 : 0;
 }
 
-void CDataCache::AfterAnswer(SessionEvent* pEvent, CCacheRecord& record, CCacheReqInfo& info,
-                             const char* pAnswer, int nLength) {
+void CDataCache::AfterAnswer(SessionEvent* pEvent, CCacheRecord& record, CCacheReqInfo& info, const char* pAnswer,
+                             int nLength) {
     if (nLength != 0) {
         record.AnsData.assign(pAnswer, pAnswer + nLength);
         record.FullUpdateTime = AppClockNowMs();
@@ -194,8 +186,7 @@ void CDataCache::AfterAnswer(SessionEvent* pEvent, CCacheRecord& record, CCacheR
     {
         std::lock_guard<std::mutex> lock(m_lockBatch);
         XLOG(CacheLog(), XLOG_INFO, "应答后处理 BatchID=%d Key=%s FuncName=%s,JobP=%p",
-             static_cast<int>(info.dwBatchID), info.szReqKey, info.szFuncKey,
-             static_cast<void*>(pEvent->pJob));
+             static_cast<int>(info.dwBatchID), info.szReqKey, info.szFuncKey, static_cast<void*>(pEvent->pJob));
         auto found = m_mapMergeReq.find(strKey);
         if (found != m_mapMergeReq.end()) {
             pMerge = found->second;
@@ -205,11 +196,9 @@ void CDataCache::AfterAnswer(SessionEvent* pEvent, CCacheRecord& record, CCacheR
         }
     }
     if (pMerge) {
-        XLOG(CacheLog(), XLOG_INFO,
-             "应答后处理 BatchID=%d Key=%s FuncName=%s,JobP=%p,Count=%d,InfoCachePtr=%p",
-             static_cast<int>(info.dwBatchID), info.szReqKey, info.szFuncKey,
-             static_cast<void*>(pEvent->pJob), static_cast<int>(pMerge->arWaiting.size()),
-             static_cast<void*>(pMerge.get()));
+        XLOG(CacheLog(), XLOG_INFO, "应答后处理 BatchID=%d Key=%s FuncName=%s,JobP=%p,Count=%d,InfoCachePtr=%p",
+             static_cast<int>(info.dwBatchID), info.szReqKey, info.szFuncKey, static_cast<void*>(pEvent->pJob),
+             static_cast<int>(pMerge->arWaiting.size()), static_cast<void*>(pMerge.get()));
     }
     const char* pszErrInfo = nullptr;
     int nErrCode = 0, nErrType = 0;
@@ -229,8 +218,7 @@ void CDataCache::AfterAnswer(SessionEvent* pEvent, CCacheRecord& record, CCacheR
         SessionEvent answer{SESSION_EVENT_JOB_COMPLETE, entry.pSession, entry.pJob};
         if (entry.pSession) entry.pSession->OnRecvAfter(&answer, FALSE);
         XLOG(CacheLog(), XLOG_INFO, "合并请求信息应答 BatchID=%d Key=%s FuncName=%s,JobP=%p",
-             static_cast<int>(info.dwBatchID), info.szReqKey, info.szFuncKey,
-             static_cast<void*>(entry.pJob));
+             static_cast<int>(info.dwBatchID), info.szReqKey, info.szFuncKey, static_cast<void*>(entry.pJob));
         entry.pJob->Release();
         if (entry.pSession) entry.pSession->Release();
     }
@@ -257,8 +245,8 @@ void CDataCache::ExpireMergedRequests() {
             entry.pJob->Set("ErrType", kiv::taapi::TAERR_TYPE_LOCAL);
             entry.pJob->Set("ErrCode", kiv::taapi::TAERR_TIMEOUT);
             entry.pJob->Set("ErrInfo", kTimeOutText);
-            XLOG(CacheLog(), XLOG_WARN, "合并请求等待超时 BatchID=%d,JobP=%p",
-                 static_cast<int>(pMerge->dwBatchID), static_cast<void*>(entry.pJob));
+            XLOG(CacheLog(), XLOG_WARN, "合并请求等待超时 BatchID=%d,JobP=%p", static_cast<int>(pMerge->dwBatchID),
+                 static_cast<void*>(entry.pJob));
             SessionEvent answer{SESSION_EVENT_JOB_COMPLETE, entry.pSession, entry.pJob};
             if (entry.pSession) entry.pSession->OnRecvAfter(&answer, FALSE);
             entry.pJob->Release();

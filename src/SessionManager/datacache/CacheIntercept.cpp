@@ -37,7 +37,6 @@ DWORD ReadDWord(const char* p) {
     return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<DWORD>(b[3]) << 24);
 }
 
-
 // "隐藏页面请求,且无缓存数据" in GBK: the error text of a hidden-page request
 // without a cached answer.
 constexpr const char* kHiddenNoCacheText =
@@ -51,11 +50,25 @@ const struct {
     const char* pszKey;
     std::int64_t nTimeOutMs;
 } kBuiltInTimeOuts[] = {
-    {"CTAJob_Redirect.*", 2000}, {"4630", 600000}, {"4631", 600000}, {"4632", 600000},
-    {"4633", 600000},            {"4640", 30000},  {"4641", 30000},  {"4650", 3000},
-    {"4651", 4000},              {"4652", 5000},   {"4653", 5000},   {"4654", 30000},
-    {"4655", 3000},              {"4657", 30000},  {"4658", 600000}, {"4659", 600000},
-    {"4669", 5000},              {"4670", 30000},  {"4668", 120000},
+    {"CTAJob_Redirect.*", 2000},
+    {"4630", 600000},
+    {"4631", 600000},
+    {"4632", 600000},
+    {"4633", 600000},
+    {"4640", 30000},
+    {"4641", 30000},
+    {"4650", 3000},
+    {"4651", 4000},
+    {"4652", 5000},
+    {"4653", 5000},
+    {"4654", 30000},
+    {"4655", 3000},
+    {"4657", 30000},
+    {"4658", 600000},
+    {"4659", 600000},
+    {"4669", 5000},
+    {"4670", 30000},
+    {"4668", 120000},
 };
 
 std::string DotKey(std::string strKey) {
@@ -70,14 +83,11 @@ std::string DotKey(std::string strKey) {
 // ---- Registry record -------------------------------------------------------------
 
 const ServiceClassInfo* CDataCache::ClassInfo() {
-    static const ServiceClassInfo s_info = {"CDataCache", "DataCache", sizeof(CDataCache), 1,
-                                            &CDataCache::Create};
+    static const ServiceClassInfo s_info = {"CDataCache", "DataCache", sizeof(CDataCache), 1, &CDataCache::Create};
     return &s_info;
 }
 
-IDataService* CDataCache::Create(IMBClient*, IAppCore* pCore) {
-    return new CDataCache(nullptr, pCore);
-}
+IDataService* CDataCache::Create(IMBClient*, IAppCore* pCore) { return new CDataCache(nullptr, pCore); }
 
 // ---- Construction ------------------------------------------------------------------
 
@@ -199,15 +209,12 @@ int CDataCache::SetOptV(const char* pszKey, va_list args) {
 // ---- Hooks ------------------------------------------------------------------------------
 
 int CDataCache::OnSessionLoginSuccess(ISession* pSession) {
-    if (pSession && strcasecmp(Safe(pSession->GetSessionName()), "HQSession") == 0)
-        m_nWeakNetwork = 0;
+    if (pSession && strcasecmp(Safe(pSession->GetSessionName()), "HQSession") == 0) m_nWeakNetwork = 0;
     return 0;
 }
 
-void CDataCache::OnCfgChange(ILocalCfg*, const char* pszSection, const char* pszKey,
-                             const char* pszValue) {
-    if (std::strcmp(Safe(pszSection), "Network") != 0 || std::strcmp(Safe(pszKey), "WeakNetwork") != 0)
-        return;
+void CDataCache::OnCfgChange(ILocalCfg*, const char* pszSection, const char* pszKey, const char* pszValue) {
+    if (std::strcmp(Safe(pszSection), "Network") != 0 || std::strcmp(Safe(pszKey), "WeakNetwork") != 0) return;
     std::lock_guard<std::mutex> lock(m_lockBatch);
     XLOG(InterceptLog(), XLOG_INFO, "通知更改网络模式(WeakNetwork=%s)", Safe(pszValue));
     m_nWeakNetwork = std::atoi(Safe(pszValue));
@@ -279,11 +286,10 @@ int CDataCache::Intercept(ISession* pSession, SessionEvent* pEvent, const std::s
              static_cast<signed char>(request.bytes[27]), static_cast<signed char>(request.bytes[28]),
              static_cast<signed char>(request.bytes[29]), static_cast<signed char>(request.bytes[31]));
     } else if (nFuncID == 4651 && request.bytes[22] == 1 && request.bytes[23] == 0) {
-        XLOG(InterceptLog(), XLOG_INFO, "4651----code=%s,mars1=%x,marks2=%x", info.szCode,
-             ReadDWord(request.bytes + 2), ReadDWord(request.bytes + 6));
+        XLOG(InterceptLog(), XLOG_INFO, "4651----code=%s,mars1=%x,marks2=%x", info.szCode, ReadDWord(request.bytes + 2),
+             ReadDWord(request.bytes + 6));
     }
-    XLOG(InterceptLog(), XLOG_INFO, "GetKey FuncID=%s,code=%s, MD5=%s", info.szFuncKey, info.szCode,
-         info.szReqKey);
+    XLOG(InterceptLog(), XLOG_INFO, "GetKey FuncID=%s,code=%s, MD5=%s", info.szFuncKey, info.szCode, info.szReqKey);
 
     {
         std::lock_guard<std::mutex> lock(m_lockBatch);
@@ -299,8 +305,8 @@ int CDataCache::Intercept(ISession* pSession, SessionEvent* pEvent, const std::s
     CCacheRecord record(this);
     record.QueryCache(info.szReqKey, info.szFuncKey);
     record.ReqData.assign(pBody, pBody + nLength);
-    XLOG(InterceptLog(), XLOG_INFO, "原始请求 FuncID=%s,code=%s, MD5=%s,pIJob=%p", info.szFuncKey,
-         info.szCode, info.szReqKey, static_cast<void*>(pJob));
+    XLOG(InterceptLog(), XLOG_INFO, "原始请求 FuncID=%s,code=%s, MD5=%s,pIJob=%p", info.szFuncKey, info.szCode,
+         info.szReqKey, static_cast<void*>(pJob));
 
     const bool bHidden = IsHidePageReq(info);
     const bool bExpired = IsExpired(strClass, strFuncKey, info, record);
@@ -311,8 +317,7 @@ int CDataCache::Intercept(ISession* pSession, SessionEvent* pEvent, const std::s
     if (bCached && (!bExpired || !bConnected)) return AnswerFromCache(pSession, pJob, info, record, bHidden);
     if (bHidden && bWeak) return AnswerFromCache(pSession, pJob, info, record, bHidden);
     if ((bWeak || !bConnected) && bCached) {
-        kiv::taapi::IJob* pRefresh =
-            CreateRefreshJob(pSession, strFuncKey, strClass, pJob, pBody, nLength);
+        kiv::taapi::IJob* pRefresh = CreateRefreshJob(pSession, strFuncKey, strClass, pJob, pBody, nLength);
         XLOG(InterceptLog(), XLOG_INFO, "弱网络模式下,且是链接状态,则先应该缓存数据(Key=%s,Func=%s,JobRefresh=%p)",
              info.szReqKey, info.szFuncKey, static_cast<void*>(pRefresh));
         pJob->Set("Body", record.AnsData.data(), static_cast<int>(record.AnsData.size()));
@@ -328,8 +333,8 @@ int CDataCache::Intercept(ISession* pSession, SessionEvent* pEvent, const std::s
     return SendJob(pSession, pEvent->nEvent, pJob, pJob, info, record, pBody, nLength);
 }
 
-bool CDataCache::IsExpired(const std::string& strClass, const std::string& strFuncKey,
-                           const CCacheReqInfo& info, const CCacheRecord& record) {
+bool CDataCache::IsExpired(const std::string& strClass, const std::string& strFuncKey, const CCacheReqInfo& info,
+                           const CCacheRecord& record) {
     std::string strKey = DotKey(strFuncKey);
     std::int64_t nTimeOut = 0;
     auto found = m_mapFuncTimeOut.find(strKey);
@@ -347,8 +352,8 @@ bool CDataCache::IsExpired(const std::string& strClass, const std::string& strFu
     if (nTimeOut == 0) nTimeOut = kDefaultFreshMs;
     bool bExpired = AppClockNowMs() - record.UpdateTime > nTimeOut;
     if (!bExpired) {
-        XLOG(InterceptLog(), XLOG_INFO, "Func=%s 未超时,使用缓存数据（MD=%s,Code=%s,SetCode=%d）",
-             info.szFuncKey, info.szReqKey, info.szCode, info.nSetCode);
+        XLOG(InterceptLog(), XLOG_INFO, "Func=%s 未超时,使用缓存数据（MD=%s,Code=%s,SetCode=%d）", info.szFuncKey,
+             info.szReqKey, info.szCode, info.nSetCode);
     }
     return bExpired;
 }
@@ -366,12 +371,11 @@ bool CDataCache::IsHidePageReq(const CCacheReqInfo& info) {
     return pMaintain->GetOpt("IfCurPageStock", szKey) != 0;
 }
 
-int CDataCache::AnswerFromCache(ISession* pSession, kiv::taapi::IJob* pJob,
-                                const CCacheReqInfo& info, const CCacheRecord& record,
-                                bool bHidden) {
+int CDataCache::AnswerFromCache(ISession* pSession, kiv::taapi::IJob* pJob, const CCacheReqInfo& info,
+                                const CCacheRecord& record, bool bHidden) {
     const bool bCached = !record.AnsData.empty();
-    XLOG(InterceptLog(), XLOG_INFO, "缓存未超时,直接应答缓存数据(ReqNo=%s;REQMD5=%s,HidePageReq=%d)",
-         info.szFuncKey, info.szReqKey, bHidden ? 1 : 0);
+    XLOG(InterceptLog(), XLOG_INFO, "缓存未超时,直接应答缓存数据(ReqNo=%s;REQMD5=%s,HidePageReq=%d)", info.szFuncKey,
+         info.szReqKey, bHidden ? 1 : 0);
     if (bHidden && !bCached) {
         pJob->Set("ErrInfo", kHiddenNoCacheText);
         pJob->Set("ErrCode", kHiddenNoCacheCode);
@@ -388,8 +392,7 @@ int CDataCache::AnswerFromCache(ISession* pSession, kiv::taapi::IJob* pJob,
 }
 
 kiv::taapi::IJob* CDataCache::CreateRefreshJob(ISession* pSession, const std::string& strFuncKey,
-                                               const std::string& strClass,
-                                               kiv::taapi::IJob* pJob, const char* pBody,
+                                               const std::string& strClass, kiv::taapi::IJob* pJob, const char* pBody,
                                                int nLength) {
     kiv::taapi::IJob* pRefresh = pSession->CreateJob(strClass.c_str(), 0, 5);
     if (!pRefresh) return nullptr;
@@ -406,18 +409,16 @@ kiv::taapi::IJob* CDataCache::CreateRefreshJob(ISession* pSession, const std::st
     return pRefresh;
 }
 
-int CDataCache::SendJob(ISession* pSession, int nEvent, kiv::taapi::IJob* pJob,
-                        kiv::taapi::IJob* pRequestJob, CCacheReqInfo info,
-                        const CCacheRecord& record, const char* pBody, int nLength) {
+int CDataCache::SendJob(ISession* pSession, int nEvent, kiv::taapi::IJob* pJob, kiv::taapi::IJob* pRequestJob,
+                        CCacheReqInfo info, const CCacheRecord& record, const char* pBody, int nLength) {
     SessionEvent event{nEvent, pSession, pJob};
     if (AddMergeReq(&event, info) == 1) {
         {
             std::lock_guard<std::mutex> lock(m_lockBatch);
             if (CPageFrameInfo* pFrame = FindFrame(info.dwBatchID)) ++pFrame->MergeReqNum;
         }
-        XLOG(InterceptLog(), XLOG_INFO, "Func=%s 拦截请求 （MD=%s,Code=%s,SetCode=%d,pJob=%p）",
-             info.szFuncKey, info.szReqKey, info.szCode, info.nSetCode,
-             static_cast<void*>(pRequestJob));
+        XLOG(InterceptLog(), XLOG_INFO, "Func=%s 拦截请求 （MD=%s,Code=%s,SetCode=%d,pJob=%p）", info.szFuncKey,
+             info.szReqKey, info.szCode, info.nSetCode, static_cast<void*>(pRequestJob));
         if (info.bRefresh) pJob->Release();
         return 1;
     }
@@ -431,25 +432,25 @@ int CDataCache::SendJob(ISession* pSession, int nEvent, kiv::taapi::IJob* pJob,
         if (CPageFrameInfo* pFrame = FindFrame(info.dwBatchID)) {
             if (info.bRefresh) ++pFrame->CacheDirectRetNum;
             ++pFrame->SendNum;
-            LogFrame("页面帧情况记录(Key=%s,Func=%s,BatchID=%d,StartRefresh=%llu,RefreshCpl=%llu,"
-                     "CacheDirectRetNum=%d,CacheTimeInRetNum=%d,JobTotalNum=%d,SendNum=%d,"
-                     "MergeReqNum=%d,RevcNum=%d,AllReqUseTime=%llu)",
-                     info, *pFrame);
+            LogFrame(
+                "页面帧情况记录(Key=%s,Func=%s,BatchID=%d,StartRefresh=%llu,RefreshCpl=%llu,"
+                "CacheDirectRetNum=%d,CacheTimeInRetNum=%d,JobTotalNum=%d,SendNum=%d,"
+                "MergeReqNum=%d,RevcNum=%d,AllReqUseTime=%llu)",
+                info, *pFrame);
         }
         m_mapJob2CInfo[pJob] = info;
         XLOG(InterceptLog(), XLOG_INFO, "m_mapJob2CInfo.SetAt------ JobP=%p", static_cast<void*>(pJob));
     }
     if (!info.bRefresh) {
-        XLOG(InterceptLog(), XLOG_INFO, "未拦截请求 FuncID=%s,code=%s, MD5=%s,pIJob=%p", info.szFuncKey,
-             info.szCode, info.szReqKey, static_cast<void*>(pJob));
+        XLOG(InterceptLog(), XLOG_INFO, "未拦截请求 FuncID=%s,code=%s, MD5=%s,pIJob=%p", info.szFuncKey, info.szCode,
+             info.szReqKey, static_cast<void*>(pJob));
         return 0;
     }
     XLOG(InterceptLog(), XLOG_INFO, "发送后台数据刷新(Key=%s,ReqNo=%s)", info.szReqKey, info.szFuncKey);
     pSession->Execute(pJob);
     pJob->Release();
-    XLOG(InterceptLog(), XLOG_INFO, "Func=%s 拦截请求3 （MD=%s,Code=%s,SetCode=%d,pJob=%p）",
-         info.szFuncKey, info.szReqKey, info.szCode, info.nSetCode,
-         static_cast<void*>(pRequestJob));
+    XLOG(InterceptLog(), XLOG_INFO, "Func=%s 拦截请求3 （MD=%s,Code=%s,SetCode=%d,pJob=%p）", info.szFuncKey,
+         info.szReqKey, info.szCode, info.nSetCode, static_cast<void*>(pRequestJob));
     return 1;
 }
 
@@ -476,12 +477,10 @@ CPageFrameInfo* CDataCache::FindFrame(DWORD dwBatchID) {
     return found == m_mapFrameInfo.end() ? nullptr : found->second.get();
 }
 
-void CDataCache::LogFrame(const char* pszFormat, const CCacheReqInfo& info,
-                          const CPageFrameInfo& frame) {
-    XLOG(InterceptLog(), XLOG_INFO, pszFormat, info.szReqKey, info.szFuncKey,
-         static_cast<int>(frame.BatchID), static_cast<unsigned long long>(frame.StartRefresh),
-         static_cast<unsigned long long>(frame.RefreshCpl), frame.CacheDirectRetNum,
-         frame.CacheTimeInRetNum, frame.JobTotalNum, frame.SendNum, frame.MergeReqNum,
+void CDataCache::LogFrame(const char* pszFormat, const CCacheReqInfo& info, const CPageFrameInfo& frame) {
+    XLOG(InterceptLog(), XLOG_INFO, pszFormat, info.szReqKey, info.szFuncKey, static_cast<int>(frame.BatchID),
+         static_cast<unsigned long long>(frame.StartRefresh), static_cast<unsigned long long>(frame.RefreshCpl),
+         frame.CacheDirectRetNum, frame.CacheTimeInRetNum, frame.JobTotalNum, frame.SendNum, frame.MergeReqNum,
          frame.RevcNum, static_cast<unsigned long long>(frame.AllReqUseTime));
 }
 

@@ -31,8 +31,8 @@ XLog* RecordLog() { return &XLog::Cache(); }
 
 }  // namespace
 
-bool CCacheRecord::ReadRow(const char* pszStatementKey, const char* pszFirstKey,
-                           const char* pszFuncKey, bool bByCodeKey) {
+bool CCacheRecord::ReadRow(const char* pszStatementKey, const char* pszFirstKey, const char* pszFuncKey,
+                           bool bByCodeKey) {
     CDataCache::DbScope scope(Owner);
     CppSQLite3StatementReset statement(
         Owner->m_aStatements[bByCodeKey ? CDataCache::kSelectByCodeKey : CDataCache::kSelectByMD5]);
@@ -64,9 +64,8 @@ bool CCacheRecord::QueryCache(const char* pszReqKey, const char* pszFuncKey) {
     XLOG(RecordLog(), XLOG_INFO, "查询缓存数据完成(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     if (Is4651(ReqNo)) {
         char szReq[kHexBuffer], szAns[kHexBuffer];
-        XLOG(RecordLog(), XLOG_INFO, "查询缓存数据 4651(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)",
-             ReqNo.c_str(), MD5.c_str(), Hex(ReqData.data(), Size(ReqData), szReq),
-             Hex(AnsData.data(), Size(AnsData), szAns));
+        XLOG(RecordLog(), XLOG_INFO, "查询缓存数据 4651(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)", ReqNo.c_str(),
+             MD5.c_str(), Hex(ReqData.data(), Size(ReqData), szReq), Hex(AnsData.data(), Size(AnsData), szAns));
     }
     return Found;
 }
@@ -80,16 +79,15 @@ bool CCacheRecord::QueryCacheByCodeKey(const char* pszCodeKey, const char* pszFu
     return Found;
 }
 
-bool CCacheRecord::InsertRequest(const CCacheReqInfo& info, const char* pszFuncKey,
-                                 const char* pBody, int nLength) {
+bool CCacheRecord::InsertRequest(const CCacheReqInfo& info, const char* pszFuncKey, const char* pBody, int nLength) {
     MD5 = info.szReqKey;
     ReqNo = pszFuncKey ? pszFuncKey : "";
     if (nLength < 0 || !pBody) nLength = 0;
     XLOG(RecordLog(), XLOG_INFO, "插入请求数据(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     if (Is4651(ReqNo)) {
         char szReq[kHexBuffer];
-        XLOG(RecordLog(), XLOG_INFO, "插入请求数据 4651(ReqNo=%s;REQMD5=%s,Data=%s)", ReqNo.c_str(),
-             MD5.c_str(), Hex(pBody, nLength, szReq));
+        XLOG(RecordLog(), XLOG_INFO, "插入请求数据 4651(ReqNo=%s;REQMD5=%s,Data=%s)", ReqNo.c_str(), MD5.c_str(),
+             Hex(pBody, nLength, szReq));
     }
     char szCodeKey[64];
     clibSnprintf(szCodeKey, sizeof szCodeKey, "%s,%d,%d", info.szCode, info.nSetCode, info.nTarget);
@@ -100,8 +98,7 @@ bool CCacheRecord::InsertRequest(const CCacheReqInfo& info, const char* pszFuncK
         try {
             statement->bind(":MD5", MD5.c_str());
             statement->bind(":ReqNo", ReqNo.c_str());
-            statement->bind(":ReqData", nLength > 0 ? reinterpret_cast<const unsigned char*>(pBody)
-                                                    : nullptr, nLength);
+            statement->bind(":ReqData", nLength > 0 ? reinterpret_cast<const unsigned char*>(pBody) : nullptr, nLength);
             statement->bind(":CodeKey", szCodeKey);
             statement->bind(":ReqLen", nLength);
             bInserted = statement->execDML() == 1;
@@ -113,18 +110,16 @@ bool CCacheRecord::InsertRequest(const CCacheReqInfo& info, const char* pszFuncK
     return bInserted;
 }
 
-bool CCacheRecord::InsertFullData(const char* pszReqKey, const char* pszCodeKey,
-                                  const char* pszFuncKey, const std::vector<char>& reqData,
-                                  const std::vector<char>& ansData) {
+bool CCacheRecord::InsertFullData(const char* pszReqKey, const char* pszCodeKey, const char* pszFuncKey,
+                                  const std::vector<char>& reqData, const std::vector<char>& ansData) {
     MD5 = pszReqKey ? pszReqKey : "";
     ReqNo = pszFuncKey ? pszFuncKey : "";
     UpdateTime = FullUpdateTime = AppClockNowMs();
     XLOG(RecordLog(), XLOG_INFO, "插入全量数据(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     if (Is4651(ReqNo)) {
         char szReq[kHexBuffer], szAns[kHexBuffer];
-        XLOG(RecordLog(), XLOG_INFO, "插入全量数据 4651(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)",
-             ReqNo.c_str(), MD5.c_str(), Hex(reqData.data(), Size(reqData), szReq),
-             Hex(ansData.data(), Size(ansData), szAns));
+        XLOG(RecordLog(), XLOG_INFO, "插入全量数据 4651(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)", ReqNo.c_str(),
+             MD5.c_str(), Hex(reqData.data(), Size(reqData), szReq), Hex(ansData.data(), Size(ansData), szAns));
     }
     bool bInserted = false;
     {
@@ -172,9 +167,8 @@ bool CCacheRecord::UpdateCache() {
     XLOG(RecordLog(), XLOG_INFO, "更新缓存完成(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     if (Is4651(ReqNo)) {
         char szReq[kHexBuffer], szAns[kHexBuffer];
-        XLOG(RecordLog(), XLOG_INFO, "更新缓存完成(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)",
-             ReqNo.c_str(), MD5.c_str(), Hex(ReqData.data(), Size(ReqData), szReq),
-             Hex(AnsData.data(), Size(AnsData), szAns));
+        XLOG(RecordLog(), XLOG_INFO, "更新缓存完成(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)", ReqNo.c_str(),
+             MD5.c_str(), Hex(ReqData.data(), Size(ReqData), szReq), Hex(AnsData.data(), Size(AnsData), szAns));
     }
     return bChanged;
 }

@@ -24,12 +24,9 @@ inline constexpr const char* kCreateDefCacheNew =
     "BLOB,PRIMARY KEY (\"MD5\", \"ReqNo\") );CREATE INDEX \"index_md5_reqno\"ON "
     "\"t_defcacheNew\" (\"MD5\" ASC, \"ReqNo\" ASC)";
 
-inline constexpr const char* kSelectKey =
-    "SELECT Key,Data FROM t_key_cache WHERE Key=:Key AND Type=:Type;";
-inline constexpr const char* kInsertKey =
-    "INSERT INTO t_key_cache(Key,Type,Data) values (:Key,:Type,:Data);";
-inline constexpr const char* kUpdateKey =
-    "UPDATE t_key_cache SET Data=:Data WHERE Key=:Key AND Type=:Type;";
+inline constexpr const char* kSelectKey = "SELECT Key,Data FROM t_key_cache WHERE Key=:Key AND Type=:Type;";
+inline constexpr const char* kInsertKey = "INSERT INTO t_key_cache(Key,Type,Data) values (:Key,:Type,:Data);";
+inline constexpr const char* kUpdateKey = "UPDATE t_key_cache SET Data=:Data WHERE Key=:Key AND Type=:Type;";
 inline constexpr const char* kSelectByMD5 =
     "SELECT AnsData,ReqData,UpdateTime,FullUpdateTime FROM t_defcacheNewEx WHERE MD5=:MD5 AND "
     "ReqNo=:ReqNo;";

@@ -27,11 +27,13 @@ constexpr int kBusyTimeoutMs = 60000;
 // made again.
 bool IsUnusableFile(int nCode) {
     switch (nCode) {
-        case SQLITE_CORRUPT: case SQLITE_NOTADB: case SQLITE_CANTOPEN: case SQLITE_IOERR:
-        case SQLITE_PERM: case SQLITE_READONLY:
-            return true;
-        default:
-            return false;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_PERM:
+        case SQLITE_READONLY: return true;
+        default: return false;
     }
 }
 
@@ -156,8 +158,7 @@ void CDataCache::SetAsideDatabase() {
         std::string strFrom = m_strDbPath + pszSuffix;
         std::string strTo = m_strDbPath + ".bad" + pszSuffix;
         std::remove(strTo.c_str());
-        if (std::rename(strFrom.c_str(), strTo.c_str()) == 0)
-            FWLOG(XLOG_WARN, "缓存数据库已移至(%s)", strTo.c_str());
+        if (std::rename(strFrom.c_str(), strTo.c_str()) == 0) FWLOG(XLOG_WARN, "缓存数据库已移至(%s)", strTo.c_str());
     }
 }
 
@@ -209,8 +210,8 @@ int TextLength(const char* pBuffer, int nSize) {
 
 int CDataCache::GetKeyData(const char* pszKey, const char* pszType, char* pBuffer, int nSize) {
     const char* pszKeyText = pszKey ? pszKey : "";
-    XLOG(&XLog::Cache(), XLOG_INFO, "查询Key数据(Key=%s;Data=%.*s)", pszKeyText,
-         TextLength(pBuffer, nSize), pBuffer ? pBuffer : "");
+    XLOG(&XLog::Cache(), XLOG_INFO, "查询Key数据(Key=%s;Data=%.*s)", pszKeyText, TextLength(pBuffer, nSize),
+         pBuffer ? pBuffer : "");
     {
         DbScope scope(this);
         CppSQLite3Statement& statement = m_aStatements[kSelectKey];
@@ -228,8 +229,8 @@ int CDataCache::GetKeyData(const char* pszKey, const char* pszType, char* pBuffe
             OnDbException(e);
         }
     }
-    XLOG(&XLog::Cache(), XLOG_INFO, "查询Key数据完成(Key=%s;Data=%.*s)", pszKeyText,
-         TextLength(pBuffer, nSize), pBuffer ? pBuffer : "");
+    XLOG(&XLog::Cache(), XLOG_INFO, "查询Key数据完成(Key=%s;Data=%.*s)", pszKeyText, TextLength(pBuffer, nSize),
+         pBuffer ? pBuffer : "");
     return 1;
 }
 
@@ -284,8 +285,7 @@ int CDataCache::ClearTables() {
     return 0;
 }
 
-int CDataCache::GetHQCacheData(int nFuncID, const char* pszCodeKey, char* pBuffer,
-                               unsigned* pnLength) {
+int CDataCache::GetHQCacheData(int nFuncID, const char* pszCodeKey, char* pBuffer, unsigned* pnLength) {
     char szFuncKey[16];
     clibSnprintf(szFuncKey, sizeof szFuncKey, "%d", nFuncID);
     CCacheRecord record(this);
@@ -301,8 +301,7 @@ int CDataCache::GetHQCacheData(int nFuncID, const char* pszCodeKey, char* pBuffe
 
 // ---- Splitting a multi-security quote answer ----------------------------------------
 
-void CDataCache::SplitMultiQuote(CCacheRecord& record, const char* pAnswer, int nLength,
-                                 CCacheReqInfo& info) {
+void CDataCache::SplitMultiQuote(CCacheRecord& record, const char* pAnswer, int nLength, CCacheReqInfo& info) {
     int nFuncID = std::atoi(record.ReqNo.c_str());
     if ((nFuncID != 4651 && nFuncID != 4652) || !pAnswer || nLength < 26) return;
     int nCount = GetShort(pAnswer + 24);
@@ -355,8 +354,7 @@ void CDataCache::SplitMultiQuote(CCacheRecord& record, const char* pAnswer, int 
         one.QueryCache(info.szReqKey, "4651");
         if (!one.Found) {
             char szCodeKey[64];
-            clibSnprintf(szCodeKey, sizeof szCodeKey, "%s,%d,%d", szCode,
-                         static_cast<short>(wSetCode), info.nTarget);
+            clibSnprintf(szCodeKey, sizeof szCodeKey, "%s,%d,%d", szCode, static_cast<short>(wSetCode), info.nTarget);
             one.InsertFullData(info.szReqKey, szCodeKey, "4651", request, single);
         } else {
             one.AnsData = single;

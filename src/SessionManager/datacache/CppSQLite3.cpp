@@ -104,8 +104,7 @@ int CppSQLite3Statement::paramIndex(const char* szParam) const {
     checkVM();
     int nIndex = szParam ? sqlite3_bind_parameter_index(m_pVM, szParam) : 0;
     if (nIndex == 0)
-        ThrowWrapper(std::string("Parameter '") + (szParam ? szParam : "") +
-                     "' is not valid for this statement");
+        ThrowWrapper(std::string("Parameter '") + (szParam ? szParam : "") + "' is not valid for this statement");
     return nIndex;
 }
 
@@ -133,9 +132,7 @@ void CppSQLite3Statement::bind(const char* szParam, const unsigned char* blobVal
                         : sqlite3_bind_null(m_pVM, nIndex));
 }
 
-void CppSQLite3Statement::bindNull(const char* szParam) {
-    checkBind(sqlite3_bind_null(m_pVM, paramIndex(szParam)));
-}
+void CppSQLite3Statement::bindNull(const char* szParam) { checkBind(sqlite3_bind_null(m_pVM, paramIndex(szParam))); }
 
 int CppSQLite3Statement::execDML() {
     checkVM();
@@ -244,8 +241,8 @@ bool CppSQLite3DB::tableExists(const char* szTable) {
 }
 
 bool CppSQLite3DB::columnExists(const char* szTable, const char* szText) {
-    CppSQLite3Statement statement = compileStatement(
-        "select count(*) from sqlite_master where name = :Name and sql like :Pattern");
+    CppSQLite3Statement statement =
+        compileStatement("select count(*) from sqlite_master where name = :Name and sql like :Pattern");
     statement.bind(":Name", szTable ? szTable : "");
     std::string strPattern = std::string("%") + (szText ? szText : "") + "%";
     statement.bind(":Pattern", strPattern.c_str());

@@ -63,8 +63,7 @@ public:
 
 private:
     friend class CppSQLite3Statement;
-    CppSQLite3Query(sqlite3* pDB, sqlite3_stmt* pVM, bool bEof)
-        : m_pDB(pDB), m_pVM(pVM), m_bEof(bEof) {}
+    CppSQLite3Query(sqlite3* pDB, sqlite3_stmt* pVM, bool bEof) : m_pDB(pDB), m_pVM(pVM), m_bEof(bEof) {}
     void checkVM() const;
 
     sqlite3* m_pDB = nullptr;

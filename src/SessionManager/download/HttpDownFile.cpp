@@ -140,8 +140,7 @@ void CHttpDownFile::SplitHost(const char* pszHost, std::string* pName, WORD* pwP
     std::size_t colon = host.find(':');
     *pName = host.substr(0, std::min<std::size_t>(colon, 255));
     *pwPort = 80;
-    if (colon != std::string::npos)
-        *pwPort = static_cast<WORD>(std::atoi(host.substr(colon + 1, 15).c_str()));
+    if (colon != std::string::npos) *pwPort = static_cast<WORD>(std::atoi(host.substr(colon + 1, 15).c_str()));
 }
 
 void* CHttpDownFile::DojobProc(void* pArg) {
@@ -213,19 +212,18 @@ void CHttpDownFile::RunTask(const CTask& task, CPlexSock& sock) {
     }
     SetError(nStatus, "");
     if (strcasecmp(GetHeaderValue(headers, "Connection").c_str(), "close") == 0) sock.Close();
-    Notify(task, nStatus, tag.c_str(), nTotal, answer.buffer.data() + answer.nHeadSize,
-           answer.nBodyLength);
+    Notify(task, nStatus, tag.c_str(), nTotal, answer.buffer.data() + answer.nHeadSize, answer.nBodyLength);
 }
 
-void CHttpDownFile::Notify(const CTask& task, int nCode, const char* pszTag, int nTotalSize,
-                           const char* pData, int nLength) {
+void CHttpDownFile::Notify(const CTask& task, int nCode, const char* pszTag, int nTotalSize, const char* pData,
+                           int nLength) {
     std::lock_guard<std::mutex> guard(m_notifyLock);
     if (m_bStopped || !m_pNotify) return;
     m_pNotify->RangeNotify(task.dwTaskID, task.szPath, nCode, pszTag, nTotalSize, pData, nLength);
 }
 
-int CHttpDownFile::SendAndReceive(CPlexSock& sock, const CTask& task, const std::string& request,
-                                  CAnswer* pAnswer, std::string* pError) {
+int CHttpDownFile::SendAndReceive(CPlexSock& sock, const CTask& task, const std::string& request, CAnswer* pAnswer,
+                                  std::string* pError) {
     if (!sock.IsConnected()) {
         std::string name;
         WORD wPort = 80;
@@ -286,8 +284,8 @@ int CHttpDownFile::SendAndReceive(CPlexSock& sock, const CTask& task, const std:
         int n = sock.Recv(buffer.data() + nReceived, nMissing, nMissing);
         if (n != nMissing) {
             char szText[160];
-            clibSnprintf(szText, sizeof szText, "(HeaderSize=%d,DataLength=%d,ReceiveBufLen=%d)",
-                         nHeadSize, nBody, nReceived + (n > 0 ? n : 0));
+            clibSnprintf(szText, sizeof szText, "(HeaderSize=%d,DataLength=%d,ReceiveBufLen=%d)", nHeadSize, nBody,
+                         nReceived + (n > 0 ? n : 0));
             *pError = Failure("接受失败") + szText;
             return -1;
         }
@@ -303,8 +301,8 @@ std::string CHttpDownFile::GetHeaderValue(const CHTTPHeaders& headers, const cha
     return value;
 }
 
-int HttpGetText(CSysRSManager* pRSManager, const char* pszServer, const char* pszPath,
-                const char* pszReferer, TClibStr& strAnswer) {
+int HttpGetText(CSysRSManager* pRSManager, const char* pszServer, const char* pszPath, const char* pszReferer,
+                TClibStr& strAnswer) {
     CPlexSockModel model(pRSManager, 1);
     if (!model.Startup()) {
         model.Stop();

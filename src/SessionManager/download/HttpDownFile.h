@@ -65,8 +65,8 @@ class CDownNotify {
 public:
     virtual ~CDownNotify() = default;
     // One call per task, on the worker thread (see CHttpDownFile).
-    virtual void RangeNotify(DWORD dwTaskID, const char* pszPath, int nCode, const char* pszTag,
-                             int nTotalSize, const char* pData, int nLength) = 0;
+    virtual void RangeNotify(DWORD dwTaskID, const char* pszPath, int nCode, const char* pszTag, int nTotalSize,
+                             const char* pData, int nLength) = 0;
 };
 
 class CHttpDownFile {
@@ -119,12 +119,11 @@ private:
     bool TakeTask(CTask* pTask, std::shared_ptr<CPlexSock>* pSock);
     void RunTask(const CTask& task, CPlexSock& sock);
     // The exchange of one task -> 0, or the failure code with its text.
-    int SendAndReceive(CPlexSock& sock, const CTask& task, const std::string& request,
-                       CAnswer* pAnswer, std::string* pError);
+    int SendAndReceive(CPlexSock& sock, const CTask& task, const std::string& request, CAnswer* pAnswer,
+                       std::string* pError);
     // The header's value (trimmed, at most 511 characters); empty when absent.
     static std::string GetHeaderValue(const CHTTPHeaders& headers, const char* pszName);
-    void Notify(const CTask& task, int nCode, const char* pszTag, int nTotalSize,
-                const char* pData, int nLength);
+    void Notify(const CTask& task, int nCode, const char* pszTag, int nTotalSize, const char* pData, int nLength);
     void SetError(int nCode, const std::string& text);
 
     std::unique_ptr<CPlexSockModel> m_pModel;
@@ -148,5 +147,5 @@ private:
 // (may be null) goes as a "Refer: " line. The answer text holds the body or
 // a failure text ("未知错误!", "接收数据为空!"). Returns the answer's length,
 // or -1 when the socket model cannot start.
-int HttpGetText(CSysRSManager* pRSManager, const char* pszServer, const char* pszPath,
-                const char* pszReferer, TClibStr& strAnswer);
+int HttpGetText(CSysRSManager* pRSManager, const char* pszServer, const char* pszPath, const char* pszReferer,
+                TClibStr& strAnswer);

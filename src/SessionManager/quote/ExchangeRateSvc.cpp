@@ -20,8 +20,8 @@ IDataService* CreateExchangeRateSvc(IMBClient* pClient, IAppCore* pCore) {
     return new CExchangeRateSvc(pClient, pCore);
 }
 
-const ServiceClassInfo kExchangeRateSvcInfo = {"CExchangeRateSvc", "ExchangeRateSvc",
-                                               sizeof(CExchangeRateSvc), 1, &CreateExchangeRateSvc};
+const ServiceClassInfo kExchangeRateSvcInfo = {"CExchangeRateSvc", "ExchangeRateSvc", sizeof(CExchangeRateSvc), 1,
+                                               &CreateExchangeRateSvc};
 
 constexpr float kMinRate = 0.0001f;
 constexpr int kRefreshSeconds = 1800;
@@ -32,9 +32,7 @@ constexpr int kPreCloseOffset = 108;
 constexpr int kLastPriceOffset = 124;
 constexpr int kAnswerMinLength = kLastPriceOffset + 4;
 
-float Round4(double dValue) {
-    return static_cast<float>(std::trunc(dValue * 10000 + 0.503) / 10000);
-}
+float Round4(double dValue) { return static_cast<float>(std::trunc(dValue * 10000 + 0.503) / 10000); }
 
 }  // namespace
 
@@ -43,12 +41,10 @@ const ServiceClassInfo* CExchangeRateSvc::GetClassInfo() { return &kExchangeRate
 
 CExchangeRateSvc::CExchangeRateSvc(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "ExchangeRateSvc") {
-    m_pCacheCfg = pCore ? pCore->OpenCfg("datacache.json", CfgType_Json, pCore->GetTmpPath(), false)
-                        : nullptr;
+    m_pCacheCfg = pCore ? pCore->OpenCfg("datacache.json", CfgType_Json, pCore->GetTmpPath(), false) : nullptr;
     FWVERIFY(m_pCacheCfg != nullptr, "m_pCacheCfg!= NULL");
     if (m_pCacheCfg) {
-        m_tLastRefresh = static_cast<std::int64_t>(
-            m_pCacheCfg->GetFloat("ExchangeRate", "LastRefresh", -1, false));
+        m_tLastRefresh = static_cast<std::int64_t>(m_pCacheCfg->GetFloat("ExchangeRate", "LastRefresh", -1, false));
     }
     m_fUSD = ReadRate("USD_RATE", 6.8f);
     m_fHKD = ReadRate("HKD_RATE", 7.76f);
@@ -64,8 +60,7 @@ CExchangeRateSvc::~CExchangeRateSvc() {
 float CExchangeRateSvc::ReadRate(const char* pszKey, float fDefault) {
     float fRate = m_pCacheCfg ? m_pCacheCfg->GetFloat("ExchangeRate", pszKey, -1, false) : 0.0f;
     if (fRate < kMinRate && m_pIAppCore) {
-        if (ILocalCfg* pSystem = m_pIAppCore->GetSystemCfg())
-            fRate = pSystem->GetFloat("Public", pszKey, -1, false);
+        if (ILocalCfg* pSystem = m_pIAppCore->GetSystemCfg()) fRate = pSystem->GetFloat("Public", pszKey, -1, false);
     }
     return fRate < kMinRate ? fDefault : fRate;
 }
@@ -95,8 +90,7 @@ int CExchangeRateSvc::OnSessionLoginSuccess(ISession* pSession) { return OnLogin
 int CExchangeRateSvc::OnLoginSuccess(ISession* pSession) {
     IMBClient* pClient = m_pIAppCore ? m_pIAppCore->FindClientBySession(pSession) : nullptr;
     ISession* pClientSession = pClient ? pClient->GetSession() : nullptr;
-    if (!pClient || !pClientSession ||
-        strcasecmp(Safe(pClientSession->GetSessionName()), "HQSession") != 0) {
+    if (!pClient || !pClientSession || strcasecmp(Safe(pClientSession->GetSessionName()), "HQSession") != 0) {
         // Only the session is kept.
         if (pSession) pSession->AddRef();
         ISession* pOld = m_pISession;
@@ -111,9 +105,7 @@ int CExchangeRateSvc::OnLoginSuccess(ISession* pSession) {
     std::int64_t tLast = m_tLastRefresh;
     if (tLast != 0 && tNow - tLast < kRefreshSeconds + 1) return 0;
     ILocalCfg* pSystem = m_pIAppCore->GetSystemCfg();
-    auto flag = [pSystem](const char* pszKey) {
-        return pSystem && pSystem->GetInt("Public", pszKey, -1, false) == 1;
-    };
+    auto flag = [pSystem](const char* pszKey) { return pSystem && pSystem->GetInt("Public", pszKey, -1, false) == 1; };
     if (flag("UserRMBHKExchange")) {
         RequestQuote("5_RMBHK", pSession, 38);
     } else if (flag("UserHKDCNYExchange")) {
@@ -143,8 +135,8 @@ void CExchangeRateSvc::RequestQuote(const char* pszCode, ISession* pSession, int
     pIJob->Release();
 }
 
-void CExchangeRateSvc::OnAnswer(kiv::taapi::IJob*, const char*, const char*, const char* pBody,
-                                int nBodyLength, std::int64_t) {
+void CExchangeRateSvc::OnAnswer(kiv::taapi::IJob*, const char*, const char*, const char* pBody, int nBodyLength,
+                                std::int64_t) {
     if (!pBody || nBodyLength < 1 || quoterec::GetU8(pBody, 0) != 1) return;
     if (nBodyLength < kAnswerMinLength) {
         FWLOG(XLOG_WARN, "CExchangeRateSvc 应答长度错误(DataLen=%d)", nBodyLength);

@@ -29,13 +29,10 @@ public:
     ~CExchangeRateSvc() override;
 
     int GetOptV(const char* pszKey, va_list args) override;
-    void OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName,
-                  const char* pBody, int nBodyLength, std::int64_t nCallerData) override;
+    void OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName, const char* pBody,
+                  int nBodyLength, std::int64_t nCallerData) override;
     // Error answers are dropped: true.
-    bool OnError(kiv::taapi::IJob*, const char*, const char*, int, const char*,
-                 std::int64_t) override {
-        return true;
-    }
+    bool OnError(kiv::taapi::IJob*, const char*, const char*, int, const char*, std::int64_t) override { return true; }
     const kiv::mobile::ServiceClassInfo* GetClassInfo() override;
     int OnSessionLoginSuccess(kiv::mobile::ISession* pSession) override;
 

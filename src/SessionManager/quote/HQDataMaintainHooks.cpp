@@ -24,10 +24,14 @@ namespace {
 
 bool IsMaintainedFunc(int nFuncID) {
     switch (nFuncID) {
-        case 4650: case 4651: case 4653: case 4654: case 4655: case 4671: case 4680:
-            return true;
-        default:
-            return false;
+        case 4650:
+        case 4651:
+        case 4653:
+        case 4654:
+        case 4655:
+        case 4671:
+        case 4680: return true;
+        default: return false;
     }
 }
 
@@ -42,8 +46,8 @@ std::string RequestSecurityKey(int nFuncID, const PaddedRequest& request) {
         return std::string();
     }
     char szKey[64];
-    clibSnprintf(szKey, sizeof szKey, "%s,%d", szCode, nFuncID == 4651 ? static_cast<short>(wSetCode)
-                                                                         : static_cast<int>(wSetCode));
+    clibSnprintf(szKey, sizeof szKey, "%s,%d", szCode,
+                 nFuncID == 4651 ? static_cast<short>(wSetCode) : static_cast<int>(wSetCode));
     return szKey;
 }
 
@@ -54,11 +58,9 @@ std::string AnswerSecurityKey(int nFuncID, const char* pAnswer) {
         clibSnprintf(szKey, sizeof szKey, "%s,%d", GetText(pAnswer, 10, 22).c_str(), GetU16(pAnswer, 8));
     else if (nFuncID == 4651)
         clibSnprintf(szKey, sizeof szKey, "%s,%d", GetText(pAnswer, 28, 22).c_str(), GetI16(pAnswer, 26));
-    else
-        clibSnprintf(szKey, sizeof szKey, "%s,%d", GetText(pAnswer, 2, 22).c_str(), GetU16(pAnswer, 0));
+    else clibSnprintf(szKey, sizeof szKey, "%s,%d", GetText(pAnswer, 2, 22).c_str(), GetU16(pAnswer, 0));
     return szKey;
 }
-
 
 // A member of a parsed JobDataString.
 int DataInt(JsonVariant* hRoot, const char* pszName) {
@@ -88,8 +90,7 @@ JsonVariant* ParseJobData(const char* pszData) {
 // ---- Answer length -----------------------------------------------------------------
 
 bool CHQDataMaintainSvr::CheckAnswerLength(kiv::taapi::IJob* pJob, int nFuncID, const char* pRequest,
-                                           int nRequestLength, const char* pAnswer, int nLength,
-                                           int* pnLength) {
+                                           int nRequestLength, const char* pAnswer, int nLength, int* pnLength) {
     int nMinimum = 0;
     int nRequired = -1;  // exact length; -1: none
     bool bAtLeast = false;
@@ -177,8 +178,8 @@ int CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
         if (JsonVariant* hRoot = ParseJobData(pszData)) {
             bool bPass = DataInt(hRoot, "CacheReq") == 1 || DataInt(hRoot, "NoUpdate") == 1;
             std::string strOper = DataText(hRoot, "OperType");
-            bLocal = strOper == "GetZST" || strOper == "GetFXT" || strOper == "GetTICK" ||
-                     strOper == "GetHQInfo" || strOper == "GetCombHQ" || strOper == "GetQueue";
+            bLocal = strOper == "GetZST" || strOper == "GetFXT" || strOper == "GetTICK" || strOper == "GetHQInfo" ||
+                     strOper == "GetCombHQ" || strOper == "GetQueue";
             bSelf = DataInt(hRoot, "SelfSend") == 1;
             JsonVariantRelease(hRoot);
             if (bPass) return 0;
@@ -188,16 +189,14 @@ int CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
     const PaddedRequest request(pBody, nLength);
     const std::string strKey = RequestSecurityKey(nFuncID, request);
 
-    if (!bSelf && !bLocal &&
-        (nFuncID == 4650 || nFuncID == 4651 || nFuncID == 4653 || nFuncID == 4655)) {
+    if (!bSelf && !bLocal && (nFuncID == 4650 || nFuncID == 4651 || nFuncID == 4653 || nFuncID == 4655)) {
         if (CMaintainData* pState = FindMaintainData(strKey)) {
             switch (nFuncID) {
                 case 4650: bLocal = pState->HasQuote(); break;
                 case 4651: bLocal = pState->HasCombined(); break;
                 case 4653: bLocal = pState->HasMinutes() && GetI32(request.bytes, 26) == 0; break;
                 default:
-                    bLocal = pState->HasTicks() && GetI16(request.bytes, 34) <= 99 &&
-                             GetI32(request.bytes, 26) == 0;
+                    bLocal = pState->HasTicks() && GetI16(request.bytes, 34) <= 99 && GetI32(request.bytes, 26) == 0;
                     break;
             }
             pState->Release();
@@ -234,10 +233,8 @@ int CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
         }
         pState->Release();
         if (!bCan) return 0;
-        FWLOG(XLOG_INFO, "获取维护数据(Stock=%s;DataStr=%s,Func=%d)", GetCurCode().c_str(), strData.c_str(),
-              nFuncID);
-        if (!CheckAnswerLength(pJob, nFuncID, pBody, nLength, answer.data(), static_cast<int>(answer.size())))
-            return 0;
+        FWLOG(XLOG_INFO, "获取维护数据(Stock=%s;DataStr=%s,Func=%d)", GetCurCode().c_str(), strData.c_str(), nFuncID);
+        if (!CheckAnswerLength(pJob, nFuncID, pBody, nLength, answer.data(), static_cast<int>(answer.size()))) return 0;
         pJob->Set("Body", answer.data(), static_cast<int>(answer.size()));
         SessionEvent answerEvent{SESSION_EVENT_JOB_COMPLETE, pSession, pJob};
         pSession->OnRecvAfter(&answerEvent, FALSE);
@@ -247,12 +244,11 @@ int CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
     return 0;
 }
 
-void CHQDataMaintainSvr::RecordInitialRequest(kiv::taapi::IJob* pJob, int nFuncID, const char* pBody,
-                                              int nLength) {
+void CHQDataMaintainSvr::RecordInitialRequest(kiv::taapi::IJob* pJob, int nFuncID, const char* pBody, int nLength) {
     const PaddedRequest padded(pBody, nLength);
     const std::string strKey = RequestSecurityKey(nFuncID, padded);
-    FWLOG(XLOG_INFO, "设置维护请求初始数据(Func=%d,CurRegStock=%s,ReqCode=%s,pIJob=%p)", nFuncID,
-          GetCurCode().c_str(), strKey.c_str(), static_cast<void*>(pJob));
+    FWLOG(XLOG_INFO, "设置维护请求初始数据(Func=%d,CurRegStock=%s,ReqCode=%s,pIJob=%p)", nFuncID, GetCurCode().c_str(),
+          strKey.c_str(), static_cast<void*>(pJob));
     std::vector<char> request(pBody, pBody + nLength);
     if (nFuncID == 4650 && nLength > 26 && request[26] == 0) {
         request[26] = 1;
@@ -309,8 +305,7 @@ int CHQDataMaintainSvr::OnRecvAfter(ISession* pSession, SessionEvent* pEvent) {
     int nErrType = 0;
     pJob->Get("JobDataString", &pszData);
     pJob->Get("ErrType", &nErrType);
-    if (pEvent->nEvent == SESSION_EVENT_PUSH && !(pszData && *pszData))
-        return OnPush(pSession, pJob, nErrType);
+    if (pEvent->nEvent == SESSION_EVENT_PUSH && !(pszData && *pszData)) return OnPush(pSession, pJob, nErrType);
 
     const char* pBody = nullptr;
     int nLength = 0;

@@ -66,8 +66,7 @@ void SplitViewKey(const std::string& strViewKey, std::string& strViewID, std::st
 class CSubscribeRequest {
 public:
     CSubscribeRequest() : m_buffer(8192, '\0'), IXReq(nullptr, nullptr) {
-        IXReq.CreateStructToNodeWrite("FastHQ.Subscribe", m_buffer.data(),
-                                      static_cast<DWORD>(m_buffer.size()));
+        IXReq.CreateStructToNodeWrite("FastHQ.Subscribe", m_buffer.data(), static_cast<DWORD>(m_buffer.size()));
         IXReq.ModifyPkgOpt(512, 0);
         IXReq.InitBuffer();
     }
@@ -82,8 +81,7 @@ public:
                 "IXReq.SetItemLongValue(\"LX\", jsonItem[\"LX\"].AsInteger())");
         IXCheck(IXReq.SetItemLongValue("PkgType", 0), "IXReq.SetItemLongValue(\"PkgType\", 0)");
         IXCheck(IXReq.SetItemLongValue("OperType", nOperType),
-                nOperType == 1 ? "IXReq.SetItemLongValue(\"OperType\", 1)"
-                               : "IXReq.SetItemLongValue(\"OperType\", 0)");
+                nOperType == 1 ? "IXReq.SetItemLongValue(\"OperType\", 1)" : "IXReq.SetItemLongValue(\"OperType\", 0)");
         if (ItemMemberText(hItem, "ViewID") == "CMaintainData") {
             IXCheck(IXReq.SetItemLongValue("PushType", 0), "IXReq.SetItemLongValue(\"PushType\", 0)");
             strReqKey = SecurityKey(ItemMemberText(hItem, "CODE").c_str(), MemberInt(hItem, "SC"));
@@ -106,8 +104,8 @@ private:
 // ---- Registry record and life ------------------------------------------------------
 
 const ServiceClassInfo* CHQDataMaintainSvr::ClassInfo() {
-    static const ServiceClassInfo s_info = {"CHQDataMaintainSvr", "HQDataMaintainSvr",
-                                            sizeof(CHQDataMaintainSvr), 1, &CHQDataMaintainSvr::Create};
+    static const ServiceClassInfo s_info = {"CHQDataMaintainSvr", "HQDataMaintainSvr", sizeof(CHQDataMaintainSvr), 1,
+                                            &CHQDataMaintainSvr::Create};
     return &s_info;
 }
 
@@ -177,8 +175,7 @@ void CHQDataMaintainSvr::RecordJobCode(kiv::taapi::IJob* pJob, const char* pszKe
 }
 
 template <class V>
-void CHQDataMaintainSvr::TrackJob(std::unordered_map<kiv::taapi::IJob*, V>& map, kiv::taapi::IJob* pJob,
-                                  V value) {
+void CHQDataMaintainSvr::TrackJob(std::unordered_map<kiv::taapi::IJob*, V>& map, kiv::taapi::IJob* pJob, V value) {
     std::lock_guard<std::recursive_mutex> lock(m_lockSvr);
     auto [it, bNew] = map.insert_or_assign(pJob, std::move(value));
     if (bNew) pJob->Set("AddRef");
@@ -292,8 +289,7 @@ int CHQDataMaintainSvr::SetOptV(const char* pszKey, va_list args) {
     return CDataServiceBase::SetOptV(pszKey, args);
 }
 
-int CHQDataMaintainSvr::CopyAnswer(const char* pszKey, const char* pRequest, char* pBuffer,
-                                   int* pnLength) {
+int CHQDataMaintainSvr::CopyAnswer(const char* pszKey, const char* pRequest, char* pBuffer, int* pnLength) {
     std::string strKey = pszKey;
     std::string strSecurity;
     if (strKey == "GetCombHQ") {
@@ -359,10 +355,8 @@ void CHQDataMaintainSvr::TellServices(const char* pszKey, const char* pszCode, i
     for (const char* pszName : {"MoreLinkSvc", "PageReqPartitionSvc", "DataCache"}) {
         IDataService* pService = m_pIAppCore ? m_pIAppCore->GetDataService(nullptr, pszName) : nullptr;
         if (!pService) continue;
-        if (std::strcmp(pszKey, "OneStockStart") == 0)
-            pService->SetOpt(pszKey, pszCode, nSetCode, nLX, pszParam);
-        else
-            pService->SetOpt(pszKey, pszCode, nSetCode);
+        if (std::strcmp(pszKey, "OneStockStart") == 0) pService->SetOpt(pszKey, pszCode, nSetCode, nLX, pszParam);
+        else pService->SetOpt(pszKey, pszCode, nSetCode);
     }
 }
 
@@ -465,8 +459,7 @@ void CHQDataMaintainSvr::MoreSubscribe(const char* pszViewID, const char* pszDat
         JsonVariantSetByName(hItem, "ViewID", hViewID);
         JsonVariantRelease(hViewID);
         char szViewKey[256];
-        clibSnprintf(szViewKey, sizeof szViewKey, "%s,%s,%d", pszViewID, strCode.c_str(),
-                     MemberInt(hItem, "SC"));
+        clibSnprintf(szViewKey, sizeof szViewKey, "%s,%s,%d", pszViewID, strCode.c_str(), MemberInt(hItem, "SC"));
         JsonVariant*& hStored = m_mapWanted[szViewKey];
         JsonVariantRelease(hStored);
         hStored = JsonVariantClone(hItem);
@@ -524,8 +517,7 @@ void CHQDataMaintainSvr::OnTimer(DWORD dwTimerID) {
     ISession* pSession = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lockSvr);
-        if (dwTimerID != m_dwTimerID || AppClockNowSeconds() - m_tLastChange < 2 || !m_bChanged ||
-            !GetSession())
+        if (dwTimerID != m_dwTimerID || AppClockNowSeconds() - m_tLastChange < 2 || !m_bChanged || !GetSession())
             return;
         m_bChanged = false;
         std::vector<std::string> added, removed;

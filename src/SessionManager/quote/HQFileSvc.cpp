@@ -17,12 +17,9 @@ using namespace kiv::mobile;
 
 namespace {
 
-IDataService* CreateHQFileSvc(IMBClient* pClient, IAppCore* pCore) {
-    return new CHQFileSvc(pClient, pCore);
-}
+IDataService* CreateHQFileSvc(IMBClient* pClient, IAppCore* pCore) { return new CHQFileSvc(pClient, pCore); }
 
-const ServiceClassInfo kHQFileSvcInfo = {"CHQFileSvc", "HQFileSvc", sizeof(CHQFileSvc), 0,
-                                         &CreateHQFileSvc};
+const ServiceClassInfo kHQFileSvcInfo = {"CHQFileSvc", "HQFileSvc", sizeof(CHQFileSvc), 0, &CreateHQFileSvc};
 
 constexpr int kFileInfoFunc = 4629;
 constexpr int kFileChunkFunc = 4631;
@@ -52,8 +49,7 @@ bool IsCacheName(const std::string& name) {
 const ServiceClassInfo* CHQFileSvc::ClassInfo() { return &kHQFileSvcInfo; }
 const ServiceClassInfo* CHQFileSvc::GetClassInfo() { return &kHQFileSvcInfo; }
 
-CHQFileSvc::CHQFileSvc(IMBClient* pClient, IAppCore* pCore)
-    : CDataServiceBase(pClient, pCore, "HQFileSvc") {
+CHQFileSvc::CHQFileSvc(IMBClient* pClient, IAppCore* pCore) : CDataServiceBase(pClient, pCore, "HQFileSvc") {
     if (!pCore) return;
     pCore->AddSessionHook(this);
     m_pFileInfoCfg = pCore->OpenCfg("HQFileInfo.json", CfgType_Json, pCore->GetTmpPath(), false);
@@ -153,8 +149,8 @@ void CHQFileSvc::RequestFileChunk(std::int64_t nReqNo) {
     if (!SendRequest(nReqNo, kFileChunkFunc, body, sizeof body)) FinishDownload(nReqNo, -1, "Job申请失败");
 }
 
-void CHQFileSvc::OnAnswer(kiv::taapi::IJob* pJob, const char*, const char*, const char* pBody,
-                          int nBodyLength, std::int64_t nCallerData) {
+void CHQFileSvc::OnAnswer(kiv::taapi::IJob* pJob, const char*, const char*, const char* pBody, int nBodyLength,
+                          std::int64_t nCallerData) {
     if (nBodyLength == 1) {
         FinishDownload(nCallerData, -1, "文件不存在");
         return;
@@ -165,8 +161,7 @@ void CHQFileSvc::OnAnswer(kiv::taapi::IJob* pJob, const char*, const char*, cons
     else if (nFuncID == kFileChunkFunc) OnFileChunk(nCallerData, pBody, nBodyLength);
 }
 
-bool CHQFileSvc::OnError(kiv::taapi::IJob*, const char*, const char*, int, const char*,
-                         std::int64_t nCallerData) {
+bool CHQFileSvc::OnError(kiv::taapi::IJob*, const char*, const char*, int, const char*, std::int64_t nCallerData) {
     m_nReqNo = static_cast<std::uint64_t>(nCallerData);
     return false;
 }
@@ -266,8 +261,8 @@ void CHQFileSvc::OnFileChunk(std::int64_t nReqNo, const char* pBody, int nLength
             return;
         }
         if (record.nReceived != record.nFileLength) {
-            FWLOG(XLOG_WARN, "HQFileSvc 文件长度不符(%s,%d/%d)", record.strFileName.c_str(),
-                  record.nReceived, record.nFileLength);
+            FWLOG(XLOG_WARN, "HQFileSvc 文件长度不符(%s,%d/%d)", record.strFileName.c_str(), record.nReceived,
+                  record.nFileLength);
             lock.Unlock();
             FinishDownload(nReqNo, -1, "文件长度不符");
             return;
@@ -294,8 +289,7 @@ bool CHQFileSvc::StoreFile(const DownloadRecord& record) {
         const char* pszSection = record.strSection.c_str();
         m_pFileInfoCfg->SetString(pszSection, "LocalMD5", record.strServerMD5.c_str(), -1, true);
         m_pFileInfoCfg->SetInt(pszSection, "FileLen", record.nFileLength, -1, true);
-        m_pFileInfoCfg->SetInt(pszSection, "UpdateTime", static_cast<int>(AppClockNowSeconds()), -1,
-                               true);
+        m_pFileInfoCfg->SetInt(pszSection, "UpdateTime", static_cast<int>(AppClockNowSeconds()), -1, true);
     }
     return true;
 }
@@ -326,8 +320,7 @@ void CHQFileSvc::FinishDownload(std::int64_t nReqNo, int nCode, const char* pszT
     char szName[32];
     clibSnprintf(szName, sizeof szName, "Local:%s", m_szServiceName);
     pIJobSend->Set("Name", szName);
-    pIJobSend->Set("Body", static_cast<const void*>(record->data.data()),
-                   static_cast<int>(record->data.size()));
+    pIJobSend->Set("Body", static_cast<const void*>(record->data.data()), static_cast<int>(record->data.size()));
     ISession* pSession = m_pIMBClient ? m_pIMBClient->GetSession() : nullptr;
     if (pSession) {
         SessionEvent event{SESSION_EVENT_JOB_COMPLETE, pSession, pIJobSend};

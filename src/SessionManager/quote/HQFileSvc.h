@@ -53,11 +53,11 @@ public:
     // Reads nothing -> 0.
     int GetOptV(const char*, va_list) override { return 0; }
     int Request(std::int64_t nReqNo, const char* pszParam, ...) override;
-    void OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName,
-                  const char* pBody, int nBodyLength, std::int64_t nCallerData) override;
+    void OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName, const char* pBody,
+                  int nBodyLength, std::int64_t nCallerData) override;
     // Lets the base answer the error under the request number: false.
-    bool OnError(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName,
-                 int nErrorType, const char* pszErrorText, std::int64_t nCallerData) override;
+    bool OnError(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName, int nErrorType,
+                 const char* pszErrorText, std::int64_t nCallerData) override;
     const kiv::mobile::ServiceClassInfo* GetClassInfo() override;
 
     static const kiv::mobile::ServiceClassInfo* ClassInfo();

@@ -38,9 +38,7 @@ public:
         return CJsonRef(m_hNode ? JsonVariantGetByName(m_hNode, pszName, FALSE) : nullptr);
     }
     // The element at the index, or empty.
-    CJsonRef At(int nIndex) const {
-        return CJsonRef(m_hNode ? JsonVariantGetAt(m_hNode, nIndex, FALSE) : nullptr);
-    }
+    CJsonRef At(int nIndex) const { return CJsonRef(m_hNode ? JsonVariantGetAt(m_hNode, nIndex, FALSE) : nullptr); }
     int Count() const { return JsonVariantGetCount(m_hNode); }
     int Int() const { return JsonVariantGetInt(m_hNode); }
     double Double() const { return JsonVariantGetDouble(m_hNode); }

@@ -41,9 +41,7 @@ std::string Tail(const std::string& text, std::size_t n) {
     return text.size() <= n ? text : text.substr(text.size() - n);
 }
 
-float F(const CJsonRef& object, const char* pszName) {
-    return static_cast<float>(object.MemberDouble(pszName));
-}
+float F(const CJsonRef& object, const char* pszName) { return static_cast<float>(object.MemberDouble(pszName)); }
 
 // Quantities / 100 of a "QUANTITY_" array from slot nFirst, at most 50;
 // returns the count written.
@@ -67,8 +65,8 @@ void PutQueues(std::string& record, const CJsonRef& data) {
 
 // The 4680 layout with nLevels level slots; volumes of the levels rounded
 // or truncated.
-std::string Level2Record(int nMarket, const std::string& code, int nLevels, const CJsonRef& data,
-                         bool bRoundVolumes, double dRawVolumeDivisor) {
+std::string Level2Record(int nMarket, const std::string& code, int nLevels, const CJsonRef& data, bool bRoundVolumes,
+                         double dRawVolumeDivisor) {
     std::string record(static_cast<std::size_t>(kQuoteHead + kLevelSize * std::max(nLevels, 0)), '\0');
     char* p = record.data();
     PutSecurity(record, nMarket, code);

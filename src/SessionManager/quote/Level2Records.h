@@ -20,7 +20,7 @@ namespace level2 {
 
 // Record sizes.
 constexpr int kQuoteBlock = 120;
-constexpr int kQuoteHead = 99;      // 4680 record without its levels
+constexpr int kQuoteHead = 99;  // 4680 record without its levels
 constexpr int kLevelSize = 20;
 constexpr int kPushLevels = 10;
 constexpr int kQueueRecord = 242;
@@ -47,8 +47,7 @@ std::string QuoteBlock(int nMarket, const char* pszCode, const std::string& late
 // asks for it.
 std::string BuildTicks(const std::string& request, const CJsonRef& data, const std::string& latest);
 // 4653 time-share points from the request and the JSON array of points.
-std::string BuildTimeShare(const std::string& request, const CJsonRef& data,
-                           const std::string& latest);
+std::string BuildTimeShare(const std::string& request, const CJsonRef& data, const std::string& latest);
 // 4671 order queue from the request and the JSON object of the queue.
 std::string BuildOrderQueue(const std::string& request, const CJsonRef& data);
 // 4680 level-2 quote from the request (its level count) and the JSON
@@ -59,8 +58,7 @@ std::string BuildLevel2Quote(const std::string& request, const CJsonRef& data);
 std::string BuildPushQuote(int nMarket, const char* pszCode, const CJsonRef& data);
 // The record of a pushed order queue (242 bytes): the queue object and the
 // push's "HQInfo" object.
-std::string BuildPushQueue(int nMarket, const char* pszCode, const CJsonRef& data,
-                           const CJsonRef& hqInfo);
+std::string BuildPushQueue(int nMarket, const char* pszCode, const CJsonRef& data, const CJsonRef& hqInfo);
 
 // Refreshes a 4650 answer (first byte 1) with the level-2 record R and the
 // JSON object of the level-2 quote (an empty one clears the averages and

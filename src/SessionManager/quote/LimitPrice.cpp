@@ -62,12 +62,18 @@ double BoardLimitRateOf(const char* pszCode, const char* pszName, int nSetcode) 
     if (bStar || (nSetcode == 0 && nBreed == 9)) return 0.20;
     if (pszName[0] == 'S' || std::strstr(pszName, "ST")) return 0.05;
     switch (nBreed) {
-        case 1: case 2: case 3: case 4: case 5: case 12: case 13: case 14: case 15: case 16:
-            return 0;
-        case 21:
-            return 0.05;
-        default:
-            return 0.10;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16: return 0;
+        case 21: return 0.05;
+        default: return 0.10;
     }
 }
 
@@ -78,8 +84,8 @@ float RoundToUnit(double dValue, float fUnit) {
 
 }  // namespace
 
-float CalcLimitPrice(const char* pszCode, const char* pszName, int nSetcode, bool bUp,
-                     int nPriceKind, float fPreClose) {
+float CalcLimitPrice(const char* pszCode, const char* pszName, int nSetcode, bool bUp, int nPriceKind,
+                     float fPreClose) {
     const char* psz = pszName ? pszName : "";
     if (!pszCode) pszCode = "";
     if (psz[0] == 'N') return 0;

@@ -45,9 +45,11 @@ void MaintainIXCheck(BOOL bDone, const char* pszText) {
 
 }  // namespace
 
-CMaintainData::CMaintainData(CHQDataMaintainSvr* pOwner, IAppCore* pCore, const char* pszCode,
-                             int nSetCode)
-    : m_pOwner(pOwner), m_pCore(pCore), m_strCode(pszCode ? pszCode : ""), m_nSetCode(nSetCode),
+CMaintainData::CMaintainData(CHQDataMaintainSvr* pOwner, IAppCore* pCore, const char* pszCode, int nSetCode)
+    : m_pOwner(pOwner),
+      m_pCore(pCore),
+      m_strCode(pszCode ? pszCode : ""),
+      m_nSetCode(nSetCode),
       m_tLastPush(AppClockNowSeconds()) {
     ILocalCfg* pSystemCfg = pCore ? pCore->GetSystemCfg() : nullptr;
     m_nMode = pSystemCfg ? pSystemCfg->GetIntDef("HQ", "HQMaintainMode", -1, -1, false) : -1;
@@ -59,13 +61,11 @@ CMaintainData::CMaintainData(CHQDataMaintainSvr* pOwner, IAppCore* pCore, const 
         if (m_nMode == 1) m_dwTimerD = pCore->AddTimer(2, this, true);
         if (m_nMode == 2) m_dwTimerE = pCore->AddTimer(60, this, true);
     }
-    FWLOG(XLOG_INFO, "Create CMaintainData Code=%s,SetCode=%d,Mode=%d", m_strCode.c_str(), m_nSetCode,
-          m_nMode);
+    FWLOG(XLOG_INFO, "Create CMaintainData Code=%s,SetCode=%d,Mode=%d", m_strCode.c_str(), m_nSetCode, m_nMode);
 }
 
 CMaintainData::~CMaintainData() {
-    FWLOG(XLOG_INFO, "~Create CMaintainData Code=%s,SetCode=%d,Mode=%d", m_strCode.c_str(),
-          m_nSetCode, m_nMode);
+    FWLOG(XLOG_INFO, "~Create CMaintainData Code=%s,SetCode=%d,Mode=%d", m_strCode.c_str(), m_nSetCode, m_nMode);
     if (m_pCore) {
         for (DWORD dwTimer : {m_dwTimerA, m_dwTimerB, m_dwTimerC, m_dwTimerD, m_dwTimerE}) {
             if (dwTimer) m_pCore->KillTimer(dwTimer);
@@ -109,8 +109,7 @@ void CMaintainData::OnTimer(DWORD dwTimerID) {
     } else {
         lock.unlock();
         if (dwTimerID == m_dwTimerD && bHasQuote && nMode == 1) SendRequest(4650, quoteRequest);
-        if (dwTimerID == m_dwTimerA && bHasQuote && (nMode == 0 || nMode == 2))
-            SendRequest(4650, quoteRequest);
+        if (dwTimerID == m_dwTimerA && bHasQuote && (nMode == 0 || nMode == 2)) SendRequest(4650, quoteRequest);
         if (dwTimerID == m_dwTimerB && nMode == 0) {
             SendRefresh();
             FWLOG(XLOG_INFO, "定时发送4680行情更新");
@@ -138,8 +137,7 @@ void CMaintainData::SendRequest(int nFuncID, const ByteArray& request) {
     pJob->Set("Body", request.data(), static_cast<int>(request.size()));
     pJob->Set("JobDataString", "{\"SelfSend\":\"1\"}");
     pJob->Set("Target", static_cast<int>(GetTarget(m_pOwner->GetLX(), GetU16(request.data(), 2))));
-    if (nFuncID == 4650 || nFuncID == 4653 || nFuncID == 4655)
-        FWLOG(XLOG_INFO, "发送行情更新");
+    if (nFuncID == 4650 || nFuncID == 4653 || nFuncID == 4655) FWLOG(XLOG_INFO, "发送行情更新");
     pSession->Execute(pJob);
     pJob->Release();
 }
@@ -169,8 +167,8 @@ void CMaintainData::SwitchToRefresh() {
     if (!tickRequest.empty()) {
         SendRequest(4655, tickRequest);
         if (tickRequest.size() >= 26)
-            Subscribe(m_pOwner->GetLX(), GetText(tickRequest.data(), 4, 22).c_str(),
-                      GetU16(tickRequest.data(), 2), true);
+            Subscribe(m_pOwner->GetLX(), GetText(tickRequest.data(), 4, 22).c_str(), GetU16(tickRequest.data(), 2),
+                      true);
     }
 }
 
@@ -186,8 +184,8 @@ void CMaintainData::Subscribe(int nLX, const char* pszCode, int nSetCode, bool b
         nMode = m_nMode;
         nGap = AppClockNowSeconds() - m_tLastPush;
     }
-    FWLOG(XLOG_INFO, "个股推送行情订阅(bHQInfoSet=%d,bTickSet=%d,nHQMaintainMode=%d,GapTime=%d)",
-          bHasQuote ? 1 : 0, bHasTicks ? 1 : 0, nMode, static_cast<int>(nGap));
+    FWLOG(XLOG_INFO, "个股推送行情订阅(bHQInfoSet=%d,bTickSet=%d,nHQMaintainMode=%d,GapTime=%d)", bHasQuote ? 1 : 0,
+          bHasTicks ? 1 : 0, nMode, static_cast<int>(nGap));
     if (!bUnsubscribe && !(bHasQuote && (bHasTicks || bIndex) && nMode == 2)) return;
     const char* pszCodeText = pszCode ? pszCode : "";
     int nTarget = GetTarget(nLX, nSetCode);
@@ -213,7 +211,7 @@ void CMaintainData::Subscribe(int nLX, const char* pszCode, int nSetCode, bool b
     MaintainIXCheck(IXReq.SetItemLongValue("LX", nLX), "IXReq.SetItemLongValue(\"LX\", nLX)");
     MaintainIXCheck(IXReq.SetItemLongValue("PkgType", 0), "IXReq.SetItemLongValue(\"PkgType\", 0)");
     MaintainIXCheck(IXReq.SetItemLongValue("OperType", bUnsubscribe ? 0 : 1),
-            "IXReq.SetItemLongValue(\"OperType\", nOperType)");
+                    "IXReq.SetItemLongValue(\"OperType\", nOperType)");
     MaintainIXCheck(IXReq.SetItemLongValue("PushType", 3), "IXReq.SetItemLongValue(\"PushType\", 3)");
     IXReq.AddEOL();
     MaintainIXCheck(IXReq.SetEOR(), "IXReq.SetEOR()");
@@ -233,12 +231,10 @@ void CMaintainData::OnSubscribeAnswer(int nErrType, const char* pAnswer, int nLe
     FWLOG(XLOG_INFO, "推送行情订阅应答");
     // A failed job carries no answer to read.
     if (nErrType == 0) {
-        std::vector<char> text(pAnswer && nLength > 0 ? pAnswer : "",
-                               pAnswer && nLength > 0 ? pAnswer + nLength : "");
+        std::vector<char> text(pAnswer && nLength > 0 ? pAnswer : "", pAnswer && nLength > 0 ? pAnswer + nLength : "");
         text.push_back('\0');
         CIXCommon IXAns(nullptr, nullptr);
-        if (IXAns.CreateStructToNodeRead("FastHQ.Subscribe", text.data(),
-                                         static_cast<DWORD>(text.size() - 1)) &&
+        if (IXAns.CreateStructToNodeRead("FastHQ.Subscribe", text.data(), static_cast<DWORD>(text.size() - 1)) &&
             IXAns.GetReturnNo() == 0) {
             return;
         }
@@ -360,8 +356,7 @@ int CMaintainData::CopyCombHQAnswer(char* pBuffer, int nSize) {
 
 void CMaintainData::StoreRequest(RequestKind eKind, const char* pRequest, int nLength) {
     std::lock_guard<std::recursive_mutex> lock(m_lockData);
-    ByteArray* apRequests[] = {&m_quoteRequest, &m_minuteRequest, &m_tickRequest, &m_barRequest,
-                               &m_combRequest};
+    ByteArray* apRequests[] = {&m_quoteRequest, &m_minuteRequest, &m_tickRequest, &m_barRequest, &m_combRequest};
     ByteArray& target = *apRequests[eKind];
     if (pRequest && nLength > 0) target.assign(pRequest, pRequest + nLength);
     else target.clear();
@@ -369,8 +364,7 @@ void CMaintainData::StoreRequest(RequestKind eKind, const char* pRequest, int nL
 
 bool CMaintainData::CopyArray(RequestKind eKind, ByteArray& out) {
     std::lock_guard<std::recursive_mutex> lock(m_lockData);
-    const ByteArray* apRequests[] = {&m_quoteRequest, &m_minuteRequest, &m_tickRequest,
-                                     &m_barRequest, &m_combRequest};
+    const ByteArray* apRequests[] = {&m_quoteRequest, &m_minuteRequest, &m_tickRequest, &m_barRequest, &m_combRequest};
     out = *apRequests[eKind];
     return true;
 }

@@ -45,8 +45,7 @@ public:
 
     // Reads the mode, registers the timers, stamps the last push time. The
     // reference count starts at 0: the creator adds the first.
-    CMaintainData(CHQDataMaintainSvr* pOwner, kiv::mobile::IAppCore* pCore, const char* pszCode,
-                  int nSetCode);
+    CMaintainData(CHQDataMaintainSvr* pOwner, kiv::mobile::IAppCore* pCore, const char* pszCode, int nSetCode);
     ~CMaintainData() override;
     CMaintainData(const CMaintainData&) = delete;
     CMaintainData& operator=(const CMaintainData&) = delete;
@@ -59,8 +58,8 @@ public:
     // Takes a quote answer (4650), or a pushed quote merged into the stored
     // answer (111) or a refresh answer merged likewise (4680). pInfo and
     // pQuote point into pAnswer (its information block and quote record).
-    void GetNewHq(const ByteArray& quoteRequest, const char* pInfo, const char* pQuote,
-                  const char* pAnswer, int nLength, int nFuncID);
+    void GetNewHq(const ByteArray& quoteRequest, const char* pInfo, const char* pQuote, const char* pAnswer,
+                  int nLength, int nFuncID);
     // Merges a pushed quote record (111) or a refresh answer (4680).
     void OnPushData(const char* pRecord, int nLength, int nFuncID);
     // Store the minute line, ticks or bars of an answer to the request

@@ -56,9 +56,8 @@ constexpr int kPushHead = 99;
 constexpr int kLevelSize = 20;
 
 // Quote record fields.
-constexpr int kQDate = 0, kQTime = 4, kQPrevClose = 12, kQOpen = 16, kQHigh = 20, kQLow = 24,
-              kQLast = 28, kQValue = 32, kQVolume = 36, kQAmount = 40, kQDirection = 52,
-              kQOdd = 54, kQAverage = 94, kQAfterHours = 114;
+constexpr int kQDate = 0, kQTime = 4, kQPrevClose = 12, kQOpen = 16, kQHigh = 20, kQLow = 24, kQLast = 28, kQValue = 32,
+              kQVolume = 36, kQAmount = 40, kQDirection = 52, kQOdd = 54, kQAverage = 94, kQAfterHours = 114;
 
 int Count(const char* pAnswer, int nSection) { return std::max<int>(0, GetI8(pAnswer, nSection)); }
 
@@ -82,13 +81,12 @@ struct CombSource {
     int nOffset;
 };
 constexpr CombSource kCombSources[] = {
-    {0, 0, 'Q', 12},  {0, 2, 'Q', 20},  {0, 3, 'Q', 24},  {0, 4, 'Q', 28},  {0, 5, 'Q', 36},
-    {0, 6, 'Q', 86},  {0, 7, 'Q', 40},  {0, 8, 'Q', 44},  {0, 9, 'Q', 48},  {0, 16, 'X', 32},
-    {0, 17, 'L', 0},  {0, 18, 'L', 10}, {0, 20, 'Q', 4},  {0, 23, 'Q', 78}, {0, 24, 'L', 4},
-    {0, 25, 'L', 14}, {0, 26, 'T', 24}, {0, 27, 'Q', 90}, {0, 29, 'X', 42}, {1, 4, 'Q', 58},
-    {1, 5, 'T', 28},  {1, 6, 'Q', 94},  {1, 7, 'Q', 66},  {1, 8, 'T', 48},  {1, 14, 'Q', 114},
-    {1, 15, 'Q', 102}, {1, 16, 'T', 72}, {1, 17, 'T', 76}, {1, 23, 'T', 68}, {1, 24, 'T', 52},
-    {1, 25, 'T', 56}, {1, 26, 'B', 94}, {1, 27, 'T', 60}, {1, 28, 'T', 64}, {1, 29, 'T', 44},
+    {0, 0, 'Q', 12},   {0, 2, 'Q', 20},   {0, 3, 'Q', 24},  {0, 4, 'Q', 28},  {0, 5, 'Q', 36},  {0, 6, 'Q', 86},
+    {0, 7, 'Q', 40},   {0, 8, 'Q', 44},   {0, 9, 'Q', 48},  {0, 16, 'X', 32}, {0, 17, 'L', 0},  {0, 18, 'L', 10},
+    {0, 20, 'Q', 4},   {0, 23, 'Q', 78},  {0, 24, 'L', 4},  {0, 25, 'L', 14}, {0, 26, 'T', 24}, {0, 27, 'Q', 90},
+    {0, 29, 'X', 42},  {1, 4, 'Q', 58},   {1, 5, 'T', 28},  {1, 6, 'Q', 94},  {1, 7, 'Q', 66},  {1, 8, 'T', 48},
+    {1, 14, 'Q', 114}, {1, 15, 'Q', 102}, {1, 16, 'T', 72}, {1, 17, 'T', 76}, {1, 23, 'T', 68}, {1, 24, 'T', 52},
+    {1, 25, 'T', 56},  {1, 26, 'B', 94},  {1, 27, 'T', 60}, {1, 28, 'T', 64}, {1, 29, 'T', 44},
 };
 
 const CombSource* FindCombSource(int nMask, int nBit) {
@@ -100,8 +98,7 @@ const CombSource* FindCombSource(int nMask, int nBit) {
 
 // The layout check of a stored minute, tick or bar answer: the flag is 0 or
 // 1 and the length is exactly head + count records + the summary.
-bool SeriesFits(const char* pAnswer, int nLength, int nFlagAt, int nCountAt, int nHead,
-                int nRecord) {
+bool SeriesFits(const char* pAnswer, int nLength, int nFlagAt, int nCountAt, int nHead, int nRecord) {
     if (!pAnswer || nLength < nHead) return false;
     int nFlag = GetU8(pAnswer, nFlagAt);
     int nCount = GetI16(pAnswer, nCountAt);
@@ -142,10 +139,9 @@ void CMaintainData::RefreshAttachedSummary(const char* pQuote, bool bIndex) {
     std::memcpy(m_attachSummary + 108, pQuote + 90, 8);
 }
 
-void CMaintainData::GetNewHq(const ByteArray& quoteRequest, const char* pInfo, const char* pQuote,
-                             const char* pAnswer, int nLength, int nFuncID) {
-    if (!pAnswer || !pInfo || !pQuote || nLength < kQuoteHead + kQuoteRecord || Count(pAnswer, 0) < 1)
-        return;
+void CMaintainData::GetNewHq(const ByteArray& quoteRequest, const char* pInfo, const char* pQuote, const char* pAnswer,
+                             int nLength, int nFuncID) {
+    if (!pAnswer || !pInfo || !pQuote || nLength < kQuoteHead + kQuoteRecord || Count(pAnswer, 0) < 1) return;
     std::unique_lock<std::recursive_mutex> lock(m_lockData);
     const bool bLevels = GetI8(pAnswer, 5) != 0;
     if (nFuncID == 4650 && m_bHasQuote && (m_nMode == 0 || m_nMode == 2)) {
@@ -220,8 +216,7 @@ void CMaintainData::GetNewHq(const ByteArray& quoteRequest, const char* pInfo, c
                (nVolume == 0 && nOdd == m_nLastOddShares);
     }
     if (bOld) {
-        bool bSwitch = !m_bIndex && nVolume < m_nLastVolume && nFuncID == 111 &&
-                       m_nLastVolume - nVolume >= 2;
+        bool bSwitch = !m_bIndex && nVolume < m_nLastVolume && nFuncID == 111 && m_nLastVolume - nVolume >= 2;
         lock.unlock();
         if (bSwitch) {
             FWLOG(XLOG_INFO, "推送数据比4680刷新慢,切换行情");
@@ -297,8 +292,7 @@ bool CMaintainData::AppendTick(const char* pQuote) {
         char szTime[16];
         clibSnprintf(szTime, sizeof szTime, "%02d:%02d:%02d", nTime / 3600, nTime / 60 % 60, nTime % 60);
         FWLOG(XLOG_WARN, "Tick Err:[Time:%s,Now:%f,NowVol:%d;VolInStock_dif:%d,Flag=%d]", szTime,
-              static_cast<double>(GetF32(tick, 4)), GetVolume(pQuote), nVolume,
-              static_cast<int>(GetU16(tick, 16)));
+              static_cast<double>(GetF32(tick, 4)), GetVolume(pQuote), nVolume, static_cast<int>(GetU16(tick, 16)));
         return false;
     }
     const bool bAttach = GetU8(m_tickAnswer.data(), 28) == 1;
@@ -351,8 +345,8 @@ int CMaintainData::CurrentMinuteCount() {
         anSessions[i][0] = pRow->anSessions[i][0];
         anSessions[i][1] = pRow->anSessions[i][1];
     }
-    if (nSessions > 0 && ((m_strCode.rfind("204", 0) == 0 && m_nSetCode == 1) ||
-                          (m_strCode.rfind("131", 0) == 0 && m_nSetCode == 0)))
+    if (nSessions > 0 &&
+        ((m_strCode.rfind("204", 0) == 0 && m_nSetCode == 1) || (m_strCode.rfind("131", 0) == 0 && m_nSetCode == 0)))
         anSessions[nSessions - 1][1] = 930;
     int nTotal = 0;
     for (int i = 0; i < nSessions; ++i) nTotal += anSessions[i][1] - anSessions[i][0];
@@ -404,8 +398,7 @@ bool CMaintainData::FillMinuteLine(bool bForced) {
         }
         PutU16(m_minuteAnswer.data(), 33, static_cast<std::uint16_t>(nWanted));
         FWLOG(XLOG_INFO, "has_attachinfo=%d", bAttach ? 1 : 0);
-        if (bAttach)
-            m_minuteAnswer.insert(m_minuteAnswer.end(), m_attachSummary, m_attachSummary + kAttachSize);
+        if (bAttach) m_minuteAnswer.insert(m_minuteAnswer.end(), m_attachSummary, m_attachSummary + kAttachSize);
         bAppended = true;
     }
     const int nCount = std::max(nWanted, nHeld);
@@ -447,10 +440,26 @@ void CMaintainData::FillCombHQ() {
     auto sectionOf = [&](char chSection) -> const char* {
         int nOffset = 0, nSize = 0;
         switch (chSection) {
-            case 'Q': if (Count(pAnswer, 0) < 1) return nullptr; nOffset = SectionOffset(pAnswer, 0); nSize = kQuoteRecord; break;
-            case 'X': if (Count(pAnswer, 1) < 1) return nullptr; nOffset = SectionOffset(pAnswer, 1); nSize = kExtRecord; break;
-            case 'T': if (Count(pAnswer, 4) < 1) return nullptr; nOffset = SectionOffset(pAnswer, 4); nSize = 240; break;
-            case 'L': if (Count(pAnswer, 5) < 1) return nullptr; nOffset = SectionOffset(pAnswer, 5); nSize = kLevelSize; break;
+            case 'Q':
+                if (Count(pAnswer, 0) < 1) return nullptr;
+                nOffset = SectionOffset(pAnswer, 0);
+                nSize = kQuoteRecord;
+                break;
+            case 'X':
+                if (Count(pAnswer, 1) < 1) return nullptr;
+                nOffset = SectionOffset(pAnswer, 1);
+                nSize = kExtRecord;
+                break;
+            case 'T':
+                if (Count(pAnswer, 4) < 1) return nullptr;
+                nOffset = SectionOffset(pAnswer, 4);
+                nSize = 240;
+                break;
+            case 'L':
+                if (Count(pAnswer, 5) < 1) return nullptr;
+                nOffset = SectionOffset(pAnswer, 5);
+                nSize = kLevelSize;
+                break;
             default: return pAnswer;
         }
         return Fits(nOffset, nSize, nAnswer) ? pAnswer + nOffset : nullptr;
@@ -474,8 +483,7 @@ void CMaintainData::FillCombHQ() {
 
 // ---- Pushes -------------------------------------------------------------------------
 
-CMaintainData::ByteArray CMaintainData::MergePushData(const ByteArray& answer, const char* pRecord,
-                                                      int nLength) {
+CMaintainData::ByteArray CMaintainData::MergePushData(const ByteArray& answer, const char* pRecord, int nLength) {
     ByteArray merged = answer;
     char* pAnswer = merged.data();
     if (Count(pAnswer, 0) >= 1 && Fits(kQuoteHead, kQuoteRecord, merged.size())) {
@@ -535,8 +543,8 @@ void CMaintainData::OnPushData(const char* pRecord, int nLength, int nFuncID) {
         return;
     }
     ByteArray merged = MergePushData(answer, pRecord, nLength);
-    GetNewHq(request, merged.data() + 8, merged.data() + kQuoteHead, merged.data(),
-             static_cast<int>(merged.size()), nFuncID);
+    GetNewHq(request, merged.data() + 8, merged.data() + kQuoteHead, merged.data(), static_cast<int>(merged.size()),
+             nFuncID);
 }
 
 // ---- Minute line, ticks, bars, combined quote and queue answers -----------------------
@@ -549,8 +557,7 @@ void CMaintainData::SetZST(const ByteArray& request, const char* pAnswer, int nL
         m_bHasMinutes = true;
         m_minuteRequest = request;
         m_minuteAnswer.assign(pAnswer, pAnswer + nLength);
-        if (GetU8(pAnswer, 28) == 1)
-            std::memcpy(m_attachSummary, pAnswer + nLength - kAttachSize, kAttachSize);
+        if (GetU8(pAnswer, 28) == 1) std::memcpy(m_attachSummary, pAnswer + nLength - kAttachSize, kAttachSize);
         bSubscribe = m_nMode == 2;
     }
     if (bSubscribe && request.size() >= 26)
@@ -582,8 +589,7 @@ void CMaintainData::SetFXT(const ByteArray& request, const char* pAnswer, int nL
     m_bHasBars = true;
 }
 
-void CMaintainData::SetCombHQ(const char* pRequest, int nRequestLength, const char* pAnswer,
-                              int nLength) {
+void CMaintainData::SetCombHQ(const char* pRequest, int nRequestLength, const char* pAnswer, int nLength) {
     std::lock_guard<std::recursive_mutex> lock(m_lockData);
     if (!pAnswer || nLength < 8) return;
     if (m_bHasCombined && static_cast<std::size_t>(nLength) < m_combAnswer.size()) return;

@@ -19,8 +19,20 @@ constexpr int kInfoBlock = 88;
 constexpr int kSummaryBytes = 120;
 constexpr int kCombinedMax = 350;
 
-enum Section { kQuote = 0, kExtension = 1, kSecond = 3, kThird = 4, kLevels = 5, kSection4668 = 6,
-               kMinutes = 7, kRecords4669 = 8, kTicks = 9, kBars = 10, kRecords4670 = 11, kHead = -1 };
+enum Section {
+    kQuote = 0,
+    kExtension = 1,
+    kSecond = 3,
+    kThird = 4,
+    kLevels = 5,
+    kSection4668 = 6,
+    kMinutes = 7,
+    kRecords4669 = 8,
+    kTicks = 9,
+    kBars = 10,
+    kRecords4670 = 11,
+    kHead = -1
+};
 
 // Where each section lies in an answer that fits.
 struct Layout {
@@ -42,9 +54,7 @@ struct Layout {
 };
 
 // Setcode and code of the information block at 0 and 2 of a new answer.
-void PutPageSecurity(std::string& out, const Layout& page) {
-    quoterec::CopyBytes(out.data(), 0, page.p, 0, 24);
-}
+void PutPageSecurity(std::string& out, const Layout& page) { quoterec::CopyBytes(out.data(), 0, page.p, 0, 24); }
 
 // The 120-byte summary the minute, tick, K-line and 4670 answers end with.
 void PutSummary(std::string& out, int nAt, const Layout& page) {
@@ -56,10 +66,11 @@ void PutSummary(std::string& out, int nAt, const Layout& page) {
     if (!page.Has(kQuote)) return;
     const char* q = page.At(kQuote);
     s[55] = q[118];
-    struct Move { int nTo, nFrom, nBytes; };
-    static constexpr Move kMoves[] = {{56, 0, 4},   {60, 4, 4},   {64, 12, 16}, {80, 28, 16},
-                                      {96, 70, 4},  {100, 74, 4}, {104, 78, 4}, {108, 90, 4},
-                                      {112, 94, 4}, {116, 38, 4}};
+    struct Move {
+        int nTo, nFrom, nBytes;
+    };
+    static constexpr Move kMoves[] = {{56, 0, 4},   {60, 4, 4},   {64, 12, 16}, {80, 28, 16}, {96, 70, 4},
+                                      {100, 74, 4}, {104, 78, 4}, {108, 90, 4}, {112, 94, 4}, {116, 38, 4}};
     for (const Move& m : kMoves) quoterec::CopyBytes(s, m.nTo, q, m.nFrom, m.nBytes);
 }
 
@@ -199,8 +210,7 @@ std::string BuildRequest(const std::string& code, int nSetcode, int nQuoteLevel,
             quoterec::PutU8(r, 103, static_cast<unsigned>(params.MemberInt("fxt_has_ltgb")));
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return request;
 }

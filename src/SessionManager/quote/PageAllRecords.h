@@ -36,8 +36,7 @@ constexpr int kKLinePage = 2;
 // parameters (a JSON object; members missing read as 0) choose ticks,
 // auction, five-day and K-line details. Order-book levels: 10 for quote
 // level 1, else 5.
-std::string BuildRequest(const std::string& code, int nSetcode, int nQuoteLevel, int nPageType,
-                         const CJsonRef& params);
+std::string BuildRequest(const std::string& code, int nSetcode, int nQuoteLevel, int nPageType, const CJsonRef& params);
 // The K-line type a request asks for (its 16-bit field at 93).
 unsigned RequestKLineType(const std::string& request);
 

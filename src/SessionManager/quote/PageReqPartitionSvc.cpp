@@ -99,8 +99,7 @@ int CPageReqPartitionSvc::SetOptV(const char* pszKey, va_list args) {
     return 0;
 }
 
-int CPageReqPartitionSvc::OneStockStart(const char* pszCode, int nSetcode, int nQuoteLevel,
-                                        const char* pszParam) {
+int CPageReqPartitionSvc::OneStockStart(const char* pszCode, int nSetcode, int nQuoteLevel, const char* pszParam) {
     {
         CAutoLock lock(&m_lock);
         // The last page still waits for or holds its answer: it stays as it is.
@@ -116,8 +115,8 @@ int CPageReqPartitionSvc::OneStockStart(const char* pszCode, int nSetcode, int n
         m_dwSendCount = 0;
         m_bResent = false;
         ++m_dwPage;
-        FWLOG(XLOG_INFO, "PageReqPartitionSvc OneStockStart Code=%s,SetCode=%d,Param=%s", m_strCode.c_str(),
-              m_nSetcode, m_strParam.c_str());
+        FWLOG(XLOG_INFO, "PageReqPartitionSvc OneStockStart Code=%s,SetCode=%d,Param=%s", m_strCode.c_str(), m_nSetcode,
+              m_strParam.c_str());
     }
     return SendPageAll();
 }
@@ -200,15 +199,13 @@ int CPageReqPartitionSvc::SendPageAll() {
 bool CPageReqPartitionSvc::BelongsToPage(int nFuncID, const std::string& body) const {
     switch (m_nPageType) {
         case pageall::kQuotePage:
-            return nFuncID == 4650 || nFuncID == 4651 || nFuncID == 4653 || nFuncID == 4655 ||
-                   nFuncID == 4668 || nFuncID == 4669;
-        case pageall::kFiveDayPage:
-            return nFuncID == 4650 || nFuncID == 4651 || nFuncID == 4668 || nFuncID == 4670;
+            return nFuncID == 4650 || nFuncID == 4651 || nFuncID == 4653 || nFuncID == 4655 || nFuncID == 4668 ||
+                   nFuncID == 4669;
+        case pageall::kFiveDayPage: return nFuncID == 4650 || nFuncID == 4651 || nFuncID == 4668 || nFuncID == 4670;
         case pageall::kKLinePage:
             if (nFuncID == 4654) return quoterec::GetU16(body.data(), 26) == m_nKLineType;
             return nFuncID == 4650 || nFuncID == 4651 || nFuncID == 4668;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -226,8 +223,7 @@ int CPageReqPartitionSvc::OnSendBefore(ISession* pSession, SessionEvent* pEvent)
     std::string body = JobBody(pJob);
     char szCode[23] = {};
     WORD wSetcode = 0;
-    if (body.size() < KeyBytes(nFuncID) ||
-        !GetHQReqCodeKey(nFuncID, body.data(), szCode, sizeof szCode, &wSetcode))
+    if (body.size() < KeyBytes(nFuncID) || !GetHQReqCodeKey(nFuncID, body.data(), szCode, sizeof szCode, &wSetcode))
         return 0;
     bool bSplit = false;
     {
@@ -366,8 +362,7 @@ void CPageReqPartitionSvc::PostRefreshNotice() {
 
 // ---- Network mode and resending ---------------------------------------------------------------
 
-void CPageReqPartitionSvc::OnCfgChange(ILocalCfg*, const char* pszSection, const char* pszKey,
-                                       const char* pszValue) {
+void CPageReqPartitionSvc::OnCfgChange(ILocalCfg*, const char* pszSection, const char* pszKey, const char* pszValue) {
     if (std::strcmp(Safe(pszSection), "Network") != 0 || std::strcmp(Safe(pszKey), "WeakNetwork") != 0) return;
     FWLOG(XLOG_INFO, "通知更改网络模式(WeakNetwork=%s)", Safe(pszValue));
     CAutoLock lock(&m_lock);

@@ -48,9 +48,7 @@
 
 #include "SessionManager/DataServiceBase.h"
 
-class CPageReqPartitionSvc : public CDataServiceBase,
-                             public kiv::mobile::CCfgHookBase,
-                             public kiv::mobile::IMBTimer {
+class CPageReqPartitionSvc : public CDataServiceBase, public kiv::mobile::CCfgHookBase, public kiv::mobile::IMBTimer {
 public:
     CPageReqPartitionSvc(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore);
     // Unhooks, kills the timer and fails nothing: held requests and

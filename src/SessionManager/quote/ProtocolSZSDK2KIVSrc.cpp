@@ -61,9 +61,7 @@ CJsonRef NewJsonObject() { return CJsonRef(JsonVariantCreateChild(nullptr, nullp
 const ServiceClassInfo* CProtocolSZSDK2KIVSrc::ClassInfo() { return &kProtocolSZSDK2KIVSrcInfo; }
 const ServiceClassInfo* CProtocolSZSDK2KIVSrc::GetClassInfo() { return &kProtocolSZSDK2KIVSrcInfo; }
 
-void CProtocolSZSDK2KIVSrc::SetBreedTypeSource(PFN_GETBREEDTYPESTR pfnSource) {
-    g_pfnBreedType.store(pfnSource);
-}
+void CProtocolSZSDK2KIVSrc::SetBreedTypeSource(PFN_GETBREEDTYPESTR pfnSource) { g_pfnBreedType.store(pfnSource); }
 
 CProtocolSZSDK2KIVSrc::CProtocolSZSDK2KIVSrc(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "ProtocolSZSDK2KIVSrc") {
@@ -162,8 +160,7 @@ int CProtocolSZSDK2KIVSrc::OnSendBefore(ISession* pSession, SessionEvent* pEvent
             if (!jobData.MemberText("OperType").IsEmpty()) return 0;
         }
     }
-    if (nFuncID != 4650 && nFuncID != 4651 && nFuncID != 4655 && nFuncID != 4671 && nFuncID != 4680)
-        return 0;
+    if (nFuncID != 4650 && nFuncID != 4651 && nFuncID != 4655 && nFuncID != 4671 && nFuncID != 4680) return 0;
     if (!level2::Level2RequestFits(nFuncID, body)) return 0;
     int nMarket = 0;
     std::string code;
@@ -174,8 +171,8 @@ int CProtocolSZSDK2KIVSrc::OnSendBefore(ISession* pSession, SessionEvent* pEvent
     return 1;
 }
 
-void CProtocolSZSDK2KIVSrc::TakeForHost(ISession* pSession, IJob* pJob, int nFuncID,
-                                        const std::string& body, int nMarket, const std::string& code) {
+void CProtocolSZSDK2KIVSrc::TakeForHost(ISession* pSession, IJob* pJob, int nFuncID, const std::string& body,
+                                        int nMarket, const std::string& code) {
     if (!m_pIMBClient && m_pIAppCore) BindClient(m_pIAppCore->FindClientBySession(pSession));
     {
         CAutoLock lock(&m_lock);
@@ -204,8 +201,8 @@ void CProtocolSZSDK2KIVSrc::TakeForHost(ISession* pSession, IJob* pJob, int nFun
     PostLocalAnswer(request.Get(), "ProtocolSZSDK2KIVSrc", "0", 0, "", false);
 }
 
-int CProtocolSZSDK2KIVSrc::OnQuoteSend(ISession* pSession, IJob* pJob, int nFuncID, std::string body,
-                                       int nMarket, const std::string& code) {
+int CProtocolSZSDK2KIVSrc::OnQuoteSend(ISession* pSession, IJob* pJob, int nFuncID, std::string body, int nMarket,
+                                       const std::string& code) {
     if (nFuncID == 4650) {
         body[26] = body[27] = 1;
         body[29] = 1;
@@ -285,8 +282,8 @@ void CProtocolSZSDK2KIVSrc::RequestLevel2Quote(ISession* pSession, const std::st
     pIJob->Release();
 }
 
-CProtocolSZSDK2KIVSrc::CSubscription& CProtocolSZSDK2KIVSrc::FindSubscription(const std::string& code,
-                                                                          int nMarket, bool* pbCreated) {
+CProtocolSZSDK2KIVSrc::CSubscription& CProtocolSZSDK2KIVSrc::FindSubscription(const std::string& code, int nMarket,
+                                                                              bool* pbCreated) {
     std::unique_ptr<CSubscription>& sub = m_subscriptions[Key(code, nMarket)];
     *pbCreated = !sub;
     if (!sub) {
@@ -402,8 +399,7 @@ int CProtocolSZSDK2KIVSrc::SetPushData(const char* pszJson, const char* pszCode,
             nKind = 111;
             break;
         }
-        default:
-            return 0;
+        default: return 0;
     }
     IDataService* pMaintain = m_pIAppCore ? m_pIAppCore->GetDataService(nullptr, "HQDataMaintainSvr") : nullptr;
     if (pMaintain) pMaintain->SetOpt(pszKey, record.data(), static_cast<int>(record.size()), nKind);

@@ -62,10 +62,7 @@ public:
     int OnSendBefore(kiv::mobile::ISession* pSession, kiv::mobile::SessionEvent* pEvent) override;
     // 1 when the finished job is held back until the level-2 quote arrives.
     int OnRecvAfter(kiv::mobile::ISession* pSession, kiv::mobile::SessionEvent* pEvent) override;
-    bool OnError(kiv::taapi::IJob*, const char*, const char*, int, const char*,
-                 std::int64_t) override {
-        return true;
-    }
+    bool OnError(kiv::taapi::IJob*, const char*, const char*, int, const char*, std::int64_t) override { return true; }
     const kiv::mobile::ServiceClassInfo* GetClassInfo() override;
 
     static const kiv::mobile::ServiceClassInfo* ClassInfo();
@@ -90,7 +87,7 @@ private:
         bool bInFlight = false;
     };
     struct CSubscription {
-        CSlot slots[2];  // 4650, 4651
+        CSlot slots[2];      // 4650, 4651
         std::string latest;  // the last 4680 answer
         std::string code;
         int nMarket = 0;
@@ -100,17 +97,16 @@ private:
 
     bool IsLevel2Request(kiv::taapi::IJob* pJob, int nMarket, const std::string& code) const;
     // Takes a tick, order-queue or level-2 request for the host.
-    void TakeForHost(kiv::mobile::ISession* pSession, kiv::taapi::IJob* pJob, int nFuncID,
-                     const std::string& body, int nMarket, const std::string& code);
-    int OnQuoteSend(kiv::mobile::ISession* pSession, kiv::taapi::IJob* pJob, int nFuncID,
-                    std::string body, int nMarket, const std::string& code);
+    void TakeForHost(kiv::mobile::ISession* pSession, kiv::taapi::IJob* pJob, int nFuncID, const std::string& body,
+                     int nMarket, const std::string& code);
+    int OnQuoteSend(kiv::mobile::ISession* pSession, kiv::taapi::IJob* pJob, int nFuncID, std::string body, int nMarket,
+                    const std::string& code);
     void RequestLevel2Quote(kiv::mobile::ISession* pSession, const std::string& code, int nMarket);
     void SetAnsData(const char* pszJson);
     int SetPushData(const char* pszJson, const char* pszCode, int nMarket);
     // After a level-2 quote: the subscription refreshed and its waiting jobs
     // completed.
-    void ApplyLevel2Quote(const std::string& code, int nMarket, const std::string& answer,
-                          const CJsonRef& data);
+    void ApplyLevel2Quote(const std::string& code, int nMarket, const std::string& answer, const CJsonRef& data);
     CSubscription& FindSubscription(const std::string& code, int nMarket, bool* pbCreated);
     // Completes the job on the session with the body and drops the held
     // references.

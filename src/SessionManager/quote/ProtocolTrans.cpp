@@ -51,9 +51,7 @@ bool RecordsFit(int nLength, int nOffset, int nCount, int nSize) {
 CJsonRef NewList(const CJsonRef& object, const char* pszName) {
     return CJsonRef(JsonVariantCreateChild(object.Get(), pszName, JT_ARRAY));
 }
-CJsonRef NewItem(const CJsonRef& list) {
-    return CJsonRef(JsonVariantCreateChild(list.Get(), nullptr, JT_OBJECT));
-}
+CJsonRef NewItem(const CJsonRef& list) { return CJsonRef(JsonVariantCreateChild(list.Get(), nullptr, JT_OBJECT)); }
 
 // Each reader checks the answer's size against its fixed part and counts
 // before it writes anything.
@@ -188,14 +186,11 @@ int CProtocolTrans::JsonToReq(JsonVariant* hRequest, short nFuncID, char* pBuffe
             PutU8(pBuffer, 27, static_cast<unsigned>(req.MemberInt("blockstyle")));
             PutText(pBuffer, 28, 19, req.MemberText("blockid").Str());
             return kXmlBlockReq;
-        default:
-            FWLOG(XLOG_WARN, "错误协议 funcid=%d", nFuncID);
-            return -1;
+        default: FWLOG(XLOG_WARN, "错误协议 funcid=%d", nFuncID); return -1;
     }
 }
 
-int CProtocolTrans::AnsToJson(short nFuncID, const char* pAnswer, int nLength,
-                              JsonVariant* hAnswer) {
+int CProtocolTrans::AnsToJson(short nFuncID, const char* pAnswer, int nLength, JsonVariant* hAnswer) {
     if (!pAnswer) nLength = 0;
     JsonVariantAddRef(hAnswer);
     CJsonRef out(hAnswer);
@@ -206,9 +201,7 @@ int CProtocolTrans::AnsToJson(short nFuncID, const char* pAnswer, int nLength,
         case 4630: nResult = InfoTitleToJson(pAnswer, nLength, out); break;
         case 4631: nResult = FileToJson(pAnswer, nLength, out); break;
         case 4632: nResult = XmlBlockToJson(pAnswer, nLength, out); break;
-        default:
-            FWLOG(XLOG_WARN, "错误协议 FuncID=%d", nFuncID);
-            return -1;
+        default: FWLOG(XLOG_WARN, "错误协议 FuncID=%d", nFuncID); return -1;
     }
     if (nResult != 0) FWLOG(XLOG_WARN, "应答长度不足 FuncID=%d,DataLen=%d", nFuncID, nLength);
     return nResult;

@@ -39,9 +39,7 @@ inline void PutF32(void* pRecord, int nOffset, float fValue) {
     PutU32(pRecord, nOffset, std::bit_cast<std::uint32_t>(fValue));
 }
 
-inline unsigned GetU8(const void* pRecord, int nOffset) {
-    return static_cast<const unsigned char*>(pRecord)[nOffset];
-}
+inline unsigned GetU8(const void* pRecord, int nOffset) { return static_cast<const unsigned char*>(pRecord)[nOffset]; }
 
 inline std::int8_t GetI8(const void* pRecord, int nOffset) {
     return static_cast<std::int8_t>(static_cast<const unsigned char*>(pRecord)[nOffset]);
@@ -58,17 +56,14 @@ inline std::int16_t GetI16(const void* pRecord, int nOffset) {
 
 inline std::uint32_t GetU32(const void* pRecord, int nOffset) {
     const auto* p = static_cast<const unsigned char*>(pRecord) + nOffset;
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 inline std::int32_t GetI32(const void* pRecord, int nOffset) {
     return static_cast<std::int32_t>(GetU32(pRecord, nOffset));
 }
 
-inline float GetF32(const void* pRecord, int nOffset) {
-    return std::bit_cast<float>(GetU32(pRecord, nOffset));
-}
+inline float GetF32(const void* pRecord, int nOffset) { return std::bit_cast<float>(GetU32(pRecord, nOffset)); }
 
 // The NUL-terminated text of a field of at most nWidth bytes (the text ends
 // at the field's end when it has no terminator).
@@ -78,11 +73,9 @@ inline std::string GetText(const void* pRecord, int nOffset, int nWidth) {
 }
 
 // Copies nCount bytes between records.
-inline void CopyBytes(void* pTarget, int nTargetOffset, const void* pSource, int nSourceOffset,
-                      int nCount) {
+inline void CopyBytes(void* pTarget, int nTargetOffset, const void* pSource, int nSourceOffset, int nCount) {
     std::memcpy(static_cast<unsigned char*>(pTarget) + nTargetOffset,
-                static_cast<const unsigned char*>(pSource) + nSourceOffset,
-                static_cast<std::size_t>(nCount));
+                static_cast<const unsigned char*>(pSource) + nSourceOffset, static_cast<std::size_t>(nCount));
 }
 
 }  // namespace quoterec

@@ -16,13 +16,13 @@ constexpr int kLineSize = 1024;
 
 const char* const kMarketNames[] = {
     /* 0-3 */ "NONE", "NONE", "NONE", "NONE",
-    /* 4 */ "OZ", "OD", "OS", "OJ", "QQ", "SQ", "FE", "FX", "WI", "GO",
-    /* 14 */ "LM", "IP", "CO", "NY", "CB", "TO", "NB", "NONE", "KB", "NONE",
-    /* 24 */ "NONE", "NONE", "NONE", "FH", "QZ", "QD", "QS", "KH", "KR", "FU",
-    /* 34 */ "FB", "NONE", "NONE", "FW", "HG", "ML", "CH", "MG", "TI", "HB",
-    /* 44 */ "SB", "NONE", "SG", "CZ", "KG", "KT", "BH", "NONE", "NONE", "NONE",
-    /* 54 */ "NONE", "HJ", "TA", "TB", "TC", "NONE", "MA", "NONE", "ZZ", "NONE",
-    /* 64 */ "NONE", "NONE", "NONE", "NONE", "NONE", "NONE", "NONE", "GH", "NONE", "NONE",
+    /* 4 */ "OZ",     "OD",   "OS",   "OJ",   "QQ",   "SQ",   "FE",   "FX",   "WI",   "GO",
+    /* 14 */ "LM",    "IP",   "CO",   "NY",   "CB",   "TO",   "NB",   "NONE", "KB",   "NONE",
+    /* 24 */ "NONE",  "NONE", "NONE", "FH",   "QZ",   "QD",   "QS",   "KH",   "KR",   "FU",
+    /* 34 */ "FB",    "NONE", "NONE", "FW",   "HG",   "ML",   "CH",   "MG",   "TI",   "HB",
+    /* 44 */ "SB",    "NONE", "SG",   "CZ",   "KG",   "KT",   "BH",   "NONE", "NONE", "NONE",
+    /* 54 */ "NONE",  "HJ",   "TA",   "TB",   "TC",   "NONE", "MA",   "NONE", "ZZ",   "NONE",
+    /* 64 */ "NONE",  "NONE", "NONE", "NONE", "NONE", "NONE", "NONE", "GH",   "NONE", "NONE",
     /* 74 */ "US",
 };
 
@@ -96,8 +96,7 @@ int LoadTradingTimeTable(const char* pszPath) {
 }
 
 const char* MarketAbbreviation(int nSetCode) {
-    if (nSetCode < 0 || nSetCode >= static_cast<int>(sizeof kMarketNames / sizeof kMarketNames[0]))
-        return "NONE";
+    if (nSetCode < 0 || nSetCode >= static_cast<int>(sizeof kMarketNames / sizeof kMarketNames[0])) return "NONE";
     return kMarketNames[nSetCode];
 }
 

@@ -18,8 +18,8 @@
 
 // One row: sessions as minutes of the day.
 struct TradingTimeEntry {
-    char szMarket[15];   // market pattern, at most 14 characters
-    char szPrefix[10];   // code prefix, at most 9 characters
+    char szMarket[15];  // market pattern, at most 14 characters
+    char szPrefix[10];  // code prefix, at most 9 characters
     std::int32_t nDayOpen;
     std::int32_t nDayClose;
     std::int16_t anSessions[5][2];  // open, close; unused pairs 0

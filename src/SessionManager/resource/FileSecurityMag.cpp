@@ -107,8 +107,8 @@ std::string CFileSecurityMag::NormalizePath(const char* pszPath) {
     return text;
 }
 
-void CFileSecurityMag::Init(const char* pszHome, const char* pszSecurityList,
-                            const char* pszPackageList, const char* pszKey, const char* pszExtra) {
+void CFileSecurityMag::Init(const char* pszHome, const char* pszSecurityList, const char* pszPackageList,
+                            const char* pszKey, const char* pszExtra) {
     FWLOG(XLOG_INFO, "CFileSecurityMag::Init(%s,%s)", Safe(pszSecurityList), Safe(pszPackageList));
     std::string key = pszKey && *pszKey ? pszKey : LocalCfgGetDaxKey().Str();
     if (key.size() > kMaxKeyLength) key.resize(kMaxKeyLength);
@@ -150,8 +150,7 @@ bool CFileSecurityMag::ResolvePath(const std::string& strPath, std::string* pRel
     return true;
 }
 
-const std::string* CFileSecurityMag::FindPrefix(const std::vector<std::string>& list,
-                                                const std::string& strRelative) {
+const std::string* CFileSecurityMag::FindPrefix(const std::vector<std::string>& list, const std::string& strRelative) {
     FWLOG(XLOG_INFO, "strNoHomePath (%s)", strRelative.c_str());
     for (const std::string& entry : list) {
         if (!entry.empty() && HasPrefix(strRelative, entry)) return &entry;
@@ -230,15 +229,16 @@ int CFileSecurityMag::LoadFromPackage(const std::string& strPath, const std::str
     std::uint64_t nEntrySize = reader.GetCurrentFileSize();
     int nRead = ReadEntry(reader, pBuffer, nSize);
     if (nRead < 0) return -1;
-    if (nEntrySize > static_cast<std::uint64_t>(nSize)) return static_cast<int>(std::min<std::uint64_t>(nEntrySize, 0x7FFFFFFF));
+    if (nEntrySize > static_cast<std::uint64_t>(nSize))
+        return static_cast<int>(std::min<std::uint64_t>(nEntrySize, 0x7FFFFFFF));
     if (!pRules || !MatchDecryptRule(*pRules, entry.c_str())) return nRead;
     FWLOG(XLOG_INFO, "解密文件(%s)", entry.c_str());
     DecryptData(pBuffer, nRead);
     return static_cast<int>(nEntrySize);
 }
 
-int CFileSecurityMag::LoadFromFolder(const std::string& strRelative, const std::string& strEntry,
-                                     char* pBuffer, int nSize) {
+int CFileSecurityMag::LoadFromFolder(const std::string& strRelative, const std::string& strEntry, char* pBuffer,
+                                     int nSize) {
     std::string path = m_strHome + "/" + strRelative;
     TArray<BYTE> data(0);
     if (!ReadWholeFile(data, path.c_str())) return 0;
@@ -252,7 +252,8 @@ int CFileSecurityMag::LoadFromFolder(const std::string& strRelative, const std::
         std::string manifest = m_strHome + "/" + strEntry + "/manifest.json";
         TArray<BYTE> text(0);
         if (ReadWholeFile(text, manifest.c_str())) {
-            std::string manifestText(reinterpret_cast<const char*>(text.m_pData), static_cast<std::size_t>(text.m_nSize));
+            std::string manifestText(reinterpret_cast<const char*>(text.m_pData),
+                                     static_cast<std::size_t>(text.m_nSize));
             if (std::unique_ptr<CRuleList> rules = LoadDecryptRule(manifestText.c_str()))
                 found = m_rules.emplace(strEntry, std::move(rules)).first;
         }

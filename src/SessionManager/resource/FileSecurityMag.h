@@ -50,8 +50,8 @@ public:
     // lists (at most 15 entries each are kept), the key text (empty: the key
     // of enciphered configuration files, LocalCfgGetDaxKey) and an extra
     // text that is only kept (may be null).
-    void Init(const char* pszHome, const char* pszSecurityList, const char* pszPackageList,
-              const char* pszKey, const char* pszExtra);
+    void Init(const char* pszHome, const char* pszSecurityList, const char* pszPackageList, const char* pszKey,
+              const char* pszExtra);
 
     // Reads the file of the full path into the buffer. Returns its size
     // when it was read whole (deciphered when a rule matches it), or when
@@ -80,20 +80,17 @@ private:
     bool ResolvePath(const std::string& strPath, std::string* pRelative) const;
     // The package holding the relative path and the folder it stands for
     // ("<home>/.../"); false when there is none.
-    bool FindZipPackage(const std::string& strRelative, std::string* pPackage,
-                        std::string* pFolder) const;
-    int LoadFromPackage(const std::string& strPath, const std::string& strPackage,
-                        const std::string& strFolder, char* pBuffer, int nSize);
-    int LoadFromFolder(const std::string& strRelative, const std::string& strEntry, char* pBuffer,
-                       int nSize);
+    bool FindZipPackage(const std::string& strRelative, std::string* pPackage, std::string* pFolder) const;
+    int LoadFromPackage(const std::string& strPath, const std::string& strPackage, const std::string& strFolder,
+                        char* pBuffer, int nSize);
+    int LoadFromFolder(const std::string& strRelative, const std::string& strEntry, char* pBuffer, int nSize);
     // The rule list of a manifest text; null when it gives none.
     static std::unique_ptr<CRuleList> LoadDecryptRule(const char* pszManifest);
     std::unique_ptr<CRuleList> LoadPackageRule(CUnzipFileEx& package);
     static bool MatchDecryptRule(const CRuleList& list, const char* pszName);
     int DecryptData(char* pBuffer, int nSize);
     // The first entry of the list that begins the relative path, or null.
-    static const std::string* FindPrefix(const std::vector<std::string>& list,
-                                         const std::string& strRelative);
+    static const std::string* FindPrefix(const std::vector<std::string>& list, const std::string& strRelative);
 
     std::unordered_map<std::string, std::unique_ptr<CUnzipFileEx>> m_packages;
     std::unordered_map<std::string, std::unique_ptr<CRuleList>> m_rules;

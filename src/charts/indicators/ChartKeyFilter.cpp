@@ -22,13 +22,27 @@ char letterOf(int code) {
 
 bool isDigitKey(int code) {
     switch (code) {
-    case MacKey::One: case MacKey::Two: case MacKey::Three: case MacKey::Four: case MacKey::Five:
-    case MacKey::Six: case MacKey::Seven: case MacKey::Eight: case MacKey::Nine: case MacKey::Zero:
-    case MacKey::Keypad0: case MacKey::Keypad1: case MacKey::Keypad2: case MacKey::Keypad3: case MacKey::Keypad4:
-    case MacKey::Keypad5: case MacKey::Keypad6: case MacKey::Keypad7: case MacKey::Keypad8: case MacKey::Keypad9:
-        return true;
-    default:
-        return false;
+        case MacKey::One:
+        case MacKey::Two:
+        case MacKey::Three:
+        case MacKey::Four:
+        case MacKey::Five:
+        case MacKey::Six:
+        case MacKey::Seven:
+        case MacKey::Eight:
+        case MacKey::Nine:
+        case MacKey::Zero:
+        case MacKey::Keypad0:
+        case MacKey::Keypad1:
+        case MacKey::Keypad2:
+        case MacKey::Keypad3:
+        case MacKey::Keypad4:
+        case MacKey::Keypad5:
+        case MacKey::Keypad6:
+        case MacKey::Keypad7:
+        case MacKey::Keypad8:
+        case MacKey::Keypad9: return true;
+        default: return false;
     }
 }
 
@@ -50,12 +64,12 @@ bool dealChartKey(const QKeyEvent& event, KIVCoreSDKDelegate* app) {
     const ChartKeyAction action = chartKeyAction(kiv::platform::macKeyPress(event));
     auto& centre = kiv::platform::NotificationCenter::defaultCenter();
     switch (action.kind) {
-    case ChartKeyAction::None: return false;
-    case ChartKeyAction::PageUp: centre.postNotification(kiv::notifications::MSG_HQ_PAGEUP); return true;
-    case ChartKeyAction::PageDown: centre.postNotification(kiv::notifications::MSG_HQ_PAGEDOWN); return true;
-    case ChartKeyAction::Wizard:
-        if (app) app->PopKeyGuy(0, QString(), action.chars);
-        return true;
+        case ChartKeyAction::None: return false;
+        case ChartKeyAction::PageUp: centre.postNotification(kiv::notifications::MSG_HQ_PAGEUP); return true;
+        case ChartKeyAction::PageDown: centre.postNotification(kiv::notifications::MSG_HQ_PAGEDOWN); return true;
+        case ChartKeyAction::Wizard:
+            if (app) app->PopKeyGuy(0, QString(), action.chars);
+            return true;
     }
     return false;
 }

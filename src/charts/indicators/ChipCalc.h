@@ -97,7 +97,7 @@ struct ChipCacheKeys {
 struct ChipResult {
     std::shared_ptr<const ChipMap> m_chipmap_show;
     std::array<std::shared_ptr<const ChipMap>, 6> m_chipmap_n_show;  // N = 5 ... 100, modes 2 and 3
-    int decimals = 2;  // the decimals the keys were made with
+    int decimals = 2;                                                // the decimals the keys were made with
 
     float m_maxprice_show = 0, m_minprice_show = 0;
     float m_maxprice_show_tot = 0, m_minprice_show_tot = 0;

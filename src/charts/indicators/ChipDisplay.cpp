@@ -116,10 +116,10 @@ void ChipDisplay::DrawChip() {
     const ChipFxtParent* parent = c_.model ? c_.model->parent() : nullptr;
     if (!parent || parent->IsPanningFlag()) return;
     switch (c_.model->m_nchiptype) {
-    case 1: DrawChip1(); break;
-    case 2: DrawChip2(); break;
-    case 3: DrawChip3(); break;
-    default: break;
+        case 1: DrawChip1(); break;
+        case 2: DrawChip2(); break;
+        case 3: DrawChip3(); break;
+        default: break;
     }
 }
 
@@ -133,9 +133,7 @@ float ChipDisplay::thinningStep() const {
     const float p0 = ChipKeyPrice(keys.front(), r_.decimals);
     const float y0 = c_.model->getYPos(p0);
     int k = 0;
-    while (k < kMaxThinSteps &&
-           std::fabs(y0 - c_.model->getYPos(p0 + static_cast<float>(k + 1) * u)) < 1.5f)
-        ++k;
+    while (k < kMaxThinSteps && std::fabs(y0 - c_.model->getYPos(p0 + static_cast<float>(k + 1) * u)) < 1.5f) ++k;
     return static_cast<float>(k) * u;
 }
 
@@ -174,7 +172,8 @@ void ChipDisplay::rows(const QColor& below, const QColor& above, bool middleRow)
     }
     const float top = r_.m_fmaxvol_price_show;
     if (!largestDrawn && low <= top && top <= high)
-        if (const std::optional<std::int64_t> key = ChipKey(top, r_.decimals)) row(top, r_.GetMapValue3(*key), colourOf(top));
+        if (const std::optional<std::int64_t> key = ChipKey(top, r_.decimals))
+            row(top, r_.GetMapValue3(*key), colourOf(top));
     const float middle = r_.m_middle_price_show;
     if (middleRow && chipHasValue(middle) && low <= middle && middle <= high)
         if (const std::optional<std::int64_t> key = ChipKey(middle, r_.decimals))
@@ -264,8 +263,7 @@ void ChipDisplay::textRowsMode1() {
     fill(QRectF(lw + 5.5, top1, f, r), c_.colours.zb1);
     fill(QRectF(lw + 5.5 + f, top1, B - f, r), c_.colours.zb2);
     const QString profit = percent(r_.m_fhlbl_show * 100.0);
-    text(profit, {lw + 5.5 + std::max(10.0, (f - measure(profit, 11).width()) / 2), top1 + dy}, 11,
-         c_.colours.text2);
+    text(profit, {lw + 5.5 + std::max(10.0, (f - measure(profit, 11).width()) / 2), top1 + dy}, 11, c_.colours.text2);
     // Row 2: profit at the crosshair price.
     const QString label2 = QString::asprintf("%.*f", d, static_cast<double>(r_.m_fcrossprice_show)) +
                            c_.text(QStringLiteral("处获利盘: "));
@@ -280,8 +278,8 @@ void ChipDisplay::textRowsMode1() {
                                : c_.text(QStringLiteral("平均成本: "));
     text(label3, {0.5, rowTop(r, 3) + dy}, 11, txt);
     const float middle = chipHasValue(r_.m_middle_price_show) ? r_.m_middle_price_show : 0.0f;
-    text(QString::asprintf("%.2f", static_cast<double>(middle)),
-         {measure(label3, 11).width() + 0.5, rowTop(r, 3) + dy}, 11, c_.colours.middle);
+    text(QString::asprintf("%.2f", static_cast<double>(middle)), {measure(label3, 11).width() + 0.5, rowTop(r, 3) + dy},
+         11, c_.colours.middle);
     // Rows 5 and 6: the chosen band and its concentration (row 4 holds the
     // band selector).
     const float low = c_.segindex == 0 ? r_.m_f90_minprice_show : r_.m_f70_minprice_show;
@@ -298,8 +296,7 @@ void ChipDisplay::textRowsMode1() {
         }
     text(range, {0.5, rowTop(r, 5) + dy}, size, txt);
     const float P = std::max(r_.m_maxprice_show, r_.m_maxprice_show_tot);
-    const double concentration =
-        band && chipHasValue(P) && std::fabs(P) > 0.0001f ? (high - low) * 100.0 / P : 0.0;
+    const double concentration = band && chipHasValue(P) && std::fabs(P) > 0.0001f ? (high - low) * 100.0 / P : 0.0;
     text(c_.text(QStringLiteral("集中度: ")) + percent(concentration), {0.5, rowTop(r, 6) + dy}, 11, txt);
 }
 

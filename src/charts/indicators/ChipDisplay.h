@@ -46,8 +46,8 @@ struct ChipPrimitive {
     Kind kind = Kind::Line;
     QPolygonF points;  // a line's two ends, a shape's outline
     QRectF rect;
-    QColor colour;     // stroke, fill or text colour
-    QColor outline;    // a shape's outline
+    QColor colour;   // stroke, fill or text colour
+    QColor outline;  // a shape's outline
     QString text;
     double fontSize = 11;
 };
@@ -55,12 +55,12 @@ struct ChipPrimitive {
 // What a picture is made from.
 struct ChipDrawContext {
     const ChipModel* model = nullptr;
-    double width = 0;   // of the panel's frame
+    double width = 0;  // of the panel's frame
     double height = 0;
-    double alpha = 1;   // the panel's alpha: the display is drawn only at 1
+    double alpha = 1;  // the panel's alpha: the display is drawn only at 1
     bool heriflag = false;
     bool btirbflag = false;
-    int segindex = 0;   // the band of mode 1: 0 the 90% band, 1 the 70% band
+    int segindex = 0;  // the band of mode 1: 0 the 90% band, 1 the 70% band
     ChipColours colours;
     // The price axis texts of grid lines 0, 2, 4, 6 and 8 and their offsets
     // in the price pane.

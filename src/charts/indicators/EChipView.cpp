@@ -309,26 +309,26 @@ void EChipView::paintEvent(QPaintEvent*) {
         QPen pen(p.kind == ChipPrimitive::Kind::Shape ? p.outline : p.colour, 0.5);
         pen.setJoinStyle(Qt::RoundJoin);
         switch (p.kind) {
-        case ChipPrimitive::Kind::Line:
-            painter.setPen(pen);
-            painter.drawLine(p.points[0], p.points[1]);
-            break;
-        case ChipPrimitive::Kind::FillRect: painter.fillRect(p.rect, p.colour); break;
-        case ChipPrimitive::Kind::StrokeRect:
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(p.rect);
-            break;
-        case ChipPrimitive::Kind::Shape:
-            painter.setPen(pen);
-            painter.setBrush(p.colour);
-            painter.drawPolygon(p.points);
-            painter.setBrush(Qt::NoBrush);
-            break;
-        case ChipPrimitive::Kind::Text:
-            drawAtMyPoint(painter, p.text, p.rect.topLeft(), kivFontOfSize(p.fontSize, false), NSLabel::kVersion,
-                          p.colour);
-            break;
+            case ChipPrimitive::Kind::Line:
+                painter.setPen(pen);
+                painter.drawLine(p.points[0], p.points[1]);
+                break;
+            case ChipPrimitive::Kind::FillRect: painter.fillRect(p.rect, p.colour); break;
+            case ChipPrimitive::Kind::StrokeRect:
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(p.rect);
+                break;
+            case ChipPrimitive::Kind::Shape:
+                painter.setPen(pen);
+                painter.setBrush(p.colour);
+                painter.drawPolygon(p.points);
+                painter.setBrush(Qt::NoBrush);
+                break;
+            case ChipPrimitive::Kind::Text:
+                drawAtMyPoint(painter, p.text, p.rect.topLeft(), kivFontOfSize(p.fontSize, false), NSLabel::kVersion,
+                              p.colour);
+                break;
         }
     }
 }

@@ -36,9 +36,19 @@ class EChipView : public KivNSView, public CheckViewDelegate, private kiv::chart
 public:
     // The subviews' tags.
     enum Tag {
-        kBackView1 = 1101, kBackView2 = 1102, kBackView3 = 1103, kHelpBackView = 1104, kCloseBackView = 1105,
-        kChipView1 = 101, kChipView2 = 102, kChipView3 = 103, kHelpView = 104, kCloseView = 105,
-        k90BackLabel = 8809, k70BackLabel = 8807, kSegmentTag = 1
+        kBackView1 = 1101,
+        kBackView2 = 1102,
+        kBackView3 = 1103,
+        kHelpBackView = 1104,
+        kCloseBackView = 1105,
+        kChipView1 = 101,
+        kChipView2 = 102,
+        kChipView3 = 103,
+        kHelpView = 104,
+        kCloseView = 105,
+        k90BackLabel = 8809,
+        k70BackLabel = 8807,
+        kSegmentTag = 1
     };
 
     // initWithFrame:getdata:kivCoreSDKDelegate:heriflag: getdata and sdk

@@ -63,15 +63,18 @@ int EFxtCheckView::setCheck(int flag) {
     const EKivGetData* d = m_eGetData;
     QColor text;
     if (m_bvertflag) {
-        text = storeColour(d, m_bSelected ? &tagEKIVCLRCFG::HQ_FXTZQSEG_SELTXTCOLOR2 : &tagEKIVCLRCFG::HQ_FXTZQSEG_TXTCOLOR2);
-        m_back = storeColour(d, m_bSelected ? &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR_SEL2 : &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR2);
+        text = storeColour(
+            d, m_bSelected ? &tagEKIVCLRCFG::HQ_FXTZQSEG_SELTXTCOLOR2 : &tagEKIVCLRCFG::HQ_FXTZQSEG_TXTCOLOR2);
+        m_back = storeColour(
+            d, m_bSelected ? &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR_SEL2 : &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR2);
     } else if (m_ncheckmode == 1) {
         text = storeColour(d, m_bSelected ? &tagEKIVCLRCFG::CMFB_TxtColor3_Sel : &tagEKIVCLRCFG::CMFB_TxtColor);
         m_back = storeColour(d, &tagEKIVCLRCFG::CMFB_BackColor);
         m_imageHighlighted = m_bSelected;
         if (m_checkImageView) m_checkImageView->update();
     } else if (m_ncheckmode == 2) {
-        text = storeColour(d, m_bSelected ? &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR_SEL : &tagEKIVCLRCFG::HQ_FXTZQSEG_TXTCOLOR);
+        text = storeColour(
+            d, m_bSelected ? &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR_SEL : &tagEKIVCLRCFG::HQ_FXTZQSEG_TXTCOLOR);
         m_back = storeColour(d, &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR);
         if (m_sellineview) {
             QPalette palette = m_sellineview->palette();
@@ -80,8 +83,10 @@ int EFxtCheckView::setCheck(int flag) {
             m_sellineview->setPalette(palette);
         }
     } else {
-        text = storeColour(d, m_bSelected ? &tagEKIVCLRCFG::HQ_FXTZQSEG_SELTXTCOLOR : &tagEKIVCLRCFG::HQ_FXTZQSEG_TXTCOLOR);
-        m_back = storeColour(d, m_bSelected ? &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR_SEL : &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR);
+        text = storeColour(
+            d, m_bSelected ? &tagEKIVCLRCFG::HQ_FXTZQSEG_SELTXTCOLOR : &tagEKIVCLRCFG::HQ_FXTZQSEG_TXTCOLOR);
+        m_back = storeColour(
+            d, m_bSelected ? &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR_SEL : &tagEKIVCLRCFG::HQ_FXTZQSEG_BACKCOLOR);
     }
     m_checkLabel->setTextColor(text);
     m_checkLabel->update();

@@ -102,7 +102,8 @@ void EFxtSegment::placeButtons() {
 void EFxtSegment::sizeDocument(int extent) {
     const int w = m_rect.width();
     const int h = m_rect.height();
-    documentView()->setGeometry(m_bvertflag ? QRect(0, 0, w, std::max(h, extent)) : QRect(0, 0, std::max(w, extent), h));
+    documentView()->setGeometry(m_bvertflag ? QRect(0, 0, w, std::max(h, extent))
+                                            : QRect(0, 0, std::max(w, extent), h));
 }
 
 void EFxtSegment::setFrame(const QRect& frame) {
@@ -197,7 +198,8 @@ void EFxtSegment::setBackgroundColors(const QColor& colour) {
 void EFxtSegment::applyScheme() {
     if (m_eGetData) {
         const tagEKIVCLRCFG& cfg = m_eGetData->colorcfg();
-        m_back = toQColor(EKivGetData::GetNSColor(m_bvertflag ? cfg.HQ_FXTZQSEG_BACKCOLOR2 : cfg.HQ_FXTZQSEG_BACKCOLOR));
+        m_back =
+            toQColor(EKivGetData::GetNSColor(m_bvertflag ? cfg.HQ_FXTZQSEG_BACKCOLOR2 : cfg.HQ_FXTZQSEG_BACKCOLOR));
     }
     fillWith(m_scrollview->viewport(), m_back);
     if (QWidget* document = m_scrollview->widget()) fillWith(document, m_back);
@@ -219,8 +221,8 @@ void EFxtSegment::DrawRect(const QRectF& r, QPainter& painter) {
 }
 
 void EFxtSegment::makeBorders() {
-    const QColor line = m_eGetData ? toQColor(EKivGetData::GetNSColor(m_eGetData->colorcfg().HQ_FXTZQSEG_LINECOLOR))
-                                   : QColor(Qt::gray);
+    const QColor line =
+        m_eGetData ? toQColor(EKivGetData::GetNSColor(m_eGetData->colorcfg().HQ_FXTZQSEG_LINECOLOR)) : QColor(Qt::gray);
     std::vector<int> tags;
     if (m_eGetData && m_eGetData->m_nstyle() == kBlackScheme) {
         tags = {kLeftEdge, kTopEdge, kRightEdge, kBottomEdge};

@@ -32,8 +32,14 @@ class QScrollArea;
 
 class EFxtSegment : public QWidget, public CheckViewDelegate {
 public:
-    enum BorderTag { kLeftEdge = 718, kTopEdge = 719, kRightEdge = 720, kBottomEdge = 721, kBottomLine = 722,
-                     kTopLine = 723 };
+    enum BorderTag {
+        kLeftEdge = 718,
+        kTopEdge = 719,
+        kRightEdge = 720,
+        kBottomEdge = 721,
+        kBottomLine = 722,
+        kTopLine = 723
+    };
     static constexpr int kDefaultSegWidth = 100;
 
     // getdata is kept, not owned, and must outlive the bar.

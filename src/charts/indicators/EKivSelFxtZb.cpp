@@ -85,9 +85,9 @@ const EKivGetData* colourStoreOf(KIVCoreSDKDelegateios* sdk) {
 
 }  // namespace
 
-EKivSelFxtZb::EKivSelFxtZb(const QRect& frame, int curindex, KIVCoreSDKDelegateios* sdk,
-                           KivSelFxtZbDelegate* fxtdele, bool mainzbflag, const QString& breedlb, QWidget* parent,
-                           ZbFormulaStore* store, const EKivGetData* getdata)
+EKivSelFxtZb::EKivSelFxtZb(const QRect& frame, int curindex, KIVCoreSDKDelegateios* sdk, KivSelFxtZbDelegate* fxtdele,
+                           bool mainzbflag, const QString& breedlb, QWidget* parent, ZbFormulaStore* store,
+                           const EKivGetData* getdata)
     : QWidget(parent),
       m_ownStore(store ? nullptr : std::make_unique<EngineFormulaStore>(sdk)),
       m_SDKDelegate(sdk),
@@ -244,7 +244,8 @@ KivSelFxtZbViewCell* EKivSelFxtZb::viewForRow(int row) {
         if (!r.hint.isEmpty()) cell->SetInfo(r.hint, 1, -1);
         return cell.get();
     }
-    for (std::size_t i = 0; i < r.cells.size(); ++i) cell->SetInfo(r.cells[i].name, static_cast<int>(i), r.cells[i].index);
+    for (std::size_t i = 0; i < r.cells.size(); ++i)
+        cell->SetInfo(r.cells[i].name, static_cast<int>(i), r.cells[i].index);
     cell->SetCurZbIndex(m_model.m_nzbindex);
     cell->setM_delegate(this);
     cell->SetImageInfo(m_model.rowMode(), r.section);
@@ -353,7 +354,7 @@ QString EKivSelFxtZb::FormulaEditorAddress(const QString& skinFolder) {
                        skinFolder != QLatin1String("..") && QDir(home + QStringLiteral("skin/") + skinFolder).exists();
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("color"), known ? skinFolder : QStringLiteral(""));
-    return QStringLiteral("%1%2/%3?").arg(home, QStringLiteral("webApp/app/mainhtml"),
-                                          QStringLiteral("kivgsedit/indexedit.html")) +
+    return QStringLiteral("%1%2/%3?")
+               .arg(home, QStringLiteral("webApp/app/mainhtml"), QStringLiteral("kivgsedit/indexedit.html")) +
            query.toString(QUrl::FullyEncoded);
 }

@@ -127,10 +127,10 @@ void EKivZbEditViewController::layoutFor(const QSize& size) {
 
 int EKivZbEditViewController::numberOfRowsInSection(int section) const {
     switch (section) {
-    case 0: return 2;
-    case 1: return m_model->parameterCount() + 1;
-    case 2: return tirb() ? 2 : 1;
-    default: return 0;
+        case 0: return 2;
+        case 1: return m_model->parameterCount() + 1;
+        case 2: return tirb() ? 2 : 1;
+        default: return 0;
     }
 }
 
@@ -238,18 +238,16 @@ QWidget* EKivZbEditViewController::viewForRow(int row) {
                                               5);
             cell->SetInfo(QStringLiteral("%1当前值").arg(paramName(*record, i)), 0);
             cell->SetInfo(QString::asprintf("%.0f", widest), -1);
-            cell->SetInfo(QString::asprintf("可设置范围%.0f~%.0f", static_cast<double>(p.nMin),
-                                            static_cast<double>(p.nMax)),
-                          1);
+            cell->SetInfo(
+                QString::asprintf("可设置范围%.0f~%.0f", static_cast<double>(p.nMin), static_cast<double>(p.nMax)), 1);
             cell->SetInfo(m_model->valueText(i), 2);
             field = cell->m_text4;
             row4 = cell;
             view = cell;
         }
         pdeledicts[static_cast<std::size_t>(i)] = row4;
-        QObject::connect(field, &QLineEdit::textChanged, view, [this, i](const QString& text) {
-            m_model->setValueText(i, text);
-        });
+        QObject::connect(field, &QLineEdit::textChanged, view,
+                         [this, i](const QString& text) { m_model->setValueText(i, text); });
         return view;
     }
     if (tirb() && r == 0) {

@@ -53,7 +53,9 @@ public:
     void OnSaveParam() override;
     void ReturnDefault() override;
     void OnCancelGsParam() override;
-    static bool FlushUserParamToIniFile(const Zbxxmx& zbmx) { return kiv::charts::ZbEditModel::FlushUserParamToIniFile(zbmx); }
+    static bool FlushUserParamToIniFile(const Zbxxmx& zbmx) {
+        return kiv::charts::ZbEditModel::FlushUserParamToIniFile(zbmx);
+    }
 
     // ---- Table: three sections, each a title row and its rows ----
     int GetSectionNum() const { return 3; }

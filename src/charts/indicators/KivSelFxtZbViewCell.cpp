@@ -148,25 +148,25 @@ void KivSelFxtZbViewCell::handle(int slot, ChooserRegion region) {
     if (m_bheaderflag) return;
     const ChooserHit hit = cellRequest({slot, region}, m_nsegindex, m_nsectionindex, m_nzbindex);
     switch (hit.request) {
-    case ChooserRequest::Choose:
-        if (m_fxtdelegate) m_fxtdelegate->OnSelFxtZb(hit.index);
-        break;
-    case ChooserRequest::Parameters:
-        if (m_delegate) m_delegate->OnClickGsParam(hit.index);
-        break;
-    case ChooserRequest::Add:
-        if (m_delegate) m_delegate->OnClickFxtZb(hit.index, SelFxtZbModel::kAdd);
-        break;
-    case ChooserRequest::Remove:
-        if (m_delegate) m_delegate->OnClickFxtZb(hit.index, SelFxtZbModel::kRemove);
-        break;
-    case ChooserRequest::Delete:
-        if (m_delegate) m_delegate->OnDelYhzb(hit.index);
-        break;
-    case ChooserRequest::Edit:
-        if (m_delegate) m_delegate->OnEditYhzb(hit.index);
-        break;
-    case ChooserRequest::None: break;
+        case ChooserRequest::Choose:
+            if (m_fxtdelegate) m_fxtdelegate->OnSelFxtZb(hit.index);
+            break;
+        case ChooserRequest::Parameters:
+            if (m_delegate) m_delegate->OnClickGsParam(hit.index);
+            break;
+        case ChooserRequest::Add:
+            if (m_delegate) m_delegate->OnClickFxtZb(hit.index, SelFxtZbModel::kAdd);
+            break;
+        case ChooserRequest::Remove:
+            if (m_delegate) m_delegate->OnClickFxtZb(hit.index, SelFxtZbModel::kRemove);
+            break;
+        case ChooserRequest::Delete:
+            if (m_delegate) m_delegate->OnDelYhzb(hit.index);
+            break;
+        case ChooserRequest::Edit:
+            if (m_delegate) m_delegate->OnEditYhzb(hit.index);
+            break;
+        case ChooserRequest::None: break;
     }
 }
 

@@ -45,11 +45,11 @@ public:
     // initWithFrame:reuseIdentifier:kivCoreSDKDelegate:fxtdele: (a data row)
     // and initWithFrame3:... (a header row); look is shared, not owned.
     static std::unique_ptr<KivSelFxtZbViewCell> dataRow(const QRectF& frame, const QString& reuseIdentifier,
-                                                       std::shared_ptr<const ChooserLook> look,
-                                                       KivSelFxtZbDelegate* fxtdele);
+                                                        std::shared_ptr<const ChooserLook> look,
+                                                        KivSelFxtZbDelegate* fxtdele);
     static std::unique_ptr<KivSelFxtZbViewCell> headerRow(const QRectF& frame, const QString& reuseIdentifier,
-                                                         std::shared_ptr<const ChooserLook> look,
-                                                         KivSelFxtZbDelegate* fxtdele);
+                                                          std::shared_ptr<const ChooserLook> look,
+                                                          KivSelFxtZbDelegate* fxtdele);
 
     // Shows text in slot 0-2 with its formula's index number; on a header
     // slot 0 is the title and slot 1 the hint.

@@ -15,7 +15,9 @@
 
 namespace {
 
-QFont sizedFont(float size, float bold, double fallback) { return kivFontOfSize(size > 0 ? size : fallback, bold != 0); }
+QFont sizedFont(float size, float bold, double fallback) {
+    return kivFontOfSize(size > 0 ? size : fallback, bold != 0);
+}
 
 }  // namespace
 
@@ -155,11 +157,11 @@ void KivZbEditCell4::SetLabelInfo(const QString& text) { m_label->setText(text);
 
 void KivZbEditCell4::SetInfo(const QString& text, int column) {
     switch (column) {
-    case 0: m_label1->setText(text); break;
-    case 1: m_label2->setText(text); break;
-    case 2: m_label3->setText(text); break;
-    case 3: m_text4->setText(text); break;
-    default: break;
+        case 0: m_label1->setText(text); break;
+        case 1: m_label2->setText(text); break;
+        case 2: m_label3->setText(text); break;
+        case 3: m_text4->setText(text); break;
+        default: break;
     }
 }
 
@@ -241,14 +243,14 @@ void KivZbEditCell7::layout(double W, double H) {
 
 void KivZbEditCell7::SetInfo(const QString& text, int column) {
     switch (column) {
-    case -1:
-        m_fmaxwidth = text.toFloat();
-        layout(width(), height());
-        break;
-    case 0: m_label1->setText(text); break;
-    case 1: m_label2->setText(text); break;
-    case 2: m_text4->setText(text); break;
-    default: break;
+        case -1:
+            m_fmaxwidth = text.toFloat();
+            layout(width(), height());
+            break;
+        case 0: m_label1->setText(text); break;
+        case 1: m_label2->setText(text); break;
+        case 2: m_text4->setText(text); break;
+        default: break;
     }
 }
 

@@ -185,8 +185,8 @@ QString SelFxtZbModel::GetSectionTitle(int section) const {
 }
 
 std::optional<QString> SelFxtZbModel::GetZbType(int group) {
-    static const char* const kTitles[] = {"大势型", "超买超卖型", "趋势型", "能量型", "成交量型", "均线型",
-                                          "图表型", "路径型", "停损型", "交易型", "神系",   "龙系",
+    static const char* const kTitles[] = {"大势型", "超买超卖型", "趋势型", "能量型",  "成交量型", "均线型",
+                                          "图表型", "路径型",     "停损型", "交易型",  "神系",     "龙系",
                                           "鬼系",   "其它系",     "特色型", "用户指标"};
     if (group == -1) return QStringLiteral("常用指标");
     if (group < 0 || group > 15) return std::nullopt;
@@ -218,8 +218,7 @@ bool SelFxtZbModel::OnClickFxtZb(int index, int action) {
     return true;
 }
 
-std::optional<QString> SelFxtZbModel::IsDefZbFlag(const QString& key, const QString& label,
-                                                  const QString& name) const {
+std::optional<QString> SelFxtZbModel::IsDefZbFlag(const QString& key, const QString& label, const QString& name) const {
     if (!zbxx_) return std::nullopt;
     using Getter = std::optional<QString> (ZbxxInfo::*)(const QString&) const;
     static const std::pair<Getter, const char*> kDefaults[] = {
@@ -292,17 +291,17 @@ ChooserHit cellRequest(ChooserPlace place, int mode, int section, const std::arr
         return {};
     };
     switch (place.region) {
-    case ChooserRegion::Left:
-        // In the edit segment the left side deletes; elsewhere it acts as
-        // the name does.
-        return mode == SelFxtZbModel::kEdit ? ChooserHit{Request::Delete, n} : onName();
-    case ChooserRegion::Name: return onName();
-    case ChooserRegion::Right:
-        if (n < 0) return {};
-        if (mode == SelFxtZbModel::kChoose) return {Request::Parameters, n};
-        if (mode == SelFxtZbModel::kEdit) return {Request::Edit, n};
-        return onName();
-    case ChooserRegion::None: break;
+        case ChooserRegion::Left:
+            // In the edit segment the left side deletes; elsewhere it acts as
+            // the name does.
+            return mode == SelFxtZbModel::kEdit ? ChooserHit{Request::Delete, n} : onName();
+        case ChooserRegion::Name: return onName();
+        case ChooserRegion::Right:
+            if (n < 0) return {};
+            if (mode == SelFxtZbModel::kChoose) return {Request::Parameters, n};
+            if (mode == SelFxtZbModel::kEdit) return {Request::Edit, n};
+            return onName();
+        case ChooserRegion::None: break;
     }
     return {};
 }

@@ -127,8 +127,8 @@ private:
     ZbFormulaStore& store_;
     ZbxxInfo* zbxx_;
     int segment_ = 0;
-    std::vector<ChooserFormula> formulas_;             // list 0 by position
-    std::array<std::vector<int>, 16> groups_;          // positions in list 0
+    std::vector<ChooserFormula> formulas_;     // list 0 by position
+    std::array<std::vector<int>, 16> groups_;  // positions in list 0
     std::vector<std::vector<const ChooserFormula*>> sections_;
     std::vector<ChooserRow> rows_;
 };

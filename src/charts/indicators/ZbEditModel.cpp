@@ -47,14 +47,16 @@ void ZbEditModel::setValueText(int i, const QString& text) {
 
 void ZbEditModel::ReturnDefault() {
     for (int i = 0; i < parameterCount(); ++i)
-        values_[static_cast<std::size_t>(i)] = QString::asprintf("%.0f", static_cast<double>(m_pgsinfo->aPara[i].nDefault));
+        values_[static_cast<std::size_t>(i)] =
+            QString::asprintf("%.0f", static_cast<double>(m_pgsinfo->aPara[i].nDefault));
 }
 
 std::int32_t ZbEditModel::readValue(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace()) ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) negative = text[i++] == QLatin1Char('-');
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
     std::int64_t value = 0;
     for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
         value = value * 10 + (text[i].unicode() - u'0');

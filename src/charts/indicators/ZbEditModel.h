@@ -55,8 +55,8 @@ public:
 
     struct SaveResult {
         bool changed = false;
-        bool catalogueWritten = false;  // when changed: the catalogue's file was written
-        bool iniWritten = false;        // when changed: both INI files took the entry
+        bool catalogueWritten = false;     // when changed: the catalogue's file was written
+        bool iniWritten = false;           // when changed: both INI files took the entry
         std::vector<std::int32_t> values;  // the values as saved
     };
     SaveResult OnSaveParam();

@@ -13,9 +13,7 @@ using kiv::charts::DetailColour;
 
 namespace {
 
-QColor orDefault(const KivColour& colour, const QColor& fallback) {
-    return colour ? toQColor(*colour) : fallback;
-}
+QColor orDefault(const KivColour& colour, const QColor& fallback) { return colour ? toQColor(*colour) : fallback; }
 
 }  // namespace
 
@@ -52,11 +50,11 @@ kiv::charts::DetailRows DataFxtDetailComponent::rows() const {
 QColor DataFxtDetailComponent::colourOf(DetailColour colour) const {
     if (!m_ColourInfo) return Qt::black;
     switch (colour) {
-    case DetailColour::Text: return orDefault(m_ColourInfo->GGHQ4_LabTxtColor(), Qt::black);
-    case DetailColour::Up: return orDefault(m_ColourInfo->GGK_Up(), Qt::red);
-    case DetailColour::Down: return orDefault(m_ColourInfo->GGK_Down(), Qt::darkGreen);
-    case DetailColour::Volume: return orDefault(m_ColourInfo->GGKPanKou_VolumeColor(), Qt::black);
-    case DetailColour::Level: break;
+        case DetailColour::Text: return orDefault(m_ColourInfo->GGHQ4_LabTxtColor(), Qt::black);
+        case DetailColour::Up: return orDefault(m_ColourInfo->GGK_Up(), Qt::red);
+        case DetailColour::Down: return orDefault(m_ColourInfo->GGK_Down(), Qt::darkGreen);
+        case DetailColour::Volume: return orDefault(m_ColourInfo->GGKPanKou_VolumeColor(), Qt::black);
+        case DetailColour::Level: break;
     }
     return orDefault(m_ColourInfo->GGK_Level(), Qt::black);
 }
@@ -69,9 +67,9 @@ void DataFxtDetailComponent::paintEvent(QPaintEvent*) {
     if (!m_analyseInfo) return;
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
-                                                                         QStringLiteral("GGDivideColor"))),
-                        0.5));
+    painter.setPen(QPen(
+        toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"), QStringLiteral("GGDivideColor"))),
+        0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(r.x(), r.y(), r.width() - 1, r.height() - 1));
     painter.setRenderHint(QPainter::Antialiasing, true);

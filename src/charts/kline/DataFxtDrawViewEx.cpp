@@ -224,7 +224,12 @@ std::optional<QColor> DataFxtDrawViewEx::GetLineColor(const FxtSurfaceFormula* f
 bool DataFxtDrawViewEx::IsDotLine(int setcode) const {
     if (state.bjzflag) return true;
     switch (setcode) {
-        case 33: case 34: case 38: case 56: case 57: case 58: return true;
+        case 33:
+        case 34:
+        case 38:
+        case 56:
+        case 57:
+        case 58: return true;
         default: return false;
     }
 }
@@ -432,10 +437,10 @@ void DataFxtDrawViewEx::layoutMarks() {
         }
         if (bar.fSettle < 0 && state.cqcxPeriod && settings.bfxt_cqcx && vertOrHeri && !state.bdgtlmode && f &&
             !index) {
-            marks_.push_back({FxtMark::kCqcxHit, QRectF(x - 9, k.bottom() - 20, 18, 18), bar.date + kCqcxHitOffset,
-                              QString()});
-            marks_.push_back({FxtMark::kCqcxImage, QRectF(x - 4, k.bottom() - 10, 8, 8), bar.date,
-                              QStringLiteral("cqcx_s")});
+            marks_.push_back(
+                {FxtMark::kCqcxHit, QRectF(x - 9, k.bottom() - 20, 18, 18), bar.date + kCqcxHitOffset, QString()});
+            marks_.push_back(
+                {FxtMark::kCqcxImage, QRectF(x - 4, k.bottom() - 10, 8, 8), bar.date, QStringLiteral("cqcx_s")});
         }
     }
 }

@@ -77,7 +77,7 @@ struct FxtSurfaceColours {
     QColor HQ_TIMECOLOR2{90, 90, 95};
     QColor GGK_QK{255, 200, 80, 110};
     std::array<QColor, 6> HQ_ZBCOLOR{QColor(40, 40, 40), QColor(230, 150, 0), QColor(200, 0, 200),
-                                      QColor(0, 140, 0),   QColor(0, 90, 220),  QColor(120, 120, 120)};
+                                     QColor(0, 140, 0),  QColor(0, 90, 220),  QColor(120, 120, 120)};
     QColor PZDJSZ_FxtDjColor1{0, 90, 220};
     QColor GGKEX_BColor{230, 40, 40};
     QColor GGKEX_SColor{20, 160, 60};
@@ -90,8 +90,8 @@ struct FxtSurfaceColours {
 
 // What the chart view holds beside its model that the drawing reads.
 struct FxtSurfaceState {
-    bool showQk = false;      // GetShowQkFlag
-    bool bjzflag = false;     // fund net values
+    bool showQk = false;   // GetShowQkFlag
+    bool bjzflag = false;  // fund net values
     bool bdgtlmode = false;
     bool midZq = false;       // IsMidZqflag
     bool cqcxPeriod = false;  // IsCqcxPeriod
@@ -149,8 +149,8 @@ public:
 
 // Where the strips and the chip panel go.
 struct FxtChipLayout {
-    FxtRect left;   // the left margin strip (dynamic mode only)
-    FxtRect right;  // the right strip the panel lies in
+    FxtRect left;         // the left margin strip (dynamic mode only)
+    FxtRect right;        // the right strip the panel lies in
     FxtRect back, panel;  // in the right strip; zero when hidden
     bool shown = false;
 };
@@ -286,12 +286,11 @@ private:
     std::optional<FxtSurfaceFormula> formulaOf(int index) const;
     void drawLineKind(QPainter& p, int kind, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
                       int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w, const QColor& c) const;
-    void drawPlain(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index, int topflag,
-                   int line, const FxtSurfaceFormula& f, int secNum, float w) const;
+    void drawPlain(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index, int topflag, int line,
+                   const FxtSurfaceFormula& f, int secNum, float w) const;
     void drawStyle(QPainter& p, int style, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
                    int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w) const;
-    void drawText8(QPainter& p, const QString& text, double x, double y, const FxtRect& rect,
-                   const QColor& c) const;
+    void drawText8(QPainter& p, const QString& text, double x, double y, const FxtRect& rect, const QColor& c) const;
     bool replacesCandles() const;
     // The axis mode of a formula (-1 without one), found once per calculation.
     int mainModeOf(int index) const;

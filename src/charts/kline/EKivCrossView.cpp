@@ -101,8 +101,8 @@ EKivCrossView::EKivCrossView(const QRect& frame, float rowHeight, const EKivGetD
     const QColor hstText = schemeColour(m_ColourInfo, &ColourInfo::GGK_HstTxtColor, Qt::white);
     const QColor hstBack = schemeColour(m_ColourInfo, &ColourInfo::GGK_HstBackColor, Qt::darkGray);
     const QRect historyFrame = toFrame((frame.width() - 20) / 2.0f, static_cast<float>(btmRect.y()) - 20, 20, 20);
-    const auto make = [this](NSLabel* label, int tag, const QString& text, const QColor& textColour,
-                             const QColor& back, const QRect& first, int fontSize) {
+    const auto make = [this](NSLabel* label, int tag, const QString& text, const QColor& textColour, const QColor& back,
+                             const QRect& first, int fontSize) {
         kiv::charts::setViewTag(label, tag);
         label->setFont(kivFontOfSize(fontSize, false));
         label->setText(text);
@@ -199,7 +199,8 @@ void EKivCrossView::placeHistoryLinks(bool refreshing) {
             hide(kHistoryLink);
         }
         const float w = static_cast<float>(measure(kHistoryDateLink, GetLiStr3()).width()) + 10;
-        const float x = std::min(std::max(5.0f, c.hx - w / 2), static_cast<float>(topRect.x() + topRect.width()) - w - 5);
+        const float x =
+            std::min(std::max(5.0f, c.hx - w / 2), static_cast<float>(topRect.x() + topRect.width()) - w - 5);
         float yb = GetFxtZbBottom();
         if (m_crossdelegate && m_crossdelegate->GetTimeFlag() == 1.0f) yb -= 20;
         show(dated, toFrame(x, yb + 1, w, 20));
@@ -421,37 +422,37 @@ EKivCrossView::CrossLines EKivCrossView::crossLines() const {
     const double rows4 = 4.0 * perRowHeight;
     const double rows6 = 6.0 * perRowHeight;
     switch (type) {
-    case 1: {
-        const double x = xPos + fjhjj_offset;
-        segment(x, titleHeight, x, titleHeight + rows4);
-        segment(x, rows4 + 2.0 * titleHeight, x, rows6 + 2.0 * titleHeight);
-        break;
-    }
-    case 2: {
-        const double x = xPos + 3;
-        segment(x, topRect.y(), x, topRect.y() + topRect.height());
-        if (!m_btwomode) segment(x, titleHeight + midRect.y(), x, midRect.y() + midRect.height());
-        segment(x, titleHeight + btmRect.y(), x, btmRect.y() + btmRect.height());
-        break;
-    }
-    case 3: {
-        const double x = std::max(2.0f, xPos - 1);
-        segment(x, 0, x, topRect.height());
-        for (const QRectF* r : {&midRect, &btmRect, &f3Rect, &f4Rect, &f5Rect}) {
-            if (nonZeroHeight(*r)) segment(x, r->y() - topRect.y(), x, r->y() + r->height() - topRect.y());
+        case 1: {
+            const double x = xPos + fjhjj_offset;
+            segment(x, titleHeight, x, titleHeight + rows4);
+            segment(x, rows4 + 2.0 * titleHeight, x, rows6 + 2.0 * titleHeight);
+            break;
         }
-        segment(0, yPos, viewWidth, yPos);
-        break;
-    }
-    default: {
-        const double x = xPos + fjhjj_offset;
-        const double d = m_heri ? 19 : 5;
-        segment(x, titleHeight, x, titleHeight + rows4);
-        segment(x, rows4 + titleHeight + d, x, rows6 + titleHeight + d);
-        const double y = std::min(std::max<double>(yPos, titleHeight), titleHeight + rows4);
-        segment(0, y, viewWidth, y);
-        break;
-    }
+        case 2: {
+            const double x = xPos + 3;
+            segment(x, topRect.y(), x, topRect.y() + topRect.height());
+            if (!m_btwomode) segment(x, titleHeight + midRect.y(), x, midRect.y() + midRect.height());
+            segment(x, titleHeight + btmRect.y(), x, btmRect.y() + btmRect.height());
+            break;
+        }
+        case 3: {
+            const double x = std::max(2.0f, xPos - 1);
+            segment(x, 0, x, topRect.height());
+            for (const QRectF* r : {&midRect, &btmRect, &f3Rect, &f4Rect, &f5Rect}) {
+                if (nonZeroHeight(*r)) segment(x, r->y() - topRect.y(), x, r->y() + r->height() - topRect.y());
+            }
+            segment(0, yPos, viewWidth, yPos);
+            break;
+        }
+        default: {
+            const double x = xPos + fjhjj_offset;
+            const double d = m_heri ? 19 : 5;
+            segment(x, titleHeight, x, titleHeight + rows4);
+            segment(x, rows4 + titleHeight + d, x, rows6 + titleHeight + d);
+            const double y = std::min(std::max<double>(yPos, titleHeight), titleHeight + rows4);
+            segment(0, y, viewWidth, y);
+            break;
+        }
     }
     return lines;
 }

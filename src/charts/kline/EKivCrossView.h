@@ -41,8 +41,14 @@ class crossdelegate;
 
 class EKivCrossView : public QWidget {
 public:
-    enum Tag { kHistoryLink = 8100, kHistoryDateLink = 8102, kVolume = 9101, kPrice = 9102, kChange = 9103,
-               kTime = 9105 };
+    enum Tag {
+        kHistoryLink = 8100,
+        kHistoryDateLink = 8102,
+        kVolume = 9101,
+        kPrice = 9102,
+        kChange = 9103,
+        kTime = 9105
+    };
     static constexpr int kMaxDecimals = 6;
 
     EKivCrossView(const QRect& frame, float perRowHeight, const EKivGetData* getdata, KIVCoreSDKDelegateios* sdk,

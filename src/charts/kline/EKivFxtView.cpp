@@ -42,8 +42,8 @@ KivCore* coreOf(KIVCoreSDKDelegateios* sdk) { return dynamic_cast<KivCore*>(sdk)
 
 // The function labels by field name, in the order of FunctionLabel.
 const char* const kFunctionNames[EKivFxtView::kFunctionLabelCount] = {
-    "m_prelabel", "m_nextlabel", "m_zqlabel", "m_zblabel", "m_fqlabelBack", "m_fqlabel", "m_laylabelBack",
-    "m_laylabel", "m_zsnamelabelBack", "m_zsnameLabel", "m_chiplabel", "m_hplabel"};
+    "m_prelabel",     "m_nextlabel", "m_zqlabel",         "m_zblabel",     "m_fqlabelBack", "m_fqlabel",
+    "m_laylabelBack", "m_laylabel",  "m_zsnamelabelBack", "m_zsnameLabel", "m_chiplabel",   "m_hplabel"};
 
 // Skin images by group; the chart's own images (its buttons, no group)
 // are the skin's "KivCore" images. A screen of twice the density takes the
@@ -71,9 +71,9 @@ std::optional<std::vector<float>> paramsOf(KivCore* core, std::int16_t id) {
 
 }  // namespace
 
-EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight, float btnHeight, float, float,
-                         bool, const EKivGetData* getdata, bool twomode, KIVCoreSDKDelegateios* sdk,
-                         const QString& zqdm, int setcode, bool heriflag, bool qqbdflag, QWidget* parent)
+EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight, float btnHeight, float, float, bool,
+                         const EKivGetData* getdata, bool twomode, KIVCoreSDKDelegateios* sdk, const QString& zqdm,
+                         int setcode, bool heriflag, bool qqbdflag, QWidget* parent)
     : QWidget(parent), m_SDKDelegate(sdk), m_eGetData(getdata), m_btnHeight(btnHeight), m_rect(frame) {
     setGeometry(frame);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -85,15 +85,14 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     }
     m_input = std::make_unique<FxtInput>(m_model, m_layout, *m_custom);
     m_input->setHost(this);
-    m_chip = std::make_unique<FxtChipLink>(
-        m_model, m_layout, *m_input, *m_custom,
-        FxtChipLink::Hooks{[this] { return kiv::platform::alphaValue(this); },
-                           [this] {
-                               if (m_layout.m_bmobilechipflag) OnChipClick();
-                           },
-                           [this] {
-                               if (m_owner) m_owner->OnChipHelp();
-                           }});
+    m_chip = std::make_unique<FxtChipLink>(m_model, m_layout, *m_input, *m_custom,
+                                           FxtChipLink::Hooks{[this] { return kiv::platform::alphaValue(this); },
+                                                              [this] {
+                                                                  if (m_layout.m_bmobilechipflag) OnChipClick();
+                                                              },
+                                                              [this] {
+                                                                  if (m_owner) m_owner->OnChipHelp();
+                                                              }});
     m_chipTimer.setSingleShot(true);
     m_chipTimer.setInterval(kDeferredDisplayMs);
     connect(&m_chipTimer, &QTimer::timeout, this, [this] { drawChip(); });
@@ -160,17 +159,16 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     setFrame(frame);
 
     m_layout.createFunctionLabels();
-    m_model.addCustomPeriods(sdk ? sdk->GetParms(QVariantMap{{QStringLiteral("MSGTYPE"),
-                                                              QStringLiteral("GETZDZQDATA")}})
-                                 : std::nullopt);
+    m_model.addCustomPeriods(
+        sdk ? sdk->GetParms(QVariantMap{{QStringLiteral("MSGTYPE"), QStringLiteral("GETZDZQDATA")}}) : std::nullopt);
     // The period bar of the security's market class, when its file has one.
     m_input->m_vertbreedsarr = m_input->GetBreedsArr(m_model.m_gglb);
     if (m_layout.m_bvert_midzq && !heriflag) m_input->ResetZqTitle(m_input->m_bhave5zstflag);
     setFrame(frame);
     // The watch-list flags of the edition, hidden until a security carries one.
     if (m_custom->btirbflag()) {
-        static const char* const kFlags[] = {"zxg_flag_r", "zxg_flag_q", "zxg_flag_hk", "zxg_flag_us", "zxg_flag_new",
-                                             "zxg_flag_newest"};
+        static const char* const kFlags[] = {"zxg_flag_r",  "zxg_flag_q",   "zxg_flag_hk",
+                                             "zxg_flag_us", "zxg_flag_new", "zxg_flag_newest"};
         FxtLabelBoard& board = m_layout.board();
         for (int i = 0; i < 6; ++i) {
             FxtLabel flag;
@@ -201,7 +199,9 @@ EFxtSegment* EKivFxtView::zqSegment() const { return m_zqsegment; }
 NSLabel* EKivFxtView::functionLabel(FunctionLabel which) const {
     return m_widgets.label(m_layout.board().find(QString::fromLatin1(kFunctionNames[which])));
 }
-NSLabel* EKivFxtView::ggtiplabel() const { return m_widgets.label(m_layout.board().find(QStringLiteral("ggtiplabel"))); }
+NSLabel* EKivFxtView::ggtiplabel() const {
+    return m_widgets.label(m_layout.board().find(QStringLiteral("ggtiplabel")));
+}
 
 void EKivFxtView::configureLayout(const ColourInfo* colours) {
     FxtLayoutSettings& s = m_layout.settings;
@@ -374,9 +374,9 @@ void EKivFxtView::GenFxtCross() {
     if (m_fxtCross) return;
     const FxtRect& k = m_model.kLineRect;
     const double bottom = std::max({k.bottom(), m_model.volRect.bottom(), m_model.zbRect.bottom()});
-    auto* cross = new EKivCrossView(QRect(static_cast<int>(k.x), static_cast<int>(k.y), static_cast<int>(k.width),
-                                          static_cast<int>(bottom - k.y)),
-                                    m_model.perSecHeight, m_eGetData, m_SDKDelegate, m_model.m_bheriflag, this);
+    auto* cross = new EKivCrossView(
+        QRect(static_cast<int>(k.x), static_cast<int>(k.y), static_cast<int>(k.width), static_cast<int>(bottom - k.y)),
+        m_model.perSecHeight, m_eGetData, m_SDKDelegate, m_model.m_bheriflag, this);
     cross->m_btwomode = m_model.m_btwomode;
     cross->titleHeight = m_model.titleHeight;
     const auto rect = [](const FxtRect& r) { return QRectF(r.x, r.y, r.width, r.height); };
@@ -516,9 +516,7 @@ void EKivFxtView::UseOwnerPeriodBar() {
     setFrame(m_rect);
 }
 
-bool EKivFxtView::dotLine() const {
-    return m_input->m_bjzflag || m_drawView.IsDotLine(m_model.m_nsetcode);
-}
+bool EKivFxtView::dotLine() const { return m_input->m_bjzflag || m_drawView.IsDotLine(m_model.m_nsetcode); }
 
 void EKivFxtView::drawTheView() {
     m_drawView.state.volUnit = DataFxtDrawViewEx::volumeUnit(m_model);
@@ -550,7 +548,8 @@ void EKivFxtView::setTradeMarks(const QString& start, const QString& end, const 
 }
 
 void EKivFxtView::syncSurface() {
-    FxtSurfaceSettings settings = FxtSurfaceSettings::from(*m_custom, m_SDKDelegate ? m_SDKDelegate->GetPosInfo() : nullptr);
+    FxtSurfaceSettings settings =
+        FxtSurfaceSettings::from(*m_custom, m_SDKDelegate ? m_SDKDelegate->GetPosInfo() : nullptr);
     m_drawView.settings = settings;
     m_drawView.colours = FxtSurfaceColours::from(m_eGetData, chartColourInfo(m_SDKDelegate, m_model.m_bheriflag));
     FxtSurfaceState& s = m_drawView.state;

@@ -100,8 +100,19 @@ public:
 
     // The function labels, in the order the construction creates them.
     enum FunctionLabel {
-        kPreLabel, kNextLabel, kZqLabel, kZbLabel, kFqLabelBack, kFqLabel, kLayLabelBack, kLayLabel,
-        kZsNameLabelBack, kZsNameLabel, kChipLabel, kHpLabel, kFunctionLabelCount
+        kPreLabel,
+        kNextLabel,
+        kZqLabel,
+        kZbLabel,
+        kFqLabelBack,
+        kFqLabel,
+        kLayLabelBack,
+        kLayLabel,
+        kZsNameLabelBack,
+        kZsNameLabel,
+        kChipLabel,
+        kHpLabel,
+        kFunctionLabelCount
     };
 
     // titleFont, btnFont and zbFlag are kept without effect on the view.

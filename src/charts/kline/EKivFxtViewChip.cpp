@@ -77,9 +77,8 @@ void EKivFxtView::UpdateRightView() {
     }
     m_chipView->UpdateHeriflag(m_model.m_bheriflag ? 1 : 0);
     // The panel lies in the right strip, which starts at the panes' right edge.
-    m_chipView->setFrame(QRectF(l.right.x + l.panel.x, l.panel.y, std::max(0.0, l.panel.width),
-                                std::max(0.0, l.panel.height))
-                             .toRect());
+    m_chipView->setFrame(
+        QRectF(l.right.x + l.panel.x, l.panel.y, std::max(0.0, l.panel.width), std::max(0.0, l.panel.height)).toRect());
     m_chipView->setAlpha(1);
     m_drawView.chip->bringToFront();
 }

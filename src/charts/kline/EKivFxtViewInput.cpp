@@ -32,12 +32,12 @@ void EKivFxtView::keyPressEvent(QKeyEvent* event) {
     using Key = FxtInput::ChartKey;
     std::optional<Key> key;
     switch (event->key()) {
-    case Qt::Key_Left: key = Key::Left; break;
-    case Qt::Key_Right: key = Key::Right; break;
-    case Qt::Key_Up: key = Key::Up; break;
-    case Qt::Key_Down: key = Key::Down; break;
-    case Qt::Key_Escape: key = Key::Escape; break;
-    default: break;
+        case Qt::Key_Left: key = Key::Left; break;
+        case Qt::Key_Right: key = Key::Right; break;
+        case Qt::Key_Up: key = Key::Up; break;
+        case Qt::Key_Down: key = Key::Down; break;
+        case Qt::Key_Escape: key = Key::Escape; break;
+        default: break;
     }
     // Other keys (letters for the keyboard wizard, page keys) go on to the
     // screen that holds the chart.
@@ -102,16 +102,16 @@ bool EKivFxtView::event(QEvent* event) {
 
 void EKivFxtView::nativeGesture(QNativeGestureEvent* event) {
     switch (event->gestureType()) {
-    case Qt::ZoomNativeGesture: m_input->OnPinchKLine(); break;
-    case Qt::SwipeNativeGesture: {
-        // The swipe's direction in degrees, counter-clockwise from the
-        // right: 90 is up, 270 down.
-        const double s = std::sin(qDegreesToRadians(event->value()));
-        if (s > 0.5) m_input->OnSwipKLine_Up();
-        else if (s < -0.5) m_input->OnSwipKLine_Down();
-        break;
-    }
-    default: break;
+        case Qt::ZoomNativeGesture: m_input->OnPinchKLine(); break;
+        case Qt::SwipeNativeGesture: {
+            // The swipe's direction in degrees, counter-clockwise from the
+            // right: 90 is up, 270 down.
+            const double s = std::sin(qDegreesToRadians(event->value()));
+            if (s > 0.5) m_input->OnSwipKLine_Up();
+            else if (s < -0.5) m_input->OnSwipKLine_Down();
+            break;
+        }
+        default: break;
     }
     event->accept();
 }
@@ -244,24 +244,24 @@ void EKivFxtView::CloseHisZst() {
 void EKivFxtView::onAction(FxtAction action) {
     FxtInput& in = *m_input;
     switch (action) {
-    case FxtAction::OnSetView: OnSetView(); break;
-    case FxtAction::OnSelMainZb: in.OnSelMainZb(); break;
-    case FxtAction::OnSelVolZb: in.OnSelVolZb(); break;
-    case FxtAction::OnSelZb: in.OnSelZb(); break;
-    case FxtAction::OnSelZbf3: in.OnSelZbf3(); break;
-    case FxtAction::OnSelZbf4: in.OnSelZbf4(); break;
-    case FxtAction::OnSelZbf5: in.OnSelZbf5(); break;
-    case FxtAction::OnSubView: in.OnSubView(); break;
-    case FxtAction::OnAddView: in.OnAddView(); break;
-    case FxtAction::OnPreClick: in.OnPreClick(); break;
-    case FxtAction::OnNextClick: in.OnNextClick(); break;
-    case FxtAction::OnZqClick: in.OnZqClick(); break;
-    case FxtAction::OnZbClick: in.OnZbClick(); break;
-    case FxtAction::OnFqClick: in.OnFqClick(); break;
-    case FxtAction::OnFullScreen: in.OnFullScreen(); break;
-    case FxtAction::OnExitFullScreen: in.OnExitFullScreen(); break;
-    case FxtAction::OnHpClick: in.OnHpClick(); break;
-    case FxtAction::OnChipClick: OnChipClick(); break;
-    default: break;
+        case FxtAction::OnSetView: OnSetView(); break;
+        case FxtAction::OnSelMainZb: in.OnSelMainZb(); break;
+        case FxtAction::OnSelVolZb: in.OnSelVolZb(); break;
+        case FxtAction::OnSelZb: in.OnSelZb(); break;
+        case FxtAction::OnSelZbf3: in.OnSelZbf3(); break;
+        case FxtAction::OnSelZbf4: in.OnSelZbf4(); break;
+        case FxtAction::OnSelZbf5: in.OnSelZbf5(); break;
+        case FxtAction::OnSubView: in.OnSubView(); break;
+        case FxtAction::OnAddView: in.OnAddView(); break;
+        case FxtAction::OnPreClick: in.OnPreClick(); break;
+        case FxtAction::OnNextClick: in.OnNextClick(); break;
+        case FxtAction::OnZqClick: in.OnZqClick(); break;
+        case FxtAction::OnZbClick: in.OnZbClick(); break;
+        case FxtAction::OnFqClick: in.OnFqClick(); break;
+        case FxtAction::OnFullScreen: in.OnFullScreen(); break;
+        case FxtAction::OnExitFullScreen: in.OnExitFullScreen(); break;
+        case FxtAction::OnHpClick: in.OnHpClick(); break;
+        case FxtAction::OnChipClick: OnChipClick(); break;
+        default: break;
     }
 }

@@ -39,11 +39,11 @@ int FxtLayout::priceDecimals() const { return m_.currInfo ? std::clamp(m_.currIn
 float FxtLayout::volumeTop(int pane) const {
     float top = kNoValue;
     switch (pane) {
-    case 1: top = m_.m_MaxZb_mid; break;
-    case 3: top = m_.m_MaxZb_f3; break;
-    case 4: top = m_.m_MaxZb_f4; break;
-    case 5: top = m_.m_MaxZb_f5; break;
-    default: top = m_.m_MaxZb; break;
+        case 1: top = m_.m_MaxZb_mid; break;
+        case 3: top = m_.m_MaxZb_f3; break;
+        case 4: top = m_.m_MaxZb_f4; break;
+        case 5: top = m_.m_MaxZb_f5; break;
+        default: top = m_.m_MaxZb; break;
     }
     if (GetFtZbIndex(pane) == m_.m_nvolzbindex && isValue(top)) return top;
     return m_.m_MaxVol / (m_.m_fvolunit > 0 ? m_.m_fvolunit : 1);
@@ -56,11 +56,11 @@ QString FxtLayout::GetVolAxis(int pane, double fraction) const {
 
 int FxtLayout::GetFtZbIndex(int pane) const {
     switch (pane) {
-    case 1: return m_.m_nmidzbindex;
-    case 3: return m_.m_nf3zbindex;
-    case 4: return m_.m_nf4zbindex;
-    case 5: return m_.m_nf5zbindex;
-    default: return m_.m_nbotzbindex;
+        case 1: return m_.m_nmidzbindex;
+        case 3: return m_.m_nf3zbindex;
+        case 4: return m_.m_nf4zbindex;
+        case 5: return m_.m_nf5zbindex;
+        default: return m_.m_nbotzbindex;
     }
 }
 
@@ -68,11 +68,11 @@ QString FxtLayout::GetZbAxis(int pane, int position) const {
     if (IsFtMaxFlag2() || !hasBars()) return {};
     float hi = m_.m_MaxZb, lo = m_.m_MinZb;
     switch (pane) {
-    case 1: hi = m_.m_MaxZb_mid, lo = m_.m_MinZb_mid; break;
-    case 3: hi = m_.m_MaxZb_f3, lo = m_.m_MinZb_f3; break;
-    case 4: hi = m_.m_MaxZb_f4, lo = m_.m_MinZb_f4; break;
-    case 5: hi = m_.m_MaxZb_f5, lo = m_.m_MinZb_f5; break;
-    default: break;
+        case 1: hi = m_.m_MaxZb_mid, lo = m_.m_MinZb_mid; break;
+        case 3: hi = m_.m_MaxZb_f3, lo = m_.m_MinZb_f3; break;
+        case 4: hi = m_.m_MaxZb_f4, lo = m_.m_MinZb_f4; break;
+        case 5: hi = m_.m_MaxZb_f5, lo = m_.m_MinZb_f5; break;
+        default: break;
     }
     if (!isValue(hi) || !isValue(lo)) return {};
     const std::optional<FxtFormulaTraits> traits =
@@ -88,9 +88,7 @@ QString FxtLayout::GetZbAxis(int pane, int position) const {
     }
     if (name == "OBV") {
         const double M = v / 1e6, W = v / 1e4;
-        const auto big = [&](const char* unit, double value, int decimals) {
-            return fixed(value, decimals) + F(unit);
-        };
+        const auto big = [&](const char* unit, double value, int decimals) { return fixed(value, decimals) + F(unit); };
         const int wd = d == 2 ? 2 : d == 3 ? 2 : d == 1 ? 1 : d == 0 ? 0 : 3;
         const int md = d == 3 ? 2 : 0;
         const int pd = d == 2 ? 2 : d == 3 ? 3 : d == 1 ? 1 : d == 0 ? 0 : 3;
@@ -196,18 +194,18 @@ void FxtLayout::drawAxis() {
     const auto pairPane = [&](std::size_t pair) -> PairPane {
         if (m_.m_bftmaxflag) {
             switch (m_.m_nftmaxindex) {
-            case 2: return {&m_.zbRect, 2, m_.m_nbotzbindex};
-            case 3: return {&m_.zbf3Rect, 3, m_.m_nf3zbindex};
-            case 4: return {&m_.zbf4Rect, 4, m_.m_nf4zbindex};
-            case 5: return {&m_.zbf5Rect, 5, m_.m_nf5zbindex};
-            default: return {&m_.volRect, 1, m_.m_nmidzbindex};
+                case 2: return {&m_.zbRect, 2, m_.m_nbotzbindex};
+                case 3: return {&m_.zbf3Rect, 3, m_.m_nf3zbindex};
+                case 4: return {&m_.zbf4Rect, 4, m_.m_nf4zbindex};
+                case 5: return {&m_.zbf5Rect, 5, m_.m_nf5zbindex};
+                default: return {&m_.volRect, 1, m_.m_nmidzbindex};
             }
         }
         switch (pair) {
-        case 0: return {&m_.zbRect, 2, m_.m_nbotzbindex};
-        case 1: return {&m_.zbf3Rect, 3, m_.m_nf3zbindex};
-        case 2: return {&m_.zbf4Rect, 4, m_.m_nf4zbindex};
-        default: return {&m_.zbf5Rect, 5, m_.m_nf5zbindex};
+            case 0: return {&m_.zbRect, 2, m_.m_nbotzbindex};
+            case 1: return {&m_.zbf3Rect, 3, m_.m_nf3zbindex};
+            case 2: return {&m_.zbf4Rect, 4, m_.m_nf4zbindex};
+            default: return {&m_.zbf5Rect, 5, m_.m_nf5zbindex};
         }
     };
 

@@ -114,8 +114,8 @@ int targetDate(std::uint64_t date) {
     return day + 100 * month + base;
 }
 
-std::int32_t capital(void* buffer, std::int16_t count, std::uint64_t date, std::int64_t flag,
-                     const EKivSinHqInfo& q, const std::vector<Analyse_Unit>* bars) {
+std::int32_t capital(void* buffer, std::int16_t count, std::uint64_t date, std::int64_t flag, const EKivSinHqInfo& q,
+                     const std::vector<Analyse_Unit>* bars) {
     auto* out = static_cast<float*>(buffer);
     const float total = q.J_zgb * 10000;
     if (flag != 0) {

@@ -60,8 +60,7 @@ std::optional<int> FxtFormulaEngine::find(const QString& name) const {
     const int count = tcalc_->GetFormulaCount(0);
     for (int i = 0; i < count; ++i) {
         const tag_INDEXINFO* f = tcalc_->GetFormula(0, i);
-        if (f && std::strncmp(f->acCode, gbk.c_str(), sizeof f->acCode) == 0 && gbk.size() < sizeof f->acCode)
-            return i;
+        if (f && std::strncmp(f->acCode, gbk.c_str(), sizeof f->acCode) == 0 && gbk.size() < sizeof f->acCode) return i;
     }
     return std::nullopt;
 }

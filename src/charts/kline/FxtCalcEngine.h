@@ -27,9 +27,9 @@ namespace kiv::charts {
 
 // What the chart needs to know of a formula.
 struct FxtFormulaTraits {
-    std::string name;       // "SAR", "MACD", "BOLL", ...
-    int lineCount = 0;      // output lines
-    int mainMode = 0;       // 1 drawn over the candles, 512 instead of them
+    std::string name;             // "SAR", "MACD", "BOLL", ...
+    int lineCount = 0;            // output lines
+    int mainMode = 0;             // 1 drawn over the candles, 512 instead of them
     std::vector<int> lineStyles;  // style code of each output line
 };
 

@@ -126,11 +126,9 @@ void FxtCaption::stripHeader(const Bar& b, float close, float previous, bool sho
     if (X > m_.drawWidth - 47.5f) X = m_.drawWidth - 47.5f;
     else if (X < 47.5f) X = 47.5f;
     const int date = b.B.date;
-    const QString dateText =
-        m_.periodIndex <= 3
-            ? QString::asprintf("%02i/%02i %02i:%02i ", date % 10000 / 100, date % 100, b.B.time / 3600,
-                                b.B.time % 3600 / 60)
-            : QString::asprintf("%i ", date);
+    const QString dateText = m_.periodIndex <= 3 ? QString::asprintf("%02i/%02i %02i:%02i ", date % 10000 / 100,
+                                                                     date % 100, b.B.time / 3600, b.B.time % 3600 / 60)
+                                                 : QString::asprintf("%i ", date);
     const double y = m_.zbRect.bottom() + 1;
     FxtLabel* lDate = L("lDate");
     FxtLabel* lZaf = L("lZaf");
@@ -141,8 +139,8 @@ void FxtCaption::stripHeader(const Bar& b, float close, float previous, bool sho
     const QString change = percentText(close, previous);
     lZaf->frame = {lDate->frame.x + lDate->frame.width - 1, y, width(change, 12), m_.dateHeight};
     lZaf->text = change;
-    board.setFrame(back, {lDate->frame.x + 2, lDate->frame.y - 1, lDate->frame.width + lZaf->frame.width + 4,
-                          m_.dateHeight});
+    board.setFrame(back,
+                   {lDate->frame.x + 2, lDate->frame.y - 1, lDate->frame.width + lZaf->frame.width + 4, m_.dateHeight});
 }
 
 void FxtCaption::periodName() {

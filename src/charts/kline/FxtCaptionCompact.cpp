@@ -151,8 +151,7 @@ void FxtCaption::compactVolume() {
             l->text.clear();
             continue;
         }
-        const QString text =
-            IsNanZb(unit, k - 1) ? QString() : QLatin1Char(' ') + FxtVolumeText(unit->GetValue(k));
+        const QString text = IsNanZb(unit, k - 1) ? QString() : QLatin1Char(' ') + FxtVolumeText(unit->GetValue(k));
         const FxtSize size = layout_.measure(text, 12);
         l->frame = {prev->frame.x + prev->frame.width + 5, y, size.width,
                     std::max<double>(single(m_.titleHeight - 2), size.height)};

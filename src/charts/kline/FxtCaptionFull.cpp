@@ -240,8 +240,8 @@ void FxtCaption::fullHeader(const Bar& b, const Header& h, bool compact) {
         if (tirb) {
             date->text = minutes ? QString::asprintf("%04i/%02i/%02i/", year, month, day) + week +
                                        QString::asprintf(" %02i:%02i  ", hour, minute) + fixed(b.B.closep, 2)
-                                 : QString::asprintf("%04i/%02i/%02i/", year, month, day) + week + QStringLiteral("   ") +
-                                       fixed(b.B.closep, 2);
+                                 : QString::asprintf("%04i/%02i/%02i/", year, month, day) + week +
+                                       QStringLiteral("   ") + fixed(b.B.closep, 2);
         } else {
             date->text = QString::asprintf("%04i/%02i/%02i/", year, month, day) + week +
                          (minutes ? QString::asprintf(" %02i:%02i", hour, minute) : QString());
@@ -250,9 +250,10 @@ void FxtCaption::fullHeader(const Bar& b, const Header& h, bool compact) {
     } else {
         const int year = D / 10000;
         const int yy = year > 1999 ? year - 2000 : year - 1900;
-        date->text = vertical || tirb ? QString()
-                                      : QString::asprintf("%02i/%02i/%02i/", yy, D % 10000 / 100, D % 100) + week +
-                                            (IsMinutePeriod() ? QString::asprintf(" %02i:%02i", hour, minute) : QString());
+        date->text = vertical || tirb
+                         ? QString()
+                         : QString::asprintf("%02i/%02i/%02i/", yy, D % 10000 / 100, D % 100) + week +
+                               (IsMinutePeriod() ? QString::asprintf(" %02i:%02i", hour, minute) : QString());
         board.setAlphaValue(TI(11), 1);
     }
 

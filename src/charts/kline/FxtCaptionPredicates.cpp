@@ -51,20 +51,19 @@ std::int16_t FxtCaption::getMarketTypeFromSetCode(std::int16_t c) const {
     const QString code = m_.currInfo ? m_.currInfo->gpcode : QString();
     if (c == 70) return code.left(2) == QStringLiteral("US") && code.size() >= 2 ? 103 : 101;
     const QString p = code.left(1);
-    const bool F = m_.m_nsetcode >= 10 && m_.m_nsetcode <= 20 && p != QStringLiteral("0") &&
-                   p != QStringLiteral("6") && p != QStringLiteral("3");
+    const bool F = m_.m_nsetcode >= 10 && m_.m_nsetcode <= 20 && p != QStringLiteral("0") && p != QStringLiteral("6") &&
+                   p != QStringLiteral("3");
     const auto u = static_cast<std::uint16_t>(c);
     if (u > 76) return 102;
     struct Range {
         int from, to;
         std::int16_t cls;
     };
-    static const Range kTable[] = {{0, 1, 100},   {2, 3, 102},   {4, 9, 100},   {21, 21, 102}, {22, 22, 101},
-                                   {23, 26, 102}, {27, 27, 101}, {28, 30, 102}, {31, 32, 101}, {33, 34, 100},
-                                   {35, 36, 102}, {37, 37, 103}, {38, 38, 100}, {39, 39, 102}, {40, 41, 103},
-                                   {42, 42, 102}, {43, 43, 101}, {44, 44, 100}, {45, 47, 102}, {48, 49, 101},
-                                   {50, 55, 102}, {56, 58, 100}, {59, 69, 102}, {71, 71, 101}, {72, 73, 102},
-                                   {74, 76, 103}};
+    static const Range kTable[] = {
+        {0, 1, 100},   {2, 3, 102},   {4, 9, 100},   {21, 21, 102}, {22, 22, 101}, {23, 26, 102}, {27, 27, 101},
+        {28, 30, 102}, {31, 32, 101}, {33, 34, 100}, {35, 36, 102}, {37, 37, 103}, {38, 38, 100}, {39, 39, 102},
+        {40, 41, 103}, {42, 42, 102}, {43, 43, 101}, {44, 44, 100}, {45, 47, 102}, {48, 49, 101}, {50, 55, 102},
+        {56, 58, 100}, {59, 69, 102}, {71, 71, 101}, {72, 73, 102}, {74, 76, 103}};
     if (u == 10 || u == 11) return F ? 104 : 100;
     if (u == 12) return F ? 105 : 100;
     if (u >= 13 && u <= 20) return F ? 102 : 100;
@@ -77,8 +76,7 @@ bool FxtCaption::IsQhSetcode(std::int16_t c) { return c == 28 || c == 29 || c ==
 
 int FxtCaption::GetWeek(int date) {
     const int day = date % 100, month = (date % 10000) / 100, year = date / 10000;
-    if (day < 1 || day > 31 || date - 16000000 < 0 || date - 16000000 > 24009999 || month < 1 || month > 12)
-        return -1;
+    if (day < 1 || day > 31 || date - 16000000 < 0 || date - 16000000 > 24009999 || month < 1 || month > 12) return -1;
     const auto leap = [](int y) { return y % 400 == 0 || (y % 4 == 0 && y % 100 != 0); };
     // Leap years from 1600 up to and including y.
     const auto leapsTo = [](int y) { return y / 4 - y / 100 + y / 400; };

@@ -127,8 +127,8 @@ void FxtCaption::paneOutputs(const Pane& p, const tag_INDEXINFO* rec, const zb_U
             continue;
         }
         const QString lineName = rule.names ? name(rec, line) : QString();
-        const QString text = IsNanZb(unit, line) ? lineName + QStringLiteral(" -")
-                                                 : valueText(rule, lineName, unit->GetValue(line + 1));
+        const QString text =
+            IsNanZb(unit, line) ? lineName + QStringLiteral(" -") : valueText(rule, lineName, unit->GetValue(line + 1));
         const FxtSize size = layout_.measure(text, 12);
         l->frame = {prev->frame.x + prev->frame.width + 5, title->frame.y, size.width,
                     std::max<double>(single(m_.titleHeight - 2), size.height)};

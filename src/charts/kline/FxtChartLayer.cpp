@@ -30,8 +30,13 @@ QRectF rectOf(const FxtRect& r) { return {r.x, r.y, r.width, r.height}; }
 }  // namespace
 
 FxtChartColours fxtChartColours(const EKivGetData* getdata) {
-    FxtChartColours c{QColor(255, 255, 255), QColor(200, 200, 205), QColor(225, 225, 230), QColor(90, 90, 95),
-                      QColor(230, 40, 40),   QColor(20, 160, 60),   QColor(120, 120, 120),
+    FxtChartColours c{QColor(255, 255, 255),
+                      QColor(200, 200, 205),
+                      QColor(225, 225, 230),
+                      QColor(90, 90, 95),
+                      QColor(230, 40, 40),
+                      QColor(20, 160, 60),
+                      QColor(120, 120, 120),
                       {QColor(40, 40, 40), QColor(230, 150, 0), QColor(200, 0, 200), QColor(0, 140, 0),
                        QColor(0, 90, 220), QColor(120, 120, 120)}};
     if (!getdata) return c;

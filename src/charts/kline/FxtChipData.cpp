@@ -89,8 +89,8 @@ bool FxtChipData::remember(const FxtModel& m, const Window& w, const Memory& mem
 void FxtChipData::GetChipAnalyseData_queue(const FxtModel& m, bool available, int offset, int left) {
     if (!available) return;
     const Window w = chipWindow(m, offset, left, settings.nmaxchipnum);
-    const Memory memory{&m_nlastperiod3, &m_nlastfqflag2, &m_nlaststartindex_queue, &m_nlastendindex_queue,
-                        &m_nlastdatanum_queue, &m_nlastvol_queue};
+    const Memory memory{&m_nlastperiod3,        &m_nlastfqflag2,       &m_nlaststartindex_queue,
+                        &m_nlastendindex_queue, &m_nlastdatanum_queue, &m_nlastvol_queue};
     if (remember(m, w, memory, static_cast<int>(m_ChipData_Analyse_queue.size()), m_nlastchipAnalysecount_queue))
         return;
     {
@@ -114,8 +114,8 @@ int FxtChipData::GetChipAnalyseData(bool available) {
 void FxtChipData::CalcChip(const FxtModel& m, bool available, int offset, int left) {
     if (!available) return;
     const Window w = chipWindow(m, offset, left, settings.nmaxchipnum);
-    const Memory memory{&m_nlastperiod4, &m_nlastfqflag3, &m_nlaststartindex_chip, &m_nlastendindex_chip,
-                        &m_nlastdatanum_chip, &m_nlastvol_chip};
+    const Memory memory{&m_nlastperiod4,       &m_nlastfqflag3,      &m_nlaststartindex_chip,
+                        &m_nlastendindex_chip, &m_nlastdatanum_chip, &m_nlastvol_chip};
     if (remember(m, w, memory, m_ChipData ? m_ChipData->barCount() : 0, m_nlastchipcount)) return;
 
     auto chips = std::make_shared<ChipBars>();
@@ -165,13 +165,13 @@ void FxtChipData::CalcChip(const FxtModel& m, bool available, int offset, int le
 float FxtChipData::GetMaxPrice_chip(const FxtModel& m) {
     const int i = m.m_MaxIndex;
     return i >= 0 && i < static_cast<int>(m.m_AnalyseData.size()) ? m.m_AnalyseData[static_cast<std::size_t>(i)].highp
-                                                                   : kNoValue;
+                                                                  : kNoValue;
 }
 
 float FxtChipData::GetMinPrice_chip(const FxtModel& m) {
     const int i = m.m_MinIndex;
     return i >= 0 && i < static_cast<int>(m.m_AnalyseData.size()) ? m.m_AnalyseData[static_cast<std::size_t>(i)].lowp
-                                                                   : kNoValue;
+                                                                  : kNoValue;
 }
 
 // The running extreme: this calculation's (or, before one, the visible

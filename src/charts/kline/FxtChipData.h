@@ -116,8 +116,8 @@ private:
     // copy matching `lastHeld`, at least one); the memory is then taken
     // anew.
     static bool remember(const FxtModel& m, const Window& w, const Memory& memory, int held, int lastHeld);
-    static float runningExtreme(const FxtModel& m, float chip, float visible, float& tot, int& lastPeriod,
-                                int& lastFq, bool highest);
+    static float runningExtreme(const FxtModel& m, float chip, float visible, float& tot, int& lastPeriod, int& lastFq,
+                                bool highest);
 };
 
 }  // namespace kiv::charts

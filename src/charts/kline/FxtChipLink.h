@@ -23,9 +23,9 @@ class FxtModel;
 class FxtChipLink : public ChipFxtParent, public ChipFxtDelegate {
 public:
     struct Hooks {
-        std::function<double()> alpha;     // the chart's alpha
-        std::function<void()> closeChip;   // the panel's close button
-        std::function<void()> chipHelp;    // the panel's help button
+        std::function<double()> alpha;    // the chart's alpha
+        std::function<void()> closeChip;  // the panel's close button
+        std::function<void()> chipHelp;   // the panel's help button
     };
 
     FxtChipLink(FxtModel& model, FxtLayout& layout, const FxtInput& input, const CustomSetting& custom, Hooks hooks);

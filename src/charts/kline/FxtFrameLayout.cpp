@@ -230,8 +230,8 @@ void FxtLayout::verticalPass() {
         const char* prefix;
         const FxtRect* pane;
     };
-    const Sub subs[] = {{"prezbf3", "zbf3_", &m_.zbf3Rect}, {"prezbf4", "zbf4_", &m_.zbf4Rect},
-                        {"prezbf5", "zbf5_", &m_.zbf5Rect}};
+    const Sub subs[] = {
+        {"prezbf3", "zbf3_", &m_.zbf3Rect}, {"prezbf4", "zbf4_", &m_.zbf4Rect}, {"prezbf5", "zbf5_", &m_.zbf5Rect}};
     for (int p = 0; p < 3; ++p) {
         FxtLabel* cap = L(subs[p].caption);
         if (!cap) continue;

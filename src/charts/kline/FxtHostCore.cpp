@@ -16,9 +16,7 @@ void KivCoreFxtHostCore::CenterSetObject(const QVariant& object, const QString& 
     m_core.CenterSetObject(object, key);
 }
 void KivCoreFxtHostCore::CenterRemoveObjectForKey(const QString& key) { m_core.CenterRemoveObjectForKey(key); }
-std::optional<QVariantMap> KivCoreFxtHostCore::GetParms(const QVariantMap& request) {
-    return m_core.GetParms(request);
-}
+std::optional<QVariantMap> KivCoreFxtHostCore::GetParms(const QVariantMap& request) { return m_core.GetParms(request); }
 CMainCalcInterface* KivCoreFxtHostCore::GetTCalc() { return m_core.GetTCalc(); }
 CustomSetting* KivCoreFxtHostCore::GetCustomSetting() { return m_core.GetCustomSetting(); }
 PositionInfo* KivCoreFxtHostCore::GetPosInfo() { return m_core.GetPosInfo(); }

@@ -84,8 +84,7 @@ public:
     QString GetBreedTypeStr2(std::int16_t setcode, const QString& code) override;
     std::int16_t getMarketTypeFromSetCode(std::int16_t setcode) override;
     std::optional<std::int64_t> GetLockIndex() override;
-    bool CallFxtRequest(const QByteArray& body, std::uint32_t target, bool older,
-                        const QVariantMap& option) override;
+    bool CallFxtRequest(const QByteArray& body, std::uint32_t target, bool older, const QVariantMap& option) override;
     bool FetchHqInfo(std::int32_t setcode, const QString& code, std::int32_t mmpnum, QObject* dest,
                      const QVariant& param) override;
     EKivGetData* GetFxtColorData() override;
@@ -161,8 +160,7 @@ FxtPanelWindow& SharedFxtPanelWindow();
 struct FxtHostFactory {
     // The chooser for the pane index, telling host (main-pane flag 1, the
     // breed label).
-    std::function<std::unique_ptr<FxtZbChooser>(int zbIndex, FxtZbChooserHost* host, const QString& breed)>
-        chooser;
+    std::function<std::unique_ptr<FxtZbChooser>(int zbIndex, FxtZbChooserHost* host, const QString& breed)> chooser;
     // The history time-share view; directions go to dealTheDirection2.
     std::function<std::unique_ptr<FxtHisZstView>(std::function<void(int)> dealTheDirection2)> hisZst;
     // The ex-rights list an ex-rights mark opens.

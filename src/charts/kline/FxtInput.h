@@ -332,7 +332,7 @@ public:
     QString m_curcyzbstr;
     // The indicator bar's formula codes and their display names.
     QStringList m_zbywArray, m_zbnameArray;
-    int ncurbsdate = -1;  // the selected signal's date; -1 none
+    int ncurbsdate = -1;         // the selected signal's date; -1 none
     bool m_bfullbutton = false;  // the full-screen button exists
     // The bars held when older ones were last asked for: one request a page.
     int m_nmoreasked = -1;

@@ -11,33 +11,33 @@ bool FxtInput::keyDown(ChartKey key) {
     if (count() == 0) return key != ChartKey::Escape;
     touchTime();
     switch (key) {
-    case ChartKey::Escape:
-        if (!cross.showFlag) return false;
-        CloseFxtCrosss();
-        host_->captionChanged();
-        return true;
-    case ChartKey::Up:
-    case ChartKey::Down: {
-        // A key step is a larger zoom step than a wheel notch, the right
-        // end staying in place; the crosshair keeps its bar on screen.
-        const int n = m.m_DrawNum;
-        const int kept = m.cursor;
-        if (key == ChartKey::Up) {
-            if (!addAllowed()) return true;
-            zoomStep(false, n - std::max(1, n / 4), true, true);
-        } else {
-            if (!subAllowed() || count() <= n) return true;
-            zoomN0_ = n;
-            zoomStep(true, n + std::max(1, n / 3), true, true);
+        case ChartKey::Escape:
+            if (!cross.showFlag) return false;
+            CloseFxtCrosss();
+            host_->captionChanged();
+            return true;
+        case ChartKey::Up:
+        case ChartKey::Down: {
+            // A key step is a larger zoom step than a wheel notch, the right
+            // end staying in place; the crosshair keeps its bar on screen.
+            const int n = m.m_DrawNum;
+            const int kept = m.cursor;
+            if (key == ChartKey::Up) {
+                if (!addAllowed()) return true;
+                zoomStep(false, n - std::max(1, n / 4), true, true);
+            } else {
+                if (!subAllowed() || count() <= n) return true;
+                zoomN0_ = n;
+                zoomStep(true, n + std::max(1, n / 3), true, true);
+            }
+            if (cross.showFlag) {
+                m.cursor = std::clamp(kept, m.m_LeftNum, std::min(m.m_LeftNum + m.m_DrawNum, count()) - 1);
+                keyStepDone();
+            }
+            return true;
         }
-        if (cross.showFlag) {
-            m.cursor = std::clamp(kept, m.m_LeftNum, std::min(m.m_LeftNum + m.m_DrawNum, count()) - 1);
-            keyStepDone();
-        }
-        return true;
-    }
-    case ChartKey::Left:
-    case ChartKey::Right: break;
+        case ChartKey::Left:
+        case ChartKey::Right: break;
     }
     const bool left = key == ChartKey::Left;
     if (!cross.showFlag) {

@@ -12,9 +12,7 @@ namespace kiv::charts {
 FxtInput::FxtInput(FxtModel& model, FxtLayout& layout, CustomSetting& custom)
     : model_(model), layout_(layout), custom_(custom) {}
 
-void FxtInput::touchTime() {
-    model_.m_nlastreftime = kiv::platform::Clock::current().now().toSecsSinceEpoch();
-}
+void FxtInput::touchTime() { model_.m_nlastreftime = kiv::platform::Clock::current().now().toSecsSinceEpoch(); }
 
 std::int64_t FxtInput::elapsedMs() const { return kiv::platform::Clock::current().elapsed().count(); }
 
@@ -364,10 +362,10 @@ void FxtInput::handleLongPressGestures(FxtPoint p) {
     FxtModel& m = model_;
     if (layout_.m_bhideftflag || layout_.m_bdgtlmode || !vertical() || !custom_.b3zstfxtflag()) return;
     const FxtRect* rects[] = {&m.kLineRect, &m.volRect, &m.zbRect, &m.zbf3Rect, &m.zbf4Rect, &m.zbf5Rect};
-    const bool shown[] = {true, m.m_bshowmidzbflag, m.m_bshowbotzbflag, m.m_bshowf3zbflag, m.m_bshowf4zbflag,
-                          m.m_bshowf5zbflag};
-    int* last[] = {nullptr, &m.m_nlastmidindex, &m.m_nlastbotindex, &m.m_nlastf3index, &m.m_nlastf4index,
-                   &m.m_nlastf5index};
+    const bool shown[] = {
+        true, m.m_bshowmidzbflag, m.m_bshowbotzbflag, m.m_bshowf3zbflag, m.m_bshowf4zbflag, m.m_bshowf5zbflag};
+    int* last[] = {nullptr,           &m.m_nlastmidindex, &m.m_nlastbotindex,
+                   &m.m_nlastf3index, &m.m_nlastf4index,  &m.m_nlastf5index};
     int hit = -1;
     for (int pane = 0; pane < FxtModel::kPaneCount && hit < 0; ++pane)
         if (shown[pane] && FxtLayout::IsPtInRect(p.x, p.y, *rects[pane])) hit = pane;

@@ -73,15 +73,15 @@ void FxtInput::OnChangeZb(int index) {
 }
 
 void FxtInput::OnSwitchNextCyzb(int pane, int current) {
-    const QStringList list =
-        zbxx_ ? splitFormulaList(pane == 0 ? zbxx_->GetFxtZtCyZb(model_.m_strbreedlb) : zbxx_->GetFxtFtCyZb(model_.m_strbreedlb))
-              : QStringList{};
+    const QStringList list = zbxx_ ? splitFormulaList(pane == 0 ? zbxx_->GetFxtZtCyZb(model_.m_strbreedlb)
+                                                                : zbxx_->GetFxtFtCyZb(model_.m_strbreedlb))
+                                   : QStringList{};
     if (list.isEmpty()) return;
     const QString name = formulaName(current);
     if (name.isEmpty()) return;
     const FxtCalcEngine* engine = model_.calcEngine();
-    const std::optional<int> candidate = nextListedFormula(
-        list, name, [engine](const QString& n) { return engine ? engine->find(n) : std::nullopt; });
+    const std::optional<int> candidate =
+        nextListedFormula(list, name, [engine](const QString& n) { return engine ? engine->find(n) : std::nullopt; });
     if (!candidate || *candidate == current) return;
     layout_.m_nvertzbselindex = pane;
     OnChangeZb(*candidate);
@@ -122,8 +122,8 @@ void FxtInput::selectPane(int pane) {
 void FxtInput::SyncCyzb() {
     if (!zbxx_) return;
     const QString& breed = model_.m_strbreedlb;
-    m_curcyzbstr = (layout_.m_nvertzbselindex != 0 ? zbxx_->GetFxtFtCyZb(breed) : zbxx_->GetFxtZtCyZb(breed))
-                       .value_or(QString());
+    m_curcyzbstr =
+        (layout_.m_nvertzbselindex != 0 ? zbxx_->GetFxtFtCyZb(breed) : zbxx_->GetFxtZtCyZb(breed)).value_or(QString());
 }
 
 QString FxtInput::GetNextCyzb(const QString& name, int pane) const {

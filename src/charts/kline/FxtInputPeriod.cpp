@@ -59,11 +59,20 @@ std::optional<FxtPeriod> periodOfTag(const QString& tag, int customValue) {
         int period;
         int mulnum;  // -1: the custom value
     } kTable[] = {
-        {"LAB_FXT_1", 7, 0},          {"LAB_FXT_5", 0, 0},       {"LAB_FXT_15", 1, 0},
-        {"LAB_FXT_30", 2, 0},         {"LAB_FXT_60", 3, 0},      {"LAB_FXT_120", 8, 120},
-        {"LAB_FXT_MINN_120", 8, 120}, {"LAB_FXT", 4, 0},         {"LAB_FXT_Z", 5, 0},
-        {"LAB_FXT_Y", 6, 0},          {"LAB_FXT_3Y", 10, 0},     {"LAB_FXT_12Y", 11, 0},
-        {"LAB_FXT_CUSTOM_MINUTE", 8, -1}, {"LAB_FXT_CUSTOM_DAY", 9, -1},
+        {"LAB_FXT_1", 7, 0},
+        {"LAB_FXT_5", 0, 0},
+        {"LAB_FXT_15", 1, 0},
+        {"LAB_FXT_30", 2, 0},
+        {"LAB_FXT_60", 3, 0},
+        {"LAB_FXT_120", 8, 120},
+        {"LAB_FXT_MINN_120", 8, 120},
+        {"LAB_FXT", 4, 0},
+        {"LAB_FXT_Z", 5, 0},
+        {"LAB_FXT_Y", 6, 0},
+        {"LAB_FXT_3Y", 10, 0},
+        {"LAB_FXT_12Y", 11, 0},
+        {"LAB_FXT_CUSTOM_MINUTE", 8, -1},
+        {"LAB_FXT_CUSTOM_DAY", 9, -1},
     };
     for (const auto& row : kTable)
         if (tag == QLatin1String(row.tag)) return FxtPeriod{row.period, row.mulnum < 0 ? customValue : row.mulnum};
@@ -160,12 +169,12 @@ int FxtInput::menuIndexForPeriod() const {
         return -1;
     };
     switch (m.periodIndex) {
-    case 7: return 0;
-    case 8: return m.m_nmulnum == 120 ? 1 : custom("LAB_FXT_CUSTOM_MINUTE");
-    case 9: return custom("LAB_FXT_CUSTOM_DAY");
-    case 10: return m.m_bqqbdflag ? 3 : 2;
-    case 11: return m.m_bqqbdflag ? 4 : 3;
-    default: return -1;
+        case 7: return 0;
+        case 8: return m.m_nmulnum == 120 ? 1 : custom("LAB_FXT_CUSTOM_MINUTE");
+        case 9: return custom("LAB_FXT_CUSTOM_DAY");
+        case 10: return m.m_bqqbdflag ? 3 : 2;
+        case 11: return m.m_bqqbdflag ? 4 : 3;
+        default: return -1;
     }
 }
 
@@ -349,7 +358,8 @@ void FxtInput::OnClick(int bar, int reqid) {
             else if (r == 6) qqbd ? periodOrSwitch(4) : refetch(4);
             else if (!qqbd && r >= 7 && r <= 10) refetch(std::array{5, 6, 10, 11}[static_cast<std::size_t>(r - 7)]);
             else if (qqbd && r == 7 && !m_bqqbdviewflag) host_->switchToBdFxt();
-            else if (qqbd && r >= 8 && r <= 11) periodOrSwitch(std::array{5, 6, 10, 11}[static_cast<std::size_t>(r - 8)]);
+            else if (qqbd && r >= 8 && r <= 11)
+                periodOrSwitch(std::array{5, 6, 10, 11}[static_cast<std::size_t>(r - 8)]);
         } else {
             if (r == 0) toTimeShare(false);
             else if (r >= 1 && r <= 7) refetch(r - 1);

@@ -44,8 +44,8 @@ void FxtInput::ReInitInfo(const QString& code, const QString&, int setcode, cons
         m.m_AnalyseData.clear();
         m.m_nZoomfreshConunt = 0;
     }
-    for (std::vector<zb_Unit>* out : {&m.m_ZbDataTop, &m.m_ZbDataMid, &m.m_ZbData, &m.m_ZbDataf3, &m.m_ZbDataf4,
-                                      &m.m_ZbDataf5})
+    for (std::vector<zb_Unit>* out :
+         {&m.m_ZbDataTop, &m.m_ZbDataMid, &m.m_ZbData, &m.m_ZbDataf3, &m.m_ZbDataf4, &m.m_ZbDataf5})
         out->clear();
     FxtLabelBoard& board = layout_.board();
     for (const char* prefix : {"mainzb", "vol", "zb", "zbf3_", "zbf4_", "zbf5_"})
@@ -142,8 +142,8 @@ void FxtInput::OnKHis() {
         top = m.kLineRect.y + m.kLineRect.height * 0.5 + fy;
     } else if (m.m_bftmaxflag) {
         const FxtRect* panes[] = {&m.volRect, &m.zbRect, &m.zbf3Rect, &m.zbf4Rect, &m.zbf5Rect};
-        const auto it = std::find_if(std::begin(panes), std::end(panes),
-                                     [](const FxtRect* r) { return r->height > 0.0001; });
+        const auto it =
+            std::find_if(std::begin(panes), std::end(panes), [](const FxtRect* r) { return r->height > 0.0001; });
         if (it == std::end(panes)) return;
         top = (*it)->y + fy;
     } else if (custom_.btirbflag() || custom_.m_bfxtls_textflag()) {

@@ -28,10 +28,10 @@ QVariantMap FxtInput::zoneReport(int first, int last) const {
         closes << QVariantMap{{QStringLiteral("close"), bar.closep},
                               {QStringLiteral("volume"), QString::asprintf("%.0f", static_cast<double>(bar.volumn))}};
     }
-    return {{QStringLiteral("STARTDICT"), barEntry(m.m_AnalyseData[static_cast<std::size_t>(at(first))], first,
-                                                   layout_.m_fstartx)},
-            {QStringLiteral("ENDDICT"), barEntry(m.m_AnalyseData[static_cast<std::size_t>(at(last))], last,
-                                                 layout_.m_fendx)},
+    return {{QStringLiteral("STARTDICT"),
+             barEntry(m.m_AnalyseData[static_cast<std::size_t>(at(first))], first, layout_.m_fstartx)},
+            {QStringLiteral("ENDDICT"),
+             barEntry(m.m_AnalyseData[static_cast<std::size_t>(at(last))], last, layout_.m_fendx)},
             {QStringLiteral("XSFLAG"), m.currInfo ? m.currInfo->xsflag : 2},
             {QStringLiteral("CLOSEVOL"), closes}};
 }
@@ -74,8 +74,8 @@ QVariantMap FxtInput::SetMatchZone2(bool set, int si, int ei) {
     if (set) l.m_fstartx = x + static_cast<float>(i) * m.dPer;
     const int lastBar = std::clamp(m.m_LeftNum + ei, 0, count() - 1);
     if (set)
-        l.m_fendx = lastBar == count() - 1 || ei == m.m_DrawNum - 1 ? m.viewWidth
-                                                                     : x + static_cast<float>(ei + 1) * m.dPer;
+        l.m_fendx =
+            lastBar == count() - 1 || ei == m.m_DrawNum - 1 ? m.viewWidth : x + static_cast<float>(ei + 1) * m.dPer;
     return zoneReport(i, ei);
 }
 

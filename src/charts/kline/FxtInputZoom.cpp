@@ -28,8 +28,9 @@ void FxtInput::redrawStep() {
 void FxtInput::needMore() {
     const FxtModel& m = model_;
     const bool screens = m.m_LeftNum < 5 * m.m_DrawNum;
-    const bool chips = static_cast<float>(m.m_LeftNum) < static_cast<float>(std::max(m.m_DrawNum, m.settings.nmaxchipnum)) &&
-                       m.settings.bmobilechip_gnflag && m.m_bheriflag && !m.m_bjyanalyseflag;
+    const bool chips =
+        static_cast<float>(m.m_LeftNum) < static_cast<float>(std::max(m.m_DrawNum, m.settings.nmaxchipnum)) &&
+        m.settings.bmobilechip_gnflag && m.m_bheriflag && !m.m_bjyanalyseflag;
     // One request a page: the next waits until the page has arrived.
     if ((screens || chips) && m_nmoreasked != m.m_ReadNum) {
         m_nmoreasked = m.m_ReadNum;

@@ -50,8 +50,7 @@ std::vector<int> FxtLabelBoard::children(int parent) const {
 
 QStringList FxtLabelBoard::childNames(int parent) const {
     QStringList names;
-    for (int i : children(parent))
-        names << (at(i).name.isEmpty() ? QStringLiteral("#%1").arg(at(i).tag) : at(i).name);
+    for (int i : children(parent)) names << (at(i).name.isEmpty() ? QStringLiteral("#%1").arg(at(i).tag) : at(i).name);
     return names;
 }
 

@@ -29,9 +29,27 @@ enum class FxtViewKind { Label, Image, Plain, External };
 
 // The click actions the chart's child views are wired to.
 enum class FxtAction {
-    None, OnSelVolZb, OnSelZb, OnSelZbf3, OnSelZbf4, OnSelZbf5, OnSelMainZb, OnSubView, OnAddView, OnSetView,
-    OnPreClick, OnNextClick, OnZqClick, OnZbClick, OnFqClick, OnLayClick, OnLayNameClick, OnChipClick, OnHpClick,
-    OnFullScreen, OnExitFullScreen
+    None,
+    OnSelVolZb,
+    OnSelZb,
+    OnSelZbf3,
+    OnSelZbf4,
+    OnSelZbf5,
+    OnSelMainZb,
+    OnSubView,
+    OnAddView,
+    OnSetView,
+    OnPreClick,
+    OnNextClick,
+    OnZqClick,
+    OnZbClick,
+    OnFqClick,
+    OnLayClick,
+    OnLayNameClick,
+    OnChipClick,
+    OnHpClick,
+    OnFullScreen,
+    OnExitFullScreen
 };
 
 struct FxtLabel {

@@ -105,8 +105,9 @@ FxtMeasure fontMeasure() {
 }
 
 QWidget* FxtLabelWidgets::widget(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < widgets_.size() ? widgets_[static_cast<std::size_t>(index)].data()
-                                                                            : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < widgets_.size()
+               ? widgets_[static_cast<std::size_t>(index)].data()
+               : nullptr;
 }
 
 NSLabel* FxtLabelWidgets::label(int index) const { return qobject_cast<NSLabel*>(widget(index)); }
@@ -117,19 +118,19 @@ QWidget* FxtLabelWidgets::make(const FxtLabelBoard& board, int index) {
     if (!parent) return nullptr;
     QWidget* w = nullptr;
     switch (l.kind) {
-    case FxtViewKind::External: {
-        const auto it = externals_.find(l.name);
-        return it == externals_.end() ? nullptr : it->second.data();
-    }
-    case FxtViewKind::Label: w = new BorderedLabel(parent); break;
-    case FxtViewKind::Image: {
-        auto* image = new KivNSImageView(parent);
-        image->setTag(l.tag);
-        if (images_ && !l.imageName.isEmpty()) image->setImage(images_(l.imageGroup, l.imageName));
-        w = image;
-        break;
-    }
-    case FxtViewKind::Plain: w = new PlainView(parent); break;
+        case FxtViewKind::External: {
+            const auto it = externals_.find(l.name);
+            return it == externals_.end() ? nullptr : it->second.data();
+        }
+        case FxtViewKind::Label: w = new BorderedLabel(parent); break;
+        case FxtViewKind::Image: {
+            auto* image = new KivNSImageView(parent);
+            image->setTag(l.tag);
+            if (images_ && !l.imageName.isEmpty()) image->setImage(images_(l.imageGroup, l.imageName));
+            w = image;
+            break;
+        }
+        case FxtViewKind::Plain: w = new PlainView(parent); break;
     }
     w->setProperty("tag", l.tag);
     if (!l.name.isEmpty()) w->setObjectName(l.name);

@@ -148,9 +148,9 @@ void FxtLayout::layoutLabel() {
         int palette;  // -1: the graph colour
         bool blank;
     };
-    const Ma mas[] = {{"preMa5", 0, -1, false},  {"pMA5", 1, 0, true},    {"preMa10", 2, -1, false},
-                      {"pMA10", 2, 1, true},     {"preMa20", 3, -1, false}, {"pMA20", 3, 2, true},
-                      {"preMa60", 4, -1, false}, {"pMA60", 4, 3, true},    {"preMa120", 4, -1, false},
+    const Ma mas[] = {{"preMa5", 0, -1, false},  {"pMA5", 1, 0, true},       {"preMa10", 2, -1, false},
+                      {"pMA10", 2, 1, true},     {"preMa20", 3, -1, false},  {"pMA20", 3, 2, true},
+                      {"preMa60", 4, -1, false}, {"pMA60", 4, 3, true},      {"preMa120", 4, -1, false},
                       {"pMA120", 4, 3, true},    {"preMa240", 4, -1, false}, {"pMA240", 4, 3, true}};
     for (const Ma& m : mas) {
         const int i = addLabel(n(m.name), {m_.kLineRect.x + m.cell * W, T, W, T}, 10,
@@ -253,9 +253,8 @@ void FxtLayout::layoutLabel() {
     const bool framed = settings.btirbflag || settings.m_bZstFxtBtn_Frame;
     const double t80 = settings.btirbflag ? 80 : -1;
     const auto T3 = [](const FxtRect& r) { return r.width / 3; };
-    paneFamily(n("prevol"), n("vol"), m_.volRect, 997, true,
-               m_.m_bheriflag ? k.GGHQ4_LabTxtColor : k.HQ_GRAPHCOLOR, 0, framed, 7431, FxtAction::OnSelVolZb,
-               t80 > 0 ? t80 : T3(m_.volRect) - 2, 17, false, true);
+    paneFamily(n("prevol"), n("vol"), m_.volRect, 997, true, m_.m_bheriflag ? k.GGHQ4_LabTxtColor : k.HQ_GRAPHCOLOR, 0,
+               framed, 7431, FxtAction::OnSelVolZb, t80 > 0 ? t80 : T3(m_.volRect) - 2, 17, false, true);
     paneFamily(n("prezb"), n("zb"), z, 996, false, k.HQ_GRAPHCOLOR, 0, framed, 7432, FxtAction::OnSelZb,
                t80 > 0 ? t80 : T3(z) - 2, 18, false, false);
     paneFamily(n("prezbf3"), n("zbf3_"), z, 0, true, k.HQ_GRAPHCOLOR, 0, false, 0, FxtAction::OnSelZbf3, T3(z) - 2,
@@ -264,16 +263,15 @@ void FxtLayout::layoutLabel() {
                T - 1, false, false);
     paneFamily(n("prezbf5"), n("zbf5_"), z, 0, true, k.HQ_GRAPHCOLOR, 2, framed, 0, FxtAction::OnSelZbf5, T3(z) - 2,
                T - 1, false, false);
-    paneFamily(n("mainzb"), n("mainzb"), m_.kLineRect, 0, true, k.HQ_GRAPHCOLOR, 2, framed, 0,
-               FxtAction::OnSelMainZb, T3(m_.kLineRect) - 2, T - 1, true, false);
+    paneFamily(n("mainzb"), n("mainzb"), m_.kLineRect, 0, true, k.HQ_GRAPHCOLOR, 2, framed, 0, FxtAction::OnSelMainZb,
+               T3(m_.kLineRect) - 2, T - 1, true, false);
 }
 
-void FxtLayout::paneFamily(const QString& title, const QString& prefix, const FxtRect& r, int tag,
-                           bool alphaProperty, const std::optional<QColor>& colour, int alignment, bool frame,
-                           int triangleTag, FxtAction action, double titleWidth, double titleHeight, bool main,
-                           bool volume) {
-    const int t = addLabel(title, {r.x + 1, main || volume ? 1.0 : r.y, titleWidth, titleHeight}, 11, colour,
-                           alignment);
+void FxtLayout::paneFamily(const QString& title, const QString& prefix, const FxtRect& r, int tag, bool alphaProperty,
+                           const std::optional<QColor>& colour, int alignment, bool frame, int triangleTag,
+                           FxtAction action, double titleWidth, double titleHeight, bool main, bool volume) {
+    const int t =
+        addLabel(title, {r.x + 1, main || volume ? 1.0 : r.y, titleWidth, titleHeight}, 11, colour, alignment);
     FxtLabel& l = board_.at(t);
     l.tag = tag;
     l.interaction = true;

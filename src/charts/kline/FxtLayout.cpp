@@ -50,9 +50,9 @@ void FxtLayout::styleStart() {
     m_.m_faxiscolumn = 0;
     if (m_bnotitleflag) m_.dateHeight = 0;
     m_.drawWidth = m_.viewWidth - m_.m_nrightblank - m_.m_nleftblank - 4;
-    for (const char* name : {"m_fqlabel", "m_laylabel", "m_zsnameLabel", "m_fqlabelBack", "m_laylabelBack",
-                             "m_zsnamelabelBack", "m_chiplabel", "m_hplabel", "m_zqlabel", "m_zblabel", "m_prelabel",
-                             "m_nextlabel"}) {
+    for (const char* name :
+         {"m_fqlabel", "m_laylabel", "m_zsnameLabel", "m_fqlabelBack", "m_laylabelBack", "m_zsnamelabelBack",
+          "m_chiplabel", "m_hplabel", "m_zqlabel", "m_zblabel", "m_prelabel", "m_nextlabel"}) {
         zero(name);
         board_.setAlphaValue(I(name), 0);
     }
@@ -113,7 +113,8 @@ void FxtLayout::styleZero() {
         const bool heri = m_.m_bheriflag, vert = m_.m_bkivvertmode;
         set(8, heri ? FxtRect{xA, m_.zbRect.y - 4, 150, 20} : FxtRect{xA, m_.zbRect.y + T, R - 1, 10});
         set(9, {});
-        set(10, heri ? FxtRect{xA, m_.zbRect.y + zbH - 16, 150, 20} : FxtRect{xA, m_.zbRect.y + zbH + T - 10, R - 1, 10});
+        set(10,
+            heri ? FxtRect{xA, m_.zbRect.y + zbH - 16, 150, 20} : FxtRect{xA, m_.zbRect.y + zbH + T - 10, R - 1, 10});
         set(11, vert ? FxtRect{xA, m_.volRect.y + T, R - 1, 10} : FxtRect{});
         set(12, vert ? FxtRect{xA, m_.volRect.y + zbH + T - 10, R - 1, 10} : FxtRect{});
     }
@@ -425,8 +426,8 @@ void FxtLayout::compactPeriodLabels() {
         for (const char* name : {"m_nextlabel", "m_prelabel", "m_zqlabel"}) show(name);
         if (FxtLabel* t = board_.get(tri)) {
             // Kept inside the label, which clips its children.
-            const double x = std::clamp(c - (settings.GGHQ2_Edge + t->frame.width) / 2, 0.0,
-                                        std::max(0.0, c - t->frame.width));
+            const double x =
+                std::clamp(c - (settings.GGHQ2_Edge + t->frame.width) / 2, 0.0, std::max(0.0, c - t->frame.width));
             t->frame = {x, (Z + text.height) / 2 - t->frame.height, t->frame.width, t->frame.height};
             board_.bring(tri);
         }
@@ -468,8 +469,10 @@ void FxtLayout::compactPeriodLabels() {
         board_.setFrame(cell, {x, g.y, c, Z});
         board_.setAlpha(cell, 1);
         if (FxtLabel* v = board_.get(iv)) {
-            const double h = settings.GGUnitFXT_IconY > 0 ? settings.GGUnitFXT_IconY : std::min<double>(v->frame.height, Z);
-            const double w = settings.GGUnitFXT_IconX > 0 ? settings.GGUnitFXT_IconX : std::min<double>(v->frame.width, c);
+            const double h =
+                settings.GGUnitFXT_IconY > 0 ? settings.GGUnitFXT_IconY : std::min<double>(v->frame.height, Z);
+            const double w =
+                settings.GGUnitFXT_IconX > 0 ? settings.GGUnitFXT_IconX : std::min<double>(v->frame.width, c);
             v->frame = {x + (c - w) / 2, g.y + (Z - h) / 2, w, h};
         }
         board_.setAlpha(iv, 1);

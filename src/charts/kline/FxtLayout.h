@@ -72,7 +72,8 @@ struct FxtLayoutSettings {
 struct FxtLabelColours {
     std::optional<QColor> HQ_GRAPHCOLOR, HQ_TIMECOLOR, HQ_TIMECOLOR2, HQ_LEVELCOLOR, HQ_FXTHERICOLOR,
         FULLFXT_LABELNAMECOLOR, HQ_FXTZQSEG_TXTCOLOR, HQ_FXTZQSEG_BACKCOLOR, HQ_FXTZQSEG_TXTCOLOR2,
-        HQ_FXTZQSEG_BACKCOLOR2, HQ_FXTZQSEG_LINECOLOR, HQ_FXTZQSEG_SELTXTCOLOR, HQ_FXTZQSEG_BACKCOLOR_SEL, HQ_BACKCOLOR, HQ_BACKCOLOR_FULLFXT, XSKX_K1_AreaColor;
+        HQ_FXTZQSEG_BACKCOLOR2, HQ_FXTZQSEG_LINECOLOR, HQ_FXTZQSEG_SELTXTCOLOR, HQ_FXTZQSEG_BACKCOLOR_SEL, HQ_BACKCOLOR,
+        HQ_BACKCOLOR_FULLFXT, XSKX_K1_AreaColor;
     std::array<std::optional<QColor>, 6> HQ_ZBCOLOR{};
     float HQ_FXTHERIALPHA = 1;
     // Of the colour table.
@@ -216,8 +217,7 @@ public:
     FxtRect InfoRect, leftDetailRect, rightDetailRect;
 
     // The function-button row (buttons flagged on stand at their slots).
-    bool m_bhaszstbut = false, m_bhaszbbut = false, m_bhasperiodbut = false, m_bhashisbut = false,
-         m_bhasfqbut = false;
+    bool m_bhaszstbut = false, m_bhaszbbut = false, m_bhasperiodbut = false, m_bhashisbut = false, m_bhasfqbut = false;
     int m_nzstbutpos = 1, m_nzbbutpos = 2, m_nperiodbutpos = 3, m_nhisbutpos = 4, m_nfqbutpos = 5;
 
     // What the crosshair was last given.

@@ -358,8 +358,8 @@ void FxtModel::gestureEnded() {
     if (m_btouching || !pending_) return;
     PendingSeries p = std::move(*pending_);
     pending_.reset();
-    const bool same = p.period == periodIndex && p.fqFlag == fqFlag && p.mulnum == m_nmulnum &&
-                      p.code == m_zqdm && (p.readNum == 0) == (m_ReadNum == 0);
+    const bool same = p.period == periodIndex && p.fqFlag == fqFlag && p.mulnum == m_nmulnum && p.code == m_zqdm &&
+                      (p.readNum == 0) == (m_ReadNum == 0);
     if (same) showAnalyse(p.bars, p.quote);
 }
 
@@ -455,9 +455,15 @@ bool FxtModel::refreshAnalyse(const EKivSinHqInfo& q, int date, int hour, int mi
         std::lock_guard guard(dataCondition);
         if (m_AnalyseData.empty()) return true;
         switch (periodIndex) {
-            case 0: case 1: case 2: case 3: case 7: case 8: mergeMinuteBar(q, date, hour, minute); break;
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 7:
+            case 8: mergeMinuteBar(q, date, hour, minute); break;
             case 4: mergeDayBar(q, date); break;
-            case 5: case 6: mergeWeekMonthBar(q, date); break;
+            case 5:
+            case 6: mergeWeekMonthBar(q, date); break;
             default: break;
         }
     }
@@ -480,12 +486,12 @@ bool FxtModel::refreshAnalyse(const EKivSinHqInfo& q, int date, int hour, int mi
 void FxtModel::mergeMinuteBar(const EKivSinHqInfo& q, int date, int hour, int minute) {
     int p = 1;
     switch (periodIndex) {
-    case 0: p = 5; break;
-    case 1: p = 15; break;
-    case 2: p = 30; break;
-    case 3: p = 60; break;
-    case 8: p = std::max(m_nmulnum, 1); break;
-    default: break;  // 7: one minute
+        case 0: p = 5; break;
+        case 1: p = 15; break;
+        case 2: p = 30; break;
+        case 3: p = 60; break;
+        case 8: p = std::max(m_nmulnum, 1); break;
+        default: break;  // 7: one minute
     }
     // The bar the quote's minute falls in, by its end (seconds after
     // midnight, as the bars carry it).
@@ -777,12 +783,9 @@ std::array<FxtModel::PaneRef, FxtModel::kPaneCount> FxtModel::panes() {
         {&m_nmidzbindex, &m_nlastmidindex, &m_nlastzbmidcount, &m_ZbDataMid, &m_bshowmidzbflag, &m_MaxZb_mid,
          &m_MinZb_mid},
         {&m_nbotzbindex, &m_nlastbotindex, &m_nlastzbbotcount, &m_ZbData, &m_bshowbotzbflag, &m_MaxZb, &m_MinZb},
-        {&m_nf3zbindex, &m_nlastf3index, &m_nlastzbf3count, &m_ZbDataf3, &m_bshowf3zbflag, &m_MaxZb_f3,
-         &m_MinZb_f3},
-        {&m_nf4zbindex, &m_nlastf4index, &m_nlastzbf4count, &m_ZbDataf4, &m_bshowf4zbflag, &m_MaxZb_f4,
-         &m_MinZb_f4},
-        {&m_nf5zbindex, &m_nlastf5index, &m_nlastzbf5count, &m_ZbDataf5, &m_bshowf5zbflag, &m_MaxZb_f5,
-         &m_MinZb_f5},
+        {&m_nf3zbindex, &m_nlastf3index, &m_nlastzbf3count, &m_ZbDataf3, &m_bshowf3zbflag, &m_MaxZb_f3, &m_MinZb_f3},
+        {&m_nf4zbindex, &m_nlastf4index, &m_nlastzbf4count, &m_ZbDataf4, &m_bshowf4zbflag, &m_MaxZb_f4, &m_MinZb_f4},
+        {&m_nf5zbindex, &m_nlastf5index, &m_nlastzbf5count, &m_ZbDataf5, &m_bshowf5zbflag, &m_MaxZb_f5, &m_MinZb_f5},
     }};
 }
 
@@ -907,11 +910,12 @@ FxtRect FxtModel::GetRectFromPos(int slot, double slotWidth, double digitHeight)
             return {static_cast<double>(x0 + o), static_cast<double>(static_cast<int>(kLineRect.y)),
                     static_cast<double>(m), m_fPerUnitHeight - v / 2 - 2.0};
         case 7:
-            return {static_cast<double>(x0 + o),
-                    static_cast<double>(static_cast<int>(v / 2 + kLineRect.y + kLineRect.height - m_fPerUnitHeight + 2)),
-                    static_cast<double>(m),
-                    static_cast<double>(static_cast<int>(
-                        std::min<double>(2 * titleHeight, titleHeight + m_fPerUnitHeight - v - 4)))};
+            return {
+                static_cast<double>(x0 + o),
+                static_cast<double>(static_cast<int>(v / 2 + kLineRect.y + kLineRect.height - m_fPerUnitHeight + 2)),
+                static_cast<double>(m),
+                static_cast<double>(
+                    static_cast<int>(std::min<double>(2 * titleHeight, titleHeight + m_fPerUnitHeight - v - 4)))};
         default: return {};
     }
 }

@@ -77,9 +77,14 @@ void storeBar(zb_Unit& unit, int line, int kind, const Blocks& b, int j, int ico
                                  truncColour(b.at(2, 0) + 0.503f), truncColour(b.at(3, 0) + 0.503f),
                                  truncColour(b.at(4, 0)));
             break;
-        case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19:
-            unit.SetBuySellValue(line, b.at(0, j), b.at(1, j), kind);
-            break;
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19: unit.SetBuySellValue(line, b.at(0, j), b.at(1, j), kind); break;
         case 20: unit.SetSLValue(line, b.at(1, j), b.at(0, j), b.at(2, j), b.at(3, j)); break;
         default: unit.SetFloatValue(line, b.at(0, j)); break;
     }

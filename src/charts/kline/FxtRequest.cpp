@@ -14,7 +14,6 @@ bool isOneOf(const QString& s, std::initializer_list<const char*> names) {
 
 bool isLongPeriod(int period) { return period == 5 || period == 6 || period == 10 || period == 11; }
 
-
 }  // namespace
 
 int FxtWantNum(int perReadNum, int drawNum, bool fivefold) {

@@ -49,16 +49,16 @@ struct FxtRequestInput {
     QString breed;            // the quote core's breed of (setcode, code)
     bool ggL2Hqflag = false;  // the core's single-security level-2 flag
     bool btirbflag = false;
-    bool bjzflag = false;     // the chart shows fund net values
+    bool bjzflag = false;  // the chart shows fund net values
     int period = 4;
     int mulnum = 1;
     int fqFlag = 0;
     bool volTQ = false;
     int perReadNum = 150;
     int drawNum = 80;
-    int readNum = 0;          // bars held (the start of older bars)
-    bool vertical = false;    // the chart's vertical layout
-    bool older = false;       // a request of older bars
+    int readNum = 0;        // bars held (the start of older bars)
+    bool vertical = false;  // the chart's vertical layout
+    bool older = false;     // a request of older bars
 };
 
 // A built request: the record and the market written into it (31 or 33
@@ -91,7 +91,7 @@ std::int16_t FxtTargetOf(std::int16_t setcode);
 float FxtScaleVolume(float volume, int period, const QString& breed);
 
 struct FxtAnswer {
-    std::vector<Analyse_Unit> bars;  // oldest first
+    std::vector<Analyse_Unit> bars;      // oldest first
     std::optional<EKivSinHqInfo> quote;  // the quote block, when flagged and present
     std::uint32_t startxh = 0;
     int declared = 0;  // the bar count the head gave

@@ -22,15 +22,15 @@ bool FxtLayout::IsFqPeriod() const {
 
 bool FxtLayout::IsLayPeriod() const {
     if (m_bnolayflag) return false;
-    if (m_.m_nsetcode > 1 && !((m_.m_gglb == QStringLiteral("HKGG") || m_.m_gglb == QStringLiteral("SBGG")) &&
-                               settings.m_bgggzlayflag))
+    if (m_.m_nsetcode > 1 &&
+        !((m_.m_gglb == QStringLiteral("HKGG") || m_.m_gglb == QStringLiteral("SBGG")) && settings.m_bgggzlayflag))
         return false;
     const int p = m_.periodIndex;
     return (p == 4 || p == 5 || p == 6) && settings.blayzs_gnflag;
 }
 
 bool FxtLayout::IsFqLb() const {
-    static const QStringList kClasses{"AGG",   "BGG",    "KCB",     "HKGG", "SBGG",     "FUND", "BFUND",
+    static const QStringList kClasses{"AGG",    "BGG",    "KCB",     "HKGG", "SBGG",     "FUND", "BFUND",
                                       "SMFUND", "QSFUND", "QSBFUND", "MGGG", "SIMPLEMG", "JYSJJ"};
     return kClasses.contains(m_.m_gglb);
 }
@@ -50,7 +50,8 @@ void FxtLayout::placeLayTriangle() {
 void FxtLayout::ProcessGnBtn() {
     const bool bars = hasBars();
     const std::optional<EKivSinHqInfo>& q = m_.currInfo;
-    if (FxtLabel* hp = L("m_hplabel")) board_.setAlpha(I("m_hplabel"), m_.m_bkivvertmode && bars && !hp->text.isEmpty() ? 1 : 0);
+    if (FxtLabel* hp = L("m_hplabel"))
+        board_.setAlpha(I("m_hplabel"), m_.m_bkivvertmode && bars && !hp->text.isEmpty() ? 1 : 0);
     // The desktop row's function buttons are not made in this chart; of the
     // dynamic form's marks the adjustment label is.
     if (m_.m_bdynaMode) {
@@ -101,8 +102,8 @@ void FxtLayout::ProcessFqLabel() {
     const std::optional<EKivSinHqInfo>& q = m_.currInfo;
 
     // Chip toggle.
-    const bool chip = settings.bmobilechip_gnflag && heri && q && (m_.m_nsetcode == 0 || m_.m_nsetcode == 1) &&
-                      !m_.m_bjyanalyseflag;
+    const bool chip =
+        settings.bmobilechip_gnflag && heri && q && (m_.m_nsetcode == 0 || m_.m_nsetcode == 1) && !m_.m_bjyanalyseflag;
     const float limit = E - 55;
     if (!chip || T > limit) {
         zero("m_chiplabel");
@@ -110,7 +111,7 @@ void FxtLayout::ProcessFqLabel() {
     } else {
         const int c = I("m_chiplabel");
         board_.setFrame(c, tirb ? FxtRect{limit, m_.titleHeight * 3 - 19 + 1 + 10, 55, 17}
-                                 : FxtRect{limit, mainzb.y, 55, mainzb.height});
+                                : FxtRect{limit, mainzb.y, 55, mainzb.height});
         show("m_chiplabel");
         const int img = board_.viewWithTag(6740, c);
         if (FxtLabel* i = board_.get(img)) {
@@ -411,7 +412,8 @@ void FxtLayout::BringSubViews() {
         if (!settings.btirbflag) bring("mainzb");
     }
     for (int i : {6, 4, 5, 18, 1, 2, 3, 0})
-        if (static_cast<std::size_t>(i) < titleArray.size() && !board_.at(titleArray[static_cast<std::size_t>(i)]).text.isEmpty())
+        if (static_cast<std::size_t>(i) < titleArray.size() &&
+            !board_.at(titleArray[static_cast<std::size_t>(i)]).text.isEmpty())
             board_.bring(titleArray[static_cast<std::size_t>(i)]);
     bring("lOpen");
     bring("lClose");

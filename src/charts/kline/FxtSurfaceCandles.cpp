@@ -79,12 +79,19 @@ QString DataFxtDrawViewEx::dateLabel(int date) const {
                          QLatin1Char('/') + two(dd);
     const QString ymd = two(yy) + QLatin1Char('/') + two(mm) + QLatin1Char('/') + two(dd);
     switch (m_.periodIndex) {
-        case 0: case 1: case 2: case 3: case 7: case 8:
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 7:
+        case 8:
             if (settings.btirbflag) return full;
             return m_.m_bkivvertmode ? two(mm) + QLatin1Char('/') + two(dd) : ymd;
         case 4: return settings.btirbflag ? full : ymd;
-        case 5: case 6: case 10: case 11:
-            return settings.btirbflag ? full : two(yy) + QLatin1Char('/') + two(mm);
+        case 5:
+        case 6:
+        case 10:
+        case 11: return settings.btirbflag ? full : two(yy) + QLatin1Char('/') + two(mm);
         default: return {};
     }
 }
@@ -157,8 +164,8 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
             const float yH = getYPos(bar.highp, 1), yL = getYPos(bar.lowp, 1);
 
             // Date labels: the first bar that takes part draws the left one.
-            if (i >= 0 && ((i > 0 && m_.m_bdynaMode && m_.m_bzsmode) || m_.m_bkivvertmode ||
-                           m_.m_bjyanalyseflag || m_.m_bheriflag)) {
+            if (i >= 0 && ((i > 0 && m_.m_bdynaMode && m_.m_bzsmode) || m_.m_bkivvertmode || m_.m_bjyanalyseflag ||
+                           m_.m_bheriflag)) {
                 // Only the first and the last bar that take part show a text:
                 // the texts between are not made.
                 labelled = true;
@@ -175,8 +182,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
             if (bar.highp > m_.m_MaxPrice || bar.lowp < m_.m_MinPrice) continue;
 
             if (dotLine) {
-                if (usable(x) && usable(yC))
-                    batch.fill(colours.HQ_KPCOLOR, QRectF(x - 1.5, yC - 1.5, 3, 3));
+                if (usable(x) && usable(yC)) batch.fill(colours.HQ_KPCOLOR, QRectF(x - 1.5, yC - 1.5, 3, 3));
                 continue;
             }
             if (!noCandles && usable(yC) && usable(yO) && usable(yH) && usable(yL)) {
@@ -229,8 +235,8 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
                 const OwnTrade t = ownTradeOf(bar.date);
                 if (t.buy || t.sell) {
                     const QString name = t.buy && t.sell ? QStringLiteral("btn_jy_t")
-                                         : t.buy       ? QStringLiteral("btn_jy_b")
-                                                       : QStringLiteral("btn_jy_s");
+                                         : t.buy         ? QStringLiteral("btn_jy_b")
+                                                         : QStringLiteral("btn_jy_s");
                     const QImage image = skinImage ? skinImage(QStringLiteral("KivCore"), name) : QImage();
                     const float mh = image.isNull() ? 0.0f : static_cast<float>(image.height());
                     const QColor& mc = t.buy && t.sell ? colours.GGKEX_TColor
@@ -266,8 +272,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
         const Analyse_Unit& bar = m_.m_AnalyseData[static_cast<std::size_t>(m_.m_LeftNum + lastSlot)];
         // A period without text (9) keeps the one of the loop, which has none.
         const QString text = dateLabel(bar.date);
-        if (!text.isEmpty())
-            drawText11(p, text, k.x + k.width - textSize(text, 11).width(), yb, colours.HQ_TIMECOLOR2);
+        if (!text.isEmpty()) drawText11(p, text, k.x + k.width - textSize(text, 11).width(), yb, colours.HQ_TIMECOLOR2);
     }
 
     if (dotLine) {

@@ -57,8 +57,8 @@ void DataFxtDrawViewEx::drawText8(QPainter& p, const QString& text, double x, do
 }
 
 void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect, const std::vector<zb_Unit>& data,
-                                     int index, int topflag, int line, const FxtSurfaceFormula& f, int secNum,
-                                     float w, const QColor& c) const {
+                                     int index, int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w,
+                                     const QColor& c) const {
     const SlotRange range = slotRange();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
     const int units = static_cast<int>(data.size());
@@ -173,16 +173,14 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
         case 3:  // DRAWICON
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (!u.GetIconValue_has(k)) return true;
-                const QString name =
-                    QStringLiteral("zb_icon_%1").arg(u.GetIconValue_type(k), 2, 10, QLatin1Char('0'));
+                const QString name = QStringLiteral("zb_icon_%1").arg(u.GetIconValue_type(k), 2, 10, QLatin1Char('0'));
                 image(QStringLiteral("ZbIcons"), name, slotX(i, rect.x), y(u.GetIconValue(k)));
                 return true;
             });
             break;
         case 4: {  // DRAWTEXT
-            const std::uint32_t own = static_cast<std::size_t>(line) < f.lines.size()
-                                          ? f.lines[static_cast<std::size_t>(line)].colour
-                                          : 0;
+            const std::uint32_t own =
+                static_cast<std::size_t>(line) < f.lines.size() ? f.lines[static_cast<std::size_t>(line)].colour : 0;
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (!u.GetTextValue_has(k)) return true;
                 const float x = slotX(i, rect.x), yy = y(u.GetTextValue(k));
@@ -290,7 +288,14 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
             p.drawRect(r);
             break;
         }
-        case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (!u.GetBuySell_has(k)) return true;
                 const char* name = signalImage(u.GetZbType(k));
@@ -329,7 +334,8 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 const bool flat = std::fabs(slope) < 0.0001f;
                 if (dir == 0 || dir == 2) {
                     if (vertical) p.drawLine(QLineF(x0, y0, x0, std::max(rect.y + 1, static_cast<double>(y0 - len))));
-                    else if (flat) p.drawLine(QLineF(x0, y0, std::min(x0 + len, static_cast<float>(rect.x + rect.width)), y0));
+                    else if (flat)
+                        p.drawLine(QLineF(x0, y0, std::min(x0 + len, static_cast<float>(rect.x + rect.width)), y0));
                     else dashes(1, std::min(i + static_cast<int>(len) + 1, n));
                 }
                 if (dir == 1 || dir == 2) {

@@ -46,9 +46,9 @@ void KivFxtView::setUp(const QRect& frame) {
     m_alphaView = alpha;
 
     const bool twomode = true;
-    auto* chart = new EKivFxtView(QRect(0, 0, frame.width(), frame.height()), 13, 12, 30, 12, 12, true, m_colordata,
-                                  twomode, m_core ? m_core->chartDelegate() : nullptr, QString(), 0, false, false,
-                                  this);
+    auto* chart =
+        new EKivFxtView(QRect(0, 0, frame.width(), frame.height()), 13, 12, 30, 12, 12, true, m_colordata, twomode,
+                        m_core ? m_core->chartDelegate() : nullptr, QString(), 0, false, false, this);
     m_efxt = chart;
     chart->OnL2Expand(false);
     chart->setOwner(this);
@@ -130,7 +130,8 @@ void KivFxtView::InitWithGGInfos(const QVariantList& infos) {
         // The identity is completed first; its answer goes on from here.
         // Meanwhile the chart asks for no bars: they would be taken for the
         // security shown before.
-        m_identityPending = (m_name.isEmpty() || m_set < 0) && m_core && m_core->FetchHqInfo(-1, m_code, 0, this, QVariant());
+        m_identityPending =
+            (m_name.isEmpty() || m_set < 0) && m_core && m_core->FetchHqInfo(-1, m_code, 0, this, QVariant());
         if (m_identityPending) return;
     }
     takeIdentity();
@@ -257,9 +258,8 @@ void KivFxtView::OnHQFxtRecive(const QVariantMap& answer, const QVariant& option
     const FxtRequestTag tag = FxtTagOf(option.toMap());
     if (tag.readNum || !FxtAnswerIsCurrent(tag, current(false))) return;
     FxtModel& m = m_efxt->model();
-    const std::optional<FxtAnswer> parsed =
-        ParseFxtAnswer(data, m_set, m_code, m_name, m_core ? m_core->GetBreedTypeStr2(m_set, m_code) : QString(),
-                       m.periodIndex);
+    const std::optional<FxtAnswer> parsed = ParseFxtAnswer(
+        data, m_set, m_code, m_name, m_core ? m_core->GetBreedTypeStr2(m_set, m_code) : QString(), m.periodIndex);
     if (!parsed) return;
     m_lastTaken[0] = tag.serial;
     m_efxt->setOffset(parsed->startxh);
@@ -276,9 +276,8 @@ void KivFxtView::OnHQFxtRecive1(const QVariantMap& answer, const QVariant& optio
     const FxtRequestTag tag = FxtTagOf(option.toMap());
     if (!tag.readNum || !FxtAnswerIsCurrent(tag, current(true))) return;
     FxtModel& m = m_efxt->model();
-    const std::optional<FxtAnswer> parsed =
-        ParseFxtAnswer(data, m_set, m_code, m_name, m_core ? m_core->GetBreedTypeStr2(m_set, m_code) : QString(),
-                       m.periodIndex);
+    const std::optional<FxtAnswer> parsed = ParseFxtAnswer(
+        data, m_set, m_code, m_name, m_core ? m_core->GetBreedTypeStr2(m_set, m_code) : QString(), m.periodIndex);
     if (!parsed || parsed->bars.empty()) return;
     m_lastTaken[1] = tag.serial;
     m_efxt->setOffset(parsed->startxh);
@@ -306,7 +305,8 @@ bool KivFxtView::callfunc(const QVariantMap& message) {
     const QString type = message.value(kMsgType).toString();
     if (type == QLatin1String("REFHQ")) OnRefFxt();
     if (type == QLatin1String("REFBSFLAG") && m_efxt) m_efxt->setTradeMarks(m_startTime, m_endTime, m_bs);
-    if (type == QLatin1String("CENTERDATE") && m_efxt) m_efxt->input().CenterDate(intOf(message.value(QStringLiteral("DATE"))));
+    if (type == QLatin1String("CENTERDATE") && m_efxt)
+        m_efxt->input().CenterDate(intOf(message.value(QStringLiteral("DATE"))));
     return true;
 }
 

@@ -26,7 +26,8 @@ QWidget* KivFxtViewController::loadView() {
     m_data = m_core ? m_core->GetFxtColorData() : nullptr;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(0, 0);
-    kiv::charts::FxtHostFactory windows = m_kivcore && m_windows ? m_windows(*m_kivcore) : kiv::charts::FxtHostFactory{};
+    kiv::charts::FxtHostFactory windows =
+        m_kivcore && m_windows ? m_windows(*m_kivcore) : kiv::charts::FxtHostFactory{};
     auto* host = new KivFxtView(QRect(0, 0, size.width() - 100, static_cast<int>(size.height() * 0.5)), m_core,
                                 std::move(windows));
     host->SetFxtMode(1);

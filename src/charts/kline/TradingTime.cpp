@@ -38,9 +38,7 @@ std::int32_t wholeDay(const std::vector<std::int32_t>& t) {
 
 }  // namespace
 
-QString marketKey(std::uint8_t marketId) {
-    return QStringLiteral("'%1'").arg(QString::fromLatin1(GetSCJC(marketId)));
-}
+QString marketKey(std::uint8_t marketId) { return QStringLiteral("'%1'").arg(QString::fromLatin1(GetSCJC(marketId))); }
 
 const Timecfgmx* findTradingTimeEntry(const timecfgInfo& table, std::uint8_t marketId, const QString& code) {
     const QString key = marketKey(marketId);
@@ -104,8 +102,8 @@ std::int32_t getBarEnd(const timecfgInfo& table, int hour, int minute, int barMi
     const std::int32_t day = wholeDay(t);
     if (day <= 0 || barMinutes < 1) return 0;
     const std::int64_t m = getKivMinute(table, hour, minute, theSetcode, pzdm);
-    const std::int64_t end = std::min<std::int64_t>((std::max<std::int64_t>(m, 1) - 1) / barMinutes * barMinutes +
-                                                        barMinutes, day);
+    const std::int64_t end =
+        std::min<std::int64_t>((std::max<std::int64_t>(m, 1) - 1) / barMinutes * barMinutes + barMinutes, day);
     std::int64_t before = 0;
     for (std::size_t i = 0; i + 1 < t.size(); i += 2) {
         const std::int32_t length = t[i + 1] - t[i];

@@ -246,8 +246,8 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
     // place in the image from the clip's corner.
     const auto size = static_cast<std::size_t>(clip_.height()) * static_cast<std::size_t>(row_);
     if (mask.coverage.size() < size) mask.coverage.resize(size, 0);
-    Layer layer{mask.coverage.data(), mask.laid, mask.count, clip_.left(), clip_.top(), clip_.right(),
-                clip_.bottom(), row_};
+    Layer layer{mask.coverage.data(), mask.laid,     mask.count,     clip_.left(),
+                clip_.top(),          clip_.right(), clip_.bottom(), row_};
     // Held in locals: the coverage is written through bytes, which may
     // alias any member.
     const double insideLeft = clip_.left() + 1;
@@ -304,8 +304,8 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
 
 void ZstLineRaster::blend(Mask& mask, QRgb premultiplied) {
     if (mask.count == 0) return;
-    QRgb* corner = reinterpret_cast<QRgb*>(image_.bits()) +
-                   static_cast<std::ptrdiff_t>(clip_.top()) * row_ + clip_.left();
+    QRgb* corner =
+        reinterpret_cast<QRgb*>(image_.bits()) + static_cast<std::ptrdiff_t>(clip_.top()) * row_ + clip_.left();
     std::uint8_t* const coverage = mask.coverage.data();
     const std::uint32_t* const laid = mask.laid.data();
     if (image_.format() == QImage::Format_ARGB32) {

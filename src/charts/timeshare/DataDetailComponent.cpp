@@ -13,8 +13,8 @@ namespace {
 
 QColor colourOf(const _EKIVCOLORREF& c) {
     const KivRgba rgba = EKivGetData::GetNSColor(c);
-    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green),
-                            static_cast<float>(rgba.blue), static_cast<float>(rgba.alpha));
+    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green), static_cast<float>(rgba.blue),
+                            static_cast<float>(rgba.alpha));
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ QRect DataDetailComponent::captionRow(int i) const { return QRect(4, 4 + i * 2 *
 QRect DataDetailComponent::valueRow(int i) const { return captionRow(i).translated(0, kRow); }
 
 QStringList DataDetailComponent::captions() const {
-    QStringList c{QStringLiteral("时间"), QStringLiteral("价格"), QStringLiteral("均价"), QStringLiteral("涨跌"),
-                  QStringLiteral("涨幅"), QStringLiteral("成交量")};
+    QStringList c{QStringLiteral("时间"), QStringLiteral("价格"), QStringLiteral("均价"),
+                  QStringLiteral("涨跌"), QStringLiteral("涨幅"), QStringLiteral("成交量")};
     if (zsFlag_ == 0) c << QStringLiteral("成交额");
     return c;
 }
@@ -67,8 +67,9 @@ QStringList DataDetailComponent::values() const {
     const float change = m.now - closeP_;
     const QString percent =
         closeP_ > 0.00001f ? QString::asprintf("%.2f%%", static_cast<double>(change / closeP_ * 100)) : QString();
-    QStringList v{QString::asprintf("%02d:%02d", clock / 60, clock % 60), price(m.now), price(m.average),
-                  price(change), percent, kiv::charts::zstVolumeText(static_cast<float>(m.nowvol))};
+    QStringList v{
+        QString::asprintf("%02d:%02d", clock / 60, clock % 60),  price(m.now), price(m.average), price(change), percent,
+        kiv::charts::zstVolumeText(static_cast<float>(m.nowvol))};
     if (zsFlag_ == 0) v << kiv::charts::zstAmountText(m.now * static_cast<float>(m.nowvol));
     return v;
 }
@@ -86,7 +87,7 @@ DataDetailComponent::Look DataDetailComponent::look() const {
     l.frame = cfg ? colourOf(cfg->HQ_AXISCOLOR) : palette().windowText().color();
     l.text = cfg ? colourOf(cfg->HQ_TIMECOLOR) : palette().windowText().color();
     const int d = direction();
-    l.moved = !cfg ? l.text
+    l.moved = !cfg    ? l.text
               : d > 0 ? colourOf(cfg->HQ_KPCOLOR)
               : d < 0 ? colourOf(cfg->HQ_KNCOLOR)
                       : colourOf(cfg->HQ_LEVELCOLOR);

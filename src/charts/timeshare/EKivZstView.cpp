@@ -25,8 +25,8 @@ constexpr int kPeriodBarTag = 1;
 
 QColor colour(const _EKIVCOLORREF& c) {
     const KivRgba rgba = EKivGetData::GetNSColor(c);
-    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green),
-                            static_cast<float>(rgba.blue), static_cast<float>(rgba.alpha));
+    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green), static_cast<float>(rgba.blue),
+                            static_cast<float>(rgba.alpha));
 }
 
 }  // namespace
@@ -96,15 +96,15 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
     });
     // Views this chart does not make read as hidden to the layout.
     ZstChildren& made = layout_.children();
-    for (ZstChild* absent : {&made.m_plrview, &made.fxtbut, &made.m_mmpview, &made.m_tickview, &made.m_segview,
-                             &made.m_pjhjjview}) {
+    for (ZstChild* absent :
+         {&made.m_plrview, &made.fxtbut, &made.m_mmpview, &made.m_tickview, &made.m_segview, &made.m_pjhjjview}) {
         absent->present = false;
     }
     // The labels lie beneath every other child.
     makeLabelWidgets();
 
-    m_zqsegment = new EFxtSegment(QRect(), false, model_.m_zqtitles, eGetData, 0, kPeriodBarTag, false, false, sdk,
-                                  this);
+    m_zqsegment =
+        new EFxtSegment(QRect(), false, model_.m_zqtitles, eGetData, 0, kPeriodBarTag, false, false, sdk, this);
     m_zqsegment->SetFontSize(14);
     makeButtons();
     if (KivNSImageView* full = imageView(kFullScreenTag)) env.fullView = full->size();
@@ -168,8 +168,8 @@ void EKivZstView::showJhjj(const std::vector<Jhjj_Unit>& steps) {
 
 void EKivZstView::setFrame(const QRect& frame) {
     setGeometry(frame);
-    model_.m_rect = {static_cast<double>(frame.x()), static_cast<double>(frame.y()),
-                     static_cast<double>(frame.width()), static_cast<double>(frame.height())};
+    model_.m_rect = {static_cast<double>(frame.x()), static_cast<double>(frame.y()), static_cast<double>(frame.width()),
+                     static_cast<double>(frame.height())};
     model_.m_mmpwidth = layout_.env().HP_Width1 * static_cast<float>(frame.width());
     OnReSize();
 }
@@ -207,9 +207,9 @@ void EKivZstView::GenZstCross() {
     if (m_zstCross) return;
     const bool full = model_.m_btirbmode && model_.m_bdynaMode;
     const int x = full ? model_.m_nleftblank : 0;
-    const int w = full ? static_cast<int>(static_cast<float>(model_.viewWidth - model_.m_nleftblank) -
-                                          model_.m_nrightblank)
-                       : width();
+    const int w =
+        full ? static_cast<int>(static_cast<float>(model_.viewWidth - model_.m_nleftblank) - model_.m_nrightblank)
+             : width();
     m_zstCross = new EKivCrossView(QRect(x, 0, w, height()), model_.perSecHeight, eGetData, m_SDKDelegate,
                                    model_.m_bheriflag, this);
     m_zstCross->m_bzstflag = true;

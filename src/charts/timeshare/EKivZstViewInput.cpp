@@ -60,10 +60,10 @@ void EKivZstView::keyPressEvent(QKeyEvent* event) {
     using Key = FxtInput::ChartKey;
     std::optional<Key> key;
     switch (event->key()) {
-    case Qt::Key_Left: key = Key::Left; break;
-    case Qt::Key_Right: key = Key::Right; break;
-    case Qt::Key_Escape: key = Key::Escape; break;
-    default: break;
+        case Qt::Key_Left: key = Key::Left; break;
+        case Qt::Key_Right: key = Key::Right; break;
+        case Qt::Key_Escape: key = Key::Escape; break;
+        default: break;
     }
     if (key && m_input->keyDown(*key)) {
         event->accept();

@@ -121,8 +121,8 @@ void EKivZstView::runLabelAction(ZstAction action) {
 namespace {
 
 bool sameLook(const ZstLabel& a, const ZstLabel& b) {
-    const bool markers = a.marker.has_value() == b.marker.has_value() &&
-                         (!a.marker || a.marker->frame == b.marker->frame);
+    const bool markers =
+        a.marker.has_value() == b.marker.has_value() && (!a.marker || a.marker->frame == b.marker->frame);
     return a.frame == b.frame && a.text == b.text && a.alpha == b.alpha && a.alphaValue == b.alphaValue &&
            a.alignment == b.alignment && a.fontSize == b.fontSize && a.bold == b.bold && a.textColor == b.textColor &&
            a.background == b.background && a.border == b.border && a.borderColor == b.borderColor &&
@@ -186,8 +186,8 @@ void EKivZstView::applyLayout() {
         // A label that shows nothing and takes no click is hidden: the
         // empty captions past a pane's last value move at every move of
         // the crosshair, and a hidden one moves without a repaint.
-        const bool shows = !r.text.isEmpty() || (r.background && r.background->alpha > 0) || r.border || r.marker ||
-                           r.clickable;
+        const bool shows =
+            !r.text.isEmpty() || (r.background && r.background->alpha > 0) || r.border || r.marker || r.clickable;
         w->setVisible(shows);
         if (r.stacking.stamp > appliedStamp_) raises.push_back({r.stacking.stamp, w, r.stacking.toBack});
         w->setRepaintsOnChange(true);

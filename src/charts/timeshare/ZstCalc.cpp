@@ -57,7 +57,8 @@ class Outputs {
 public:
     Outputs(CCalcBase& calc, int lines, int n) : calc_(calc) {
         slots_.fill(nullptr);
-        for (int k = 0; k < lines && k < kMaxFormulaLines; ++k) slots_[static_cast<std::size_t>(k)] = calc.AllocOutput(n);
+        for (int k = 0; k < lines && k < kMaxFormulaLines; ++k)
+            slots_[static_cast<std::size_t>(k)] = calc.AllocOutput(n);
     }
     ~Outputs() {
         for (float* buffer : slots_) {
@@ -109,7 +110,8 @@ bool ZstModel::calZBFromTcalc() {
     } else {
         const int k = m_custom ? m_custom->nftnum_zst() : 2;
         if (k >= 1 && k <= 4) {
-            for (int p = std::max(k + 1, static_cast<int>(kBot)); p <= kF5; ++p) candidate[static_cast<std::size_t>(p)] = false;
+            for (int p = std::max(k + 1, static_cast<int>(kBot)); p <= kF5; ++p)
+                candidate[static_cast<std::size_t>(p)] = false;
         }
     }
 

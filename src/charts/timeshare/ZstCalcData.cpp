@@ -31,7 +31,9 @@ private:
 float level(const QVariantList& list, int i) { return i < list.size() ? list[i].toFloat() : 0; }
 std::uint32_t volumeAt(const QVariantList& list, int i) { return i < list.size() ? list[i].toUInt() : 0; }
 
-std::int32_t wholeVolume(float volume) { return static_cast<std::int32_t>(std::clamp(volume, -2147483648.0f, 2147483520.0f)); }
+std::int32_t wholeVolume(float volume) {
+    return static_cast<std::int32_t>(std::clamp(volume, -2147483648.0f, 2147483520.0f));
+}
 
 void quote5(Writer& w, const EKivSinHqInfo& q) {
     w.put(4, q.closeP);
@@ -129,8 +131,7 @@ void company(Writer& w, const EKivSinHqInfo& q) {
 }  // namespace
 
 std::int32_t ZstCalcDataCallback(const char* code, std::int16_t setcode, std::int16_t kind, void* buffer,
-                                 std::int16_t count, std::uint64_t, std::uint64_t, std::uint32_t,
-                                 std::int64_t last) {
+                                 std::int16_t count, std::uint64_t, std::uint64_t, std::uint32_t, std::int64_t last) {
     const FxtCalcContext* context = FxtCalcContext::current();
     if (!context || !context->quote || !code) return 0;
     const EKivSinHqInfo& q = *context->quote;
@@ -173,8 +174,7 @@ std::int32_t ZstCalcDataCallback(const char* code, std::int16_t setcode, std::in
             }
             return 1;
         }
-        default:
-            return 0;
+        default: return 0;
     }
 }
 

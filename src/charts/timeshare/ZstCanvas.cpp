@@ -118,8 +118,8 @@ bool ZstPainterCanvas::rasterLines(const std::vector<std::vector<QPointF>>& line
     const double width = s.lineWidth > 0 ? s.lineWidth * std::fabs(t.m11()) : 1;
     if (width > 1) return false;
     const double alpha = s.stroke.alphaF() * std::clamp(s.alpha, 0.0, 1.0) * width;
-    const QRgb colour = qPremultiply(qRgba(s.stroke.red(), s.stroke.green(), s.stroke.blue(),
-                                           static_cast<int>(std::lround(alpha * 255))));
+    const QRgb colour = qPremultiply(
+        qRgba(s.stroke.red(), s.stroke.green(), s.stroke.blue(), static_cast<int>(std::lround(alpha * 255))));
     if (rasterImage_ != &image) {
         raster_ = std::make_unique<ZstLineRaster>(image, image.rect());
         rasterImage_ = &image;

@@ -44,18 +44,13 @@ QString tableDecimals(float v, int decimals) {
 
 std::optional<QString> zstCursorVolume(std::uint32_t volume, int marketClass, bool index) {
     switch (marketClass) {
-        case 100:
-            return index ? fractional(volume) : wholeWan(volume);
+        case 100: return index ? fractional(volume) : wholeWan(volume);
         case 101:
-        case 103:
-            return index ? fractional(volume) : wholeYi(volume);
+        case 103: return index ? fractional(volume) : wholeYi(volume);
         case 104:
-        case 105:
-            return fractional(volume);
-        case 102:
-            return wholeWan(volume);
-        default:
-            return std::nullopt;
+        case 105: return fractional(volume);
+        case 102: return wholeWan(volume);
+        default: return std::nullopt;
     }
 }
 
@@ -116,7 +111,8 @@ ZstCursorDetail ZstLayout::showzstDetail(int index, int realcursor) {
         R->textColor = A->textColor = C->textColor;
         const QString percent =
             reference > 0.00001f
-                ? QString::asprintf("%.2f", static_cast<double>((m.now - reference) * 100 / reference)) + QLatin1Char('%')
+                ? QString::asprintf("%.2f", static_cast<double>((m.now - reference) * 100 / reference)) +
+                      QLatin1Char('%')
                 : QString();
         const QString change = QString::asprintf("%.*f", decimals, static_cast<double>(m.now - reference));
         C->text = m.now > reference ? QLatin1Char('+') + change : change;
@@ -154,8 +150,9 @@ ZstCursorDetail ZstLayout::showzstDetail(int index, int realcursor) {
     }
     if (marketClass == 102) {
         const std::int32_t oi = m.volinstock;
-        const QString text = oi < 100001 ? QString::number(oi)
-                                         : QString::number(static_cast<std::uint32_t>(oi) / 10000) + QStringLiteral("万");
+        const QString text = oi < 100001
+                                 ? QString::number(oi)
+                                 : QString::number(static_cast<std::uint32_t>(oi) / 10000) + QStringLiteral("万");
         header_.cclValue = KivUtil::F(text).value_or(QString());
     }
     if (crossVolume) out.crossVolume = header_.lVol;

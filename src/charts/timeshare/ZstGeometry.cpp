@@ -60,7 +60,7 @@ FxtRect ZstModel::GetZbRect(int p) const {
     }
     const float c = m_bdpydflag ? signalSizes.chartHeight : 4 * r;
     const float n = m_bdpydflag ? signalSizes.indexHeight : 2 * r;
-    const float maxed = m_bdpydflag          ? signalSizes.indexHeight
+    const float maxed = m_bdpydflag           ? signalSizes.indexHeight
                         : m_bsmallkivvertflag ? 2 * r
                                               : 19 * static_cast<float>(k - 1) + static_cast<float>(k) * 2 * r;
     const float pitch = n + 19;

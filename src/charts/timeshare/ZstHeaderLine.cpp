@@ -44,7 +44,8 @@ void ZstLayout::placeOverlayLabel() {
         } else {
             name->frame = {lay->frame.x - 55, lay->frame.y, 45, lay->frame.height};
             const ZstLabel* top = labels_.m_topzblabel;
-            name->text = top->frame.x + top->frame.width + 5 > name->frame.x ? QString() : QStringLiteral("X ") + zsname;
+            name->text =
+                top->frame.x + top->frame.width + 5 > name->frame.x ? QString() : QStringLiteral("X ") + zsname;
             name->fontSize = shrinkToFit(name->text, static_cast<float>(name->frame.width), 11);
             name->setAlpha(1);
             labels_.bringToFront(name);
@@ -169,8 +170,8 @@ void ZstLayout::layoutHeader() {
                 ccl->text = fixed(QStringLiteral("持仓量 "));
                 ccl->setAlpha(1);
                 header_.cclValueAlpha = 1;
-                header_.cclValue = fixed(last.volinstock < 100001 ? QString::number(last.volinstock)
-                                                                  : tenThousands(last.volinstock));
+                header_.cclValue =
+                    fixed(last.volinstock < 100001 ? QString::number(last.volinstock) : tenThousands(last.volinstock));
             }
         } else {
             header_.volCaption = fixed(index ? QStringLiteral("成交额 ") : QStringLiteral("成交量 "));
@@ -187,10 +188,9 @@ void ZstLayout::layoutHeader() {
             const bool tirb = cs && cs->btirbflag();
             if (delay > 0) {
                 m_bysflag = true;
-                const QString notice =
-                    cls == 101 && env_.getDataNggqsflag == 1
-                        ? QStringLiteral("数据至少延时%1分钟(行情由岚舟湾公司提供)").arg(delay)
-                        : QStringLiteral("行情延时最少%1分钟").arg(delay);
+                const QString notice = cls == 101 && env_.getDataNggqsflag == 1
+                                           ? QStringLiteral("数据至少延时%1分钟(行情由岚舟湾公司提供)").arg(delay)
+                                           : QStringLiteral("行情延时最少%1分钟").arg(delay);
                 ccl->text = tirb ? fixed(notice) : QString();
                 ccl->setAlpha(1);
                 ccl->fontSize = shrinkToFit(ccl->text, static_cast<float>(ccl->frame.width), 10);
@@ -201,8 +201,8 @@ void ZstLayout::layoutHeader() {
                 ccl->fontSize = shrinkToFit(ccl->text, static_cast<float>(ccl->frame.width), 10);
             }
             header_.cclValueAlpha = 0;
-            const float x = static_cast<float>(m_.viewWidth) - 200 -
-                            (m_.m_bdynaMode && m_.m_btirbmode ? m_.m_nrightblank : 0);
+            const float x =
+                static_cast<float>(m_.viewWidth) - 200 - (m_.m_bdynaMode && m_.m_btirbmode ? m_.m_nrightblank : 0);
             ccl->frame = {x, ccl->frame.y, 190, ccl->frame.height};
         }
     }

@@ -153,8 +153,8 @@ QString ZstInput::paneTitle(int formula, bool withParams, bool maTrim) const {
     for (int p = 0; p < n; ++p) {
         // "MA" ends after the last parameter that is followed by no value
         // above 0.
-        const bool last = p == n - 1 || (trim && std::none_of(values.begin() + p + 1, values.end(),
-                                                               [](float v) { return v > 0; }));
+        const bool last =
+            p == n - 1 || (trim && std::none_of(values.begin() + p + 1, values.end(), [](float v) { return v > 0; }));
         title += QString::asprintf(last ? "%.0f" : "%.0f,", static_cast<double>(values[static_cast<std::size_t>(p)]));
         if (last) break;
     }

@@ -220,8 +220,7 @@ void ZstInput::mouseDown(FxtPoint p, int clickCount) {
     ZstModel& m = model_;
     if (m.m_bsmallkivvertflag || !m.currInfo) return;
     if (!m.m_bheriflag) pushMessage("DISABLE_GG_SCROLL");
-    if (!m.m_bdynaMode || m.m_bnozqseg || m.m_bkivvertmode_hisflag || isOpened || m_bnoclickflag ||
-        m.m_bhideftflag) {
+    if (!m.m_bdynaMode || m.m_bnozqseg || m.m_bkivvertmode_hisflag || isOpened || m_bnoclickflag || m.m_bhideftflag) {
         return;
     }
     m_nStartPosX = static_cast<float>(p.x);
@@ -312,8 +311,7 @@ void ZstInput::handleLongPressGestures(FxtPoint p) {
         if (IsPtInRect(p, m.GetZbRect(pane))) hit = pane;
     }
     if (hit < 0) return;
-    int* last[] = {&m.m_nlastmidindex, &m.m_nlastbotindex, &m.m_nlastf3index, &m.m_nlastf4index,
-                   &m.m_nlastf5index};
+    int* last[] = {&m.m_nlastmidindex, &m.m_nlastbotindex, &m.m_nlastf3index, &m.m_nlastf4index, &m.m_nlastf5index};
     if (hit == 0) {
         if (m.m_bftmaxflag && m.m_nftmaxindex == 0) {
             m.m_bftmaxflag = 0;

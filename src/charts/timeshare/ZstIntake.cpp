@@ -214,7 +214,8 @@ void ZstModel::joinFiveDays(const std::vector<Minute_Unit>& minutes) {
             if (at >= 0 && at < n) m_MinuteData.push_back(minutes[static_cast<std::size_t>(at)]);
         }
     }
-    for (long at = 0; at < today && at < len && at < n; ++at) m_MinuteData.push_back(minutes[static_cast<std::size_t>(at)]);
+    for (long at = 0; at < today && at < len && at < n; ++at)
+        m_MinuteData.push_back(minutes[static_cast<std::size_t>(at)]);
 }
 
 void ZstModel::show5Minute(const std::vector<Minute_Unit>& minutes, const mp_5zst_ans& head,

@@ -196,8 +196,8 @@ void ZstLayout::panelValues() {
             hideAll(l.m_hplabel);
             if (overlayTest()) {
                 const float o = IsJhjjFlag2() && !m_.m_bheriflag ? 60 : 0;
-                l.m_laylabel->frame = tirb ? FxtRect{5, 1, overlayButtonWidth(), 17}
-                                           : FxtRect{W - 55 - R - o, 1, 55, 17};
+                l.m_laylabel->frame =
+                    tirb ? FxtRect{5, 1, overlayButtonWidth(), 17} : FxtRect{W - 55 - R - o, 1, 55, 17};
                 l.m_laylabel->alphaValue = 1;
                 labels_.bringToFront(l.m_laylabel);
                 if (tirb) {
@@ -290,8 +290,7 @@ void ZstLayout::starButton() {
     ZstChild& k = children_.m_kcbphview;
     const double kw = env_.kcbph.width();
     const double kh = env_.kcbph.height();
-    k.frame = {(static_cast<double>(m_.viewWidth) - m_.m_nrightblank) - kw - 2, m_.GetZtZbBottom() - kh - 12, kw,
-               kh};
+    k.frame = {(static_cast<double>(m_.viewWidth) - m_.m_nrightblank) - kw - 2, m_.GetZtZbBottom() - kh - 12, kw, kh};
     const int s = m_.m_nksszt;
     if (m_.m_bkcbflag && !m_.m_bhisflag && (s == 5 || s == 7 || s == 11)) {
         k.alpha = 1;

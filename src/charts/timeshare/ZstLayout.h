@@ -322,9 +322,9 @@ private:
     ZstChildren children_;
     ZstCrossState cross_;
     ZstHeaderTexts header_;
-    std::array<ZstBadge, 6> badges_{ZstBadge::of(743, "zxg_flag_us"),     ZstBadge::of(742, "zxg_flag_hk"),
-                                    ZstBadge::of(741, "zxg_flag_q"),      ZstBadge::of(745, "zxg_flag_newest"),
-                                    ZstBadge::of(744, "zxg_flag_new"),    ZstBadge::of(740, "zxg_flag_r")};
+    std::array<ZstBadge, 6> badges_{ZstBadge::of(743, "zxg_flag_us"),  ZstBadge::of(742, "zxg_flag_hk"),
+                                    ZstBadge::of(741, "zxg_flag_q"),   ZstBadge::of(745, "zxg_flag_newest"),
+                                    ZstBadge::of(744, "zxg_flag_new"), ZstBadge::of(740, "zxg_flag_r")};
     float auctionOffset_ = 0;
     int depth_ = 0;
     bool nestedRan_ = false;

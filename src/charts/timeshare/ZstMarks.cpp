@@ -27,8 +27,7 @@ const FxtRect* touchedBox(const FxtRect& box, const std::vector<FxtRect>& placed
 // The first point the box touches, scanning the line from its start: the
 // points left of the box are passed over, the first right of it or the
 // first unusable one ends the scan.
-const ZstMarkPoint* touchedPoint(const FxtRect& box, const std::vector<ZstMarkPoint>& line, double span,
-                                 bool ownHalf) {
+const ZstMarkPoint* touchedPoint(const FxtRect& box, const std::vector<ZstMarkPoint>& line, double span, bool ownHalf) {
     for (const ZstMarkPoint& p : line) {
         if (!p.priced) continue;
         if (!p.usable) return nullptr;

@@ -45,23 +45,23 @@ ZstModel::ZstModel()
 ZstModel::PaneRef ZstModel::pane(int p) {
     switch (p) {
         case kTop:
-            return {&m_ntopzbindex, &m_bshowtopzbflag, &m_ZbDataTop, &m_nlasttopindex, &m_nlastzbtopcount,
-                    &m_MaxZb_Top, &m_MinZb_Top, -1};
+            return {&m_ntopzbindex,     &m_bshowtopzbflag, &m_ZbDataTop, &m_nlasttopindex,
+                    &m_nlastzbtopcount, &m_MaxZb_Top,      &m_MinZb_Top, -1};
         case kMid:
-            return {&m_nmidzbindex, &m_bshowmidzbflag, &m_ZbDataMid, &m_nlastmidindex, &m_nlastzbmidcount,
-                    &m_MaxZb_Mid, &m_MinZb_Mid, 1};
+            return {&m_nmidzbindex,     &m_bshowmidzbflag, &m_ZbDataMid, &m_nlastmidindex,
+                    &m_nlastzbmidcount, &m_MaxZb_Mid,      &m_MinZb_Mid, 1};
         case kF3:
-            return {&m_nf3zbindex, &m_bshowf3zbflag, &m_ZbDataf3, &m_nlastf3index, &m_nlastzbf3count, &m_MaxZb_f3,
-                    &m_MinZb_f3, 3};
+            return {&m_nf3zbindex,     &m_bshowf3zbflag, &m_ZbDataf3, &m_nlastf3index,
+                    &m_nlastzbf3count, &m_MaxZb_f3,      &m_MinZb_f3, 3};
         case kF4:
-            return {&m_nf4zbindex, &m_bshowf4zbflag, &m_ZbDataf4, &m_nlastf4index, &m_nlastzbf4count, &m_MaxZb_f4,
-                    &m_MinZb_f4, 4};
+            return {&m_nf4zbindex,     &m_bshowf4zbflag, &m_ZbDataf4, &m_nlastf4index,
+                    &m_nlastzbf4count, &m_MaxZb_f4,      &m_MinZb_f4, 4};
         case kF5:
-            return {&m_nf5zbindex, &m_bshowf5zbflag, &m_ZbDataf5, &m_nlastf5index, &m_nlastzbf5count, &m_MaxZb_f5,
-                    &m_MinZb_f5, 5};
+            return {&m_nf5zbindex,     &m_bshowf5zbflag, &m_ZbDataf5, &m_nlastf5index,
+                    &m_nlastzbf5count, &m_MaxZb_f5,      &m_MinZb_f5, 5};
         default:
-            return {&m_nbotzbindex, &m_bshowbotzbflag, &m_ZbData, &m_nlastbotindex, &m_nlastzbbotcount, &m_MaxZb,
-                    &m_MinZb, 2};
+            return {&m_nbotzbindex,     &m_bshowbotzbflag, &m_ZbData, &m_nlastbotindex,
+                    &m_nlastzbbotcount, &m_MaxZb,          &m_MinZb,  2};
     }
 }
 
@@ -77,15 +77,17 @@ void ZstModel::setAuctionRate(int rate) {
 }
 
 void ZstModel::buildPeriodTitles(bool minuteFen) {
-    const QStringList minutes = minuteFen ? QStringList{"5分", "15分", "30分", "60分"}
-                                          : QStringList{"5M", "15M", "30M", "60M"};
+    const QStringList minutes =
+        minuteFen ? QStringList{"5分", "15分", "30分", "60分"} : QStringList{"5M", "15M", "30M", "60M"};
     m_zqtitles = QStringList{"分时", "五日"} + minutes + QStringList{"日K"};
     if (m_bqqbdflag) {
-        m_zqtitles << "标的" << "周K";
+        m_zqtitles << "标的"
+                   << "周K";
         m_fzarr = {"1分", "120分", "月K", "季K", "年K"};
         m_fzhtmlarr = {"LAB_FXT_1", "LAB_FXT_120", "LAB_FXT_Y", "LAB_FXT_3Y", "LAB_FXT_12Y"};
     } else {
-        m_zqtitles << "周K" << "月K";
+        m_zqtitles << "周K"
+                   << "月K";
         m_fzarr = {"1分", "120分", "季K", "年K"};
         m_fzhtmlarr = {"LAB_FXT_1", "LAB_FXT_120", "LAB_FXT_3Y", "LAB_FXT_12Y"};
     }
@@ -233,8 +235,8 @@ bool ZstModel::IsNoJhjjAndLayflag() const {
 }
 
 bool ZstModel::IsJjzqflag() const {
-    static const QStringList kinds = {QStringLiteral("JYSJJ"), QStringLiteral("ZQHG"),   QStringLiteral("ABOTHER"),
-                                      QStringLiteral("FUND"),  QStringLiteral("BFUND"),  QStringLiteral("SMFUND"),
+    static const QStringList kinds = {QStringLiteral("JYSJJ"),  QStringLiteral("ZQHG"),   QStringLiteral("ABOTHER"),
+                                      QStringLiteral("FUND"),   QStringLiteral("BFUND"),  QStringLiteral("SMFUND"),
                                       QStringLiteral("QSFUND"), QStringLiteral("QSBFUND")};
     return kinds.contains(m_gglb);
 }

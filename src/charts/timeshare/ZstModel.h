@@ -362,8 +362,7 @@ public:
 
     // Indicator panes.
     std::vector<zb_Unit> m_ZbDataTop, m_ZbDataMid, m_ZbData, m_ZbDataf3, m_ZbDataf4, m_ZbDataf5;
-    int m_ntopzbindex = 0, m_nmidzbindex = 0, m_nbotzbindex = 0, m_nf3zbindex = 0, m_nf4zbindex = 0,
-        m_nf5zbindex = 0;
+    int m_ntopzbindex = 0, m_nmidzbindex = 0, m_nbotzbindex = 0, m_nf3zbindex = 0, m_nf4zbindex = 0, m_nf5zbindex = 0;
     bool m_bshowtopzbflag = true, m_bshowmidzbflag = true, m_bshowbotzbflag = true, m_bshowf3zbflag = true,
          m_bshowf4zbflag = true, m_bshowf5zbflag = true;
     int m_nvolzbindex = 0;
@@ -373,8 +372,8 @@ public:
     int m_nlasttopindex = 0, m_nlastmidindex = 0, m_nlastbotindex = 0, m_nlastf3index = 0, m_nlastf4index = 0,
         m_nlastf5index = 0;
     float m_nlastvol = 0;
-    int m_nlastzbtopcount = 0, m_nlastzbmidcount = 0, m_nlastzbbotcount = 0, m_nlastzbf3count = 0,
-        m_nlastzbf4count = 0, m_nlastzbf5count = 0;
+    int m_nlastzbtopcount = 0, m_nlastzbmidcount = 0, m_nlastzbbotcount = 0, m_nlastzbf3count = 0, m_nlastzbf4count = 0,
+        m_nlastzbf5count = 0;
     bool m_blastdrflag = false;
 
 private:

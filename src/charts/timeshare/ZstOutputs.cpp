@@ -13,8 +13,7 @@ namespace kiv::charts {
 namespace {
 
 QString lineName(const tag_LineInfo& line) {
-    return kiv::quote::DecodeGb18030Field(QByteArrayView(line.acLineName, sizeof line.acLineName))
-        .value_or(QString());
+    return kiv::quote::DecodeGb18030Field(QByteArrayView(line.acLineName, sizeof line.acLineName)).value_or(QString());
 }
 
 }  // namespace

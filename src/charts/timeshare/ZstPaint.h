@@ -91,11 +91,11 @@ QString zstSignalImage(int kind);
 
 struct ZstPaintStyle {
     const tagEKIVCLRCFG* colours = nullptr;
-    float priceWidth = 1;       // price line, one day
-    float priceWidthFive = 1;   // price line, five days
-    float averageWidth = 1;     // average line, one day
-    float averageWidthFive = 1; // average line, five days
-    float plainLineWidth = 1;   // an indicator's plain line, per unit of thickness
+    float priceWidth = 1;        // price line, one day
+    float priceWidthFive = 1;    // price line, five days
+    float averageWidth = 1;      // average line, one day
+    float averageWidthFive = 1;  // average line, five days
+    float plainLineWidth = 1;    // an indicator's plain line, per unit of thickness
     QColor overlay{200, 80, 200};
     bool haveMine = false;
     // Measures the texts of the panes; null measures with the program's
@@ -217,7 +217,7 @@ private:
         float B1 = 0;
         int mode = 2;
         ZstZbMapping map;  // in the pane's mode
-        int bars = 0;  // bars that have a minute record
+        int bars = 0;      // bars that have a minute record
         bool gapsBreak = false;
         // The bars' x, and each line's value of them (line j from j × bars),
         // looked up once for the pane.

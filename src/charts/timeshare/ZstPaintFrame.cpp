@@ -60,18 +60,18 @@ ZstRedrawGeometry zstRedrawGeometry(const ZstModel& m, int tradingMinutes) {
     return g;
 }
 
-double ZstRedrawGeometry::x(int i) const {
-    return std::min<double>(L + A + std::max(1.0, i * w), W - R);
-}
+double ZstRedrawGeometry::x(int i) const { return std::min<double>(L + A + std::max(1.0, i * w), W - R); }
 
 double ZstRedrawGeometry::auctionX(int second) const {
     const int s = std::clamp(second, 33300, 33899);
     return L + (s - 33299) * static_cast<double>(A) / 600.0;
 }
 
-ZstPainter::ZstPainter(const ZstModel& model, ZstCanvas& canvas, ZstSessionSource& sessions,
-                       const ZstPaintStyle& style)
-    : m_(model), c_(canvas), sessions_(sessions), style_(style),
+ZstPainter::ZstPainter(const ZstModel& model, ZstCanvas& canvas, ZstSessionSource& sessions, const ZstPaintStyle& style)
+    : m_(model),
+      c_(canvas),
+      sessions_(sessions),
+      style_(style),
       g_(zstRedrawGeometry(model, zstTradingMinutes(model, sessions))) {
     volBandTop_ = 2 * m_.titleHeight + m_.GetZtZbHeight();
     volBandBottom_ = 2 * m_.titleHeight + 6 * m_.perSecHeight;
@@ -85,8 +85,8 @@ ZstPainter::ZstPainter(const ZstModel& model, ZstCanvas& canvas, ZstSessionSourc
 
 QColor ZstPainter::colour(const _EKIVCOLORREF& c) const {
     const KivRgba rgba = EKivGetData::GetNSColor(c);
-    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green),
-                            static_cast<float>(rgba.blue), static_cast<float>(rgba.alpha));
+    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green), static_cast<float>(rgba.blue),
+                            static_cast<float>(rgba.alpha));
 }
 
 ZstPainter::Pane ZstPainter::pane(int p) const {

@@ -106,16 +106,16 @@ float ZstPainter::classGrid(int marketClass, int setcode) {
 float ZstPainter::sessionGrid(int setcode, int M) {
     const QString code = m_.currInfo ? m_.currInfo->gpcode : m_.m_zqdm;
     QStringList list;
-    const int K = static_cast<std::int16_t>(
-        sessions_.getValidTimeWithMarketID(static_cast<std::uint8_t>(setcode), list, code));
+    const int K =
+        static_cast<std::int16_t>(sessions_.getValidTimeWithMarketID(static_cast<std::uint8_t>(setcode), list, code));
     const int N = sessions_.getTimeDistanceWithMarketID(static_cast<std::uint8_t>(setcode), code);
     const int nOr1 = N == 0 ? 1 : N;
 
-    int unit = 0;        // minutes of one grid unit
+    int unit = 0;  // minutes of one grid unit
     float G = 0;
-    int step = 0;        // minutes between lines inside a session
-    int sessions = 0;    // sessions drawn
-    int ends = 0;        // session ends drawn
+    int step = 0;      // minutes between lines inside a session
+    int sessions = 0;  // sessions drawn
+    int ends = 0;      // session ends drawn
     int minItems = 2;
     bool exact = false;
     bool from15 = false;  // market 47: the first session's lines start at 15

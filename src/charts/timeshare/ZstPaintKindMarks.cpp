@@ -18,9 +18,7 @@ const QString kIconFolder = QStringLiteral("ZbIcons");
 constexpr float kMarkFont = 8;
 constexpr int kMaxImageName = 64;
 
-QString decoded(const std::string& gbk) {
-    return QString::fromStdString(GbkToUtf8(std::string(gbk.c_str())));
-}
+QString decoded(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(std::string(gbk.c_str()))); }
 
 }  // namespace
 
@@ -28,8 +26,8 @@ QString zstImageName(const QString& name) {
     if (name.isEmpty() || name.size() > kMaxImageName) return {};
     for (const QChar ch : name) {
         const char16_t u = ch.unicode();
-        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
-                           u == '-';
+        const bool plain =
+            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-';
         if (!plain) return {};
     }
     return name;

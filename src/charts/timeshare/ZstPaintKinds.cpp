@@ -27,24 +27,12 @@ bool ZstPainter::zbKind(const ZbPane& z, int j, float w) {
         if (kind != -1) break;
     }
     switch (kind) {
-        case 1:
-            zbCandles(z, n, w);
-            return true;
-        case 2:
-            zbSticks(z, n, w);
-            return true;
-        case 5:
-            zbBands(z, n);
-            return true;
-        case 10:
-            zbBackground(z, n);
-            return true;
-        case 11:
-            zbRectangle(z, n);
-            return true;
-        case 20:
-            zbSlopeLines(z, n);
-            return true;
+        case 1: zbCandles(z, n, w); return true;
+        case 2: zbSticks(z, n, w); return true;
+        case 5: zbBands(z, n); return true;
+        case 10: zbBackground(z, n); return true;
+        case 11: zbRectangle(z, n); return true;
+        case 20: zbSlopeLines(z, n); return true;
         case 3:
         case 12:
         case 13:
@@ -53,21 +41,11 @@ bool ZstPainter::zbKind(const ZbPane& z, int j, float w) {
         case 16:
         case 17:
         case 18:
-        case 19:
-            zbIcons(z, n, kind);
-            return true;
-        case 4:
-            zbTexts(z, n, false);
-            return true;
-        case 6:
-            zbTexts(z, n, true);
-            return true;
-        case 7:
-            zbFixedText(z, n, false);
-            return true;
-        case 8:
-            zbFixedText(z, n, true);
-            return true;
+        case 19: zbIcons(z, n, kind); return true;
+        case 4: zbTexts(z, n, false); return true;
+        case 6: zbTexts(z, n, true); return true;
+        case 7: zbFixedText(z, n, false); return true;
+        case 8: zbFixedText(z, n, true); return true;
         default:
             // Kinds without a painter here draw nothing; plain values go on
             // to the plain line.
@@ -82,8 +60,8 @@ void ZstPainter::zbCandles(const ZbPane& z, int n, float w) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (!u) continue;
         const float open = u->GetKValue_open(n), close = u->GetKValue_close(n);
-        const double yO = z.map.y(open), yH = z.map.y(u->GetKValue_high(n)),
-                     yL = z.map.y(u->GetKValue_low(n)), yC = z.map.y(close);
+        const double yO = z.map.y(open), yH = z.map.y(u->GetKValue_high(n)), yL = z.map.y(u->GetKValue_low(n)),
+                     yC = z.map.y(close);
         if (!drawable(yO) || !drawable(yH) || !drawable(yL) || !drawable(yC)) continue;
         const double xc = z.x0 + std::max(1.0, i * z.step);
         c_.setLineWidth(0.75 * w);
@@ -162,7 +140,8 @@ void ZstPainter::zbBands(const ZbPane& z, int n) {
             c_.setColour(c);
             bool first = true;
             for (const QPointF& p : pts) {
-                if (first) c_.moveTo(p.x(), p.y()); else c_.lineTo(p.x(), p.y());
+                if (first) c_.moveTo(p.x(), p.y());
+                else c_.lineTo(p.x(), p.y());
                 first = false;
             }
             c_.lineTo(pts.begin()->x(), pts.begin()->y());

@@ -144,14 +144,16 @@ void ZstPainter::drawJyBsIcon() {
         const ZstMinuteTrades t = zstTradesOfMinute(trades, cur.minute);
         const std::optional<ZstTradeKind> kind = zstTradeKind(t);
         if (!kind) continue;
-        const char* name = *kind == ZstTradeKind::Both ? "btn_jy_t" : *kind == ZstTradeKind::Buy ? "btn_jy_b" : "btn_jy_s";
-        const QImage image = style_.skinImage ? style_.skinImage(QStringLiteral("KivCore"), QLatin1String(name)) : QImage();
+        const char* name = *kind == ZstTradeKind::Both  ? "btn_jy_t"
+                           : *kind == ZstTradeKind::Buy ? "btn_jy_b"
+                                                        : "btn_jy_s";
+        const QImage image =
+            style_.skinImage ? style_.skinImage(QStringLiteral("KivCore"), QLatin1String(name)) : QImage();
         const QSizeF size = image.isNull() ? QSizeF() : image.deviceIndependentSize();
         const float previous = i > 0 ? minutes[i - 1].now : cur.now;
         const bool below = zstTradeBelow(t, cur.now, previous);
         const double t0 = below ? y + 10 : y - 10 - size.height();
-        const FxtRect rect =
-            zstPlaceTradeIcon(x, y, size.width(), size.height(), t0, below, P0, placed, obstacles);
+        const FxtRect rect = zstPlaceTradeIcon(x, y, size.width(), size.height(), t0, below, P0, placed, obstacles);
         icons.push_back({rect, image});
         c_.setColour(*kind == ZstTradeKind::Both  ? style_.bothColour
                      : *kind == ZstTradeKind::Buy ? style_.buyColour

@@ -120,29 +120,20 @@ void ZstPainter::zbLine(const ZbPane& z, int j) {
             zbPlain(z, j, false);
             return;
         }
-        case kLineStyleVolStick:
-            zbVolumeSticks(z, j);
-            return;
-        case kLineStyleColorStick:
-            zbColourSticks(z, j);
-            return;
+        case kLineStyleVolStick: zbVolumeSticks(z, j); return;
+        case kLineStyleColorStick: zbColourSticks(z, j); return;
         case 3:
         case 4:
         case 6:
         case 7:
-        case 8:
-            zbDots(z, j, line.nLineType);
-            return;
-        case 5:
-            zbLineSticks(z, j);
-            return;
+        case 8: zbDots(z, j, line.nLineType); return;
+        case 5: zbLineSticks(z, j); return;
         case kLineStyleDotLine:
             c_.setDash({3});
             zbPlain(z, j, true);
             c_.setDash({});
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

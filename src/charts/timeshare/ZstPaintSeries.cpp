@@ -130,7 +130,8 @@ void ZstPainter::minuteLine(const std::vector<Minute_Unit>& data, const std::fun
     const double x0 = g_.L + g_.A + 1;
     const double y0 = priceY(value(data[0]), 0);
     ZstPolyline line(c_);
-    const bool opening = !m_.m_bduorzst && openPrice > kSeriesTiny && data[0].nowvol != 0 && value(data[0]) > kSeriesTiny;
+    const bool opening =
+        !m_.m_bduorzst && openPrice > kSeriesTiny && data[0].nowvol != 0 && value(data[0]) > kSeriesTiny;
     // The opening segment runs from the zone's edge at the opening price
     // to the first minute; without a first point there is no start.
     const double yOpen = opening ? priceY(openPrice, 0) : NAN;
@@ -155,7 +156,8 @@ void ZstPainter::minuteLine(const std::vector<Minute_Unit>& data, const std::fun
 void ZstPainter::priceLine() {
     c_.setColour(colour(style_.colours->HQ_NOWLINECOLOR));
     const float open = m_.currInfo ? m_.currInfo->openP : 0;
-    minuteLine(m_.m_MinuteData, [](const Minute_Unit& u) { return u.now; }, open);
+    minuteLine(
+        m_.m_MinuteData, [](const Minute_Unit& u) { return u.now; }, open);
 }
 
 void ZstPainter::overlayLine() {
@@ -170,7 +172,8 @@ void ZstPainter::overlayLine() {
     const auto toPrice = [base, lay](float v) { return v < kSeriesTiny ? v : base * ((v - lay) / lay + 1); };
     c_.setColour(style_.overlay);
     const float open = m_.m_fopenprice_layzs > kSeriesTiny ? toPrice(m_.m_fopenprice_layzs) : 0;
-    minuteLine(m_.m_MinuteData_LayZs, [&](const Minute_Unit& u) { return toPrice(u.now); }, open);
+    minuteLine(
+        m_.m_MinuteData_LayZs, [&](const Minute_Unit& u) { return toPrice(u.now); }, open);
 }
 
 void ZstPainter::averageLine() {
@@ -181,7 +184,8 @@ void ZstPainter::averageLine() {
     const bool thin = m_.m_custom && m_.m_custom->btirbflag();
     c_.setLineWidth(thin ? 0.5 : (m_.m_bduorzst ? style_.averageWidthFive : style_.averageWidth));
     if (m_.currInfo && m_.currInfo->gpcode.trimmed() == QLatin1String("IF300")) return;
-    minuteLine(m_.m_MinuteData, [](const Minute_Unit& u) { return u.average; }, 0);
+    minuteLine(
+        m_.m_MinuteData, [](const Minute_Unit& u) { return u.average; }, 0);
 }
 
 void ZstPainter::auctionBars() {
@@ -194,7 +198,9 @@ void ZstPainter::auctionBars() {
     }
     if (!host.present) return;
     const float h = host.height;
-    const auto length = [&](float v) { return std::clamp(std::fabs(m_.getYFromValue11(std::fabs(v), -h)), 1.0f, std::max(1.0f, h - 1)); };
+    const auto length = [&](float v) {
+        return std::clamp(std::fabs(m_.getYFromValue11(std::fabs(v), -h)), 1.0f, std::max(1.0f, h - 1));
+    };
     for (const Jhjj_Unit& s : m_.m_JhjjData) {
         if (s.dwVolume <= 0) continue;
         const _EKIVCOLORREF& c = s.dwLeaveQty > 0   ? style_.colours->HQ_KPCOLOR
@@ -226,8 +232,8 @@ void ZstPainter::volumeBars() {
         // minute that did not move counts as up.
         c_.setColour(colour(u.now < before ? style_.colours->HQ_KNCOLOR2 : style_.colours->HQ_KPCOLOR));
         const double y = m_.getYFromValue(static_cast<float>(u.nowvol), 0);
-        const double x = std::min<double>(std::max(static_cast<double>(i) * g_.w + g_.L + g_.A, g_.L + g_.A + 1.0),
-                                          g_.W - g_.R);
+        const double x =
+            std::min<double>(std::max(static_cast<double>(i) * g_.w + g_.L + g_.A, g_.L + g_.A + 1.0), g_.W - g_.R);
         if (!zstUsablePoint(x, y)) return;
         c_.strokeLine({x, b - 1}, {x, std::min(b - 1, y)});
     }
@@ -235,8 +241,8 @@ void ZstPainter::volumeBars() {
 
 void ZstPainter::openInterest() {
     const int setcode = m_.currInfo ? m_.currInfo->setcode : m_.m_nsetcode;
-    const bool futures = m_.getMarketTypeFromSetCode(static_cast<std::int16_t>(setcode)) == 102 ||
-                         m_.m_gglb == QLatin1String("QQGG");
+    const bool futures =
+        m_.getMarketTypeFromSetCode(static_cast<std::int16_t>(setcode)) == 102 || m_.m_gglb == QLatin1String("QQGG");
     const bool index = m_.currInfo && m_.currInfo->zsflag;
     const std::vector<Minute_Unit>& d = m_.m_MinuteData;
     if (!futures || index || d.empty() || m_.m_bduorzst) return;

@@ -81,7 +81,8 @@ void ZstLayout::captionLines(int pane, int fromLabel, int cursor, const ZstCapti
             continue;
         }
         const QString name =
-            line.names ? captionDecodedName(line.rec->aLine[at].acLineName, sizeof line.rec->aLine[at].acLineName) : QString();
+            line.names ? captionDecodedName(line.rec->aLine[at].acLineName, sizeof line.rec->aLine[at].acLineName)
+                       : QString();
         const float v = line.entry->GetValue(at + 1);
         QString text;
         if (IsValidValue(v)) {
@@ -157,10 +158,10 @@ void ZstLayout::ShowTopZbInfo(int index) {
             const ZstLabel* title = labels_.title(pane);
             const QString text = GetJsHq(16);
             first->textColor = volumeColour();
-            setCaption(first, text,
-                       static_cast<float>(title->frame.x + measurer_.measure(title->text, title->fontSize).width()) +
-                           kGap,
-                       static_cast<float>(measurer_.measure(text, kValueFont).width()), limit);
+            setCaption(
+                first, text,
+                static_cast<float>(title->frame.x + measurer_.measure(title->text, title->fontSize).width()) + kGap,
+                static_cast<float>(measurer_.measure(text, kValueFont).width()), limit);
         } else {
             first->text.clear();
         }
@@ -192,7 +193,10 @@ void ZstLayout::ShowMidZbInfo(int index) {
     ZstLabel* title = labels_.title(pane);
     ZstLabel* first = labels_.caption(pane, 1);
     if (!entry || vol) {
-        if (vol) title->text = tirb ? QStringLiteral("成交量") : xcss ? QStringLiteral("现量") : QStringLiteral("分时成交量");
+        if (vol)
+            title->text = tirb   ? QStringLiteral("成交量")
+                          : xcss ? QStringLiteral("现量")
+                                 : QStringLiteral("分时成交量");
         blankCaptions(pane, 2);
         if (!vol) {
             first->text.clear();
@@ -219,8 +223,9 @@ void ZstLayout::ShowMidZbInfo(int index) {
         return;
     }
     const float v = entry->GetValue(at + 1);
-    const QString name = line.names ? captionDecodedName(line.rec->aLine[at].acLineName, sizeof line.rec->aLine[at].acLineName)
-                                    : QString();
+    const QString name = line.names
+                             ? captionDecodedName(line.rec->aLine[at].acLineName, sizeof line.rec->aLine[at].acLineName)
+                             : QString();
     QString text;
     bool summary = false;
     if (IsValidValue(v)) {
@@ -257,14 +262,13 @@ void ZstLayout::ShowMidZbInfo(int index) {
     if (!vol) captionLines(pane, 2, at + 1, line);
 }
 
-ZstColour ZstLayout::volumeColour() const {
-    return env_.colours ? env_.colours->GGKPanKou_VolumeColor() : ZstColour();
-}
+ZstColour ZstLayout::volumeColour() const { return env_.colours ? env_.colours->GGKPanKou_VolumeColor() : ZstColour(); }
 
 QString ZstLayout::GetJsHq(int type) const {
     if (!m_.currInfo) return {};
     const EKivSinHqInfo& q = *m_.currInfo;
-    if (type == 16) return QString::number(static_cast<double>(q.fjj), 'f', std::clamp(static_cast<int>(q.xsflag), 0, 6));
+    if (type == 16)
+        return QString::number(static_cast<double>(q.fjj), 'f', std::clamp(static_cast<int>(q.xsflag), 0, 6));
     if (type != 9) return {};
     const double v = q.volume;
     if (v >= 100000000) return QString::asprintf("%.1f", v / 100000000) + QStringLiteral("亿");

@@ -78,10 +78,10 @@ void ZstLayout::headerChange(bool arrow) {
     const EKivSinHqInfo& q = *m_.currInfo;
     const float p = headerPrice();
     const int decimals = std::clamp(static_cast<int>(q.xsflag), 0, 6);
-    const QString percent = q.closeP > 0.00001f
-                                ? QString::asprintf("%.2f", static_cast<double>((p - q.closeP) * 100 / q.closeP)) +
-                                      QLatin1Char('%')
-                                : QString();
+    const QString percent =
+        q.closeP > 0.00001f
+            ? QString::asprintf("%.2f", static_cast<double>((p - q.closeP) * 100 / q.closeP)) + QLatin1Char('%')
+            : QString();
     ZstLabel* C = labels_.titleArray[kChange];
     ZstLabel* R = labels_.titleArray[kPercent];
     ZstLabel* A = labels_.titleArray[kArrow];
@@ -163,8 +163,8 @@ void ZstLayout::drawZsCaption() {
         code->frame = {};
     } else {
         name->text = q.gpname;
-        name->frame = {T ? 10.0 : 5.0, 3,
-                       std::min(100.0, measurer_.measure(q.gpname, fm).width() + 5), static_cast<double>(h) + 5};
+        name->frame = {T ? 10.0 : 5.0, 3, std::min(100.0, measurer_.measure(q.gpname, fm).width() + 5),
+                       static_cast<double>(h) + 5};
         code->text = q.gpcode;
         code->textColor = recordColour(&tagEKIVCLRCFG::FULLFXT_CODECOLOR);
         code->fontSize = fn;
@@ -182,7 +182,9 @@ void ZstLayout::drawZsCaption() {
     const float p = headerPrice();
     ZstLabel* P = t[kPrice];
     const ColourInfo* ci = env_.colours;
-    P->textColor = ci ? ci->GetUpDownColor(QStringLiteral("GGHQ1_PriceColor"), p > q.closeP ? 0 : p < q.closeP ? 3 : 2)
+    P->textColor = ci ? ci->GetUpDownColor(QStringLiteral("GGHQ1_PriceColor"), p > q.closeP   ? 0
+                                                                               : p < q.closeP ? 3
+                                                                                              : 2)
                       : ZstColour();
     P->text = QString::number(static_cast<double>(p), 'f', std::clamp(static_cast<int>(q.xsflag), 0, 6));
     P->fontSize = 38;
@@ -262,14 +264,13 @@ void ZstLayout::placeBadges(bool shownBeside) {
     const int flags = m_.currInfo ? m_.currInfo->zqflag : 0;
     const bool ab = m_.m_nsetcode == 0 || m_.m_nsetcode == 1;
     const bool newest = ab && (flags & (1 << 11)) != 0;
-    const bool conditions[] = {
-        g == QLatin1String("MGGG") || g == QLatin1String("SIMPLEMG"),
-        g == QLatin1String("HKGG") || g == QLatin1String("HKZS") || g == QLatin1String("HKQZ"),
-        g == QLatin1String("QHZS") || g == QLatin1String("MAINQH") || g == QLatin1String("SIMPLEQH") ||
-            g == QLatin1String("OTHERQH"),
-        newest,
-        !newest && ab && (flags & (1 << 8)) != 0,
-        (flags & 2) != 0};
+    const bool conditions[] = {g == QLatin1String("MGGG") || g == QLatin1String("SIMPLEMG"),
+                               g == QLatin1String("HKGG") || g == QLatin1String("HKZS") || g == QLatin1String("HKQZ"),
+                               g == QLatin1String("QHZS") || g == QLatin1String("MAINQH") ||
+                                   g == QLatin1String("SIMPLEQH") || g == QLatin1String("OTHERQH"),
+                               newest,
+                               !newest && ab && (flags & (1 << 8)) != 0,
+                               (flags & 2) != 0};
     double y = 9;
     for (std::size_t i = 0; i < badges_.size(); ++i) {
         ZstBadge& b = badges_[i];

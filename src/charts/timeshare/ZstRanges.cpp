@@ -42,7 +42,8 @@ void ZstModel::calIt() {
     priceAxisTexts(noPrice);
     if (!m_btirbmode) m_nrightblank = std::max(35.0, host_->textWidth(axis_.aMaxP) + 5);
     volumeAxisTexts();
-    if (!m_btirbmode) m_nrightblank = std::max<float>(m_nrightblank, static_cast<float>(host_->textWidth(axis_.aMaxV) + 5));
+    if (!m_btirbmode)
+        m_nrightblank = std::max<float>(m_nrightblank, static_cast<float>(host_->textWidth(axis_.aMaxV) + 5));
     host_->layoutAxisLabels();
     if (static_cast<int>(m_nrightblank) != m_nlastrightblank || m_nleftblank != m_nlastleftblank) UpdateSectionWidths();
     host_->layoutHeader();
@@ -211,8 +212,7 @@ void ZstModel::priceAxisTexts(bool noPrice) {
 
 void ZstModel::volumeAxisTexts() {
     const double x = m_dMaxVol;
-    const std::int16_t type =
-        getMarketTypeFromSetCode(static_cast<std::int16_t>(currInfo ? currInfo->setcode : 0));
+    const std::int16_t type = getMarketTypeFromSetCode(static_cast<std::int16_t>(currInfo ? currInfo->setcode : 0));
     QString top;
     QString mid;
     if (type == 100 || type == 102) {
@@ -300,8 +300,8 @@ void ZstModel::CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, 
     bool haveMax = false;
     bool haveMin = false;
     if (m_DrawNum > 0) {
-        const int end = std::min({m_LeftNum + m_DrawNum, static_cast<int>(zbdata.size()),
-                                  static_cast<int>(m_AnalyseData.size())});
+        const int end =
+            std::min({m_LeftNum + m_DrawNum, static_cast<int>(zbdata.size()), static_cast<int>(m_AnalyseData.size())});
         for (int j = m_LeftNum; j < end; ++j) {
             const zb_Unit& u = zbdata[static_cast<std::size_t>(j)];
             const float mx = GetMaxValue(u, lines);

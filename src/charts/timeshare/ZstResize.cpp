@@ -309,8 +309,7 @@ void ZstLayout::sidePanel(float W, float H, float th, float Z) {
     const float tab = env_.GGKTab_Height;
     const float R = m_.m_nrightblank;
     const float h = H - th - 10 - Z - tab;
-    const bool tabbed =
-        h != 40 && (tirb || (t != 101 && t != 102 && t != 103) || (t == 101 && m_.m_nsetcode == 43));
+    const bool tabbed = h != 40 && (tirb || (t != 101 && t != 102 && t != 103) || (t == 101 && m_.m_nsetcode == 43));
     if (tabbed) {
         const float e = env_.GGKPanKou_Edge;
         c.m_segview.frame = {W - R + 5 + e, th, R - 5 - 2 * e, tab};

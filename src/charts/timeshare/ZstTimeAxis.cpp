@@ -84,26 +84,13 @@ void ZstLayout::setTimeAxiesLabel() {
         return;
     }
     switch (m_.getMarketTypeFromSetCode(static_cast<std::int16_t>(setcode))) {
-        case 100:
-            marketType100(y);
-            break;
-        case 101:
-            marketType101(y);
-            break;
-        case 103:
-            marketType103(y, false);
-            break;
-        case 105:
-            marketType103(y, true);
-            break;
-        case 104:
-            marketType104(y);
-            break;
-        case 102:
-            multiSession(y);
-            break;
-        default:
-            break;
+        case 100: marketType100(y); break;
+        case 101: marketType101(y); break;
+        case 103: marketType103(y, false); break;
+        case 105: marketType103(y, true); break;
+        case 104: marketType104(y); break;
+        case 102: multiSession(y); break;
+        default: break;
     }
 }
 
@@ -309,8 +296,8 @@ void ZstLayout::multiSession(float y) {
     };
     const auto nothingMore = [&] { clearTimeTexts(); };
 
-    const bool fixed = setcode == 28 || setcode == 29 || setcode == 30 || setcode == 60 || setcode == 42 ||
-                       setcode == 46;
+    const bool fixed =
+        setcode == 28 || setcode == 29 || setcode == 30 || setcode == 60 || setcode == 42 || setcode == 46;
     if (fixed) {
         if (!a.isEmpty() && entry(a, 0) >= 1260) {
             QStringList again;
@@ -333,21 +320,26 @@ void ZstLayout::multiSession(float y) {
                           t0900 = QStringLiteral("09:00"), t1000 = QStringLiteral("10:00"),
                           t1330 = QStringLiteral("13:30"), t1430 = QStringLiteral("14:30");
             if (a1 == 1410) {
-                cells = {{110, 4, false, false, t2200}, {102, 8, false, false, t2300}, {103, -1, false, false, {}},
+                cells = {{110, 4, false, false, t2200}, {102, 8, false, false, t2300},  {103, -1, false, false, {}},
                          {104, 10, true, false, t0900}, {105, 14, false, false, t1000}, {106, 19, false, false, t1330},
                          {107, 23, false, false, t1430}};
             } else if (a1 == 1380) {
-                cells = {{110, 4, false, false, t2200}, {102, 0, false, true, {}}, {103, 0, false, true, {}},
-                         {104, 8, true, false, t0900}, {105, 12, false, false, t1000}, {106, 17, false, false, t1330},
+                cells = {{110, 4, false, false, t2200}, {102, 0, false, true, {}},      {103, 0, false, true, {}},
+                         {104, 8, true, false, t0900},  {105, 12, false, false, t1000}, {106, 17, false, false, t1330},
                          {107, 21, false, false, t1430}};
             } else if (H == 5) {
-                cells = {{110, 8, false, false, t2300}, {102, 12, false, false, QStringLiteral("00:00")},
-                         {103, 16, false, false, QStringLiteral("01:30")}, {104, 20, false, false, wide ? t0900 : QString()},
-                         {105, 24, false, false, t1000}, {106, 31, false, false, t1330}, {107, 35, false, false, t1430}};
+                cells = {{110, 8, false, false, t2300},
+                         {102, 12, false, false, QStringLiteral("00:00")},
+                         {103, 16, false, false, QStringLiteral("01:30")},
+                         {104, 20, false, false, wide ? t0900 : QString()},
+                         {105, 24, false, false, t1000},
+                         {106, 31, false, false, t1330},
+                         {107, 35, false, false, t1430}};
             } else {
-                cells = {{110, 8, false, false, t2300}, {102, 12, false, false, QStringLiteral("00:00")},
-                         {103, -1, false, false, {}}, {104, 16, false, false, t0900}, {105, 20, false, false, t1000},
-                         {106, 25, false, false, t1330}, {107, 29, false, false, t1430}};
+                cells = {{110, 8, false, false, t2300},  {102, 12, false, false, QStringLiteral("00:00")},
+                         {103, -1, false, false, {}},    {104, 16, false, false, t0900},
+                         {105, 20, false, false, t1000}, {106, 25, false, false, t1330},
+                         {107, 29, false, false, t1430}};
             }
             for (const Cell& c : cells) {
                 ZstLabel* l = label(c.tag);
@@ -421,7 +413,7 @@ void ZstLayout::multiSession(float y) {
         steps = {{110, 2, a0 + 120}, {102, 4, a0 + 240}, {103, 6, a0 + 360}, {104, 8, a0 + 480}, {105, 10, a0 + 600}};
     } else if (halfHour) {
         steps = {{110, 4, a0 + 120}, {102, 8, a0 + 240}, {103, 12, a0 + 360},
-                 {104, 16, 540},     {105, 20, 660},      {106, 25, 930}};
+                 {104, 16, 540},     {105, 20, 660},     {106, 25, 930}};
     } else {
         steps = {{110, 4, a0 + 240}, {102, 8, a0 + 480}, {103, 12, a0 + 720}, {104, 16, a0 + 960}};
         if (setcode == 14) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 uint16_t VolumeIssueCount(const PackedBar& bar, int offset) {
     uint16_t count;
     std::memcpy(&count, bar.extra + offset, sizeof count);
@@ -264,7 +263,8 @@ void BuiltinKdjKiv(CCalcContext& ctx) {
         float highest;
         float lowest;
         WindowExtremes(bars, i, N, &highest, &lowest);
-        L[3][i] = std::fabs(highest - lowest) < kCalcEpsilon ? 50.0f : (bars[i].close - lowest) / (highest - lowest) * 100;
+        L[3][i] =
+            std::fabs(highest - lowest) < kCalcEpsilon ? 50.0f : (bars[i].close - lowest) / (highest - lowest) * 100;
     }
     L[0][N - 2] = L[1][N - 2] = L[2][N - 2] = 50;
     if (N > n) return;

@@ -17,8 +17,8 @@ namespace {
 
 // Library function ids used here.
 constexpr int32_t kOpenId = 1001, kHighId = 1002, kLowId = 1003, kCloseId = 1004;
-constexpr int32_t kSub = 45, kMul = 42, kDiv = 47, kLess = 60, kGreater = 62, kLessEqual = 120,
-                  kEqual = 61, kAnd = 38, kOr = 124;
+constexpr int32_t kSub = 45, kMul = 42, kDiv = 47, kLess = 60, kGreater = 62, kLessEqual = 120, kEqual = 61, kAnd = 38,
+                  kOr = 124;
 constexpr int32_t kRef = 1075, kHhv = 1068, kLlv = 1071, kBackset = 1054, kMa = 1132, kEma = 1134, kSma = 1130,
                   kNot = 1141, kIf = 1143, kCross = 1148, kCost = 1182, kWinner = 1189, kStickLine = 1125,
                   kDrawIcon = 1126;
@@ -184,8 +184,7 @@ void BuiltinBhhzt(CCalcContext& ctx) {
     buy = f.Op(buy, kOr, f.Op(negative, kAnd, f.Op(r.x2, kGreater, r.x3)));
     float* kBefore = f.Call(kRef, {k, one});
     sell = f.Op(sell, kOr, f.Op(f.Op(f.Call(kRef, {k, f.Num(2)}), kLess, kBefore), kAnd, f.Op(k, kLess, kBefore)));
-    sell = f.Op(sell, kOr,
-                f.Op(f.Op(negative, kAnd, f.Op(r.x3, kGreater, x4)), kAnd, f.Op(r.x2, kLessEqual, r.x3)));
+    sell = f.Op(sell, kOr, f.Op(f.Op(negative, kAnd, f.Op(r.x3, kGreater, x4)), kAnd, f.Op(r.x2, kLessEqual, r.x3)));
     if (!buy || !sell) return;
     // A bar cannot both buy and sell: the buy gives way.
     const int n = f.Count();

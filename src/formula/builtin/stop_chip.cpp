@@ -22,12 +22,10 @@
 
 namespace {
 
-
 // Stop-and-reverse from bar `first` on: line[first - 1] holds the starting
 // stop, the trend starts long with the extreme at bar 0's high. Turning
 // short restarts from the extreme point, turning long from the stop.
-void StopAndReverse(const PackedBar* bars, int n, int first, float* line, float startFactor, float step,
-                    float limit) {
+void StopAndReverse(const PackedBar* bars, int n, int first, float* line, float startFactor, float step, float limit) {
     bool rising = true;
     float factor = startFactor;
     float extreme = bars[0].high;
@@ -76,7 +74,8 @@ float LowestLow(const PackedBar* bars, int last) {
 class CentGrid {
 public:
     CentGrid(float lowest, float highest)
-        : lo_(static_cast<int32_t>(lowest * 100 - 1)), hi_(static_cast<int32_t>(highest * 100 + 1)),
+        : lo_(static_cast<int32_t>(lowest * 100 - 1)),
+          hi_(static_cast<int32_t>(highest * 100 + 1)),
           amounts_(static_cast<size_t>(hi_ - lo_ + 1), 0.0f) {}
 
     // Ages the grid and spreads the bar's volume evenly over its cents.
@@ -98,13 +97,15 @@ public:
     }
     double Cost(double total) const {
         double cost = 0;
-        for (size_t g = 0; g < amounts_.size(); ++g) cost += (lo_ + static_cast<double>(g)) * (amounts_[g] / 10000.0) / total / 100;
+        for (size_t g = 0; g < amounts_.size(); ++g)
+            cost += (lo_ + static_cast<double>(g)) * (amounts_[g] / 10000.0) / total / 100;
         return cost;
     }
     // Per cent of the chips in the cents from..to (clamped to the grid).
     double Band(double from, double to, double total) const {
         double sum = 0;
-        for (int32_t c = Clamp(from); c <= Clamp(to); ++c) sum += amounts_[static_cast<size_t>(c - lo_)] / 100.0 / total;
+        for (int32_t c = Clamp(from); c <= Clamp(to); ++c)
+            sum += amounts_[static_cast<size_t>(c - lo_)] / 100.0 / total;
         return sum;
     }
 
@@ -139,7 +140,8 @@ void CentModel(CCalcContext& ctx) {
         if (high > highest) highest = high;
         if (low < lowest) lowest = low;
     }
-    if (!(highest >= kCalcEpsilon) || highest > kMaxGridPrice || lowest > kMaxGridPrice || !(lowest >= kCalcEpsilon)) return;
+    if (!(highest >= kCalcEpsilon) || highest > kMaxGridPrice || lowest > kMaxGridPrice || !(lowest >= kCalcEpsilon))
+        return;
     CentGrid grid(lowest, highest);
     std::vector<CapitalPair> capital;
     if (!RequestCapital(ctx, capital)) return;

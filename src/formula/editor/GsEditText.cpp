@@ -49,7 +49,8 @@ QString SingleQuotedScript(const QString& text) {
             case 0x2029: out += QStringLiteral("\\u2029"); break;
             case '<':
                 // "</script>" inside a page's script would end it.
-                out += i + 1 < text.size() && text[i + 1] == QLatin1Char('/') ? QStringLiteral("<\\") : QStringLiteral("<");
+                out += i + 1 < text.size() && text[i + 1] == QLatin1Char('/') ? QStringLiteral("<\\")
+                                                                              : QStringLiteral("<");
                 break;
             default: out += c;
         }

@@ -264,11 +264,12 @@ bool KivGsEditBridge::UpdateGsInfo(const QVariantMap& call) {
     if (!code || !name || !defTxt || !help || code->size() > kFormulaNameSize - 1) return false;
 
     // The record holds at most kMaxFormulaParams parameters.
-    const int nParaNum = std::min<int>(static_cast<std::uint8_t>(Integer(zb.value(QStringLiteral("nParaNum")))),
-                                       kMaxFormulaParams);
+    const int nParaNum =
+        std::min<int>(static_cast<std::uint8_t>(Integer(zb.value(QStringLiteral("nParaNum")))), kMaxFormulaParams);
     const QVariant paraValue = zb.value(QStringLiteral("aPara"));
     const QVariantList paras = paraValue.typeId() == QMetaType::QVariantList ? paraValue.toList() : QVariantList();
-    const int nEntries = std::min<int>(nParaNum, static_cast<int>(std::min<qsizetype>(paras.size(), kMaxFormulaParams)));
+    const int nEntries =
+        std::min<int>(nParaNum, static_cast<int>(std::min<qsizetype>(paras.size(), kMaxFormulaParams)));
     std::array<tag_ParaInfo, kMaxFormulaParams> read{};
     for (int i = 0; i < nEntries; ++i) {
         if (paras[i].typeId() != QMetaType::QVariantMap) return false;
@@ -341,12 +342,13 @@ QString KivGsEditBridge::GetZbInfo() const {
                             .arg(JsonString(FieldText(p.acParaName, sizeof p.acParaName)), WholeNumber(p.nMin),
                                  WholeNumber(p.nMax), WholeNumber(p.nStep), WholeNumber(p.nDefault)));
     }
-    return QStringLiteral("{\"nIndexNo\": %1,\"acCode\": %2,\"acName\": %3,\"lpszDefTxt\": %4,") 
+    return QStringLiteral("{\"nIndexNo\": %1,\"acCode\": %2,\"acName\": %3,\"lpszDefTxt\": %4,")
                .arg(QString::number(r.nIndexNo), JsonString(FieldText(r.acCode, sizeof r.acCode)),
                     JsonString(FieldText(r.acName, sizeof r.acName)), JsonString(PageText(BufferText(r.lpszDefTxt)))) +
            QString(41, QLatin1Char(' ')) +
-           QStringLiteral("\"lpszHelp\": %1,\"nSet\": 0,\"nType\": 15,\"nParaNum\": %2,\"nLineNum\": %3,"
-                          "\"nDrawMode\": %4,\"nDelStatus\": 2,\"aPara\": [%5]}")
+           QStringLiteral(
+               "\"lpszHelp\": %1,\"nSet\": 0,\"nType\": 15,\"nParaNum\": %2,\"nLineNum\": %3,"
+               "\"nDrawMode\": %4,\"nDelStatus\": 2,\"aPara\": [%5]}")
                .arg(JsonString(PageText(BufferText(r.lpszHelp))), QString::number(r.nParaNum),
                     QString::number(r.nLineNum), QString::number(static_cast<std::int32_t>(r.nDrawMode)),
                     paras.join(QLatin1Char(',')));

@@ -164,9 +164,10 @@ int Cost(CCalcContext& ctx, float* out, CalcArgs& args) {
         const PackedBar& bar = ctx.bars[j];
         grid.Update(bar, ChipKeepFactor(bar.volume, c));
         const int64_t g = grid.CellReaching(grid.Total() * share);
-        previous = g < 0 ? 0.0f
-                         : static_cast<float>(static_cast<double>(g) * (grid.highest - grid.lowest) / grid.cells +
-                                              grid.lowest);
+        previous =
+            g < 0
+                ? 0.0f
+                : static_cast<float>(static_cast<double>(g) * (grid.highest - grid.lowest) / grid.cells + grid.lowest);
         out[j] = previous;
     }
     return 0;
@@ -329,7 +330,7 @@ int LockFactor(CCalcContext& ctx, float* out, CalcArgs&) {
 }
 
 const CalcFunctionBinding kCostDistributionBindings[] = {
-    {1182, Cost},       {1192, CostEx},        {1189, Winner},     {1191, PastWinner},
+    {1182, Cost},         {1192, CostEx},        {1189, Winner},     {1191, PastWinner},
     {1190, RecentWinner}, {1193, UnchangedPart}, {1197, LockFactor},
 };
 

@@ -190,16 +190,16 @@ int Sgn(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 const CalcFunctionBinding kDrawingBindings[] = {
     {1124, DrawKLine},
-    {1125, CopyDrawing<5, 4, -1>},   // STICKLINE
-    {1126, CopyDrawing<3, 3, -1>},   // DRAWICON
-    {1127, CopyDrawing<3, 2, 2>},    // DRAWTEXT
-    {1198, CopyDrawing<3, 2, 2>},    // DRAWBMP
-    {1129, CopyDrawing<3, 3, -1>},   // DRAWNUMBER
-    {1128, CopyDrawing<5, 4, 4>},    // DRAWTEXT_FIX
-    {1087, CopyDrawing<5, 5, -1>},   // DRAWNUMBER_FIX
+    {1125, CopyDrawing<5, 4, -1>},  // STICKLINE
+    {1126, CopyDrawing<3, 3, -1>},  // DRAWICON
+    {1127, CopyDrawing<3, 2, 2>},   // DRAWTEXT
+    {1198, CopyDrawing<3, 2, 2>},   // DRAWBMP
+    {1129, CopyDrawing<3, 3, -1>},  // DRAWNUMBER
+    {1128, CopyDrawing<5, 4, 4>},   // DRAWTEXT_FIX
+    {1087, CopyDrawing<5, 5, -1>},  // DRAWNUMBER_FIX
     {1101, DrawGbk},
-    {1195, CopyAlways<4>},           // DRAWBAND
-    {1199, CopyAlways<5>},           // DRAWRECTREL
+    {1195, CopyAlways<4>},  // DRAWBAND
+    {1199, CopyAlways<5>},  // DRAWRECTREL
     {1123, DrawSlopeLine},
     {1122, DrawLine},
     {1121, PolyLine},

@@ -129,11 +129,26 @@ void FinanceItem(CCalcContext& ctx, int item, float* out) {
             value = assets > 1 ? (assets - s.F32(121) - s.F32(113)) * 100 / assets : 0.0f;
             break;
         }
-        case 10: case 11: case 12: case 13: value = s.F32(89 + 4 * (item - 10)); break;
-        case 15: case 16: case 17: value = s.F32(109 + 4 * (item - 15)); break;
+        case 10:
+        case 11:
+        case 12:
+        case 13: value = s.F32(89 + 4 * (item - 10)); break;
+        case 15:
+        case 16:
+        case 17: value = s.F32(109 + 4 * (item - 15)); break;
         case 18: value = s.F32(189); break;
-        case 19: case 20: case 21: case 22: case 23: case 24:
-        case 25: case 26: case 27: case 28: case 29: case 30: value = s.F32(121 + 4 * (item - 19)); break;
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+        case 29:
+        case 30: value = s.F32(121 + 4 * (item - 19)); break;
         case 31: value = market == 0 || market == 1 ? s.F32(169) : 0.0f; break;
         case 32: value = s.F32(181); break;
         case 33: value = s.F32(185); break;
@@ -143,7 +158,9 @@ void FinanceItem(CCalcContext& ctx, int item, float* out) {
         case 37: {
             const float total = s.F32(61);
             const float earnings = s.F32(185);
-            value = total > 1 && (earnings > kCalcEpsilon || earnings < -kCalcEpsilon) ? s.F32(165) / total / earnings * 4 : 0.0f;
+            value = total > 1 && (earnings > kCalcEpsilon || earnings < -kCalcEpsilon)
+                        ? s.F32(165) / total / earnings * 4
+                        : 0.0f;
             break;
         }
         case 38: {
@@ -168,16 +185,24 @@ void FinanceItem(CCalcContext& ctx, int item, float* out) {
         case 43: value = s.F32(69); break;
         case 44: value = s.F32(73); break;
         case 49: value = s.Get<int8_t>(65); break;
-        case 50: case 51: case 52: value = s.Get<int8_t>(37 + (item - 50)); break;
+        case 50:
+        case 51:
+        case 52: value = s.Get<int8_t>(37 + (item - 50)); break;
         case 53: value = HShareMarket(market) || market == 74 ? s.F32(169) : 0.0f; break;
         case 60: value = warrant ? s.F32(101) / 10000 : futures ? s.F32(101) : 1.0f; break;
-        case 61: case 62: case 63: case 64: {
+        case 61:
+        case 62:
+        case 63:
+        case 64: {
             static const size_t kOffsets[4] = {173, 181, 185, 189};
             static const float kOthers[4] = {0, 1, 0, 0};
             value = warrant || futures ? s.F32(kOffsets[item - 61]) : kOthers[item - 61];
             break;
         }
-        case 65: case 66: case 67: case 68: {
+        case 65:
+        case 66:
+        case 67:
+        case 68: {
             static const size_t kOffsets[4] = {197, 177, 169, 153};
             value = futures ? s.F32(kOffsets[item - 65]) : 0.0f;
             break;
@@ -203,7 +228,11 @@ void DynaItem(CCalcContext& ctx, int item, float* out) {
     const float last = q.F32(18);
     float value;
     switch (item) {
-        case 3: case 4: case 5: case 6: case 7: value = q.F32(2 + 4 * (item - 3)); break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7: value = q.F32(2 + 4 * (item - 3)); break;
         case 8: value = static_cast<float>(q.Get<uint32_t>(22)); break;
         case 9: value = static_cast<float>(q.Get<uint32_t>(26)); break;
         case 10: value = q.F32(30); break;
@@ -228,7 +257,8 @@ void DynaItem(CCalcContext& ctx, int item, float* out) {
             value = static_cast<float>(q.Get<uint32_t>(22)) / traded / average;
             break;
         }
-        case 18: case 19:
+        case 18:
+        case 19:
             if (!index) return;
             value = static_cast<float>(q.Get<int32_t>(item == 18 ? 55 : 59));
             break;
@@ -379,8 +409,8 @@ int FinOne(CCalcContext& ctx, float* out, CalcArgs& args) {
 }
 
 const CalcFunctionBinding kFinanceBindings[] = {
-    {1241, Capital},    {1242, TotalCapital}, {1251, MinDiff},  {1252, Multiplier}, {1253, AdjustFlag},
-    {1254, UsedBars},   {1240, Finance},      {1243, DynaInfo}, {1324, FinValue},   {1325, FinOne},
+    {1241, Capital},  {1242, TotalCapital}, {1251, MinDiff},  {1252, Multiplier}, {1253, AdjustFlag},
+    {1254, UsedBars}, {1240, Finance},      {1243, DynaInfo}, {1324, FinValue},   {1325, FinOne},
 };
 
 }  // namespace

@@ -152,14 +152,22 @@ int UnderlyingClose(CCalcContext& ctx, float* out, CalcArgs&) {
 }
 
 const CalcFunctionBinding kIndexBarsBindings[] = {
-    {1206, MarketIndexField<kOpen>},     {1204, MarketIndexField<kHigh>},
-    {1205, MarketIndexField<kLow>},      {1203, MarketIndexField<kClose>},
-    {1200, MarketIndexField<kAmount>},   {1207, MarketIndexField<kVolume>},
-    {1201, MarketIndexField<kAdvancing>}, {1202, MarketIndexField<kDeclining>},
-    {1214, IndustryIndexField<kOpen>},   {1212, IndustryIndexField<kHigh>},
-    {1213, IndustryIndexField<kLow>},    {1211, IndustryIndexField<kClose>},
-    {1208, IndustryIndexField<kAmount>}, {1215, IndustryIndexField<kVolume>},
-    {1209, IndustryIndexField<kAdvancing>}, {1210, IndustryIndexField<kDeclining>},
+    {1206, MarketIndexField<kOpen>},
+    {1204, MarketIndexField<kHigh>},
+    {1205, MarketIndexField<kLow>},
+    {1203, MarketIndexField<kClose>},
+    {1200, MarketIndexField<kAmount>},
+    {1207, MarketIndexField<kVolume>},
+    {1201, MarketIndexField<kAdvancing>},
+    {1202, MarketIndexField<kDeclining>},
+    {1214, IndustryIndexField<kOpen>},
+    {1212, IndustryIndexField<kHigh>},
+    {1213, IndustryIndexField<kLow>},
+    {1211, IndustryIndexField<kClose>},
+    {1208, IndustryIndexField<kAmount>},
+    {1215, IndustryIndexField<kVolume>},
+    {1209, IndustryIndexField<kAdvancing>},
+    {1210, IndustryIndexField<kDeclining>},
     {1319, UnderlyingClose},
 };
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 struct Acos {
     static bool In(float x) { return x + kCalcEpsilon > -1 && x - kCalcEpsilon < 1; }
     static bool Constant(float x) { return x >= -1 && x <= 1; }
@@ -99,7 +98,9 @@ int PlainFunction(CCalcContext& ctx, float* out, CalcArgs& args) {
         args.CopyToResult(0);
         return 0;
     }
-    if (ConstantShortcut(ctx, out, args, [](float) { return true; }, Fn::F)) return 0;
+    if (ConstantShortcut(
+            ctx, out, args, [](float) { return true; }, Fn::F))
+        return 0;
     const float* x = args[0];
     for (int k = 0; k < n; ++k) {
         if (IsValidValue(x[k])) out[k] = static_cast<float>(Fn::F(x[k]));
@@ -137,7 +138,9 @@ int Floor(CCalcContext& ctx, float* out, CalcArgs& args) {
     });
 }
 
-inline float IntPart(float x) { return x - kCalcEpsilon >= 0 ? std::trunc(x + kCalcEpsilon) : std::trunc(x - kCalcEpsilon); }
+inline float IntPart(float x) {
+    return x - kCalcEpsilon >= 0 ? std::trunc(x + kCalcEpsilon) : std::trunc(x - kCalcEpsilon);
+}
 
 int IntPartOf(CCalcContext& ctx, float* out, CalcArgs& args) { return PerBar(ctx, out, args[0], IntPart); }
 
@@ -210,8 +213,8 @@ int Mod(CCalcContext& ctx, float* out, CalcArgs& args) {
 // the clock's seconds at every evaluation.
 int Rand(CCalcContext& ctx, float* out, CalcArgs& args) {
     const float* N = args[0];
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch());
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     std::minstd_rand generator(static_cast<uint32_t>(seconds.count()));
     for (int k = 0; k < ctx.barCount; ++k) {
         const uint32_t draw = static_cast<uint32_t>(generator());
@@ -251,13 +254,27 @@ int Pow(CCalcContext& ctx, float* out, CalcArgs& args) {
 }
 
 const CalcFunctionBinding kMathematicsBindings[] = {
-    {1161, DomainFunction<Acos>}, {1162, DomainFunction<Asin>}, {1166, DomainFunction<Tan>},
-    {1167, DomainFunction<Exp>},  {1168, DomainFunction<Ln>},   {1169, DomainFunction<Log10>},
-    {1170, DomainFunction<Sqrt>}, {1163, PlainFunction<Atan>},  {1164, PlainFunction<Cos>},
-    {1165, PlainFunction<Sin>},   {1171, Pow},                  {1172, Abs},
-    {1173, Ceiling},              {1174, Floor},                {1175, IntPartOf},
-    {1177, FracPart},             {1176, Between},              {1178, Round},
-    {1318, Round2},               {1179, Sign},                 {1180, Mod},
+    {1161, DomainFunction<Acos>},
+    {1162, DomainFunction<Asin>},
+    {1166, DomainFunction<Tan>},
+    {1167, DomainFunction<Exp>},
+    {1168, DomainFunction<Ln>},
+    {1169, DomainFunction<Log10>},
+    {1170, DomainFunction<Sqrt>},
+    {1163, PlainFunction<Atan>},
+    {1164, PlainFunction<Cos>},
+    {1165, PlainFunction<Sin>},
+    {1171, Pow},
+    {1172, Abs},
+    {1173, Ceiling},
+    {1174, Floor},
+    {1175, IntPartOf},
+    {1177, FracPart},
+    {1176, Between},
+    {1178, Round},
+    {1318, Round2},
+    {1179, Sign},
+    {1180, Mod},
     {1181, Rand},
 };
 

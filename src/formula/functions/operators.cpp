@@ -172,10 +172,21 @@ int SecurityData(CCalcContext& ctx, float* out, CalcArgs& args) {
 constexpr uint32_t kReads = kCalcReadsArgumentsOnly;
 
 const CalcFunctionBinding kOperatorBindings[] = {
-    {43, Add, kReads},          {45, Subtract, kReads},      {42, Multiply, kReads},       {47, Divide, kReads},
-    {60, Less, kReads},         {62, Greater, kReads},       {120, LessEqual, kReads},     {100, GreaterEqual, kReads},
-    {61, Compare<true>, kReads}, {110, Compare<false>, kReads}, {38, And, kReads},        {124, Or, kReads},
-    {36, SecurityData},         {58, Assign},                {108, Assign},
+    {43, Add, kReads},
+    {45, Subtract, kReads},
+    {42, Multiply, kReads},
+    {47, Divide, kReads},
+    {60, Less, kReads},
+    {62, Greater, kReads},
+    {120, LessEqual, kReads},
+    {100, GreaterEqual, kReads},
+    {61, Compare<true>, kReads},
+    {110, Compare<false>, kReads},
+    {38, And, kReads},
+    {124, Or, kReads},
+    {36, SecurityData},
+    {58, Assign},
+    {108, Assign},
 };
 
 }  // namespace

@@ -179,9 +179,8 @@ int Time(CCalcContext& ctx, float* out, CalcArgs&) {
     return PerBarOf(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.hour * 100 + b.minute); });
 }
 int Time2(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBarOf(ctx, out, [](const PackedBar& b) {
-        return static_cast<float>(b.hour * 10000 + b.minute * 100 + b.second);
-    });
+    return PerBarOf(ctx, out,
+                    [](const PackedBar& b) { return static_cast<float>(b.hour * 10000 + b.minute * 100 + b.second); });
 }
 int WeekdayOf(CCalcContext& ctx, float* out, CalcArgs&) {
     return PerBarOf(ctx, out, [](const PackedBar& b) { return static_cast<float>(Weekday(b.year, b.month, b.day)); });

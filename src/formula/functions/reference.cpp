@@ -32,8 +32,8 @@ int Reference(CCalcContext& ctx, float* out, CalcArgs& args) {
     for (int i = f; i < n; ++i) {
         const float shift = N[i];
         const float bar = static_cast<float>(i);
-        const bool inRange = shift > -kCalcEpsilon &&
-                             (kForward ? bar + shift + kCalcEpsilon <= static_cast<float>(n) : bar > shift - kCalcEpsilon);
+        const bool inRange = shift > -kCalcEpsilon && (kForward ? bar + shift + kCalcEpsilon <= static_cast<float>(n)
+                                                                : bar > shift - kCalcEpsilon);
         if (inRange) {
             const int64_t k = static_cast<int64_t>(i) + (kForward ? 1 : -1) * static_cast<int64_t>(TruncToInt(shift));
             if (k >= 0 && k < n) {
@@ -156,9 +156,14 @@ int Dma(CCalcContext& ctx, float* out, CalcArgs& args) {
 }
 
 const CalcFunctionBinding kReferenceBindings[] = {
-    {1075, Reference<false, true>}, {1076, Reference<false, false>}, {1106, Reference<true, false>},
-    {1077, Reference<true, true>},  {1078, RefDate},                 {1079, Sum},
-    {1080, Mular},                  {1088, Dma},
+    {1075, Reference<false, true>},
+    {1076, Reference<false, false>},
+    {1106, Reference<true, false>},
+    {1077, Reference<true, true>},
+    {1078, RefDate},
+    {1079, Sum},
+    {1080, Mular},
+    {1088, Dma},
 };
 
 }  // namespace

@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr int kNameSize = 8;               // security information, GBK
-constexpr int kCompanyPeRatio = 60;        // float32
-constexpr int kCompanyIndustryName = 81;   // char[20]
+constexpr int kNameSize = 8;              // security information, GBK
+constexpr int kCompanyPeRatio = 60;       // float32
+constexpr int kCompanyIndustryName = 81;  // char[20]
 constexpr int kIndustryNameSize = 20;
-constexpr int kTextIndustryNo = 151;    // int32
-constexpr int kCompanyRegionName = 155;    // text to the end of the record
-constexpr int kBetaValue = 91;             // float32 of the beta record
+constexpr int kTextIndustryNo = 151;     // int32
+constexpr int kCompanyRegionName = 155;  // text to the end of the record
+constexpr int kBetaValue = 91;           // float32 of the beta record
 constexpr int kBetaRecordSize = 256;
 
 bool HasCallback() { return CalcEngine::Instance().DataCallback() != nullptr; }

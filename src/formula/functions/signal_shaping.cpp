@@ -170,8 +170,8 @@ int DrawNull(CCalcContext& ctx, float* out, CalcArgs&) {
 }
 
 const CalcFunctionBinding kSignalShapingBindings[] = {
-    {1054, BackSet},  {1081, Filter},     {1082, FilterX}, {1084, TFilter},  {1085, TtFilter},
-    {1055, AlignRight}, {1089, InRange},  {1074, Reverse}, {1053, DrawNull}, {1083, CalcNoValue},
+    {1054, BackSet},    {1081, Filter},  {1082, FilterX}, {1084, TFilter},  {1085, TtFilter},
+    {1055, AlignRight}, {1089, InRange}, {1074, Reverse}, {1053, DrawNull}, {1083, CalcNoValue},
 };
 
 }  // namespace

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // Counts the bars without value so that any window can be asked whether it
 // holds one.
 class Gaps {
@@ -165,8 +164,7 @@ CALC_WIDE_LOOP void SlideDifferences(const float* entering, const float* leaving
 // have values; the window ending at `first` is summed whole, each later one
 // slides the sums by one bar (summing whole again should a sum stop being
 // finite).
-void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, double divisor, bool root,
-                    float* out) {
+void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, double divisor, bool root, float* out) {
     const double count = static_cast<double>(N);
     WindowSums sums = SumWindow(x, N, first);
     double numerators[kSpreadBlock];
@@ -255,7 +253,8 @@ int StdDev(CCalcContext& ctx, float* out, CalcArgs& args) {
         float mean = 0;
         for (int64_t i = 0; i < N - 1; ++i) {
             const int64_t j = k - N + 1 + i;
-            r[i] = x[j] > kCalcEpsilon && x[j - 1] > kCalcEpsilon ? static_cast<float>(std::log(x[j] / x[j - 1])) : 0.0f;
+            r[i] =
+                x[j] > kCalcEpsilon && x[j - 1] > kCalcEpsilon ? static_cast<float>(std::log(x[j] / x[j - 1])) : 0.0f;
             mean += r[i];
         }
         mean /= static_cast<float>(N - 1);

@@ -144,8 +144,8 @@ int CompareText(CCalcContext& ctx, float* out, CalcArgs& args) {
 }
 
 const CalcFunctionBinding kStringBindings[] = {
-    {1033, ConToStr}, {1034, VarToStr}, {1035, StrToCon},       {1036, StrCat},
-    {1303, StrSpace}, {1037, VarCat},   {1039, CompareText<true>},  {1038, CompareText<false>},
+    {1033, ConToStr}, {1034, VarToStr}, {1035, StrToCon},          {1036, StrCat},
+    {1303, StrSpace}, {1037, VarCat},   {1039, CompareText<true>}, {1038, CompareText<false>},
 };
 
 }  // namespace

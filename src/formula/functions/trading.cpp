@@ -53,8 +53,7 @@ struct Contract {
 // answer.
 Contract AskContract(CCalcContext& ctx) {
     Contract contract{};
-    ctx.RequestData(ctx.code, ctx.setcode, kCalcDataContract, contract.bytes, 1, ctx.fromTime, ctx.toTime,
-                    ctx.callArg);
+    ctx.RequestData(ctx.code, ctx.setcode, kCalcDataContract, contract.bytes, 1, ctx.fromTime, ctx.toTime, ctx.callArg);
     return contract;
 }
 
@@ -98,12 +97,28 @@ int ContractRate(CCalcContext& ctx, float* out, CalcArgs&) {
 }
 
 const CalcFunctionBinding kTradingBindings[] = {
-    {1257, Signal},  {1258, Signal},  {1259, Signal},  {1260, Signal},
-    {1261, Signal},  {1262, Signal},  {1263, Signal},  {1264, Signal},
+    {1257, Signal},
+    {1258, Signal},
+    {1259, Signal},
+    {1260, Signal},
+    {1261, Signal},
+    {1262, Signal},
+    {1263, Signal},
+    {1264, Signal},
     {1265, NoEffect},
-    {1255, Zero},    {1256, Zero},    {1266, Zero},    {1267, Zero},    {1268, Zero},
-    {1269, Zero},    {1270, Zero},    {1271, Zero},    {1272, Zero},    {1273, Zero},
-    {1274, Zero},    {1275, Zero},    {1276, Zero},
+    {1255, Zero},
+    {1256, Zero},
+    {1266, Zero},
+    {1267, Zero},
+    {1268, Zero},
+    {1269, Zero},
+    {1270, Zero},
+    {1271, Zero},
+    {1272, Zero},
+    {1273, Zero},
+    {1274, Zero},
+    {1275, Zero},
+    {1276, Zero},
     {1277, AccountValue<0, FieldType::I64>},    // BUYPOSITION
     {1278, AccountValue<40, FieldType::I64>},   // TODAYBUY
     {1279, AccountValue<8, FieldType::F32>},    // BUYAVGPRICE

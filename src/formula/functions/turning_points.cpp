@@ -18,7 +18,6 @@
 
 namespace {
 
-
 float TurnBarField(const PackedBar& bar, int field) {
     switch (field) {
         case 0: return bar.open;

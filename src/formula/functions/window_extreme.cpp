@@ -254,10 +254,9 @@ void SurvivorWindows(const float* x, int a, int n, const float* N, float* out) {
         if (start >= previousStart) {
             while (front < survivors.size() && survivors[front].bar < start) ++front;
         } else {
-            front = static_cast<size_t>(
-                std::lower_bound(survivors.begin(), survivors.end(), start,
-                                 [](const Survivor& s, int bar) { return s.bar < bar; }) -
-                survivors.begin());
+            front = static_cast<size_t>(std::lower_bound(survivors.begin(), survivors.end(), start,
+                                                         [](const Survivor& s, int bar) { return s.bar < bar; }) -
+                                        survivors.begin());
         }
         previousStart = start;
         const int candidate = front < survivors.size() ? survivors[front].bar : start;
@@ -346,9 +345,12 @@ int Rank(CCalcContext& ctx, float* out, CalcArgs& args) {
 constexpr uint32_t kWindowFlags = kCalcWritesEveryBar;
 
 const CalcFunctionBinding kWindowExtremeBindings[] = {
-    {1068, WindowExtreme<Pick::High>, kWindowFlags},     {1071, WindowExtreme<Pick::Low>, kWindowFlags},
-    {1069, WindowExtreme<Pick::HighBars>, kWindowFlags}, {1072, WindowExtreme<Pick::LowBars>, kWindowFlags},
-    {1070, Rank<true>},                          {1073, Rank<false>},
+    {1068, WindowExtreme<Pick::High>, kWindowFlags},
+    {1071, WindowExtreme<Pick::Low>, kWindowFlags},
+    {1069, WindowExtreme<Pick::HighBars>, kWindowFlags},
+    {1072, WindowExtreme<Pick::LowBars>, kWindowFlags},
+    {1070, Rank<true>},
+    {1073, Rank<false>},
 };
 
 }  // namespace

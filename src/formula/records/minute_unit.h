@@ -16,8 +16,8 @@ struct Minute_Unit {
     // midnight of a session that began the evening before (shown as
     // minute - 1440).
     int16_t minute = 0;
-    float now = 0;       // last price in the minute
-    float average = 0;   // average price line
+    float now = 0;      // last price in the minute
+    float average = 0;  // average price line
     uint32_t nowvol = 0;
     int32_t volinstock = 0;  // open interest (markets other than 0 and 1)
     float lead = 0;          // lead value (markets 0 and 1)

@@ -158,8 +158,8 @@ void zb_Unit::SetNumberValue_Fix(int32_t k, float value, float hasnum, float num
 
 int32_t zb_Unit::SetBandValue(int32_t k, float value1, uint32_t color1, float value2, uint32_t color2, float value3,
                               float value4) {
-    const bool keep = k >= 1 && (IsValidValue(value1) || IsValidValue(value2) || IsValidValue(value3) ||
-                                 IsValidValue(value4));
+    const bool keep =
+        k >= 1 && (IsValidValue(value1) || IsValidValue(value2) || IsValidValue(value3) || IsValidValue(value4));
     Store(k, keep,
           {Int(kDrawKindBand), Float(value1), UInt(color1), Float(value2), UInt(color2), Float(value3), Float(value4)});
     return keep ? 1 : 0;
@@ -228,15 +228,15 @@ int32_t zb_Unit::GetZbType(int32_t k) const {
 
 int32_t zb_Unit::GetBuySellType(int32_t k) const { return GetZbType(k); }
 
-#define KIND_GETTER(Name, Kind, Size, Index, Type, Read, Default)          \
-    Type zb_Unit::Name(int32_t k) const {                                  \
-        const Entry* e = Find(k, Kind, Size);                              \
-        return e ? (*e)[Index].Read() : Default;                           \
+#define KIND_GETTER(Name, Kind, Size, Index, Type, Read, Default) \
+    Type zb_Unit::Name(int32_t k) const {                         \
+        const Entry* e = Find(k, Kind, Size);                     \
+        return e ? (*e)[Index].Read() : Default;                  \
     }
-#define FLAG_GETTER(Name, Kind, Size, Index)                               \
-    int32_t zb_Unit::Name(int32_t k) const {                               \
-        const Entry* e = Find(k, Kind, Size);                              \
-        return e && Flag((*e)[Index]) ? 1 : 0;                             \
+#define FLAG_GETTER(Name, Kind, Size, Index)   \
+    int32_t zb_Unit::Name(int32_t k) const {   \
+        const Entry* e = Find(k, Kind, Size);  \
+        return e && Flag((*e)[Index]) ? 1 : 0; \
     }
 
 KIND_GETTER(GetKValue_high, kDrawKindKLine, 5, 1, float, AsFloat, 0)
@@ -370,22 +370,16 @@ Extremes EntryRange(const std::vector<Entry>& lines, int32_t k) {
     if (e.empty()) return {};
     const int32_t kind = e[0].AsInt();
     switch (kind) {
-        case kDrawKindLine:
-            return e.size() >= 2 ? Both(e[1].AsFloat()) : Extremes{};
+        case kDrawKindLine: return e.size() >= 2 ? Both(e[1].AsFloat()) : Extremes{};
         case kDrawKindKLine:
             return e.size() >= 5 ? Extremes{Checked(e[1].AsFloat()), Checked(e[3].AsFloat())} : Extremes{};
-        case kDrawKindStick:
-            return e.size() >= 5 && e[3].AsFloat() != 0 ? Extreme(e, {1, 2}) : Extremes{};
+        case kDrawKindStick: return e.size() >= 5 && e[3].AsFloat() != 0 ? Extreme(e, {1, 2}) : Extremes{};
         case kDrawKindIcon:
         case kDrawKindText:
-        case kDrawKindNumber:
-            return e.size() >= 4 ? Both(e[1].AsFloat()) : Extremes{};
-        case kDrawKindBand:
-            return e.size() >= 7 ? Extreme(e, {1, 3, 5, 6}) : Extremes{};
-        case kDrawKindSlopeLine:
-            return e.size() >= 5 ? Both(e[1].AsFloat()) : Extremes{};
-        default:
-            return zb_Unit::IsBuySellType(kind) && e.size() >= 3 ? Both(e[2].AsFloat()) : Extremes{};
+        case kDrawKindNumber: return e.size() >= 4 ? Both(e[1].AsFloat()) : Extremes{};
+        case kDrawKindBand: return e.size() >= 7 ? Extreme(e, {1, 3, 5, 6}) : Extremes{};
+        case kDrawKindSlopeLine: return e.size() >= 5 ? Both(e[1].AsFloat()) : Extremes{};
+        default: return zb_Unit::IsBuySellType(kind) && e.size() >= 3 ? Both(e[2].AsFloat()) : Extremes{};
     }
 }
 

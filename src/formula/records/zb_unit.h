@@ -73,9 +73,9 @@ public:
     // GetValue of lines 1 to n into out[0], out[stride], ..., the record
     // read once for all of them (a chart reads every line of every bar).
     void GetValues(int32_t n, float* out, size_t stride) const;
-    int32_t GetZbType(int32_t k) const;  // [-1]
+    int32_t GetZbType(int32_t k) const;       // [-1]
     int32_t GetBuySellType(int32_t k) const;  // [-1]
-    float GetKValue_high(int32_t k) const;  // [0]
+    float GetKValue_high(int32_t k) const;    // [0]
     float GetKValue_open(int32_t k) const;
     float GetKValue_low(int32_t k) const;
     float GetKValue_close(int32_t k) const;
@@ -89,11 +89,11 @@ public:
     int32_t GetIconValue_type(int32_t k) const;
     float GetTextValue(int32_t k) const;
     int32_t GetTextValue_has(int32_t k) const;
-    std::string GetTextString(int32_t k) const;  // [""]
+    std::string GetTextString(int32_t k) const;              // [""]
     float GetTextValue_Fix(int32_t k, int32_t index) const;  // 1 value, 2 value2, 3 value3
     int32_t GetTextValue_has_Fix(int32_t k) const;
     std::string GetTextString_Fix(int32_t k) const;
-    float GetBandValue(int32_t k, int32_t index) const;  // 1 value2, 2 value3, 3 value4, else value1
+    float GetBandValue(int32_t k, int32_t index) const;     // 1 value2, 2 value3, 3 value4, else value1
     uint32_t GetBandColor(int32_t k, int32_t index) const;  // 0 color1, else color2
     float GetNumValue(int32_t k) const;
     int32_t GetNumValue_has(int32_t k) const;

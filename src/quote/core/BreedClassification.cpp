@@ -62,22 +62,47 @@ QString ClassifyBreed(std::int16_t nSetcode, const QString& code, int nGgzzsFlag
     switch (nSetcode) {
         case 0: return ClassifyShenzhen(code);
         case 1: return ClassifyShanghai(code);
-        case -2: case 22: case 31: case 43: case 48: case 49: case 71: return QStringLiteral("HKGG");
+        case -2:
+        case 22:
+        case 31:
+        case 43:
+        case 48:
+        case 49:
+        case 71: return QStringLiteral("HKGG");
         case -1: return QStringLiteral("ABOTHER");
-        case 4: case 5: case 6: case 7: case 8: case 9: return QStringLiteral("QQGG");
-        case 10: case 11: return QStringLiteral("FEGG");
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9: return QStringLiteral("QQGG");
+        case 10:
+        case 11: return QStringLiteral("FEGG");
         case 12: return QStringLiteral("FOREZS");
-        case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20:
-        case 39: case 50: case 76: return QStringLiteral("OTHERQH");
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 39:
+        case 50:
+        case 76: return QStringLiteral("OTHERQH");
         case 27: return QStringLiteral("HKZS");
-        case 28: case 29: case 30: case 47: case 60:
-            return code.contains(u"L9") ? QStringLiteral("QHZS") : QStringLiteral("MAINQH");
+        case 28:
+        case 29:
+        case 30:
+        case 47:
+        case 60: return code.contains(u"L9") ? QStringLiteral("QHZS") : QStringLiteral("MAINQH");
         case 32: return QStringLiteral("HKQZ");
         case 33: return QStringLiteral("FUND");
         case 34: return QStringLiteral("BFUND");
         case 37: return bZzsIndex ? QStringLiteral("JYSZS") : QStringLiteral("SIMPLE");
         case 38: return QStringLiteral("HGZB");
-        case 40: case 41: return QStringLiteral("SIMPLEMG");
+        case 40:
+        case 41: return QStringLiteral("SIMPLEMG");
         case 42: return QStringLiteral("QHZS");
         case 44: return bZzsIndex ? QStringLiteral("JYSZS") : QStringLiteral("SBGG");
         case 46: return QStringLiteral("SIMPLEQH");
@@ -92,8 +117,8 @@ QString ClassifyBreed(std::int16_t nSetcode, const QString& code, int nGgzzsFlag
 }
 
 int ReadGgzzsFlag() {
-    const std::optional<QString> value = KivQsCfg::sharedInstance().GetValue(
-        QStringLiteral("HQ"), QStringLiteral("HQGGSUPGZZS"), TextEncoding::UTF8);
+    const std::optional<QString> value =
+        KivQsCfg::sharedInstance().GetValue(QStringLiteral("HQ"), QStringLiteral("HQGGSUPGZZS"), TextEncoding::UTF8);
     if (!value) return 0;
     bool bOk = false;
     const int n = value->trimmed().toInt(&bOk);

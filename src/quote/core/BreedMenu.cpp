@@ -33,7 +33,8 @@ std::vector<EKivSegDict> ChartMenu(const XmlDocument& doc) {
         entry.name = menu.attribute(QStringLiteral("Name"));
         entry.ntypeid = IntAttribute(menu, QStringLiteral("ShowType"));
         entry.html = menu.attribute(QStringLiteral("Action"));
-        if (entry.html == u"LAB_ZST_DR" || entry.html == u"LAB_FXT_DUORZST") entry.html = QStringLiteral("LAB_ZST_DUORZST");
+        if (entry.html == u"LAB_ZST_DR" || entry.html == u"LAB_FXT_DUORZST")
+            entry.html = QStringLiteral("LAB_ZST_DUORZST");
         if (entry.ntypeid >= 1 && entry.ntypeid <= 3) entries.push_back(std::move(entry));
     }
     return entries;

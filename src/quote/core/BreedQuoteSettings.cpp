@@ -86,6 +86,4 @@ bool BreedQuoteSettings::GetGgPzxxCanJy(const QString& breed) const { return Com
 
 bool BreedQuoteSettings::GetGgPzxxCanL2(const QString& breed) const { return CompoundInt(breed, "_CanL2") == 1; }
 
-std::int32_t BreedQuoteSettings::GetGgPzxxDColNum(const QString& breed) const {
-    return CompoundInt(breed, "_DCOLNUM");
-}
+std::int32_t BreedQuoteSettings::GetGgPzxxDColNum(const QString& breed) const { return CompoundInt(breed, "_DCOLNUM"); }

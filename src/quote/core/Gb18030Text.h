@@ -18,8 +18,8 @@ namespace kiv::quote {
 
 // The bytes decoded as GB 18030; none when they do not decode.
 inline std::optional<QString> DecodeGb18030Bytes(QByteArrayView bytes) {
-    const bool bAscii = std::all_of(bytes.begin(), bytes.end(),
-                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool bAscii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (bAscii) return QString::fromLatin1(bytes.data(), bytes.size());
     return DecodeGB18030(bytes);
 }

@@ -101,7 +101,8 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
     m_bfirstflag1 = 0;
     m_sdk = sdk;
     m_custom = customsetting.get();
-    if (m_sdk) m_sdk->CenterSetObject(QVariant::fromValue(static_cast<QObject*>(this)), QStringLiteral("KivCoreHqProtocol"));
+    if (m_sdk)
+        m_sdk->CenterSetObject(QVariant::fromValue(static_cast<QObject*>(this)), QStringLiteral("KivCoreHqProtocol"));
     m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithBackColor(0, 0, 0));
     m_colordata_black = std::make_unique<EKivGetData>(EKivGetData::initWithBackColor(0, 0, 0));
     if (customsetting) m_colordata->setM_nggqsflag(customsetting->m_nggqsflag());
@@ -145,15 +146,16 @@ void KivCore::ChangeScheme(std::int32_t nIndex) {
     customsetting->setSkin_foldername(folder);
     const kiv::quote::SchemePlan plan = kiv::quote::PlanScheme(folder);
     const bool bBoth = customsetting->m_bbwflag_heri() != 0;
-    for (const auto& [colours, store] : {std::pair{colorInfo.get(), m_colordata.get()},
-                                         std::pair{bBoth ? colorInfo_black.get() : nullptr,
-                                                   bBoth ? m_colordata_black.get() : nullptr}}) {
+    for (const auto& [colours, store] :
+         {std::pair{colorInfo.get(), m_colordata.get()},
+          std::pair{bBoth ? colorInfo_black.get() : nullptr, bBoth ? m_colordata_black.get() : nullptr}}) {
         if (colours) {
             colours->fillScehme(plan.scheme);
             colours->FillColorSet(plan.colourSet);
         }
         if (store) {
-            if (plan.backColour) store->ReinitWithBackColor((*plan.backColour)[0], (*plan.backColour)[1], (*plan.backColour)[2]);
+            if (plan.backColour)
+                store->ReinitWithBackColor((*plan.backColour)[0], (*plan.backColour)[1], (*plan.backColour)[2]);
             else store->LoadColorCfg(plan.colourSet);
         }
     }

@@ -69,7 +69,8 @@ void KivCore::ResetDefZbFlag(const QString& breed, const QString& label, const Q
 }
 
 int KivCore::DeleteGs(const QString& name) {
-    for (const auto& [breed, label] : kiv::quote::kFormulaBreeds) ResetDefZbFlag(QLatin1String(breed), QString::fromUtf8(label), name);
+    for (const auto& [breed, label] : kiv::quote::kFormulaBreeds)
+        ResetDefZbFlag(QLatin1String(breed), QString::fromUtf8(label), name);
     if (!m_tcalc) return 0;
     const std::optional<QByteArray> gbk = StoreName(name);
     if (!gbk || gbk->isEmpty() || !m_tcalc->DeleteFormula(0, gbk->constData())) return 0;

@@ -38,12 +38,13 @@ bool KivCore::OnReceiveHq2(const QVariantMap& answer, const QVariant& param) {
     for (const QVariant& id : callbackParam.value(QStringLiteral("ColID")).toList()) colIDs.push_back(id.toInt());
 
     const QByteArray data = answer.value(QStringLiteral("KEY_DATA")).toByteArray();
-    const QVariantMap result{{QStringLiteral("destview"), callbackParam.value(QStringLiteral("destview"))},
-                             {QStringLiteral("option"), callbackParam.value(QStringLiteral("option"))},
-                             {QStringLiteral("retstr"),
-                              kiv::quote::RenderMultiHq(kiv::quote::DecodeMultiHq(data), colIDs)}};
+    const QVariantMap result{
+        {QStringLiteral("destview"), callbackParam.value(QStringLiteral("destview"))},
+        {QStringLiteral("option"), callbackParam.value(QStringLiteral("option"))},
+        {QStringLiteral("retstr"), kiv::quote::RenderMultiHq(kiv::quote::DecodeMultiHq(data), colIDs)}};
     if (IsBackGround()) return false;
-    QMetaObject::invokeMethod(this, [this, result] { OnReceiveHqMMp2(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, result] { OnReceiveHqMMp2(result); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -36,7 +36,7 @@ std::int16_t KivCore::GetStockType(std::int16_t setcode, const QString& zqdm) {
 }
 
 std::optional<KivCore::HqInfoRequest> KivCore::PlanHqInfo(std::int32_t setcode, const QString& zqdm,
-                                                           std::int32_t mmpnum) {
+                                                          std::int32_t mmpnum) {
     const bool bTirb = m_custom && m_custom->btirbflag();
     auto nSent = static_cast<std::int16_t>(std::clamp<std::int32_t>(setcode, -1, INT16_MAX));
     if (nSent == kHkMarket && m_bGgl2hqflag && !bTirb) nSent = kHkLevel2Market;
@@ -51,14 +51,10 @@ std::optional<KivCore::HqInfoRequest> KivCore::PlanHqInfo(std::int32_t setcode, 
         return answer && answer->value(QStringLiteral("RESULT")).toInt() != 0;
     };
     bool bLevel2 = false;
-    if (breed == QLatin1String("HKGG") || breed == QLatin1String("HKQZ"))
-        bLevel2 = m_bGgl2hqflag;
-    else if (IsAShareBreed(breed))
-        bLevel2 = level2Query("GETL2HQFLAG");
-    else if (nSent == kUsMarket)
-        bLevel2 = level2Query("GETMGL2HQFLAG");
-    request.bLevel2 =
-        bLevel2 && !bTirb && (getMarketTypeFromSetCode(nSent) == kLevel2MarketType || nSent == kUsMarket);
+    if (breed == QLatin1String("HKGG") || breed == QLatin1String("HKQZ")) bLevel2 = m_bGgl2hqflag;
+    else if (IsAShareBreed(breed)) bLevel2 = level2Query("GETL2HQFLAG");
+    else if (nSent == kUsMarket) bLevel2 = level2Query("GETMGL2HQFLAG");
+    request.bLevel2 = bLevel2 && !bTirb && (getMarketTypeFromSetCode(nSent) == kLevel2MarketType || nSent == kUsMarket);
     request.nTarget = request.bLevel2 ? 3 : (setcode >= -1 && setcode <= 1 ? 0 : 1);
     return request;
 }
@@ -80,8 +76,7 @@ void KivCore::FetchHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_
     if (request->bLevel2)
         bridge->CallRedirectJob(kiv::quote::kOrderBookFuncID, request->nTarget, 0, request->body, HQCacheReqParam{},
                                 false, 0, callBack);
-    else
-        bridge->CallRedirectJob(kiv::quote::kOrderBookFuncID, request->nTarget, 0, request->body, 0, callBack);
+    else bridge->CallRedirectJob(kiv::quote::kOrderBookFuncID, request->nTarget, 0, request->body, 0, callBack);
 }
 
 bool KivCore::OnHQMmpRecive1(const QVariantMap& answer, const QVariant& param) {
@@ -92,7 +87,8 @@ bool KivCore::OnHQMmpRecive1(const QVariantMap& answer, const QVariant& param) {
         result = kiv::quote::ParseOrderBook(data, param.toMap().value(QStringLiteral("ZQCODE")).toString());
     if (param.isValid()) result.insert(QStringLiteral("option"), param);
     if (IsBackGround()) return false;
-    QMetaObject::invokeMethod(this, [this, result] { OnReceiveHqMMp(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, result] { OnReceiveHqMMp(result); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -108,8 +104,6 @@ void KivCore::OnReceiveData(std::int32_t nFuncID, std::int32_t nReqID, const HqR
     const QString key = QString::number(static_cast<std::int64_t>(nReqID) - nFuncID);
     const QVariant param = m_hqdict.take(key);
     const QVariantMap answer{{QStringLiteral("ERR_CODE"), 0}, {QStringLiteral("KEY_DATA"), result.resultData()}};
-    if (nFuncID == 4650)
-        OnHQMmpRecive1(answer, param);
-    else
-        OnReceiveHq2(answer, param);
+    if (nFuncID == 4650) OnHQMmpRecive1(answer, param);
+    else OnReceiveHq2(answer, param);
 }

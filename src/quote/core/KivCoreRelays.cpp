@@ -4,7 +4,9 @@
 
 #include "quote/core/RelayReceivers.h"
 
-void KivCore::CenterSetObject(const QVariant& object, const QString& key) { controllerProtocalCenter.SetObject(object, key); }
+void KivCore::CenterSetObject(const QVariant& object, const QString& key) {
+    controllerProtocalCenter.SetObject(object, key);
+}
 
 QVariant KivCore::CenterobjectForKey(const QString& key) { return controllerProtocalCenter.ObjectForKey(key); }
 

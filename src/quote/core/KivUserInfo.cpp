@@ -14,8 +14,8 @@ KivUserInfo::KivUserInfo() : m_home(KivUtil::GetHomePath()) {}
 bool KivUserInfo::IsSafeAccountId(const QString& id) {
     if (id.isEmpty()) return false;
     for (const QChar c : id) {
-        const bool bOk = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                         c == u'_' || c == u'-';
+        const bool bOk =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
         if (!bOk) return false;
     }
     return true;

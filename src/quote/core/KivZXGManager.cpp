@@ -54,7 +54,8 @@ QStringList KivZXGManager::getZXGGroupName(ZXGSessionOf sdk, const QString& code
         for (const QVariant& entry : answer.toList()) {
             const QVariantList pair = entry.toList();
             if (pair.size() < 2) continue;
-            if (pair[0].toString().trimmed().toLongLong() == setcode && pair[1].toString() == code) holding.append(group);
+            if (pair[0].toString().trimmed().toLongLong() == setcode && pair[1].toString() == code)
+                holding.append(group);
         }
     }
     return holding;

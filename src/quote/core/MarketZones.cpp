@@ -119,8 +119,8 @@ bool Holds(const std::array<std::int16_t, N>& markets, std::int16_t nSetcode) {
 
 void MarketZones::LoadScxxDict(const QString& fileName) {
     m_zonedict.clear();
-    auto document = XmlDocument::parseFile(
-        KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("config/") + fileName));
+    auto document =
+        XmlDocument::parseFile(KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("config/") + fileName));
     if (!document) return;
     for (const XmlNode& element : document.value().select(QStringLiteral("/ProfileOfSystem/Zone"))) {
         std::shared_ptr<Zone> zone = ReadZone(element);

@@ -17,8 +17,8 @@ std::vector<MgRuleDates> LoadMgRule(const QString& path, MgRuleZone zone) {
     if (!document) return rules;
     const QString select = zone == MgRuleZone::Us ? QStringLiteral("/date/a") : QStringLiteral("/date/eu");
     for (const kiv::platform::XmlNode& node : document.value().select(select)) {
-        rules.push_back({GetAttrbuteIntValue(node, QStringLiteral("winter")),
-                         GetAttrbuteIntValue(node, QStringLiteral("summer"))});
+        rules.push_back(
+            {GetAttrbuteIntValue(node, QStringLiteral("winter")), GetAttrbuteIntValue(node, QStringLiteral("summer"))});
     }
     return rules;
 }

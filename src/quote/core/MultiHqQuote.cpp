@@ -32,15 +32,13 @@ struct ColumnBits {
 };
 
 constexpr ColumnBits kColumns[] = {
-    {2, 0x1},          {3, 0x2},          {4, 0x4},          {5, 0x8},          {6, 0x10},
-    {9, 0x20},         {10, 0x80},        {11, 0x4000000},   {12, 0x11},        {14, 0x11},
-    {15, 0xC},         {17, 0x10000},     {19, 0x100},       {20, 0x200},       {23, 0x1000000},
-    {1001, 0x1000000}, {24, 0x2000000},   {1002, 0x2000000}, {25, 0x20000},     {26, 0x40000},
-    {35, 0x40},        {36, 0x8000000},   {37, 0x800},       {38, 0x810},       {39, 0x8000},
-    {46, 0x800000},    {89, 0x800000},    {100, 0x800000},   {52, 0x400},       {83, 0x1000},
-    {85, 0x2000},      {110, 0x2000},     {107, 0x600000},   {168, 0x10},       {171, 0x10},
-    {172, 0x10},       {169, 0x4000},     {170, 0x4000},     {173, 0x1},        {1003, 0x10000000},
-    {1004, 0x20000000},
+    {2, 0x1},      {3, 0x2},        {4, 0x4},        {5, 0x8},           {6, 0x10},          {9, 0x20},
+    {10, 0x80},    {11, 0x4000000}, {12, 0x11},      {14, 0x11},         {15, 0xC},          {17, 0x10000},
+    {19, 0x100},   {20, 0x200},     {23, 0x1000000}, {1001, 0x1000000},  {24, 0x2000000},    {1002, 0x2000000},
+    {25, 0x20000}, {26, 0x40000},   {35, 0x40},      {36, 0x8000000},    {37, 0x800},        {38, 0x810},
+    {39, 0x8000},  {46, 0x800000},  {89, 0x800000},  {100, 0x800000},    {52, 0x400},        {83, 0x1000},
+    {85, 0x2000},  {110, 0x2000},   {107, 0x600000}, {168, 0x10},        {171, 0x10},        {172, 0x10},
+    {169, 0x4000}, {170, 0x4000},   {173, 0x1},      {1003, 0x10000000}, {1004, 0x20000000},
 };
 
 QString Format(const char* format, double dValue) {
@@ -51,7 +49,9 @@ QString Format(const char* format, double dValue) {
 
 float FirstLevel(const QVariantList& levels) { return levels.isEmpty() ? 0.0f : levels.first().toString().toFloat(); }
 
-std::int32_t FirstVolume(const QVariantList& levels) { return levels.isEmpty() ? 0 : levels.first().toString().toInt(); }
+std::int32_t FirstVolume(const QVariantList& levels) {
+    return levels.isEmpty() ? 0 : levels.first().toString().toInt();
+}
 
 float CurrentOrClose(const EKivSinHqInfo& r) { return r.nowP > 0.00001f ? r.nowP : r.closeP; }
 
@@ -63,11 +63,15 @@ QString Percent(double dValue) { return Format("%.2f%%", dValue); }
 QString ColumnText(const EKivSinHqInfo& r, int nColID) {
     const int nDec = r.xsflag;
     switch (nColID) {
-        case 2: case 173: return FormatPrice(r.closeP, nDec);
+        case 2:
+        case 173: return FormatPrice(r.closeP, nDec);
         case 3: return FormatPrice(r.openP, nDec);
         case 4: return FormatPrice(r.maxP, nDec);
         case 5: return FormatPrice(r.minP, nDec);
-        case 6: case 168: case 171: case 172: return FormatPrice(CurrentOrClose(r), nDec);
+        case 6:
+        case 168:
+        case 171:
+        case 172: return FormatPrice(CurrentOrClose(r), nDec);
         case 9: return Format("%.0f", r.volume);
         case 10: return Format("%.2f", r.amount);
         case 11: return QString::number(static_cast<std::int32_t>(r.nowVol));
@@ -80,8 +84,10 @@ QString ColumnText(const EKivSinHqInfo& r, int nColID) {
         case 17: return Format("%.2f", r.J_syl);
         case 19: return QString::number(r.inside);
         case 20: return QString::number(r.outside);
-        case 23: case 1001: return QString::number(FirstVolume(r.buyV));
-        case 24: case 1002: return QString::number(FirstVolume(r.sellV));
+        case 23:
+        case 1001: return QString::number(FirstVolume(r.buyV));
+        case 24:
+        case 1002: return QString::number(FirstVolume(r.sellV));
         case 25: return FormatPrice(FirstLevel(r.buyP), nDec);
         case 26: return FormatPrice(FirstLevel(r.sellP), nDec);
         case 35: return Format("%.2f", r.liangbi);
@@ -89,12 +95,18 @@ QString ColumnText(const EKivSinHqInfo& r, int nColID) {
         case 37: return Format("%.2f", r.ActiveCapital);
         case 38: return Format("%.2f", r.ActiveCapital * CurrentOrClose(r));
         case 39: return Format("%.2f", r.J_zsz);
-        case 46: case 89: case 100: return Format("%.2f", r.clearPrice);
+        case 46:
+        case 89:
+        case 100: return Format("%.2f", r.clearPrice);
         case 52: return Format("%.2f", r.J_zgb);
         case 83: return Format("%.2f", r.J_jly);
-        case 85: case 110: return Format("%.2f", r.J_jzc);
-        case 107: return QString::number(static_cast<std::int32_t>(r.volInstock - static_cast<std::uint32_t>(r.preVolInstock)));
-        case 169: case 170: return FormatPrice(r.jjjz, nDec);
+        case 85:
+        case 110: return Format("%.2f", r.J_jzc);
+        case 107:
+            return QString::number(
+                static_cast<std::int32_t>(r.volInstock - static_cast<std::uint32_t>(r.preVolInstock)));
+        case 169:
+        case 170: return FormatPrice(r.jjjz, nDec);
         case 1003: return QString::number(r.belonghy);
         case 1004: return Percent(r.hyzaf);
         default: return {};  // a column the table does not know renders empty
@@ -245,10 +257,8 @@ void AppendJsonString(QString& out, const QString& text) {
             case u'\r': out += QLatin1String("\\r"); break;
             case u'\t': out += QLatin1String("\\t"); break;
             default:
-                if (c.unicode() < 0x20)
-                    out += QString::asprintf("\\u%04x", c.unicode());
-                else
-                    out += c;
+                if (c.unicode() < 0x20) out += QString::asprintf("\\u%04x", c.unicode());
+                else out += c;
         }
     }
     out += u'"';

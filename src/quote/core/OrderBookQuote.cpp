@@ -153,7 +153,13 @@ std::optional<double> LimitRate(const QString& gpname, const QString& zqdm, std:
     if (bStar || nType == 9) return 0.20;
     switch (nType) {
         // Shares, funds and B shares of the two exchanges.
-        case 0: case 6: case 7: case 8: case 11: case 17: case 18: return bST ? 0.05 : 0.10;
+        case 0:
+        case 6:
+        case 7:
+        case 8:
+        case 11:
+        case 17:
+        case 18: return bST ? 0.05 : 0.10;
         case 21: return 0.05;
         // Bonds, repos, warrants, indexes, blocks and every other kind.
         default: return std::nullopt;

@@ -22,9 +22,7 @@ public:
     // Stores the object under the key, replacing the entry; nothing for a
     // null key, an invalid value or a null object pointer.
     void SetObject(const QVariant& object, const QString& key);
-    void SetObject(QObject* object, const QString& key) {
-        SetObject(QVariant::fromValue(object), key);
-    }
+    void SetObject(QObject* object, const QString& key) { SetObject(QVariant::fromValue(object), key); }
     // The value under the key (an object as QObject*); invalid when nothing
     // is registered, the object is gone, or the key is null.
     QVariant ObjectForKey(const QString& key) const;

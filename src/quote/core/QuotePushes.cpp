@@ -34,9 +34,9 @@ KivQuotePushes& KivQuotePushes::Of(KivCore& core) {
 void KivQuotePushes::Subscribe(QObject* receiver, int setcode, const QString& code, Listener listener) {
     dropGone();
     const QStringList before = Subscribed();
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [&](const Entry& e) { return e.receiver == receiver; }),
-                    m_entries.end());
+    m_entries.erase(
+        std::remove_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.receiver == receiver; }),
+        m_entries.end());
     if (receiver && !code.isEmpty()) m_entries.push_back({receiver, setcode, code, std::move(listener)});
     const QStringList after = Subscribed();
     QStringList follow, leave;

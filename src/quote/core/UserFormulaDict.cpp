@@ -37,8 +37,9 @@ QString FieldText(const char* field, std::size_t nSize) {
 }
 
 QString BufferText(const char* text) {
-    return text ? DecodeGb18030Bytes(QByteArrayView(text, static_cast<qsizetype>(std::strlen(text)))).value_or(QString())
-                : QString();
+    return text
+               ? DecodeGb18030Bytes(QByteArrayView(text, static_cast<qsizetype>(std::strlen(text)))).value_or(QString())
+               : QString();
 }
 
 std::optional<float> Number(const QVariant& value) {
@@ -109,7 +110,7 @@ QString OldLineBreaksAsLineFeeds(const QString& text) {
         if (bStatementEnd && c == u'/') {
             const qsizetype nOld = QStringView(text).sliced(i).startsWith(kOldCrLf) ? kOldCrLf.size()
                                    : QStringView(text).sliced(i).startsWith(kOldLf) ? kOldLf.size()
-                                                                                   : 0;
+                                                                                    : 0;
             if (nOld) {
                 out += u'\n';
                 i += nOld;
@@ -214,7 +215,8 @@ QVariantMap FormulaDictionary(const tag_INDEXINFO* record) {
     QVariantList axis;
     for (int i = 0; i < 6; ++i) axis.push_back(static_cast<float>(r.fAxisValue[i]));
     dict.insert(QStringLiteral("fAxisValue"), axis);
-    dict.insert(QStringLiteral("nFlag_Ver"), QVariantList{static_cast<uint>(r.nFlag_Ver[0]), static_cast<uint>(r.nFlag_Ver[1])});
+    dict.insert(QStringLiteral("nFlag_Ver"),
+                QVariantList{static_cast<uint>(r.nFlag_Ver[0]), static_cast<uint>(r.nFlag_Ver[1])});
     // The password stays in the store; the key is kept for the dictionary's
     // shape.
     dict.insert(QStringLiteral("lpszPassword"), QString(QLatin1String("")));

@@ -67,8 +67,7 @@ void LoadLocalFile(const QString& function, const QString& path, const WebComman
     const std::optional<QString> text = DecodeGb18030Bytes(in.readAll());
     if (!text) return;
     // The arguments as JSON texts: the file's text reaches the page as data.
-    const QByteArray args =
-        QJsonDocument(QJsonArray{path, QString(), QString(), *text}).toJson(QJsonDocument::Compact);
+    const QByteArray args = QJsonDocument(QJsonArray{path, QString(), QString(), *text}).toJson(QJsonDocument::Compact);
     context.evaluate(function + u'(' + QString::fromUtf8(args.mid(1, args.size() - 2)) + u')');
 }
 

@@ -32,9 +32,7 @@ bool WriteFirstMap(const QString& path, const QString& listKey, const QVariantMa
     return bool(kiv::platform::writePropertyListFile(path, QVariantMap{{listKey, QVariantList{map}}}));
 }
 
-QString ParamKey(const QString& name, qsizetype i) {
-    return name + QLatin1String("_PARAM") + QString::number(i);
-}
+QString ParamKey(const QString& name, qsizetype i) { return name + QLatin1String("_PARAM") + QString::number(i); }
 
 }  // namespace
 
@@ -92,8 +90,8 @@ std::optional<Zbxxmx> ZbxxInfo::getZbmxfromZbType(std::int16_t nType) const {
 }
 
 bool ZbxxInfo::SetZbmx(const Zbxxmx& m) {
-    const auto found = std::find_if(zbmxs.begin(), zbmxs.end(),
-                                    [&](const Zbxxmx& x) { return x.nzbType == m.nzbType; });
+    const auto found =
+        std::find_if(zbmxs.begin(), zbmxs.end(), [&](const Zbxxmx& x) { return x.nzbType == m.nzbType; });
     if (found != zbmxs.end()) zbmxs.erase(found);
     zbmxs.push_back(m);
     for (qsizetype i = 0; i < m.nParamarr.size(); ++i)

@@ -163,8 +163,8 @@ void timecfgInfo::loadTimeCfgFromFile() {
             const QStringList fields = decoded->split(QLatin1Char(','));
             if (fields.size() < 4) continue;
             if (const std::optional<QString> fault = SectionFault(fields)) {
-                qCWarning(kivTimeCfg, "syscfg/timecfg.ini: line \"%s\" skipped: %s",
-                          qPrintable(decoded->left(80)), qPrintable(*fault));
+                qCWarning(kivTimeCfg, "syscfg/timecfg.ini: line \"%s\" skipped: %s", qPrintable(decoded->left(80)),
+                          qPrintable(*fault));
                 continue;
             }
             Timecfgmx row = MakeRow(fields, mode);

@@ -38,9 +38,9 @@ qint64 SessionListBridge::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint
 qint64 SessionListBridge::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
                                           const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
                                           const SessionCallParam& callBack) {
-    return m_bridge ? m_bridge->CallRedirectJob(nReqNo, nTarget, nUseBridge, data, reqParam, bIsGetCache, nType,
-                                                callBack)
-                    : 0;
+    return m_bridge
+               ? m_bridge->CallRedirectJob(nReqNo, nTarget, nUseBridge, data, reqParam, bIsGetCache, nType, callBack)
+               : 0;
 }
 
 void SessionListBridge::OnCombHQRecive(QVariantMap answer, const QVariant& option) {

@@ -15,21 +15,39 @@ constexpr qint64 kSpeedColumn = 46;
 constexpr qint64 kCombHQ = 4651;
 constexpr qint64 kMultiHQ = 4652;
 
-const QStringList kWantCol{"MAX", "MIN",  "NOW", "CLOSE", "FLAG",          "VOL",    "XSFLAG",
-                           "ZSZ", "SYL",  "LB",  "ClearPrice", "HSL",      "NOWVOL", "ACTIVECAPITAL",
-                           "AMOUNT", "ZGB", "MGSY", "MGJZC", "OPEN"};
+const QStringList kWantCol{"MAX",    "MIN", "NOW",  "CLOSE",      "FLAG", "VOL",    "XSFLAG",
+                           "ZSZ",    "SYL", "LB",   "ClearPrice", "HSL",  "NOWVOL", "ACTIVECAPITAL",
+                           "AMOUNT", "ZGB", "MGSY", "MGJZC",      "OPEN"};
 const QStringList kWantCol2{"ZTPRICE", "DTPRICE", "DELAYMIN", "PREVOL", "YIELD", "ZANGSU"};
 
 bool AnswerFailed(const QVariantMap& answer) { return answer.value("ERR_CODE").toInt() != 0; }
 
 // The quote columns a row reads, in the order of QuoteHeader::at.
 enum AnswerColumn {
-    kFlag, kClose, kNow, kMax, kMin, kMgjzc, kActiveCapital, kXsflag, kOpen, kZsz,
-    kSyl, kHsl, kClearPrice, kLb, kVol, kNowVol, kAmount, kZgb, kMgsy, kAnswerColumns
+    kFlag,
+    kClose,
+    kNow,
+    kMax,
+    kMin,
+    kMgjzc,
+    kActiveCapital,
+    kXsflag,
+    kOpen,
+    kZsz,
+    kSyl,
+    kHsl,
+    kClearPrice,
+    kLb,
+    kVol,
+    kNowVol,
+    kAmount,
+    kZgb,
+    kMgsy,
+    kAnswerColumns
 };
-const char* const kAnswerColumnNames[] = {"FLAG", "CLOSE",  "NOW",        "MAX", "MIN", "MGJZC", "ACTIVECAPITAL",
-                                          "XSFLAG", "OPEN", "ZSZ",        "SYL", "HSL", "ClearPrice", "LB",
-                                          "VOL",  "NOWVOL", "AMOUNT",     "ZGB", "MGSY"};
+const char* const kAnswerColumnNames[] = {"FLAG",   "CLOSE",  "NOW",    "MAX", "MIN", "MGJZC",      "ACTIVECAPITAL",
+                                          "XSFLAG", "OPEN",   "ZSZ",    "SYL", "HSL", "ClearPrice", "LB",
+                                          "VOL",    "NOWVOL", "AMOUNT", "ZGB", "MGSY"};
 static_assert(std::size(kAnswerColumnNames) == kAnswerColumns);
 static_assert(std::tuple_size_v<decltype(KivMultiStockDataSource::QuoteHeader::at)> == kAnswerColumns);
 
@@ -114,8 +132,9 @@ void KivMultiStockDataSource::setTotalNum(qint64 total) {
     }
 }
 
-SessionCallParam KivMultiStockDataSource::Record(
-    void (KivMultiStockDataSource::*handler)(const QVariantMap&, const QVariant&), const QVariant& param) {
+SessionCallParam KivMultiStockDataSource::Record(void (KivMultiStockDataSource::*handler)(const QVariantMap&,
+                                                                                          const QVariant&),
+                                                 const QVariant& param) {
     SessionCallParam record;
     record.CallBackObj = this;
     record.Param = param;
@@ -128,10 +147,10 @@ SessionCallParam KivMultiStockDataSource::Record(
 void KivMultiStockDataSource::FetchInfo(std::function<void()> block) {
     m_block = std::move(block);
     switch (m_kind) {
-    case DomainList: fetchStock(); break;
-    case BlockList: fetchBlockStock(); break;
-    case HistoryList: fetchHistoryStock(); break;
-    case NewIssueList: fetchXgStock(); break;
+        case DomainList: fetchStock(); break;
+        case BlockList: fetchBlockStock(); break;
+        case HistoryList: fetchHistoryStock(); break;
+        case NewIssueList: fetchXgStock(); break;
     }
 }
 
@@ -139,9 +158,7 @@ void KivMultiStockDataSource::Complete() {
     if (m_block) m_block();
 }
 
-QVariantMap KivMultiStockDataSource::QuoteColumnsRequest() {
-    return {{"WantCol", kWantCol}, {"WantCol2", kWantCol2}};
-}
+QVariantMap KivMultiStockDataSource::QuoteColumnsRequest() { return {{"WantCol", kWantCol}, {"WantCol2", kWantCol2}}; }
 
 void KivMultiStockDataSource::fetchStock() {
     const KivStockSectionCell cell = m_cell.value_or(KivStockSectionCell());
@@ -387,16 +404,17 @@ void KivMultiStockDataSource::OnReceiveData(quint32 funcID, qint64 requestID, co
     if (result.resultStat() <= 0) return;
     const QVariantMap answer{{"ERR_CODE", 0}, {"KEY_DATA", result.resultData()}};
     switch (funcID) {
-    case kCombHQ:
-        m_bridge->OnCombHQRecive(answer, QVariant::fromValue(Record(&KivMultiStockDataSource::OnGetCombHQ,
-                                                                    QString::asprintf("%i", int(requestID / 10000)))));
-        break;
-    case kMultiHQ:
-        m_bridge->OnCombHQRecive(answer, QVariant::fromValue(Record(&KivMultiStockDataSource::OnGetMultiHQ)));
-        break;
-    case kiv::lists::kBlockListFunc: OnReciveGgBk(answer, QVariant()); break;
-    case kiv::lists::kNewIssueFunc: OnReciveXgsg(answer, QVariant()); break;
-    default: break;
+        case kCombHQ:
+            m_bridge->OnCombHQRecive(answer,
+                                     QVariant::fromValue(Record(&KivMultiStockDataSource::OnGetCombHQ,
+                                                                QString::asprintf("%i", int(requestID / 10000)))));
+            break;
+        case kMultiHQ:
+            m_bridge->OnCombHQRecive(answer, QVariant::fromValue(Record(&KivMultiStockDataSource::OnGetMultiHQ)));
+            break;
+        case kiv::lists::kBlockListFunc: OnReciveGgBk(answer, QVariant()); break;
+        case kiv::lists::kNewIssueFunc: OnReciveXgsg(answer, QVariant()); break;
+        default: break;
     }
 }
 

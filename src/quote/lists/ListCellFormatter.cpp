@@ -126,9 +126,7 @@ std::optional<ListCell> CellOf(qint64 colID, const Fields& at, const ListCellSty
     const auto defaultCell = [](const QString& text, const QString& colour) {
         return ListCell{text, Key(u"Default"), colour};
     };
-    const auto price = [&](double v) {
-        return Fixed(v, std::clamp(at(ListRow::XSFLAG).toInt(), 0, kMostDecimals));
-    };
+    const auto price = [&](double v) { return Fixed(v, std::clamp(at(ListRow::XSFLAG).toInt(), 0, kMostDecimals)); };
     // The change in percent as shown (two decimals, correctly rounded), and
     // the sign of the shown text: 0 for a change shown as 0.00. A double of
     // 0.005 or more in size is above the exact 0.005, any other below it.
@@ -153,61 +151,61 @@ std::optional<ListCell> CellOf(qint64 colID, const Fields& at, const ListCellSty
     const auto ratio = [&](double v, const QString& text) { return valueCell(CellNonZero(v) ? text : kNoCellValue); };
 
     switch (colID) {
-    case 1: return gridCell(NameWithMarkers(at, isKcb), Key(u"NameColor"));
-    case 2: {
-        const double close = num(ListRow::CLOSE);
-        return gridCell(CellPresent(close) ? price(close) : kNoCellValue, Key(u"OtherColor"));
-    }
-    case 1003:
-        if (!style.leaderColumn) return std::nullopt;
-        return valueCell(at(ListRow::LINGZHANGGU).toString());
-    case 3: return againstClose(num(ListRow::OPEN));
-    case 4: return againstClose(num(ListRow::MAX));
-    case 5: return againstClose(num(ListRow::MIN));
-    case 6: {
-        const double now = num(ListRow::NOW);
-        return CellPresent(now) ? changeColoured(price(now)) : defaultCell(kNoCellValue, Key(u"Level"));
-    }
-    case 9: return valueCell(Volume(num(ListRow::VOL), style));
-    case 10: return valueCell(Amount(num(ListRow::AMOUNT)));
-    case 11: return valueCell(QString::number(at(ListRow::NOWVOL).toInt()));
-    case 12: return changeColoured(price(num(ListRow::ZD)));
-    case 14: {
-        const qint64 flag = at(ListRow::ZQFLAG).toLongLong();
-        if (flag & kSuspendedFlag) return changeColoured(Shown(QStringLiteral("停牌")));
-        if (flag & kHaltedFlag) return changeColoured(Shown(QStringLiteral("临停")));
-        const QString text = change();
-        const int sign = shownSign();
-        return changeCell(sign > 0 ? u'+' + text + u'%' : text + u'%', sign);
-    }
-    case 15: return valueCell(price(num(ListRow::ZF)));
-    case 35: return ratio(num(ListRow::LB), price(num(ListRow::LB)));
-    case 36: return ratio(num(ListRow::HSL), price(num(ListRow::HSL)));
-    case 17: {
-        const double syl = num(ListRow::SYL);
-        return valueCell(CellPresent(syl) ? Fixed(syl, 2) : kNoCellValue);
-    }
-    case 37: return valueCell(hundredMillions(num(ListRow::LTGB) / 10000));
-    // LTSZ is already in 亿: price times circulating shares in 万 over 10^4.
-    case 38: return valueCell(hundredMillions(num(ListRow::LTSZ)));
-    case 52: return valueCell(hundredMillions(num(ListRow::ZGB) / 10000));
-    case 39: return valueCell(MarketValue(num(ListRow::ZSZ)));
-    case 46: {
-        // The sign and colour of the speed as shown: a speed that rounds to
-        // 0.00% is level and unsigned.
-        const double v = num(ListRow::ZHANGSU);
-        const QString shown = Fixed(v, 2);
-        const int sign = shown == QLatin1String("0.00") ? 0 : (v > 0 ? 1 : -1);
-        const QString text = (sign > 0 ? QStringLiteral("+") : QString()) + shown + u'%';
-        if (sign > 0) return defaultCell(text, Key(u"Up"));
-        if (sign < 0) return defaultCell(text, Key(u"Down"));
-        return valueCell(text);
-    }
-    case 83: return ratio(num(ListRow::MGSY), Fixed(num(ListRow::MGSY), 2));
-    case 85: return ratio(num(ListRow::MGJZC), Fixed(num(ListRow::MGJZC), 2));
-    case 110: return ratio(num(ListRow::SJING), Fixed(num(ListRow::SJING), 2));
-    case 9999: return gridCell(at(ListRow::ZQCODE).toString(), Key(u"CodeColor"));
-    default: return std::nullopt;
+        case 1: return gridCell(NameWithMarkers(at, isKcb), Key(u"NameColor"));
+        case 2: {
+            const double close = num(ListRow::CLOSE);
+            return gridCell(CellPresent(close) ? price(close) : kNoCellValue, Key(u"OtherColor"));
+        }
+        case 1003:
+            if (!style.leaderColumn) return std::nullopt;
+            return valueCell(at(ListRow::LINGZHANGGU).toString());
+        case 3: return againstClose(num(ListRow::OPEN));
+        case 4: return againstClose(num(ListRow::MAX));
+        case 5: return againstClose(num(ListRow::MIN));
+        case 6: {
+            const double now = num(ListRow::NOW);
+            return CellPresent(now) ? changeColoured(price(now)) : defaultCell(kNoCellValue, Key(u"Level"));
+        }
+        case 9: return valueCell(Volume(num(ListRow::VOL), style));
+        case 10: return valueCell(Amount(num(ListRow::AMOUNT)));
+        case 11: return valueCell(QString::number(at(ListRow::NOWVOL).toInt()));
+        case 12: return changeColoured(price(num(ListRow::ZD)));
+        case 14: {
+            const qint64 flag = at(ListRow::ZQFLAG).toLongLong();
+            if (flag & kSuspendedFlag) return changeColoured(Shown(QStringLiteral("停牌")));
+            if (flag & kHaltedFlag) return changeColoured(Shown(QStringLiteral("临停")));
+            const QString text = change();
+            const int sign = shownSign();
+            return changeCell(sign > 0 ? u'+' + text + u'%' : text + u'%', sign);
+        }
+        case 15: return valueCell(price(num(ListRow::ZF)));
+        case 35: return ratio(num(ListRow::LB), price(num(ListRow::LB)));
+        case 36: return ratio(num(ListRow::HSL), price(num(ListRow::HSL)));
+        case 17: {
+            const double syl = num(ListRow::SYL);
+            return valueCell(CellPresent(syl) ? Fixed(syl, 2) : kNoCellValue);
+        }
+        case 37: return valueCell(hundredMillions(num(ListRow::LTGB) / 10000));
+        // LTSZ is already in 亿: price times circulating shares in 万 over 10^4.
+        case 38: return valueCell(hundredMillions(num(ListRow::LTSZ)));
+        case 52: return valueCell(hundredMillions(num(ListRow::ZGB) / 10000));
+        case 39: return valueCell(MarketValue(num(ListRow::ZSZ)));
+        case 46: {
+            // The sign and colour of the speed as shown: a speed that rounds to
+            // 0.00% is level and unsigned.
+            const double v = num(ListRow::ZHANGSU);
+            const QString shown = Fixed(v, 2);
+            const int sign = shown == QLatin1String("0.00") ? 0 : (v > 0 ? 1 : -1);
+            const QString text = (sign > 0 ? QStringLiteral("+") : QString()) + shown + u'%';
+            if (sign > 0) return defaultCell(text, Key(u"Up"));
+            if (sign < 0) return defaultCell(text, Key(u"Down"));
+            return valueCell(text);
+        }
+        case 83: return ratio(num(ListRow::MGSY), Fixed(num(ListRow::MGSY), 2));
+        case 85: return ratio(num(ListRow::MGJZC), Fixed(num(ListRow::MGJZC), 2));
+        case 110: return ratio(num(ListRow::SJING), Fixed(num(ListRow::SJING), 2));
+        case 9999: return gridCell(at(ListRow::ZQCODE).toString(), Key(u"CodeColor"));
+        default: return std::nullopt;
     }
 }
 

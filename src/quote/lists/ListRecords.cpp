@@ -121,7 +121,8 @@ namespace {
 // A JSON scalar as the text it shows; none for an object or an array.
 std::optional<QString> ScalarText(const QJsonValue& value) {
     if (value.isString()) return value.toString();
-    if (value.isDouble()) return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    if (value.isDouble())
+        return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
     if (value.isObject() || value.isArray()) return std::nullopt;
     return QString();
 }

@@ -31,9 +31,9 @@ inline constexpr qsizetype kNewIssueRecordSize = 56;
 struct BlockListAsk {
     qint16 wantNum = 0;
     quint8 blockType = 0;
-    bool ascending = false;   // byte 5
-    bool bySpeed = false;     // byte 6: sorted by rise speed
-    bool wantSpeed = false;   // byte 7: rise speed wanted
+    bool ascending = false;  // byte 5
+    bool bySpeed = false;    // byte 6: sorted by rise speed
+    bool wantSpeed = false;  // byte 7: rise speed wanted
     quint16 startRow = 0;
 };
 QByteArray BlockListRequest(const BlockListAsk& ask);

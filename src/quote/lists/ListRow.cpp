@@ -6,13 +6,13 @@ namespace {
 
 const std::array<QString, ListRow::kFieldCount>& Keys() {
     static const std::array<QString, ListRow::kFieldCount> keys{
-        QStringLiteral("AMOUNT"),  QStringLiteral("CLOSE"),       QStringLiteral("HSL"),    QStringLiteral("LB"),
-        QStringLiteral("LINGZHANGGU"), QStringLiteral("LTGB"),    QStringLiteral("LTSZ"),   QStringLiteral("MAX"),
-        QStringLiteral("MGJZC"),   QStringLiteral("MGSY"),        QStringLiteral("MIN"),    QStringLiteral("NOW"),
-        QStringLiteral("NOWVOL"),  QStringLiteral("OPEN"),        QStringLiteral("SJING"),  QStringLiteral("SYL"),
-        QStringLiteral("TARGET"),  QStringLiteral("VOL"),         QStringLiteral("XSFLAG"), QStringLiteral("ZD"),
-        QStringLiteral("ZDF"),     QStringLiteral("ZF"),          QStringLiteral("ZGB"),    QStringLiteral("ZHANGSU"),
-        QStringLiteral("ZQCODE"),  QStringLiteral("ZQFLAG"),      QStringLiteral("ZQNAME"), QStringLiteral("ZQSETCODE"),
+        QStringLiteral("AMOUNT"),      QStringLiteral("CLOSE"),  QStringLiteral("HSL"),    QStringLiteral("LB"),
+        QStringLiteral("LINGZHANGGU"), QStringLiteral("LTGB"),   QStringLiteral("LTSZ"),   QStringLiteral("MAX"),
+        QStringLiteral("MGJZC"),       QStringLiteral("MGSY"),   QStringLiteral("MIN"),    QStringLiteral("NOW"),
+        QStringLiteral("NOWVOL"),      QStringLiteral("OPEN"),   QStringLiteral("SJING"),  QStringLiteral("SYL"),
+        QStringLiteral("TARGET"),      QStringLiteral("VOL"),    QStringLiteral("XSFLAG"), QStringLiteral("ZD"),
+        QStringLiteral("ZDF"),         QStringLiteral("ZF"),     QStringLiteral("ZGB"),    QStringLiteral("ZHANGSU"),
+        QStringLiteral("ZQCODE"),      QStringLiteral("ZQFLAG"), QStringLiteral("ZQNAME"), QStringLiteral("ZQSETCODE"),
         QStringLiteral("ZSZ")};
     return keys;
 }

@@ -18,8 +18,35 @@ class ListRow {
 public:
     // The known keys, in the order of their texts (the order of a map).
     enum Field : quint8 {
-        AMOUNT, CLOSE, HSL, LB, LINGZHANGGU, LTGB, LTSZ, MAX, MGJZC, MGSY, MIN, NOW, NOWVOL, OPEN, SJING,
-        SYL, TARGET, VOL, XSFLAG, ZD, ZDF, ZF, ZGB, ZHANGSU, ZQCODE, ZQFLAG, ZQNAME, ZQSETCODE, ZSZ,
+        AMOUNT,
+        CLOSE,
+        HSL,
+        LB,
+        LINGZHANGGU,
+        LTGB,
+        LTSZ,
+        MAX,
+        MGJZC,
+        MGSY,
+        MIN,
+        NOW,
+        NOWVOL,
+        OPEN,
+        SJING,
+        SYL,
+        TARGET,
+        VOL,
+        XSFLAG,
+        ZD,
+        ZDF,
+        ZF,
+        ZGB,
+        ZHANGSU,
+        ZQCODE,
+        ZQFLAG,
+        ZQNAME,
+        ZQSETCODE,
+        ZSZ,
         kFieldCount
     };
 

@@ -24,29 +24,29 @@ int TargetOf(qint64 setcode) { return (setcode == 0 || setcode == 1 || setcode =
 // The field a column sorts by: the name, the code or the column's number.
 std::optional<ListRow::Field> SortField(quint64 colID) {
     switch (colID) {
-    case 1: return ListRow::ZQNAME;
-    case 9999: return ListRow::ZQCODE;
-    case 4: return ListRow::MAX;
-    case 5: return ListRow::MIN;
-    case 6: return ListRow::NOW;
-    case 9: return ListRow::VOL;
-    case 10: return ListRow::AMOUNT;
-    case 11: return ListRow::NOWVOL;
-    case 12: return ListRow::ZD;
-    case 14: return ListRow::ZDF;
-    case 15: return ListRow::ZF;
-    case 17: return ListRow::SYL;
-    case 35: return ListRow::LB;
-    case 36: return ListRow::HSL;
-    case 37: return ListRow::LTGB;
-    case 38: return ListRow::LTSZ;
-    case 39: return ListRow::ZSZ;
-    case 46: return ListRow::ZHANGSU;
-    case 52: return ListRow::ZGB;
-    case 83: return ListRow::MGSY;
-    case 85: return ListRow::MGJZC;
-    case 110: return ListRow::SJING;
-    default: return std::nullopt;
+        case 1: return ListRow::ZQNAME;
+        case 9999: return ListRow::ZQCODE;
+        case 4: return ListRow::MAX;
+        case 5: return ListRow::MIN;
+        case 6: return ListRow::NOW;
+        case 9: return ListRow::VOL;
+        case 10: return ListRow::AMOUNT;
+        case 11: return ListRow::NOWVOL;
+        case 12: return ListRow::ZD;
+        case 14: return ListRow::ZDF;
+        case 15: return ListRow::ZF;
+        case 17: return ListRow::SYL;
+        case 35: return ListRow::LB;
+        case 36: return ListRow::HSL;
+        case 37: return ListRow::LTGB;
+        case 38: return ListRow::LTSZ;
+        case 39: return ListRow::ZSZ;
+        case 46: return ListRow::ZHANGSU;
+        case 52: return ListRow::ZGB;
+        case 83: return ListRow::MGSY;
+        case 85: return ListRow::MGJZC;
+        case 110: return ListRow::SJING;
+        default: return std::nullopt;
     }
 }
 
@@ -222,8 +222,9 @@ void NSZXGArrayDataSource::BuildRequests() {
     // Each target's rows in stored order, in chunks.
     QVariantList parts[2];
     for (const Row& row : m_rows)
-        parts[row.target].append(QVariantMap{{ListRow::keyOf(ListRow::ZQCODE), row.fields.value(ListRow::ZQCODE)},
-                                             {ListRow::keyOf(ListRow::ZQSETCODE), row.fields.value(ListRow::ZQSETCODE)}});
+        parts[row.target].append(
+            QVariantMap{{ListRow::keyOf(ListRow::ZQCODE), row.fields.value(ListRow::ZQCODE)},
+                        {ListRow::keyOf(ListRow::ZQSETCODE), row.fields.value(ListRow::ZQSETCODE)}});
     m_requests.clear();
     QVariantMap request = KivMultiStockDataSource::QuoteColumnsRequest();
     for (int target = 0; target < 2; ++target) {
@@ -392,7 +393,8 @@ void NSZXGArrayDataSource::FormatCells(Row& row) {
     for (std::size_t c = 0; c < columns; ++c) {
         if ((row.cellFields[c] & row.changed) == 0) continue;
         quint32 read = 0;
-        std::optional<ListCell> cell = cellOfListRow(m_columns[qsizetype(c)].colid, row.fields, m_style, m_isKcb, &read);
+        std::optional<ListCell> cell =
+            cellOfListRow(m_columns[qsizetype(c)].colid, row.fields, m_style, m_isKcb, &read);
         row.cellFields[c] = read;
         if (cell == row.cells[c]) continue;
         row.cells[c] = std::move(cell);

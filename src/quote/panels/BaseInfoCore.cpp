@@ -33,8 +33,7 @@ std::int32_t KivCoreBaseInfoCore::IsRealInZxg(const QString& code, std::int64_t 
     return m_core.IsRealInZxg(code, setcode);
 }
 
-void KivCoreBaseInfoCore::AddZXG(const QString& code, std::int64_t setcode, const QString& name,
-                                 const QString& group) {
+void KivCoreBaseInfoCore::AddZXG(const QString& code, std::int64_t setcode, const QString& name, const QString& group) {
     KivZXGManager::AddZXG(&m_core, code, setcode, name, group);
 }
 

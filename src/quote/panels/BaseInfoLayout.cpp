@@ -156,15 +156,20 @@ SlotSpec ExtraLayout(const Metrics& m, int j) {
 
 SlotSpec ExpanderLayout(const Metrics& m) {
     const float y = m.T2 + 2 * m.N2 + m.U2 + 2 * m.A2 + m.B2 + 1;
-    SlotSpec s{QRect(m.e1, static_cast<int>(y), m.cw - m.e1 - 5, static_cast<int>(m.U2 - 1)), QString(), QString(),
-               12, 0, Click::Base, 1};
+    SlotSpec s{QRect(m.e1, static_cast<int>(y), m.cw - m.e1 - 5, static_cast<int>(m.U2 - 1)),
+               QString(),
+               QString(),
+               12,
+               0,
+               Click::Base,
+               1};
     return s;
 }
 
 QRect SuperPKFrame(const Metrics& m, const QSize& panel, const QSize& image) {
     const float mx = m.xR + 3 * m.q - 10;
-    return QRect(static_cast<int>(mx + (panel.width() - mx - image.width()) / 2),
-                 (panel.height() - image.height()) / 2, image.width(), image.height());
+    return QRect(static_cast<int>(mx + (panel.width() - mx - image.width()) / 2), (panel.height() - image.height()) / 2,
+                 image.width(), image.height());
 }
 
 ZxgFrames ZxgLayout(const PositionInfo& p, float width, const QSize& image) {

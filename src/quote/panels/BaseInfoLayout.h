@@ -37,10 +37,10 @@ enum class Click { None, Base, Industry };
 // One view of the panel as built.
 struct SlotSpec {
     QRect frame;
-    QString sizeKey;   // the font's size key; empty: system font of fixedSize
+    QString sizeKey;  // the font's size key; empty: system font of fixedSize
     QString boldKey;
     int fixedSize = 0;
-    int align = 0;     // 0 left, 1 right, 2 centred
+    int align = 0;  // 0 left, 1 right, 2 centred
     Click click = Click::None;
     float alpha = 1;
 };

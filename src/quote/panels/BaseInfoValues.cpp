@@ -155,9 +155,9 @@ bool IsQqIndex(int fieldId) { return fieldId >= 1013 && fieldId <= 1016; }
 
 int GetBigSCType(std::uint16_t setcode) {
     static constexpr std::array<std::uint8_t, 77> kClasses = {
-        1, 1, 0, 0, 12, 12, 12, 12, 12, 0, 4, 4, 5, 3, 3, 3, 3, 3, 3, 3, 3, 0, 2, 0, 0, 0, 0,
-        5, 3, 3, 3, 2, 2, 8, 9, 0, 0, 11, 10, 3, 11, 11, 3, 2, 1, 0, 11, 3, 2, 2, 3, 0, 0, 0,
-        0, 0, 8, 8, 9, 0, 3, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 13, 0, 3};
+        1, 1, 0, 0, 12, 12, 12, 12, 12, 0, 4,  4,  5,  3, 3,  3,  3, 3, 3, 3, 3,  0, 2,  0, 0, 0,
+        0, 5, 3, 3, 3,  2,  2,  8,  9,  0, 0,  11, 10, 3, 11, 11, 3, 2, 1, 0, 11, 3, 2,  2, 3, 0,
+        0, 0, 0, 0, 8,  8,  9,  0,  3,  0, 11, 0,  0,  0, 0,  0,  0, 0, 0, 2, 0,  0, 13, 0, 3};
     return setcode < kClasses.size() ? kClasses[setcode] : 0;
 }
 
@@ -321,8 +321,7 @@ KivColour SharedColour(int id, const EKivSinHqInfo& r, const ColourInfo& c, bool
         case 6:
         case 168:
         case 171:
-        case 172:
-            return GetHqColor2(c, r.nowP < E ? 0 : r.nowP - r.closeP);
+        case 172: return GetHqColor2(c, r.nowP < E ? 0 : r.nowP - r.closeP);
         case 12:
         case 14: return GetHqColor3(c, Change(r).value_or(0.0f));
         case 58: return GetHqColor3(c, PremiumBp(r).value_or(0.0f));
@@ -339,8 +338,20 @@ KivColour SharedColour(int id, const EKivSinHqInfo& r, const ColourInfo& c, bool
 
 bool HasSharedColour(int id) {
     switch (id) {
-        case 6: case 168: case 171: case 172: case 12: case 14: case 58: case 25: case 26:
-        case 18: case 173: case 1019: case 1003: case 1004: return true;
+        case 6:
+        case 168:
+        case 171:
+        case 172:
+        case 12:
+        case 14:
+        case 58:
+        case 25:
+        case 26:
+        case 18:
+        case 173:
+        case 1019:
+        case 1003:
+        case 1004: return true;
         default: return false;
     }
 }
@@ -362,11 +373,11 @@ KivColour GetTextColor2(const EKivGgPzxx& field, const EKivSinHqInfo& info, cons
 }
 
 QString getOpenStatus(int setcode, int phase) {
-    static const char* const kShSz[] = {"开盘前", "开盘集合竞价", "连续竞价", "收盘集合竞价", "闭市阶段",
-                                        "连续竞价闭市", "盘后连续撮合", "停牌/临时停牌", "可恢复熔断",
-                                        "不可恢复熔断", "盘后停牌", "波动中断", "盘中休市"};
-    static const char* const kOther[] = {"未开盘", "已收盘", "盘前竞价/美股盘前交易", "收盘竞价/美股盘后交易",
-                                         "盘中休市", "休市", "停牌"};
+    static const char* const kShSz[] = {"开盘前",       "开盘集合竞价", "连续竞价",      "收盘集合竞价", "闭市阶段",
+                                        "连续竞价闭市", "盘后连续撮合", "停牌/临时停牌", "可恢复熔断",   "不可恢复熔断",
+                                        "盘后停牌",     "波动中断",     "盘中休市"};
+    static const char* const kOther[] = {
+        "未开盘", "已收盘", "盘前竞价/美股盘前交易", "收盘竞价/美股盘后交易", "盘中休市", "休市", "停牌"};
     const bool bShSz = setcode == 0 || setcode == 1;
     const int count = bShSz ? 13 : 7;
     if (phase < 1 || phase > count) return {};
@@ -382,13 +393,15 @@ QString GetSpecCDRStr(std::uint32_t d) {
                            : r >= 200 && r < 300 ? F(QStringLiteral("尚未盈利"))
                                                  : QString();
     const std::uint32_t t = d % 100;
-    const QString votes = t == 1 ? F(QStringLiteral("投票权无差异")) : t == 2 ? F(QStringLiteral("投票权有差异")) : QString();
+    const QString votes = t == 1   ? F(QStringLiteral("投票权无差异"))
+                          : t == 2 ? F(QStringLiteral("投票权有差异"))
+                                   : QString();
     return kind + QLatin1Char(' ') + profit + QLatin1Char(' ') + votes;
 }
 
 QString GetSpecStr2(std::uint32_t type) {
-    static const char* const kTypes[] = {"创新-协议转让", "创新-做市转让", "基础-协议转让", "基础-做市转让",
-                                         "创新-竞价转让", "基础-竞价转让", "优先股转让",     "两网及退市(A)",
+    static const char* const kTypes[] = {"创新-协议转让", "创新-做市转让",      "基础-协议转让", "基础-做市转让",
+                                         "创新-竞价转让", "基础-竞价转让",      "优先股转让",    "两网及退市(A)",
                                          "两网及退市(B)", "新增挂牌和首日转让", "其他转让"};
     if (type < 1 || type > 11) return {};
     return F(QString::fromUtf8(kTypes[type - 1]));
@@ -397,7 +410,7 @@ QString GetSpecStr2(std::uint32_t type) {
 QString GetSpecStr(std::uint32_t type, std::uint32_t status, const EKivSinHqInfo& info) {
     const QString b = GetSpecStr2(type);
     if (b.isEmpty()) return {};
-    static const char* const kStatus[] = {"正常交易", "首日交易", "新增交易", "除权",
+    static const char* const kStatus[] = {"正常交易", "首日交易", "新增交易",     "除权",
                                           "除息",     "除权除息", "停牌不可申报", "停牌可申报"};
     QString statusText = status >= 1 && status <= 8 ? F(QString::fromUtf8(kStatus[status - 1])) : QString();
     const bool listed = type == 2 || type == 4 || type == 5 || type == 6;
@@ -441,8 +454,8 @@ QString StatusLine(const EKivSinHqInfo& r, const QString& breed, int delayMinute
 
 std::array<bool, 5> BadgesShown(const EKivSinHqInfo& r, const QString& breed) {
     const bool bShSz = r.setcode == 0 || r.setcode == 1;
-    return {(r.zqflag & 0xC) != 0 || r.setcode == 71, (r.zqflag & 0x2) != 0,
-            bShSz && (r.zqflag & 0x600) != 0, (r.dspectype / 10000) % 10 == 2, breed == QLatin1String("KCB")};
+    return {(r.zqflag & 0xC) != 0 || r.setcode == 71, (r.zqflag & 0x2) != 0, bShSz && (r.zqflag & 0x600) != 0,
+            (r.dspectype / 10000) % 10 == 2, breed == QLatin1String("KCB")};
 }
 
 BadgePlacement PlaceBadges(const std::array<bool, 5>& shown, int w, int y0, float e1, float width, int style) {
@@ -497,14 +510,19 @@ std::optional<IndustryClick> IndustryMessage(const QString& breed, int belonghy,
         const QString prefix = code->size() >= 2 ? code->left(2) : QString();
         const int n = code->mid(2).toInt();
         const int block = prefix == QLatin1String("US") ? n + 30000 : prefix == QLatin1String("HK") ? n + 20000 : 0;
-        click.message = {{"MSGTYPE", QStringLiteral("MULTIHQVIEW")}, {"PARAM0", *name}, {"PARAM1", block},
-                         {"PARAM2", QStringLiteral("KivCfgZS")}, {"PARAM3", 1}, {"PARAM4", 14}, {"PARAM5", 1},
+        click.message = {{"MSGTYPE", QStringLiteral("MULTIHQVIEW")},
+                         {"PARAM0", *name},
+                         {"PARAM1", block},
+                         {"PARAM2", QStringLiteral("KivCfgZS")},
+                         {"PARAM3", 1},
+                         {"PARAM4", 14},
+                         {"PARAM5", 1},
                          {"PARAM6", 1}};
     } else {
         click.message = {{"MSGTYPE", QStringLiteral("GGVIEW")},
                          {"PARAM1", 0},
-                         {"PARAM0", QVariantList{QVariantMap{{"ZQNAME", *name}, {"ZQCODE", *code}, {"ZQSETCODE", 1},
-                                                             {"TARGET", 0}}}}};
+                         {"PARAM0", QVariantList{QVariantMap{
+                                        {"ZQNAME", *name}, {"ZQCODE", *code}, {"ZQSETCODE", 1}, {"TARGET", 0}}}}};
     }
     return click;
 }

@@ -49,10 +49,10 @@ bool IsPositionBreed(const QString& breed);
 
 // What the value side needs besides the field and the quote.
 struct ValueContext {
-    QString breed;                       // m_gglb
-    float underlyingPrice = -1;          // m_fbdzqprice: -1 until known
+    QString breed;                                       // m_gglb
+    float underlyingPrice = -1;                          // m_fbdzqprice: -1 until known
     const QMap<QString, QString>* industries = nullptr;  // the core's industry dictionary
-    bool positionMode = false;           // IsHaveYpFlag
+    bool positionMode = false;                           // IsHaveYpFlag
 };
 
 // The configured position of a label slot; -1 for none. positionMode: the
@@ -99,9 +99,9 @@ QString StatusLine(const EKivSinHqInfo& info, const QString& breed, int delayMin
 
 // The badges of a quote and where they go.
 struct BadgePlacement {
-    std::array<bool, 5> shown{};  // by kBadgeTags
-    std::array<QRect, 5> frames;  // placed frames; null for hidden badges
-    bool bgqrflag = false;        // 738, 740 or 741 is shown
+    std::array<bool, 5> shown{};    // by kBadgeTags
+    std::array<QRect, 5> frames;    // placed frames; null for hidden badges
+    bool bgqrflag = false;          // 738, 740 or 741 is shown
     std::optional<float> fgqrleft;  // the new m_fgqrleft, when it changes
 };
 std::array<bool, 5> BadgesShown(const EKivSinHqInfo& info, const QString& breed);

@@ -56,7 +56,7 @@ QString DataFulltickComponent::volumeText(float price, std::uint64_t volume) con
 }
 
 DataFulltickComponent::BookColumns DataFulltickComponent::measureBook(const QFont& font, int nFirst, int nCount,
-                                                                       bool bOnlyFirst) const {
+                                                                      bool bOnlyFirst) const {
     BookColumns c;
     c.font = font;
     c.E = m_PosInfo ? m_PosInfo->GGKPanKou_Edge() : 0;
@@ -95,9 +95,8 @@ void DataFulltickComponent::drawSide(QPainter& painter, const BookColumns& c, do
     const float v = iosversion();
     // Labels of one width: clipped, so a label a fraction wider than the one
     // measured never wraps.
-    drawInMyRect(painter, texts.label, QRectF(xOrigin, y, c.L, h), c.font, KivLineBreak::Clipping,
-                 KivTextAlign::Left, v,
-                 panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_TxtColor() : std::nullopt, Qt::black));
+    drawInMyRect(painter, texts.label, QRectF(xOrigin, y, c.L, h), c.font, KivLineBreak::Clipping, KivTextAlign::Left,
+                 v, panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_TxtColor() : std::nullopt, Qt::black));
     const double xPrice = xOrigin + c.L + c.gap;
     const double xVolume = xPrice + c.gap + c.P;
     if (!texts.price.isEmpty()) {
@@ -106,8 +105,7 @@ void DataFulltickComponent::drawSide(QPainter& painter, const BookColumns& c, do
     }
     if ((bSell ? m.sellv : m.buyv) == 0) return;
     const QRectF volumeRect = price > 0.00001f ? QRectF(xVolume, y, c.V, h) : QRectF(xPrice, y, c.P + c.V + c.gap, h);
-    drawInMyRect(painter, texts.volume, volumeRect, c.font, KivLineBreak::TruncatingTail,
-                 KivTextAlign::Right, v,
+    drawInMyRect(painter, texts.volume, volumeRect, c.font, KivLineBreak::TruncatingTail, KivTextAlign::Right, v,
                  panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_VolumeColor() : std::nullopt, Qt::black));
     if (ClickRow* r = row(tag)) {
         r->frame = rowRect;
@@ -144,8 +142,8 @@ void DataFulltickComponent::draw5(QPainter& painter, const QRectF&) {
     const double h = b35 ? (bonlymmpflag ? 15 : 10) : (tickrect.height() - B - 5) / D;
     const int n = std::min<int>(m_mmpData.size(), 5);
     const std::int16_t type = MarketType(mySetcode);
-    const bool bBest = type == kFuturesMarkets || type == kOtherMarkets ||
-                       (type == kHongKongMarkets && m_mmpData.size() == 1);
+    const bool bBest =
+        type == kFuturesMarkets || type == kOtherMarkets || (type == kHongKongMarkets && m_mmpData.size() == 1);
     const QFont font = levelFont(0);
     BookColumns c = measureBook(font, 0, n, bBest);
     c.gap = (viewWidth - 2 * c.E - c.L - c.P - c.V) / 2;
@@ -244,13 +242,13 @@ struct DataFulltickComponent::QueueHeader {
 
 struct DataFulltickComponent::QueueSide {
     bool bAsk = false;
-    double x = 0;      // left edge of the half
-    int nFirst = 0;    // position of the first order in the queue data
+    double x = 0;    // left edge of the half
+    int nFirst = 0;  // position of the first order in the queue data
     int nCount = 0;
-    double top = 12;   // top of the first row
-    double r = 0;      // row height
-    double c = 0;      // column width
-    double t = 0;      // text height
+    double top = 12;  // top of the first row
+    double r = 0;     // row height
+    double c = 0;     // column width
+    double t = 0;     // text height
     QFont font;
 };
 

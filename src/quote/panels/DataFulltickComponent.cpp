@@ -23,8 +23,10 @@ DataFulltickComponent::FullTickFactory& fullTickFactory() {
 
 int clickRowCount(int tickflag) {
     switch (tickflag) {
-        case 1: case 4: return 10;
-        case 8: case 9: return 20;
+        case 1:
+        case 4: return 10;
+        case 8:
+        case 9: return 20;
         case 99: return 14;
         default: return 0;
     }
@@ -34,8 +36,7 @@ int clickRowCount(int tickflag) {
 
 void DataFulltickComponent::SetFullTickFactory(FullTickFactory factory) { fullTickFactory() = std::move(factory); }
 
-DataFulltickComponent::DataFulltickComponent(const QRect& frame, PanelCore* sdkdelegate, int tickflag,
-                                             QWidget* parent)
+DataFulltickComponent::DataFulltickComponent(const QRect& frame, PanelCore* sdkdelegate, int tickflag, QWidget* parent)
     : QWidget(parent), m_ntickflag(tickflag), m_SDKDelegateios(sdkdelegate) {
     if (m_SDKDelegateios) {
         m_ColourInfo = m_SDKDelegateios->GetColorInfo();
@@ -254,8 +255,8 @@ void DataFulltickComponent::OnClickPk(int tag) {
     if (level) {
         const auto [bSell, i] = *level;
         if (i < static_cast<int>(m_mmpData.size())) {
-            const float price = bSell ? m_mmpData[static_cast<std::size_t>(i)].sellp
-                                      : m_mmpData[static_cast<std::size_t>(i)].buyp;
+            const float price =
+                bSell ? m_mmpData[static_cast<std::size_t>(i)].sellp : m_mmpData[static_cast<std::size_t>(i)].buyp;
             if (price < 0.00001f) return;
             msg.insert(QStringLiteral("WTJG"), kiv::panels::PriceText(price, dataPre));
         }

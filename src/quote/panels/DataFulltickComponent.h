@@ -257,8 +257,8 @@ private:
     QString levelLabel(bool bSell, int i) const;
     QString volumeText(float price, std::uint64_t volume) const;
     BookColumns measureBook(const QFont& font, int nFirst, int nCount, bool bOnlyFirst) const;
-    void drawSide(QPainter& painter, const BookColumns& c, double xOrigin, const QRectF& rowRect, bool bSell,
-                  int level, int tag);
+    void drawSide(QPainter& painter, const BookColumns& c, double xOrigin, const QRectF& rowRect, bool bSell, int level,
+                  int tag);
     // The divider below the sell side: at yBase less half the gap between
     // the row and its text; with bSecond a second one below the buy side.
     void drawDivider(QPainter& painter, const QFont& font, double y0, double h, double yBase, bool bSecond);

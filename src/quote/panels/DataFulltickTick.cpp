@@ -39,7 +39,7 @@ DataFulltickComponent::TickRowTexts DataFulltickComponent::tickRowTexts(const Ti
     x.priceFlag = priceFlag(t.nowPrice);
     TickVolumeCase volumeCase = TickVolumeCase::Plain;
     if (zsFlag) {
-        volumeCase = bContract ? TickVolumeCase::ContractIndex
+        volumeCase = bContract               ? TickVolumeCase::ContractIndex
                      : type == kStockMarkets ? TickVolumeCase::StockIndex
                                              : TickVolumeCase::OtherIndex;
     }
@@ -107,7 +107,8 @@ void DataFulltickComponent::drawtick(QPainter& painter, const QRectF&) {
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (m_bmoreShown) {
-        drawInMyRect(painter, KivUtil::F(QStringLiteral("点击查看更多明细")).value_or(QStringLiteral("点击查看更多明细")),
+        drawInMyRect(painter,
+                     KivUtil::F(QStringLiteral("点击查看更多明细")).value_or(QStringLiteral("点击查看更多明细")),
                      m_moreFrame, F1, KivLineBreak::TruncatingTail, KivTextAlign::Center, v,
                      colour(m_ColourInfo ? m_ColourInfo->GGKPanKou_TxtColor() : std::nullopt, Qt::black));
     }

@@ -175,7 +175,8 @@ NSLabel* EKivBaseInfoView::AddLabel(const SlotSpec& spec, int tag) {
     auto* label = new PanelLabel(tag, spec.frame, this);
     label->setBackgroundColor(Qt::transparent);
     const bool bold = static_cast<int>(m_PosInfo->valueForKey(spec.boldKey)) != 0;
-    const double size = spec.sizeKey.isEmpty() ? spec.fixedSize : static_cast<int>(m_PosInfo->valueForKey(spec.sizeKey));
+    const double size =
+        spec.sizeKey.isEmpty() ? spec.fixedSize : static_cast<int>(m_PosInfo->valueForKey(spec.sizeKey));
     label->setFont(kivFontOfSize(size, bold));
     label->setTextAlignment(spec.align);
     if (spec.click != Click::None) {
@@ -212,7 +213,8 @@ void EKivBaseInfoView::initlabelEx() {
     bool zxg = m_custom->bggzxgflag();
     if (!positionMode) {
         const bool ab = m_breed == QLatin1String("AGG") || m_breed == QLatin1String("BGG");
-        const QString extra = m_core->GetGgPzxxText((ab ? QStringLiteral("ABGG") : m_breed) + QStringLiteral("_COLIDEX"));
+        const QString extra =
+            m_core->GetGgPzxxText((ab ? QStringLiteral("ABGG") : m_breed) + QStringLiteral("_COLIDEX"));
         if (extra == QLatin1String("NOICON")) {
             zxg = false;
         } else if (!extra.isEmpty()) {
@@ -297,7 +299,8 @@ float EKivBaseInfoView::MeasureText(const QString& text, int size, bool bold) {
     const QString key = QString::number(size) + (bold ? QLatin1Char('b') : QLatin1Char('n')) + text;
     const auto it = m_widths.constFind(key);
     if (it != m_widths.constEnd()) return *it;
-    const float width = static_cast<float>(sizeWithMyFont(text, kivFontOfSize(size, bold), m_custom->fiosversion()).width());
+    const float width =
+        static_cast<float>(sizeWithMyFont(text, kivFontOfSize(size, bold), m_custom->fiosversion()).width());
     if (m_widths.size() > 4096) m_widths.clear();
     m_widths.insert(key, width);
     return width;
@@ -361,8 +364,8 @@ void EKivBaseInfoView::FinishLabel(NSLabel* label, int tag, bool positionMode, c
             } else if (style == 0) {
                 const QWidget* badge = viewWithTag(738);
                 const float w = badge ? badge->width() : 0;
-                label->setGeometry(static_cast<int>(e1 + w), f.y(), static_cast<int>((width() - 2 * e1) * 0.5f - (e1 + w)),
-                                   f.height());
+                label->setGeometry(static_cast<int>(e1 + w), f.y(),
+                                   static_cast<int>((width() - 2 * e1) * 0.5f - (e1 + w)), f.height());
             }
         }
         const float widthMax = m_PosInfo->valueForKey(QStringLiteral("GGHQ1_WidthMax"));

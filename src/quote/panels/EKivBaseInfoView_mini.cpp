@@ -17,14 +17,13 @@ struct MiniField {
     const char* name;
     int id;
 };
-constexpr MiniField kMiniFields[] = {{7, "涨停", 53},  {8, "跌停", 54}, {9, "换手", 36}, {10, "总值", 39},
-                                 {11, "总量", 9},  {12, "总额", 10}, {13, "市盈", 17}, {14, "市净", 110}};
+constexpr MiniField kMiniFields[] = {{7, "涨停", 53}, {8, "跌停", 54},  {9, "换手", 36},  {10, "总值", 39},
+                                     {11, "总量", 9}, {12, "总额", 10}, {13, "市盈", 17}, {14, "市净", 110}};
 
 }  // namespace
 
 EKivBaseInfoView_mini::EKivBaseInfoView_mini(const QRect& frame, BaseInfoCore* core, const QString& code,
-                                             std::int64_t setcode, int defnum, int resnum,
-                                             KivGgBaseDelegate* basedele)
+                                             std::int64_t setcode, int defnum, int resnum, KivGgBaseDelegate* basedele)
     : EKivBaseInfoView(StateOnly{}, frame, core, code, setcode, defnum, resnum, basedele),
       m_ftop(setcode == 0 ? 14 : 0) {
     PaintBackground();
@@ -56,8 +55,9 @@ void EKivBaseInfoView_mini::initlabelEx() {
     m_labelarr.clear();
     const float edge = m_PosInfo->GGKPanKou_Edge();
     const float cw = (m_rect.width() - 2 * edge - 5) * 0.5f;
-    const QFont font = kivFontOfSize(m_PosInfo->GGKPanKou_Font() - 2,
-                                     static_cast<int>(m_PosInfo->valueForKey(QStringLiteral("GGKPanKou_FontBold"))) != 0);
+    const QFont font =
+        kivFontOfSize(m_PosInfo->GGKPanKou_Font() - 2,
+                      static_cast<int>(m_PosInfo->valueForKey(QStringLiteral("GGKPanKou_FontBold"))) != 0);
     for (int i = 0; i < 16; ++i) {
         const int pair = i / 2;
         const float x = pair % 2 == 0 ? edge : edge + cw + 5;

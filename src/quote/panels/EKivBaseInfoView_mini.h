@@ -13,8 +13,8 @@
 class EKivBaseInfoView_mini : public EKivBaseInfoView {
     Q_OBJECT
 public:
-    EKivBaseInfoView_mini(const QRect& frame, BaseInfoCore* core, const QString& code, std::int64_t setcode,
-                          int defnum, int resnum, KivGgBaseDelegate* basedele);
+    EKivBaseInfoView_mini(const QRect& frame, BaseInfoCore* core, const QString& code, std::int64_t setcode, int defnum,
+                          int resnum, KivGgBaseDelegate* basedele);
 
     // The eight field records.
     void GenPzxx();

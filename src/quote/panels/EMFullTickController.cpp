@@ -228,8 +228,8 @@ void EMFullTickController::GenL2Seg(const QRect& rect) {
     const auto colour = [](const std::optional<KivRgba>& value) { return Colour(value, Qt::transparent); };
     const int mode = c && c->GGBAR_UnderlineColor_Alpha() == 1.0f ? 1 : 2;
     auto* bar = new IndicatorTabStrip(QStringList{}, mode, nullptr, m_view);
-    bar->setFont(kivFontOfSize(m_PosInfo ? m_PosInfo->GGBAR_Font() : 14,
-                               m_PosInfo && m_PosInfo->GGBAR_FontBold() != 0));
+    bar->setFont(
+        kivFontOfSize(m_PosInfo ? m_PosInfo->GGBAR_Font() : 14, m_PosInfo && m_PosInfo->GGBAR_FontBold() != 0));
     if (c) {
         bar->setBackgroundColor(colour(c->GGBAR_BtnbackColor()));
         bar->setSelectLableBackgroundColor(colour(c->GGBAR_BtnbackColor_Sel()));

@@ -76,9 +76,8 @@ QWidget* KivBaseInfoViewController::loadView() {
     m_resetrow = rows - nDefault;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect frame(0, 0, 320, screen ? screen->geometry().height() : 0);
-    KivBaseInfoDisplay* display = displayFactory()
-                                      ? displayFactory()(frame, m_core, QString(), 0, m_defrow, m_resetrow, this)
-                                      : nullptr;
+    KivBaseInfoDisplay* display =
+        displayFactory() ? displayFactory()(frame, m_core, QString(), 0, m_defrow, m_resetrow, this) : nullptr;
     if (!display) display = new BlankBaseInfoDisplay;
     display->setGeometry(frame);
     m_ebaseInfo = display;
@@ -150,10 +149,10 @@ std::int16_t KivBaseInfoViewController::RequestMarket() const {
 }
 
 std::int32_t KivBaseInfoViewController::RequestTarget() const {
-    const bool bLevel2Host = (kiv::panels::MarketType(static_cast<std::int16_t>(m_market)) ==
-                                  kiv::panels::kHongKongMarkets &&
-                              m_target == 1) ||
-                             m_market == 74;
+    const bool bLevel2Host =
+        (kiv::panels::MarketType(static_cast<std::int16_t>(m_market)) == kiv::panels::kHongKongMarkets &&
+         m_target == 1) ||
+        m_market == 74;
     return m_level2 != 0 && !tirb() && bLevel2Host ? 3 : m_target;
 }
 
@@ -166,8 +165,9 @@ void KivBaseInfoViewController::FetchBaseInfo() {
     ResetL2flag();
     SessionMgrBridge* bridge = m_core ? m_core->GetSessionMgr() : nullptr;
     // A request that cannot be sent is followed by the next period's.
-    if (bridge) bridge->CallRedirectJob(kiv::quote::kBaseInfoFuncID, RequestTarget(), 0, request, HQCacheReqParam{},
-                                        false, 0, callBack);
+    if (bridge)
+        bridge->CallRedirectJob(kiv::quote::kBaseInfoFuncID, RequestTarget(), 0, request, HQCacheReqParam{}, false, 0,
+                                callBack);
 }
 
 void KivBaseInfoViewController::OnHQBaseRecive(const QVariantMap& answer, const QVariant& option) {

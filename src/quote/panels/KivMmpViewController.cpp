@@ -31,8 +31,7 @@ void KivMmpViewController::InitWithGGInfos(const QVariantList& ggInfos) {
 }
 
 std::int16_t KivMmpViewController::RequestMarket() const {
-    return OrderBookMarket(m_market, m_core && m_core->GetGgL2Hqflag(), tirb(),
-                           custom() ? custom()->m_nggqsflag() : 0);
+    return OrderBookMarket(m_market, m_core && m_core->GetGgL2Hqflag(), tirb(), custom() ? custom()->m_nggqsflag() : 0);
 }
 
 int KivMmpViewController::RequestLevels() const { return OrderBookLevelCount(breed(), m_flags); }

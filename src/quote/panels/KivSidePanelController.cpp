@@ -69,9 +69,7 @@ void KivSidePanelController::ResetL2flag() {
     if (m_core) kiv::panels::ResetL2flag(*m_core, m_market, m_code, false, m_flags);
 }
 
-QVariantMap KivSidePanelController::askedSecurity() const {
-    return {{kAskedSetcode, m_market}, {kAskedCode, m_code}};
-}
+QVariantMap KivSidePanelController::askedSecurity() const { return {{kAskedSetcode, m_market}, {kAskedCode, m_code}}; }
 
 bool KivSidePanelController::isCurrent(const QVariant& option) const {
     if (!option.isValid()) return true;
@@ -103,8 +101,8 @@ void KivSidePanelController::OnHQMmpRecive(const QVariantMap& answer, const QVar
     const std::optional<kiv::quote::OrderBookLevels> book = kiv::quote::DecodeOrderBookLevels(*data);
     if (!book) return;
     const QString breed = m_core ? m_core->GetBreedTypeStr2(static_cast<std::int16_t>(m_market), m_code) : QString();
-    const bool bOneLevel = (IsHongKongBreed(breed) && m_flags.m_bLevel2 == 0) ||
-                           (m_flags.m_bLevel2 != 0 && m_market == 74 && !tirb());
+    const bool bOneLevel =
+        (IsHongKongBreed(breed) && m_flags.m_bLevel2 == 0) || (m_flags.m_bLevel2 != 0 && m_market == 74 && !tirb());
     std::vector<MmpInfo> levels = book->levels;
     if (bOneLevel && levels.size() > 1) levels.resize(1);
     if (levels.empty()) return;

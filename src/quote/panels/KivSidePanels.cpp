@@ -23,8 +23,9 @@ void InstallSidePanels(PanelCore* core, const std::function<bool(const QString&,
         registerClass(QStringLiteral("KivTickViewController"), creatorOf<KivTickViewController>(core));
         registerClass(QStringLiteral("KivMmpViewController"), creatorOf<KivMmpViewController>(core));
     }
-    DataFulltickComponent::SetFullTickFactory(
-        [](PanelCore* owner) -> std::unique_ptr<EMFullTickWindow> { return std::make_unique<EMFullTickController>(owner); });
+    DataFulltickComponent::SetFullTickFactory([](PanelCore* owner) -> std::unique_ptr<EMFullTickWindow> {
+        return std::make_unique<EMFullTickController>(owner);
+    });
 }
 
 }  // namespace kiv::panels

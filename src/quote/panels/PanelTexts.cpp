@@ -31,13 +31,9 @@ std::int16_t MarketType(std::int16_t nSetcode) {
 
 QString PriceText(double dPrice, int nDecimals) { return kiv::quote::FormatPrice(dPrice, nDecimals); }
 
-QString TimeFromSecond(int nSeconds) {
-    return QString::asprintf("%02i:%02i", nSeconds / 3600, (nSeconds % 3600) / 60);
-}
+QString TimeFromSecond(int nSeconds) { return QString::asprintf("%02i:%02i", nSeconds / 3600, (nSeconds % 3600) / 60); }
 
-QString TimeFromMinute(int nMinutes) {
-    return QString::asprintf("%02i:%02i", nMinutes / 60, nMinutes % 60);
-}
+QString TimeFromMinute(int nMinutes) { return QString::asprintf("%02i:%02i", nMinutes / 60, nMinutes % 60); }
 
 QString QHTickDescription(const TickInfo& tick) {
     const std::int64_t v = tick.nowVol;

@@ -21,8 +21,7 @@ QByteArray BuildPhZstRequest(std::int16_t nSetcode, const QString& zqdm) {
     return w.Take();
 }
 
-std::optional<std::vector<TickInfo>> DecodePhZst(const QByteArray& data, std::int16_t nSetcode,
-                                                 const QString& zqdm) {
+std::optional<std::vector<TickInfo>> DecodePhZst(const QByteArray& data, std::int16_t nSetcode, const QString& zqdm) {
     const LEReader in(data);
     if (data.isEmpty() || in.U16(0) != static_cast<std::uint16_t>(nSetcode)) return std::nullopt;
     if (!in.Has(2, kAnswerCodeWidth)) return std::nullopt;

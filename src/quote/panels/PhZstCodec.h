@@ -33,7 +33,6 @@ QByteArray BuildPhZstRequest(std::int16_t nSetcode, const QString& zqdm);
 // The trades of an answer for the security (nSetcode, zqdm); none when the
 // answer is empty or names another market or code. An answer too short
 // for its count field holds no trades.
-std::optional<std::vector<TickInfo>> DecodePhZst(const QByteArray& data, std::int16_t nSetcode,
-                                                 const QString& zqdm);
+std::optional<std::vector<TickInfo>> DecodePhZst(const QByteArray& data, std::int16_t nSetcode, const QString& zqdm);
 
 }  // namespace kiv::quote

@@ -40,8 +40,8 @@ void ResetL2flag(PanelCore& core, std::int32_t setcode, const QString& code, boo
 std::int32_t DefaultTarget(std::int32_t setcode) { return static_cast<std::uint32_t>(setcode) > 1 ? 1 : 0; }
 
 std::int32_t Level2HostTarget(std::int32_t level2, std::int32_t setcode, std::int32_t ntarget, bool tirb) {
-    const bool bHost = (MarketType(static_cast<std::int16_t>(setcode)) == kHongKongMarkets && ntarget == 1) ||
-                       setcode == 74;
+    const bool bHost =
+        (MarketType(static_cast<std::int16_t>(setcode)) == kHongKongMarkets && ntarget == 1) || setcode == 74;
     return level2 != 0 && !tirb && bHost ? 3 : ntarget;
 }
 

@@ -64,8 +64,8 @@ struct TickSummary {
 std::optional<TickSummary> DecodeTickSummary(QByteArrayView data);
 
 struct OrderBookLevels {
-    float closep = 0;  // previous close; 0 without the quote block
-    int xsflag = 0;    // price decimals
+    float closep = 0;             // previous close; 0 without the quote block
+    int xsflag = 0;               // price decimals
     std::vector<MmpInfo> levels;  // best first
 };
 

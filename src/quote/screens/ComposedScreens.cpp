@@ -22,7 +22,8 @@ std::unique_ptr<KivMacBaseViewController> MakeChildScreen(KivMacBaseViewControll
     return child;
 }
 
-std::unique_ptr<KivMacBaseViewController> MakeTabContainer(KivMacBaseViewController& owner, const KivItemInfoPtr& item) {
+std::unique_ptr<KivMacBaseViewController> MakeTabContainer(KivMacBaseViewController& owner,
+                                                           const KivItemInfoPtr& item) {
     if (!item) return nullptr;
     auto tabs = MakeChildScreen(owner, "KivTabViewController", item);
     if (!tabs) return nullptr;
@@ -52,7 +53,7 @@ void PaintSkinBackground(QWidget* view, const char* group, const char* attr) {
     view->setAutoFillBackground(true);
     QPalette palette = view->palette();
     palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QString::fromLatin1(group),
-                                                                                      QString::fromLatin1(attr))));
+                                                                                       QString::fromLatin1(attr))));
     view->setPalette(palette);
 }
 

@@ -8,7 +8,8 @@ namespace kiv::screens {
 QRect WidgetRect(const QRectF& rect) {
     const QPoint origin(static_cast<int>(std::lround(rect.x())), static_cast<int>(std::lround(rect.y())));
     if (!(rect.width() > 0) || !(rect.height() > 0)) return QRect(origin, QSize(0, 0));
-    return QRect(origin, QSize(static_cast<int>(std::lround(rect.width())), static_cast<int>(std::lround(rect.height()))));
+    return QRect(origin,
+                 QSize(static_cast<int>(std::lround(rect.width())), static_cast<int>(std::lround(rect.height()))));
 }
 
 GGPageFrames GGPageLayout(float width, float height) {
@@ -45,15 +46,14 @@ GgComboFrames GgComboLayout(const QSizeF& size, float pagesHeight, GgCentre cent
     frames.pane = QRectF(w - kComboPaneWidth, 0, kComboPaneWidth, paneBottom);
     const double right = zoomed ? w : frames.pane.left();
     switch (centre) {
-    case GgCentre::Charts:
-        frames.centre = QRectF(kComboListsWidth, 0, right - kComboListsWidth, paneBottom);
-        frames.pages = QRectF(kComboListsWidth, paneBottom, w - kComboListsWidth, h - paneBottom);
-        break;
-    case GgCentre::Tabs:
-        frames.centre = QRectF(kComboListsWidth, 0, right - kComboListsWidth, zoomed ? h : paneBottom);
-        break;
-    case GgCentre::None:
-        break;
+        case GgCentre::Charts:
+            frames.centre = QRectF(kComboListsWidth, 0, right - kComboListsWidth, paneBottom);
+            frames.pages = QRectF(kComboListsWidth, paneBottom, w - kComboListsWidth, h - paneBottom);
+            break;
+        case GgCentre::Tabs:
+            frames.centre = QRectF(kComboListsWidth, 0, right - kComboListsWidth, zoomed ? h : paneBottom);
+            break;
+        case GgCentre::None: break;
     }
     return frames;
 }

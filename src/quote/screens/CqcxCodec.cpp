@@ -48,8 +48,8 @@ std::optional<std::vector<QStringList>> ParseCqcxAnswer(const QByteArray& data, 
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype at = kCqcxRecordsAt + kCqcxRecordSize * i;
         if (in.U8(at + 4) != kExRights) continue;
-        rows.push_back({QString::asprintf("%i", in.I32(at)), CqcxValueText(in.F32(at + 13)), CqcxValueText(in.F32(at + 5)),
-                        CqcxValueText(in.F32(at + 17)), CqcxValueText(in.F32(at + 9))});
+        rows.push_back({QString::asprintf("%i", in.I32(at)), CqcxValueText(in.F32(at + 13)),
+                        CqcxValueText(in.F32(at + 5)), CqcxValueText(in.F32(at + 17)), CqcxValueText(in.F32(at + 9))});
     }
     return rows;
 }

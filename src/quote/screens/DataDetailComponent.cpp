@@ -17,9 +17,7 @@ constexpr float kFontSize = 12;
 // A background this light would wash plain yellow out.
 constexpr int kLightBackground = 160;
 
-QColor colourOf(const KivColour& colour, const QColor& fallback) {
-    return colour ? toQColor(*colour) : fallback;
-}
+QColor colourOf(const KivColour& colour, const QColor& fallback) { return colour ? toQColor(*colour) : fallback; }
 
 DetailTone toneOf(float value, float reference) {
     if (value > reference) return DetailTone::Up;
@@ -95,9 +93,9 @@ void DataDetailComponent::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), back);
 
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
-                                                                  QStringLiteral("GGDivideColor"))),
-                  0.5));
+    p.setPen(QPen(
+        toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"), QStringLiteral("GGDivideColor"))),
+        0.5));
     const QRectF frame = m_zsflag ? QRectF(0, 40, W - 1, H - 41) : QRectF(0, 0, W - 1, H - 1);
     p.drawRect(kiv::platform::flipRect(frame, H));
     p.setRenderHint(QPainter::Antialiasing, true);

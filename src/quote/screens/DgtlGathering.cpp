@@ -12,8 +12,8 @@ QVariant Operate(const DgtlSources& sources, const QVariantMap& request) {
 
 // Appends the securities of one group's answer until out holds count.
 void AddGroup(const DgtlSources& sources, const QString& group, int count, QVariantList& out) {
-    const QVariant answer = Operate(sources, {{QStringLiteral("MSGTYPE"), QStringLiteral("GetAllZXG")},
-                                              {QStringLiteral("GroupName"), group}});
+    const QVariant answer = Operate(
+        sources, {{QStringLiteral("MSGTYPE"), QStringLiteral("GetAllZXG")}, {QStringLiteral("GroupName"), group}});
     if (answer.typeId() != QMetaType::QVariantList) return;
     for (const QVariant& entry : answer.toList()) {
         if (out.size() >= count) return;
@@ -45,7 +45,8 @@ QStringList DgtlGroupNames(const QVariant& allGroups) {
 }
 
 QVariantList GatherDgtlSecurities(const DgtlSources& sources, const QString& currentGroup, int count) {
-    const QStringList names = DgtlGroupNames(Operate(sources, {{QStringLiteral("MSGTYPE"), QStringLiteral("GetAllGroup")}}));
+    const QStringList names =
+        DgtlGroupNames(Operate(sources, {{QStringLiteral("MSGTYPE"), QStringLiteral("GetAllGroup")}}));
     QVariantList out;
     if (out.size() < count) AddGroup(sources, currentGroup, count, out);
     for (const QString& name : names) {

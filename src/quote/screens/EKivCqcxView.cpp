@@ -75,8 +75,7 @@ void KivCqcxViewCell::layoutSubviews() {
     const int h = height();
     for (int k = 0; k < 5; ++k) {
         const float wide = k == 4 ? w - 3 : w - 2;
-        m_labels[static_cast<std::size_t>(k)]->setFrame(
-            QRectF(k * w + 1, 0, wide, h).toRect());
+        m_labels[static_cast<std::size_t>(k)]->setFrame(QRectF(k * w + 1, 0, wide, h).toRect());
     }
 }
 
@@ -201,7 +200,8 @@ void EKivCqcxView::reloadData() {
     const int rows = n + 1;
     // The scroller lies over the rows, as an overlay scroller does.
     const int w = width();
-    while (static_cast<int>(m_rows.size()) < rows) m_rows.push_back(new KivCqcxViewCell(QRect(), m_SDKDelegate, m_table));
+    while (static_cast<int>(m_rows.size()) < rows)
+        m_rows.push_back(new KivCqcxViewCell(QRect(), m_SDKDelegate, m_table));
     while (static_cast<int>(m_rows.size()) > rows) {
         delete m_rows.back();
         m_rows.pop_back();

@@ -74,7 +74,8 @@ EKivZstViewChart::EKivZstViewChart(const QRect& frame, PanelCore* core, QWidget*
     if (catalogue) {
         const QString breed = kiv::charts::FxtModel::GetZBSys_BreedType(args.gglb, args.setcode);
         for (std::size_t pane = 0; pane < args.defaults.size(); ++pane)
-            args.defaults[pane] = (catalogue->*kiv::quote::kDefaultIndicatorSlots[kFirstTimeShareSlot + pane].first)(breed);
+            args.defaults[pane] =
+                (catalogue->*kiv::quote::kDefaultIndicatorSlots[kFirstTimeShareSlot + pane].first)(breed);
         args.commonIndicators = catalogue->GetZstFtCyZb(breed).value_or(QString());
     }
     view_ = new kiv::charts::EKivZstView(args, core ? core->GetFxtColorData() : nullptr, core, engine_.get(),

@@ -39,7 +39,8 @@ public:
 };
 
 // Makes the host at frame over the core, its widget a child of parent.
-using FxtHostFactory = std::function<std::unique_ptr<FxtHostView>(const QRect& frame, PanelCore* core, QWidget* parent)>;
+using FxtHostFactory =
+    std::function<std::unique_ptr<FxtHostView>(const QRect& frame, PanelCore* core, QWidget* parent)>;
 
 void SetFxtHostFactory(FxtHostFactory factory);
 // The installed host, or the blank one.

@@ -90,7 +90,8 @@ kiv::charts::FxtHostFactory windowsOver(PanelCore* core, std::shared_ptr<PanelCo
         if (!core || !core->GetTCalc()) return nullptr;
         return std::make_unique<Chooser>(index, host, breed, core);
     };
-    f.hisZst = [core, holder, send](std::function<void(int)> directions) -> std::unique_ptr<kiv::charts::FxtHisZstView> {
+    f.hisZst = [core, holder,
+                send](std::function<void(int)> directions) -> std::unique_ptr<kiv::charts::FxtHisZstView> {
         return std::make_unique<History>(core, send, std::move(directions));
     };
     f.cqcxList = [core, holder, send]() -> std::unique_ptr<kiv::charts::FxtCqcxList> {

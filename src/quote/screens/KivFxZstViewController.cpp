@@ -29,7 +29,8 @@ const QVariantMap kRefresh{{QString::fromLatin1(kivmsg::MSGTYPE), QStringLiteral
 }  // namespace
 
 const QStringList& FxZstPeriodTitles() {
-    static const QStringList titles{"分时", "五日", "1分", "5分", "15分", "30分", "60分", "日K", "周K", "月K", "季K", "年K"};
+    static const QStringList titles{"分时", "五日", "1分", "5分", "15分", "30分",
+                                    "60分", "日K",  "周K", "月K", "季K",  "年K"};
     return titles;
 }
 
@@ -82,7 +83,9 @@ QWidget* KivFxZstViewController::loadView() {
     return m_back;
 }
 
-void KivFxZstViewController::viewDidLoad() { PaintChartBackground(view(), m_core ? m_core->GetFxtColorData() : nullptr); }
+void KivFxZstViewController::viewDidLoad() {
+    PaintChartBackground(view(), m_core ? m_core->GetFxtColorData() : nullptr);
+}
 
 void KivFxZstViewController::InitWithGGInfos(const QVariantList& infos) {
     view();
@@ -202,8 +205,8 @@ KivZstViewController::~KivZstViewController() = default;
 
 QWidget* KivZstViewController::loadView() {
     const QSize screen = MainScreenSize();
-    m_zst = new KivZstView(QRect(0, 0, screen.width() - 100, static_cast<int>(screen.height() * 0.5)), m_core,
-                           nullptr, {}, m_send);
+    m_zst = new KivZstView(QRect(0, 0, screen.width() - 100, static_cast<int>(screen.height() * 0.5)), m_core, nullptr,
+                           {}, m_send);
     m_init = false;
     m_zst->SetZstMode(4);
     return m_zst;

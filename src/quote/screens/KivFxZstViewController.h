@@ -45,9 +45,8 @@ class KivFxZstViewController : public KivMacBaseViewController,
 public:
     // The core is not owned and outlives the controller; send hands the
     // time-share host's requests to the bridge (the core's when empty).
-    KivFxZstViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
-                           const std::optional<QVariantMap>& param, PanelCore* core,
-                           kiv::panels::PanelRequestSender send = {});
+    KivFxZstViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item, const std::optional<QVariantMap>& param,
+                           PanelCore* core, kiv::panels::PanelRequestSender send = {});
     ~KivFxZstViewController() override;
 
     static void ActiveController() {}

@@ -15,12 +15,11 @@ KivFxtZhViewController::KivFxtZhViewController(KIVCoreSDKDelegate* delegate, Kiv
 
 KivFxtZhViewController::~KivFxtZhViewController() = default;
 
-const EKivGetData* KivFxtZhViewController::m_colordata() const {
-    return m_core ? m_core->GetFxtColorData() : nullptr;
-}
+const EKivGetData* KivFxtZhViewController::m_colordata() const { return m_core ? m_core->GetFxtColorData() : nullptr; }
 
 QWidget* KivFxtZhViewController::loadView() {
-    qInfo() << "loadview" << "loadView";
+    qInfo() << "loadview"
+            << "loadView";
     m_init = 0;
     const QSize screen = MainScreenSize();
     const int half = static_cast<int>(screen.height() * 0.5);

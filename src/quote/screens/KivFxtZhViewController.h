@@ -19,9 +19,7 @@ class PanelCore;
 
 namespace kiv::screens {
 
-class KivFxtZhViewController : public KivMacBaseViewController,
-                               public KivGGInfosReceiver,
-                               public KivMacGGViewMarker {
+class KivFxtZhViewController : public KivMacBaseViewController, public KivGGInfosReceiver, public KivMacGGViewMarker {
     Q_OBJECT
 public:
     // The core is not owned and outlives the page.

@@ -50,8 +50,10 @@ void KivGgComboController::viewDidLoad() {
     }
 
     const KivItemInfoPtr pages = LayoutItem(sdk, QStringLiteral("GGINFO"));
-    const double confirm = KivSizeSet::sharedInstance().GetSize(QStringLiteral("TradeComponent"), QStringLiteral("ConfirmHeight"));
-    m_pagesHeight = GgComboPagesHeight(pages != nullptr, sdk ? static_cast<float>(sdk->GetMainViewHeight()) : 0.0f, confirm);
+    const double confirm =
+        KivSizeSet::sharedInstance().GetSize(QStringLiteral("TradeComponent"), QStringLiteral("ConfirmHeight"));
+    m_pagesHeight =
+        GgComboPagesHeight(pages != nullptr, sdk ? static_cast<float>(sdk->GetMainViewHeight()) : 0.0f, confirm);
 
     m_pane = std::make_unique<KivGgInfoComboController>(sdk, lists, std::nullopt, m_core, 1);
     m_pane->setParentvc(this);

@@ -48,8 +48,7 @@ bool IsIndexBreed(const QString& breed) {
 }  // namespace
 
 KivGgInfoComboController::KivGgInfoComboController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
-                                                   const std::optional<QVariantMap>& param, PanelCore* core,
-                                                   int ggmode)
+                                                   const std::optional<QVariantMap>& param, PanelCore* core, int ggmode)
     : KivMacBaseViewController(delegate, std::move(item), param), m_core(core), m_mode(ggmode) {}
 
 KivGgInfoComboController::~KivGgInfoComboController() = default;

@@ -130,7 +130,8 @@ void KivZxComboController::viewDidAppear() {
     AppearChild(m_tabs);
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
         QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), QVariant::fromValue<QObject*>(this),
-        QVariantMap{{QStringLiteral("ZQNAME"), QStringLiteral("资讯")}, {QStringLiteral("ZQVIEWFLAG"), QStringLiteral("0")}});
+        QVariantMap{{QStringLiteral("ZQNAME"), QStringLiteral("资讯")},
+                    {QStringLiteral("ZQVIEWFLAG"), QStringLiteral("0")}});
 }
 
 void KivZxComboController::viewDidDisappear() { DisappearChild(m_tabs); }

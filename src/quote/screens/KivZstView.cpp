@@ -67,10 +67,15 @@ KivZstView::KivZstView(const QRect& frame, PanelCore* sdk, QWidget* parent, Char
     const QRect bounds(0, 0, frame.width(), frame.height());
     m_ezst = (chart ? chart : timeShareChart)(bounds, sdk, this);
     m_ezst->setDelegate(this);
-    for (const auto& [flag, on] : {std::pair{Flag::babjhjjzst, full}, {Flag::bnojhjjflag, !full},
-                                  {Flag::bdynaMode, full}, {Flag::blayflag, false}, {Flag::btwocolcaption, false},
-                                  {Flag::bnozqseg, !full}, {Flag::bnoaxisflag, true}, {Flag::bkivvertmode, false},
-                                  {Flag::bhasfxtbut, false}})
+    for (const auto& [flag, on] : {std::pair{Flag::babjhjjzst, full},
+                                   {Flag::bnojhjjflag, !full},
+                                   {Flag::bdynaMode, full},
+                                   {Flag::blayflag, false},
+                                   {Flag::btwocolcaption, false},
+                                   {Flag::bnozqseg, !full},
+                                   {Flag::bnoaxisflag, true},
+                                   {Flag::bkivvertmode, false},
+                                   {Flag::bhasfxtbut, false}})
         m_ezst->setFlag(flag, on);
     m_ezst->SetMineflag(false);
     m_ezst->setFrame(bounds);
@@ -157,29 +162,43 @@ void KivZstView::SetZstMode(int mode) {
     };
     switch (mode) {
         case 0:
-            set({{Flag::bheriflag, false}, {Flag::bkivvertmode, false}, {Flag::bdynaMode, false},
-                 {Flag::bnoaxisflag, false}, {Flag::babjhjjzst, vertAuction}});
+            set({{Flag::bheriflag, false},
+                 {Flag::bkivvertmode, false},
+                 {Flag::bdynaMode, false},
+                 {Flag::bnoaxisflag, false},
+                 {Flag::babjhjjzst, vertAuction}});
             break;
         case 1:
-            set({{Flag::bheriflag, false}, {Flag::bkivvertmode, true}, {Flag::bdynaMode, true},
-                 {Flag::bnoaxisflag, false}, {Flag::babjhjjzst, vertAuction}});
+            set({{Flag::bheriflag, false},
+                 {Flag::bkivvertmode, true},
+                 {Flag::bdynaMode, true},
+                 {Flag::bnoaxisflag, false},
+                 {Flag::babjhjjzst, vertAuction}});
             break;
         case 2:
-            set({{Flag::bheriflag, true}, {Flag::bkivvertmode, false}, {Flag::bnoaxisflag, false},
-                 {Flag::bdynaMode, true}, {Flag::babjhjjzst, heriAuction}});
+            set({{Flag::bheriflag, true},
+                 {Flag::bkivvertmode, false},
+                 {Flag::bnoaxisflag, false},
+                 {Flag::bdynaMode, true},
+                 {Flag::babjhjjzst, heriAuction}});
             break;
         case 4:
             set({{Flag::bnoaxisflag, false}, {Flag::btitleflag, false}});
             m_ezst->OnReSize();
             break;
         case 5:
-            set({{Flag::bhavetickflag, false}, {Flag::babjhjjzst, false}, {Flag::bhavefullflag, false},
-                 {Flag::bkivvertmode, true}, {Flag::bhisflag, true}, {Flag::bduorzst, false},
-                 {Flag::bheriflag, false}, {Flag::bnoaxisflag, false}, {Flag::bkivvertmode_hisflag, true}});
+            set({{Flag::bhavetickflag, false},
+                 {Flag::babjhjjzst, false},
+                 {Flag::bhavefullflag, false},
+                 {Flag::bkivvertmode, true},
+                 {Flag::bhisflag, true},
+                 {Flag::bduorzst, false},
+                 {Flag::bheriflag, false},
+                 {Flag::bnoaxisflag, false},
+                 {Flag::bkivvertmode_hisflag, true}});
             m_Timer.stop();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

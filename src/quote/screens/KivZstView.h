@@ -55,8 +55,8 @@ class KivZstView : public QWidget,
                    public KivHqMmpReceiver {
     Q_OBJECT
 public:
-    using ChartFactory = std::function<std::unique_ptr<ZstHostChart>(const QRect& frame, PanelCore* core,
-                                                                      QWidget* parent)>;
+    using ChartFactory =
+        std::function<std::unique_ptr<ZstHostChart>(const QRect& frame, PanelCore* core, QWidget* parent)>;
 
     // initWithFrame:sdk:. The core outlives the view. chart makes the
     // chart (the time-share chart when empty); send hands the requests to
@@ -67,7 +67,8 @@ public:
     // after-hours chart, its chart without the auction zone and the
     // security bar (no screen makes it).
     static std::unique_ptr<KivZstView> initWithFrame2(const QRect& frame, PanelCore* sdk, QWidget* parent = nullptr,
-                                                      ChartFactory chart = {}, kiv::panels::PanelRequestSender send = {});
+                                                      ChartFactory chart = {},
+                                                      kiv::panels::PanelRequestSender send = {});
     ~KivZstView() override;
 
     ZstHostChart& chart() { return *m_ezst; }
@@ -166,8 +167,7 @@ protected:
 private:
     KivZstView(const QRect& frame, PanelCore* sdk, QWidget* parent, ChartFactory chart,
                kiv::panels::PanelRequestSender send, bool full);
-    SessionCallParam callBack(void (KivZstView::*handler)(const QVariantMap&, const QVariant&),
-                              const QVariant& param);
+    SessionCallParam callBack(void (KivZstView::*handler)(const QVariantMap&, const QVariant&), const QVariant& param);
     void send(std::uint16_t funcId, std::int16_t written, QByteArray body, SessionCallParam callBack);
     std::int16_t writtenMarket(int setcode) const;
     bool chartVisible() const;

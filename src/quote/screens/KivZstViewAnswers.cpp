@@ -111,7 +111,8 @@ bool KivZstView::isCurrent(const QVariantMap& secu) const {
 void KivZstView::OnHQZstRecive(const QVariantMap& answer, const QVariant& option) {
     const QVariantMap param = option.toMap();
     if (noBody(answer) || !isCurrent(param)) return;
-    const std::optional<ZstAnswer> parsed = ParseZstAnswer(answer.value(QStringLiteral("KEY_DATA")).toByteArray(), param);
+    const std::optional<ZstAnswer> parsed =
+        ParseZstAnswer(answer.value(QStringLiteral("KEY_DATA")).toByteArray(), param);
     if (!parsed) return;
     const int date = param.value(kCustomDate).toInt();
     if (date == 0) {

@@ -14,8 +14,7 @@ class KlineFxtHost final : public FxtHostView {
 public:
     KlineFxtHost(const QRect& frame, KivCore* core, QWidget* parent)
         : core_(core ? std::make_unique<charts::KivCoreFxtHostCore>(*core) : nullptr),
-          view_(new KivFxtView(frame, core_.get(), core ? FxtHostWindows(*core) : charts::FxtHostFactory{},
-                               parent)) {}
+          view_(new KivFxtView(frame, core_.get(), core ? FxtHostWindows(*core) : charts::FxtHostFactory{}, parent)) {}
     ~KlineFxtHost() override { delete view_.data(); }
     KlineFxtHost(const KlineFxtHost&) = delete;
     KlineFxtHost& operator=(const KlineFxtHost&) = delete;

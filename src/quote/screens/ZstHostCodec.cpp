@@ -55,8 +55,7 @@ std::int16_t ZstWrittenMarket(int setcode, bool ggL2Hqflag, bool btirbflag) {
 
 std::uint32_t ZstTarget(std::int16_t written, bool level2, bool btirbflag) {
     const auto unsignedMarket = static_cast<std::uint16_t>(written);
-    if (level2 && !btirbflag && KivCore::getMarketTypeFromSetCode(written) == kMarketTypeLevel2 &&
-        unsignedMarket >= 2)
+    if (level2 && !btirbflag && KivCore::getMarketTypeFromSetCode(written) == kMarketTypeLevel2 && unsignedMarket >= 2)
         return 3;
     if (written == kMarketUS && level2 && !btirbflag) return 3;
     return unsignedMarket > 1 ? 1 : 0;

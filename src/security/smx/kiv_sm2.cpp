@@ -74,8 +74,8 @@ int Sm2EncryptWithBlob(unsigned char* out, int* outLength, const unsigned char* 
     return 0;
 }
 
-int Sm2DecryptWithBlob(unsigned char* out, int* outLength, const unsigned char* cipher,
-                       int length, const unsigned char* privateBlob) {
+int Sm2DecryptWithBlob(unsigned char* out, int* outLength, const unsigned char* cipher, int length,
+                       const unsigned char* privateBlob) {
     if (!out || !outLength) return 1;
     auto k = LoadSm2Key(privateBlob, false);
     if (!k) return 1;

@@ -21,8 +21,8 @@ int Sm2EncryptWithBlob(unsigned char* out, int* outLength, const unsigned char* 
                        const unsigned char* publicBlob);
 // Only a private-key blob is taken; out receives nothing unless the
 // ciphertext checks.
-int Sm2DecryptWithBlob(unsigned char* out, int* outLength, const unsigned char* cipher,
-                       int length, const unsigned char* privateBlob);
+int Sm2DecryptWithBlob(unsigned char* out, int* outLength, const unsigned char* cipher, int length,
+                       const unsigned char* privateBlob);
 int Sm2SignEnvelope(unsigned char* out, int* outLength, const unsigned char* data, int length,
                     const unsigned char* privateBlob);
 // Checks every chunk's signature and only then copies the data out.

@@ -30,7 +30,6 @@ void Sm3Finish(SM3Context* ctx) {
     std::memcpy(ctx->V, ctx->out, sizeof ctx->V);
 }
 
-
 // Four rounds from round j on; each writes the new A into D's slot and the
 // new E into H's slot, so renaming the eight words round by round replaces
 // moving them.
@@ -39,8 +38,7 @@ inline void FourRounds(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std
                        std::uint32_t& e, std::uint32_t& f, std::uint32_t& g, std::uint32_t& h,
                        const std::uint32_t* tj, const std::uint32_t* w, int j) {
     auto step = [&](std::uint32_t& A, std::uint32_t& B, std::uint32_t& C, std::uint32_t& D,
-                    std::uint32_t& E, std::uint32_t& F, std::uint32_t& G, std::uint32_t& H,
-                    int k) {
+                    std::uint32_t& E, std::uint32_t& F, std::uint32_t& G, std::uint32_t& H, int k) {
         const std::uint32_t a12 = Rotl32(A, 12);
         const std::uint32_t ss1 = Rotl32(a12 + E + tj[k], 7);
         const std::uint32_t ss2 = ss1 ^ a12;

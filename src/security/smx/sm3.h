@@ -16,9 +16,9 @@ struct SM3Context {
     std::uint32_t T[64];  // round constants, written by SM3Init
     std::uint8_t block[64];
     std::uint32_t buffered;  // bytes in block
-    std::uint64_t total;  // bytes hashed so far
-    std::uint32_t V[8];  // chaining value
-    std::uint32_t out[8];  // compression output
+    std::uint64_t total;     // bytes hashed so far
+    std::uint32_t V[8];      // chaining value
+    std::uint32_t out[8];    // compression output
 };
 
 // Clears the context and writes the round constants and the initial value.

@@ -63,7 +63,8 @@ constexpr std::array<std::array<std::uint32_t, 256>, 4> BuildT() {
 constexpr auto kSm4T = BuildT();
 
 inline std::uint32_t T(std::uint32_t x) {
-    return kSm4T[0][x >> 24] ^ kSm4T[1][(x >> 16) & 0xFF] ^ kSm4T[2][(x >> 8) & 0xFF] ^ kSm4T[3][x & 0xFF];
+    return kSm4T[0][x >> 24] ^ kSm4T[1][(x >> 16) & 0xFF] ^ kSm4T[2][(x >> 8) & 0xFF] ^
+           kSm4T[3][x & 0xFF];
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ void ReadHost(CXML& xml, HXMLNODE hHost, CTAHostConfig& host) {
     host.m_nWeight = AttrInt(xml, hHost, "Weight", 100);
     host.m_nYYS = AttrInt(xml, hHost, "YYS", 0);
     host.m_strKeyMD5 = AttrText(xml, hHost, "KeyMD5", "");
-    for (char& c : host.m_strKeyMD5) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : host.m_strKeyMD5)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 // Puts the host into the cluster, replacing one with the same id.
@@ -182,7 +183,8 @@ void CTAConfig::MergeConnectCfg(const char* pszPath) {
             host.m_nID = std::atoi(fields[0].c_str());
             host.m_strAddress = fields[1];
             host.m_wPort = static_cast<WORD>(std::atoi(fields[2].c_str()));
-            if (fields.size() > 3 && !fields[3].empty()) host.m_nWeight = std::atoi(fields[3].c_str());
+            if (fields.size() > 3 && !fields[3].empty())
+                host.m_nWeight = std::atoi(fields[3].c_str());
             if (fields.size() > 4) host.m_strName = fields[4];
             if (host.m_nID <= 0 || host.m_strAddress.empty() || host.m_wPort == 0) continue;
             if (!pCluster) {

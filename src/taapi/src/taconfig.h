@@ -35,16 +35,16 @@ struct CTAHostConfig {
     std::string m_strName;
     std::string m_strAddress;
     WORD m_wPort = 0;
-    int m_nWeight = 100;  // 0 takes the host out of balancing
-    int m_nYYS = 0;       // carrier; 0 any
+    int m_nWeight = 100;      // 0 takes the host out of balancing
+    int m_nYYS = 0;           // carrier; 0 any
     std::string m_strKeyMD5;  // lower-case hex of the pinned server key, or empty
 };
 
 struct CTAClusterConfig {
     int m_nID = 0;
     std::string m_strName;
-    int m_nFamily = 0;      // 0: the client class's family
-    int m_nCipherMode = -1; // -1: the engine's
+    int m_nFamily = 0;       // 0: the client class's family
+    int m_nCipherMode = -1;  // -1: the engine's
     std::vector<CTAHostConfig> m_hosts;
 
     const CTAHostConfig* FindHost(int nHostID) const;

@@ -48,7 +48,8 @@ IEngine* CTAEngine::CreateInstance(const char* pszConfig, int nLength, const cha
     auto* pEngine = new CTAEngine(strHome.c_str());
     pEngine->ApplyConfig(pConfig);
     pEngine->BuildTcCliModel(pConfig->m_tcapi);
-    pEngine->m_strMachineUid = TALoadMachineUid(strHome.c_str(), pConfig->m_engine.m_strUidKey.c_str());
+    pEngine->m_strMachineUid =
+        TALoadMachineUid(strHome.c_str(), pConfig->m_engine.m_strUidKey.c_str());
     pEngine->LogPrint(0, TAText("TA引擎创建(Home=%s,Clusters=%d)"), strHome.c_str(),
                       static_cast<int>(pConfig->m_clusters.size()));
     return pEngine;
@@ -356,7 +357,9 @@ void CTAEngine::ScheduleNotify(CTAJobQueue* pQueue) {
 
 IClient* CTAEngine::CreateClient(const char* pszClassName, int nClusterID) {
     CTAClient* pClient = CTAClientFactory::Create(this, pszClassName, nClusterID);
-    if (!pClient) LogPrint(0, "CTAEngine::CreateClient Client Is Not Exist %s", pszClassName ? pszClassName : "");
+    if (!pClient)
+        LogPrint(0, "CTAEngine::CreateClient Client Is Not Exist %s",
+                 pszClassName ? pszClassName : "");
     return pClient;
 }
 
@@ -365,8 +368,9 @@ CTAJob* CTAEngine::NewJob(CTAClient* pClient, const char* pszClassName, int nJob
     BOOL bKnown = FALSE;
     CTAJob* pJob = pClient ? CTAJobFactory::Create(pszClassName, &bKnown) : nullptr;
     if (!pJob) {
-        LogPrint(0, bKnown || !pClient ? "CTAEngine::CreateJob Job Failed %s"
-                                       : "CTAEngine::CreateJob Job Is Not Exist %s",
+        LogPrint(0,
+                 bKnown || !pClient ? "CTAEngine::CreateJob Job Failed %s"
+                                    : "CTAEngine::CreateJob Job Is Not Exist %s",
                  pszClassName ? pszClassName : "");
         return nullptr;
     }
@@ -392,8 +396,8 @@ IJobQueue* CTAEngine::QueryJobQueue(const char* pszName) {
     return it->second;
 }
 
-IJobQueue* CTAEngine::CreateJobQueue(const char* pszName, TAJOBNOTIFYPROC lpNotify,
-                                     void* pUserData, DWORD /*dwFlags*/, int /*nCount*/) {
+IJobQueue* CTAEngine::CreateJobQueue(const char* pszName, TAJOBNOTIFYPROC lpNotify, void* pUserData,
+                                     DWORD /*dwFlags*/, int /*nCount*/) {
     if (!pszName || !*pszName) return nullptr;
     std::lock_guard<std::mutex> lock(m_lock);
     CTAJobQueue*& pQueue = m_queues[pszName];
@@ -421,8 +425,7 @@ void CTAEngine::JobFinished(CTAJob* pJob) {
     pQueue->Release();
 }
 
-void CTAEngine::PostClosed(CTAClient* pClient, int nErrType, int nErrCode,
-                           const char* pszErrInfo) {
+void CTAEngine::PostClosed(CTAClient* pClient, int nErrType, int nErrCode, const char* pszErrInfo) {
     CTAJob* pJob = NewJob(pClient, "CTAJob_Closed", 0, 0, nullptr);
     if (!pJob) return;
     pJob->Set("ErrType", nErrType);
@@ -462,7 +465,8 @@ void CTAEngine::UnregisterPeer(CTAPeer* pPeer) {
 
 void CTAEngine::ArmPeerCheck() {
     const std::shared_ptr<const CTAConfig> pConfig = GetConfig();
-    const int nShortest = std::min(pConfig->m_engine.m_nHeartbeatMs, pConfig->m_engine.m_nDeadTimeMs);
+    const int nShortest =
+        std::min(pConfig->m_engine.m_nHeartbeatMs, pConfig->m_engine.m_nDeadTimeMs);
     const int nPeriod = std::clamp(nShortest / 4, 10, 1000);
     const std::uint64_t nTimer = m_timers.Add(nPeriod, [this] {
         CheckPeers();

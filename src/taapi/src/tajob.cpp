@@ -182,7 +182,8 @@ BOOL CTAJob::Execute() {
         FinishLocal(TAERR_CANCELLED, TAText("作业已取消(引擎已停止)"));
         return TRUE;
     }
-    m_pEngine->LogPrint(4, TAText("作业开始 %s Job=%p"), m_strClassName.c_str(), static_cast<void*>(this));
+    m_pEngine->LogPrint(4, TAText("作业开始 %s Job=%p"), m_strClassName.c_str(),
+                        static_cast<void*>(this));
     if (UsesJobTimeOut()) {
         const int nTimeOut = RunTimeOutMs();
         CTAJobRef ref(this);
@@ -308,4 +309,3 @@ std::string CTAJob::GetBody() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_strBody;
 }
-

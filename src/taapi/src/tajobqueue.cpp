@@ -7,8 +7,7 @@
 
 using kiv::taapi::IJob;
 
-CTAJobQueue::CTAJobQueue(const char* pszName, kiv::taapi::TAJOBNOTIFYPROC lpNotify,
-                         void* pUserData)
+CTAJobQueue::CTAJobQueue(const char* pszName, kiv::taapi::TAJOBNOTIFYPROC lpNotify, void* pUserData)
     : m_strName(pszName ? pszName : ""), m_lpNotify(lpNotify), m_pUserData(pUserData) {}
 
 CTAJobQueue::~CTAJobQueue() { Drain(); }

@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <ctime>
 
-
 CTALog::~CTALog() {
     if (m_pFile) std::fclose(m_pFile);
 }

@@ -7,6 +7,8 @@
 #include <string>
 
 // True when the key is the name; a missing key is no name.
-inline bool Is(const char* pszKey, const char* pszName) { return pszKey && std::strcmp(pszKey, pszName) == 0; }
+inline bool Is(const char* pszKey, const char* pszName) {
+    return pszKey && std::strcmp(pszKey, pszName) == 0;
+}
 
 inline std::string MakeText(const char* psz) { return psz ? psz : ""; }

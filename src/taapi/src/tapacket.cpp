@@ -83,27 +83,27 @@ public:
         if (!m_bKeyed) return FALSE;
         const DWORD dwLength = static_cast<DWORD>(data.size());
         switch (nMode) {
-        case TA_CIPHER_SESSION: {
-            const DWORD dwRoom = dwLength + 32 + 4;
-            data.resize(dwRoom);
-            const int nOut = m_session.EncryptBuffer(data.data(), dwLength, nullptr, dwRoom);
-            if (nOut <= 0) return FALSE;
-            data.resize(static_cast<size_t>(nOut));
-            return TRUE;
-        }
-        case TA_CIPHER_BLOWFISH:
-            data.resize(RoundUp(dwLength, kBlowfishUnit), 0);
-            return BlowfishEncryptBuffer(&m_blowfish, data.data(),
-                                         static_cast<std::uint32_t>(data.size()))
-                       ? TRUE
-                       : FALSE;
-        case TA_CIPHER_3DES:
-            data.resize(RoundUp(dwLength, kTripleDesUnit), 0);
-            return DESEncryptBuffer(&m_des, data.data(), static_cast<std::uint32_t>(data.size()))
-                       ? TRUE
-                       : FALSE;
-        default:
-            return FALSE;
+            case TA_CIPHER_SESSION: {
+                const DWORD dwRoom = dwLength + 32 + 4;
+                data.resize(dwRoom);
+                const int nOut = m_session.EncryptBuffer(data.data(), dwLength, nullptr, dwRoom);
+                if (nOut <= 0) return FALSE;
+                data.resize(static_cast<size_t>(nOut));
+                return TRUE;
+            }
+            case TA_CIPHER_BLOWFISH:
+                data.resize(RoundUp(dwLength, kBlowfishUnit), 0);
+                return BlowfishEncryptBuffer(&m_blowfish, data.data(),
+                                             static_cast<std::uint32_t>(data.size()))
+                           ? TRUE
+                           : FALSE;
+            case TA_CIPHER_3DES:
+                data.resize(RoundUp(dwLength, kTripleDesUnit), 0);
+                return DESEncryptBuffer(&m_des, data.data(),
+                                        static_cast<std::uint32_t>(data.size()))
+                           ? TRUE
+                           : FALSE;
+            default: return FALSE;
         }
     }
 
@@ -117,20 +117,19 @@ public:
         if (nMode == TA_CIPHER_NONE || dwLength == 0) return TRUE;
         if (!m_bKeyed) return FALSE;
         switch (nMode) {
-        case TA_CIPHER_SESSION: {
-            const int nPlain = m_session.DecryptBuffer(out.data(), dwLength, nullptr, dwLength);
-            if (nPlain < 0) return FALSE;
-            *pdwPlain = static_cast<DWORD>(nPlain);
-            return TRUE;
-        }
-        case TA_CIPHER_BLOWFISH:
-            if (dwLength % kBlowfishUnit != 0) return FALSE;
-            return BlowfishDecryptBuffer(&m_blowfish, out.data(), dwLength) ? TRUE : FALSE;
-        case TA_CIPHER_3DES:
-            if (dwLength % kTripleDesUnit != 0) return FALSE;
-            return DESDecryptBuffer(&m_des, out.data(), dwLength) ? TRUE : FALSE;
-        default:
-            return FALSE;
+            case TA_CIPHER_SESSION: {
+                const int nPlain = m_session.DecryptBuffer(out.data(), dwLength, nullptr, dwLength);
+                if (nPlain < 0) return FALSE;
+                *pdwPlain = static_cast<DWORD>(nPlain);
+                return TRUE;
+            }
+            case TA_CIPHER_BLOWFISH:
+                if (dwLength % kBlowfishUnit != 0) return FALSE;
+                return BlowfishDecryptBuffer(&m_blowfish, out.data(), dwLength) ? TRUE : FALSE;
+            case TA_CIPHER_3DES:
+                if (dwLength % kTripleDesUnit != 0) return FALSE;
+                return DESDecryptBuffer(&m_des, out.data(), dwLength) ? TRUE : FALSE;
+            default: return FALSE;
         }
     }
 
@@ -158,7 +157,8 @@ void CTAPacketCodec::SetCompression(int nMode, DWORD dwMinSize) {
 }
 
 void CTAPacketCodec::SetMaxBody(DWORD dwMaxBody) {
-    const DWORD dwFamilyMax = m_nFamily == TA_FAMILY_11 ? TA_FAMILY11_MAX_BODY : TA_FAMILY14_MAX_BODY;
+    const DWORD dwFamilyMax =
+        m_nFamily == TA_FAMILY_11 ? TA_FAMILY11_MAX_BODY : TA_FAMILY14_MAX_BODY;
     m_dwMaxBody = std::min(dwMaxBody, dwFamilyMax);
 }
 
@@ -254,8 +254,8 @@ BOOL CTAPacketCodec::Encode(const CTAFrame& frame, std::vector<BYTE>& out, std::
         return FALSE;
     }
     BYTE header[TA_HEADER11_SIZE];
-    header[0] = static_cast<BYTE>(kFamilyNibble11 | (bCompressed ? kFlagCompressed : 0) |
-                                  (nCipher << 5));
+    header[0] =
+        static_cast<BYTE>(kFamilyNibble11 | (bCompressed ? kFlagCompressed : 0) | (nCipher << 5));
     header[1] = frame.m_nKind;
     StoreLE32(header + 2, frame.m_dwTransId);
     StoreLE16(header + 6, frame.m_wFuncNo);
@@ -306,9 +306,8 @@ BOOL CTAPacketCodec::EncodeFamily14(const CTAFrame& frame, std::vector<BYTE>& ou
     return TRUE;
 }
 
-BOOL CTAPacketCodec::UnpackBody(int nCipher, BOOL bCompressed, const BYTE* pPacked,
-                                DWORD dwPacked, DWORD dwUnpacked, std::vector<BYTE>& body,
-                                std::string* pError) {
+BOOL CTAPacketCodec::UnpackBody(int nCipher, BOOL bCompressed, const BYTE* pPacked, DWORD dwPacked,
+                                DWORD dwUnpacked, std::vector<BYTE>& body, std::string* pError) {
     if (!CipherAccepted(nCipher)) {
         SetError(pError, TAText("加密方式不符"));
         return FALSE;
@@ -324,8 +323,8 @@ BOOL CTAPacketCodec::UnpackBody(int nCipher, BOOL bCompressed, const BYTE* pPack
         uLongf nOut = dwUnpacked;
         // An empty output still needs a valid destination pointer.
         BYTE dummy = 0;
-        const int nResult = uncompress(dwUnpacked ? body.data() : &dummy, &nOut, plain.data(),
-                                       dwPlain);
+        const int nResult =
+            uncompress(dwUnpacked ? body.data() : &dummy, &nOut, plain.data(), dwPlain);
         if (nResult != Z_OK || nOut != dwUnpacked) {
             SetError(pError, TAText("数据解压失败"));
             return FALSE;
@@ -334,8 +333,9 @@ BOOL CTAPacketCodec::UnpackBody(int nCipher, BOOL bCompressed, const BYTE* pPack
     }
     const BOOL bBlockMode = nCipher == TA_CIPHER_BLOWFISH || nCipher == TA_CIPHER_3DES;
     const DWORD dwUnit = nCipher == TA_CIPHER_3DES ? kTripleDesUnit : kBlowfishUnit;
-    const BOOL bFits = bBlockMode ? (dwUnpacked <= dwPlain && RoundUp(dwUnpacked, dwUnit) == dwPlain)
-                                  : dwUnpacked == dwPlain;
+    const BOOL bFits = bBlockMode
+                           ? (dwUnpacked <= dwPlain && RoundUp(dwUnpacked, dwUnit) == dwPlain)
+                           : dwUnpacked == dwPlain;
     if (!bFits) {
         SetError(pError, TAText("数据长度不符"));
         return FALSE;
@@ -375,17 +375,15 @@ void CTAPacketReader::Consume(DWORD dwLength) {
 int CTAPacketReader::Next(CTAFrame& frame) {
     if (!m_strError.empty()) return TAPKT_ERROR;
     switch (m_pCodec->GetFamily()) {
-    case TA_FAMILY_11:
-        return NextFamily11(frame);
-    case TA_FAMILY_14: {
-        DWORD dwUsed = 0;
-        const int nResult =
-            NextFamily14(frame, m_buffer.data() + m_dwStart, GetPending(), &dwUsed);
-        if (nResult == TAPKT_FRAME) Consume(dwUsed);
-        return nResult;
-    }
-    default:
-        return NextHttp(frame);
+        case TA_FAMILY_11: return NextFamily11(frame);
+        case TA_FAMILY_14: {
+            DWORD dwUsed = 0;
+            const int nResult =
+                NextFamily14(frame, m_buffer.data() + m_dwStart, GetPending(), &dwUsed);
+            if (nResult == TAPKT_FRAME) Consume(dwUsed);
+            return nResult;
+        }
+        default: return NextHttp(frame);
     }
 }
 
@@ -407,8 +405,8 @@ int CTAPacketReader::NextFamily11(CTAFrame& frame) {
     if (dwAvail < TA_HEADER11_SIZE + dwPacked) return TAPKT_NEED_MORE;
     std::string strError;
     std::vector<BYTE> body;
-    if (!m_pCodec->UnpackBody((h[0] >> 5) & 3, (h[0] & kFlagCompressed) != 0,
-                              h + TA_HEADER11_SIZE, dwPacked, dwUnpacked, body, &strError)) {
+    if (!m_pCodec->UnpackBody((h[0] >> 5) & 3, (h[0] & kFlagCompressed) != 0, h + TA_HEADER11_SIZE,
+                              dwPacked, dwUnpacked, body, &strError)) {
         return Fail(strError);
     }
     frame.m_nKind = nKind;
@@ -423,8 +421,7 @@ int CTAPacketReader::NextFamily11(CTAFrame& frame) {
     return TAPKT_FRAME;
 }
 
-int CTAPacketReader::NextFamily14(CTAFrame& frame, const BYTE* h, DWORD dwAvail,
-                                  DWORD* pdwUsed) {
+int CTAPacketReader::NextFamily14(CTAFrame& frame, const BYTE* h, DWORD dwAvail, DWORD* pdwUsed) {
     const BOOL bRequest = m_pCodec->GetRole() == TA_ROLE_SERVER;
     const DWORD dwHeader = bRequest ? TA_HEADER14_REQUEST_SIZE : TA_HEADER14_ANSWER_SIZE;
     if (dwAvail < dwHeader) return TAPKT_NEED_MORE;
@@ -446,8 +443,8 @@ int CTAPacketReader::NextFamily14(CTAFrame& frame, const BYTE* h, DWORD dwAvail,
     }
     frame.m_dwTransId = LoadLE32(bRequest ? h + 1 : h + 5);
     frame.m_wFuncNo = LoadLE16(h + 10);
-    frame.m_nKind = bRequest ? TA_FRAME_REQUEST
-                             : (frame.m_dwTransId != 0 ? TA_FRAME_ANSWER : TA_FRAME_PUSH);
+    frame.m_nKind =
+        bRequest ? TA_FRAME_REQUEST : (frame.m_dwTransId != 0 ? TA_FRAME_ANSWER : TA_FRAME_PUSH);
     frame.m_dwFlags = 0;
     frame.m_nCipher = static_cast<BYTE>(nCipher);
     frame.m_bCompressed = (flag & kFlagCompressed) ? 1 : 0;
@@ -478,7 +475,8 @@ int CTAPacketReader::NextHttp(CTAFrame& frame) {
     } else if (head.compare(0, 9, "HTTP/1.1 ") != 0 && head.compare(0, 9, "HTTP/1.0 ") != 0) {
         return Fail(TAText("HTTP状态行错误"));
     } else if (head.compare(9, 4, "200 ") != 0) {
-        return Fail(TAText("HTTP状态错误: ") + head.substr(9, std::min<size_t>(head.find('\r') - 9, 64)));
+        return Fail(TAText("HTTP状态错误: ") +
+                    head.substr(9, std::min<size_t>(head.find('\r') - 9, 64)));
     }
     long long nContent = -1;
     size_t nLine = head.find("\r\n") + 2;

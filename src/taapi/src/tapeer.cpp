@@ -111,7 +111,8 @@ void CTAPeer::Start(OpenProc onOpen) {
     }
     int nError = 0;
     CSockAddress addr{};
-    if (clibSockResolve(m_settings.m_strAddress.c_str(), m_settings.m_wPort, &addr, 1, &nError) < 1) {
+    if (clibSockResolve(m_settings.m_strAddress.c_str(), m_settings.m_wPort, &addr, 1, &nError) <
+        1) {
         Fail(std::string(TAText("地址无法解析: ")) + m_settings.m_strAddress);
         return;
     }
@@ -532,8 +533,7 @@ void CTAPeer::Forget(DWORD dwTransId) {
     if (pending.m_pJob) pending.m_pJob->Release();
 }
 
-void CTAPeer::Close(BOOL bOnPurpose, int nErrCode, const std::string& strReasonIn,
-                    BOOL bReport) {
+void CTAPeer::Close(BOOL bOnPurpose, int nErrCode, const std::string& strReasonIn, BOOL bReport) {
     std::string strReason = strReasonIn;
     std::unordered_map<DWORD, CPending> pending;
     OpenProc onOpen;
@@ -563,8 +563,8 @@ void CTAPeer::Close(BOOL bOnPurpose, int nErrCode, const std::string& strReasonI
     if (nTimer) m_pEngine->GetTimers().Cancel(nTimer);
     if (hSock) pIocp->Close(hSock);
     if (bWasOpen) m_pEngine->UnregisterPeer(this);
-    m_pEngine->LogPrint(bOnPurpose ? 3 : 1, TAText("连接关闭(Host=%d,%s): %s"), m_settings.m_nHostID,
-                        m_settings.m_strAddress.c_str(), strReason.c_str());
+    m_pEngine->LogPrint(bOnPurpose ? 3 : 1, TAText("连接关闭(Host=%d,%s): %s"),
+                        m_settings.m_nHostID, m_settings.m_strAddress.c_str(), strReason.c_str());
     for (auto& entry : pending) {
         if (entry.second.m_pJob) {
             entry.second.m_pJob->OnLinkLost(bOnPurpose, nErrCode, strReason);

@@ -39,14 +39,13 @@ BOOL TAParseOpenRequest(const std::vector<BYTE>& body, CTAOpenRequest& request) 
     CTARecordReader r(body);
     CTAOpenRequest parsed;
     CTAIdentity& id = parsed.m_identity;
-    BOOL bOk = r.U16(1, parsed.m_wVersion) && r.U8(2, parsed.m_nCipher) &&
-               r.Text(3, parsed.m_strUid) && r.I32(4, parsed.m_nClusterID) &&
-               r.I32(5, parsed.m_nHostID) && r.Text(kIdentityKey + 0, id.m_strText1) &&
-               r.Text(kIdentityKey + 1, id.m_strText2) && r.I32(kIdentityKey + 2, id.m_nValue3) &&
-               r.Text(kIdentityKey + 3, id.m_strVersion) &&
-               r.Text(kIdentityKey + 9, id.m_strText10) &&
-               r.Text(kIdentityKey + 10, id.m_strText11) &&
-               r.Text(kIdentityKey + 11, id.m_strText12);
+    BOOL bOk =
+        r.U16(1, parsed.m_wVersion) && r.U8(2, parsed.m_nCipher) && r.Text(3, parsed.m_strUid) &&
+        r.I32(4, parsed.m_nClusterID) && r.I32(5, parsed.m_nHostID) &&
+        r.Text(kIdentityKey + 0, id.m_strText1) && r.Text(kIdentityKey + 1, id.m_strText2) &&
+        r.I32(kIdentityKey + 2, id.m_nValue3) && r.Text(kIdentityKey + 3, id.m_strVersion) &&
+        r.Text(kIdentityKey + 9, id.m_strText10) && r.Text(kIdentityKey + 10, id.m_strText11) &&
+        r.Text(kIdentityKey + 11, id.m_strText12);
     for (int i = 0; i < 5 && bOk; ++i) {
         bOk = r.I32(static_cast<BYTE>(kIdentityKey + 4 + i), id.m_nValues[i]);
     }

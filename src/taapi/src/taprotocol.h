@@ -55,7 +55,7 @@ struct CTAOpenRequest {
 
 struct CTAOpenAnswer {
     WORD m_wVersion = TA_PROTOCOL_VERSION;
-    BYTE m_nCipher = 0;  // the cipher mode granted
+    BYTE m_nCipher = 0;              // the cipher mode granted
     std::vector<BYTE> m_keyModulus;  // the server's RSA key, big-endian, when a cipher is granted
     std::vector<BYTE> m_keyExponent;
     std::string m_strClientAddress;  // the client's address as the server saw it

@@ -42,9 +42,9 @@ std::vector<BYTE> CTARecordWriter::Build() const {
 }
 
 CTARecordReader::CTARecordReader(const std::vector<BYTE>& body) : m_buffer(body) {
-    m_bValid = !m_buffer.empty() &&
-               m_record.Create(m_buffer.data(), static_cast<DWORD>(m_buffer.size()),
-                               static_cast<DWORD>(m_buffer.size()));
+    m_bValid =
+        !m_buffer.empty() && m_record.Create(m_buffer.data(), static_cast<DWORD>(m_buffer.size()),
+                                             static_cast<DWORD>(m_buffer.size()));
 }
 
 BOOL CTARecordReader::Bytes(BYTE key, std::vector<BYTE>& out) const {

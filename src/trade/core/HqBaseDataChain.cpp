@@ -118,10 +118,8 @@ void HqBaseDataChain::OnReceiveData(int function, int reqIndex, const QByteArray
 
 void HqBaseDataChain::OnFailedAnswer(int resultStat) {
     if (m_hooks.sendFailed) m_hooks.sendFailed();
-    if (HostInitialising(LocalNow().time(), m_diff))
-        Status(QStringLiteral("行情主站正在进行初始化,请稍后再连接!"));
-    else
-        Status(resultStat < 0 ? QStringLiteral("未知错误") : QStringLiteral("接收行情主站信息超时"));
+    if (HostInitialising(LocalNow().time(), m_diff)) Status(QStringLiteral("行情主站正在进行初始化,请稍后再连接!"));
+    else Status(resultStat < 0 ? QStringLiteral("未知错误") : QStringLiteral("接收行情主站信息超时"));
 }
 
 HqBaseDataChain::ClockDiff HqBaseDataChain::DiffOf(std::uint32_t hostDate, std::uint32_t hostTime,
@@ -130,15 +128,18 @@ HqBaseDataChain::ClockDiff HqBaseDataChain::DiffOf(std::uint32_t hostDate, std::
     const QDate date = local.date();
     const QTime time = local.time();
     const auto field = [](std::uint32_t value, std::uint32_t scale) { return static_cast<int>(value / scale % 100); };
-    return {static_cast<int>(hostDate / 10000) - date.year(), field(hostDate, 100) - date.month(),
-            field(hostDate, 1) - date.day(),         field(hostTime, 10000) - time.hour(),
-            field(hostTime, 100) - time.minute(),    field(hostTime, 1) - time.second()};
+    return {static_cast<int>(hostDate / 10000) - date.year(),
+            field(hostDate, 100) - date.month(),
+            field(hostDate, 1) - date.day(),
+            field(hostTime, 10000) - time.hour(),
+            field(hostTime, 100) - time.minute(),
+            field(hostTime, 1) - time.second()};
 }
 
 bool HqBaseDataChain::HostInitialising(const QTime& local, const ClockDiff& diff) {
     if (!local.isValid()) return false;
-    const int seconds = (local.hour() + diff.hour) * 3600 + (local.minute() + diff.minute) * 60 + local.second() +
-                        diff.second;
+    const int seconds =
+        (local.hour() + diff.hour) * 3600 + (local.minute() + diff.minute) * 60 + local.second() + diff.second;
     const int ofDay = (seconds % kDaySeconds + kDaySeconds) % kDaySeconds;
     return ofDay >= kInitFirst && ofDay <= kInitLast;
 }
@@ -192,8 +193,9 @@ void HqBaseDataChain::OnBase(const BaseInfo& base) {
 
 void HqBaseDataChain::AskCodes(int market, bool continuation) {
     const auto position = static_cast<std::uint32_t>(m_codes[market].size());
-    const QByteArray body = continuation ? Codes4682(static_cast<std::uint8_t>(market), position)
-                                         : Codes4210(static_cast<std::uint16_t>(market), static_cast<std::uint16_t>(position));
+    const QByteArray body = continuation
+                                ? Codes4682(static_cast<std::uint8_t>(market), position)
+                                : Codes4210(static_cast<std::uint16_t>(market), static_cast<std::uint16_t>(position));
     Post(m_standard, body, kMarketIndex[market]);
 }
 

@@ -36,10 +36,10 @@ public:
     using Send = std::function<bool(const QByteArray& body, int reqIndex)>;
     struct Hooks {
         std::function<void(const QString&)> status;
-        std::function<void()> success;                  // OnHqSuccess
-        std::function<void(const QString&)> upgrade;    // a newer version offered
+        std::function<void()> success;                      // OnHqSuccess
+        std::function<void(const QString&)> upgrade;        // a newer version offered
         std::function<void(const QString&)> forcedUpgrade;  // alert, then the exit
-        std::function<void()> sendFailed;               // the buttons go back
+        std::function<void()> sendFailed;                   // the buttons go back
     };
 
     // The host clock minus the local clock, field by field.

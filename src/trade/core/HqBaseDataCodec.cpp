@@ -1,6 +1,5 @@
 #include "trade/core/HqBaseDataCodec.h"
 
-
 #include <QStringDecoder>
 #include <QtEndian>
 

@@ -30,9 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The longest a worker waits before it looks at the stop flag again.
 constexpr std::chrono::milliseconds kStopLook{50};
@@ -68,10 +66,9 @@ int Connect(const HqProbeRoute& route, int port, std::chrono::milliseconds timeo
         if (fd < 0) continue;
         int error = 0;
         socklen_t length = sizeof error;
-        const bool connected =
-            ::connect(fd, at->ai_addr, at->ai_addrlen) == 0 ||
-            (errno == EINPROGRESS && WaitFor(fd, POLLOUT, timeout, stop) &&
-             ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
+        const bool connected = ::connect(fd, at->ai_addr, at->ai_addrlen) == 0 ||
+                               (errno == EINPROGRESS && WaitFor(fd, POLLOUT, timeout, stop) &&
+                                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
         if (connected) result = fd;
         else ::close(fd);
     }

@@ -47,8 +47,7 @@ public:
         std::function<std::uint64_t()> qsid;  // the firm picked in the form
     };
 
-    HqSiteFinder(KivTradeLoginBridge& bridge, KivTradeLoginAppDoor& app, Params params,
-                 HqBaseDataChain::Hooks hooks);
+    HqSiteFinder(KivTradeLoginBridge& bridge, KivTradeLoginAppDoor& app, Params params, HqBaseDataChain::Hooks hooks);
 
     // The hosts' proper-address lookup and the search's limits.
     void setProperAddress(HqHostSearch::ProperAddress lookup) { m_search.setProperAddress(std::move(lookup)); }

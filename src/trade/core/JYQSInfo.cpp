@@ -53,7 +53,8 @@ std::shared_ptr<JYQSInfo> ReadFirm(const XmlNode& node) {
     auto firm = std::make_shared<JYQSInfo>();
     firm->setQstag(GetAttributeStringValue(node, "QsTag"));
     firm->setClassificationname(GetAttributeStringValue(node, "ClassificationName"));
-    firm->setQsid(static_cast<std::uint64_t>(static_cast<std::uint32_t>(LeadingInt(GetAttributeStringValue(node, "QsId")))));
+    firm->setQsid(
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(LeadingInt(GetAttributeStringValue(node, "QsId")))));
     firm->setQsjc(GetAttributeStringValue(node, "QsJc"));
     firm->setQsbs(GetAttributeStringValue(node, "QsBs"));
     firm->setPtjysite(GetAttributeStringValue(node, "PtjySite"));
@@ -118,8 +119,8 @@ std::optional<QString> JYQSInfo::GetFirstBranchID(std::uint64_t hostType) const 
 }
 
 std::uint64_t JYQSInfo::GetBranchNum(std::uint64_t hostType) const {
-    return static_cast<std::uint64_t>(std::count_if(jsqsbranchs_.begin(), jsqsbranchs_.end(),
-                                                    [&](const auto& branch) { return branch->hosttype() == hostType; }));
+    return static_cast<std::uint64_t>(std::count_if(
+        jsqsbranchs_.begin(), jsqsbranchs_.end(), [&](const auto& branch) { return branch->hosttype() == hostType; }));
 }
 
 std::optional<std::vector<std::shared_ptr<JYQSInfo>>> ParseTradeXML(const QByteArray& bytes) {

@@ -25,15 +25,14 @@ public:
     virtual void TPJYQuit_M2(qint64 nSessionID) = 0;
     // The terminal-information flag and text, and the internet address.
     virtual int GetMachFlag2() = 0;
-    virtual QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token,
-                                   const QString& qsbs, const QString& ver, const QString& bulidver) = 0;
+    virtual QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token, const QString& qsbs,
+                                   const QString& ver, const QString& bulidver) = 0;
     virtual QString GetInternetIP(int nType) = 0;
     // Sends a request on a 5X trading session; false when nothing was sent.
     virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
                                 const SessionCallParam& callBack) = 0;
     // Sends a TQL call on the session of that type.
-    virtual qint64 CallTQL(const QString& name, const QString& option, int nType,
-                           const SessionCallParam& callBack) = 0;
+    virtual qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) = 0;
 };
 
 // One alert of the trading core: a critical sheet on the trading login

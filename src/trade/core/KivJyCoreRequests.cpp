@@ -74,9 +74,9 @@ QString KivJyCoreV2::GetJY1292(std::uint64_t qsid) {
     const QString version = QStringLiteral(KIV_PROGRAM_VERSION);
     QString token = m_sdkdelegate ? m_sdkdelegate->GetUserToken() : QString();
     const auto current = GetCurrentQSInfo();
-    const QString customIMEI = KivTradeCfg::sharedInstance().GetValue(
-        QStringLiteral("TradeBase"), QStringLiteral("UseCustomIMEI"), QStringLiteral("0"), TextEncoding::UTF8,
-        current ? current->qsid() : 0);
+    const QString customIMEI =
+        KivTradeCfg::sharedInstance().GetValue(QStringLiteral("TradeBase"), QStringLiteral("UseCustomIMEI"),
+                                               QStringLiteral("0"), TextEncoding::UTF8, current ? current->qsid() : 0);
     if (customIMEI.toInt() > 0 && m_sdkdelegate) {
         const QString imei = m_sdkdelegate->GetParms({{QStringLiteral("MSGTYPE"), QStringLiteral("getIMEI")}})
                                  .value(QStringLiteral("PARAM0"))
@@ -105,8 +105,7 @@ std::optional<QString> KivJyCoreV2::GetJYSessionKey(std::int32_t sessionid) cons
 // ---- Phone binding twin --------------------------------------------------------
 
 QString KivJyCoreV2::BindRequestJson(std::uint64_t qsid, const QString& account, const QString& khh, int hostType,
-                                     int accoutType, const QString& branchID, const QString& token,
-                                     bool bindOption) {
+                                     int accoutType, const QString& branchID, const QString& token, bool bindOption) {
     tradejson::BindFields fields;
     fields.hostType = hostType;
     fields.token = token;
@@ -121,10 +120,9 @@ QString KivJyCoreV2::BindRequestJson(std::uint64_t qsid, const QString& account,
     return tradejson::BindJson(fields);
 }
 
-void KivJyCoreV2::tradeAccountBindToPUL(std::uint64_t qsid, const QString& account, const QString& khh,
-                                        int hostType, int accoutType, const QString& branchID,
-                                        SessionMgrProtocol* delegate, bool bindOption,
-                                        std::function<void(bool)> completion) {
+void KivJyCoreV2::tradeAccountBindToPUL(std::uint64_t qsid, const QString& account, const QString& khh, int hostType,
+                                        int accoutType, const QString& branchID, SessionMgrProtocol* delegate,
+                                        bool bindOption, std::function<void(bool)> completion) {
     if (!delegate) return;
     SessionCallParam callBack;
     callBack.CallBackObj = &m_target;

@@ -87,8 +87,8 @@ std::shared_ptr<JYQSInfo> KivJyCoreV2::GetCurrentQSInfo() const {
 }
 
 std::shared_ptr<JYQSInfo> KivJyCoreV2::GetQSInfo(std::uint64_t qsid) const {
-    const auto it = std::find_if(m_jyqsinfos.begin(), m_jyqsinfos.end(),
-                                 [&](const auto& firm) { return firm->qsid() == qsid; });
+    const auto it =
+        std::find_if(m_jyqsinfos.begin(), m_jyqsinfos.end(), [&](const auto& firm) { return firm->qsid() == qsid; });
     return it == m_jyqsinfos.end() ? nullptr : *it;
 }
 
@@ -133,9 +133,8 @@ bool KivJyCoreV2::KeyMatches(const KivTC50ClientInfo& client, std::uint64_t qsid
            KeyTextEquals(input.virtualbranchId(), branchID);
 }
 
-std::shared_ptr<KivTC50ClientInfo> KivJyCoreV2::GetClientInfo(std::uint64_t qsid, const QString& account,
-                                                              int hostType, int accoutType,
-                                                              const QString& branchID) const {
+std::shared_ptr<KivTC50ClientInfo> KivJyCoreV2::GetClientInfo(std::uint64_t qsid, const QString& account, int hostType,
+                                                              int accoutType, const QString& branchID) const {
     const auto it = std::find_if(m_clientinfos.begin(), m_clientinfos.end(), [&](const auto& client) {
         return client->inputsave()->hostType() == hostType && KeyMatches(*client, qsid, account, accoutType, branchID);
     });
@@ -182,10 +181,8 @@ bool KivJyCoreV2::SetActiveClientInfo(std::uint64_t qsid, const QString& account
 
 void KivJyCoreV2::QuitSession(const KivTC50ClientInfo& client) {
     if (!m_sessionmgrPro) return;
-    if (client.inputsave()->hostType() == kOptionHost)
-        m_sessionmgrPro->TPJYQuit_M2(client.sessionid());
-    else
-        m_sessionmgrPro->TCJYSessionQuit(client.sessionid());
+    if (client.inputsave()->hostType() == kOptionHost) m_sessionmgrPro->TPJYQuit_M2(client.sessionid());
+    else m_sessionmgrPro->TCJYSessionQuit(client.sessionid());
 }
 
 void KivJyCoreV2::PopTradeFrame() {
@@ -357,8 +354,7 @@ std::shared_ptr<ScStrucInfo> KivJyCoreV2::GetScStructInfo(const char* code, int 
     return m_scinfos[static_cast<std::size_t>(index)];
 }
 
-std::shared_ptr<ScStrucInfo> KivJyCoreV2::GetScStructInfo(const QString& code, const QString& name,
-                                                          int setcode) const {
+std::shared_ptr<ScStrucInfo> KivJyCoreV2::GetScStructInfo(const QString& code, const QString& name, int setcode) const {
     if (code.isEmpty() || name.isEmpty()) return nullptr;
     std::shared_ptr<ScStrucInfo> best;
     qsizetype bestLength = 0;

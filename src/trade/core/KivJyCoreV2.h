@@ -99,8 +99,7 @@ public:
     // ---- Quitting ----
     bool QuitClient(const KivTC50ClientInfo& client, bool pop2Root);
     bool QuitClient(const KivTC50ClientInfo& client) { return QuitClient(client, true); }
-    bool QuitClient(std::uint64_t qsid, const QString& account, int hostType, int accoutType,
-                    const QString& branchID);
+    bool QuitClient(std::uint64_t qsid, const QString& account, int hostType, int accoutType, const QString& branchID);
     bool QuitAllClient();
     bool QuitAllMNJYClient();
 
@@ -162,8 +161,8 @@ public:
     std::optional<QString> GetJYSessionKey(std::int32_t sessionid) const;
     // The binding twin of the account record's (no token).
     void tradeAccountBindToPUL(std::uint64_t qsid, const QString& account, const QString& khh, int hostType,
-                               int accoutType, const QString& branchID, SessionMgrProtocol* delegate,
-                               bool bindOption, std::function<void(bool)> completion);
+                               int accoutType, const QString& branchID, SessionMgrProtocol* delegate, bool bindOption,
+                               std::function<void(bool)> completion);
     static void OnBindPhone(const QVariantMap& answer, const std::function<void(bool)>& completion);
     static QString BindRequestJson(std::uint64_t qsid, const QString& account, const QString& khh, int hostType,
                                    int accoutType, const QString& branchID, const QString& token, bool bindOption);
@@ -202,8 +201,8 @@ public:
     QString jyFxcpAlertExpiredString;
 
 private:
-    static bool KeyMatches(const KivTC50ClientInfo& client, std::uint64_t qsid, const QString& account,
-                           int accoutType, const QString& branchID);
+    static bool KeyMatches(const KivTC50ClientInfo& client, std::uint64_t qsid, const QString& account, int accoutType,
+                           const QString& branchID);
     void QuitSession(const KivTC50ClientInfo& client);
     void PopTradeFrame();
     void ClearLock();

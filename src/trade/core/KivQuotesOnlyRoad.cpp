@@ -147,8 +147,9 @@ QString KivQuotesOnlyRoad::GuestLoginText() {
 }
 
 void KivQuotesOnlyRoad::FetchVersion() {
-    m_bridge.CallTQL(QString::fromLatin1(kUpgradeName), VersionQueryText(m_app.VersionText(), m_app.buildName()), 0,
-                     Callback([this](const QVariant& answer, const QVariant&) { OnReciveCheckVersion(answer.toMap()); }));
+    m_bridge.CallTQL(
+        QString::fromLatin1(kUpgradeName), VersionQueryText(m_app.VersionText(), m_app.buildName()), 0,
+        Callback([this](const QVariant& answer, const QVariant&) { OnReciveCheckVersion(answer.toMap()); }));
 }
 
 void KivQuotesOnlyRoad::StartUpdate() {
@@ -202,10 +203,9 @@ void KivQuotesOnlyRoad::OnReciveCheckVersion(const QVariantMap& answer) {
                     alert.buttons = {Shown(QStringLiteral("升级")), Shown(QStringLiteral("取消"))};
                 } else {
                     alert.informativeText =
-                        tip.isEmpty()
-                            ? Shown(QStringLiteral(
-                                  "请安装最新版本！如果没有升级最新版本,请关闭app后重新打开进行升级！"))
-                            : Shown(tip);
+                        tip.isEmpty() ? Shown(QStringLiteral(
+                                            "请安装最新版本！如果没有升级最新版本,请关闭app后重新打开进行升级！"))
+                                      : Shown(tip);
                     alert.buttons = {Shown(QStringLiteral("强制升级"))};
                 }
                 m_alerts.ShowAlert(alert, std::move(done));

@@ -69,7 +69,8 @@ void KivTC50ClientInfo::OnFetchFXCP(const QVariantMap& answer, const QVariant& o
     static_cast<void>(option);
     const auto reader = ReadAnswer(answer);
     if (!reader) return;
-    const QString state = QString::fromStdString(reader->GetItemValue2(1223, false, kIXEncodingGB18030, 256).value_or(""));
+    const QString state =
+        QString::fromStdString(reader->GetItemValue2(1223, false, kIXEncodingGB18030, 256).value_or(""));
     if (state != QLatin1String("0") && state != QLatin1String("3")) return;
     const bool notEvaluated = state == QLatin1String("0");
     KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
@@ -83,7 +84,8 @@ void KivTC50ClientInfo::OnFetchFXCP(const QVariantMap& answer, const QVariant& o
     KivJyAlert alert;
     alert.title = Traditional(QStringLiteral("提示"));
     alert.button = Traditional(QStringLiteral("确定"));
-    alert.text = !custom.isEmpty() ? custom : Traditional(QString::fromUtf8(notEvaluated ? kNoEvaluateText : kExpiredText));
+    alert.text =
+        !custom.isEmpty() ? custom : Traditional(QString::fromUtf8(notEvaluated ? kNoEvaluateText : kExpiredText));
     if (core.sdkdelegate()) core.sdkdelegate()->ShowTradeLoginAlert(alert);
 }
 
@@ -119,10 +121,8 @@ void KivTC50ClientInfo::tradeAccountBindToPUL(SessionMgrProtocol* bridge, bool b
     setCompletion(std::move(completion));
     const auto me = self();
     if (!me) return;
-    if (bindOption)
-        GetJYSSOToken(me, bridge);
-    else
-        BindPhone(me, QString(), bridge, false);
+    if (bindOption) GetJYSSOToken(me, bridge);
+    else BindPhone(me, QString(), bridge, false);
 }
 
 void KivTC50ClientInfo::GetJYSSOToken(const std::shared_ptr<KivTC50ClientInfo>& client, SessionMgrProtocol* bridge) {
@@ -151,12 +151,14 @@ void KivTC50ClientInfo::GetJYSSOToken(const std::shared_ptr<KivTC50ClientInfo>& 
 void KivTC50ClientInfo::OnGetJYSSOToken(const QVariantMap& answer, const QVariant& option) {
     const auto reader = ReadAnswer(answer);
     if (!reader) return;
-    const QString json = QString::fromStdString(reader->GetItemValue2(1227, false, kIXEncodingGB18030, 8192).value_or(""));
+    const QString json =
+        QString::fromStdString(reader->GetItemValue2(1227, false, kIXEncodingGB18030, 8192).value_or(""));
     const auto record = KivJsonDataRecv::unpackJsonDataRecvArray(json);
     if (!record || record->data.isEmpty()) return;
     const QString token = record->getValue(0, QStringLiteral("Token")).toString();
     if (token.isEmpty()) return;
-    auto* bridge = static_cast<SessionMgrProtocol*>(option.toMap().value(QStringLiteral("sessionMgrPro")).value<void*>());
+    auto* bridge =
+        static_cast<SessionMgrProtocol*>(option.toMap().value(QStringLiteral("sessionMgrPro")).value<void*>());
     BindPhone(self(), token, bridge, true);
 }
 

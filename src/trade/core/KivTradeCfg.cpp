@@ -19,7 +19,7 @@ QString KivTradeCfg::GetValue(const QString& section, const QString& key, const 
     return GetValue(section, key, defaule, encoding, firm ? firm->qsid() : 0);
 }
 
-QString KivTradeCfg::GetValue(const QString& section, const QString& key, const QString& defaule,
-                              TextEncoding encoding, std::uint64_t qsid) const {
+QString KivTradeCfg::GetValue(const QString& section, const QString& key, const QString& defaule, TextEncoding encoding,
+                              std::uint64_t qsid) const {
     return KivQsCfg::sharedInstance().GetValue(IniFilePath(FilePath(qsid)), section, key, defaule, encoding);
 }

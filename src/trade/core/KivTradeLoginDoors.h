@@ -33,8 +33,7 @@ public:
     // connection callback hears the outcome.
     virtual void ActivationSession(int nType) = 0;
     virtual qint64 TPHqLogin(const SessionCallParam& callBack) = 0;
-    virtual qint64 CallTQL(const QString& name, const QString& option, int nType,
-                           const SessionCallParam& callBack) = 0;
+    virtual qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) = 0;
     virtual qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
                               const QString& clusterID) = 0;
     virtual bool Update(const UpdateNotifyParam& record, int nSessionType) = 0;
@@ -58,8 +57,8 @@ public:
                                   const SessionCallParam& callBack, int nStage) = 0;
     virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
                                 const SessionCallParam& callBack) = 0;
-    virtual void TCJYLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID,
-                                  quint32 nQSID, int nSessionID) = 0;
+    virtual void TCJYLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID, quint32 nQSID,
+                                  int nSessionID) = 0;
     virtual void TCJYSessionQuit(int nSessionID) = 0;
 
     // ---- Stock-option sessions ----

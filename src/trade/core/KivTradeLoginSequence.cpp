@@ -218,11 +218,10 @@ void KivTradeLoginSequence::OnConnected(const QVariant& errorText, int sessionid
         return;
     }
     if (m_custom && m_custom->m_bjysslShake()) {
-        m_bridge.Call5xhSSLTouch(sessionid, Callback(
-                                                [this](const QVariant& answer, const QVariant& session) {
-                                                    OnSSLShake(answer.toMap(), session.toInt());
-                                                },
-                                                sessionid));
+        m_bridge.Call5xhSSLTouch(
+            sessionid, Callback([this](const QVariant& answer,
+                                       const QVariant& session) { OnSSLShake(answer.toMap(), session.toInt()); },
+                                sessionid));
         return;
     }
     Send100Login(RecordOf(sessionid), sessionid, 1);
@@ -270,11 +269,11 @@ void KivTradeLoginSequence::Send100Login(const std::shared_ptr<KivTC50ClientInfo
     // The stage travels with the callback only: the login job runs its whole
     // exchange, since a transfer range cut to the handshake's first steps
     // would finish without the firm's answer rows.
-    m_bridge.TCJYCall5xHCheck(kLoginFunc, LoginRequestText(*client, sessionid), sessionid,
-                              Callback([this](const QVariant& answer,
-                                              const QVariant& param) { OnLogin(answer.toMap(), param.toList()); },
-                                       QVariantList{sessionid, stage}),
-                              kWholeExchange);
+    m_bridge.TCJYCall5xHCheck(
+        kLoginFunc, LoginRequestText(*client, sessionid), sessionid,
+        Callback([this](const QVariant& answer, const QVariant& param) { OnLogin(answer.toMap(), param.toList()); },
+                 QVariantList{sessionid, stage}),
+        kWholeExchange);
 }
 
 void KivTradeLoginSequence::OnLogin(const QVariantMap& answer, const QVariantList& param) {
@@ -421,10 +420,10 @@ void KivTradeLoginSequence::FetchGDDM(int sessionid) {
     const auto client = RecordOf(sessionid);
     if (!client) return;
     m_state = State::ReadingCodes;
-    m_bridge.TCJYCall5xHJob(kGddmFunc, GDDMRequestText(*client, false), sessionid,
-                            Callback([this](const QVariant& answer,
-                                            const QVariant& session) { OnGDDM(answer.toMap(), session.toInt()); },
-                                     sessionid));
+    m_bridge.TCJYCall5xHJob(
+        kGddmFunc, GDDMRequestText(*client, false), sessionid,
+        Callback([this](const QVariant& answer, const QVariant& session) { OnGDDM(answer.toMap(), session.toInt()); },
+                 sessionid));
 }
 
 void KivTradeLoginSequence::OnGDDM(const QVariantMap& answer, int sessionid) {
@@ -541,10 +540,10 @@ void KivTradeLoginSequence::FetchFxcp(const std::shared_ptr<KivTC50ClientInfo>& 
     if (!client) return;
     const int sessionid = client->sessionid();
     m_state = State::ReadingAssessment;
-    m_bridge.TCJYCall5xHJob(kRiskFunc, FxcpRequestText(*client), sessionid,
-                            Callback([this](const QVariant& answer,
-                                            const QVariant& session) { OnFxcp(answer.toMap(), session.toInt()); },
-                                     sessionid));
+    m_bridge.TCJYCall5xHJob(
+        kRiskFunc, FxcpRequestText(*client), sessionid,
+        Callback([this](const QVariant& answer, const QVariant& session) { OnFxcp(answer.toMap(), session.toInt()); },
+                 sessionid));
 }
 
 void KivTradeLoginSequence::OnFxcp(const QVariantMap& answer, int sessionid) {

@@ -67,7 +67,9 @@ std::shared_ptr<ScStrucInfo> ParseLine(QStringView line) {
 
 QVariantMap ScStrucInfo::encodeWithCoder() const {
     QVariantMap coder;
-    const auto put = [&](const char* name, const QVariant& value) { coder.insert(kArchivePrefix + QLatin1String(name), value); };
+    const auto put = [&](const char* name, const QVariant& value) {
+        coder.insert(kArchivePrefix + QLatin1String(name), value);
+    };
     put("setcode", setcode_);
     put("zqdm", zqdm_);
     put("ntype", ntype_);

@@ -25,7 +25,7 @@ struct LoginInfo {
 struct BindFields {
     int hostType = 0;
     QString token;
-    QString ryyb;     // left out when empty
+    QString ryyb;  // left out when empty
     QString account;
     std::uint64_t qsid = 0;
     bool bindOption = false;

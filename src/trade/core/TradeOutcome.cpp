@@ -23,12 +23,12 @@ const OutcomeKindTexts& OutcomeTextsOf(TradeRequestKind kind) {
     static const OutcomeKindTexts kCancel{"撤单结果未知", "请到当日委托中查询确认", "交易连接已断开,撤单未发送"};
     static const OutcomeKindTexts kTransfer{"转账结果未知", "请查询资金后再操作", "交易连接已断开,转账未发送"};
     static const OutcomeKindTexts kPassword{"密码修改结果未知", "请退出后用能登录的密码重新登录",
-                                     "交易连接已断开,密码修改未发送"};
+                                            "交易连接已断开,密码修改未发送"};
     switch (kind) {
-    case TradeRequestKind::Order: return kOrder;
-    case TradeRequestKind::Cancel: return kCancel;
-    case TradeRequestKind::Transfer: return kTransfer;
-    case TradeRequestKind::Password: return kPassword;
+        case TradeRequestKind::Order: return kOrder;
+        case TradeRequestKind::Cancel: return kCancel;
+        case TradeRequestKind::Transfer: return kTransfer;
+        case TradeRequestKind::Password: return kPassword;
     }
     return kOrder;
 }

@@ -62,14 +62,12 @@ struct MarketRange {
 };
 
 constexpr MarketRange kBigSCTypes[] = {
-    {2, 3, 0},   {21, 21, 0},  {23, 26, 0},  {35, 36, 0},  {45, 45, 0},   {51, 55, 0},
-    {59, 59, 0}, {61, 61, 0},  {63, 69, 0},  {72, 72, 0},  {77, 100, 0},  {0, 1, 1},
-    {44, 44, 1}, {22, 22, 2},  {31, 32, 2},  {43, 43, 2},  {48, 49, 2},   {71, 71, 2},
-    {13, 20, 3}, {28, 30, 3},  {39, 39, 3},  {42, 42, 3},  {47, 47, 3},   {50, 50, 3},
-    {60, 60, 3}, {76, 76, 3},  {10, 11, 4},  {101, 101, 4}, {12, 12, 5},  {27, 27, 5},
-    {62, 62, 5}, {70, 70, 5},  {102, 102, 5}, {33, 33, 8}, {56, 57, 8},   {34, 34, 9},
-    {58, 58, 9}, {38, 38, 10}, {37, 37, 11}, {40, 41, 11}, {46, 46, 11},  {4, 9, 12},
-    {74, 74, 13}, {73, 73, 14}, {75, 75, 14},
+    {2, 3, 0},     {21, 21, 0}, {23, 26, 0},  {35, 36, 0},   {45, 45, 0},  {51, 55, 0},  {59, 59, 0},  {61, 61, 0},
+    {63, 69, 0},   {72, 72, 0}, {77, 100, 0}, {0, 1, 1},     {44, 44, 1},  {22, 22, 2},  {31, 32, 2},  {43, 43, 2},
+    {48, 49, 2},   {71, 71, 2}, {13, 20, 3},  {28, 30, 3},   {39, 39, 3},  {42, 42, 3},  {47, 47, 3},  {50, 50, 3},
+    {60, 60, 3},   {76, 76, 3}, {10, 11, 4},  {101, 101, 4}, {12, 12, 5},  {27, 27, 5},  {62, 62, 5},  {70, 70, 5},
+    {102, 102, 5}, {33, 33, 8}, {56, 57, 8},  {34, 34, 9},   {58, 58, 9},  {38, 38, 10}, {37, 37, 11}, {40, 41, 11},
+    {46, 46, 11},  {4, 9, 12},  {74, 74, 13}, {73, 73, 14},  {75, 75, 14},
 };
 
 struct MarketName {
@@ -78,14 +76,12 @@ struct MarketName {
 };
 
 constexpr MarketName kMarketAbbreviations[] = {
-    {4, "OZ"},   {5, "OD"},  {6, "OS"},  {7, "OJ"},  {8, "QQ"},  {9, "SQ"},  {10, "FE"},
-    {11, "FX"},  {12, "WI"}, {13, "GO"}, {14, "LM"}, {15, "IP"}, {16, "CO"}, {17, "NY"},
-    {18, "CB"},  {19, "TO"}, {20, "NB"}, {22, "KB"}, {27, "FH"}, {28, "QZ"}, {29, "QD"},
-    {30, "QS"},  {31, "KH"}, {32, "KR"}, {33, "FU"}, {34, "FB"}, {37, "FW"}, {38, "HG"},
-    {39, "ML"},  {40, "CH"}, {41, "MG"}, {42, "TI"}, {43, "HB"}, {44, "SB"}, {46, "SG"},
-    {47, "CZ"},  {48, "KG"}, {49, "KT"}, {50, "BH"}, {55, "HJ"}, {56, "TA"}, {57, "TB"},
-    {58, "TC"},  {60, "MA"}, {62, "ZZ"}, {70, "UZ"}, {71, "GH"}, {73, "DE"}, {74, "US"},
-    {75, "UK"},  {76, "QL"}, {101, "FR"}, {102, "GZ"},
+    {4, "OZ"},  {5, "OD"},  {6, "OS"},  {7, "OJ"},  {8, "QQ"},  {9, "SQ"},  {10, "FE"},  {11, "FX"},  {12, "WI"},
+    {13, "GO"}, {14, "LM"}, {15, "IP"}, {16, "CO"}, {17, "NY"}, {18, "CB"}, {19, "TO"},  {20, "NB"},  {22, "KB"},
+    {27, "FH"}, {28, "QZ"}, {29, "QD"}, {30, "QS"}, {31, "KH"}, {32, "KR"}, {33, "FU"},  {34, "FB"},  {37, "FW"},
+    {38, "HG"}, {39, "ML"}, {40, "CH"}, {41, "MG"}, {42, "TI"}, {43, "HB"}, {44, "SB"},  {46, "SG"},  {47, "CZ"},
+    {48, "KG"}, {49, "KT"}, {50, "BH"}, {55, "HJ"}, {56, "TA"}, {57, "TB"}, {58, "TC"},  {60, "MA"},  {62, "ZZ"},
+    {70, "UZ"}, {71, "GH"}, {73, "DE"}, {74, "US"}, {75, "UK"}, {76, "QL"}, {101, "FR"}, {102, "GZ"},
 };
 
 struct DefaultRow {
@@ -106,28 +102,55 @@ const char* GetRawBreedTypeStr(std::int16_t nSetcode, const char* pszCode) {
         case 0: return ShenzhenType(code);
         case 1: return ShanghaiType(code);
         case -1: return UnknownMarketType(code);
-        case -2: case 22: case 31: case 43: case 48: case 49: return "HKGG";
-        case 4: case 5: case 6: case 7: case 8: case 9: return "QQGG";
-        case 10: case 11: case 101: return "FEGG";
+        case -2:
+        case 22:
+        case 31:
+        case 43:
+        case 48:
+        case 49: return "HKGG";
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9: return "QQGG";
+        case 10:
+        case 11:
+        case 101: return "FEGG";
         case 12: return "FOREZS";
-        case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 39: case 50:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 39:
+        case 50:
         case 76: return "OTHERQH";
         case 27: return "HKZS";
-        case 28: case 29: case 30: case 47: case 60:
-            return code.find("L9") != string_view::npos ? "QHZS" : "MAINQH";
+        case 28:
+        case 29:
+        case 30:
+        case 47:
+        case 60: return code.find("L9") != string_view::npos ? "QHZS" : "MAINQH";
         case 32: return "HKQZ";
         case 33: return "FUND";
         case 34: return "BFUND";
         case 37: return IsShareTransferIndex(code) ? "SBZS" : "SIMPLE";
         case 38: return "HGZB";
-        case 40: case 41: return "SIMPLEMG";
+        case 40:
+        case 41: return "SIMPLEMG";
         case 42: return "QHZS";
         case 44: return IsShareTransferIndex(code) ? "SBZS" : "SBGG";
         case 46: return "SIMPLEQH";
         case 56: return "SMFUND";
         case 57: return "QSFUND";
         case 58: return "QSBFUND";
-        case 62: case 69: case 102: return "SIMPLE";
+        case 62:
+        case 69:
+        case 102: return "SIMPLE";
         case 70: return "BKZS";
         case 71: return "GGT";
         case 73: return "DEGG";
@@ -184,9 +207,9 @@ void ResetBreedTypeMap(BreedTypeMap* pMap) {
 int GetBreedTypeMapFlag(const char* pszName) {
     if (!pszName || !*pszName) return 0;
     const QString path = KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("config/breedtypemap.ini"));
-    const QString value = KivQsCfg::sharedInstance().GetValue(
-        IniFilePath(path), QStringLiteral("TYPE"), QString::fromLatin1(pszName), QStringLiteral("0"),
-        TextEncoding::UTF8);
+    const QString value =
+        KivQsCfg::sharedInstance().GetValue(IniFilePath(path), QStringLiteral("TYPE"), QString::fromLatin1(pszName),
+                                            QStringLiteral("0"), TextEncoding::UTF8);
     return TextIntValue(value);
 }
 

@@ -52,8 +52,8 @@ public:
     // The view factory: a new item view controller for the layout item
     // (not yet shown, owned by the caller), or null when no screen answers
     // the item. param goes to "Custom" screens only.
-    virtual std::unique_ptr<KivMacBaseViewController> CreateViewController(
-        const std::shared_ptr<KivItemInfo>& item, const std::optional<QVariantMap>& param) = 0;
+    virtual std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>& item,
+                                                                           const std::optional<QVariantMap>& param) = 0;
     // Offers msg to the sender's parent (delegate) marked as converging;
     // false, sending nothing, when msg is marked as delivered, the
     // delegate is null or the delegate is the sender.

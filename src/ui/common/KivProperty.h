@@ -7,12 +7,12 @@
 // Leaves the class in public access.
 #pragma once
 
-#define KIV_PROPERTY(Type, name, Setter, ...)                  \
-public:                                                        \
-    const Type& name() const { return name##_; }               \
-    void set##Setter(const Type& value) { name##_ = value; }   \
-                                                               \
-private:                                                       \
-    Type name##_ = __VA_ARGS__;                                \
-                                                               \
+#define KIV_PROPERTY(Type, name, Setter, ...)                \
+public:                                                      \
+    const Type& name() const { return name##_; }             \
+    void set##Setter(const Type& value) { name##_ = value; } \
+                                                             \
+private:                                                     \
+    Type name##_ = __VA_ARGS__;                              \
+                                                             \
 public:

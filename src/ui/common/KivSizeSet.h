@@ -57,8 +57,7 @@ public:
 
     // The scaled value of the item with the rate em3 (em0 to em2 are
     // accepted and not used).
-    double GetFValue(const QString& group, const QString& attr, double em0, double em1, double em2,
-                     double em3) const;
+    double GetFValue(const QString& group, const QString& attr, double em0, double em1, double em2, double em3) const;
     // A font size in points, a size, an image size: scaled by their family.
     double GetFont(const QString& group, const QString& attr) const;
     double GetSize(const QString& group, const QString& attr) const;

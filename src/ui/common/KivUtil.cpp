@@ -54,7 +54,8 @@ QString KivUtil::JoinPath(const QString& base, const QString& relative) {
 }
 
 QString KivUtil::GetSkinPath() {
-    return g_bUseHomeFolder ? JoinPath(GetHomePath(), QStringLiteral("skin")) : JoinPath(BundleHome(), QStringLiteral("skin"));
+    return g_bUseHomeFolder ? JoinPath(GetHomePath(), QStringLiteral("skin"))
+                            : JoinPath(BundleHome(), QStringLiteral("skin"));
 }
 
 QString KivUtil::GetWebPath() {

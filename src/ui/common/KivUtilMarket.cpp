@@ -47,7 +47,13 @@ std::optional<QString> KivUtil::GetMarketDes(const QString& code, int nSetcode) 
 
 bool KivUtil::IsGgSetCode(int nSetcode) {
     switch (nSetcode) {
-        case 26: case 27: case 31: case 32: case 48: case 49: case 71: return true;
+        case 26:
+        case 27:
+        case 31:
+        case 32:
+        case 48:
+        case 49:
+        case 71: return true;
         default: return false;
     }
 }

@@ -11,9 +11,7 @@ namespace crypto = kiv::platform::crypto;
 constexpr int kAes128KeySize = 16;
 constexpr int kAesBlockSize = 16;
 
-QByteArray PasswordKey(const QString& password) {
-    return crypto::digest(crypto::Digest::Sha256, password.toUtf8());
-}
+QByteArray PasswordKey(const QString& password) { return crypto::digest(crypto::Digest::Sha256, password.toUtf8()); }
 
 QByteArray Aes128Key(const QString& key) {
     QByteArray bytes = key.toUtf8().left(kAes128KeySize);

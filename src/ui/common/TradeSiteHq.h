@@ -12,7 +12,7 @@
 namespace kiv::platform {
 class KeyedArchiver;
 class KeyedUnarchiver;
-}
+}  // namespace kiv::platform
 
 class TradeSiteHq {
     KIV_PROPERTY(bool, tradever, Tradever, false)

@@ -13,7 +13,7 @@
 namespace kiv::platform {
 class KeyedArchiver;
 class KeyedUnarchiver;
-}
+}  // namespace kiv::platform
 
 class Yhxxmx {
     KIV_PROPERTY(std::int32_t, nbz, Nbz, 0)              // 0 renminbi, 1 US dollar, 2 Hong Kong dollar

@@ -17,13 +17,12 @@ const QString kDefault = QStringLiteral("Default");
 
 // The keys whose colour the rise/fall choice answers as the skin gave it.
 bool IsUpDownConfigKey(const QString& key) {
-    static const QSet<QString> keys{
-        QStringLiteral("ZXGrid_PriceColor"),     QStringLiteral("ZXZS_UpDownColor"),
-        QStringLiteral("SCZS_UpDownColor"),      QStringLiteral("ZXGrid_UpDownColor"),
-        QStringLiteral("SCGrid_PriceColor"),     QStringLiteral("SCGrid_UpDownColor"),
-        QStringLiteral("SCGrid_VolumeColor"),    QStringLiteral("SCQQHead_UpDownColor"),
-        QStringLiteral("GGKPanKou_PriceColor"),  QStringLiteral("GGHQ22_UpDownColor"),
-        QStringLiteral("GGHQ1_UpDownColor"),     QStringLiteral("SCGrid_VolumeRatioColor")};
+    static const QSet<QString> keys{QStringLiteral("ZXGrid_PriceColor"),    QStringLiteral("ZXZS_UpDownColor"),
+                                    QStringLiteral("SCZS_UpDownColor"),     QStringLiteral("ZXGrid_UpDownColor"),
+                                    QStringLiteral("SCGrid_PriceColor"),    QStringLiteral("SCGrid_UpDownColor"),
+                                    QStringLiteral("SCGrid_VolumeColor"),   QStringLiteral("SCQQHead_UpDownColor"),
+                                    QStringLiteral("GGKPanKou_PriceColor"), QStringLiteral("GGHQ22_UpDownColor"),
+                                    QStringLiteral("GGHQ1_UpDownColor"),    QStringLiteral("SCGrid_VolumeRatioColor")};
     return keys.contains(key);
 }
 
@@ -107,8 +106,9 @@ void ColourInfo::GetNodeColor(const QString& groupName, const XmlNode& root) {
             const std::int32_t red = TextIntValue(r), green = TextIntValue(g), blue = TextIntValue(b);
             const QString key = groupName + u'_' + name;
 
-            const bool colourless = (r.isEmpty() && g.isEmpty() && b.isEmpty()) ||
-                                    (red == 0 && green == 0 && blue == 0 && opacity.size() == 1 && TextIntValue(opacity) == 0);
+            const bool colourless =
+                (r.isEmpty() && g.isEmpty() && b.isEmpty()) ||
+                (red == 0 && green == 0 && blue == 0 && opacity.size() == 1 && TextIntValue(opacity) == 0);
             if (!colourless) {
                 const double alpha = opacity.isEmpty() ? 1.0 : TextDoubleValue(opacity);
                 const KivRgba colour = (red == -1 || green == -1 || blue == -1)
@@ -157,7 +157,8 @@ KivColour ColourInfo::GetUpDownColor(const QString& key, std::int32_t flag) cons
         case 1: return reversed ? Default_Up() : Default_Down();
         case 2:
             if (key == QLatin1String("ZXGrid_UpDownColor")) return Default_Levelback();
-            if (key == QLatin1String("GGHQ1_PriceColor") || key == QLatin1String("GGHQ1_UpDownColor")) return GGHQ1_Level();
+            if (key == QLatin1String("GGHQ1_PriceColor") || key == QLatin1String("GGHQ1_UpDownColor"))
+                return GGHQ1_Level();
             return Default_Level();
         case 3: return reversed ? Default_Up() : GGHQ1_Down();
         default: return Default_Level();

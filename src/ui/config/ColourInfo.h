@@ -114,7 +114,7 @@ private:
     };
 
 public:
-#define KIV_COLOUR_ACCESSORS(key, name, Setter)                  \
+#define KIV_COLOUR_ACCESSORS(key, name, Setter)                   \
     const KivColour& name() const { return m_colours[k_##name]; } \
     void set##Setter(const KivColour& colour) { m_colours[k_##name] = colour; }
     KIV_COLOUR_SKIN_KEYS(KIV_COLOUR_ACCESSORS)

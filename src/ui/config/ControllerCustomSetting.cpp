@@ -109,9 +109,7 @@ QVariant WrittenForm(Form form, const QVariant& value) {
     return {};
 }
 
-bool ReadsFrom(Read read, bool homeFile) {
-    return read == Read::Both || read == (homeFile ? Read::Home : Read::User);
-}
+bool ReadsFrom(Read read, bool homeFile) { return read == Read::Both || read == (homeFile ? Read::Home : Read::User); }
 
 std::optional<QVariantMap> ReadDictionary(const QString& path) {
     if (!QFileInfo::exists(path)) return std::nullopt;
@@ -134,17 +132,15 @@ QVariantMap Period(int number) {
 }  // namespace
 
 const std::vector<ControllerCustomSetting::KeyRow>& ControllerCustomSetting::KeyTable() {
-#define KIV_CCS_ROW(property, Setter, kind, def, read, as, write, form)                            \
-    KeyRow{#property,                                                                              \
-           Type::kind,                                                                             \
-           Read::read,                                                                             \
-           As::as,                                                                                 \
-           Write::write,                                                                           \
-           Form::form,                                                                             \
-           [](const ControllerCustomSetting& s) { return ToVariant(s.property()); },               \
-           [](ControllerCustomSetting& s, const QVariant& v) {                                     \
-               s.set##Setter(FromVariant<TypeOf<Type::kind>>(v));                            \
-           }},
+#define KIV_CCS_ROW(property, Setter, kind, def, read, as, write, form)              \
+    KeyRow{#property,                                                                \
+           Type::kind,                                                               \
+           Read::read,                                                               \
+           As::as,                                                                   \
+           Write::write,                                                             \
+           Form::form,                                                               \
+           [](const ControllerCustomSetting& s) { return ToVariant(s.property()); }, \
+           [](ControllerCustomSetting& s, const QVariant& v) { s.set##Setter(FromVariant<TypeOf<Type::kind>>(v)); }},
     static const std::vector<KeyRow> table = {KIV_CONTROLLER_SETTING_KEYS(KIV_CCS_ROW)};
 #undef KIV_CCS_ROW
     return table;
@@ -154,19 +150,18 @@ QVariantList ControllerCustomSetting::DefaultPeriods() { return {Period(1), Peri
 
 QVariantList ControllerCustomSetting::DefaultAlertTypes() {
     static const char* const kNames[] = {
-        "拖拉机买(L2)", "拖拉机卖(L2)", "挂大买量(L2)", "撤大买量(L2)", "挂大卖量(L2)", "撤大卖量(L2)",
-        "主力买入",     "主力卖出",     "加速拉升",     "加速下跌",     "低位反弹",     "高位回落",
-        "撑杆跳高",     "平台跳水",     "单笔冲涨",     "单笔冲跌",     "区间放量(涨)", "区间放量(跌)",
-        "区间放量(平)", "大单托盘",     "大单压盘",     "大单锁盘",     "竞价试买",     "竞价试卖",
-        "接近涨停",     "封涨停板",     "封涨大减",     "打开涨停",     "接近跌停",     "封跌停板",
+        "拖拉机买(L2)", "拖拉机卖(L2)", "挂大买量(L2)",   "撤大买量(L2)",   "挂大卖量(L2)",   "撤大卖量(L2)",
+        "主力买入",     "主力卖出",     "加速拉升",       "加速下跌",       "低位反弹",       "高位回落",
+        "撑杆跳高",     "平台跳水",     "单笔冲涨",       "单笔冲跌",       "区间放量(涨)",   "区间放量(跌)",
+        "区间放量(平)", "大单托盘",     "大单压盘",       "大单锁盘",       "竞价试买",       "竞价试卖",
+        "接近涨停",     "封涨停板",     "封涨大减",       "打开涨停",       "接近跌停",       "封跌停板",
         "封跌大减",     "打开跌停",     "特大多开(期货)", "特大多平(期货)", "特大空开(期货)", "特大空平(期货)",
     };
     QVariantList types;
     int value = 0;
     for (const char* name : kNames) {
-        types.append(QVariantMap{{kPeriodName, QString::fromUtf8(name)},
-                                 {kPeriodValue, value++},
-                                 {QStringLiteral("Hidden"), 0}});
+        types.append(QVariantMap{
+            {kPeriodName, QString::fromUtf8(name)}, {kPeriodValue, value++}, {QStringLiteral("Hidden"), 0}});
     }
     return types;
 }

@@ -54,9 +54,9 @@ enum class Form { Bool, Int01, Integer, Low32, Real, NonEmpty, IfSet };
 
 // The C++ type of a setting's type, in the order of Type.
 template <Type type>
-using TypeOf = std::tuple_element_t<static_cast<std::size_t>(type),
-                                    std::tuple<bool, std::int32_t, std::int64_t, std::uint64_t,
-                                               float, QString, QVariantList, QVariantMap>>;
+using TypeOf =
+    std::tuple_element_t<static_cast<std::size_t>(type), std::tuple<bool, std::int32_t, std::int64_t, std::uint64_t,
+                                                                    float, QString, QVariantList, QVariantMap>>;
 
 }  // namespace controller_setting
 
@@ -110,12 +110,10 @@ public:
     // The secret-store key of an account's password.
     static QString AccountPasswordKey(const QString& account);
 
-#define KIV_CCS_ACCESSORS(property, Setter, kind, def, read, as, write, form)            \
-    controller_setting::TypeOf<controller_setting::Type::kind> property() const {        \
-        return m_##property;                                                             \
-    }                                                                                    \
-    void set##Setter(controller_setting::TypeOf<controller_setting::Type::kind> value) { \
-        m_##property = std::move(value);                                                 \
+#define KIV_CCS_ACCESSORS(property, Setter, kind, def, read, as, write, form)                            \
+    controller_setting::TypeOf<controller_setting::Type::kind> property() const { return m_##property; } \
+    void set##Setter(controller_setting::TypeOf<controller_setting::Type::kind> value) {                 \
+        m_##property = std::move(value);                                                                 \
     }
     KIV_CONTROLLER_SETTING_KEYS(KIV_CCS_ACCESSORS)
 #undef KIV_CCS_ACCESSORS

@@ -76,10 +76,8 @@ QVariant ClampHomeValue(Clamp clamp, const QVariant& value) {
             const float decay = static_cast<float>(value.toDouble());
             return double(decay < 0.1f ? 0.1f : decay > 10.0f ? 10.0f : decay);
         }
-        case Clamp::AuctionRate:
-            return value.toLongLong() <= 1 ? 4 : value.toLongLong();
-        default:
-            return value;
+        case Clamp::AuctionRate: return value.toLongLong() <= 1 ? 4 : value.toLongLong();
+        default: return value;
     }
 }
 
@@ -95,14 +93,14 @@ std::optional<QVariantMap> ReadSettingsFile(const QString& path) {
 }  // namespace
 
 const std::vector<CustomSetting::KeyRow>& CustomSetting::KeyTable() {
-#define KIV_CS_ROW(key, property, Setter, kind, def, clamp, file)                                             \
-    KeyRow{key,                                                                                               \
-           #property,                                                                                         \
-           Kind::kind,                                                                                        \
-           Clamp::clamp,                                                                                      \
-           File::file,                                                                                        \
-           SettingToVariant(KindType<Kind::kind>(def)),                                                        \
-           [](const CustomSetting& s) { return SettingToVariant(s.property()); },                                    \
+#define KIV_CS_ROW(key, property, Setter, kind, def, clamp, file)                 \
+    KeyRow{key,                                                                   \
+           #property,                                                             \
+           Kind::kind,                                                            \
+           Clamp::clamp,                                                          \
+           File::file,                                                            \
+           SettingToVariant(KindType<Kind::kind>(def)),                           \
+           [](const CustomSetting& s) { return SettingToVariant(s.property()); }, \
            [](CustomSetting& s, const QVariant& v) { s.set##Setter(SettingFromVariant<KindType<Kind::kind>>(v)); }},
     static const std::vector<KeyRow> table = {KIV_CUSTOM_SETTING_KEYS(KIV_CS_ROW)};
 #undef KIV_CS_ROW
@@ -274,7 +272,8 @@ void CustomSetting::LoadSystemVersion(const QString& osReleasePath) {
             if (equals <= 0) continue;
             const QByteArray name = line.left(equals).trimmed();
             QString value = QString::fromUtf8(line.mid(equals + 1).trimmed());
-            if (value.size() >= 2 && (value.startsWith(u'"') || value.startsWith(u'\'')) && value.back() == value.front()) {
+            if (value.size() >= 2 && (value.startsWith(u'"') || value.startsWith(u'\'')) &&
+                value.back() == value.front()) {
                 value = value.mid(1, value.size() - 2);
             }
             if (name == "VERSION_ID") val_strpdversion = value;

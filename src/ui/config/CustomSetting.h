@@ -50,9 +50,9 @@ enum class File { User, UserFileOnly, Home };
 
 // The C++ type of a kind, in the order of Kind.
 template <Kind kind>
-using KindType = std::tuple_element_t<
-    static_cast<std::size_t>(kind),
-    std::tuple<std::int8_t, std::int8_t, std::int32_t, std::uint64_t, float, QString>>;
+using KindType =
+    std::tuple_element_t<static_cast<std::size_t>(kind),
+                         std::tuple<std::int8_t, std::int8_t, std::int32_t, std::uint64_t, float, QString>>;
 
 }  // namespace custom_setting
 
@@ -128,13 +128,9 @@ public:
     // The busy flag of the chart views' click handling, guarded by m_lock.
     std::mutex& m_lock() { return m_busyLock; }
 
-#define KIV_CS_ACCESSORS(key, property, Setter, kind, def, clamp, file)            \
-    custom_setting::KindType<custom_setting::Kind::kind> property() const {        \
-        return val_##property;                                                     \
-    }                                                                              \
-    void set##Setter(custom_setting::KindType<custom_setting::Kind::kind> value) { \
-        val_##property = std::move(value);                                         \
-    }
+#define KIV_CS_ACCESSORS(key, property, Setter, kind, def, clamp, file)                              \
+    custom_setting::KindType<custom_setting::Kind::kind> property() const { return val_##property; } \
+    void set##Setter(custom_setting::KindType<custom_setting::Kind::kind> value) { val_##property = std::move(value); }
     KIV_CUSTOM_SETTING_KEYS(KIV_CS_ACCESSORS)
 #undef KIV_CS_ACCESSORS
 

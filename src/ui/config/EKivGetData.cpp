@@ -31,7 +31,7 @@ const QHash<QString, ColourField>& ColorsetColourFields() {
 #define KIV_COLORSET_FIELD(name) {QStringLiteral(#name), KIV_FIELD(name)},
             KIV_EKIV_COLORSET_FIELDS(KIV_COLORSET_FIELD)
 #undef KIV_COLORSET_FIELD
-            {QStringLiteral("HQ_ZBCOLOR1"), KIV_FIELD(HQ_ZBCOLOR[0])},
+                {QStringLiteral("HQ_ZBCOLOR1"), KIV_FIELD(HQ_ZBCOLOR[0])},
             {QStringLiteral("HQ_ZBCOLOR2"), KIV_FIELD(HQ_ZBCOLOR[1])},
             {QStringLiteral("HQ_ZBCOLOR3"), KIV_FIELD(HQ_ZBCOLOR[2])},
             {QStringLiteral("HQ_ZBCOLOR4"), KIV_FIELD(HQ_ZBCOLOR[3])},
@@ -59,9 +59,10 @@ const QHash<QString, std::int32_t tagEKIVCLRCFG::*>& ColorsetIntFields() {
 const QHash<QString, Targets>& SkinTargets() {
     static const QHash<QString, Targets> table{
 #define KIV_SKIN_FIELD(name) {QStringLiteral(#name), Targets{KIV_FIELD(name)}},
-        KIV_EKIV_DEFAULT_FIELDS(KIV_SKIN_FIELD) KIV_EKIV_SKIN_FIELDS(KIV_SKIN_FIELD) KIV_EKIV_CMFB_FIELDS(KIV_SKIN_FIELD)
+        KIV_EKIV_DEFAULT_FIELDS(KIV_SKIN_FIELD) KIV_EKIV_SKIN_FIELDS(KIV_SKIN_FIELD)
+            KIV_EKIV_CMFB_FIELDS(KIV_SKIN_FIELD)
 #undef KIV_SKIN_FIELD
-        {QStringLiteral("CMFB_TxtColor3_sel"), Targets{KIV_FIELD(CMFB_TxtColor3_Sel)}},
+                {QStringLiteral("CMFB_TxtColor3_sel"), Targets{KIV_FIELD(CMFB_TxtColor3_Sel)}},
         {QStringLiteral("GGK_BackColor"), Targets{KIV_FIELD(HQ_BACKCOLOR)}},
         {QStringLiteral("GGK_FstXjxColor"), Targets{KIV_FIELD(HQ_NOWLINECOLOR)}},
         {QStringLiteral("GGK_FstJxColor"), Targets{KIV_FIELD(HQ_JUNXIANCOLOR)}},
@@ -136,9 +137,7 @@ EKivGetData::EKivGetData(const QString& homePath, int)
     : m_homePath(homePath.isEmpty() ? KivUtil::GetHomePath() : homePath),
       m_fiosversion(TextDoubleValue(getSysInfo2(2))) {}
 
-EKivGetData::EKivGetData(const QString& homePath) : EKivGetData(homePath, 0) {
-    LoadColorCfg(QStringLiteral("white"));
-}
+EKivGetData::EKivGetData(const QString& homePath) : EKivGetData(homePath, 0) { LoadColorCfg(QStringLiteral("white")); }
 
 EKivGetData EKivGetData::initWithScheme(const QString& scheme, const QString& homePath) {
     EKivGetData store(homePath, 0);
@@ -176,7 +175,8 @@ void EKivGetData::LoadColorCfg1(const QString& scheme) {
                 *(*field)(m_colorcfg) = _EKIVCOLORREF{GetAttrbuteIntValue(node, QStringLiteral("R")),
                                                       GetAttrbuteIntValue(node, QStringLiteral("G")),
                                                       GetAttrbuteIntValue(node, QStringLiteral("B")), 1.0f};
-            } else if (const auto number = ColorsetIntFields().constFind(name); number != ColorsetIntFields().constEnd()) {
+            } else if (const auto number = ColorsetIntFields().constFind(name);
+                       number != ColorsetIntFields().constEnd()) {
                 m_colorcfg.*(*number) = GetAttrbuteIntValue(node, QStringLiteral("value"));
             } else if (name == QLatin1String("HQ_FXTHERIALPHA")) {
                 m_colorcfg.HQ_FXTHERIALPHA = static_cast<float>(GetAttrbuteIntValue(node, QStringLiteral("value")));
@@ -198,7 +198,8 @@ void EKivGetData::LoadColorCfg2(const QString& scheme) {
 #define KIV_KEEP_DEFAULT(name) SetColorValue(m_colorcfg.name, QStringLiteral(#name));
     KIV_EKIV_DEFAULT_FIELDS(KIV_KEEP_DEFAULT)
 #undef KIV_KEEP_DEFAULT
-    for (const char* group : {"GGK", "GGKLandscapeMode", "XSKX_K1", "CMFB"}) GetNodeColor(QString::fromLatin1(group), root);
+    for (const char* group : {"GGK", "GGKLandscapeMode", "XSKX_K1", "CMFB"})
+        GetNodeColor(QString::fromLatin1(group), root);
 }
 
 void EKivGetData::appendColourless(const QString& key) {
@@ -219,10 +220,11 @@ void EKivGetData::GetNodeColor(const QString& groupName, const XmlNode& root) {
             };
             if (given("R") || given("G") || given("B")) {
                 const QString opacity = GetAttributeStringValue(node, QStringLiteral("Opacity"));
-                addColorWithKey2(key, _EKIVCOLORREF{GetAttrbuteIntValue(node, QStringLiteral("R")),
-                                                    GetAttrbuteIntValue(node, QStringLiteral("G")),
-                                                    GetAttrbuteIntValue(node, QStringLiteral("B")),
-                                                    opacity.isEmpty() ? 1.0f : static_cast<float>(TextDoubleValue(opacity))});
+                addColorWithKey2(
+                    key, _EKIVCOLORREF{GetAttrbuteIntValue(node, QStringLiteral("R")),
+                                       GetAttrbuteIntValue(node, QStringLiteral("G")),
+                                       GetAttrbuteIntValue(node, QStringLiteral("B")),
+                                       opacity.isEmpty() ? 1.0f : static_cast<float>(TextDoubleValue(opacity))});
                 continue;
             }
             if (name == QLatin1String("PriceColor")) {

@@ -40,9 +40,7 @@ ItemTest ByRunTag(const QString& runTag) {
     return [runTag](const KivItemInfo& item) { return Matches(item.runTag(), runTag); };
 }
 
-bool IsTradeTab(const KivItemInfoPtr& item) {
-    return item && item->itemID().startsWith(QLatin1String("Trade"));
-}
+bool IsTradeTab(const KivItemInfoPtr& item) { return item && item->itemID().startsWith(QLatin1String("Trade")); }
 
 // The pieces of a run-parameter text that split into exactly a key and a
 // value, in order.
@@ -171,13 +169,13 @@ QStringList FrameConfigInfo::GetRunParamsAllValues(const QString& runParam) {
 
 bool FrameConfigInfo::IsSettingController(const QString& itemID) {
     static const QStringList kSettingScreens = {
-        QStringLiteral("GRZL"),     QStringLiteral("GRZL2"), QStringLiteral("ZHGL"),    QStringLiteral("XXZX"),
-        QStringLiteral("XXZX_NEW"), QStringLiteral("DYHTX"), QStringLiteral("WDSC"),    QStringLiteral("ZXKF"),
-        QStringLiteral("WDTG"),     QStringLiteral("SJSZ"),  QStringLiteral("BBXX"),    QStringLiteral("BBXXNEW"),
-        QStringLiteral("ZDYS"),     QStringLiteral("YYSZ"),  QStringLiteral("WLSZ"),    QStringLiteral("PFSZ"),
-        QStringLiteral("KXSZ"),     QStringLiteral("DGSZ"),  QStringLiteral("FXMS"),    QStringLiteral("ZTZB"),
-        QStringLiteral("FXTQK"),    QStringLiteral("WLZT"),  QStringLiteral("ZZSZ"),    QStringLiteral("FXTZQ"),
-        QStringLiteral("SSGG"),     QStringLiteral("YHFK"),  QStringLiteral("TGZX"),    QStringLiteral("ZXLS"),
+        QStringLiteral("GRZL"),     QStringLiteral("GRZL2"), QStringLiteral("ZHGL"), QStringLiteral("XXZX"),
+        QStringLiteral("XXZX_NEW"), QStringLiteral("DYHTX"), QStringLiteral("WDSC"), QStringLiteral("ZXKF"),
+        QStringLiteral("WDTG"),     QStringLiteral("SJSZ"),  QStringLiteral("BBXX"), QStringLiteral("BBXXNEW"),
+        QStringLiteral("ZDYS"),     QStringLiteral("YYSZ"),  QStringLiteral("WLSZ"), QStringLiteral("PFSZ"),
+        QStringLiteral("KXSZ"),     QStringLiteral("DGSZ"),  QStringLiteral("FXMS"), QStringLiteral("ZTZB"),
+        QStringLiteral("FXTQK"),    QStringLiteral("WLZT"),  QStringLiteral("ZZSZ"), QStringLiteral("FXTZQ"),
+        QStringLiteral("SSGG"),     QStringLiteral("YHFK"),  QStringLiteral("TGZX"), QStringLiteral("ZXLS"),
         QStringLiteral("ZSXS"),     QStringLiteral("PMCL"),  QStringLiteral("GJXX"),
     };
     return !itemID.isEmpty() && kSettingScreens.contains(itemID);

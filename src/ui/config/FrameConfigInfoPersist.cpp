@@ -10,7 +10,9 @@
 
 namespace {
 
-QString PersistentsPath() { return KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("user/tabPersistent.plist")); }
+QString PersistentsPath() {
+    return KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("user/tabPersistent.plist"));
+}
 
 }  // namespace
 

@@ -59,15 +59,14 @@ struct TextAttribute {
 
 KivItemInfoPtr ItemWith(const XmlNode& node, std::initializer_list<TextAttribute> attributes) {
     auto item = std::make_shared<KivItemInfo>();
-    for (const TextAttribute& attribute : attributes)
-        ((*item).*attribute.set)(Text(node, attribute.name));
+    for (const TextAttribute& attribute : attributes) ((*item).*attribute.set)(Text(node, attribute.name));
     return item;
 }
 
 KivItemInfoPtr MarketItem(const XmlNode& node) {
-    KivItemInfoPtr item = ItemWith(node, {{"ID", &KivItemInfo::setItemID},
-                                          {"Title", &KivItemInfo::setTitle},
-                                          {"RunTag", &KivItemInfo::setRunTag}});
+    KivItemInfoPtr item = ItemWith(
+        node,
+        {{"ID", &KivItemInfo::setItemID}, {"Title", &KivItemInfo::setTitle}, {"RunTag", &KivItemInfo::setRunTag}});
     item->setZones(SplitCommas(Text(node, "Zones")));
     item->setIshide(Text(node, "HideFlag") == QLatin1String("1"));
     return item;
@@ -107,8 +106,7 @@ bool IsSafeSkinFolder(const QString& folderName) {
 
 }  // namespace
 
-KivItemInfoPtr FrameConfigInfo::GetItemFromXMLNode(const KivItemInfoPtr& parent,
-                                                   const XmlNode& node) {
+KivItemInfoPtr FrameConfigInfo::GetItemFromXMLNode(const KivItemInfoPtr& parent, const XmlNode& node) {
     KivItemInfoPtr item = ItemWith(node, {{"Template", &KivItemInfo::setTemplateName},
                                           {"ID", &KivItemInfo::setItemID},
                                           {"Image", &KivItemInfo::setImage},
@@ -136,17 +134,14 @@ KivItemInfoPtr FrameConfigInfo::GetItemFromXMLNode(const KivItemInfoPtr& parent,
 void FrameConfigInfo::addFrameChildItem(const KivItemInfoPtr& item, const XmlNode& node) {
     // libxml2 refuses documents nested deeper than its limit (256), which
     // bounds this recursion.
-    for (const XmlNode& child : node.childElements(kItem))
-        item->appendChildItem(GetItemFromXMLNode(item, child));
+    for (const XmlNode& child : node.childElements(kItem)) item->appendChildItem(GetItemFromXMLNode(item, child));
 }
 
 void FrameConfigInfo::loadxml() {
-    const std::optional<XmlDocument> document = ReadLayoutFile(
-        KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("syscfg/UIConfig.xml")));
+    const std::optional<XmlDocument> document =
+        ReadLayoutFile(KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("syscfg/UIConfig.xml")));
     if (!document) return;
-    const auto select = [&document](const char* xpath) {
-        return document->select(QString::fromLatin1(xpath));
-    };
+    const auto select = [&document](const char* xpath) { return document->select(QString::fromLatin1(xpath)); };
 
     for (const XmlNode& node : select("/Root/UI/Nav/Frame/Item")) {
         const FrameControllerInfo record = TabRecord(node);
@@ -157,15 +152,13 @@ void FrameConfigInfo::loadxml() {
         if (record.itemID() == QLatin1String("HQ")) {
             for (const XmlNode& section : node.childElements(kItem)) {
                 if (Text(section, "ID") != QLatin1String("SC")) continue;
-                for (const XmlNode& market : section.childElements(kItem))
-                    m_marketArray.append(MarketItem(market));
+                for (const XmlNode& market : section.childElements(kItem)) m_marketArray.append(MarketItem(market));
             }
             continue;
         }
         for (const XmlNode& child : node.childElements(kItem)) {
             const FrameControllerInfo childRecord = TabRecord(child);
-            if (!childRecord.itemID().isEmpty())
-                m_fciDict.insert(childRecord.itemID(), childRecord);
+            if (!childRecord.itemID().isEmpty()) m_fciDict.insert(childRecord.itemID(), childRecord);
         }
     }
 
@@ -179,8 +172,7 @@ void FrameConfigInfo::loadxml() {
         const QString itemID = Text(node, "ID");
         if (itemID == QLatin1String("GrzxCenter")) {
             m_grzxGroupInfoArray = GetItemFromXMLNode(nullptr, node);
-            m_grzxBottomParentItem =
-                GetChildItem(m_grzxGroupInfoArray, QStringLiteral("GrzxBottom"));
+            m_grzxBottomParentItem = GetChildItem(m_grzxGroupInfoArray, QStringLiteral("GrzxBottom"));
             if (m_grzxBottomParentItem) m_bSettingInGrzxCenter = true;
         } else if (itemID == QLatin1String("GrzxHead")) {
             m_grzxHeadParentItem = GrzxHeadItem(node);
@@ -197,17 +189,14 @@ void FrameConfigInfo::loadxml() {
     for (const XmlNode& node : select("/Root/UI/Tool/Item")) {
         const QString itemID = Text(node, "ID");
         if (itemID == QLatin1String("StockTool") || itemID == QLatin1String("CreditTool")) {
-            KivItemInfoList& list =
-                itemID == QLatin1String("StockTool") ? m_stockTools : m_creditTool;
-            for (const XmlNode& child : node.childElements(kItem))
-                list.append(GetItemFromXMLNode(nullptr, child));
+            KivItemInfoList& list = itemID == QLatin1String("StockTool") ? m_stockTools : m_creditTool;
+            for (const XmlNode& child : node.childElements(kItem)) list.append(GetItemFromXMLNode(nullptr, child));
         } else if (itemID == QLatin1String("HomeTitle")) {
             m_hometitle = HomeTitleItem(node);
         } else {
             for (const auto& [moreID, list] : moreMenus) {
                 if (itemID != moreID) continue;
-                for (const XmlNode& child : node.childElements(kItem))
-                    list->append(MoreMenuItem(child));
+                for (const XmlNode& child : node.childElements(kItem)) list->append(MoreMenuItem(child));
             }
         }
         m_toolItems.append(GetItemFromXMLNode(nullptr, node));
@@ -236,19 +225,17 @@ void FrameConfigInfo::loadxml() {
 bool FrameConfigInfo::ReloadHQConfig(std::uint64_t nVariant) {
     const QString name = nVariant > 1 ? QStringLiteral("syscfg/UIConfigHQ%1.xml").arg(nVariant)
                                       : QStringLiteral("syscfg/UIConfigHQ.xml");
-    return ReloadFrameItem(KivUtil::JoinPath(KivUtil::GetHomePath(), name),
-                           QStringLiteral("/HQ/Item"), QStringLiteral("HQ"));
+    return ReloadFrameItem(KivUtil::JoinPath(KivUtil::GetHomePath(), name), QStringLiteral("/HQ/Item"),
+                           QStringLiteral("HQ"));
 }
 
 bool FrameConfigInfo::ReloadTradeConfig(std::uint64_t nQsid) {
     return ReloadFrameItem(
-        KivUtil::JoinPath(KivUtil::GetHomePath(),
-                          QStringLiteral("syscfg/qs%1/UIConfigTrade.xml").arg(nQsid)),
+        KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("syscfg/qs%1/UIConfigTrade.xml").arg(nQsid)),
         QStringLiteral("/Trade/Item"), QStringLiteral("Trade"));
 }
 
-bool FrameConfigInfo::ReloadFrameItem(const QString& path, const QString& xpath,
-                                      const QString& itemID) {
+bool FrameConfigInfo::ReloadFrameItem(const QString& path, const QString& xpath, const QString& itemID) {
     const std::optional<XmlDocument> document = ReadLayoutFile(path);
     if (!document) return false;
     const XmlNode node = document->selectFirst(xpath);

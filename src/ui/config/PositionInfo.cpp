@@ -97,12 +97,14 @@ float PositionInfo::rateOf(Rate rate) const {
 }
 
 void PositionInfo::FillPosScheme() {
-    const auto list = kiv::platform::readPropertyListFile(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/posinfo_6p.dict")));
+    const auto list =
+        kiv::platform::readPropertyListFile(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/posinfo_6p.dict")));
     if (list && list.value().typeId() == QMetaType::QVariantMap) {
         const QVariant posinfo = list.value().toMap().value(QStringLiteral("posinfo"));
         if (posinfo.typeId() == QMetaType::QVariantList) {
             const QVariantList entries = posinfo.toList();
-            if (!entries.isEmpty() && entries.front().typeId() == QMetaType::QVariantMap) FillPosInfo(entries.front().toMap());
+            if (!entries.isEmpty() && entries.front().typeId() == QMetaType::QVariantMap)
+                FillPosInfo(entries.front().toMap());
         }
     }
     FillSizeSet(QStringLiteral("white"));
@@ -127,8 +129,10 @@ void PositionInfo::FillSizeSet(const QString& /*skinName*/) {
 
     const QString rateAttribute = QStringLiteral("em%1").arg(static_cast<double>(m_nrateindex_), 0, 'f', 0);
     const auto readRate = [&](const QString& element, float& rate) {
-        const std::vector<XmlNode> found = SelectFromRoot(root, {QStringLiteral("Rate"), QStringLiteral("IOS"), element});
-        if (!found.empty()) rate = static_cast<float>(TextDoubleValue(GetAttributeStringValue(found.front(), rateAttribute)));
+        const std::vector<XmlNode> found =
+            SelectFromRoot(root, {QStringLiteral("Rate"), QStringLiteral("IOS"), element});
+        if (!found.empty())
+            rate = static_cast<float>(TextDoubleValue(GetAttributeStringValue(found.front(), rateAttribute)));
     };
     readRate(QStringLiteral("Font"), Rate_Font_);
     readRate(QStringLiteral("Size"), Rate_Size_);
@@ -160,16 +164,17 @@ void PositionInfo::GetSizeValue(const QString& key, const QString& ivalue, const
     if (slot == sizeSlots().constEnd()) return;
 
     double value;
-    if (!ivalue.isEmpty())
-        value = TextDoubleValue(ivalue);
-    else
-        value = TextDoubleValue(base) * (ifem != 0 ? static_cast<double>(rateOf(slot->rate)) : 1.0);
+    if (!ivalue.isEmpty()) value = TextDoubleValue(ivalue);
+    else value = TextDoubleValue(base) * (ifem != 0 ? static_cast<double>(rateOf(slot->rate)) : 1.0);
     this->*(slot->value) = static_cast<float>(value);
-    if (slot->bold) this->*(slot->bold) = static_cast<float>(TextDoubleValue(GetAttributeStringValue(node, QStringLiteral("Bold"))));
+    if (slot->bold)
+        this->*(slot->bold) =
+            static_cast<float>(TextDoubleValue(GetAttributeStringValue(node, QStringLiteral("Bold"))));
 
     if (isDefault) {
         m_pdefdict.insert(key, QString::asprintf("%.2f", static_cast<double>(this->*(slot->value))));
         if (slot->bold && key == QLatin1String("Default_Font"))
-            m_pdefdict.insert(QStringLiteral("Default_FontBold"), QString::asprintf("%.2f", static_cast<double>(this->*(slot->bold))));
+            m_pdefdict.insert(QStringLiteral("Default_FontBold"),
+                              QString::asprintf("%.2f", static_cast<double>(this->*(slot->bold))));
     }
 }

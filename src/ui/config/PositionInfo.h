@@ -79,7 +79,7 @@ public:
     void set##Setter(float v) { name##_ = v; }
 #define KIV_SIZE_BOLD_ACCESSORS_Size(name, Setter)
 #define KIV_SIZE_BOLD_ACCESSORS_ImgSize(name, Setter)
-#define KIV_SIZE_BOLD_ACCESSORS_Font(name, Setter)  \
+#define KIV_SIZE_BOLD_ACCESSORS_Font(name, Setter)   \
     float name##Bold() const { return name##Bold_; } \
     void set##Setter##Bold(float v) { name##Bold_ = v; }
 #define KIV_SIZE_BOLD_ACCESSORS(name, Setter, rate) KIV_SIZE_BOLD_ACCESSORS_##rate(name, Setter)
@@ -99,8 +99,8 @@ public:
 private:
     enum class Rate { Size, Font, ImgSize };
     struct SizeSlot {
-        float PositionInfo::* value;
-        float PositionInfo::* bold;  // null unless a font key
+        float PositionInfo::*value;
+        float PositionInfo::*bold;  // null unless a font key
         Rate rate;
     };
     static const QHash<QString, float PositionInfo::*>& positionSlots();

@@ -15,10 +15,8 @@ bool IsNumber(const QVariant& value) {
         case QMetaType::UInt:
         case QMetaType::Double:
         case QMetaType::Float:
-        case QMetaType::Bool:
-            return true;
-        default:
-            return false;
+        case QMetaType::Bool: return true;
+        default: return false;
     }
 }
 
@@ -38,12 +36,9 @@ std::optional<std::int32_t> SettingIntValue(const QVariant& value) {
     if (!IsNumber(value)) return std::nullopt;
     switch (value.typeId()) {
         case QMetaType::Double:
-        case QMetaType::Float:
-            return CutToInt32(value.toDouble());
-        case QMetaType::ULongLong:
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.toULongLong()));
-        default:
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.toLongLong()));
+        case QMetaType::Float: return CutToInt32(value.toDouble());
+        case QMetaType::ULongLong: return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.toULongLong()));
+        default: return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.toLongLong()));
     }
 }
 
@@ -80,6 +75,4 @@ std::optional<QString> SettingTextValue(const QVariant& value) {
     return value.toString();
 }
 
-qlonglong SettingLow32(std::uint64_t value) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
+qlonglong SettingLow32(std::uint64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }

@@ -6,7 +6,8 @@
 #include "ui/platform/PropertyList.h"
 
 ZQNameCache& ZQNameCache::sharedInstance() {
-    static ZQNameCache cache(KivUtil::JoinPath(kiv::platform::paths::dataFolder(), QStringLiteral("zqnamecache.plist")));
+    static ZQNameCache cache(
+        KivUtil::JoinPath(kiv::platform::paths::dataFolder(), QStringLiteral("zqnamecache.plist")));
     return cache;
 }
 

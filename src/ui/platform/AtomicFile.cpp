@@ -15,7 +15,8 @@ namespace kiv::platform {
 namespace {
 
 QString systemError(const QString& path, const char* what, int error) {
-    return QStringLiteral("%1: %2: %3").arg(path, QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("%1: %2: %3")
+        .arg(path, QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {

@@ -21,7 +21,8 @@ QByteArray bytesFromBase64SkippingJunk(const QString& text) {
     kept.reserve(text.size());
     for (QChar c : text) {
         char16_t u = c.unicode();
-        bool alphabet = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
+        bool alphabet =
+            (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
         if (alphabet) kept += char(u);
     }
     return QByteArray::fromBase64(kept);

@@ -23,14 +23,14 @@ struct CipherInfo {
 
 CipherInfo infoOf(Cipher cipher) {
     switch (cipher) {
-    case Cipher::Aes128Ecb: return {"AES-128-ECB", 16, 0, false};
-    case Cipher::Aes128Cbc: return {"AES-128-CBC", 16, 16, false};
-    case Cipher::Aes256Ecb: return {"AES-256-ECB", 32, 0, false};
-    case Cipher::Aes256Cbc: return {"AES-256-CBC", 32, 16, false};
-    case Cipher::DesEcb: return {"DES-ECB", 8, 0, true};
-    case Cipher::DesCbc: return {"DES-CBC", 8, 8, true};
-    case Cipher::TripleDesEcb: return {"DES-EDE3-ECB", 24, 0, false};
-    case Cipher::TripleDesCbc: return {"DES-EDE3-CBC", 24, 8, false};
+        case Cipher::Aes128Ecb: return {"AES-128-ECB", 16, 0, false};
+        case Cipher::Aes128Cbc: return {"AES-128-CBC", 16, 16, false};
+        case Cipher::Aes256Ecb: return {"AES-256-ECB", 32, 0, false};
+        case Cipher::Aes256Cbc: return {"AES-256-CBC", 32, 16, false};
+        case Cipher::DesEcb: return {"DES-ECB", 8, 0, true};
+        case Cipher::DesCbc: return {"DES-CBC", 8, 8, true};
+        case Cipher::TripleDesEcb: return {"DES-EDE3-ECB", 24, 0, false};
+        case Cipher::TripleDesCbc: return {"DES-EDE3-CBC", 24, 8, false};
     }
     return {"", 0, 0, false};
 }
@@ -67,8 +67,8 @@ std::optional<QByteArray> run(Cipher cipher, const QByteArray& key, const QByteA
     std::unique_ptr<EVP_CIPHER, CipherFree> algorithm(EVP_CIPHER_fetch(context, info.name, nullptr));
     std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
     if (!algorithm || !ctx) return std::nullopt;
-    if (!EVP_CipherInit_ex2(ctx.get(), algorithm.get(), bytes(key), iv.isEmpty() ? nullptr : bytes(iv), encrypting ? 1 : 0,
-                            nullptr)) {
+    if (!EVP_CipherInit_ex2(ctx.get(), algorithm.get(), bytes(key), iv.isEmpty() ? nullptr : bytes(iv),
+                            encrypting ? 1 : 0, nullptr)) {
         return std::nullopt;
     }
     EVP_CIPHER_CTX_set_padding(ctx.get(), padding == Padding::Pkcs7 ? 1 : 0);
@@ -86,10 +86,10 @@ std::optional<QByteArray> run(Cipher cipher, const QByteArray& key, const QByteA
 
 const EVP_MD* digestOf(Digest kind) {
     switch (kind) {
-    case Digest::Md5: return EVP_md5();
-    case Digest::Sha1: return EVP_sha1();
-    case Digest::Sha256: return EVP_sha256();
-    case Digest::Sha512: return EVP_sha512();
+        case Digest::Md5: return EVP_md5();
+        case Digest::Sha1: return EVP_sha1();
+        case Digest::Sha256: return EVP_sha256();
+        case Digest::Sha512: return EVP_sha512();
     }
     return nullptr;
 }
@@ -109,7 +109,8 @@ std::optional<QByteArray> decrypt(Cipher cipher, const QByteArray& key, const QB
 QByteArray digest(Digest kind, const QByteArray& data) {
     QByteArray out(EVP_MAX_MD_SIZE, '\0');
     unsigned int size = 0;
-    if (!EVP_Digest(data.constData(), static_cast<size_t>(data.size()), bytes(out), &size, digestOf(kind), nullptr)) return {};
+    if (!EVP_Digest(data.constData(), static_cast<size_t>(data.size()), bytes(out), &size, digestOf(kind), nullptr))
+        return {};
     out.truncate(size);
     return out;
 }
@@ -117,8 +118,8 @@ QByteArray digest(Digest kind, const QByteArray& data) {
 QByteArray hmac(Digest kind, const QByteArray& key, const QByteArray& data) {
     QByteArray out(EVP_MAX_MD_SIZE, '\0');
     unsigned int size = 0;
-    if (!HMAC(digestOf(kind), key.constData(), static_cast<int>(key.size()), bytes(data), static_cast<size_t>(data.size()),
-              bytes(out), &size)) {
+    if (!HMAC(digestOf(kind), key.constData(), static_cast<int>(key.size()), bytes(data),
+              static_cast<size_t>(data.size()), bytes(out), &size)) {
         return {};
     }
     out.truncate(size);

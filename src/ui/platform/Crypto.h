@@ -16,12 +16,12 @@
 namespace kiv::platform::crypto {
 
 enum class Cipher {
-    Aes128Ecb,  // key 16 bytes, no vector
-    Aes128Cbc,  // key 16, vector 16
-    Aes256Ecb,  // key 32, no vector
-    Aes256Cbc,  // key 32, vector 16
-    DesEcb,     // key 8, no vector
-    DesCbc,     // key 8, vector 8
+    Aes128Ecb,     // key 16 bytes, no vector
+    Aes128Cbc,     // key 16, vector 16
+    Aes256Ecb,     // key 32, no vector
+    Aes256Cbc,     // key 32, vector 16
+    DesEcb,        // key 8, no vector
+    DesCbc,        // key 8, vector 8
     TripleDesEcb,  // key 24, no vector
     TripleDesCbc,  // key 24, vector 8
 };

@@ -19,7 +19,7 @@ class SecretStore;
 // The machine's UUID, upper-case 8-4-4-4-12; empty when none of the files
 // holds a valid machine id (32 hexadecimal digits, not all zero).
 QString machineUuid(const QStringList& machineIdFiles = {QStringLiteral("/etc/machine-id"),
-                                                          QStringLiteral("/var/lib/dbus/machine-id")});
+                                                         QStringLiteral("/var/lib/dbus/machine-id")});
 
 // The UUID derived from one machine id text; empty when it is not valid.
 QString machineUuidFromId(const QByteArray& machineId);
@@ -32,7 +32,8 @@ inline constexpr char kDeviceIdKey[] = "KIVIDFV_MAC";
 // machine's UUID, or, on a machine without a machine id, "KivMac_" and a
 // random UUID. A new identifier is kept in store, so it never changes once
 // answered.
-QString deviceIdentifier(SecretStore& store, const QStringList& machineIdFiles = {QStringLiteral("/etc/machine-id"),
-                                                                                 QStringLiteral("/var/lib/dbus/machine-id")});
+QString deviceIdentifier(SecretStore& store,
+                         const QStringList& machineIdFiles = {QStringLiteral("/etc/machine-id"),
+                                                              QStringLiteral("/var/lib/dbus/machine-id")});
 
 }  // namespace kiv::platform

@@ -22,8 +22,8 @@ constexpr char kVersionFile[] = "/home/syscfg/version.plist";
 constexpr char kVersionKey[] = "CFBundleShortVersionString";
 
 enum class Mode {
-    Everything,    // a new version: shipped files overwritten
-    DamagedOnly,   // the same or an unknown version: only what does not load
+    Everything,   // a new version: shipped files overwritten
+    DamagedOnly,  // the same or an unknown version: only what does not load
 };
 
 // A free name beside path for its damaged copy.
@@ -101,7 +101,8 @@ private:
         }
         const QString aside = asideName(target);
         if (!QFile::rename(target, aside)) return target + QStringLiteral(": cannot set the damaged file aside");
-        m_repairs.push_back({isUserHomeFile(name) ? HomeFileRepair::SetAside : HomeFileRepair::Restored, name, aside, *fault});
+        m_repairs.push_back(
+            {isUserHomeFile(name) ? HomeFileRepair::SetAside : HomeFileRepair::Restored, name, aside, *fault});
         return put(target, shipped.value());
     }
 
@@ -146,7 +147,8 @@ HomeUnpackResult unpackHomeArchive(const QString& archivePath, const QString& ca
         if (upToDate) return {HomeUnpackResult::UpToDate, {}, {}};
         return {HomeUnpackResult::Failed, archivePath + QStringLiteral(": no such archive"), {}};
     }
-    if (!makeFolder(cachesFolder)) return {HomeUnpackResult::Failed, cachesFolder + QStringLiteral(": cannot create the folder"), {}};
+    if (!makeFolder(cachesFolder))
+        return {HomeUnpackResult::Failed, cachesFolder + QStringLiteral(": cannot create the folder"), {}};
 
     Staging staging(cachesFolder);
     if (QString error = staging.unpack(archivePath); !error.isEmpty()) {
@@ -160,7 +162,7 @@ HomeUnpackResult unpackHomeArchive(const QString& archivePath, const QString& ca
     HomeMender mender(staging.home(), home, upToDate || unknown ? Mode::DamagedOnly : Mode::Everything);
     if (QString error = mender.run(); !error.isEmpty()) return {HomeUnpackResult::Failed, error, mender.take()};
     std::vector<HomeFileRepair> repairs = mender.take();
-    const HomeUnpackResult::Kind kind = upToDate ? HomeUnpackResult::UpToDate
+    const HomeUnpackResult::Kind kind = upToDate  ? HomeUnpackResult::UpToDate
                                         : unknown ? HomeUnpackResult::Checked
                                                   : HomeUnpackResult::Unpacked;
     if (upToDate) return {kind, {}, std::move(repairs)};
@@ -173,7 +175,8 @@ HomeUnpackResult unpackHomeArchive(const QString& archivePath, const QString& ca
                                QStringLiteral("it does not name a version")});
     }
     if (!makeFolder(QFileInfo(versionPath).absolutePath())) {
-        return {HomeUnpackResult::Failed, versionPath + QStringLiteral(": cannot create the folder"), std::move(repairs)};
+        return {HomeUnpackResult::Failed, versionPath + QStringLiteral(": cannot create the folder"),
+                std::move(repairs)};
     }
     Status recordedNow = writePropertyListFile(versionPath, QVariantMap{{QLatin1String(kVersionKey), version}});
     if (!recordedNow) return {HomeUnpackResult::Failed, recordedNow.error(), std::move(repairs)};

@@ -65,7 +65,8 @@ std::optional<QString> iniFault(const QByteArray& onDisk, const QByteArray& ship
     }
     const QList<QByteArray> present = sectionHeaders(onDisk);
     for (const QByteArray& header : sectionHeaders(shipped)) {
-        if (!present.contains(header)) return QStringLiteral("the section %1 is missing").arg(QString::fromLatin1(header));
+        if (!present.contains(header))
+            return QStringLiteral("the section %1 is missing").arg(QString::fromLatin1(header));
     }
     return std::nullopt;
 }

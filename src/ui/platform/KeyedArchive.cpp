@@ -20,72 +20,76 @@ constexpr qsizetype kHeadSize = 10;
 constexpr QCborTag kRecordTag = QCborTag(27);
 
 quint32 crc32Of(const QByteArray& bytes) {
-    return static_cast<quint32>(
-        ::crc32(::crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())));
+    return static_cast<quint32>(::crc32(::crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+                                        static_cast<uInt>(bytes.size())));
 }
 
 // Objects: QVariant to CBOR and back. *failure names the first value that
 // has no archived form.
 QCborValue objectToCbor(const QVariant& value, const QString& where, QString* failure) {
     switch (valueKind(value)) {
-    case ValueKind::Nil: return QCborValue(QCborValue::Null);
-    case ValueKind::Text: return QCborValue(value.toString());
-    case ValueKind::Bytes: return QCborValue(value.toByteArray());
-    case ValueKind::Bool: return QCborValue(value.toBool());
-    case ValueKind::Signed: return QCborValue(value.toLongLong());
-    case ValueKind::Unsigned:
-        if (value.toULongLong() <= quint64(std::numeric_limits<qint64>::max())) return QCborValue(value.toLongLong());
-        break;
-    case ValueKind::Real: return QCborValue(value.toDouble());
-    case ValueKind::DateTime: return QCborValue(value.toDateTime());
-    case ValueKind::List: {
-        QCborArray array;
-        const QVariantList items = value.toList();
-        for (qsizetype i = 0; i < items.size(); ++i) array.append(objectToCbor(items[i], where + QStringLiteral("/%1").arg(i), failure));
-        return array;
+        case ValueKind::Nil: return QCborValue(QCborValue::Null);
+        case ValueKind::Text: return QCborValue(value.toString());
+        case ValueKind::Bytes: return QCborValue(value.toByteArray());
+        case ValueKind::Bool: return QCborValue(value.toBool());
+        case ValueKind::Signed: return QCborValue(value.toLongLong());
+        case ValueKind::Unsigned:
+            if (value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
+                return QCborValue(value.toLongLong());
+            break;
+        case ValueKind::Real: return QCborValue(value.toDouble());
+        case ValueKind::DateTime: return QCborValue(value.toDateTime());
+        case ValueKind::List: {
+            QCborArray array;
+            const QVariantList items = value.toList();
+            for (qsizetype i = 0; i < items.size(); ++i)
+                array.append(objectToCbor(items[i], where + QStringLiteral("/%1").arg(i), failure));
+            return array;
+        }
+        case ValueKind::Map: {
+            QCborMap map;
+            const QVariantMap items = value.toMap();
+            for (auto it = items.begin(); it != items.end(); ++it)
+                map.insert(it.key(), objectToCbor(it.value(), where + u'/' + it.key(), failure));
+            return map;
+        }
+        case ValueKind::Date:
+        case ValueKind::Other: break;
     }
-    case ValueKind::Map: {
-        QCborMap map;
-        const QVariantMap items = value.toMap();
-        for (auto it = items.begin(); it != items.end(); ++it) map.insert(it.key(), objectToCbor(it.value(), where + u'/' + it.key(), failure));
-        return map;
-    }
-    case ValueKind::Date:
-    case ValueKind::Other:
-        break;
-    }
-    if (failure->isEmpty()) *failure = where + QStringLiteral(": cannot archive a ") + QString::fromLatin1(value.metaType().name());
+    if (failure->isEmpty())
+        *failure = where + QStringLiteral(": cannot archive a ") + QString::fromLatin1(value.metaType().name());
     return QCborValue(QCborValue::Null);
 }
 
 QVariant cborToObject(const QCborValue& value, const QString& where, QString* failure) {
     switch (value.type()) {
-    case QCborValue::Null: return QVariant();
-    case QCborValue::String: return value.toString();
-    case QCborValue::ByteArray: return value.toByteArray();
-    case QCborValue::True:
-    case QCborValue::False: return value.toBool();
-    case QCborValue::Integer: return qlonglong(value.toInteger());
-    case QCborValue::Double: return value.toDouble();
-    case QCborValue::DateTime: return value.toDateTime();
-    case QCborValue::Array: {
-        QVariantList items;
-        const QCborArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) items.append(cborToObject(array[i], where + QStringLiteral("/%1").arg(i), failure));
-        return items;
-    }
-    case QCborValue::Map: {
-        QVariantMap items;
-        const QCborMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            if (!it.key().isString()) break;
-            items.insert(it.key().toString(), cborToObject(it.value(), where + u'/' + it.key().toString(), failure));
+        case QCborValue::Null: return QVariant();
+        case QCborValue::String: return value.toString();
+        case QCborValue::ByteArray: return value.toByteArray();
+        case QCborValue::True:
+        case QCborValue::False: return value.toBool();
+        case QCborValue::Integer: return qlonglong(value.toInteger());
+        case QCborValue::Double: return value.toDouble();
+        case QCborValue::DateTime: return value.toDateTime();
+        case QCborValue::Array: {
+            QVariantList items;
+            const QCborArray array = value.toArray();
+            for (qsizetype i = 0; i < array.size(); ++i)
+                items.append(cborToObject(array[i], where + QStringLiteral("/%1").arg(i), failure));
+            return items;
         }
-        if (items.size() == map.size()) return items;
-        break;
-    }
-    default:
-        break;
+        case QCborValue::Map: {
+            QVariantMap items;
+            const QCborMap map = value.toMap();
+            for (auto it = map.begin(); it != map.end(); ++it) {
+                if (!it.key().isString()) break;
+                items.insert(it.key().toString(),
+                             cborToObject(it.value(), where + u'/' + it.key().toString(), failure));
+            }
+            if (items.size() == map.size()) return items;
+            break;
+        }
+        default: break;
     }
     if (failure->isEmpty()) *failure = where + QStringLiteral(": the archive holds a value that is not an object");
     return QVariant();
@@ -177,7 +181,8 @@ std::optional<KeyedUnarchiver> KeyedUnarchiver::openRecord(const QCborValue& val
         return std::nullopt;
     }
     if (parts[0].toString() != className) {
-        failWithError(QStringLiteral("%1: the archive holds a %2 record, not a %3").arg(key, parts[0].toString(), className));
+        failWithError(
+            QStringLiteral("%1: the archive holds a %2 record, not a %3").arg(key, parts[0].toString(), className));
         return std::nullopt;
     }
     KeyedUnarchiver fields;

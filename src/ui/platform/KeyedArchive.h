@@ -41,11 +41,11 @@ class KeyedUnarchiver;
 
 template <class T>
 concept KeyedCoding = std::default_initializable<T> &&
-                      requires(const T& record, T& target, KeyedArchiver& coder, const KeyedUnarchiver& decoder) {
-                          { T::archiveClassName() } -> std::convertible_to<QString>;
-                          record.encodeWithCoder(coder);
-                          target.initWithCoder(decoder);
-                      };
+    requires(const T& record, T& target, KeyedArchiver& coder, const KeyedUnarchiver& decoder) {
+    { T::archiveClassName() } -> std::convertible_to<QString>;
+    record.encodeWithCoder(coder);
+    target.initWithCoder(decoder);
+};
 
 class KeyedArchiver {
 public:
@@ -164,7 +164,8 @@ private:
         if (failed()) return std::nullopt;
         return record;
     }
-    std::optional<KeyedUnarchiver> openRecord(const QCborValue& value, const QString& className, const QString& key) const;
+    std::optional<KeyedUnarchiver> openRecord(const QCborValue& value, const QString& className,
+                                              const QString& key) const;
     void fail(const QString& key, const QString& expected) const;
     static Outcome<QCborValue> openArchive(const QByteArray& data);
 

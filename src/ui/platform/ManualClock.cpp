@@ -16,8 +16,8 @@ Clock::TimerId ManualClock::startTimer(Duration interval, bool repeat, std::func
 }
 
 void ManualClock::cancelTimer(TimerId id) {
-    auto it = std::find_if(m_timers.begin(), m_timers.end(),
-                           [id](const auto& timer) { return timer.first.second == id; });
+    auto it =
+        std::find_if(m_timers.begin(), m_timers.end(), [id](const auto& timer) { return timer.first.second == id; });
     if (it != m_timers.end()) m_timers.erase(it);
 }
 
@@ -39,8 +39,6 @@ void ManualClock::advance(Duration step) {
     m_elapsed = end;
 }
 
-void ManualClock::setNow(const QDateTime& now) {
-    m_wallOffset = Duration(m_start.msecsTo(now)) - m_elapsed;
-}
+void ManualClock::setNow(const QDateTime& now) { m_wallOffset = Duration(m_start.msecsTo(now)) - m_elapsed; }
 
 }  // namespace kiv::platform

@@ -71,7 +71,7 @@ private:
     void forget(QObject* observer, const QString* name);
 
     quint64 m_lastId = 0;
-    std::map<quint64, Observation> m_observations;      // by id, so in the order added
+    std::map<quint64, Observation> m_observations;          // by id, so in the order added
     std::map<QObject*, QMetaObject::Connection> m_watched;  // destruction watch per observer
 };
 

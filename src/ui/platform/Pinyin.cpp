@@ -76,7 +76,8 @@ QString pinyinInitials(const QString& text) {
         transliterator->finishTransliteration(context, position);
         icu::UnicodeString syllable(context, at, position.limit - at);
         QString letters = stripCombiningMarks(fromIcu(syllable)).trimmed();
-        if (!letters.isEmpty() && letters[0].isLetter() && letters[0].unicode() < 0x80) initials += letters[0].toUpper();
+        if (!letters.isEmpty() && letters[0].isLetter() && letters[0].unicode() < 0x80)
+            initials += letters[0].toUpper();
     }
     return initials;
 }

@@ -76,22 +76,21 @@ Outcome<std::vector<xmlNodePtr>> childElements(xmlNodePtr element) {
     std::vector<xmlNodePtr> children;
     for (xmlNodePtr child = element->children; child; child = child->next) {
         switch (child->type) {
-        case XML_ELEMENT_NODE:
-            children.push_back(child);
-            break;
-        case XML_TEXT_NODE:
-        case XML_CDATA_SECTION_NODE:
-            if (!isBlank(nodeText(child))) {
+            case XML_ELEMENT_NODE: children.push_back(child); break;
+            case XML_TEXT_NODE:
+            case XML_CDATA_SECTION_NODE:
+                if (!isBlank(nodeText(child))) {
+                    return Outcome<std::vector<xmlNodePtr>>::failure(
+                        QStringLiteral("line %1: text inside <%2>").arg(element->line).arg(elementName(element)));
+                }
+                break;
+            case XML_COMMENT_NODE:
+            case XML_PI_NODE: break;
+            default:
                 return Outcome<std::vector<xmlNodePtr>>::failure(
-                    QStringLiteral("line %1: text inside <%2>").arg(element->line).arg(elementName(element)));
-            }
-            break;
-        case XML_COMMENT_NODE:
-        case XML_PI_NODE:
-            break;
-        default:
-            return Outcome<std::vector<xmlNodePtr>>::failure(
-                QStringLiteral("line %1: unexpected content inside <%2>").arg(element->line).arg(elementName(element)));
+                    QStringLiteral("line %1: unexpected content inside <%2>")
+                        .arg(element->line)
+                        .arg(elementName(element)));
         }
     }
     return Outcome<std::vector<xmlNodePtr>>::success(std::move(children));
@@ -109,12 +108,15 @@ ValueOutcome readInteger(xmlNodePtr node, const QString& text) {
     quint64 magnitude = 0;
     const char* end = digits.constData() + digits.size();
     auto [stop, error] = std::from_chars(digits.constData(), end, magnitude, base);
-    if (digits.isEmpty() || error != std::errc() || stop != end) return failAt(node, QStringLiteral("not an integer: ") + text);
+    if (digits.isEmpty() || error != std::errc() || stop != end)
+        return failAt(node, QStringLiteral("not an integer: ") + text);
     if (!negative) {
-        if (magnitude <= quint64(std::numeric_limits<qlonglong>::max())) return ValueOutcome::success(qlonglong(magnitude));
+        if (magnitude <= quint64(std::numeric_limits<qlonglong>::max()))
+            return ValueOutcome::success(qlonglong(magnitude));
         return ValueOutcome::success(qulonglong(magnitude));
     }
-    if (magnitude > quint64(std::numeric_limits<qlonglong>::max()) + 1) return failAt(node, QStringLiteral("integer out of range: ") + text);
+    if (magnitude > quint64(std::numeric_limits<qlonglong>::max()) + 1)
+        return failAt(node, QStringLiteral("integer out of range: ") + text);
     return ValueOutcome::success(qlonglong(0 - magnitude));
 }
 
@@ -162,7 +164,9 @@ ValueOutcome readDict(xmlNodePtr node, int depth) {
     QVariantMap dict;
     const std::vector<xmlNodePtr>& items = children.value();
     for (std::size_t i = 0; i < items.size(); i += 2) {
-        if (elementName(items[i]) != u"key") return failAt(items[i], QStringLiteral("<dict> holds <%1> where a <key> belongs").arg(elementName(items[i])));
+        if (elementName(items[i]) != u"key")
+            return failAt(items[i],
+                          QStringLiteral("<dict> holds <%1> where a <key> belongs").arg(elementName(items[i])));
         if (i + 1 == items.size()) return failAt(items[i], QStringLiteral("<key> without a value"));
         if (elementName(items[i + 1]) == u"key") return failAt(items[i + 1], QStringLiteral("<key> without a value"));
         auto key = textOf(items[i]);
@@ -246,11 +250,11 @@ Status Writer::text(const QString& text, const QString& where) {
     QByteArray utf8 = text.toUtf8();
     for (char c : utf8) {
         switch (c) {
-        case '&': m_out += "&amp;"; break;
-        case '<': m_out += "&lt;"; break;
-        case '>': m_out += "&gt;"; break;
-        case '\r': m_out += "&#13;"; break;
-        default: m_out += c;
+            case '&': m_out += "&amp;"; break;
+            case '<': m_out += "&lt;"; break;
+            case '>': m_out += "&gt;"; break;
+            case '\r': m_out += "&#13;"; break;
+            default: m_out += c;
         }
     }
     return Status::success();
@@ -315,32 +319,34 @@ QByteArray dateText(QDateTime value) {
 Status Writer::write(const QVariant& value, int depth, const QString& where) {
     if (depth > kMaxDepth) return Status::failure(where + QStringLiteral(": nested too deeply"));
     switch (valueKind(value)) {
-    case ValueKind::Map: {
-        // Keys in order, whichever map type holds them.
-        QVariantMap sorted = value.toMap();
-        QList<std::pair<QString, QVariant>> entries;
-        for (auto it = sorted.begin(); it != sorted.end(); ++it) entries.append({it.key(), it.value()});
-        return dict(entries, depth, where);
+        case ValueKind::Map: {
+            // Keys in order, whichever map type holds them.
+            QVariantMap sorted = value.toMap();
+            QList<std::pair<QString, QVariant>> entries;
+            for (auto it = sorted.begin(); it != sorted.end(); ++it) entries.append({it.key(), it.value()});
+            return dict(entries, depth, where);
+        }
+        case ValueKind::List: return array(value.toList(), depth, where);
+        case ValueKind::Text:
+            m_out += "<string>";
+            if (Status status = text(value.toString(), where); !status) return status;
+            m_out += "</string>\n";
+            return Status::success();
+        case ValueKind::Bytes: return data(value.toByteArray(), depth);
+        case ValueKind::Bool: m_out += value.toBool() ? "<true/>\n" : "<false/>\n"; return Status::success();
+        case ValueKind::Signed: scalar("integer", QByteArray::number(value.toLongLong())); return Status::success();
+        case ValueKind::Unsigned: scalar("integer", QByteArray::number(value.toULongLong())); return Status::success();
+        case ValueKind::Real: scalar("real", realText(value.toDouble())); return Status::success();
+        case ValueKind::DateTime: scalar("date", dateText(value.toDateTime())); return Status::success();
+        case ValueKind::Date:
+            scalar("date", dateText(value.toDate().startOfDay(QTimeZone::utc())));
+            return Status::success();
+        case ValueKind::Nil:
+            return Status::failure(where + QStringLiteral(": a property list cannot hold an empty (nil) value"));
+        case ValueKind::Other: break;
     }
-    case ValueKind::List: return array(value.toList(), depth, where);
-    case ValueKind::Text:
-        m_out += "<string>";
-        if (Status status = text(value.toString(), where); !status) return status;
-        m_out += "</string>\n";
-        return Status::success();
-    case ValueKind::Bytes: return data(value.toByteArray(), depth);
-    case ValueKind::Bool:
-        m_out += value.toBool() ? "<true/>\n" : "<false/>\n";
-        return Status::success();
-    case ValueKind::Signed: scalar("integer", QByteArray::number(value.toLongLong())); return Status::success();
-    case ValueKind::Unsigned: scalar("integer", QByteArray::number(value.toULongLong())); return Status::success();
-    case ValueKind::Real: scalar("real", realText(value.toDouble())); return Status::success();
-    case ValueKind::DateTime: scalar("date", dateText(value.toDateTime())); return Status::success();
-    case ValueKind::Date: scalar("date", dateText(value.toDate().startOfDay(QTimeZone::utc()))); return Status::success();
-    case ValueKind::Nil: return Status::failure(where + QStringLiteral(": a property list cannot hold an empty (nil) value"));
-    case ValueKind::Other: break;
-    }
-    return Status::failure(where + QStringLiteral(": a property list cannot hold a ") + QString::fromLatin1(value.metaType().name()));
+    return Status::failure(where + QStringLiteral(": a property list cannot hold a ") +
+                           QString::fromLatin1(value.metaType().name()));
 }
 
 Status Writer::data(const QByteArray& bytes, int depth) {
@@ -364,12 +370,14 @@ Status Writer::data(const QByteArray& bytes, int depth) {
 
 Outcome<QVariant> parsePropertyList(const QByteArray& document) {
     if (document.startsWith("bplist")) {
-        return ValueOutcome::failure(QStringLiteral("binary property lists are not supported; only the XML form is read"));
+        return ValueOutcome::failure(
+            QStringLiteral("binary property lists are not supported; only the XML form is read"));
     }
     auto parsed = XmlDocument::parse(document);
     if (!parsed) return ValueOutcome::failure(parsed.error());
     xmlNodePtr root = parsed.value().root().raw();
-    if (elementName(root) != u"plist") return failAt(root, QStringLiteral("the root element is <%1>, not <plist>").arg(elementName(root)));
+    if (elementName(root) != u"plist")
+        return failAt(root, QStringLiteral("the root element is <%1>, not <plist>").arg(elementName(root)));
     auto children = childElements(root);
     if (!children) return ValueOutcome::failure(children.error());
     if (children.value().size() != 1) return failAt(root, QStringLiteral("<plist> must hold exactly one value"));

@@ -184,8 +184,10 @@ Outcome<XmlDocument> XmlDocument::parse(const QByteArray& bytes) {
 
 Outcome<XmlDocument> XmlDocument::parseFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Outcome<XmlDocument>::failure(path + QStringLiteral(": ") + file.errorString());
-    if (file.size() > kMaxDocumentBytes) return Outcome<XmlDocument>::failure(path + QStringLiteral(": document too large"));
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome<XmlDocument>::failure(path + QStringLiteral(": ") + file.errorString());
+    if (file.size() > kMaxDocumentBytes)
+        return Outcome<XmlDocument>::failure(path + QStringLiteral(": document too large"));
     Outcome<XmlDocument> parsed = parse(file.readAll());
     if (!parsed) return Outcome<XmlDocument>::failure(path + QStringLiteral(": ") + parsed.error());
     return parsed;
@@ -213,7 +215,8 @@ QByteArray XmlDocument::toBytes(const char* encoding, bool indent) const {
 
 Status XmlDocument::save(const QString& path, const char* encoding, bool indent) const {
     QByteArray bytes = toBytes(encoding, indent);
-    if (bytes.isEmpty()) return Status::failure(QStringLiteral("cannot write the document in ") + QString::fromLatin1(encoding));
+    if (bytes.isEmpty())
+        return Status::failure(QStringLiteral("cannot write the document in ") + QString::fromLatin1(encoding));
     return writeFileAtomically(path, bytes);
 }
 

@@ -162,10 +162,8 @@ BOOL CSingleEvent::Set(BOOL bBroadcast, int nCount) {
     m_nSignals = saturatedAdd(m_nSignals, nCount);
     // Several signals are for several waiters: waking one would leave the
     // others asleep with their signals pending.
-    if (bBroadcast || nCount > 1)
-        pthread_cond_broadcast(&m_cond);
-    else
-        pthread_cond_signal(&m_cond);
+    if (bBroadcast || nCount > 1) pthread_cond_broadcast(&m_cond);
+    else pthread_cond_signal(&m_cond);
     pthread_mutex_unlock(&m_mutex);
     return TRUE;
 }
@@ -191,7 +189,9 @@ BOOL CSingleEvent::PollWait(int nTimeoutMs) {
 // --- CMultiEvent ------------------------------------------------------------
 
 CMultiEvent::CMultiEvent(int nCounters, BOOL)
-    : m_nCounters(nCounters < 0 ? 0 : nCounters > kMaxCounters ? kMaxCounters : nCounters) {
+    : m_nCounters(nCounters < 0              ? 0
+                  : nCounters > kMaxCounters ? kMaxCounters
+                                             : nCounters) {
     pthread_mutex_init(&m_mutex, nullptr);
     initCondition(&m_cond);
 }

@@ -88,7 +88,7 @@ void drainCounterZero(CMultiEvent& event) {
 template <class SetStop, class WaitExit, class ResetEvents>
 BOOL stopThread(ISysRSManager5* pISysRSManager, CThreadRecord& record, int nSeconds,
                 SetStop setStop, WaitExit waitExit, ResetEvents resetEvents) {
-    CLIBVERIFY(pISysRSManager!=NULL);
+    CLIBVERIFY(pISysRSManager != NULL);
     if (!record.m_hThread) return TRUE;
     if (!pISysRSManager) return FALSE;
     setStop();
@@ -121,7 +121,7 @@ CLiteThread::~CLiteThread() { WaitForEnd(); }
 
 BOOL CLiteThread::Start(ISysRSManager5* pISysRSManager, CLIB_THREAD_ROUTINE lpRoutine,
                         void* lpArg) {
-    CLIBVERIFY(pISysRSManager!=NULL);
+    CLIBVERIFY(pISysRSManager != NULL);
     if (!pISysRSManager || m_record.m_hThread) return FALSE;
     return m_run.Start(pISysRSManager, &m_record, lpRoutine, lpArg);
 }
@@ -170,7 +170,7 @@ CLiteThreadEx::~CLiteThreadEx() { WaitForEnd(); }
 
 BOOL CLiteThreadEx::Start(ISysRSManager5* pISysRSManager, CLIB_THREAD_ROUTINE lpRoutine,
                           void* lpArg) {
-    CLIBVERIFY(pISysRSManager!=NULL);
+    CLIBVERIFY(pISysRSManager != NULL);
     if (!pISysRSManager || m_record.m_hThread) return FALSE;
     return m_run.Start(pISysRSManager, &m_record, lpRoutine, lpArg);
 }

@@ -158,8 +158,7 @@ private:
 // part of the single events of CLiteThread.
 class CLiteThreadEx {
 public:
-    CLiteThreadEx(int nExitCounters, int nStopCounters, BOOL bMode, int nKind,
-                  const char* pszName);
+    CLiteThreadEx(int nExitCounters, int nStopCounters, BOOL bMode, int nKind, const char* pszName);
     // WaitForEnd.
     virtual ~CLiteThreadEx();
     CLiteThreadEx(const CLiteThreadEx&) = delete;

@@ -53,7 +53,8 @@ DWORD clibGetFreeMemoryMB() {
     long pages = sysconf(_SC_AVPHYS_PAGES);
     long pageSize = sysconf(_SC_PAGESIZE);
     if (pages < 0 || pageSize < 0) return 0;
-    return toMiB(static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize));
+    return toMiB(static_cast<unsigned long long>(pages) *
+                 static_cast<unsigned long long>(pageSize));
 }
 
 DWORD clibGetResidentMB() {

@@ -38,10 +38,10 @@ CSysRSManager::CSysRSManager(const char* pszDirectory) : m_daemon(kDaemonKind, k
     if (length > sizeof m_szDirectory - 1) length = sizeof m_szDirectory - 1;
     if (length > 0) std::memcpy(m_szDirectory, pszDirectory, length);
     m_szDirectory[length] = '\0';
-    CIndicator* builtIn[] = {&m_indSockets,    &m_indHandles,    &m_indThreads,  &m_indSThreads,
-                             &m_indRThreads,   &m_indPThreads,   &m_indAppCall,  &m_indAppCallRCV,
-                             &m_indAppCallXMT, &m_indAppCallPI,  &m_indAppCallPO, &m_indE0Recvd,
-                             &m_indE0Sent,     &m_indE1Recvd,    &m_indE1Sent};
+    CIndicator* builtIn[] = {&m_indSockets,    &m_indHandles,   &m_indThreads,   &m_indSThreads,
+                             &m_indRThreads,   &m_indPThreads,  &m_indAppCall,   &m_indAppCallRCV,
+                             &m_indAppCallXMT, &m_indAppCallPI, &m_indAppCallPO, &m_indE0Recvd,
+                             &m_indE0Sent,     &m_indE1Recvd,   &m_indE1Sent};
     for (CIndicator* indicator : builtIn) RegisterIndicator(indicator);
 }
 
@@ -139,16 +139,16 @@ void CSysRSManager::VerifyServerIndicators() {
     static const char* const kLevels[] = {"SERVER:Sessions", "SERVER:Connects", "SERVER:Channels",
                                           "PROCESSOR:Rose", "PROCESSOR:OPushing"};
     static const char* const kFlows[] = {
-        "SERVER:Inactive",    "SERVER:Vicious",    "PROCESSOR:Completed", "PROCESSOR:Success",
-        "PROCESSOR:Failed",   "PROCESSOR:Deploy",  "PROCESSOR:Timout",    "PROCESSOR:Overflow"};
+        "SERVER:Inactive",  "SERVER:Vicious",   "PROCESSOR:Completed", "PROCESSOR:Success",
+        "PROCESSOR:Failed", "PROCESSOR:Deploy", "PROCESSOR:Timout",    "PROCESSOR:Overflow"};
     for (const char* name : kLevels) {
         if (CIndicator* pIndicator = GetIndicator(name)) {
-            CLIBVERIFY(pIndicator->GetType()==INDIC_LV);
+            CLIBVERIFY(pIndicator->GetType() == INDIC_LV);
         }
     }
     for (const char* name : kFlows) {
         if (CIndicator* pIndicator = GetIndicator(name)) {
-            CLIBVERIFY(pIndicator->GetType()==INDIC_FLOW);
+            CLIBVERIFY(pIndicator->GetType() == INDIC_FLOW);
         }
     }
 }

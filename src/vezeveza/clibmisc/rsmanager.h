@@ -129,8 +129,8 @@ public:
     // Statistics as the control thread last sampled them. Null outputs are
     // skipped.
     virtual void GetCpuLoad(WORD* pwSample, int* pnChange) = 0;
-    virtual void GetMemoryStatus(std::uint64_t* pnTotal, std::uint64_t* pnAvailable,
-                                 WORD* pwSample, int* pnChange) = 0;
+    virtual void GetMemoryStatus(std::uint64_t* pnTotal, std::uint64_t* pnAvailable, WORD* pwSample,
+                                 int* pnChange) = 0;
     virtual void GetDiskStatus(std::uint64_t* pnTotalMB, std::uint64_t* pnUsedMB,
                                WORD* pwPercentUsed) = 0;
 
@@ -185,8 +185,7 @@ public:
     virtual void OnThreadTimeout(CThreadRecord* pRecord) = 0;
     // Starts a busy period (waiting first while the record is paused):
     // counts the thread in "CORE:Threads" and in the indicator of its kind.
-    virtual void OnThreadBusy(CThreadRecord* pRecord, WORD wActivity,
-                              const char* pszActivity) = 0;
+    virtual void OnThreadBusy(CThreadRecord* pRecord, WORD wActivity, const char* pszActivity) = 0;
     virtual void OnThreadDone(CThreadRecord* pRecord) = 0;
     // Gives the running thread up: unregisters the record, puts the thread
     // on the kill list and clears the record's handles and pause. The thread
@@ -323,8 +322,7 @@ public:
     int EnumHeapLists(CHeapListRecord* pRecords, int nCapacity) override;
     void AddHoldSize(int nAmount) override;
     void SubHoldSize(int nAmount) override;
-    BOOL CreateThread(CThreadRecord* pRecord, CLIB_THREAD_ROUTINE lpRoutine,
-                      void* lpArg) override;
+    BOOL CreateThread(CThreadRecord* pRecord, CLIB_THREAD_ROUTINE lpRoutine, void* lpArg) override;
     void OnThreadIdle(CThreadRecord* pRecord) override;
     void OnThreadTimeout(CThreadRecord* pRecord) override;
     void OnThreadBusy(CThreadRecord* pRecord, WORD wActivity, const char* pszActivity) override;
@@ -352,8 +350,7 @@ public:
                              DWORD nKeep) override;
     BOOL ReallocBuffer(int* pnIndex, void** ppBuf, DWORD* pnSize, DWORD nSize,
                        DWORD nKeep) override;
-    BOOL GrowBuffer(int* pnIndex, void** ppBuf, DWORD* pnSize, DWORD nNeeded,
-                    DWORD nKeep) override;
+    BOOL GrowBuffer(int* pnIndex, void** ppBuf, DWORD* pnSize, DWORD nNeeded, DWORD nKeep) override;
     BOOL FitBuffer(int* pnIndex, void** ppBuf, DWORD* pnSize, DWORD nUsed) override;
 
     virtual ~CSysRSManager();

@@ -107,7 +107,8 @@ thread_local CThreadStacks t_stacks;
 CPoolCache::CPoolCache(IHeapList* pPool, int nBlockBytes)
     : m_pPool(pPool),
       m_nId(g_nNextId.fetch_add(1, std::memory_order_relaxed)),
-      m_nLimit(std::clamp(nBlockBytes > 0 ? kBytesPerThread / nBlockBytes : kMaxBlocks, 2, kMaxBlocks)) {
+      m_nLimit(
+          std::clamp(nBlockBytes > 0 ? kBytesPerThread / nBlockBytes : kMaxBlocks, 2, kMaxBlocks)) {
     CRegistry& registry = Registry();
     std::lock_guard<std::mutex> lock(registry.lock);
     registry.caches.push_back(this);
@@ -159,7 +160,8 @@ int CPoolCache::Cached() const {
     int total = 0;
     for (CThreadStacks* thread : registry.threads) {
         for (const CSlot& slot : thread->slots)
-            if (slot.id.load(std::memory_order_relaxed) == m_nId) total += slot.count.load(std::memory_order_relaxed);
+            if (slot.id.load(std::memory_order_relaxed) == m_nId)
+                total += slot.count.load(std::memory_order_relaxed);
     }
     return total;
 }

@@ -19,8 +19,8 @@ namespace {
 
 constexpr const char* kPoolNames[RSPOOL_COUNT] = {"spread-small", "spread-medium", "spread-large",
                                                   "spread-huge", "spread-swap"};
-constexpr const char* kDumpSuffixes[RSPOOL_COUNT] = {"-r-small", "-r-medium", "-r-large",
-                                                     "-r-huge", "-r-swap"};
+constexpr const char* kDumpSuffixes[RSPOOL_COUNT] = {"-r-small", "-r-medium", "-r-large", "-r-huge",
+                                                     "-r-swap"};
 constexpr DWORD kMaxBlocksPerChunk = 512;
 
 bool validPoolOf(int nIndex) { return nIndex >= 0 && nIndex < RSPOOL_COUNT; }
@@ -84,7 +84,9 @@ BOOL CSysRSManager::CreateSpreadPools() {
         if (m_pPools[i]) DestroyHeapList(m_pPools[i]);
         m_pPools[i] = CreateHeapList(kPoolNames[i], RSHEAP_SPREAD, initialChunks, perChunk,
                                      clampToInt(m_nBlockSizes[i]), m_nLimits[i]);
-        if (m_pPools[i]) m_poolCaches[i] = std::make_unique<CPoolCache>(m_pPools[i], clampToInt(m_nBlockSizes[i]));
+        if (m_pPools[i])
+            m_poolCaches[i] =
+                std::make_unique<CPoolCache>(m_pPools[i], clampToInt(m_nBlockSizes[i]));
     }
     return TRUE;
 }
@@ -153,7 +155,8 @@ BOOL CSysRSManager::CheckMemoryLevel() {
         auto* heap = static_cast<IHeapList*>(m_heapLists.GetNext(pos));
         constexpr int kBoth = RSHEAP_BUDGET1 | RSHEAP_SPREAD;
         if ((heap->GetType() & kBoth) != kBoth || heap->GetMaxCount() <= 0) continue;
-        std::int64_t percent = std::int64_t{heap->GetUsedCount() - CachedBlocks(heap)} * 100 / heap->GetMaxCount();
+        std::int64_t percent =
+            std::int64_t{heap->GetUsedCount() - CachedBlocks(heap)} * 100 / heap->GetMaxCount();
         if (percent > highest) highest = percent;
     }
     int level = static_cast<int>(highest / 20);

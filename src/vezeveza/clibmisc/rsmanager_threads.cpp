@@ -46,19 +46,14 @@ void CSysRSManager::OnThreadTimeout(CThreadRecord* pRecord) { pRecord->m_nLastAc
 
 CLevelIndicator* CSysRSManager::LevelOfKind(int nKind) {
     switch (nKind) {
-        case 4:
-            return &m_indPThreads;
-        case 5:
-            return &m_indSThreads;
-        case 6:
-            return &m_indRThreads;
-        default:
-            return nullptr;
+        case 4: return &m_indPThreads;
+        case 5: return &m_indSThreads;
+        case 6: return &m_indRThreads;
+        default: return nullptr;
     }
 }
 
-void CSysRSManager::OnThreadBusy(CThreadRecord* pRecord, WORD wActivity,
-                                 const char* pszActivity) {
+void CSysRSManager::OnThreadBusy(CThreadRecord* pRecord, WORD wActivity, const char* pszActivity) {
     while (pRecord->m_nInUse && pRecord->m_bPaused.load()) usleep(kPauseStepUs);
     std::int64_t now = NowMs();
     pRecord->m_nLastActive = now;

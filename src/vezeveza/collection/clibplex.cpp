@@ -14,8 +14,8 @@ TClibPlex* clibPlexCreate(TClibPlex*& pHead, int nCount, int nSize) {
     // smaller than the blocks carved from it.
     std::int64_t bytes = static_cast<std::int64_t>(nCount) * nSize;
     if (bytes > INT_MAX) return nullptr;
-    auto* p = static_cast<TClibPlex*>(
-        clibMalloc(sizeof(TClibPlex) + static_cast<std::size_t>(bytes)));
+    auto* p =
+        static_cast<TClibPlex*>(clibMalloc(sizeof(TClibPlex) + static_cast<std::size_t>(bytes)));
     if (!p) return nullptr;
     p->pNext = pHead;
     pHead = p;
@@ -53,7 +53,7 @@ TClibFixedAlloc::~TClibFixedAlloc() {
 
 bool TClibFixedAlloc::GrowLocked() {
     TClibPlex* pPlex = clibPlexCreate(m_pBlocks, m_nBlockSize, m_nAllocSize);
-    CLIBVERIFY(pPlex!=NULL);
+    CLIBVERIFY(pPlex != NULL);
     if (!pPlex) return false;
     // Link back to front so that the chunk's first block comes out first
     // and its last block leads to what the free list held before.

@@ -99,8 +99,8 @@ TClibStrData* newData(int nLen, int nCapacity) {
         nAlloc = kClassLength[c];
     } else {
         if (nCapacity < nLen) nCapacity = nLen;
-        std::size_t bytes = sizeof(CHeapPrefix) + sizeof(TClibStrData) +
-                            static_cast<std::size_t>(nCapacity) + 1;
+        std::size_t bytes =
+            sizeof(CHeapPrefix) + sizeof(TClibStrData) + static_cast<std::size_t>(nCapacity) + 1;
         auto* pPrefix = static_cast<CHeapPrefix*>(clibMalloc(bytes));
         if (!pPrefix) failAllocation();
         pPrefix->nCapacity = nCapacity;
@@ -116,10 +116,8 @@ TClibStrData* newData(int nLen, int nCapacity) {
 
 void freeData(TClibStrData* pData) {
     int c = poolClass(pData->nAllocLength);
-    if (c >= 0)
-        pool(c).Free(pData);
-    else
-        clibFree(heapPrefix(pData));
+    if (c >= 0) pool(c).Free(pData);
+    else clibFree(heapPrefix(pData));
 }
 
 // Drops one reference; null and the empty record are ignored.
@@ -262,10 +260,8 @@ TClibStr::TClibStr(STRPLHTag, int nValue) {
 TClibStr::TClibStr(STRPLHTag, double dValue, int nDecimals) {
     Init();
     char szFormat[32];
-    if (nDecimals > 0)
-        clibSnprintf(szFormat, sizeof szFormat, "%%.%df", nDecimals);
-    else
-        clibSnprintf(szFormat, sizeof szFormat, "%%f");
+    if (nDecimals > 0) clibSnprintf(szFormat, sizeof szFormat, "%%.%df", nDecimals);
+    else clibSnprintf(szFormat, sizeof szFormat, "%%f");
     Format(szFormat, dValue);
 }
 
@@ -326,10 +322,8 @@ void TClibStr::Assign(const char* pSrc, int nCount) {
 void TClibStr::Empty() {
     TClibStrData* pData = GetData();
     if (pData->nDataLength == 0) return;
-    if (refs(pData) >= 0)
-        Release();
-    else
-        SetLengthInPlace(0);
+    if (refs(pData) >= 0) Release();
+    else SetLengthInPlace(0);
 }
 
 void TClibStr::SetAt(int nIndex, char ch) {

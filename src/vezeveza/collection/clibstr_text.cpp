@@ -184,10 +184,8 @@ template <class Match>
 char* trailingRun(char* p, Match match) {
     char* mark = nullptr;
     for (; *p; p = clibGbkCharNext(p)) {
-        if (!match(*p))
-            mark = nullptr;
-        else if (!mark)
-            mark = p;
+        if (!match(*p)) mark = nullptr;
+        else if (!mark) mark = p;
     }
     return mark;
 }
@@ -226,9 +224,7 @@ void TClibStr::TrimRight(char chTarget) {
 namespace {
 
 // Moves the text behind the first n bytes, terminator included, to the front.
-void dropFront(char* text, int nLength, int n) {
-    std::memmove(text, text + n, nLength - n + 1);
-}
+void dropFront(char* text, int nLength, int n) { std::memmove(text, text + n, nLength - n + 1); }
 
 }  // namespace
 
@@ -254,8 +250,8 @@ void TClibStr::TrimLeft(const char* pszTargets) {
 
 void TClibStr::TrimLeft(char chTarget) {
     Unshare();
-    int n = static_cast<int>(leadingRun(m_pchData, [&](char c) { return c == chTarget; }) -
-                             m_pchData);
+    int n =
+        static_cast<int>(leadingRun(m_pchData, [&](char c) { return c == chTarget; }) - m_pchData);
     if (n == 0) return;
     int nLength = GetLength();
     dropFront(m_pchData, nLength, n);
@@ -445,9 +441,8 @@ TClibStr TClibStr::FromUtf8(UINT nCodePage) const {
 // --- Files -------------------------------------------------------------------
 
 BOOL TClibStr::LoadFromFile(const char* pszPath) {
-    int nRead = clibReadWholeFile(pszPath, [this](std::size_t nSize) {
-        return GetBuffer(static_cast<int>(nSize));
-    });
+    int nRead = clibReadWholeFile(
+        pszPath, [this](std::size_t nSize) { return GetBuffer(static_cast<int>(nSize)); });
     if (nRead < 0) return FALSE;
     ReleaseBuffer(nRead);
     return TRUE;

@@ -620,9 +620,8 @@ void CClibMap<K, V>::GetNextAssoc(POSITION& rNextPosition, K& rKey, V& rValue) c
         rNextPosition = nullptr;
         return;
     }
-    const CAssoc* current =
-        TCollChain::Step(m_pHashTable, TableSize(), rNextPosition,
-                         [this](const CAssoc* a) { return BucketOf(a->key); });
+    const CAssoc* current = TCollChain::Step(m_pHashTable, TableSize(), rNextPosition,
+                                             [this](const CAssoc* a) { return BucketOf(a->key); });
     if (!current) return;
     rKey = current->key;
     rValue = current->value;
@@ -785,8 +784,7 @@ void CClibArray<T>::Grow(int nNewSize) {
 
 template <class T>
 void CClibArray<T>::Copy(const CClibArray* pSrc) {
-    if (!clibtempl_detail::Verify(this != pSrc && pSrc != nullptr, 901,
-                                  "this!=psrc&&psrc!=NULL")) {
+    if (!clibtempl_detail::Verify(this != pSrc && pSrc != nullptr, 901, "this!=psrc&&psrc!=NULL")) {
         return;
     }
     SetSize(pSrc->m_nSize, -1);
@@ -829,8 +827,8 @@ template <class T>
 void CClibArray<T>::RemoveAt(int nIndex, int nCount) {
     bool bIndex = clibtempl_detail::Verify(nIndex >= 0, 1080, "nIndex>=0");
     bool bCount = clibtempl_detail::Verify(nCount >= 0, 1081, "nCount>=0");
-    bool bRun = clibtempl_detail::Verify(
-        static_cast<long long>(nIndex) + nCount <= m_nSize, 1082, "nIndex+nCount<=m_nSize");
+    bool bRun = clibtempl_detail::Verify(static_cast<long long>(nIndex) + nCount <= m_nSize, 1082,
+                                         "nIndex+nCount<=m_nSize");
     if (!bIndex || !bCount || !bRun || nCount == 0) return;
     int nMove = m_nSize - (nIndex + nCount);
     if constexpr (std::is_trivially_copyable_v<T>) {
@@ -840,7 +838,8 @@ void CClibArray<T>::RemoveAt(int nIndex, int nCount) {
                          static_cast<std::size_t>(nMove) * sizeof(T));
         }
     } else {
-        for (int i = 0; i < nMove; ++i) m_pData[nIndex + i] = std::move(m_pData[nIndex + nCount + i]);
+        for (int i = 0; i < nMove; ++i)
+            m_pData[nIndex + i] = std::move(m_pData[nIndex + nCount + i]);
         DestructFrom(m_nSize - nCount);
     }
     m_nSize -= nCount;

@@ -137,10 +137,9 @@ protected:
     // The node at the position in bucket order, the position moved on (see
     // TCollChain::Step); the position must not be null.
     TNode* Step(POSITION& rNextPosition) const {
-        return TCollChain::Step(m_pHashTable, m_nHashTableSize, rNextPosition,
-                                [this](const TNode* node) {
-                                    return BucketOf(TCollElement<K>::AsArg(node->key));
-                                });
+        return TCollChain::Step(
+            m_pHashTable, m_nHashTableSize, rNextPosition,
+            [this](const TNode* node) { return BucketOf(TCollElement<K>::AsArg(node->key)); });
     }
 
 private:

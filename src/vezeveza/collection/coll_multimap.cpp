@@ -5,7 +5,9 @@
 #include "vezeveza/check.h"
 
 TMultiMap::TMultiMap(int nBlockSize, UINT nKeyHashShift, UINT nValueHashShift)
-    : m_nKeyHashShift(nKeyHashShift), m_nValueHashShift(nValueHashShift), m_nBlockSize(nBlockSize) {}
+    : m_nKeyHashShift(nKeyHashShift),
+      m_nValueHashShift(nValueHashShift),
+      m_nBlockSize(nBlockSize) {}
 
 void TMultiMap::FreeTables() {
     std::free(m_pKeyHashTable);

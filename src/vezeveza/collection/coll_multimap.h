@@ -92,7 +92,9 @@ public:
 
 private:
     UINT KeyBucket(DWORD key) const { return (key >> (m_nKeyHashShift % 32)) % m_nHashTableSize; }
-    UINT ValueBucket(DWORD value) const { return (value >> (m_nValueHashShift % 32)) % m_nHashTableSize; }
+    UINT ValueBucket(DWORD value) const {
+        return (value >> (m_nValueHashShift % 32)) % m_nHashTableSize;
+    }
     bool AllocTables();
     void FreeTables();
     // A zeroed entry from the free chain (a new block when it is empty),

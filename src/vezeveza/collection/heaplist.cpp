@@ -175,8 +175,8 @@ bool THeapList::AddMarks(char* pBlock) {
     }
     const auto at = std::upper_bound(m_blockStarts.begin(), m_blockStarts.end(), pBlock);
     const std::size_t nBlock = static_cast<std::size_t>(at - m_blockStarts.begin());
-    m_marks.insert(m_marks.begin() + static_cast<std::ptrdiff_t>(nBlock * MarkWords()),
-                   MarkWords(), 0);
+    m_marks.insert(m_marks.begin() + static_cast<std::ptrdiff_t>(nBlock * MarkWords()), MarkWords(),
+                   0);
     m_blockStarts.insert(at, pBlock);
     return true;
 }

@@ -29,7 +29,8 @@ struct Chain {
     std::atomic<std::int64_t> nOutstanding{0};
 
     void Count(std::int64_t nDelta) {
-        nOutstanding.store(nOutstanding.load(std::memory_order_relaxed) + nDelta, std::memory_order_relaxed);
+        nOutstanding.store(nOutstanding.load(std::memory_order_relaxed) + nDelta,
+                           std::memory_order_relaxed);
     }
 };
 

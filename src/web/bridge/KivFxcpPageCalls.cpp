@@ -48,7 +48,9 @@ bool IsDigits(const QString& text) {
     return true;
 }
 
-QString Compact(const QJsonArray& array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
+QString Compact(const QJsonArray& array) {
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
 
 QJsonArray DoneHead() { return QJsonArray{0, QString(), 1, QString(), 0, QString()}; }
 
@@ -63,29 +65,26 @@ QString FileWrittenAnswer() {
 // A value of the cache store as the page reads it.
 QString CacheText(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return kiv::web::FieldTextOf(QJsonValue::fromVariant(value));
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash:
-    case QMetaType::QJsonObject:
-        return kiv::web::OneLineJson(QJsonValue::fromVariant(value).toObject()).remove(QLatin1Char('\r'));
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-    case QMetaType::QJsonArray:
-        return kiv::web::OneLineJson(QJsonValue::fromVariant(value).toArray()).remove(QLatin1Char('\r'));
-    default:
-        return {};
+        case QMetaType::QString: return value.toString();
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float: return kiv::web::FieldTextOf(QJsonValue::fromVariant(value));
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash:
+        case QMetaType::QJsonObject:
+            return kiv::web::OneLineJson(QJsonValue::fromVariant(value).toObject()).remove(QLatin1Char('\r'));
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList:
+        case QMetaType::QJsonArray:
+            return kiv::web::OneLineJson(QJsonValue::fromVariant(value).toArray()).remove(QLatin1Char('\r'));
+        default: return {};
     }
 }
 
@@ -188,12 +187,13 @@ void KivFxcpPageCalls::CallTQL(const DSWebParam& param, const std::optional<QJso
     request.reset();
     if (!text) return;
     const QString branch = m_clientinfo->mainzjzh() ? m_clientinfo->mainzjzh()->branchId() : QString();
-    QString body = QStringLiteral("FUNCTYPE=0&BranchID=%1&FuncID=%2&%3&")
-                       .arg(branch, param.funcId, QString::fromStdString(*text));
+    QString body =
+        QStringLiteral("FUNCTYPE=0&BranchID=%1&FuncID=%2&%3&").arg(branch, param.funcId, QString::fromStdString(*text));
     Wipe(*text);
-    m_door.TCJYCall5xHJob(param.funcId.toUInt(), body, m_clientinfo->sessionid(),
-                          {this, [this](const QVariant& answer, const QVariant& p) { OnGetWebCall1(answer.toMap(), p); },
-                           QVariant::fromValue(param)});
+    m_door.TCJYCall5xHJob(
+        param.funcId.toUInt(), body, m_clientinfo->sessionid(),
+        {this, [this](const QVariant& answer, const QVariant& p) { OnGetWebCall1(answer.toMap(), p); },
+         QVariant::fromValue(param)});
     Wipe(body);
 }
 
@@ -237,7 +237,8 @@ void KivFxcpPageCalls::WebCall(const DSWebParam& param, const QJsonObject& args)
         QString base64;
         if (const std::optional<QString> path = LocalPath(value)) {
             QFile file(*path);
-            if (file.open(QIODevice::ReadOnly)) base64 = kiv::platform::base64Text(QString::fromUtf8(file.readAll()).toUtf8());
+            if (file.open(QIODevice::ReadOnly))
+                base64 = kiv::platform::base64Text(QString::fromUtf8(file.readAll()).toUtf8());
         }
         Reply(param, FileReadAnswer(base64));
     } else if (name == QLatin1String("kivSaveFile")) {
@@ -282,8 +283,7 @@ QString KivFxcpPageCalls::RemoteUploadName(const QString& remote) const {
     if (remote != kSignedRecord) return remote;
     const QString account =
         m_clientinfo && m_clientinfo->inputsave() ? m_clientinfo->inputsave()->account() : QString();
-    return QStringLiteral("VOLQ|SDX|%1_%2.html")
-        .arg(account, m_clock.now().toString(QStringLiteral("yyyyMMddHHmmss")));
+    return QStringLiteral("VOLQ|SDX|%1_%2.html").arg(account, m_clock.now().toString(QStringLiteral("yyyyMMddHHmmss")));
 }
 
 void KivFxcpPageCalls::Transfer(const DSWebParam& param, const QJsonObject& args, bool upload) {
@@ -296,16 +296,15 @@ void KivFxcpPageCalls::Transfer(const DSWebParam& param, const QJsonObject& args
         return;
     }
     const QString remote = upload ? RemoteUploadName(remoteValue) : remoteValue;
-    const SessionCallParam callBack{
-        this,
-        [this, upload](const QVariant& answer, const QVariant& p) {
-            if (upload) {
-                OnUpload(answer.toMap(), p);
-            } else {
-                OnDownload(answer.toMap(), p);
-            }
-        },
-        QVariantList{QVariant::fromValue(param), *local, remote}};
+    const SessionCallParam callBack{this,
+                                    [this, upload](const QVariant& answer, const QVariant& p) {
+                                        if (upload) {
+                                            OnUpload(answer.toMap(), p);
+                                        } else {
+                                            OnDownload(answer.toMap(), p);
+                                        }
+                                    },
+                                    QVariantList{QVariant::fromValue(param), *local, remote}};
     if (upload) {
         m_door.UpLoadFile(*local, remote, true, kFileSessionType, callBack);
     } else {

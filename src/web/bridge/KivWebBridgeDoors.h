@@ -29,8 +29,7 @@ public:
     virtual ~KivWebSessionDoor() = default;
     virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
                                 const SessionCallParam& callBack) = 0;
-    virtual qint64 CallTQL(const QString& name, const QString& option, int nType,
-                           const SessionCallParam& callBack) = 0;
+    virtual qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) = 0;
     virtual qint64 CallTQLGBK(const QString& name, const QString& option, int nType,
                               const SessionCallParam& callBack) = 0;
     virtual qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,

@@ -29,7 +29,8 @@ KivWebViewHelp::KivWebViewHelp(const Doors& doors, kiv::web::WebBridgeAllowList 
 
 bool KivWebViewHelp::urlCall(const QString& url, PageTrust trust) {
     if (url.startsWith(QLatin1String("js-frame"))) {
-        if (const std::optional<JsFrameCall> call = kiv::web::ParseJsFrame(url, m_hostType)) HandleJsFrame(*call, trust);
+        if (const std::optional<JsFrameCall> call = kiv::web::ParseJsFrame(url, m_hostType))
+            HandleJsFrame(*call, trust);
         return false;
     }
     if (url.startsWith(QLatin1String("kiv-frame"))) {
@@ -102,8 +103,8 @@ bool KivWebViewHelp::HandleWebCall(const KivFrameCall& call, PageTrust trust) {
         case NativeAction::YhtQuit: PushMessage({{kivmsg::MSGTYPE, call.funcId}}); break;
         case NativeAction::SetBadgeNum:
             PushMessage({{kivmsg::MSGTYPE, QStringLiteral("kivSetBadgeNum")},
-                         {kivmsg::PARAM0, kiv::web::IntegerValue(kiv::web::FieldTextOf(
-                                              args.value(QLatin1String("BadgeNum"))))}});
+                         {kivmsg::PARAM0,
+                          kiv::web::IntegerValue(kiv::web::FieldTextOf(args.value(QLatin1String("BadgeNum"))))}});
             break;
         case NativeAction::SdxCheckUp: {
             QVariantMap message{{kivmsg::MSGTYPE, QStringLiteral("kivSdxCheckUp")},

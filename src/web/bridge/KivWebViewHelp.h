@@ -112,9 +112,8 @@ public:
     static QString GetQQWebAnsAsString(const QVariantMap& answer);
     void handleCall(const QString& function, std::int32_t callbackId, const QString& frmId, std::int32_t funcId,
                     const QJsonArray& args, const QString& callbackfunc, const QString& strfuncid);
-    void handleQQCall(const QString& function, std::int32_t callbackId, const QString& frmId,
-                      const QString& funcname, const QJsonArray& args, const QString& callbackfunc,
-                      const QString& strfuncid);
+    void handleQQCall(const QString& function, std::int32_t callbackId, const QString& frmId, const QString& funcname,
+                      const QJsonArray& args, const QString& callbackfunc, const QString& strfuncid);
     // The session's answer of a trading call, told to the page.
     void OnReceiveTradeData(const QVariantMap& answer, const webinfo& info);
     // An answer table of the bridge's own, told to the page as it stands.
@@ -153,8 +152,8 @@ public:
     // The address kivOpenUrl opens from the page at pageUrl; none when it
     // opens nothing (a local address out of the web folder, a remote one
     // that is not http or https).
-    static std::optional<QString> ResolveOpenUrl(const QString& pageUrl, const QString& urlType,
-                                                 const QString& openUrl, const QString& homePath);
+    static std::optional<QString> ResolveOpenUrl(const QString& pageUrl, const QString& urlType, const QString& openUrl,
+                                                 const QString& homePath);
 
 private:
     void HandleJsFrame(const kiv::web::JsFrameCall& call, kiv::web::PageTrust trust);

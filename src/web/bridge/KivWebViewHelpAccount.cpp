@@ -52,7 +52,8 @@ QJsonObject KivWebViewHelp::AccountInfo(const std::shared_ptr<KivTC50ClientInfo>
         if (!khh->dffzcode().isEmpty()) info.insert(QStringLiteral("fzdm"), khh->dffzcode());
         if (!khh->dfkhcode().isEmpty()) info.insert(QStringLiteral("khdm"), khh->dfkhcode());
     }
-    if (const std::shared_ptr<ZHInfo>& main = tcclient->mainzjzh()) info.insert(QStringLiteral("zjzh"), main->account());
+    if (const std::shared_ptr<ZHInfo>& main = tcclient->mainzjzh())
+        info.insert(QStringLiteral("zjzh"), main->account());
     QJsonArray banks;
     for (const std::shared_ptr<ZHInfo>& sub : tcclient->subzjzh()) {
         if (!sub || sub->zhlb() != kBankAccountKind) continue;
@@ -72,8 +73,7 @@ void KivWebViewHelp::handleCallUinfo(const QString& function, std::int32_t callb
     static_cast<void>(callbackId);
     static_cast<void>(strfuncId);
     const QString text = kiv::web::OneLineJson(AccountInfo(tcclient, delegate, Hosttpye, currentFirmId));
-    const std::optional<QString> script =
-        kiv::web::AnswerScriptA(callbackfun, frmId, QStringLiteral("uinfo"), 0, text);
+    const std::optional<QString> script = kiv::web::AnswerScriptA(callbackfun, frmId, QStringLiteral("uinfo"), 0, text);
     if (script && webview) webview(*script);
 }
 
@@ -88,8 +88,8 @@ void KivWebViewHelp::GetUIConfigInfo(const kiv::web::KivFrameCall& call) {
     const QString itemID = call.args ? Text(*call.args, "ItemID") : QString();
     if (const KivItemInfoPtr item = m_doors.app ? m_doors.app->GetUIItem(itemID) : nullptr) {
         const std::pair<const char*, QString> values[] = {
-            {"ID", item->itemID()},      {"Title", item->title()},       {"Type", item->type()},
-            {"RunTag", item->runTag()},  {"RunParam", item->preParam()}, {"PreIf", item->preIf()},
+            {"ID", item->itemID()},     {"Title", item->title()},       {"Type", item->type()},
+            {"RunTag", item->runTag()}, {"RunParam", item->preParam()}, {"PreIf", item->preIf()},
         };
         for (const auto& [key, value] : values) {
             if (!value.isEmpty()) object.insert(QLatin1String(key), value);
@@ -102,15 +102,16 @@ QString KivWebViewHelp::modifyURL(const QString& url, KivWebAppDoor* delegate) c
     QString text = url;
     QString ip;
     QString port;
-    if (const std::optional<QVariantMap> host = m_doors.session ? m_doors.session->GetCurentConnectAddr(0) : std::nullopt) {
+    if (const std::optional<QVariantMap> host =
+            m_doors.session ? m_doors.session->GetCurentConnectAddr(0) : std::nullopt) {
         ip = host->value(QStringLiteral("ip")).toString();
         port = host->value(QStringLiteral("port")).toString();
     }
     if (ip.isEmpty() || port.isEmpty()) {
         ip.clear();
         port.clear();
-        const std::optional<QVariantList> hosts = m_doors.session ? m_doors.session->GetCfgAddr(QStringLiteral("100"))
-                                                                  : std::nullopt;
+        const std::optional<QVariantList> hosts =
+            m_doors.session ? m_doors.session->GetCfgAddr(QStringLiteral("100")) : std::nullopt;
         if (hosts && !hosts->isEmpty()) {
             const QVariantMap first = hosts->first().toMap();
             ip = first.value(QStringLiteral("ip")).toString();
@@ -133,8 +134,8 @@ std::optional<QString> KivWebViewHelp::ResolveOpenUrl(const QString& pageUrl, co
                                                       const QString& openUrl, const QString& homePath) {
     QString resolved;
     if (urlType == QLatin1String("Relative")) {
-        QString base = pageUrl.left(pageUrl.indexOf(QLatin1Char('?')) < 0 ? pageUrl.size()
-                                                                           : pageUrl.indexOf(QLatin1Char('?')));
+        QString base =
+            pageUrl.left(pageUrl.indexOf(QLatin1Char('?')) < 0 ? pageUrl.size() : pageUrl.indexOf(QLatin1Char('?')));
         const qsizetype nSlash = base.lastIndexOf(QLatin1Char('/'));
         if (nSlash < 0) return std::nullopt;
         resolved = base.left(nSlash) + QLatin1Char('/') + openUrl;
@@ -151,8 +152,8 @@ std::optional<QString> KivWebViewHelp::ResolveOpenUrl(const QString& pageUrl, co
     }
     // A local address stays inside the web application, whatever its ".."
     // or links say; its query does not take part.
-    const QString path = resolved.left(resolved.indexOf(QLatin1Char('?')) < 0 ? resolved.size()
-                                                                              : resolved.indexOf(QLatin1Char('?')));
+    const QString path =
+        resolved.left(resolved.indexOf(QLatin1Char('?')) < 0 ? resolved.size() : resolved.indexOf(QLatin1Char('?')));
     if (!kiv::web::IsPathInside(path, kiv::web::WebAppFolder(homePath))) return std::nullopt;
     return resolved;
 }

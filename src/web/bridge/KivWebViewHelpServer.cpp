@@ -44,10 +44,11 @@ void KivWebViewHelp::CallTQL(const kiv::web::KivFrameCall& call) {
     const int nType = sessionType == QLatin1String("FWSession") ? 6 : 0;
     const std::optional<QString> option = TqlOption(call.args->value(QLatin1String("TQLParam")));
     if (!option) return;
-    m_doors.session->CallTQLGBK(call.funcId, *option, nType,
-                                CallBack([this](const QVariant& answer, const QVariant& param) {
-                                    OnReceiveWebTQLData(answer.toMap(), param.value<DSWebParam>());
-                                }, QVariant::fromValue(ParamOf(call))));
+    m_doors.session->CallTQLGBK(
+        call.funcId, *option, nType,
+        CallBack([this](const QVariant& answer,
+                        const QVariant& param) { OnReceiveWebTQLData(answer.toMap(), param.value<DSWebParam>()); },
+                 QVariant::fromValue(ParamOf(call))));
 }
 
 void KivWebViewHelp::OnReceiveWebTQLData(const QVariantMap& answer, const DSWebParam& param) {
@@ -73,17 +74,19 @@ void KivWebViewHelp::XgslReq(const kiv::web::KivFrameCall& call) {
     const QString target =
         kiv::web::FieldTextOf(call.args->value(QLatin1String("OpenParam")).toObject().value(QLatin1String("Target")));
     const QVariantMap request{{QStringLiteral("GetGG"), target}};
-    m_doors.session->GetXGNum(request, 0, 0, 0,
-                              CallBack([this](const QVariant& answer, const QVariant& param) {
-                                  OnReceiveWebGetXGNum(answer.toMap(), param.value<DSWebParam>());
-                              }, QVariant::fromValue(ParamOf(call))));
+    m_doors.session->GetXGNum(
+        request, 0, 0, 0,
+        CallBack([this](const QVariant& answer,
+                        const QVariant& param) { OnReceiveWebGetXGNum(answer.toMap(), param.value<DSWebParam>()); },
+                 QVariant::fromValue(ParamOf(call))));
 }
 
 void KivWebViewHelp::OnReceiveWebGetXGNum(const QVariantMap& answer, const DSWebParam& param) {
     const int code = ErrCode(answer);
-    const QString text = code != 0 ? answer.value(QStringLiteral("ERR_INFO")).toString()
-                                   : kiv::web::OneLineJson(QJsonObject::fromVariantMap(
-                                         answer.value(QStringLiteral("KEY_DATA")).toMap()));
+    const QString text =
+        code != 0
+            ? answer.value(QStringLiteral("ERR_INFO")).toString()
+            : kiv::web::OneLineJson(QJsonObject::fromVariantMap(answer.value(QStringLiteral("KEY_DATA")).toMap()));
     Evaluate_(kiv::web::AnswerScriptA(param.callBackFun, param.formId, param.funcId, code, text));
 }
 
@@ -117,10 +120,11 @@ void KivWebViewHelp::BlockInfo(const kiv::web::JsFrameCall& call) {
         Evaluate_(kiv::web::AnswerScriptC(param.callBackFun, QString()));
         return;
     }
-    m_doors.session->CallRedirectJob(kBlockInfoFunction, 0, 0, BlockInfoRequest(m_cursetcode, m_curcode, call.target), 0,
-                                     CallBack([this](const QVariant& answer, const QVariant& record) {
-                                         OnHQXmlBlockRecive(answer.toMap(), record.value<DSWebParam>());
-                                     }, QVariant::fromValue(param)));
+    m_doors.session->CallRedirectJob(
+        kBlockInfoFunction, 0, 0, BlockInfoRequest(m_cursetcode, m_curcode, call.target), 0,
+        CallBack([this](const QVariant& answer,
+                        const QVariant& record) { OnHQXmlBlockRecive(answer.toMap(), record.value<DSWebParam>()); },
+                 QVariant::fromValue(param)));
 }
 
 void KivWebViewHelp::OnHQXmlBlockRecive(const QVariantMap& answer, const std::optional<DSWebParam>& param) {

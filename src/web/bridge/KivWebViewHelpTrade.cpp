@@ -112,11 +112,11 @@ QString FieldValueOf(const PageFields& fields, int nFieldID) {
 // texts.
 TradeRequestKind RequestKindOf(int funcId) {
     switch (funcId) {
-    case 200: return TradeRequestKind::Cancel;
-    case 900: return TradeRequestKind::Transfer;
-    case 106:
-    case 108: return TradeRequestKind::Password;
-    default: return TradeRequestKind::Order;
+        case 200: return TradeRequestKind::Cancel;
+        case 900: return TradeRequestKind::Transfer;
+        case 106:
+        case 108: return TradeRequestKind::Password;
+        default: return TradeRequestKind::Order;
     }
 }
 
@@ -137,8 +137,8 @@ enum class AnswerKind { Trade5X, Option };
 QString AnswerTable(const QVariantMap& answer, int funcId, AnswerKind kind) {
     int code = IntegerValue(answer.value(QStringLiteral("ERR_CODE")).toString());
     if (code != 0) {
-        return kiv::web::OneLineTable(Head(code, LineBreaksAsBr(answer.value(QStringLiteral("ERR_INFO")).toString()), 0),
-                                      {}, {}, {});
+        return kiv::web::OneLineTable(
+            Head(code, LineBreaksAsBr(answer.value(QStringLiteral("ERR_INFO")).toString()), 0), {}, {}, {});
     }
     const IXStringEncoding encoding = kind == AnswerKind::Trade5X ? kIXEncodingGB18030 : kIXEncodingUTF8;
     const std::string text = answer.value(QStringLiteral("KEY_DATA")).toString().toStdString();
@@ -147,7 +147,8 @@ QString AnswerTable(const QVariantMap& answer, int funcId, AnswerKind kind) {
     // An answer without rows reads as "not opened"; one whose rows the data
     // set cannot hold (over its size limit) is an error, never an empty
     // success.
-    if (!bRead && data.GetTotalReturn() != 0) return kiv::web::OneLineTable(Head(kUnreadable, kUnreadableText, 0), {}, {}, {});
+    if (!bRead && data.GetTotalReturn() != 0)
+        return kiv::web::OneLineTable(Head(kUnreadable, kUnreadableText, 0), {}, {}, {});
     const int nFields = data.GetFieldNum();
     const int nTotal = data.GetTotalReturn();
     code = data.GetReturnNo();
@@ -208,7 +209,8 @@ std::unique_ptr<IXCommon> KivWebViewHelp::CreateForWebQQReq(KivWebTradeDoor& tra
     for (const QJsonValue& entry : args) {
         const QJsonObject object = entry.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (!it.key().isEmpty()) request->SetItemValue(it.key().toStdString(), FieldTextOf(it.value()).toStdString(), false);
+            if (!it.key().isEmpty())
+                request->SetItemValue(it.key().toStdString(), FieldTextOf(it.value()).toStdString(), false);
         }
     }
     return request;
@@ -251,8 +253,8 @@ void KivWebViewHelp::handleCall(const QString& function, std::int32_t callbackId
         return;
     }
     // The sheet shows the very fields that are sent.
-    const WebTradeConfirmation confirmation{funcId, FieldValueOf(*fields, kCodeField), FieldValueOf(*fields, kPriceField),
-                                            FieldValueOf(*fields, kQuantityField)};
+    const WebTradeConfirmation confirmation{funcId, FieldValueOf(*fields, kCodeField),
+                                            FieldValueOf(*fields, kPriceField), FieldValueOf(*fields, kQuantityField)};
     m_confirm(confirmation, [bridge = QPointer<KivWebViewHelp>(this), info, fields = std::move(*fields),
                              bPasswordAllowed](bool bConfirmed) {
         if (!bridge) return;
@@ -266,8 +268,8 @@ void KivWebViewHelp::handleCall(const QString& function, std::int32_t callbackId
 
 void KivWebViewHelp::Send5X(const webinfo& info, const PageFields& fields, bool bPasswordAllowed) {
     if (Write5X(info, fields, bPasswordAllowed)) return;
-    const QString text =
-        m_allow.confirmFunctions.count(info.nfuncid) != 0 ? NotSentText(RequestKindOf(info.nfuncid)) : kQueryNotSentText;
+    const QString text = m_allow.confirmFunctions.count(info.nfuncid) != 0 ? NotSentText(RequestKindOf(info.nfuncid))
+                                                                           : kQueryNotSentText;
     ReplyTrade({{QStringLiteral("ERR_CODE"), kNotSent}, {QStringLiteral("ERR_INFO"), text}}, info);
 }
 
@@ -297,9 +299,9 @@ bool KivWebViewHelp::Write5X(const webinfo& info, const PageFields& fields, bool
     WipeBytes(*text);
     const bool sent = m_doors.session->TCJYCall5xHJob(
         static_cast<quint32>(info.nfuncid), data, nSessionID,
-        CallBack([this](const QVariant& answer, const QVariant& param) {
-            OnReceiveTradeData(answer.toMap(), param.value<webinfo>());
-        }, QVariant::fromValue(info)));
+        CallBack([this](const QVariant& answer,
+                        const QVariant& param) { OnReceiveTradeData(answer.toMap(), param.value<webinfo>()); },
+                 QVariant::fromValue(info)));
     WipeText(data);
     return sent;
 }
@@ -318,7 +320,8 @@ void KivWebViewHelp::handleQQCall(const QString& function, std::int32_t callback
     }
     const std::shared_ptr<KivTC50ClientInfo> client = m_doors.trade->GetActiveClientInfo(4);
     if (!client) return;
-    std::unique_ptr<IXCommon> request = CreateForWebQQReq(*m_doors.trade, static_cast<unsigned>(client->sessionid()), args);
+    std::unique_ptr<IXCommon> request =
+        CreateForWebQQReq(*m_doors.trade, static_cast<unsigned>(client->sessionid()), args);
     if (!request) return;
     request->AddEOL();
     request->SetEOR();
@@ -334,10 +337,11 @@ void KivWebViewHelp::handleQQCall(const QString& function, std::int32_t callback
     if (const std::shared_ptr<JYQSInfo> firm = m_doors.trade->GetCurrentQSInfo()) {
         name.replace(QLatin1String("kivqq"), firm->qsjc().toLower());
     }
-    m_doors.session->CallTQL(name, QString::fromStdString(*text), client->sessionid(),
-                             CallBack([this](const QVariant& answer, const QVariant& param) {
-                                 OnReceiveTradeQQData(answer.toMap(), param.value<webinfo>());
-                             }, QVariant::fromValue(info)));
+    m_doors.session->CallTQL(
+        name, QString::fromStdString(*text), client->sessionid(),
+        CallBack([this](const QVariant& answer,
+                        const QVariant& param) { OnReceiveTradeQQData(answer.toMap(), param.value<webinfo>()); },
+                 QVariant::fromValue(info)));
 }
 
 namespace {
@@ -362,12 +366,12 @@ void KivWebViewHelp::OnReceiveTradeData(const QVariantMap& answer, const webinfo
     if (m_allow.confirmFunctions.count(info.nfuncid) != 0) {
         const TradeRequestKind kind = RequestKindOf(info.nfuncid);
         switch (TradeOutcomeOf(answer)) {
-        case TradeOutcome::Unknown:
-            told[QStringLiteral("ERR_INFO")] =
-                UnknownOutcomeText(kind, answer.value(QStringLiteral("ERR_INFO")).toString());
-            break;
-        case TradeOutcome::NotSent: told[QStringLiteral("ERR_INFO")] = NotSentText(kind); break;
-        case TradeOutcome::Answered: break;
+            case TradeOutcome::Unknown:
+                told[QStringLiteral("ERR_INFO")] =
+                    UnknownOutcomeText(kind, answer.value(QStringLiteral("ERR_INFO")).toString());
+                break;
+            case TradeOutcome::NotSent: told[QStringLiteral("ERR_INFO")] = NotSentText(kind); break;
+            case TradeOutcome::Answered: break;
         }
     }
     ReplyTrade(told, info);

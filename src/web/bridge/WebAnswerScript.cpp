@@ -100,9 +100,8 @@ QString ScriptStringLiteral(const QString& text) {
 std::optional<QString> AnswerScriptA(const QString& function, const QString& formId, const QString& funcId, int code,
                                      const QString& text) {
     if (!IsPageFunctionName(function)) return std::nullopt;
-    return function + QLatin1Char('(') + ScriptStringLiteral(formId) + QLatin1Char(',') +
-           ScriptStringLiteral(funcId) + QLatin1Char(',') + Quoted(code) + QLatin1Char(',') +
-           ScriptStringLiteral(text) + QLatin1Char(')');
+    return function + QLatin1Char('(') + ScriptStringLiteral(formId) + QLatin1Char(',') + ScriptStringLiteral(funcId) +
+           QLatin1Char(',') + Quoted(code) + QLatin1Char(',') + ScriptStringLiteral(text) + QLatin1Char(')');
 }
 
 namespace {
@@ -139,8 +138,8 @@ std::optional<QString> AnswerScriptB(const QString& function, const QString& for
     return script;
 }
 
-std::optional<QString> AnswerScriptBUrlEscaped(const QString& function, const QString& formId,
-                                               const QString& strFuncId, int funcNo, int code, const QString& table) {
+std::optional<QString> AnswerScriptBUrlEscaped(const QString& function, const QString& formId, const QString& strFuncId,
+                                               int funcNo, int code, const QString& table) {
     if (!IsPageFunctionName(function)) return std::nullopt;
     QString script = ScriptBHead(function, formId, strFuncId, funcNo, code, 0);
     // The escaped text holds nothing a string literal must escape.

@@ -30,8 +30,8 @@ std::optional<QString> AnswerScriptB(const QString& function, const QString& for
 // Form B with the table percent-escaped (WebUrlText) into its string
 // argument, as pages that ask for "_UrlEncode" take it: the same script as
 // AnswerScriptB of the escaped table as text, without the escaped copy.
-std::optional<QString> AnswerScriptBUrlEscaped(const QString& function, const QString& formId,
-                                               const QString& strFuncId, int funcNo, int code, const QString& table);
+std::optional<QString> AnswerScriptBUrlEscaped(const QString& function, const QString& formId, const QString& strFuncId,
+                                               int funcNo, int code, const QString& table);
 // Form C: function("", "", "", text).
 std::optional<QString> AnswerScriptC(const QString& function, const QString& text);
 

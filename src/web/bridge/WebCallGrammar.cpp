@@ -101,13 +101,20 @@ NativeName NativeNameOf(const QString& name) {
         {"kivOpenPDF", {A::OpenPDF, true}},
     }};
     static const std::array<const char*, 27> kConsumed{
-        "kivOpenNativeModule", "kivLoginTrade",       "kivQuitTrade",        "kivGetLocation",
-        "kivCallTel",          "kivOpenPwdDialog",    "kivOpenDialog",       "kivChangeCurAcc",
-        "kivJumpPage",         "kivBottomBarVisibility", "ReturnToSuperior", "kivFlushJYLockTime",
-        "kivCloseLoginTrade",  "kivOpenJyFunc",       "kivReFetchGDDM",      "kivWebKeyboardElves",
-        "kivWebSetCacheData",  "kivWebGetCacheData",  "kivSdxCheckUpResult", "kivSetTopbarTitle",
-        "kivGetEncryptAcc",    "kivAddZXG",           "kivChangeSkin",       "kivOpenSearchDialog",
-        "kivSetCustomNavIcon", "kivGotoTradeMark",    "kivGotoAccountCenter",
+        "kivOpenNativeModule",  "kivLoginTrade",
+        "kivQuitTrade",         "kivGetLocation",
+        "kivCallTel",           "kivOpenPwdDialog",
+        "kivOpenDialog",        "kivChangeCurAcc",
+        "kivJumpPage",          "kivBottomBarVisibility",
+        "ReturnToSuperior",     "kivFlushJYLockTime",
+        "kivCloseLoginTrade",   "kivOpenJyFunc",
+        "kivReFetchGDDM",       "kivWebKeyboardElves",
+        "kivWebSetCacheData",   "kivWebGetCacheData",
+        "kivSdxCheckUpResult",  "kivSetTopbarTitle",
+        "kivGetEncryptAcc",     "kivAddZXG",
+        "kivChangeSkin",        "kivOpenSearchDialog",
+        "kivSetCustomNavIcon",  "kivGotoTradeMark",
+        "kivGotoAccountCenter",
     };
     for (const auto& [text, entry] : kActive) {
         if (name == QLatin1String(text)) return entry;

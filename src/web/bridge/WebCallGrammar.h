@@ -21,13 +21,13 @@ enum class JsFrameKind { AccountInfo, OptionTrade, Trade5X, BlockInfo };
 
 // A js-frame call: fields 0 to 4 by position, the last two from the end.
 struct JsFrameCall {
-    QString function;       // field 0: "Get_Ret", or the page function of a block answer
+    QString function;  // field 0: "Get_Ret", or the page function of a block answer
     std::int32_t callbackId = 0;
-    QString formId;         // field 2, not decoded
-    QString target;         // field 3: "uinfo", a function number, a TQL name or a block id
-    QJsonValue args;        // field 4, percent-decoded then JSON; undefined when it does not parse
-    QString callbackFunc;   // field n-2, percent-decoded
-    QString strFuncId;      // field n-1, percent-decoded
+    QString formId;        // field 2, not decoded
+    QString target;        // field 3: "uinfo", a function number, a TQL name or a block id
+    QJsonValue args;       // field 4, percent-decoded then JSON; undefined when it does not parse
+    QString callbackFunc;  // field n-2, percent-decoded
+    QString strFuncId;     // field n-1, percent-decoded
     JsFrameKind kind = JsFrameKind::Trade5X;
 };
 

@@ -17,7 +17,7 @@
 namespace kiv::web {
 
 struct WebBridgeAllowList {
-    QStringList origins;                // "https://host[:port]"
+    QStringList origins;  // "https://host[:port]"
     std::set<int> tradeFunctions;
     QStringList optionFunctions;
     std::set<int> confirmFunctions;

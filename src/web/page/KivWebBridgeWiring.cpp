@@ -33,8 +33,8 @@ qint64 KivWebSessionWiring::CallTQLGBK(const QString& name, const QString& optio
     return m_bridge ? m_bridge->CallTQLGBK(name, option, nType, callBack) : 0;
 }
 
-qint64 KivWebSessionWiring::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
-                                            const QByteArray& data, int nType, const SessionCallParam& callBack) {
+qint64 KivWebSessionWiring::CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                            int nType, const SessionCallParam& callBack) {
     return m_bridge ? m_bridge->CallRedirectJob(nReqNo, nTarget, nUseBridge, data, nType, callBack) : 0;
 }
 

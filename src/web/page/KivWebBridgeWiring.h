@@ -19,8 +19,7 @@ public:
     bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
                         const SessionCallParam& callBack) override;
     qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) override;
-    qint64 CallTQLGBK(const QString& name, const QString& option, int nType,
-                      const SessionCallParam& callBack) override;
+    qint64 CallTQLGBK(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) override;
     qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data, int nType,
                            const SessionCallParam& callBack) override;
     qint64 GetXGNum(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,

@@ -99,8 +99,7 @@ KivWebViewController::KivWebViewController(KIVCoreSDKDelegate* delegate, KivItem
       m_tradeWiring(std::make_unique<KivWebTradeWiring>()),
       m_appWiring(std::make_unique<KivWebAppWiring>(delegate ? delegate->fci() : nullptr)),
       m_doors{m_sessionWiring.get(), m_tradeWiring.get(), m_appWiring.get()},
-      m_bridge(std::make_unique<KivWebViewHelp>(
-          m_doors, kiv::web::WebBridgeAllowList::Load(KivUtil::GetHomePath()))),
+      m_bridge(std::make_unique<KivWebViewHelp>(m_doors, kiv::web::WebBridgeAllowList::Load(KivUtil::GetHomePath()))),
       m_item(std::move(item)) {
     if (delegate && delegate->quoteCore()) m_custom = delegate->quoteCore()->GetCustomSetting();
 }
@@ -109,8 +108,7 @@ KivWebViewController::KivWebViewController(KIVCoreSDKDelegate* delegate, KivItem
                                            const KivWebViewHelp::Doors& doors)
     : KivMacBaseViewController(delegate, item, std::nullopt),
       m_doors(doors),
-      m_bridge(std::make_unique<KivWebViewHelp>(
-          m_doors, kiv::web::WebBridgeAllowList::Load(KivUtil::GetHomePath()))),
+      m_bridge(std::make_unique<KivWebViewHelp>(m_doors, kiv::web::WebBridgeAllowList::Load(KivUtil::GetHomePath()))),
       m_item(std::move(item)) {
     if (delegate && delegate->quoteCore()) m_custom = delegate->quoteCore()->GetCustomSetting();
 }
@@ -200,16 +198,16 @@ void KivWebViewController::LoadRequestWeb(std::int32_t firmOverride) {
 
 void KivWebViewController::StoreSecurity(const QVariantMap& security) {
     m_bridge->setCurcode(security.value(QLatin1String(kivmsg::ZQCODE)).toString());
-    m_bridge->setCursetcode(static_cast<unsigned>(
-        kiv::web::IntegerValue(security.value(QLatin1String(kivmsg::ZQSETCODE)).toString())));
+    m_bridge->setCursetcode(
+        static_cast<unsigned>(kiv::web::IntegerValue(security.value(QLatin1String(kivmsg::ZQSETCODE)).toString())));
 }
 
 void KivWebViewController::InitWithGGInfos(const QVariantList& ggInfos) {
     if (ggInfos.isEmpty()) return;
     const QVariantMap first = ggInfos.first().toMap();
     const QString code = first.value(QLatin1String(kivmsg::ZQCODE)).toString();
-    const auto setcode = static_cast<unsigned>(
-        kiv::web::IntegerValue(first.value(QLatin1String(kivmsg::ZQSETCODE)).toString()));
+    const auto setcode =
+        static_cast<unsigned>(kiv::web::IntegerValue(first.value(QLatin1String(kivmsg::ZQSETCODE)).toString()));
     if (code == m_bridge->curcode() && setcode == m_bridge->cursetcode()) return;
     StoreSecurity(first);
     LoadRequestWeb(-1);

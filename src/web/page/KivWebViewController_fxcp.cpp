@@ -111,9 +111,8 @@ void KivWebViewController_fxcp::viewDidLoad() {
     m_webview->setGeometry(0, 0, 750, 600);
     auto* page = new RiskPage(*this, m_webview);
     m_webview->setPage(page);
-    connect(page, &QWebEnginePage::loadFinished, m_webview, [](bool ok) {
-        qInfo().noquote() << (ok ? "~~~~~加载完成~~~~~" : "~~~~~加载失败~~~~~");
-    });
+    connect(page, &QWebEnginePage::loadFinished, m_webview,
+            [](bool ok) { qInfo().noquote() << (ok ? "~~~~~加载完成~~~~~" : "~~~~~加载失败~~~~~"); });
     connect(page, &QWebEnginePage::titleChanged, m_webview,
             [](const QString& title) { qInfo().noquote() << "title =====" << title; });
     // The address carries no query; the page takes the program's skin from

@@ -42,8 +42,7 @@ LoginSDXWindowController::~LoginSDXWindowController() {
 
 void LoginSDXWindowController::initMyWindow() {
     m_window = new LoginSDXWindow(*this);
-    m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                             Qt::CustomizeWindowHint);
+    m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     m_window->setWindowModality(Qt::ApplicationModal);
     m_window->setFixedSize(kWidth, kHeight);
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();

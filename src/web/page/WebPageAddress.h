@@ -15,7 +15,7 @@
 namespace kiv::web {
 
 struct WebPageAddressInput {
-    QString type;        // "JyURL", "LocalURL", "NetURL", "LocalURL2"; anything else reads as "LocalURL"
+    QString type;  // "JyURL", "LocalURL", "NetURL", "LocalURL2"; anything else reads as "LocalURL"
     QString runTag;
     QString skinFolder;  // the color parameter
     std::int64_t firmId = 0;

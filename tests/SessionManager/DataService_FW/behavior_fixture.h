@@ -63,8 +63,7 @@ public:
         behaviorClock() = BehaviorParseLocal("2026-03-02 10:00:00");
         previousClock = kiv::mobile::AppClockSetSource(&BehaviorClockMs);
         writeFile(info.home + "syscfg.json", R"({"Public":{"LogLevel":4,)" + publicMembers + "}}");
-        writeFile(info.home + "syscfg/ixdict.xml",
-                  readFile(std::string(KIV_SOURCE_DIR) + "/home/syscfg/ixdict.xml"));
+        writeFile(info.home + "syscfg/ixdict.xml", readFile(std::string(KIV_SOURCE_DIR) + "/home/syscfg/ixdict.xml"));
         CBehaviorAnalysisSvc::ResetRecentBrowsing();
         core = std::make_unique<CAppCore>(&CreateQSessionManager, &RegisterBehaviorHostServices);
         EXPECT_EQ(core->Init(&info), 0);
@@ -119,7 +118,7 @@ public:
     }
     static const std::vector<const char*>& Columns() {
         static const std::vector<const char*> s_columns = {
-            "op_index", "kivid",    "count_start_time", "op_date",  "op_time",  "static_info",
+            "op_index", "kivid",    "count_start_time", "op_date",   "op_time",   "static_info",
             "page_id",  "func_id",  "func_type",        "operation", "stay_time", "op_param",
             "op_num",   "end_flag", "cur_state",        "pug_count", "page_name", "oper_type"};
         return s_columns;

@@ -53,7 +53,10 @@ struct OptionCase {
 
 TEST(BehaviorService, OptionSequencesStoreTheirRecords) {
     const OptionCase cases[] = {
-        {"A then B", {Page("A"), Wait(10), Page("B")}, {"A Phone PageChange 0/1 10 1", "B Phone PageChange 0/0 0 1"}, 0},
+        {"A then B",
+         {Page("A"), Wait(10), Page("B")},
+         {"A Phone PageChange 0/1 10 1", "B Phone PageChange 0/0 0 1"},
+         0},
         {"first call only enters", {Page("A")}, {"A Phone PageChange 0/0 0 1"}, 0},
         {"command between pages",
          {Page("A"), Wait(3), Cmd("X"), Wait(4), Page("B")},

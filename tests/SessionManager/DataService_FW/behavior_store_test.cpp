@@ -133,8 +133,9 @@ TEST(BehaviorStore, LeavingWithinTheWindowKeepsTheRecordOpenAfterItClosesIt) {
     Enter(pService, "A");
     const std::vector<BehaviorRow> rows = host.Rows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(Cells(rows[1]), "2|10001|2026-03-02 10:01:05|2026-03-02|10:01:05|other|A|F|Phone|1|0|p|1|0|0|1|Name|"
-                              "PageChange");
+    EXPECT_EQ(Cells(rows[1]),
+              "2|10001|2026-03-02 10:01:05|2026-03-02|10:01:05|other|A|F|Phone|1|0|p|1|0|0|1|Name|"
+              "PageChange");
 }
 
 TEST(BehaviorStore, CommandAndStartUpRecordsAreInsertedClosed) {
@@ -210,11 +211,10 @@ TEST(BehaviorStore, PageUsageQueriesOrderAndMembers) {
     pService->AddClientOperInfo("Phone", "XX_C", "C", "F", "PageChange", "1", 0, "", 1);
     char szBuffer[1024] = {};
     pService->GetOpt("QueryPugByTime", "HQ", szBuffer, static_cast<int>(sizeof szBuffer));
-    EXPECT_STREQ(szBuffer,
-                 R"([{"op_date": "2026-03-02","op_time": "10:00:04","page_id": "HQ_A","page_name": "行情A",)"
-                 R"("all_op_num": 2,"op_param": "1","static_info": "sa"},)"
-                 R"({"op_date": "2026-03-02","op_time": "10:00:03","page_id": "HQ_B","page_name": "行情B",)"
-                 R"("all_op_num": 3,"op_param": "2","static_info": "sb"}])");
+    EXPECT_STREQ(szBuffer, R"([{"op_date": "2026-03-02","op_time": "10:00:04","page_id": "HQ_A","page_name": "行情A",)"
+                           R"("all_op_num": 2,"op_param": "1","static_info": "sa"},)"
+                           R"({"op_date": "2026-03-02","op_time": "10:00:03","page_id": "HQ_B","page_name": "行情B",)"
+                           R"("all_op_num": 3,"op_param": "2","static_info": "sb"}])");
     char szByNum[1024] = {};
     pService->GetOpt("QueryPugByOpNum", "HQ", szByNum, static_cast<int>(sizeof szByNum));
     const std::string byNum = szByNum;

@@ -112,8 +112,8 @@ TEST(BehaviorUpload, OnlyAnAnswerOfNumberZeroAcknowledges) {
         const char* pszAnswer;
         bool bAccepted;
     };
-    const Case cases[] = {{"[[0]]", true},     {"[[0,\"ok\"]]", true}, {"[[5]]", false}, {"[]", false},
-                          {"[[]]", false},     {"[[\"0\"]]", false},   {"oops", false},  {"", false},
+    const Case cases[] = {{"[[0]]", true},   {"[[0,\"ok\"]]", true}, {"[[5]]", false}, {"[]", false},
+                          {"[[]]", false},   {"[[\"0\"]]", false},   {"oops", false},  {"", false},
                           {"[[0.5]]", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszAnswer);

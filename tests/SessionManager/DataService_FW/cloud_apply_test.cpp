@@ -20,8 +20,8 @@ using kivtest::CloudSessionHost;
 const std::string kCloudDate = "2024-05-17 10:00:00";
 
 std::vector<std::string> DetailRow(int nDataType, const std::string& title, const std::string& content,
-                             const std::string& version = "2", const std::string& storage = "1",
-                             const std::string& dataID = "D1", const std::string& explain = "板块信息") {
+                                   const std::string& version = "2", const std::string& storage = "1",
+                                   const std::string& dataID = "D1", const std::string& explain = "板块信息") {
     return {std::to_string(nDataType), content, dataID, version, title, explain, storage, kCloudDate};
 }
 
@@ -118,7 +118,8 @@ TEST(CloudApply, FilesAreOverwrittenKeptOrMergedAsTheRowAndTheStateSay) {
         h.host.WriteUserFile("blocknew.cfg", MakeBlockRecord("板块一", "ABC"));
         if (!row.local.empty()) h.host.WriteUserFile(file, row.local);
         h.SetStatus(key, row.change, row.sync, row.localVersion, CloudSeconds() + row.localAge);
-        const auto rows = std::vector<std::vector<std::string>>{DetailRow(row.dataType, title, FileContent(cloud, file))};
+        const auto rows =
+            std::vector<std::vector<std::string>>{DetailRow(row.dataType, title, FileContent(cloud, file))};
         if (row.force < 0) {
             h.DownloadOne(rows);
         } else {
@@ -166,8 +167,8 @@ TEST(CloudApply, TheGroupListKeepsLocalRecordsAndTakesNewKeysFromTheCloud) {
         SCOPED_TRACE(row.note);
         ApplyHost h(true);
         h.host.WriteUserFile("blocknew.cfg", row.local);
-        const std::string cloud = MakeBlockRecord("云一", "aaa") + MakeBlockRecord("云二", "BBB") +
-                                  MakeBlockRecord("坏", "../x");
+        const std::string cloud =
+            MakeBlockRecord("云一", "aaa") + MakeBlockRecord("云二", "BBB") + MakeBlockRecord("坏", "../x");
         h.DownloadOne({DetailRow(2, "blocknew.cfg", GroupListContent(cloud))});
         EXPECT_EQ(h.host.UserFile("blocknew.cfg"), row.written);
         EXPECT_EQ(kivtest::StatusInt(h.state, "blocknew.cfg_2", "Change"), row.upload ? 1 : 0);
@@ -223,12 +224,12 @@ TEST(CloudApply, ContentThatIsNoJsonIsRepairedOrSkipped) {
 
 TEST(CloudApply, RowsOfReservedListsOrOverTheLimitAreSkippedButCounted) {
     ApplyHost h(true);
-    h.host.WriteUserFile("blocknew.cfg",
-                         MakeBlockRecord("一", "ZJLL") + MakeBlockRecord("二", "ABC") + MakeBlockRecord("三", "CCC") +
-                             MakeBlockRecord("四", "low"));
+    h.host.WriteUserFile("blocknew.cfg", MakeBlockRecord("一", "ZJLL") + MakeBlockRecord("二", "ABC") +
+                                             MakeBlockRecord("三", "CCC") + MakeBlockRecord("四", "low"));
     h.state->SetInt("PriChange/Status/ABC_3", "ExceedMax", 1, -1, false);
     h.DownloadOne({DetailRow(3, "zjll", FileContent("1600000\r\n", "zjll.blk")),
-                   DetailRow(3, "ABC", FileContent("1\r\n", "ABC.blk")), DetailRow(3, "low", FileContent("1\r\n", "low.blk"))});
+                   DetailRow(3, "ABC", FileContent("1\r\n", "ABC.blk")),
+                   DetailRow(3, "low", FileContent("1\r\n", "low.blk"))});
     EXPECT_FALSE(h.host.UserFileExists("zjll.blk"));
     EXPECT_FALSE(h.host.UserFileExists("ABC.blk"));
     EXPECT_EQ(h.Messages().size(), 1u) << "only the block LOW";
@@ -241,8 +242,10 @@ TEST(CloudApply, RowsOfReservedListsOrOverTheLimitAreSkippedButCounted) {
 TEST(CloudApply, NamesFromTheCloudNeverLeaveTheUserFolder) {
     ApplyHost h(true);
     kivtest::writeFile(h.host.info.home + "evil.ini", "outside\r\n");
-    h.DownloadOne({DetailRow(4, "../cfg", FileContent("x\r\n", "cfg.ini")), DetailRow(4, "cfg", FileContent("x\r\n", "../evil.ini")),
-                   DetailRow(3, "a/b", FileContent("x\r\n", "ab.blk")), DetailRow(4, "ok", FileContent("y\r\n", "ok.ini"))});
+    h.DownloadOne({DetailRow(4, "../cfg", FileContent("x\r\n", "cfg.ini")),
+                   DetailRow(4, "cfg", FileContent("x\r\n", "../evil.ini")),
+                   DetailRow(3, "a/b", FileContent("x\r\n", "ab.blk")),
+                   DetailRow(4, "ok", FileContent("y\r\n", "ok.ini"))});
     EXPECT_EQ(kivtest::readFile(h.host.info.home + "evil.ini"), "outside\r\n");
     EXPECT_FALSE(h.host.UserFileExists("cfg.ini"));
     EXPECT_FALSE(h.host.UserFileExists("ab.blk"));
@@ -253,7 +256,8 @@ TEST(CloudApply, NamesFromTheCloudNeverLeaveTheUserFolder) {
 TEST(CloudApply, AForcedDownloadKeepsOnlyTheAnswersRecordsAndDeletesBlocksTheListLacks) {
     ApplyHost h(false, false);
     h.host.WriteUserFile("blocknew.cfg", MakeBlockRecord("一", "AAA"));
-    h.state->SetCfgText(R"({"PriChange":{"Status":{"zxg_1":{"serverver":"3"},"OLD_3":{"Sync":1},"AAA_3":{"serverver":"1"}}}})");
+    h.state->SetCfgText(
+        R"({"PriChange":{"Status":{"zxg_1":{"serverver":"3"},"OLD_3":{"Sync":1},"AAA_3":{"serverver":"1"}}}})");
     h.DownloadAll(2, {DetailRow(3, "XXX", FileContent("1\r\n", "XXX.blk"), "2", "1", "DX"),
                       DetailRow(3, "", FileContent("1\r\n", "e.blk"), "2", "1", "DE"),
                       DetailRow(3, "AAA", FileContent("2\r\n", "AAA.blk"), "2", "1", "DA"),

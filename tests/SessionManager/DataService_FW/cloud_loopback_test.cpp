@@ -17,11 +17,11 @@
 
 namespace {
 
+using kivtest::Canonical;
 using kivtest::CloudMarketHost;
 using kivtest::Eventually;
-using kivtest::Canonical;
-using kivtest::HostRecord;
 using kivtest::Group;
+using kivtest::HostRecord;
 
 constexpr const char* kUser = CloudMarketHost::kUser;
 
@@ -242,7 +242,8 @@ TEST(CloudLoopback, AForcedDownloadDeletesACloudBlockTheCloudsGroupListLacks) {
     market::CCloudStore& data = h.m->CloudData();
     data.PutItem(kUser, Item(2, "blocknew.cfg", CloudLoopbackGroupListContent(MakeBlockRecord("自选一", "AAA"))));
     data.PutItem(kUser, Item(3, "AAA", R"({"Data":"1600000\r\n","FileName":"AAA.blk"})"));
-    const std::string dropped = data.PutItem(kUser, Item(3, "XXX", R"({"Data":"0000001\r\n","FileName":"XXX.blk"})")).m_strDataID;
+    const std::string dropped =
+        data.PutItem(kUser, Item(3, "XXX", R"({"Data":"0000001\r\n","FileName":"XXX.blk"})")).m_strDataID;
     h.LogIn();
     h.WriteUserFile("blocknew.cfg", MakeBlockRecord("自选一", "AAA"));
 
@@ -316,13 +317,13 @@ TEST(CloudLoopback, ACloudUpdatePushFromTheMarketDownloadsTheChangedItem) {
         h.m->CloudData().PutItem(kUser, Item(4, "pcset", R"({"Data":"x=1\r\n","FileName":"pcset.ini"})")).m_strDataID;
     h.LogIn();
     h.cloud->SetOpt("AutoSyncPriData", 1);
-    h.m->Cloud()->PushCloudUpdate(R"({"type":4,"content":{"DataType":4,"Title":"pcset","DataID":")" + dataID + R"("}})");
+    h.m->Cloud()->PushCloudUpdate(R"({"type":4,"content":{"DataType":4,"Title":"pcset","DataID":")" + dataID +
+                                  R"("}})");
     ASSERT_TRUE(Eventually([&] { return h.UserFile("pcset.ini") == "x=1\r\n"; }));
     EXPECT_GE(h.m->Cloud()->RequestCount("SHARE:queryclouddetail"), 1);
     h.WaitFor([](const HostRecord&) { return false; }, 1);
     for (const HostRecord& r : h.all) EXPECT_NE(r.event, kiv::mobile::E_Push) << "the cloud service took the push";
 }
-
 
 // The market's cloud-update pushes (type 105) on the "TPSerSession" link:
 // deletes of blocks, hostile titles and watch-list changes reach the

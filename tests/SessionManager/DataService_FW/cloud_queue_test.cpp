@@ -22,7 +22,8 @@ std::string DeleteTask(const char* pszDataID) {
 
 TEST(CloudQueue, TasksStartInTheOrderTheyWereAddedOneAtATime) {
     CloudSessionHost h;
-    for (const char* pszID : {"D1", "D2", "D3"}) EXPECT_EQ(h.cloud->SetOpt("AddSyncTask", DeleteTask(pszID).c_str(), 3), 0);
+    for (const char* pszID : {"D1", "D2", "D3"})
+        EXPECT_EQ(h.cloud->SetOpt("AddSyncTask", DeleteTask(pszID).c_str(), 3), 0);
     std::int64_t nLastID = 0;
     for (const char* pszID : {"D1", "D2", "D3"}) {
         SCOPED_TRACE(pszID);
@@ -135,7 +136,8 @@ TEST(CloudQueue, TheUploadEverythingBatchAnswersOnceWithItsFirstFailure) {
                 continue;
             }
             const int nReturn = nTask == row.failAt ? 5 : 0;
-            h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kStoreAnswerKeys, {{"D", "", "1"}}, nReturn, "满"));
+            h.session.Answer(
+                kivtest::IXAnswerText("SHARE:clouddata", kStoreAnswerKeys, {{"D", "", "1"}}, nReturn, "满"));
         }
         auto answers = h.Answers("Local:UpAllData");
         ASSERT_EQ(answers.size(), 1u) << "answered once, always";
@@ -162,21 +164,22 @@ TEST(CloudQueue, TheTimerUploadsChangesOlderThanTwoSecondsAndRetriesDeletes) {
     const std::string ago2 = std::to_string(CloudSessionHost::kServerNow - 2);
     const std::string ago3 = std::to_string(CloudSessionHost::kServerNow - 3);
     const ScanRow rows[] = {
-        {"changed 2 s ago", "cfg_4", R"({"Change":1,"Sync":0,"file":"cfg.ini","LastChangeTime":")" + ago2 + "\"}", "", true},
+        {"changed 2 s ago", "cfg_4", R"({"Change":1,"Sync":0,"file":"cfg.ini","LastChangeTime":")" + ago2 + "\"}", "",
+         true},
         {"changed 3 s ago", "cfg_4", R"({"Change":1,"Sync":0,"file":"cfg.ini","LastChangeTime":")" + ago3 + "\"}",
          "SHARE:clouddata", true},
         {"a block of the list", "ABC_3", R"({"Change":1,"Sync":0,"file":"ABC.blk","LastChangeTime":")" + ago3 + "\"}",
          "SHARE:clouddata", true},
-        {"a block no longer listed", "OLD_3", R"({"Change":1,"Sync":0,"file":"OLD.blk","LastChangeTime":")" + ago3 + "\"}",
-         "", true},
+        {"a block no longer listed", "OLD_3",
+         R"({"Change":1,"Sync":0,"file":"OLD.blk","LastChangeTime":")" + ago3 + "\"}", "", true},
         {"failed three times", "cfg_4",
          R"({"Change":1,"Sync":0,"SyncFailTimes":3,"file":"cfg.ini","LastChangeTime":")" + ago3 + "\"}", "", true},
         {"notes", "n_6", R"({"Change":1,"Sync":0,"file":"n","LastChangeTime":")" + ago3 + "\"}", "", true},
         {"a queued delete", "ABC_3", R"({"Change":0,"Sync":1,"DelFlag":1,"DataID":"D1"})", "SHARE:deleteclouddata",
          false},
         {"a queued delete of a changed item", "ABC_3",
-         R"({"Change":1,"Sync":0,"DelFlag":1,"DataID":"D1","LastChangeTime":")" + ago3 + "\"}",
-         "SHARE:deleteclouddata", true},
+         R"({"Change":1,"Sync":0,"DelFlag":1,"DataID":"D1","LastChangeTime":")" + ago3 + "\"}", "SHARE:deleteclouddata",
+         true},
         {"an indicator whose copy is empty", "MA_2_0",
          R"({"Change":1,"Sync":0,"file":"ZBSJXXXXXXMA_2.blk","LastChangeTime":")" + ago3 + "\"}", "", true},
         {"in step", "cfg_4", R"({"Change":0,"Sync":1,"LastChangeTime":")" + now + "\"}", "", false},
@@ -208,15 +211,15 @@ TEST(CloudQueue, TheTimerRunsTheWatchListForItsChangedList) {
     kivtest::FakeClock clock(kNowMs);
     CloudSessionHost h;
     const std::string ago = std::to_string(CloudSessionHost::kServerNow - 5);
-    h.state->SetCfgText((R"({"PriChange":{"Status":{"zxg_1":{"Change":1,"Sync":0,"LastChangeTime":")" + ago + "\"}}}}")
-                            .c_str());
+    h.state->SetCfgText(
+        (R"({"PriChange":{"Status":{"zxg_1":{"Change":1,"Sync":0,"LastChangeTime":")" + ago + "\"}}}}").c_str());
     h.cloud->SetOpt("AutoSyncPriData", 1);
     h.SelfStock()->calls.clear();
     clock.advanceSeconds(3);
     h.host.core->OnTimer();
-    EXPECT_EQ(h.SelfStock()->calls, (std::vector<std::string>{"SetCurClient client", "AutoSyncPriData 1",
-                                                               "GroupName zxg 1", "FroceUp 1", "MergeDown 0",
-                                                               "UserID 10001", "Run 0"}));
+    EXPECT_EQ(h.SelfStock()->calls,
+              (std::vector<std::string>{"SetCurClient client", "AutoSyncPriData 1", "GroupName zxg 1", "FroceUp 1",
+                                        "MergeDown 0", "UserID 10001", "Run 0"}));
 }
 
 TEST(CloudQueue, TheTimerWaitsForALoggedInLinkAndAnIdleQueue) {

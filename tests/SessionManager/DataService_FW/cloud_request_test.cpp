@@ -15,9 +15,7 @@ using kivtest::SentRequest;
 
 const std::vector<std::string> kCloudRequestStoreAnswerKeys = {"DataID", "Verson", "Version"};
 
-std::string Cfg(int nQSID) {
-    return R"({"Public":{"LogLevel":4,"QSID":")" + std::to_string(nQSID) + "\"}}";
-}
+std::string Cfg(int nQSID) { return R"({"Public":{"LogLevel":4,"QSID":")" + std::to_string(nQSID) + "\"}}"; }
 
 // A block ABC of the group list with its file, its record changed.
 void WriteBlock(CloudSessionHost& h, const std::string& bytes = "1600000\r\n") {
@@ -34,8 +32,11 @@ struct FirmRow {
 };
 
 TEST(CloudRequest, TheStoreRequestsFieldsFollowTheFirm) {
-    const FirmRow rows[] = {{0, false, false, true, true}, {1, true, false, true, true}, {15, false, false, true, true},
-                            {16, false, true, true, true}, {55, false, false, false, false}};
+    const FirmRow rows[] = {{0, false, false, true, true},
+                            {1, true, false, true, true},
+                            {15, false, false, true, true},
+                            {16, false, true, true, true},
+                            {55, false, false, false, false}};
     for (const FirmRow& row : rows) {
         SCOPED_TRACE(row.qsid);
         CloudSessionHost h(Cfg(row.qsid));
@@ -47,7 +48,7 @@ TEST(CloudRequest, TheStoreRequestsFieldsFollowTheFirm) {
         h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kCloudRequestStoreAnswerKeys, {{"G1", "", "1"}}));
         SentRequest store = h.session.Next();
         ASSERT_EQ(store.name, "SHARE:clouddata");
-        std::vector<std::string> keys = {"DataType", "Title",   "Explain", "DetailType", "Application",
+        std::vector<std::string> keys = {"DataType", "Title",       "Explain",     "DetailType", "Application",
                                          "KIVID",    "PrivateFlag", "StorageType", "DataID"};
         if (row.oid) keys.insert(keys.end(), {"OID", "MachineInfo"});
         keys.insert(keys.end(), {"AppendParam", "Version"});
@@ -119,7 +120,9 @@ TEST(CloudRequest, AnItemChangedMoreThan10SecondsAgoIsCheckedAgainstTheCloudFirs
         int age;
         const char* dataID;
         const char* sent;
-    } rows[] = {{10, "D1", "SHARE:clouddata"}, {11, "D1", "SHARE:queryclouddetail"}, {11, "", "SHARE:clouddata"},
+    } rows[] = {{10, "D1", "SHARE:clouddata"},
+                {11, "D1", "SHARE:queryclouddetail"},
+                {11, "", "SHARE:clouddata"},
                 {600, "", "SHARE:clouddata"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.age) + row.dataID);
@@ -150,7 +153,8 @@ TEST(CloudRequest, TheStoreAnswersVersonWinsOverVersion) {
         CloudSessionHost h;
         WriteBlock(h);
         h.cloud->SetOpt("AddSyncTask", R"({"DataType":3,"Title":"ABC","FileName":"ABC.blk"})", 0);
-        h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kCloudRequestStoreAnswerKeys, {{"D5", row.verson, row.version}}));
+        h.session.Answer(
+            kivtest::IXAnswerText("SHARE:clouddata", kCloudRequestStoreAnswerKeys, {{"D5", row.verson, row.version}}));
         EXPECT_EQ(kivtest::StatusText(h.state, "ABC_3", "serverver"), row.stored);
         EXPECT_EQ(kivtest::StatusText(h.state, "ABC_3", "DataID"), "D5");
         EXPECT_EQ(kivtest::StatusInt(h.state, "ABC_3", "Sync"), 1);
@@ -169,7 +173,8 @@ TEST(CloudRequest, TheFirmKeepsTheCloudIdInTheGroupListCutToSevenCharacters) {
         CloudSessionHost h(Cfg(nQSID));
         WriteBlock(h);
         h.cloud->SetOpt("AddSyncTask", R"({"DataType":3,"Title":"abc","FileName":"ABC.blk"})", 0);
-        h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kCloudRequestStoreAnswerKeys, {{"D12345678", "", "2"}}));
+        h.session.Answer(
+            kivtest::IXAnswerText("SHARE:clouddata", kCloudRequestStoreAnswerKeys, {{"D12345678", "", "2"}}));
         EXPECT_EQ(kivtest::StatusText(h.state, "abc_3", "DataID"), "D12345678");
         const std::string list = h.host.UserFile("blocknew.cfg");
         EXPECT_EQ(BlockRecordText(list, 0, kBlockCloudIdOffset), nQSID == 1 ? "D123456" : "");

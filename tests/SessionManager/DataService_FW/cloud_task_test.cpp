@@ -34,7 +34,9 @@ struct TaskHost {
         *pnResult = task->SetInfo(text.c_str(), nType);
         return task;
     }
-    std::string Info(const std::unique_ptr<CCloudSyncTask>& task, const char* pszKey) { return task->GetInfoText(pszKey); }
+    std::string Info(const std::unique_ptr<CCloudSyncTask>& task, const char* pszKey) {
+        return task->GetInfoText(pszKey);
+    }
 
     FWHost host;
     kiv::mobile::IMBClient* client;
@@ -129,7 +131,8 @@ TEST(CloudTask, BlocksArePackedFrom1024BytesAndRefusedOver6144) {
             std::string bytes(row.size, '1');
             unsigned nSeed = 3;
             if (row.noise) {
-                for (char& ch : bytes) ch = static_cast<char>('!' + (((nSeed = nSeed * 1103515245u + 12345u) >> 16) % 90));
+                for (char& ch : bytes)
+                    ch = static_cast<char>('!' + (((nSeed = nSeed * 1103515245u + 12345u) >> 16) % 90));
             }
             h.host.WriteUserFile("blocknew.cfg", MakeBlockRecord("板块一", "ABC"));
             h.host.WriteUserFile("ABC.blk", bytes);
@@ -295,10 +298,9 @@ TEST(CloudTask, DownloadingEverythingRunsTheWatchListWithTheMergeOfTheFirstRun) 
         h.Task(R"({"TaskType":2,"FroceDownAll":)" + std::to_string(row.force) +
                    R"(,"Title":"t","DataType":7,"DownZXG":true})",
                2, &nResult);
-        EXPECT_EQ(selfStock->calls,
-                  (std::vector<std::string>{"SetCurClient client", "AutoSyncPriData 0", "GroupName zxg 0", "FroceUp 0",
-                                            "MergeDown " + std::to_string(row.mergeDown), "UserID cloud-user",
-                                            "Run 0"}));
+        EXPECT_EQ(selfStock->calls, (std::vector<std::string>{
+                                        "SetCurClient client", "AutoSyncPriData 0", "GroupName zxg 0", "FroceUp 0",
+                                        "MergeDown " + std::to_string(row.mergeDown), "UserID cloud-user", "Run 0"}));
     }
 }
 

@@ -40,7 +40,8 @@ protected:
     void SetUp() override {
         a.Start(kSyscfg);
         b.StartOn(*a.m, kSyscfg);
-        a.m->CloudData().PutFile(CloudMarketHost::kUser, false, "zxg", kivtest::Group("1600000\r\n", 3, a.marketNow->load()));
+        a.m->CloudData().PutFile(CloudMarketHost::kUser, false, "zxg",
+                                 kivtest::Group("1600000\r\n", 3, a.marketNow->load()));
         for (CloudMarketHost* d : {&a, &b}) {
             d->LogIn();
             d->cloud->SetOpt("AutoSyncPriData", 1);
@@ -100,8 +101,8 @@ protected:
         std::printf("[ two devices ] %s\n    A %s\n    B %s\n    cloud v%d %s\n", pszStep,
                     Shown(a.UserFile("zxg.blk")).c_str(), Shown(b.UserFile("zxg.blk")).c_str(), CloudVersion(),
                     Shown(Cloud()).c_str());
-        EXPECT_TRUE(settled) << pszStep << ": cloud " << Shown(cloud) << ", A " << Shown(onA) << ", B "
-                             << Shown(onB) << " expected";
+        EXPECT_TRUE(settled) << pszStep << ": cloud " << Shown(cloud) << ", A " << Shown(onA) << ", B " << Shown(onB)
+                             << " expected";
     }
     std::string Cloud() {
         market::CloudFile file;

@@ -35,9 +35,8 @@ struct StateHost {
         client = host.Client();
         host.Session()->serverNow = kServerNow;
         cloud = host.Cloud();
-        cloud->SetSyncTaskRecorder([this](const std::string& text, int type) {
-            tasks.push_back(text + "|" + std::to_string(type));
-        });
+        cloud->SetSyncTaskRecorder(
+            [this](const std::string& text, int type) { tasks.push_back(text + "|" + std::to_string(type)); });
         cloud->SetOpt("SetCurClient", client);
         selfStock = static_cast<PendingSelfStock*>(host.Service("SelfStockDS"));
     }
@@ -156,10 +155,14 @@ TEST(CloudState, UpAllDataQueuesTheGroupListAndEveryBlockButTheTradingList) {
     h.cloud->SetOpt("AnonyClient", 0);
     h.cloud->SetOpt("UpAllData", 0, 0);
     ASSERT_EQ(h.tasks.size(), 3u);
-    EXPECT_EQ(Canonical(h.tasks[0].substr(0, h.tasks[0].size() - 2)),
-              Canonical(R"({"DataType":2,"FileName":"blocknew.cfg","Title":"blocknew.cfg","TaskType":0,"FroceUpAll":false})"));
-    EXPECT_EQ(Canonical(h.tasks[2].substr(0, h.tasks[2].size() - 2)),
-              Canonical(R"({"DataType":3,"FileName":"B.blk","Title":"B","TaskType":0,"Explain":"second","FroceUpAll":false})"));
+    EXPECT_EQ(
+        Canonical(h.tasks[0].substr(0, h.tasks[0].size() - 2)),
+        Canonical(
+            R"({"DataType":2,"FileName":"blocknew.cfg","Title":"blocknew.cfg","TaskType":0,"FroceUpAll":false})"));
+    EXPECT_EQ(
+        Canonical(h.tasks[2].substr(0, h.tasks[2].size() - 2)),
+        Canonical(
+            R"({"DataType":3,"FileName":"B.blk","Title":"B","TaskType":0,"Explain":"second","FroceUpAll":false})"));
     for (const std::string& task : h.tasks) EXPECT_EQ(task.substr(task.size() - 2), "|0");
     EXPECT_TRUE(h.host.Answers("Local:UpAllData").empty()) << "the last block's answer ends the batch";
 
@@ -213,8 +216,14 @@ TEST(CloudState, OnlyCloudUsersMayUseTheCloud) {
         const char* id;
         bool cloud;
     } rows[] = {
-        {"guest", false}, {"E12345", false}, {"G00001", false}, {"NA:13800000000", false},
-        {"xKivAssistantDefaultCloudUser", false}, {"13800000000", true}, {"e12345", true}, {"Guest", false},
+        {"guest", false},
+        {"E12345", false},
+        {"G00001", false},
+        {"NA:13800000000", false},
+        {"xKivAssistantDefaultCloudUser", false},
+        {"13800000000", true},
+        {"e12345", true},
+        {"Guest", false},
         {"guests", true},
     };
     for (const Row& row : rows) EXPECT_EQ(IsCloudUser(row.id), row.cloud) << row.id;

@@ -27,9 +27,8 @@ struct CloudHost {
         : host(std::move(standIns), syscfg) {
         client = host.Client();
         cloud = host.Cloud();
-        cloud->SetSyncTaskRecorder([this](const std::string& text, int type) {
-            tasks.push_back(text + "|" + std::to_string(type));
-        });
+        cloud->SetSyncTaskRecorder(
+            [this](const std::string& text, int type) { tasks.push_back(text + "|" + std::to_string(type)); });
         cloud->SetOpt("SetCurClient", client);
     }
     void Enable(bool bAutoSync) {
@@ -153,8 +152,8 @@ TEST(CloudService, TheUserSettingOrTheSystemValueStartsAutoSyncAtConstruction) {
         SCOPED_TRACE(std::string(row.syscfg) + (row.userSetting ? row.userSetting : "-"));
         FWHost host({}, row.syscfg);
         if (row.userSetting)
-            host.WriteUserFile("UserSetCfg.json",
-                               std::string(R"({"syscfg.json":{"Public":{"AutoSyncPriData":")") + row.userSetting + "\"}}}");
+            host.WriteUserFile("UserSetCfg.json", std::string(R"({"syscfg.json":{"Public":{"AutoSyncPriData":")") +
+                                                      row.userSetting + "\"}}}");
         CCloudSvc* cloud = host.Cloud();
         int nAutoSync = -1;
         cloud->GetOpt("AutoSyncPriData", &nAutoSync);
@@ -190,7 +189,8 @@ TEST(CloudService, DownAllDataQueuesItsTaskOncePerBatch) {
     h.cloud->SetOpt("DownAllData", 1, 0, nullptr);
     ASSERT_EQ(h.tasks.size(), 1u);
     EXPECT_EQ(TaskType(h.tasks[0]), 2);
-    EXPECT_EQ(MemberNames(TaskText(h.tasks[0])), (std::vector<std::string>{"TaskType", "Title", "DataType", "DownZXG"}));
+    EXPECT_EQ(MemberNames(TaskText(h.tasks[0])),
+              (std::vector<std::string>{"TaskType", "Title", "DataType", "DownZXG"}));
     EXPECT_EQ(Canonical(TaskText(h.tasks[0])),
               Canonical(R"({"TaskType":2,"Title":"XXXXDownAllDataXXXXX","DataType":7,"DownZXG":true})"));
     int nFlag = -1;
@@ -209,8 +209,10 @@ TEST(CloudService, DownAllDataQueuesItsTaskOncePerBatch) {
     ASSERT_EQ(forced.tasks.size(), 1u);
     EXPECT_EQ(MemberNames(TaskText(forced.tasks[0])),
               (std::vector<std::string>{"TaskType", "FroceDownAll", "DataTypes", "Title", "DataType", "DownZXG"}));
-    EXPECT_EQ(Canonical(TaskText(forced.tasks[0])),
-              Canonical(R"({"TaskType":2,"FroceDownAll":1,"DataTypes":"0,","Title":"XXXXDownAllDataXXXXX","DataType":7,"DownZXG":false})"));
+    EXPECT_EQ(
+        Canonical(TaskText(forced.tasks[0])),
+        Canonical(
+            R"({"TaskType":2,"FroceDownAll":1,"DataTypes":"0,","Title":"XXXXDownAllDataXXXXX","DataType":7,"DownZXG":false})"));
 }
 
 TEST(CloudService, LoginsAndRunsStartTheDownloadUnderAutoSync) {
@@ -260,26 +262,67 @@ struct PushRow {
     int secondsSinceUpload;  // -1: no upload of the key
     std::string task;        // canonical JSON of the recorded type-1 task, or ""
     std::vector<std::string> deleted, kept;
-    std::string message;     // canonical JSON of message 100, or ""
+    std::string message;  // canonical JSON of message 100, or ""
 };
 
 TEST(CloudService, CloudPushesAreAppliedOrIgnoredAsTheyShould) {
     const PushRow rows[] = {
-        {"echo of an own upload", R"({"type":4,"content":{"DataType":2,"Title":"T","DeleteFlag":0}})", 1, "", {}, {}, ""},
-        {"another's change", R"({"type":4,"content":{"DataType":2,"Title":"T","DeleteFlag":0}})", 2,
-         R"({"DataType":2,"Title":"T","DeleteFlag":0})", {}, {}, ""},
-        {"change without an upload", R"({"type":4,"content":{"DataType":4,"Title":"cfg"}})", -1,
-         R"({"DataType":4,"Title":"cfg"})", {}, {}, ""},
-        {"block deleted", R"({"type":4,"content":{"DataType":3,"Title":"ABC","DeleteFlag":1}})", -1, "",
-         {"ABC.blk", "abc.blk"}, {"Abc.blk", "DEF.blk"}, R"({"DataType":3,"Title":"ABC","DeleteFlag":1})"},
-        {"indicator delete with a set", R"({"type":4,"content":{"DataType":0,"Title":"name_3","DeleteFlag":1}})", -1, "",
-         {}, {"ABC.blk"}, R"({"DataType":0,"Title":"name","DeleteFlag":1,"nSet":"3"})"},
-        {"indicator delete without a set", R"({"type":4,"content":{"DataType":0,"Title":"name","DeleteFlag":1}})", -1,
-         "", {}, {}, R"({"DataType":0,"Title":"name","DeleteFlag":1,"nSet":"0"})"},
-        {"hostile title", R"({"type":4,"content":{"DataType":3,"Title":"../zxg","DeleteFlag":1}})", -1, "", {},
-         {"ABC.blk"}, ""},
-        {"hostile pattern", R"({"type":4,"content":{"DataType":3,"Title":"*","DeleteFlag":1}})", -1, "", {},
-         {"ABC.blk", "DEF.blk"}, ""},
+        {"echo of an own upload",
+         R"({"type":4,"content":{"DataType":2,"Title":"T","DeleteFlag":0}})",
+         1,
+         "",
+         {},
+         {},
+         ""},
+        {"another's change",
+         R"({"type":4,"content":{"DataType":2,"Title":"T","DeleteFlag":0}})",
+         2,
+         R"({"DataType":2,"Title":"T","DeleteFlag":0})",
+         {},
+         {},
+         ""},
+        {"change without an upload",
+         R"({"type":4,"content":{"DataType":4,"Title":"cfg"}})",
+         -1,
+         R"({"DataType":4,"Title":"cfg"})",
+         {},
+         {},
+         ""},
+        {"block deleted",
+         R"({"type":4,"content":{"DataType":3,"Title":"ABC","DeleteFlag":1}})",
+         -1,
+         "",
+         {"ABC.blk", "abc.blk"},
+         {"Abc.blk", "DEF.blk"},
+         R"({"DataType":3,"Title":"ABC","DeleteFlag":1})"},
+        {"indicator delete with a set",
+         R"({"type":4,"content":{"DataType":0,"Title":"name_3","DeleteFlag":1}})",
+         -1,
+         "",
+         {},
+         {"ABC.blk"},
+         R"({"DataType":0,"Title":"name","DeleteFlag":1,"nSet":"3"})"},
+        {"indicator delete without a set",
+         R"({"type":4,"content":{"DataType":0,"Title":"name","DeleteFlag":1}})",
+         -1,
+         "",
+         {},
+         {},
+         R"({"DataType":0,"Title":"name","DeleteFlag":1,"nSet":"0"})"},
+        {"hostile title",
+         R"({"type":4,"content":{"DataType":3,"Title":"../zxg","DeleteFlag":1}})",
+         -1,
+         "",
+         {},
+         {"ABC.blk"},
+         ""},
+        {"hostile pattern",
+         R"({"type":4,"content":{"DataType":3,"Title":"*","DeleteFlag":1}})",
+         -1,
+         "",
+         {},
+         {"ABC.blk", "DEF.blk"},
+         ""},
     };
     for (const PushRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -287,7 +330,8 @@ TEST(CloudService, CloudPushesAreAppliedOrIgnoredAsTheyShould) {
         CloudHost h;
         h.Enable(true);
         h.tasks.clear();
-        for (const char* pszName : {"ABC.blk", "abc.blk", "Abc.blk", "DEF.blk"}) h.host.WriteUserFile(pszName, "1600000\r\n");
+        for (const char* pszName : {"ABC.blk", "abc.blk", "Abc.blk", "DEF.blk"})
+            h.host.WriteUserFile(pszName, "1600000\r\n");
         kivtest::writeFile(h.host.info.home + "zxg.blk", "outside\r\n");
         if (row.secondsSinceUpload >= 0) {
             h.cloud->SetOpt("SetSyncDataKey", "T", 2);

@@ -64,7 +64,8 @@ inline std::map<std::string, std::string> FileTree(const std::string& root) {
     for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        if (it->is_regular_file()) tree[std::filesystem::relative(it->path(), root).string()] = readFile(it->path().string());
+        if (it->is_regular_file())
+            tree[std::filesystem::relative(it->path(), root).string()] = readFile(it->path().string());
     }
     return tree;
 }

@@ -112,8 +112,8 @@ public:
         return new PendingSelfStock(c, p);
     }
     static const kiv::mobile::ServiceClassInfo* Record() {
-        static const kiv::mobile::ServiceClassInfo s_info = {"CSelfStockDS", "SelfStockDS", sizeof(PendingSelfStock),
-                                                             1, &Create};
+        static const kiv::mobile::ServiceClassInfo s_info = {"CSelfStockDS", "SelfStockDS", sizeof(PendingSelfStock), 1,
+                                                             &Create};
         return &s_info;
     }
 
@@ -129,8 +129,8 @@ public:
         return new HeldRunSelfStockDS(c, p);
     }
     static const kiv::mobile::ServiceClassInfo* Record() {
-        static const kiv::mobile::ServiceClassInfo s_info = {"CSelfStockDS", "SelfStockDS",
-                                                             sizeof(HeldRunSelfStockDS), 1, &Create};
+        static const kiv::mobile::ServiceClassInfo s_info = {"CSelfStockDS", "SelfStockDS", sizeof(HeldRunSelfStockDS),
+                                                             1, &Create};
         return &s_info;
     }
     int started = 0;

@@ -93,8 +93,8 @@ void RegisterAll(IAppCore* pCore) {
 }
 
 // An IX answer of "ACL:checkuser" with one row.
-std::string CheckUserAnswer(const std::vector<std::string>& keys, const std::vector<std::string>& row,
-                            int nReturn = 0, const char* pszMessage = "成功") {
+std::string CheckUserAnswer(const std::vector<std::string>& keys, const std::vector<std::string>& row, int nReturn = 0,
+                            const char* pszMessage = "成功") {
     return market::TqlAnswer("ACL:checkuser", keys, {row}, nReturn, pszMessage);
 }
 

@@ -52,7 +52,9 @@ TEST(RecentBrowsing, GrowthSinceTheLastReportIsSent) {
     CBehaviorAnalysisSvc* pService = host.Start();
     EXPECT_EQ(Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:30", 300) + "]"), 0);
     EXPECT_EQ(SentBatches(host), Batches({{"1#600000#n:300:093000"}}));
-    EXPECT_EQ(Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:31", 420) + "," + RecentBrowsingItem(0, "000001", "10:02:", 5) + "]"), 0);
+    EXPECT_EQ(Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:31", 420) + "," +
+                                   RecentBrowsingItem(0, "000001", "10:02:", 5) + "]"),
+              0);
     EXPECT_EQ(SentBatches(host), Batches({{"1#600000#n:120:093100", "0#000001#n:5:100200"}}));
 }
 
@@ -96,7 +98,8 @@ TEST(RecentBrowsing, RestartContinuesFromTheBaselineOnlyOnTheSameDay) {
         const char* pszSent;
     };
     // The clock stands at 10:00; a baseline of 11 hours ago is yesterday's.
-    const Case cases[] = {{"same day", 3600, "1#600000#n:120:093000"}, {"after midnight", 11 * 3600, "1#600000#n:420:093000"}};
+    const Case cases[] = {{"same day", 3600, "1#600000#n:120:093000"},
+                          {"after midnight", 11 * 3600, "1#600000#n:420:093000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         BehaviorHost host;
@@ -106,7 +109,8 @@ TEST(RecentBrowsing, RestartContinuesFromTheBaselineOnlyOnTheSameDay) {
         CBehaviorAnalysisSvc* pService = host.Start();
         Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:30", 420) + "]");
         EXPECT_EQ(SentBatches(host), Batches({{c.pszSent}}));
-        EXPECT_EQ(readFile(host.info.tmp + "RecentBrowsingLast.dat"), "[" + RecentBrowsingItem(1, "600000", "09:30", 420) + "]");
+        EXPECT_EQ(readFile(host.info.tmp + "RecentBrowsingLast.dat"),
+                  "[" + RecentBrowsingItem(1, "600000", "09:30", 420) + "]");
         EXPECT_NE(host.CacheText().find("\"RecentBrowsingLastSyncTime\": " + std::to_string(behaviorClock())),
                   std::string::npos);
     }
@@ -116,7 +120,8 @@ TEST(RecentBrowsing, LongListGoesOutAtEveryTwoHundredthElement) {
     BehaviorHost host;
     CBehaviorAnalysisSvc* pService = host.Start();
     std::string text = "[";
-    for (int i = 0; i < 401; ++i) text += (i ? "," : "") + RecentBrowsingItem(1, std::to_string(600000 + i), "09:30", i + 1);
+    for (int i = 0; i < 401; ++i)
+        text += (i ? "," : "") + RecentBrowsingItem(1, std::to_string(600000 + i), "09:30", i + 1);
     text += "]";
     Report(pService, text);
     const Batches batches = SentBatches(host);

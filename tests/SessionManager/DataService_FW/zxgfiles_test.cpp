@@ -51,11 +51,11 @@ struct FileCase {
 int Call(CSelfStockDS* p, const char* k, const char* a, const char* b, unsigned c) { return p->SetOpt(k, a, b, c); }
 
 std::vector<FileCase> Cases() {
-    const std::string six500 = Lines(650, 7);                         // 650 lines of 10 bytes
+    const std::string six500 = Lines(650, 7);                    // 650 lines of 10 bytes
     const std::string six501 = Lines(649, 7) + "100000000\r\n";  // 6490 + 11
-    const std::string recent495 = Lines(55, 6);                       // 55 lines of 9 bytes
-    const std::string long476 = Lines(17, 25);                        // 17 lines of 28 bytes
-    const std::string long560 = Lines(20, 25);                        // grown past 500 before
+    const std::string recent495 = Lines(55, 6);                  // 55 lines of 9 bytes
+    const std::string long476 = Lines(17, 25);                   // 17 lines of 28 bytes
+    const std::string long560 = Lines(20, 25);                   // grown past 500 before
     const std::string newLong = "1" + std::string(24, '9') + "8\r\n";
     std::string pairs723 = "[";
     for (int i = 0; i < 723; ++i) pairs723 += std::string(i ? "," : "") + "[1,\"" + std::to_string(100000 + i) + "\"]";
@@ -74,21 +74,21 @@ std::vector<FileCase> Cases() {
     return {
         {"FirstLineIsNineBytes", "zxg", false, "", add("zxg", "600000", 1), 0, "1600000\r\n", true},
         {"PresentLineIsNotWritten", "zxg", true, "1600000\r\n", add("zxg", "600000", 1), 0, "1600000\r\n", false},
-        {"SetCodeAboveOneGoesOnTop", "zxg", true, "1600000\r\n", add("zxg", "00700", 31), 0,
-         "31#00700\r\n1600000\r\n", true},
+        {"SetCodeAboveOneGoesOnTop", "zxg", true, "1600000\r\n", add("zxg", "00700", 31), 0, "31#00700\r\n1600000\r\n",
+         true},
         {"SixThousandFiveHundredBytesTakeOneMore", "zxg", true, six500, add("zxg", "600000", 1), 0,
          "1600000\r\n" + six500, true},
         {"MoreThanSixThousandFiveHundredIsFull", "zxg", true, six501, add("zxg", "600000", 1), 1, six501, false},
         {"RecentListDropsItsOldestLine", "zjll", true, recent495, add("zjll", "600000", 1), 0,
          "1600000\r\n" + recent495.substr(0, 486), false},
-        {"RecentListOfLongLinesStaysWithin500", "zjll", true, long476, add("zjll", newLong.substr(1, 25), 1),
-         0, Recent(newLong, long476, 28), false},
-        {"RecentListGrownPast500Shrinks", "hqggzjll", true, long560,
-         add("hqggzjll", newLong.substr(1, 25), 1), 0, Recent(newLong, long560, 28), false},
+        {"RecentListOfLongLinesStaysWithin500", "zjll", true, long476, add("zjll", newLong.substr(1, 25), 1), 0,
+         Recent(newLong, long476, 28), false},
+        {"RecentListGrownPast500Shrinks", "hqggzjll", true, long560, add("hqggzjll", newLong.substr(1, 25), 1), 0,
+         Recent(newLong, long560, 28), false},
         {"TradingListIsNotReported", "JY_WDCC", true, "", add("JY_WDCC", "600000", 1), 0, "1600000\r\n", false},
         {"MissingLastLineEndIsRepairedOnLoad", "zxg", true, "1600000",
-         [](CSelfStockDS* p, std::string&) { return Call(p, "ExistZXG", "zxg", "600000", 1); }, 1,
-         "1600000\r\n", false},
+         [](CSelfStockDS* p, std::string&) { return Call(p, "ExistZXG", "zxg", "600000", 1); }, 1, "1600000\r\n",
+         false},
         {"GetAllZXGDropsARepeat", "zxg", true, "1600000\r\n31#00700\r\n1600000\r\n",
          [](CSelfStockDS* p, std::string& out) {
              char sz[256];
@@ -136,9 +136,16 @@ std::vector<FileCase> Cases() {
          [](CSelfStockDS* p, std::string&) { return p->SetOpt("DelAllZXG", "zxg", 0); }, 0, "", false},
         {"DelAllZXGWithReport", "ABC", true, "1600000\r\n",
          [](CSelfStockDS* p, std::string&) { return p->SetOpt("DelAllZXG", "ABC", 1); }, 0, "", true},
-        {"CopyGroupMergesTheMissingLines", "B", true, "0000001\r\n",
-         [](CSelfStockDS* p, std::string&) { return p->SetOpt("CopyGroup", "A", "B"); }, 0,
-         "0000001\r\n1600000\r\n", false, "", {{"A.blk", "1600000\r\n0000001\r\n"}}},
+        {"CopyGroupMergesTheMissingLines",
+         "B",
+         true,
+         "0000001\r\n",
+         [](CSelfStockDS* p, std::string&) { return p->SetOpt("CopyGroup", "A", "B"); },
+         0,
+         "0000001\r\n1600000\r\n",
+         false,
+         "",
+         {{"A.blk", "1600000\r\n0000001\r\n"}}},
     };
 }
 
@@ -200,8 +207,7 @@ TEST(ZxgFiles, ContainsItemMatchesWholeLinesOnly) {
         {"31#00700\r\n11600000\r\n", "1600000\r\n", false},
         {"", "1600000\r\n", false},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(CSelfStockDS::ContainsItem(row.text, row.item), row.present) << row.text;
+    for (const Row& row : rows) EXPECT_EQ(CSelfStockDS::ContainsItem(row.text, row.item), row.present) << row.text;
 }
 
 TEST(ZxgFiles, MergeListKeysWholeLines) {
@@ -220,12 +226,11 @@ TEST(ZxgFiles, MergeListKeysWholeLines) {
          true, "0000001\r\n1600000\r\n", true},
         {"empty local takes the lines but reports no difference", "1600000", "", true, "1600000\r\n", false},
         {"local line end supplied", "0000001", "1600000", true, "1600000\r\n0000001\r\n", true},
-        {"repeated server line once", "1600000\r\n1600000\r\n", "0000001\r\n", false, "0000001\r\n1600000\r\n",
-         true},
+        {"repeated server line once", "1600000\r\n1600000\r\n", "0000001\r\n", false, "0000001\r\n1600000\r\n", true},
         {"extra local line differs with MergedAfterUp", "1600000", "1600000\r\n0000001\r\n", true,
          "1600000\r\n0000001\r\n", true},
-        {"extra local line without MergedAfterUp", "1600000", "1600000\r\n0000001\r\n", false,
-         "1600000\r\n0000001\r\n", false},
+        {"extra local line without MergedAfterUp", "1600000", "1600000\r\n0000001\r\n", false, "1600000\r\n0000001\r\n",
+         false},
         {"doubled CR in the local copy", "1600000\r\n", "1600000\r\r\n", false, "1600000\r\r\n", false},
     };
     FWHost host({RecordingCloud::Record()});

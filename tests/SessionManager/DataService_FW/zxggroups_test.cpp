@@ -23,7 +23,9 @@ using kivtest::RecordingCloud;
 
 // GBK names.
 const char kZhongGuoPingAn[] = "\xD6\xD0\xB9\xFA\xC6\xBD\xB0\xB2";
-const char kKeJi50[] = "\xBF\xC6\xBC\xBC" "50";
+const char kKeJi50[] =
+    "\xBF\xC6\xBC\xBC"
+    "50";
 
 std::string ZxggroupsRecord(const std::string& name, const std::string& key) {
     std::string record(120, '\0');
@@ -61,7 +63,8 @@ TEST(ZxgGroups, CreateGroupAppendsAZeroedRecordAndRefusesReservedOrListedKeys) {
 
     std::string longName(60, 'n');
     EXPECT_EQ(p->SetOpt("CreateGroup", longName.c_str(), "LONG"), 0);
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), ZxggroupsRecord("abc", "ABC") + ZxggroupsRecord(std::string(49, 'n'), "LONG"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"),
+              ZxggroupsRecord("abc", "ABC") + ZxggroupsRecord(std::string(49, 'n'), "LONG"));
 }
 
 TEST(ZxgGroups, GroupKeysAreTheStrictPinyinInitialsOfTheName) {
@@ -70,11 +73,9 @@ TEST(ZxgGroups, GroupKeysAreTheStrictPinyinInitialsOfTheName) {
         int result;
         std::string key;
     } rows[] = {
-        {kZhongGuoPingAn, 0, "ZGPA"},
-        {kKeJi50, 0, "KJ50"},
-        {"aBc1", 0, "ABC1"},
-        {"\xD7\xD4\xD1\xA1\xB9\xC9", -1, ""},  // 自选股: ZXG is reserved
-        {"a\x81\x40", -2, ""},                 // a character without an initial
+        {kZhongGuoPingAn, 0, "ZGPA"}, {kKeJi50, 0, "KJ50"},
+        {"aBc1", 0, "ABC1"},          {"\xD7\xD4\xD1\xA1\xB9\xC9", -1, ""},  // 自选股: ZXG is reserved
+        {"a\x81\x40", -2, ""},                                               // a character without an initial
     };
     for (const Row& row : rows) {
         FWHost host({RecordingCloud::Record()});
@@ -159,8 +160,8 @@ TEST(ZxgGroups, ReNameGroupMovesTheFileAndRewritesOnlyNameAndKey) {
     EXPECT_EQ(host.UserFile("XYZ.blk"), "1600000\r\n");
     EXPECT_FALSE(host.UserFileExists("ABC.blk"));
     auto* cloud = static_cast<RecordingCloud*>(host.Service("CloudSvc"));
-    EXPECT_EQ(cloud->calls, (std::vector<std::string>{"SetPriInfo|blocknew.cfg_2|1|0|blocknew.cfg",
-                                                      "SetPriInfo|XYZ_3|1|0|XYZ.blk"}));
+    EXPECT_EQ(cloud->calls,
+              (std::vector<std::string>{"SetPriInfo|blocknew.cfg_2|1|0|blocknew.cfg", "SetPriInfo|XYZ_3|1|0|XYZ.blk"}));
 }
 
 TEST(ZxgGroups, SetAllGroupResizesTheListAndKeepsTheGroupFiles) {
@@ -186,8 +187,8 @@ TEST(ZxgGroups, RoundTripOfThreeGroupsGivesTheExpectedTree) {
     host.WriteUserFile("ABC.blk", "1000002\r\n");
     CSelfStockDS* p = host.SelfStock();
 
-    EXPECT_EQ(Normal(GetAllGroup(p)),
-              Normal(std::string(R"([{"Name":")") + kKeJi50 + R"(","GroupName":"KJ50"},{"Name":"abc","GroupName":"ABC"}])"));
+    EXPECT_EQ(Normal(GetAllGroup(p)), Normal(std::string(R"([{"Name":")") + kKeJi50 +
+                                             R"(","GroupName":"KJ50"},{"Name":"abc","GroupName":"ABC"}])"));
     char sz[256];
     EXPECT_EQ(p->SetOpt("GetAllZXG", "zxg", sz, static_cast<int>(sizeof sz)), 0);
     EXPECT_EQ(Normal(sz), Normal(R"([["1","600000"],["0","000001"]])"));
@@ -221,10 +222,10 @@ TEST(ZxgGroups, KeysOfSynchronisedItems) {
         int type;
         const char* key;
     } cloudRows[] = {
-        {"zxg", 1, "zxg_1"},      {"zxg", -1, "zxg_1"},        {"blocknew.cfg", 2, "blocknew.cfg_2"},
-        {"ABC", -1, "ABC_3"},     {"ABC_3", -1, "ABC_3"},      {"ABC_3", 0, "ABC_3_0"},
-        {"P", 3, "P_3"},          {"MACD", 0, "MACD_0"},       {"cfg", 4, "cfg_4"},
-        {"A_BC", 5, "A_BC_5"},    {"_", 3, "__3"},             {"ZXG", 1, "ZXG_1"},
+        {"zxg", 1, "zxg_1"},   {"zxg", -1, "zxg_1"},   {"blocknew.cfg", 2, "blocknew.cfg_2"},
+        {"ABC", -1, "ABC_3"},  {"ABC_3", -1, "ABC_3"}, {"ABC_3", 0, "ABC_3_0"},
+        {"P", 3, "P_3"},       {"MACD", 0, "MACD_0"},  {"cfg", 4, "cfg_4"},
+        {"A_BC", 5, "A_BC_5"}, {"_", 3, "__3"},        {"ZXG", 1, "ZXG_1"},
     };
     for (const CloudRow& row : cloudRows)
         EXPECT_EQ(MakeCloudDataKey(row.name, row.type), row.key) << row.name << " " << row.type;
@@ -266,7 +267,8 @@ TEST(ZxgGroups, HostileNamesNeverLeaveTheUserFolder) {
     };
     CCloudSvc* cloud = host.Cloud();
     std::vector<std::string> tasks;
-    cloud->SetSyncTaskRecorder([&](const std::string& text, int type) { tasks.push_back(text + "|" + std::to_string(type)); });
+    cloud->SetSyncTaskRecorder(
+        [&](const std::string& text, int type) { tasks.push_back(text + "|" + std::to_string(type)); });
     cloud->SetOpt("SetCurClient", client);
     cloud->SetOpt("AnonyClient", 0);
     cloud->SetOpt("AutoSyncPriData", 1);

@@ -25,8 +25,8 @@ TEST(ZxgMerge, TheLocalAdditionsGoOverTheServersListWithoutTheRemovedLines) {
          "0000001\r\n0000002\r\n"},
         {"a removed line the server lacks changes nothing", "0000002\r\n", "0000001\r\n", "31#00700\r\n",
          "0000001\r\n0000002\r\n"},
-        {"repeats once, a last line without CR LF counts", "0000002\r\n0000002\r\n1600000", "0000001\r\n0000001",
-         "", "0000001\r\n0000002\r\n1600000\r\n"},
+        {"repeats once, a last line without CR LF counts", "0000002\r\n0000002\r\n1600000", "0000001\r\n0000001", "",
+         "0000001\r\n0000002\r\n1600000\r\n"},
         {"both empty", "", "", "", ""},
         {"Hong Kong lines", "31#00700\r\n", "31#09988\r\n", "", "31#09988\r\n31#00700\r\n"},
     };

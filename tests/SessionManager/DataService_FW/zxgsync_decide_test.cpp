@@ -211,7 +211,8 @@ TEST(ZxgSyncDecide, AForcedUploadOverANewerServerListSendsTheUnion) {
                                                {{"zxg", "5", "2024-01-02 03:04:05", ""}}));
         ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock") << "never over version 5 unmerged";
         EXPECT_TRUE(h.host.Logged("服务器版本(5)与本地同步版本(4)不同,先下载合并再上传"));
-        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDecideDownKeys, {{"5", row.server, "B", "zxg", "", "0"}}));
+        h.session.Answer(
+            kivtest::IXAnswerText("ZXG:DownSelfStock", kDecideDownKeys, {{"5", row.server, "B", "zxg", "", "0"}}));
         kivtest::SentRequest up = h.session.Next();
         ASSERT_EQ(up.name, "ZXG:UpSelfStock");
         EXPECT_EQ(up["SelfStock"], row.sent);
@@ -256,11 +257,11 @@ TEST(ZxgSyncDecide, TheQueryRecordsTheVersionsAndTheRemarksChangeTime) {
     h.host.WriteUserFile("zxg.blk", "1600000\r\n");
     h.ds->SetOpt("Zip", 0);
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-    h.session.Answer(kivtest::IXAnswerText(
-        "ZXG:QueryVer", {"GroupName", "Version", "UpdateTime", "Remark"},
-        {{"zxg", "9", "2024-01-02 03:04:05", R"({"LastChangeTime":"2024-05-06 07:08:09"})"},
-         {"ABC", "2", "2024-01-02 03:04:05", ""},
-         {"../x", "2", "2024-01-02 03:04:05", ""}}));
+    h.session.Answer(
+        kivtest::IXAnswerText("ZXG:QueryVer", {"GroupName", "Version", "UpdateTime", "Remark"},
+                              {{"zxg", "9", "2024-01-02 03:04:05", R"({"LastChangeTime":"2024-05-06 07:08:09"})"},
+                               {"ABC", "2", "2024-01-02 03:04:05", ""},
+                               {"../x", "2", "2024-01-02 03:04:05", ""}}));
     EXPECT_EQ(kivtest::StatusText(h.state, "zxg_1", "CurServerVer"), "9");
     EXPECT_EQ(kivtest::StatusText(h.state, "zxg_1", "CurSvcUpdateTime"), "2024-05-06 07:08:09");
     EXPECT_EQ(kivtest::StatusInt(h.state, "zxg_1", "Zip"), 0);

@@ -76,7 +76,8 @@ TEST(ZxgSyncRun, AFailedJobEndsTheRunAndCountsAFailureForEveryTask) {
     EXPECT_EQ(ends[0].errType, 7);
     EXPECT_EQ(kivtest::ReadLocalAnswer(ends[0]).code, 7);
     EXPECT_EQ(kivtest::ReadLocalAnswer(ends[0]).text, "超时");
-    for (const char* pszKey : {"zxg_1", "ABC_3", "DEF_3"}) EXPECT_EQ(kivtest::StatusInt(h.state, pszKey, "SyncFailTimes"), 1) << pszKey;
+    for (const char* pszKey : {"zxg_1", "ABC_3", "DEF_3"})
+        EXPECT_EQ(kivtest::StatusInt(h.state, pszKey, "SyncFailTimes"), 1) << pszKey;
     EXPECT_EQ(std::vector<std::string>(h.cloud->calls.end() - 3, h.cloud->calls.end()),
               (std::vector<std::string>{"SetPriInfo|zxg_1|1|0|zxg.blk", "SetPriInfo|ABC_3|1|0|ABC.blk",
                                         "SetPriInfo|DEF_3|1|0|DEF.blk"}));
@@ -108,8 +109,7 @@ TEST(ZxgSyncRun, ARunThatCannotSendEndsAtOnceAndTheNextIsAccepted) {
         // Without a job the answer cannot be made either.
         {"no job", [](RunHost& h) { h.session.Session()->failCreateJob = true; }, false},
         {"refused by the session", [](RunHost& h) { h.session.Session()->refuse = 20; }, true},
-        {"no client for the session",
-         [](RunHost& h) { h.host.core->DestroyClient("TPSerSession"); }, true},
+        {"no client for the session", [](RunHost& h) { h.host.core->DestroyClient("TPSerSession"); }, true},
         {"no session", [](RunHost& h) { h.ds->SetOpt("SetCurClient", nullptr); }, false},
     };
     for (const Row& row : rows) {

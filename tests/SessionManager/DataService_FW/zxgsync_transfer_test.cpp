@@ -19,7 +19,8 @@ using kivtest::RecordingCloud;
 using kivtest::ScriptedHostSession;
 using kivtest::SentRequest;
 
-const std::vector<std::string> kZxgsyncTransferDownKeys = {"Version", "SelfStock", "DeviceName", "GroupName", "Remark", "IFZip"};
+const std::vector<std::string> kZxgsyncTransferDownKeys = {"Version",   "SelfStock", "DeviceName",
+                                                           "GroupName", "Remark",    "IFZip"};
 const std::vector<std::string> kDownPersonalKeys = {"Version",   "Personalized", "DeviceName",
                                                     "GroupName", "Remark",       "IFZip"};
 
@@ -62,7 +63,8 @@ struct TransferHost {
     }
     kivtest::LocalAnswer End() {
         auto answers = host.Answers("Local:SelfStockDS");
-        return answers.empty() ? kivtest::LocalAnswer{-99, "<no end>", "", ""} : kivtest::ReadLocalAnswer(answers.back());
+        return answers.empty() ? kivtest::LocalAnswer{-99, "<no end>", "", ""}
+                               : kivtest::ReadLocalAnswer(answers.back());
     }
     // Starts a run that uploads the default list holding the bytes: forced,
     // over the version the local list last agreed with.
@@ -134,8 +136,8 @@ TEST(ZxgSyncTransfer, AMergedDownloadIsReportedChangedAndUploadedStraightAfter) 
     h.host.WriteUserFile("zxg.blk", "0000002\r\n");
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
     ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock");
-    h.session.Answer(
-        kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
+    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys,
+                                           {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
     const std::string merged = "0000002\r\n1600000\r\n";
     EXPECT_EQ(h.host.UserFile("zxg.blk"), merged);
     SentRequest up = h.session.Next();
@@ -156,14 +158,14 @@ TEST(ZxgSyncTransfer, AMergedDownloadIsReportedChangedAndUploadedStraightAfter) 
 
 TEST(ZxgSyncTransfer, AMergingDownloadIsUploadedAgainEvenWhenNothingChanged) {
     // The merge's result compares whole texts: an empty server list differs.
-    for (auto [pszServer, pszReport] : {std::pair("1600000\r\n", "SetPriInfo|zxg_1|0|1|zxg.blk"),
-                                        std::pair("", "SetPriInfo|zxg_1|1|0|zxg.blk")}) {
+    for (auto [pszServer, pszReport] :
+         {std::pair("1600000\r\n", "SetPriInfo|zxg_1|0|1|zxg.blk"), std::pair("", "SetPriInfo|zxg_1|1|0|zxg.blk")}) {
         SCOPED_TRACE(pszServer);
         TransferHost h;
         h.host.WriteUserFile("zxg.blk", "1600000\r\n");
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-        h.session.Answer(
-            kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", pszServer, "pad", "zxg", "", "0"}}));
+        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys,
+                                               {{"8", pszServer, "pad", "zxg", "", "0"}}));
         EXPECT_EQ(h.host.UserFile("zxg.blk"), "1600000\r\n");
         EXPECT_EQ(h.session.Next().name, "ZXG:UpSelfStock");
         EXPECT_EQ(h.cloud->calls.front(), pszReport);
@@ -171,8 +173,8 @@ TEST(ZxgSyncTransfer, AMergingDownloadIsUploadedAgainEvenWhenNothingChanged) {
     TransferHost noUpload;
     noUpload.ds->SetOpt("MergedAfterUp", 0);
     ASSERT_EQ(noUpload.ds->Request(1, "", 0), 0);
-    noUpload.session.Answer(
-        kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
+    noUpload.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys,
+                                                  {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
     EXPECT_EQ(noUpload.session.SentCount(), 0u) << "without MergedAfterUp";
     EXPECT_EQ(noUpload.End().text, "数据同步完成");
 }
@@ -182,7 +184,8 @@ TEST(ZxgSyncTransfer, AnEmptyPlainListEmptiesTheGroupFile) {
     h.host.WriteUserFile("zxg.blk", "1600000\r\n");
     h.ds->SetOpt("MergeDown", 0);
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "", "pad", "zxg", "", "0"}}));
+    h.session.Answer(
+        kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "", "pad", "zxg", "", "0"}}));
     EXPECT_EQ(h.host.UserFile("zxg.blk"), "");
     EXPECT_EQ(h.End().text, "数据同步完成");
 }
@@ -210,8 +213,8 @@ TEST(ZxgSyncTransfer, DownloadsEndEarlyOnAnErrorAnEmptyAnswerOrAnUnfinishedUploa
         h.ds->SetOpt("AutoSyncPriData", 1);
         h.state->SetInt("PriChange/Status/zxg_1", "ExceedMax", 1, -1, false);
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-        h.session.Answer(
-            kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
+        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys,
+                                               {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
         EXPECT_EQ(h.End().code, -1);
         EXPECT_EQ(h.End().text, "有历史数据上传未完成,放弃同步");
         EXPECT_EQ(h.host.UserFile("zxg.blk"), "0000009\r\n");
@@ -227,13 +230,15 @@ TEST(ZxgSyncTransfer, FormulaFilesInflateToTheirRoomAndKeepTheirServerName) {
     const std::string big(70'000, 'a');
     ASSERT_EQ(h.session.Next().name, "ZXG:DownPersonalized");
     EXPECT_EQ(h.session.Next()["GroupName"], "PriGS.dat");
-    h.session.Answer(kivtest::IXAnswerText("ZXG:DownPersonalized", kDownPersonalKeys,
-                                           {{"3", Packed(big), "pad", "PriGS.dat", R"({"FileName":"PriGS.dat"})", "1"}}));
+    h.session.Answer(
+        kivtest::IXAnswerText("ZXG:DownPersonalized", kDownPersonalKeys,
+                              {{"3", Packed(big), "pad", "PriGS.dat", R"({"FileName":"PriGS.dat"})", "1"}}));
     EXPECT_FALSE(h.host.UserFileExists("PriGS.dat")) << "more than 64 KiB does not inflate";
     const std::string set(1'048'576, 'b');
     ASSERT_EQ(h.session.Next()["GroupName"], "PriCS.dat");
-    h.session.Answer(kivtest::IXAnswerText("ZXG:DownPersonalized", kDownPersonalKeys,
-                                           {{"3", Packed(set), "pad", "PriCS.dat", R"({"FileName":"PriCS.dat"})", ""}}));
+    h.session.Answer(
+        kivtest::IXAnswerText("ZXG:DownPersonalized", kDownPersonalKeys,
+                              {{"3", Packed(set), "pad", "PriCS.dat", R"({"FileName":"PriCS.dat"})", ""}}));
     EXPECT_EQ(h.host.UserFile("PriCS.dat"), set) << "1 MiB for the formula set";
     EXPECT_EQ(h.End().code, -1) << "the failed task fails the run";
     EXPECT_EQ(h.End().text, "解压失败");
@@ -383,14 +388,17 @@ TEST(ZxgSyncTransfer, UploadAnswersRecordTheVersionOrCountTheFailure) {
 
 struct ZxgsyncTransferFirmRow {
     int qsid;
-    bool oid;           // OID and MachineInfo sent
-    bool versionKept;   // the stored version sent although the list changed
-    bool change;        // the Change field sent
+    bool oid;          // OID and MachineInfo sent
+    bool versionKept;  // the stored version sent although the list changed
+    bool change;       // the Change field sent
 };
 
 TEST(ZxgSyncTransfer, TheRequestsFieldsDependOnTheFirm) {
-    const ZxgsyncTransferFirmRow rows[] = {{0, false, true, true}, {1, false, true, true}, {15, false, true, true},
-                            {16, true, true, true}, {55, false, false, false}};
+    const ZxgsyncTransferFirmRow rows[] = {{0, false, true, true},
+                                           {1, false, true, true},
+                                           {15, false, true, true},
+                                           {16, true, true, true},
+                                           {55, false, false, false}};
     for (const ZxgsyncTransferFirmRow& row : rows) {
         SCOPED_TRACE(row.qsid);
         TransferHost h(R"({"Public":{"LogLevel":4,"DeviceName":"desk","QSID":")" + std::to_string(row.qsid) + "\"}}");
@@ -414,8 +422,9 @@ TEST(ZxgSyncTransfer, TheRequestsFieldsDependOnTheFirm) {
         if (row.oid) {
             EXPECT_EQ(up["OID"], "oid-1");
         }
-        EXPECT_EQ(kivtest::Canonical(up["Remark"]),
-                  kivtest::Canonical(std::string(R"({"FileName":"zxg.blk","LastChangeTime":")") + LocalTimeOf(0) + "\"}"));
+        EXPECT_EQ(
+            kivtest::Canonical(up["Remark"]),
+            kivtest::Canonical(std::string(R"({"FileName":"zxg.blk","LastChangeTime":")") + LocalTimeOf(0) + "\"}"));
 
         TransferHost down(R"({"Public":{"LogLevel":4,"QSID":")" + std::to_string(row.qsid) + "\"}}");
         down.state->SetInt("PriChange/Status/zxg_1", "Change", 1, -1, false);

@@ -57,29 +57,38 @@ TEST(CfgService, CfgDataReadsAndWritesTheNamedValue) {
     EXPECT_EQ(CfgData(p, R"({"KIVID":"","RelativeName":"userset.json","Path":"T","Key":"3","Index":2})"),
               std::make_pair(0, std::string("c3")));
 
-    EXPECT_EQ(CfgData(p, R"({"KIVID":"","OperActive":"Set","RelativeName":"userset.json","Path":"Public","Key":"N","Value":"1"})"),
-              std::make_pair(0, std::string("untouched")));
+    EXPECT_EQ(
+        CfgData(
+            p,
+            R"({"KIVID":"","OperActive":"Set","RelativeName":"userset.json","Path":"Public","Key":"N","Value":"1"})"),
+        std::make_pair(0, std::string("untouched")));
     EXPECT_EQ(Canonical(kivtest::readFile(userset)),
               Canonical(R"({"T":[["a"],["b"],["c0","c1","c2","c3"]],"Public":{"K":"v","N":"1"}})"))
         << "saved without Flush";
-    EXPECT_EQ(CfgData(p, R"({"KIVID":"","OperActive":"Set","RelativeName":"userset.json","Path":"Public","Key":"F","Value":"2","Flush":false})")
-                  .first,
-              0);
+    EXPECT_EQ(
+        CfgData(
+            p,
+            R"({"KIVID":"","OperActive":"Set","RelativeName":"userset.json","Path":"Public","Key":"F","Value":"2","Flush":false})")
+            .first,
+        0);
     EXPECT_EQ(kivtest::readFile(userset).find("\"F\""), std::string::npos) << "Flush false does not save";
     EXPECT_EQ(CfgData(p, R"({"KIVID":"","RelativeName":"userset.json","Path":"Public","Key":"F"})").second, "2");
 
     kivtest::writeFile(userset, R"({"Public":{"K":"new"}})");
     EXPECT_EQ(CfgData(p, R"({"KIVID":"","RelativeName":"userset.json","Path":"Public","Key":"K"})").second, "v");
-    EXPECT_EQ(CfgData(p, R"({"KIVID":"","RelativeName":"userset.json","Path":"Public","Key":"K","Reload":true})").second,
-              "new");
+    EXPECT_EQ(
+        CfgData(p, R"({"KIVID":"","RelativeName":"userset.json","Path":"Public","Key":"K","Reload":true})").second,
+        "new");
 }
 
 TEST(CfgService, CfgDataOfAClientOpensTheClientsUserFolder) {
     FWHost host;
     kiv::mobile::IDataService* p = host.Service("CfgService");
     kiv::mobile::IMBClient* client = host.Client("TPSerSession", "u42");
-    EXPECT_EQ(CfgData(p, R"({"KIVID":"u42","OperActive":"Set","RelativeName":"cache.json","Path":"A","Key":"B","Value":"c"})").first,
-              0);
+    EXPECT_EQ(
+        CfgData(p, R"({"KIVID":"u42","OperActive":"Set","RelativeName":"cache.json","Path":"A","Key":"B","Value":"c"})")
+            .first,
+        0);
     EXPECT_EQ(Canonical(kivtest::readFile(std::string(client->GetUserPath()) + "cache.json")),
               Canonical(R"({"A":{"B":"c"}})"));
     EXPECT_EQ(CfgData(p, R"({"KIVID":"nobody","RelativeName":"cache.json","Path":"A","Key":"B"})"),
@@ -99,12 +108,18 @@ TEST(CfgService, CfgDataRefusesFilesItDoesNotOwn) {
     const std::string syscfg = kivtest::readFile(host.info.home + "syscfg.json");
     kivtest::writeFile(host.info.home + "syscfg/taapi.xml", "<taapi/>");
     kivtest::writeFile(host.dir.path() + "/outside.json", "{}");
-    const std::string names[] = {"../syscfg.json", "syscfg/taapi.xml", host.info.home + "syscfg.json",
-                                 "syscfg.json", "..", "a\\userset.json", "../outside.json", ""};
+    const std::string names[] = {"../syscfg.json",
+                                 "syscfg/taapi.xml",
+                                 host.info.home + "syscfg.json",
+                                 "syscfg.json",
+                                 "..",
+                                 "a\\userset.json",
+                                 "../outside.json",
+                                 ""};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        CJsonRef request(JsonParseText(R"({"KIVID":"","OperActive":"Set","Path":"Public","Key":"LogLevel","Value":"0"})",
-                                       936, 936));
+        CJsonRef request(
+            JsonParseText(R"({"KIVID":"","OperActive":"Set","Path":"Public","Key":"LogLevel","Value":"0"})", 936, 936));
         request.SetMember("RelativeName", JsonVariantCreateString(name.c_str()));
         EXPECT_EQ(CfgData(p, request.Text()).first, 1);
         EXPECT_TRUE(host.Logged("配置查找失败(RelativeName=" + name + ")"));
@@ -113,9 +128,11 @@ TEST(CfgService, CfgDataRefusesFilesItDoesNotOwn) {
     EXPECT_EQ(kivtest::readFile(host.info.home + "syscfg/taapi.xml"), "<taapi/>");
     EXPECT_EQ(kivtest::readFile(host.dir.path() + "/outside.json"), "{}");
 
-    EXPECT_EQ(CfgData(p, R"({"KIVID":"","RelativeName":"userset.json","CfgHomeType":"/etc/","Path":"A","Key":"B"})").first, 1);
-    std::string tmp = R"({"KIVID":"","OperActive":"Set","RelativeName":"userset.json","CfgHomeType":")" + host.info.tmp +
-                      R"(","Path":"A","Key":"B","Value":"t"})";
+    EXPECT_EQ(
+        CfgData(p, R"({"KIVID":"","RelativeName":"userset.json","CfgHomeType":"/etc/","Path":"A","Key":"B"})").first,
+        1);
+    std::string tmp = R"({"KIVID":"","OperActive":"Set","RelativeName":"userset.json","CfgHomeType":")" +
+                      host.info.tmp + R"(","Path":"A","Key":"B","Value":"t"})";
     EXPECT_EQ(CfgData(p, tmp).first, 0) << "a folder of the core";
     EXPECT_EQ(Canonical(kivtest::readFile(host.info.tmp + "userset.json")), Canonical(R"({"A":{"B":"t"}})"));
 }
@@ -123,9 +140,18 @@ TEST(CfgService, CfgDataRefusesFilesItDoesNotOwn) {
 TEST(CfgService, TheSystemConfigurationNamesTheFilesCfgDataMayOpen) {
     FWHost host({}, R"({"Public":{"LogLevel":4,"CfgDataFiles":"layout.json, userset.json"}})");
     kiv::mobile::IDataService* p = host.Service("CfgService");
-    EXPECT_EQ(CfgData(p, R"({"KIVID":"","OperActive":"Set","RelativeName":"layout.json","Path":"A","Key":"B","Value":"1"})").first, 0);
-    EXPECT_EQ(CfgData(p, R"({"KIVID":"","OperActive":"Set","RelativeName":"userset.json","Path":"A","Key":"B","Value":"1"})").first, 0);
-    EXPECT_EQ(CfgData(p, R"({"KIVID":"","OperActive":"Set","RelativeName":"cache.json","Path":"A","Key":"B","Value":"1"})").first, 1);
+    EXPECT_EQ(
+        CfgData(p, R"({"KIVID":"","OperActive":"Set","RelativeName":"layout.json","Path":"A","Key":"B","Value":"1"})")
+            .first,
+        0);
+    EXPECT_EQ(
+        CfgData(p, R"({"KIVID":"","OperActive":"Set","RelativeName":"userset.json","Path":"A","Key":"B","Value":"1"})")
+            .first,
+        0);
+    EXPECT_EQ(
+        CfgData(p, R"({"KIVID":"","OperActive":"Set","RelativeName":"cache.json","Path":"A","Key":"B","Value":"1"})")
+            .first,
+        1);
 }
 
 }  // namespace

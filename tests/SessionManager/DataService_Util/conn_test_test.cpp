@@ -24,7 +24,9 @@ using namespace kiv::mobile;
 class ConnTestMachineAppInfo : public kivtest::FakeAppInfo {
 public:
     using FakeAppInfo::FakeAppInfo;
-    const char* GetMachineInfo() override { return "1;2;3;4;5;6;7;8;9;10;11;12;13;DEVICE-FOURTEEN-WHICH-IS-LONGER-THAN-31;15"; }
+    const char* GetMachineInfo() override {
+        return "1;2;3;4;5;6;7;8;9;10;11;12;13;DEVICE-FOURTEEN-WHICH-IS-LONGER-THAN-31;15";
+    }
 };
 
 struct ConnHost {
@@ -90,8 +92,8 @@ TEST(ConnTest, ConnectedLinkIsAnsweredOnceAndStopsTheRetries) {
     ConnHost h;
     h.Run();
     kivtest::ScriptedSession* pLink = h.Link();
-    pLink->Fire(E_Connected, 5);      // another job type
-    pLink->Fire(E_JobComplete, 2);    // another event
+    pLink->Fire(E_Connected, 5);    // another job type
+    pLink->Fire(E_JobComplete, 2);  // another event
     EXPECT_TRUE(h.Owner()->host.empty());
     EXPECT_TRUE(h.service->IsRunning());
     pLink->Fire(E_Connected, 2);

@@ -61,12 +61,18 @@ public:
         EXPECT_TRUE(m->Start(&error)) << error;
         const std::string port = std::to_string(m->QuotePort());
         const std::string host = "\" Address=\"127.0.0.1\" Port=\"" + port + "\" Weight=\"100\"/>";
-        info.taapiXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\">"
-                        "<ClusterGroup><Cluster ID=\"100\"><Host ID=\"1" + host + "</Cluster>"
-                        "<Cluster ID=\"1000\"><Host ID=\"1" + host + "<Host ID=\"2" + host + "</Cluster>"
-                        "</ClusterGroup></TAEngine></TAAPI>";
-        kivtest::writeFile(info.home + "syscfg.json", "{\"Public\":{\"LogLevel\":4},\"HQ\":{\"UseHQShortLink\":1,\"ShortLink\":{" +
-                                                          shortLink + "}}}");
+        info.taapiXml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\">"
+            "<ClusterGroup><Cluster ID=\"100\"><Host ID=\"1" +
+            host +
+            "</Cluster>"
+            "<Cluster ID=\"1000\"><Host ID=\"1" +
+            host + "<Host ID=\"2" + host +
+            "</Cluster>"
+            "</ClusterGroup></TAEngine></TAAPI>";
+        kivtest::writeFile(
+            info.home + "syscfg.json",
+            "{\"Public\":{\"LogLevel\":4},\"HQ\":{\"UseHQShortLink\":1,\"ShortLink\":{" + shortLink + "}}}");
         core = std::make_unique<CAppCore>(&CreateKIVSessionManager, &RegisterPool);
         EXPECT_EQ(core->Init(&info), 0);
         pool = static_cast<CMoreLinkSvc*>(core->GetDataService(nullptr, "MoreLinkSvc"));
@@ -123,15 +129,16 @@ public:
                     e.pJob->Get("ErrCode", &a.errCode);
                     const char* pBody = nullptr;
                     int nLength = 0;
-                    if (e.pJob->Get("Body", &pBody, &nLength) && pBody) a.body.assign(pBody, static_cast<std::size_t>(nLength));
+                    if (e.pJob->Get("Body", &pBody, &nLength) && pBody)
+                        a.body.assign(pBody, static_cast<std::size_t>(nLength));
                     answers.push_back(a);
                 }
                 if (e.pJob) e.pJob->Release();
                 continue;
             }
             std::unique_lock<std::mutex> guard(notifier.lock);
-            if (notifier.ready.wait_until(guard, std::min(deadline, std::chrono::steady_clock::now() +
-                                                                         std::chrono::milliseconds(50))) ==
+            if (notifier.ready.wait_until(
+                    guard, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50))) ==
                     std::cv_status::timeout &&
                 std::chrono::steady_clock::now() > deadline)
                 break;
@@ -169,8 +176,8 @@ TEST(LinkPoolLoopback, SlowAnswersSwitchToTwoShortLinksPinnedToTheBalancedHostAn
     ISessionManager* pManager = host.core->GetSessionManager();
     ISession* pBalance = pManager->FindSession("ShortLink_Balance");
     ASSERT_NE(pBalance, nullptr);
-    ASSERT_TRUE(PoolMarketHost::WaitUntil([&] { return !host.pool->GetSnapshot().strHostID.empty() &&
-                                                        host.pool->GetSnapshot().nErrorCount == 0; }));
+    ASSERT_TRUE(PoolMarketHost::WaitUntil(
+        [&] { return !host.pool->GetSnapshot().strHostID.empty() && host.pool->GetSnapshot().nErrorCount == 0; }));
     char szBalanceHost[32] = {};
     pBalance->GetOpt("HostID", szBalanceHost, static_cast<int>(sizeof szBalanceHost));
     EXPECT_EQ(host.pool->GetSnapshot().strHostID, szBalanceHost);

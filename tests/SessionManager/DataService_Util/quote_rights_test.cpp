@@ -66,7 +66,7 @@ struct Row {
     int reqNo, target;
     std::string body;
     const char* country;
-    long setHQRight;  // -1: not set
+    long setHQRight;      // -1: not set
     const char* stopped;  // the error text, or null when the request passes
     bool message;         // the row's own message 101 is shown
     const char* cls = "CTAJob_Redirect";
@@ -101,10 +101,13 @@ public:
 TEST(QuoteRights, RequestsAreJudgedByTargetMarketDomainRightRegionAndExemption) {
     const std::string code22 = "ABCDEFGHIJKLMNOPQRSTUV";
     const std::vector<Row> rows = {
-        {"relation 0: right 1 occurs in 12", 4654, 0, QuoteRightsOneStock(1, "600000"), "", -1, "无权限A[600000_1]", true},
-        {"trailing comma enters market 0", 4654, 0, QuoteRightsOneStock(0, "000001"), "", -1, "无权限A[000001_0]", true},
+        {"relation 0: right 1 occurs in 12", 4654, 0, QuoteRightsOneStock(1, "600000"), "", -1, "无权限A[600000_1]",
+         true},
+        {"trailing comma enters market 0", 4654, 0, QuoteRightsOneStock(0, "000001"), "", -1, "无权限A[000001_0]",
+         true},
         {"same number 4650", 4650, 0, QuoteRightsOneStock(2, "000002"), "", -1, "无权限A[000002_2]", true},
-        {"the second rule of a Right and Target is ignored", 4654, 0, QuoteRightsOneStock(5, "600000"), "", -1, nullptr, false},
+        {"the second rule of a Right and Target is ignored", 4654, 0, QuoteRightsOneStock(5, "600000"), "", -1, nullptr,
+         false},
         {"right 1 does not occur in 5", 4654, 0, QuoteRightsOneStock(7, "600000"), "", -1, nullptr, false},
         {"market 150 is outside the table", 4654, 0, QuoteRightsOneStock(150, "600000"), "", -1, nullptr, false},
         {"negative market", 4654, 0, QuoteRightsOneStock(-1, "600000"), "", -1, nullptr, false},
@@ -114,15 +117,16 @@ TEST(QuoteRights, RequestsAreJudgedByTargetMarketDomainRightRegionAndExemption) 
         {"region CN against cn", 4654, 1, QuoteRightsOneStock(1, "600000"), "cn", -1, nullptr, false},
         {"region CN, no country", 4654, 1, QuoteRightsOneStock(1, "600000"), "", -1, nullptr, false},
         {"region CN against US", 4654, 1, QuoteRightsOneStock(1, "600000"), "US", -1, "B:区域错误[600000_1]", true},
-        {"relation 1: right 2 is not in 3, code exempt", 4654, 1, QuoteRightsOneStock(3, "600000"), "", -1, nullptr, false},
+        {"relation 1: right 2 is not in 3, code exempt", 4654, 1, QuoteRightsOneStock(3, "600000"), "", -1, nullptr,
+         false},
         {"relation 1: right 2 is not in 3", 4654, 1, QuoteRightsOneStock(3, "600002"), "", -1, "C[600002_3]", true},
         {"4651 of one security", 4651, 0, QuoteRightsGroup(1, 1, "600000"), "", -1, "无权限A[600000_1]", true},
         {"4651 of several: key _0", 4651, 0, QuoteRightsGroup(3, 1, "600000"), "", -1, "无权限A[_0]", true},
         {"4651 of several, exempt by a non-empty UnCodes", 4651, 1, QuoteRightsGroup(3, 1, ""), "", -1, nullptr, false},
         {"4651, 22 characters read as the quote key reads them", 4651, 0, QuoteRightsGroup(1, 1, code22), "", -1,
          "无权限A[ABCDEFGHIJKLMNOPQRSTUV_1]", true},
-        {"4651, 23 characters", 4651, 0, QuoteRightsGroup(1, 1, code22 + "W"), "", -1, "无权限A[ABCDEFGHIJKLMNOPQRSTUVW_1]",
-         true},
+        {"4651, 23 characters", 4651, 0, QuoteRightsGroup(1, 1, code22 + "W"), "", -1,
+         "无权限A[ABCDEFGHIJKLMNOPQRSTUVW_1]", true},
         {"4652 by domain on a never enabled target", 4652, 2, Domain(12), "", -1, "F[12_2]", true},
         {"4652 of a domain without a rule", 4652, 2, Domain(14), "", -1, nullptr, false},
         {"4652, empty code exempt", 4652, 2, Domain(20), "", -1, nullptr, false},
@@ -132,7 +136,8 @@ TEST(QuoteRights, RequestsAreJudgedByTargetMarketDomainRightRegionAndExemption) 
         {"SetHQRight 7 does not", 4654, 3, QuoteRightsOneStock(1, "600000"), "", 7, nullptr, false},
         {"4651 body of 48 bytes", 4651, 0, QuoteRightsGroup(1, 1, "600000").substr(0, 48), "", -1, nullptr, false},
         {"4654 body of 3 bytes", 4654, 0, QuoteRightsOneStock(1, "600000").substr(0, 3), "", -1, nullptr, false},
-        {"4654 code without its zero byte", 4654, 0, QuoteRightsOneStock(1, "600000").substr(0, 10), "", -1, nullptr, false},
+        {"4654 code without its zero byte", 4654, 0, QuoteRightsOneStock(1, "600000").substr(0, 10), "", -1, nullptr,
+         false},
         {"4654 code ending with the body", 4654, 0, QuoteRightsOneStock(1, "600000").substr(0, 11), "", -1,
          "无权限A[600000_1]", true},
         {"4652 body of 3 bytes", 4652, 2, Domain(12).substr(0, 3), "", -1, nullptr, false},
@@ -178,14 +183,16 @@ TEST(QuoteRights, TheTwentyTwoCharacterCodeReadsTheSameAsTheQuoteKey) {
     RightsHost rh;
     QJob* pJob = rh.Send(4651, 0, body);
     ASSERT_EQ(rh.host.Session()->host.size(), 1u);
-    EXPECT_EQ(rh.host.Session()->host[0].errInfo, "无权限A[" + std::string(szCode) + "_" + std::to_string(wSetcode) + "]");
+    EXPECT_EQ(rh.host.Session()->host[0].errInfo,
+              "无权限A[" + std::string(szCode) + "_" + std::to_string(wSetcode) + "]");
     pJob->Release();
 }
 
 TEST(QuoteRights, EachTargetsTipIsShownOnceWhileEveryStopIsAnswered) {
     RightsHost rh;
-    std::vector<QJob*> jobs = {rh.Send(4654, 0, QuoteRightsOneStock(1, "600000")), rh.Send(4654, 0, QuoteRightsOneStock(2, "600001")),
-                               rh.Send(4654, 1, QuoteRightsOneStock(3, "600002")), rh.Send(4654, 1, QuoteRightsOneStock(3, "600003"))};
+    std::vector<QJob*> jobs = {
+        rh.Send(4654, 0, QuoteRightsOneStock(1, "600000")), rh.Send(4654, 0, QuoteRightsOneStock(2, "600001")),
+        rh.Send(4654, 1, QuoteRightsOneStock(3, "600002")), rh.Send(4654, 1, QuoteRightsOneStock(3, "600003"))};
     kivtest::QSession* s = rh.host.Session();
     ASSERT_EQ(s->host.size(), 4u);
     for (const auto& event : s->host) EXPECT_EQ(event.errCode, 200001);

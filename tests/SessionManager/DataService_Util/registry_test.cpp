@@ -14,8 +14,8 @@ namespace {
 
 // Every utility service in its registration order.
 const std::vector<std::string> kUtilOrder = {
-    "CfgService", "UpgradeService", "CryptoSvr", "ErrorSvc", "TPConTestSvc", "FileSecurityMagSvc",
-    "DataCache", "PushMsgBackSvc", "CacheUserInfo", "HQRightCtrl", "MoreLinkSvc",
+    "CfgService", "UpgradeService", "CryptoSvr",     "ErrorSvc",    "TPConTestSvc", "FileSecurityMagSvc",
+    "DataCache",  "PushMsgBackSvc", "CacheUserInfo", "HQRightCtrl", "MoreLinkSvc",
 };
 
 TEST(UtilRegistry, RecordsThatExistKeepTheirOrderAndFlag) {
@@ -25,19 +25,20 @@ TEST(UtilRegistry, RecordsThatExistKeepTheirOrderAndFlag) {
         EXPECT_EQ(pInfo->dwFlag, 1u) << pInfo->pszServiceName;
         EXPECT_NE(pInfo->pfnCreate, nullptr);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"CfgService", "UpgradeService", "CryptoSvr", "ErrorSvc",
-                                               "TPConTestSvc", "FileSecurityMagSvc", "DataCache", "PushMsgBackSvc",
-                                               "CacheUserInfo", "HQRightCtrl", "MoreLinkSvc"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"CfgService", "UpgradeService", "CryptoSvr", "ErrorSvc", "TPConTestSvc",
+                                               "FileSecurityMagSvc", "DataCache", "PushMsgBackSvc", "CacheUserInfo",
+                                               "HQRightCtrl", "MoreLinkSvc"}));
     std::vector<std::size_t> positions;
     for (const std::string& name : names)
-        positions.push_back(static_cast<std::size_t>(std::find(kUtilOrder.begin(), kUtilOrder.end(), name) - kUtilOrder.begin()));
+        positions.push_back(
+            static_cast<std::size_t>(std::find(kUtilOrder.begin(), kUtilOrder.end(), name) - kUtilOrder.begin()));
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_LT(positions.back(), kUtilOrder.size());
     std::vector<std::string> classes;
     for (const auto* pInfo : UtilServiceRecords()) classes.push_back(pInfo->pszClassName);
     EXPECT_EQ(classes, (std::vector<std::string>{"CCfgService", "CUpgradeService", "CCryptoService", "CErrorService",
-                                                 "CTPConTestSvc", "CFileSecurityMagSvc", "CDataCache", "CPushMsgBackSvc",
-                                                 "CCacheUserInfo", "CHQRightCtrl", "CMoreLinkSvc"}));
+                                                 "CTPConTestSvc", "CFileSecurityMagSvc", "CDataCache",
+                                                 "CPushMsgBackSvc", "CCacheUserInfo", "CHQRightCtrl", "CMoreLinkSvc"}));
 }
 
 TEST(UtilRegistry, WatchListAndCloudRecordsHaveFlagOne) {

@@ -63,8 +63,8 @@ TEST(ShortLink, OrdinaryAndBalanceLinksSetUpTheirSessions) {
         const char* hostID;
         int haveBalance;
     };
-    for (const Expect& e : {Expect{s, "CTAJob_Open", "5", "", "1", "9", 0},
-                            Expect{b, "CTAJob_OpenEx", "3", "1", "", "", -1}}) {
+    for (const Expect& e :
+         {Expect{s, "CTAJob_Open", "5", "", "1", "9", 0}, Expect{b, "CTAJob_OpenEx", "3", "1", "", "", -1}}) {
         SCOPED_TRACE(e.openJob);
         EXPECT_EQ(e.session->options["OpenJobName"], e.openJob);
         EXPECT_EQ(e.session->options["LazyTimeOut"], e.lazy) << "the balance link's is 3 whatever it is given";

@@ -35,9 +35,12 @@ TEST(UpgradeDownload, ChunkRequestBytes) {
     unsigned char first[UPGRADE_CHUNK_REQUEST_SIZE];
     BuildChunkRequest("Update", "upgrade.json", 0, UPGRADE_CHUNK_LENGTH, UpgradeHash{}, first);
     EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(first), sizeof first)),
-              "55706461746500000000000000000000"                                   // "Update"
-              "757067726164652e6a736f6e0000000000000000000000000000000000000000"   // file
-              "00000000" "00f0" "00000000" "00000000000000000000000000000000");  // offset, 61440, size, digest
+              "55706461746500000000000000000000"                                  // "Update"
+              "757067726164652e6a736f6e0000000000000000000000000000000000000000"  // file
+              "00000000"
+              "00f0"
+              "00000000"
+              "00000000000000000000000000000000");  // offset, 61440, size, digest
     UpgradeHash hash{};
     hash.m_dwSize = 0x01020304;
     for (int i = 0; i < 16; ++i) hash.m_digest[i] = static_cast<std::uint8_t>(0xA0 + i);
@@ -46,7 +49,10 @@ TEST(UpgradeDownload, ChunkRequestBytes) {
     EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(later), sizeof later)),
               "55706461746500000000000000000000"
               "612d66696c652d6e616d652d6c6f6e6765722d7468616e2d7468697274792d00"  // cut to 31
-              "00f00000" "00f0" "04030201" "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf");
+              "00f00000"
+              "00f0"
+              "04030201"
+              "a0a1a2a3a4a5a6a7a8a9aaabacadaeaf");
 }
 
 TEST(UpgradeDownload, TheServiceSendsTheAnswersHeadBack) {
@@ -62,7 +68,10 @@ TEST(UpgradeDownload, TheServiceSendsTheAnswersHeadBack) {
     host.Pump(1);
     ASSERT_EQ(host.Session()->sent.size(), 1u);
     const std::string next = host.Session()->sent[0]->body;
-    EXPECT_EQ(Hex(next.substr(48, 10)), "00f00000" "00f0" "a0860100");  // offset 61440, size 100000
+    EXPECT_EQ(Hex(next.substr(48, 10)),
+              "00f00000"
+              "00f0"
+              "a0860100");  // offset 61440, size 100000
     std::string digest = host.desk->DigestOf("pkg.bin");
     for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(Hex(next.substr(58, 16)), digest);
@@ -74,8 +83,8 @@ TEST(UpgradeDownload, ChunkAnswersAreReadWithinTheirBounds) {
         bool bHttp;
         UpgradeFault fault;
         int nFromPiece;
-        std::size_t nWritten;       // bytes of the local file, npos: none
-        int nSavedLength;           // "AlreadyDownLen" of the entry
+        std::size_t nWritten;  // bytes of the local file, npos: none
+        int nSavedLength;      // "AlreadyDownLen" of the entry
         const char* lastNotice;
         int nLastCode;
     };
@@ -129,8 +138,8 @@ TEST(UpgradeDownload, ProgressNoticesAfterEveryPiece) {
     for (const upgradetest::Notice& n : host.Notices("UPDS_progress"))
         progress.push_back(upgradetest::Member(n, "FName") + ":" + upgradetest::Member(n, "FSize") + ":" +
                            upgradetest::Member(n, "AlreadDownLen"));
-    EXPECT_EQ(progress, (std::vector<std::string>{"pkg.bin:150000:61440", "pkg.bin:150000:122880",
-                                                  "pkg.bin:150000:150000"}));
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{"pkg.bin:150000:61440", "pkg.bin:150000:122880", "pkg.bin:150000:150000"}));
     EXPECT_EQ(host.Entry("KIVM", "CurMD5"), host.desk->DigestOf("pkg.bin")) << "a single package under the device";
     EXPECT_EQ(host.Entry("KIVM", "FileLen"), "150000");
     EXPECT_EQ(host.Entry("KIVM", "Hash"), host.desk->DigestOf("pkg.bin"));

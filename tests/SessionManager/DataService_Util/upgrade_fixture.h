@@ -104,7 +104,9 @@ public:
         return nullptr;
     }
     kiv::taapi::IJobQueue* QueryJobQueue(const char*) override { return nullptr; }
-    kiv::taapi::IJobQueue* CreateJobQueue(const char*, kiv::taapi::TAJOBNOTIFYPROC, void*, DWORD, int) override { return nullptr; }
+    kiv::taapi::IJobQueue* CreateJobQueue(const char*, kiv::taapi::TAJOBNOTIFYPROC, void*, DWORD, int) override {
+        return nullptr;
+    }
     std::vector<std::string> Configs() {
         std::lock_guard<std::mutex> lock(mutex);
         return configs;
@@ -142,9 +144,9 @@ inline UpgradeSessionManager* CurrentManager() {
 }
 
 struct HostOptions {
-    bool bKey = true;             // the client has the test public key
-    std::string publicKeyText;    // another key text (bKey set)
-    std::string extraPublic;      // more members of "Public", e.g. ",\"X\":1"
+    bool bKey = true;           // the client has the test public key
+    std::string publicKeyText;  // another key text (bKey set)
+    std::string extraPublic;    // more members of "Public", e.g. ",\"X\":1"
     std::string device = "KIVM";
 };
 
@@ -180,11 +182,13 @@ public:
             kivtest::writeFile(info.home + "keys/upgrade.pub",
                                options.publicKeyText.empty() ? TestPublicKeyText() : options.publicKeyText);
         }
-        kivtest::writeFile(info.home + "syscfg.json", "{\"Public\":{\"LogLevel\":4,\"DeviceName\":\"" + options.device + "\"," +
-                                                          std::string(options.bKey ? "\"UpgradePubKey\":\"keys/upgrade.pub\"" : "\"X\":0") +
-                                                          options.extraPublic + "}}");
-        kivtest::writeFile(info.home + "syscfg/taapi.xml",
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\"/></TAAPI>\n");
+        kivtest::writeFile(info.home + "syscfg.json",
+                           "{\"Public\":{\"LogLevel\":4,\"DeviceName\":\"" + options.device + "\"," +
+                               std::string(options.bKey ? "\"UpgradePubKey\":\"keys/upgrade.pub\"" : "\"X\":0") +
+                               options.extraPublic + "}}");
+        kivtest::writeFile(
+            info.home + "syscfg/taapi.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\"/></TAAPI>\n");
         core = std::make_unique<CAppCore>(&CreateUpgradeSessionManager, &RegisterUtilServices);
         EXPECT_EQ(core->Init(&info), 0);
         client = core->CreateClient(0, "HQSession");
@@ -205,7 +209,8 @@ public:
     void Offer(const market::UpgradePackage& package, const std::string& bytes) { desk->Offer(package, bytes); }
     // Serves the desk's files over HTTP on a free port of 127.0.0.1.
     void StartHttp() {
-        http = std::make_unique<market::CHttpServer>([this](const market::HttpRequest& r) { return desk->HttpFile(r); });
+        http =
+            std::make_unique<market::CHttpServer>([this](const market::HttpRequest& r) { return desk->HttpFile(r); });
         ASSERT_TRUE(http->Start(0));
         desk->SetHttpBase("http://127.0.0.1:" + std::to_string(http->Port()));
     }

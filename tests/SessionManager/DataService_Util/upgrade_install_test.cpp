@@ -72,8 +72,7 @@ TEST(UpgradeInstall, AFirstPackageOfUpTypeTwoIsDoneBeforeAnyDownload) {
     host.Offer(Package("x.bin", 2, "0"), Bytes(1000, 1));
     ASSERT_EQ(host.Start(), 0);
     host.Pump();
-    EXPECT_EQ(host.NoticeNames(),
-              (std::vector<std::string>{"UPDS_Start", "UPDS_Done", "UPDS_progress", "UPDS_Done"}));
+    EXPECT_EQ(host.NoticeNames(), (std::vector<std::string>{"UPDS_Start", "UPDS_Done", "UPDS_progress", "UPDS_Done"}));
     EXPECT_EQ(DoneStates(host), (std::vector<std::string>{"0", "1+all"}));
 }
 
@@ -119,9 +118,9 @@ std::vector<std::string> EventsOn(int fdNotify, const std::string& name) {
         for (ssize_t at = 0; at < n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
             if (e->len > 0 && name == e->name) {
-                for (auto [mask, text] : {std::pair{IN_CREATE, "create"}, std::pair{IN_DELETE, "delete"},
-                                          std::pair{IN_MODIFY, "modify"}, std::pair{IN_MOVED_FROM, "moved from"},
-                                          std::pair{IN_MOVED_TO, "moved to"}}) {
+                for (auto [mask, text] :
+                     {std::pair{IN_CREATE, "create"}, std::pair{IN_DELETE, "delete"}, std::pair{IN_MODIFY, "modify"},
+                      std::pair{IN_MOVED_FROM, "moved from"}, std::pair{IN_MOVED_TO, "moved to"}}) {
                     if (e->mask & mask) events.push_back(text);
                 }
             }
@@ -158,7 +157,8 @@ TEST(UpgradeInstall, AnUnzippedEnginePackageReloadsTheEngineConfiguration) {
         const char* unzip;
         bool bReload;
     };
-    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"3\"/></TAAPI>\n";
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"3\"/></TAAPI>\n";
     for (const Case& c : {Case{"TaApi.zip", "1", true}, Case{"my_TAAPI_cfg", "1", true}, Case{"taapi.zip", "2", false},
                           Case{"skin.zip", "1", false}}) {
         UpgradeHost host;
@@ -198,8 +198,8 @@ std::string UpgradeJson(UpgradeHost& host, const std::vector<std::tuple<std::str
     for (std::size_t i = 0; i < modules.size(); ++i) {
         const auto& [name, file, nUpType] = modules[i];
         text += (i ? "," : "") + std::string("\"") + name + "\":{\"MD5\":\"" + host.desk->DigestOf(file) +
-                "\",\"FName\":\"" + file + "\",\"UnZipPath\":\"mods/" + name + "\",\"UPType\":" +
-                std::to_string(nUpType) + "}";
+                "\",\"FName\":\"" + file + "\",\"UnZipPath\":\"mods/" + name +
+                "\",\"UPType\":" + std::to_string(nUpType) + "}";
     }
     return text + "}}}";
 }
@@ -281,13 +281,15 @@ TEST(UpgradeInstall, RefusedPackagesInstallNothing) {
              sig[sig.size() / 2] ^= 0x40;
              kivtest::writeFile(h.server + "/pkg.zip.sig", sig);
          },
-         {}, true},
+         {},
+         true},
         {"a missing signature",
          [&](UpgradeHost& h) {
              offer(h, good);
              std::filesystem::remove(h.server + "/pkg.zip.sig");
          },
-         {}, true},
+         {},
+         true},
         {"no key configured", [&](UpgradeHost& h) { offer(h, good); }, noKey, true},
         {"a key that does not read", [&](UpgradeHost& h) { offer(h, good); }, otherKey, true},
         {"an HTTP package without a signature",
@@ -296,23 +298,31 @@ TEST(UpgradeInstall, RefusedPackagesInstallNothing) {
              h.Offer(Package("pkg.zip", 1, "1", "mods", 2), Zip(h, good));
              std::filesystem::remove(h.server + "/pkg.zip.sig");
          },
-         {}, true},
+         {},
+         true},
         {"a truncated piece",
          [&](UpgradeHost& h) {
              offer(h, good);
              h.desk->SetFault("pkg.zip", UpgradeFault::kCutPiece);
          },
-         {}, false},
-        {"a zip holding ../x", [&](UpgradeHost& h) { offer(h, {{"a.txt", "a"}, {"../x", "x"}}); }, {}, false},
+         {},
+         false},
+        {"a zip holding ../x",
+         [&](UpgradeHost& h) {
+             offer(h, {{"a.txt", "a"}, {"../x", "x"}});
+         },
+         {},
+         false},
         {"a zip holding a symbolic link",
          [&](UpgradeHost& h) {
              const std::string path = h.dir.path() + "/link.zip";
-             ASSERT_TRUE(kivtest::MakeZipWithModes(path, {{"a.txt", "a", 0100644}, {"up", "../..", 0120777},
-                                                          {"up/x", "x", 0100644}}));
+             ASSERT_TRUE(kivtest::MakeZipWithModes(
+                 path, {{"a.txt", "a", 0100644}, {"up", "../..", 0120777}, {"up/x", "x", 0100644}}));
              h.Offer(Package("pkg.zip", 1, "1", "mods"), kivtest::readFile(path));
              std::filesystem::remove(path);
          },
-         {}, false},
+         {},
+         false},
         {"an UnZipPath of ../../etc", [&](UpgradeHost& h) { offer(h, good, "../../etc"); }, {}, false},
         {"an UnZipPath of ../escape", [&](UpgradeHost& h) { offer(h, good, "../escape"); }, {}, false},
         {"an absolute UnZipPath", [&](UpgradeHost& h) { offer(h, good, "/tmp"); }, {}, false},
@@ -323,7 +333,8 @@ TEST(UpgradeInstall, RefusedPackagesInstallNothing) {
              std::filesystem::create_directory_symlink(h.dir.path() + "/elsewhere", h.info.home + "away");
              offer(h, good, "away/in");
          },
-         {}, false},
+         {},
+         false},
     };
     for (const Refusal& r : refusals) {
         UpgradeHost host(r.options);
@@ -353,7 +364,8 @@ TEST(UpgradeInstall, ASignatureFailureIsLoggedAndTheRunGoesOn) {
     kivtest::writeFile(host.server + "/bad.bin.sig", kivtest::readFile(host.server + "/good.bin.sig"));
     ASSERT_EQ(host.Start(), 0);
     host.Pump();
-    EXPECT_NE(kivtest::readFile(host.info.log + "DataModule.log").find("升级包签名校验失败(bad.bin)"), std::string::npos);
+    EXPECT_NE(kivtest::readFile(host.info.log + "DataModule.log").find("升级包签名校验失败(bad.bin)"),
+              std::string::npos);
     EXPECT_EQ(host.Entry("bad.bin", "CurMD5"), "");
     EXPECT_EQ(host.Entry("good.bin", "CurMD5"), host.desk->DigestOf("good.bin"));
     EXPECT_EQ(host.NoticeNames(), (std::vector<std::string>{"UPDS_Start", "UPDS_progress", "UpgradeService",

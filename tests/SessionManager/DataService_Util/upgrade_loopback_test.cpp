@@ -191,7 +191,7 @@ void InterruptAndResume(bool bHttp) {
     // The request in flight when the core went may reach the market a little
     // later: the first run's list is the one that no longer grows.
     std::vector<std::uint32_t> first = host.Offsets("big.bin");
-    for (int nSame = 0; nSame < 20; ) {
+    for (int nSame = 0; nSame < 20;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::vector<std::uint32_t> now = host.Offsets("big.bin");
         nSame = now.size() == first.size() ? nSame + 1 : 0;

@@ -73,9 +73,9 @@ TEST(UpgradeQuery, UpgradeSectionIsPrunedFromThirtyOneEntries) {
         std::vector<std::string> expected;
     };
     std::vector<Entry> zips = Entries(31);
-    zips[3] = {"a.zip", 2000, 7, 7};   // complete: dropped
-    zips[4] = {"b.ZIP", 2001, 0, 0};   // complete (nothing saved): dropped
-    zips[5] = {"c.zip", 2002, 3, 9};   // partial: kept, newest
+    zips[3] = {"a.zip", 2000, 7, 7};  // complete: dropped
+    zips[4] = {"b.ZIP", 2001, 0, 0};  // complete (nothing saved): dropped
+    zips[5] = {"c.zip", 2002, 3, 9};  // partial: kept, newest
     std::vector<std::string> zipOrder = {"c.zip"};
     for (const std::string& n : Names(30, 6)) zipOrder.push_back(n);
     for (const char* n : {"m2", "m1", "m0"}) zipOrder.push_back(n);
@@ -152,8 +152,8 @@ TEST(UpgradeQuery, RequestFieldsInOrder) {
     SentRequest request = QueryOf(host);
     ASSERT_TRUE(request.ok_);
     EXPECT_EQ(request.Fields(), (std::vector<std::string>{"DeviceName", "ClientVer", "ModuleInfo", "GetFrame",
-                                                          "ClientType", "NetType", "MachineInfo", "Account",
-                                                          "PhoneNum", "BranchID", "Area", "City", "Country", "ISP"}));
+                                                          "ClientType", "NetType", "MachineInfo", "Account", "PhoneNum",
+                                                          "BranchID", "Area", "City", "Country", "ISP"}));
     EXPECT_EQ(request["DeviceName"], "KIVM");
     EXPECT_EQ(request["ClientVer"], "1.02");
     EXPECT_EQ(request["ModuleInfo"], "");
@@ -192,12 +192,18 @@ TEST(UpgradeQuery, ModuleListOnAFixedClock) {
     kivtest::FakeClock clock(kNow * 1000);
     UpgradeHost host;
     kivtest::writeFile(host.info.tmp + "present.zip", "x");
-    host.Cache()->SetCfgText(
-        ("{\"Upgrade\":{"
-         "\"recent\":{\"FileName\":\"recent.zip\",\"DownCPLTime\":\"" + std::to_string(kNow - 17999) + "\",\"CurMD5\":\"AAA\"},"
-         "\"older\":{\"FileName\":\"older.zip\",\"DownCPLTime\":\"" + std::to_string(kNow - 18000) + "\",\"CurMD5\":\"BBB\"},"
-         "\"present\":{\"FileName\":\"http://h/p/present.zip\",\"DownCPLTime\":\"" + std::to_string(kNow) + "\",\"CurMD5\":\"CCC\"},"
-         "\"KIVM\":{\"CurFrameworkVer\":\"3.07\",\"CurMD5\":\"FFF\"}}}").c_str());
+    host.Cache()->SetCfgText(("{\"Upgrade\":{"
+                              "\"recent\":{\"FileName\":\"recent.zip\",\"DownCPLTime\":\"" +
+                              std::to_string(kNow - 17999) +
+                              "\",\"CurMD5\":\"AAA\"},"
+                              "\"older\":{\"FileName\":\"older.zip\",\"DownCPLTime\":\"" +
+                              std::to_string(kNow - 18000) +
+                              "\",\"CurMD5\":\"BBB\"},"
+                              "\"present\":{\"FileName\":\"http://h/p/present.zip\",\"DownCPLTime\":\"" +
+                              std::to_string(kNow) +
+                              "\",\"CurMD5\":\"CCC\"},"
+                              "\"KIVM\":{\"CurFrameworkVer\":\"3.07\",\"CurMD5\":\"FFF\"}}}")
+                                 .c_str());
     host.service->SetOpt("Param", 0, "apple", "");
     host.service->SetOpt("ExpandParam", 1, 1);
     ASSERT_EQ(host.service->Request(5, "", 0), 0);
@@ -211,8 +217,8 @@ TEST(UpgradeQuery, ModuleListOnAFixedClock) {
 
 TEST(UpgradeQuery, AnswerRowsAreReadWithTheirDefaults) {
     const std::vector<std::string> keys = {"PKGName", "PKGFileName", "LastestVersion", "UNZip", "PKGSize"};
-    const std::string answer = market::TqlAnswer(
-        kQuery, keys, {{"a", "a.zip", " 0X10 ", "", "12"}, {"b", "b.bin", "42", "2", ""}}, 0, "成功");
+    const std::string answer =
+        market::TqlAnswer(kQuery, keys, {{"a", "a.zip", " 0X10 ", "", "12"}, {"b", "b.bin", "42", "2", ""}}, 0, "成功");
     int nReturn = 9;
     std::string message;
     std::vector<UpgradeQueryRow> rows;
@@ -339,8 +345,9 @@ TEST(UpgradeQuery, RunsWithoutTheQuery) {
         const char* name;
         const char* file;
     };
-    for (const Case& c : {Case{false, "apple", "upgrade", "upgrade.json"}, Case{true, "skin.zip", "skin.zip", "skin.zip"},
-                          Case{true, "Frame.ZIP", "Frame.ZIP", "Frame.ZIP"}, Case{true, "frame.dmg", "KIVM", "frame.dmg"}}) {
+    for (const Case& c :
+         {Case{false, "apple", "upgrade", "upgrade.json"}, Case{true, "skin.zip", "skin.zip", "skin.zip"},
+          Case{true, "Frame.ZIP", "Frame.ZIP", "Frame.ZIP"}, Case{true, "frame.dmg", "KIVM", "frame.dmg"}}) {
         UpgradeHost host;
         ASSERT_EQ(host.Start(false, c.bModule, c.module), 0);
         ASSERT_EQ(host.Session()->sent.size(), 1u);

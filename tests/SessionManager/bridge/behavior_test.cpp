@@ -24,8 +24,7 @@ const ServiceClassInfo* RecordingBehaviorInfo();
 // the texts (bytes as given) and integers of the two records.
 class RecordingBehavior : public CDataServiceBase {
 public:
-    RecordingBehavior(IMBClient* pClient, IAppCore* pCore)
-        : CDataServiceBase(pClient, pCore, "BehaviorAnalysisSvc") {}
+    RecordingBehavior(IMBClient* pClient, IAppCore* pCore) : CDataServiceBase(pClient, pCore, "BehaviorAnalysisSvc") {}
     const ServiceClassInfo* GetClassInfo() override { return RecordingBehaviorInfo(); }
     int SetOptV(const char* pszKey, va_list args) override {
         const std::string key = pszKey;
@@ -50,7 +49,9 @@ public:
     }
 };
 
-IDataService* CreateRecordingBehavior(IMBClient* pClient, IAppCore* pCore) { return new RecordingBehavior(pClient, pCore); }
+IDataService* CreateRecordingBehavior(IMBClient* pClient, IAppCore* pCore) {
+    return new RecordingBehavior(pClient, pCore);
+}
 
 const ServiceClassInfo* RecordingBehaviorInfo() {
     static const ServiceClassInfo s_info{"CBehaviorAnalysisSvc", "BehaviorAnalysisSvc", sizeof(RecordingBehavior), 0,
@@ -109,10 +110,13 @@ TEST_F(BridgeBehavior, RecordGoesInGbkWithTheOperationInUtf8) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].name, "MSG_BEHAVIOR_ANALYSIS");
     EXPECT_FALSE(posted[0].object.isValid());
-    EXPECT_EQ(posted[0].userInfo,
-              (QVariantMap{{"PageID", QStringLiteral("页1")}, {"PageName", QStringLiteral("行情")},
-                           {"FuncID", "F2"}, {"FuncName", QStringLiteral("买入")}, {"Oper", QStringLiteral("点击")},
-                           {"Param", QStringLiteral("参数")}, {"OtherParam", QStringLiteral("其他")}}));
+    EXPECT_EQ(posted[0].userInfo, (QVariantMap{{"PageID", QStringLiteral("页1")},
+                                               {"PageName", QStringLiteral("行情")},
+                                               {"FuncID", "F2"},
+                                               {"FuncName", QStringLiteral("买入")},
+                                               {"Oper", QStringLiteral("点击")},
+                                               {"Param", QStringLiteral("参数")},
+                                               {"OtherParam", QStringLiteral("其他")}}));
     const std::string expected = "ClientOperInfo|" + Gbk("页1") + "|" + Gbk("行情") + "|F2|" + Gbk("买入") + "|" +
                                  "点击" + "|" + Gbk("参数") + "|0|0|" + Gbk("其他") + "|0";
     EXPECT_EQ(ServiceLog(), (std::vector<std::string>{"SetCurClient TPSer2Session", expected}));
@@ -121,7 +125,8 @@ TEST_F(BridgeBehavior, RecordGoesInGbkWithTheOperationInUtf8) {
     bridge.SetBehaviorLogininfo(QStringLiteral("1"), QStringLiteral("登录"), QStringLiteral(""));
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[1].userInfo, (QVariantMap{{"FuncID", "1"}, {"FuncName", QStringLiteral("登录")}, {"Param", ""}}));
-    EXPECT_EQ(ServiceLog(), (std::vector<std::string>{"SetCurClient TPSer2Session", "ClientLoginInfo|1|" + Gbk("登录") + "|"}));
+    EXPECT_EQ(ServiceLog(),
+              (std::vector<std::string>{"SetCurClient TPSer2Session", "ClientLoginInfo|1|" + Gbk("登录") + "|"}));
 }
 
 TEST_F(BridgeBehavior, TheServiceLoginChoosesItsSession) {

@@ -102,7 +102,8 @@ BOOL RecordingClient::SetV(const char* pszKey, va_list args) {
     } else if (Is(pszKey, "QSID")) {
         const int nQSID = va_arg(args, int);
         const char* pszTag = va_arg(args, const char*);
-        m_pSession->Record("client QSID=" + std::to_string(nQSID) + "," + Hex(pszTag, pszTag ? std::strlen(pszTag) : 0));
+        m_pSession->Record("client QSID=" + std::to_string(nQSID) + "," +
+                           Hex(pszTag, pszTag ? std::strlen(pszTag) : 0));
     } else if (Is(pszKey, "BranchID") || Is(pszKey, "CliType") || Is(pszKey, "FuncID_KHJY") ||
                Is(pszKey, "InitQueryOn")) {
         m_pSession->Record(std::string("client ") + pszKey + "=" + std::to_string(va_arg(args, int)));

@@ -117,9 +117,7 @@ public:
     const char* GetSessionName() override { return name.c_str(); }
     BOOL IsLogin() override { return logins > 0; }
     BOOL IsConnected() override { return world().connected; }
-    int GetLocalAnsJobType(JsonVariant*, const char*, const char*, int, const char*, bool) override {
-        return 5;
-    }
+    int GetLocalAnsJobType(JsonVariant*, const char*, const char*, int, const char*, bool) override { return 5; }
     kiv::taapi::IClient* GetClient() override { return initialised ? &client : nullptr; }
     BOOL PopEvent(kiv::mobile::SessionEvent* pEvent) override;
     void GetInternetIp(char* pszBuffer, int nSize) override;

@@ -88,9 +88,7 @@ protected:
 
 private:
     // The core's clock follows the toolkit layer's clock of the test.
-    static std::int64_t AppClockOfTest() {
-        return 1'700'000'000'000 + (s_pClock ? s_pClock->elapsed().count() : 0);
-    }
+    static std::int64_t AppClockOfTest() { return 1'700'000'000'000 + (s_pClock ? s_pClock->elapsed().count() : 0); }
     static inline kiv::platform::ManualClock* s_pClock = nullptr;
 };
 

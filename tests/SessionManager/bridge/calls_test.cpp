@@ -65,42 +65,78 @@ struct JobRow {
 TEST_F(BridgeCalls, EachCallBuildsItsJob) {
     const HQCacheReqParam req{11, 22, 33};
     const JobRow rows[] = {
-        {"TQL, one-byte body", [](auto& b, auto& r) { return b.CallTQL("CMS.1040", "a", 0, r); },
-         "CTAJob_InetTQL", 5, {"Name=CMS.1040", "Body=61"}},
-        {"GBK TQL", [](auto& b, auto& r) { return b.CallTQLGBK("F", QStringLiteral("中"), 0, r); },
-         "CTAJob_InetTQL", 5, {"Name=F", "Body=d6d0"}},
-        {"login TQL", [](auto& b, auto& r) { return b.LoginTQL("F", "a", 0, r); },
-         "CTAJob_InetTQL", 2, {"Name=F", "Body=61"}},
-        {"login GBK TQL", [](auto& b, auto& r) { return b.LoginTQLGBK("F", QStringLiteral("文"), 0, r); },
-         "CTAJob_InetTQL", 2, {"Name=F", "Body=cec4"}},
-        {"TQL data", [](auto& b, auto& r) { return b.CallTQLData("F", QByteArray("\0\1", 2), 0, r); },
-         "CTAJob_InetTQL", 5, {"Name=F", "Body=0001", "JobDataString=CallINetDataJob"}},
+        {"TQL, one-byte body",
+         [](auto& b, auto& r) { return b.CallTQL("CMS.1040", "a", 0, r); },
+         "CTAJob_InetTQL",
+         5,
+         {"Name=CMS.1040", "Body=61"}},
+        {"GBK TQL",
+         [](auto& b, auto& r) { return b.CallTQLGBK("F", QStringLiteral("中"), 0, r); },
+         "CTAJob_InetTQL",
+         5,
+         {"Name=F", "Body=d6d0"}},
+        {"login TQL",
+         [](auto& b, auto& r) { return b.LoginTQL("F", "a", 0, r); },
+         "CTAJob_InetTQL",
+         2,
+         {"Name=F", "Body=61"}},
+        {"login GBK TQL",
+         [](auto& b, auto& r) { return b.LoginTQLGBK("F", QStringLiteral("文"), 0, r); },
+         "CTAJob_InetTQL",
+         2,
+         {"Name=F", "Body=cec4"}},
+        {"TQL data",
+         [](auto& b, auto& r) { return b.CallTQLData("F", QByteArray("\0\1", 2), 0, r); },
+         "CTAJob_InetTQL",
+         5,
+         {"Name=F", "Body=0001", "JobDataString=CallINetDataJob"}},
         {"TQL with a cache record",
-         [&](auto& b, auto& r) { return b.CallTQL("F", "a", req, true, 0, r); }, "CTAJob_InetTQL", 5,
+         [&](auto& b, auto& r) { return b.CallTQL("F", "a", req, true, 0, r); },
+         "CTAJob_InetTQL",
+         5,
          {"Name=F", "Body=61", R"(JobDataString={"PageID":"11","BatchID":33,"ViewID":"22","GetCache":"1"})"}},
-        {"raw, empty body", [](auto& b, auto& r) { return b.CallRaw(10003, "", QByteArray(), 0, r); },
-         "CTAJob_RAW", 5, {"CmdNo=10003", "Body=30", "Option=" + std::string(102, '0')}},
-        {"redirect", [](auto& b, auto& r) { return b.CallRedirectJob(4654, 1, 2, "\x01", 0, r); },
-         "CTAJob_Redirect", 5, {"ReqNo=4654", "Target=1", "UseBridge=2", "Body=01"}},
-        {"redirect, empty body", [](auto& b, auto& r) { return b.CallRedirectJob(4654, 0, 0, QByteArray(), 0, r); },
-         "CTAJob_Redirect", 5, {"ReqNo=4654", "Target=0", "UseBridge=0"}},
+        {"raw, empty body",
+         [](auto& b, auto& r) { return b.CallRaw(10003, "", QByteArray(), 0, r); },
+         "CTAJob_RAW",
+         5,
+         {"CmdNo=10003", "Body=30", "Option=" + std::string(102, '0')}},
+        {"redirect",
+         [](auto& b, auto& r) { return b.CallRedirectJob(4654, 1, 2, "\x01", 0, r); },
+         "CTAJob_Redirect",
+         5,
+         {"ReqNo=4654", "Target=1", "UseBridge=2", "Body=01"}},
+        {"redirect, empty body",
+         [](auto& b, auto& r) { return b.CallRedirectJob(4654, 0, 0, QByteArray(), 0, r); },
+         "CTAJob_Redirect",
+         5,
+         {"ReqNo=4654", "Target=0", "UseBridge=0"}},
         {"redirect with a cache record",
          [&](auto& b, auto& r) { return b.CallRedirectJob(4651, 0, 0, "x", req, false, 0, r); },
-         "CTAJob_Redirect", 5,
+         "CTAJob_Redirect",
+         5,
          {"ReqNo=4651", "Target=0", "UseBridge=0", "Body=78",
           R"(JobDataString={"PageID":"11","BatchID":33,"ViewID":"22","GetCache":"0"})"}},
         {"redirect with an operation",
          [&](auto& b, auto& r) { return b.CallRedirectJob(4651, 0, 0, "x", req, true, "Refresh", 0, r); },
-         "CTAJob_Redirect", 5,
+         "CTAJob_Redirect",
+         5,
          {"ReqNo=4651", "Target=0", "UseBridge=0", "Body=78",
           R"(JobDataString={"PageID":"11","BatchID":33,"ViewID":"22","GetCache":"1","OperType":"Refresh"})"}},
         {"redirect without maintenance update",
-         [](auto& b, auto& r) { return b.CallRedirectJob(4650, 0, 0, "x", 0, r, true); }, "CTAJob_Redirect", 5,
+         [](auto& b, auto& r) { return b.CallRedirectJob(4650, 0, 0, "x", 0, r, true); },
+         "CTAJob_Redirect",
+         5,
          {"ReqNo=4650", "Target=0", "UseBridge=0", "Body=78", R"(JobDataString={"NoUpdate":"1"})"}},
-        {"download", [](auto& b, auto& r) { return b.DownLoadFile("/tmp/l", "r/f", 0, r); },
-         "CTAJob_TFSDownLoadEx", 5, {"TFSParam=r/f,/tmp/l"}},
-        {"upload", [](auto& b, auto& r) { return b.UpLoadFile("/tmp/l", "r/f", true, 0, r); },
-         "CTAJob_TFSUpLoadEx", 5, {"TFSParam=r/f,/tmp/l,1", "RateControl=37", "TFSParamFlag=1"}},
+        {"download",
+         [](auto& b, auto& r) { return b.DownLoadFile("/tmp/l", "r/f", 0, r); },
+         "CTAJob_TFSDownLoadEx",
+         5,
+         {"TFSParam=r/f,/tmp/l"}},
+        {"upload",
+         [](auto& b, auto& r) { return b.UpLoadFile("/tmp/l", "r/f", true, 0, r); },
+         "CTAJob_TFSUpLoadEx",
+         5,
+         {"TFSParam=r/f,/tmp/l,1", "RateControl=37", "TFSParamFlag=1"}},
     };
     for (const JobRow& row : rows) {
         SCOPED_TRACE(row.note);
@@ -171,12 +207,9 @@ TEST_F(BridgeCalls, ForcedLevel1QuotesRewriteTargetAndOrderBook) {
         QByteArray newBody;
     };
     const Row rows[] = {
-        {4, 4650, book, 0, book5},
-        {4, 4650, bookMarket2, 0, bookMarket2},
-        {4, 4650, book5, 0, book5},
-        {4, 4651, book, 0, book},
-        {1, 4650, book, 1, book},
-        {4, 4650, book.left(31), 0, book.left(31)},
+        {4, 4650, book, 0, book5},  {4, 4650, bookMarket2, 0, bookMarket2},
+        {4, 4650, book5, 0, book5}, {4, 4651, book, 0, book},
+        {1, 4650, book, 1, book},   {4, 4650, book.left(31), 0, book.left(31)},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(bridge.ChangeTarget(row.nTarget), row.nNewTarget);
@@ -194,8 +227,11 @@ TEST_F(BridgeCalls, CallPBJsonSendsTheTick2Request) {
     EXPECT_EQ(LastJob()->Value("ReqNo"), "4646");
     EXPECT_EQ(LastJob()->Value("Target"), "7");
     EXPECT_EQ(LastJob()->Value("UseBridge"), "0");
-    EXPECT_EQ(LastJob()->Value("Body"), "2612" "0100" "363030303030" + std::string(32, '0') + "01" + "ffffffff" +
-                                            "3200" + std::string(26, '0'));
+    EXPECT_EQ(LastJob()->Value("Body"),
+              "2612"
+              "0100"
+              "363030303030" +
+                  std::string(32, '0') + "01" + "ffffffff" + "3200" + std::string(26, '0'));
     EXPECT_EQ(bridge.CallPBJson("xPBZBCX", json, 0, answers.Record()), 0);
     EXPECT_EQ(bridge.CallPBJson("xPBZBCJ", "[1]", 0, answers.Record()), 0);
     EXPECT_EQ(bridge.CallPBJson("xPBZBCJ", "not json", 0, answers.Record()), 0);
@@ -272,8 +308,7 @@ TEST_F(BridgeCallsTick2, ThreeItemsDecode) {
         EXPECT_EQ(item[4].toInt(), 0);
         EXPECT_EQ(item[5].toInt(), static_cast<signed char>(answer[48 + 14 * i])) << "in/out flag";
     }
-    EXPECT_EQ(fields["listHead"].toList(),
-              (QVariantList{"Second", "Now", "NowVol", "Rest", "RestVol", "InOutFlag"}));
+    EXPECT_EQ(fields["listHead"].toList(), (QVariantList{"Second", "Now", "NowVol", "Rest", "RestVol", "InOutFlag"}));
 }
 
 TEST_F(BridgeCallsTick2, EveryPrefixOfAnAnswerReadsOnlyWhatItHolds) {

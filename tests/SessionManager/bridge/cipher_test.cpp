@@ -21,10 +21,10 @@ constexpr char kSuffixKey[] = "TestSuffixKey-012345";
 class BridgeCipher : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(KivQsCfg::sharedInstance().SetValue("Frame", "PwdCipherKey",
-                                                        QString(kPasswordKey), TextEncoding::UTF8));
-        ASSERT_TRUE(KivQsCfg::sharedInstance().SetValue("Frame", "EndCipherKey",
-                                                        QString(kSuffixKey), TextEncoding::UTF8));
+        ASSERT_TRUE(
+            KivQsCfg::sharedInstance().SetValue("Frame", "PwdCipherKey", QString(kPasswordKey), TextEncoding::UTF8));
+        ASSERT_TRUE(
+            KivQsCfg::sharedInstance().SetValue("Frame", "EndCipherKey", QString(kSuffixKey), TextEncoding::UTF8));
     }
 
     // The password encoding of text in a zero-filled buffer of nSize bytes.
@@ -130,8 +130,7 @@ TEST_F(BridgeCipher, PasswordCryptNeverCutsItsText) {
         int nResult;
         std::size_t nEncoded;
     };
-    for (const Row& row : {Row{744, 1, 992}, Row{745, 0, 0}, Row{1008, 0, 0}, Row{1024, 0, 0},
-                           Row{0, 1, 0}}) {
+    for (const Row& row : {Row{744, 1, 992}, Row{745, 0, 0}, Row{1008, 0, 0}, Row{1024, 0, 0}, Row{0, 1, 0}}) {
         SCOPED_TRACE(row.nLength);
         const auto [nResult, text] = Password(std::string(row.nLength, 'p'));
         EXPECT_EQ(nResult, row.nResult);
@@ -145,10 +144,9 @@ TEST_F(BridgeCipher, AChangedKeySettingChangesTheOutput) {
     char suffixFirst[64];
     BlowfishEndCrypt("token", true, suffixFirst, sizeof suffixFirst);
 
-    ASSERT_TRUE(KivQsCfg::sharedInstance().SetValue("Frame", "PwdCipherKey",
-                                                    QStringLiteral("OtherPwdKey-1"), TextEncoding::UTF8));
-    ASSERT_TRUE(KivQsCfg::sharedInstance().SetValue("Frame", "EndCipherKey",
-                                                    QStringLiteral("OtherSuffixKey-98765"),
+    ASSERT_TRUE(KivQsCfg::sharedInstance().SetValue("Frame", "PwdCipherKey", QStringLiteral("OtherPwdKey-1"),
+                                                    TextEncoding::UTF8));
+    ASSERT_TRUE(KivQsCfg::sharedInstance().SetValue("Frame", "EndCipherKey", QStringLiteral("OtherSuffixKey-98765"),
                                                     TextEncoding::UTF8));
     EXPECT_NE(Password("123456").second, first);
     char suffixSecond[64];

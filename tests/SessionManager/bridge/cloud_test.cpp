@@ -95,7 +95,8 @@ IDataService* CreateRecording(IMBClient* pClient, IAppCore* pCore) {
 template <int N>
 const ServiceClassInfo* RecordingInfo() {
     static const char* const kNames[][2] = {{"CCloudSvc", "CloudSvc"}, {"CFileSecurityMagSvc", "FileSecurityMagSvc"}};
-    static const ServiceClassInfo s_info{kNames[N][0], kNames[N][1], sizeof(RecordingService<N>), 0, &CreateRecording<N>};
+    static const ServiceClassInfo s_info{kNames[N][0], kNames[N][1], sizeof(RecordingService<N>), 0,
+                                         &CreateRecording<N>};
     return &s_info;
 }
 

@@ -50,7 +50,8 @@ TEST_F(BridgeDispatch, AnswerDictionariesByJobClass) {
         QVariant keyData;  // invalid: no KEY_DATA
     };
     const Row rows[] = {
-        {"redirect bytes", "CTAJob_Redirect", QByteArray("\x01\x00\x02", 3), std::nullopt, "", QByteArray("\x01\x00\x02", 3)},
+        {"redirect bytes", "CTAJob_Redirect", QByteArray("\x01\x00\x02", 3), std::nullopt, "",
+         QByteArray("\x01\x00\x02", 3)},
         {"redirect without body", "CTAJob_Redirect", "", std::nullopt, "", QVariant()},
         {"raw bytes", "CTAJob_RAW", "\x7F", std::nullopt, "", QByteArray("\x7F")},
         {"TQL text", "CTAJob_InetTQL", "\xD6\xD0\xCE\xC4", std::nullopt, "", QStringLiteral("中文")},

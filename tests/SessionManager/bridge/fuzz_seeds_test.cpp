@@ -21,8 +21,8 @@ namespace bridgetest {
 namespace {
 
 int Replay(const char* pszCorpus, int (*pfnOne)(const std::uint8_t*, std::size_t)) {
-    const std::filesystem::path corpus = std::filesystem::path(KIV_SOURCE_DIR) / "tests/fuzz/SessionManager/bridge" /
-                                         pszCorpus;
+    const std::filesystem::path corpus =
+        std::filesystem::path(KIV_SOURCE_DIR) / "tests/fuzz/SessionManager/bridge" / pszCorpus;
     int nSeeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         SCOPED_TRACE(entry.path().filename().string());
@@ -42,9 +42,7 @@ TEST(BridgeTrade5XSeeds, EverySeedPassesTheFuzzChecks) {
     EXPECT_GT(Replay("corpus/bridge_paramtext_fuzz", &ParamTextFuzzOne), 0);
 }
 
-TEST(BridgePairSeeds, EverySeedPassesTheFuzzChecks) {
-    EXPECT_GT(Replay("corpus/bridge_pairs_fuzz", &PairsFuzzOne), 0);
-}
+TEST(BridgePairSeeds, EverySeedPassesTheFuzzChecks) { EXPECT_GT(Replay("corpus/bridge_pairs_fuzz", &PairsFuzzOne), 0); }
 
 }  // namespace
 }  // namespace bridgetest

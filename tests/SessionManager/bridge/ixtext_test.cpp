@@ -38,10 +38,8 @@ TEST(BridgeIXText, ValuesStayOnOneLineWithoutBars) {
         std::string value;
         QString written;
     } cases[] = {
-        {"a bar is removed", "a|b", "ab"},
-        {"CR LF becomes the four characters", "a\r\nb", "a\\r\\nb"},
-        {"a lone LF too", "a\nb", "a\\r\\nb"},
-        {"both", "x\r\ny\nz", "x\\r\\ny\\r\\nz"},
+        {"a bar is removed", "a|b", "ab"},          {"CR LF becomes the four characters", "a\r\nb", "a\\r\\nb"},
+        {"a lone LF too", "a\nb", "a\\r\\nb"},      {"both", "x\r\ny\nz", "x\\r\\ny\\r\\nz"},
         {"an empty value is (null)", "", "(null)"},
     };
     for (const auto& c : cases) {

@@ -13,9 +13,9 @@ namespace {
 
 QByteArray CheckAnswer(int nReturn, const std::string& rights, const std::string& token = "TK9",
                        const std::string& kivID = "K100") {
-    return QByteArray::fromStdString(market::TqlAnswer(
-        "ACL.checkuser", {"KIVID", "YYB", "QSID", "Token", "OID", "RightEx"},
-        {{kivID, "Y7", "33", token, "O9", rights}}, nReturn, nReturn == 0 ? "成功" : "拒绝"));
+    return QByteArray::fromStdString(
+        market::TqlAnswer("ACL.checkuser", {"KIVID", "YYB", "QSID", "Token", "OID", "RightEx"},
+                          {{kivID, "Y7", "33", token, "O9", rights}}, nReturn, nReturn == 0 ? "成功" : "拒绝"));
 }
 
 // The fields of a check request in order, key=value.
@@ -31,7 +31,7 @@ std::vector<std::string> CheckFields(const QByteArray& body, bool bGbk) {
     return fields;
 }
 
-const QVariantMap kOptions{{"TOKEN", "T0"},  {"OID", "O0"},       {"DEVICETOKEN", "D1"}, {"MMINFO", "mm"},
+const QVariantMap kOptions{{"TOKEN", "T0"},    {"OID", "O0"},    {"DEVICETOKEN", "D1"}, {"MMINFO", "mm"},
                            {"LOGINTYPE", "1"}, {"SSOMODE", "3"}, {"QSID", "33"}};
 
 class CheckFixture : public BridgeFixture {
@@ -96,9 +96,8 @@ TEST_F(BridgeL2Login, RightsDecide) {
         const char* rights;
         bool bPasses;
     };
-    const Row rows[] = {{"1", "ABK", true}, {"1", "ABC", false}, {"99", "", true}, {"1", "S", true},
-                        {"1", "Z", true},   {"1", "K", true},    {"1", "O", true},  {"1", "G", true},
-                        {"1", "", false}};
+    const Row rows[] = {{"1", "ABK", true}, {"1", "ABC", false}, {"99", "", true}, {"1", "S", true}, {"1", "Z", true},
+                        {"1", "K", true},   {"1", "O", true},    {"1", "G", true}, {"1", "", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.loginType) + " " + row.rights);
         answers.calls.clear();
@@ -247,10 +246,9 @@ TEST_F(BridgeKivMulti, AKickOutReportsTheIdAndFreesIt) {
     Connected(pSession);
     Answer(pSession, CheckAnswer(0, "K"), 2);
     Deliver(pSession, E_PKickout, new RecordingJob("CTAJob_Open", 0, 2));
-    EXPECT_EQ(Last(), (QVariantMap{{"ERR_CODE", 400601},
-                                   {"ERR_TYPE", 400601},
-                                   {"ERR_INFO", "E_PKickout"},
-                                   {"KEY_SESSIONID", 5001}}));
+    EXPECT_EQ(
+        Last(),
+        (QVariantMap{{"ERR_CODE", 400601}, {"ERR_TYPE", 400601}, {"ERR_INFO", "E_PKickout"}, {"KEY_SESSIONID", 5001}}));
     EXPECT_FALSE(bridge.HasKivMultiLogin(5001));
     EXPECT_EQ(Session("KivMultiSession1"), nullptr);
     EXPECT_EQ(Start(), 5001);

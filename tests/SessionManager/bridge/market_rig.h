@@ -65,9 +65,7 @@ public:
 
     // Moves the market's clock (a moment of the rig's day, or of another).
     void SetTime(int nSeconds) { SetMoment(kDay, nSeconds); }
-    void SetMoment(int nDate, int nSeconds) {
-        m_now->store(market::EpochMsOf(market::MarketTime{nDate, nSeconds}));
-    }
+    void SetMoment(int nDate, int nSeconds) { m_now->store(market::EpochMsOf(market::MarketTime{nDate, nSeconds})); }
 
     market::CMarket& operator*() { return *m_market; }
     market::CMarket* operator->() { return m_market.get(); }
@@ -76,8 +74,8 @@ public:
     const market::Security& ShanghaiStock() const { return FirstShanghaiStock(*m_market); }
 
 private:
-    std::shared_ptr<std::atomic<std::int64_t>> m_now = std::make_shared<std::atomic<std::int64_t>>(
-        market::EpochMsOf(market::MarketTime{kDay, kMorning}));
+    std::shared_ptr<std::atomic<std::int64_t>> m_now =
+        std::make_shared<std::atomic<std::int64_t>>(market::EpochMsOf(market::MarketTime{kDay, kMorning}));
     std::unique_ptr<market::CMarket> m_market;
 };
 
@@ -89,8 +87,8 @@ inline std::string QuoteSysCfg(int nJobTimeOutMs) {
 inline std::string QuoteEngineCfg(int nQuotePort) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
            "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
-           "Port=\"" + std::to_string(nQuotePort) +
-           "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
+           "Port=\"" +
+           std::to_string(nQuotePort) + "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
 }
 
 }  // namespace bridgetest

@@ -47,9 +47,8 @@ inline QByteArray TradingAnswer(int nReturn, const std::vector<std::pair<int, st
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const bool bCache = bCacheLast && i + 1 == fields.size();
         const std::string name = "F" + std::to_string(fields[i].first);
-        spec.fields.push_back({ixtest::Info(static_cast<WORD>(fields[i].first), name.c_str(), 1, 0, 16, 0,
-                                            bCache ? 1 : 0),
-                               name});
+        spec.fields.push_back(
+            {ixtest::Info(static_cast<WORD>(fields[i].first), name.c_str(), 1, 0, 16, 0, bCache ? 1 : 0), name});
         row.push_back(fields[i].second);
     }
     spec.rows = {row};
@@ -75,7 +74,9 @@ protected:
         pJob->Release();
         RunPosted();
     }
-    void Connect(RecordingSession* pSession) { Deliver(pSession, kiv::mobile::E_Connected, new RecordingJob("CTAJob_Open", 0, 2)); }
+    void Connect(RecordingSession* pSession) {
+        Deliver(pSession, kiv::mobile::E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
+    }
     // Answers the request the session executed last.
     void Answer(RecordingSession* pSession, const QByteArray& text, int nErrType = 0, int nErrCode = 0) {
         ASSERT_FALSE(pSession->executed.empty());

@@ -111,7 +111,8 @@ TEST_F(BridgeMultiJY, TheRefusalLineCarriesTheNoBreakSpace) {
     Connect(pSession);
     Answer(pSession, TradingAnswer(-1, {{120, "A1"}}));
     const std::string log = home.read("log/DataModule.log");
-    EXPECT_NE(log.find("]:SessionMgrBridge OnTPMultiJYLogin callback and quit\xC2\xA0Sessionid=1000\n"), std::string::npos);
+    EXPECT_NE(log.find("]:SessionMgrBridge OnTPMultiJYLogin callback and quit\xC2\xA0Sessionid=1000\n"),
+              std::string::npos);
     EXPECT_NE(log.find("]:SessionMgrBridge OnTPMultiJYLogin TPJYQuit_M2 Sessionid=1000\n"), std::string::npos);
 }
 
@@ -243,17 +244,23 @@ TEST_F(BridgeMultiJYHandshake, AFetchSuccessHandsTheLoginAnswerAndFillsTheCache)
 
 TEST_F(BridgeMultiJYHandshake, TheFetchRequestCarriesTheLoginFieldsAndTheExtraOnes) {
     const QVariantMap extra{{"1300", "v1"}, {"1301", "v2"}};
-    ASSERT_EQ(Start("ab", LoginText({{120, "L1"}, {134, "pw"}, {1292, "t ***wwipreplaceflag****"}, {1210, "x1210"}}),
-                    extra),
-              1000);
+    ASSERT_EQ(
+        Start("ab", LoginText({{120, "L1"}, {134, "pw"}, {1292, "t ***wwipreplaceflag****"}, {1210, "x1210"}}), extra),
+        1000);
     pSession->internetIp = "202.96.1.9";
     Connect(pSession);
     Answer(pSession, TradingAnswer(0, {{120, "A1"}}));
     ASSERT_EQ(pSession->executed.size(), 2u);
     const std::map<int, std::string> fetch =
         SentFields(pSession->executed[1]->body, {120, 125, 134, 1292, 1235, 1210, 1300, 1301});
-    EXPECT_EQ(fetch, (std::map<int, std::string>{{120, "A1"}, {125, "9"}, {134, "pw"}, {1292, "t 202.96.1.9"},
-                                                 {1235, ""}, {1210, "x1210"}, {1300, "v1"}, {1301, "v2"}}));
+    EXPECT_EQ(fetch, (std::map<int, std::string>{{120, "A1"},
+                                                 {125, "9"},
+                                                 {134, "pw"},
+                                                 {1292, "t 202.96.1.9"},
+                                                 {1235, ""},
+                                                 {1210, "x1210"},
+                                                 {1300, "v1"},
+                                                 {1301, "v2"}}));
 }
 
 TEST_F(BridgeMultiJYHandshake, MachineInformationLayoutTwoSendsField1235) {
@@ -275,7 +282,8 @@ TEST_F(BridgeMultiJYHandshake, AReconnectionLogsInWithTheTokenAndThePreviousAcco
     ASSERT_EQ(pSession->executed.size(), 3u);
     EXPECT_EQ(pSession->executed[2]->name, "ab:100");
     const std::map<int, std::string> relogin = SentFields(pSession->executed[2]->body, {120, 134, 1214, 1248, 1292});
-    EXPECT_EQ(relogin, (std::map<int, std::string>{{120, "A1"}, {134, ""}, {1214, "1"}, {1248, "TOK"}, {1292, "term"}}));
+    EXPECT_EQ(relogin,
+              (std::map<int, std::string>{{120, "A1"}, {134, ""}, {1214, "1"}, {1248, "TOK"}, {1292, "term"}}));
     // A login answer without a token keeps the one held.
     Answer(pSession, TradingAnswer(0, {{120, "A1"}}));
     EXPECT_EQ(bridge.TPMultiJYRecord(1000)->value("RELOGINTOKEN"), "TOK");
@@ -307,9 +315,9 @@ TEST_F(BridgeMultiJYHandshake, AConnectFailureBeforeSuccessCallsBackAndQuits) {
     Deliver(pSession, E_DisCon, pJob);
     ASSERT_EQ(answers.calls.size(), 1u);
     EXPECT_EQ(LastCallback(), (QVariantMap{{"ERR_INFO", QStringLiteral("连接失败")},
-                                            {"CON_ERR", 1000},
-                                            {"KEY_SESSIONNAME", "a"},
-                                            {"KEY_SESSIONID", 1000}}));
+                                           {"CON_ERR", 1000},
+                                           {"KEY_SESSIONNAME", "a"},
+                                           {"KEY_SESSIONID", 1000}}));
     EXPECT_EQ(Session("TPMultiJYSession0"), nullptr);
     EXPECT_EQ(bridge.GetSessionID_M("a"), -1);
 }
@@ -333,8 +341,8 @@ TEST_F(BridgeMultiJYHandshake, NoByteOfThePasswordStaysInTheRecordAfterTheCommit
         const QByteArray bytes = it.value().toString().toUtf8();
         EXPECT_FALSE(bytes.contains("s3cr3t-pw")) << it.key().toStdString();
     }
-    const std::map<int, std::string> kept = SentFields(UTF8ToGBK(pRecord->value("LOGINOPTION").toString()),
-                                                       {120, 134, 1292, 1210});
+    const std::map<int, std::string> kept =
+        SentFields(UTF8ToGBK(pRecord->value("LOGINOPTION").toString()), {120, 134, 1292, 1210});
     EXPECT_EQ(kept, (std::map<int, std::string>{{120, "L1"}, {134, ""}, {1292, "term"}, {1210, "x1210"}}))
         << "the other fields stay";
 }

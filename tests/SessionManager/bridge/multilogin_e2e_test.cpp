@@ -30,9 +30,13 @@ protected:
         home.write("syscfg/taapi.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
                    "ConnectTimeOut=\"3000\"><ClusterGroup>"
-                   "<Cluster ID=\"300\"><Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" + port + "\" Weight=\"100\"/></Cluster>"
-                   "<Cluster ID=\"400\"><Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" + port + "\" Weight=\"100\"/></Cluster>"
-                   "</ClusterGroup></TAEngine></TAAPI>");
+                   "<Cluster ID=\"300\"><Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" +
+                       port +
+                       "\" Weight=\"100\"/></Cluster>"
+                       "<Cluster ID=\"400\"><Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" +
+                       port +
+                       "\" Weight=\"100\"/></Cluster>"
+                       "</ClusterGroup></TAEngine></TAAPI>");
         SessionMgr::Instance().SetCoreFactory(
             CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, &RegisterStartServices});
         ASSERT_TRUE(bridge.Init("1.02"));
@@ -97,9 +101,8 @@ TEST_F(BridgeMultiLoginE2E, LevelTwoPassesAndFailsOnRights) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.account);
         Recorder caller;
-        const QVariantMap options{{"TOKEN", QString::fromStdString(market::TokenOf(row.account))},
-                                  {"LOGINTYPE", "1"},
-                                  {"MMINFO", "mm"}};
+        const QVariantMap options{
+            {"TOKEN", QString::fromStdString(market::TokenOf(row.account))}, {"LOGINTYPE", "1"}, {"MMINFO", "mm"}};
         ASSERT_TRUE(bridge.HQL2Login(options, caller.Record(), "400"));
         const QVariantMap result = Await(caller);
         EXPECT_EQ(result.value("ERR_CODE").toInt(), row.nCode) << result.value("ERR_INFO").toString().toStdString();

@@ -74,7 +74,10 @@ TEST_F(QuoteNotify, QuotePushesByType) {
 
     auto* p113 = new RecordingJob("CTAJob_PushingX7ByRoute", 0, 5);
     p113->pushType = 113;
-    p113->pushTQL = QByteArray("\x0a\x00" "abcdefgh", 10);
+    p113->pushTQL = QByteArray(
+        "\x0a\x00"
+        "abcdefgh",
+        10);
     DeliverTo(quotes, E_Push, p113);
     ASSERT_EQ(stream.size(), 1u);
     EXPECT_EQ(stream[0].value("PUSH_DATA").toByteArray(), QByteArray("abcdefgh"));
@@ -157,7 +160,8 @@ TEST_F(QuoteNotify, TheWatchListResultIsPostedWithoutARegistration) {
     QObject observer;
     std::vector<QVariantMap> posted;
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
-        &observer, "MSG_ZXG_SYNC_RESULT", [&](const kiv::platform::Notification& note) { posted.push_back(note.userInfo); });
+        &observer, "MSG_ZXG_SYNC_RESULT",
+        [&](const kiv::platform::Notification& note) { posted.push_back(note.userInfo); });
     DeliverTo(quotes, E_JobComplete, Local("Local:SelfStockDS", "{}"));
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].value("KEY_SESSIONID").toInt(), 0);
@@ -193,16 +197,16 @@ TEST_F(QuoteNotify, TheHandlerRows) {
     const Row rows[] = {
         {"kick-out on the quote session calls the record",
          [&] { DeliverTo(quotes, E_PKickout, new RecordingJob("CTAJob_Closed", 0, 2)); }, 1, 0},
-        {"kick-out on ZX calls the record",
-         [&] { DeliverTo(zx, E_PKickout, new RecordingJob("CTAJob_Closed", 0, 2)); }, 1, 0},
-        {"kick-out on CTP calls nothing",
-         [&] { DeliverTo(ctp, E_PKickout, new RecordingJob("CTAJob_Closed", 0, 2)); }, 0, 0},
+        {"kick-out on ZX calls the record", [&] { DeliverTo(zx, E_PKickout, new RecordingJob("CTAJob_Closed", 0, 2)); },
+         1, 0},
+        {"kick-out on CTP calls nothing", [&] { DeliverTo(ctp, E_PKickout, new RecordingJob("CTAJob_Closed", 0, 2)); },
+         0, 0},
         {"a ZX answer of job type 2 is delivered", [&] { tqlOn(zx, 9, 2, &SessionMgrBridge::OnZXNotify); }, 0, 1},
         {"the same on the quote session is not", [&] { tqlOn(quotes, 0, 2, &SessionMgrBridge::OnHQNotify); }, 0, 0},
         {"OnHQ2Notify: an answer of job type 5 is delivered",
          [&] { tqlOn(quotes, 0, 5, &SessionMgrBridge::OnHQ2Notify); }, 0, 1},
-        {"CTP connects call the record", [&] { DeliverTo(ctp, E_Connected, new RecordingJob("CTAJob_Open", 0, 2)); },
-         1, 0},
+        {"CTP connects call the record", [&] { DeliverTo(ctp, E_Connected, new RecordingJob("CTAJob_Open", 0, 2)); }, 1,
+         0},
     };
     for (const Row& row : rows) {
         row.act();
@@ -218,7 +222,10 @@ TEST_F(QuoteNotify, TheHandlerRows) {
     // A CTP push of type 113 arrives as text, without a session id.
     auto* pPush = new RecordingJob("CTAJob_PushingX7ByRoute", 0, 2);
     pPush->pushType = 113;
-    pPush->pushTQL = QByteArray("\x0a\x00" "abc", 5);
+    pPush->pushTQL = QByteArray(
+        "\x0a\x00"
+        "abc",
+        5);
     DeliverTo(ctp, E_Push, pPush);
     ASSERT_EQ(ctpPushes.size(), 1u);
     EXPECT_EQ(ctpPushes[0].value("PUSH_DATA").typeId(), QMetaType::QString);
@@ -237,7 +244,9 @@ TEST_F(QuoteNotify, ApplicationMessagesReachTheDelegate) {
     pDelegate->OnIOCtrlNotify = [&](int nCode, const QString& text, const QVariant&) {
         calls.push_back(std::to_string(nCode) + ":" + text.toStdString());
     };
-    pDelegate->OnShowToast = [&](const QString& text, const QVariant&) { calls.push_back("toast:" + text.toStdString()); };
+    pDelegate->OnShowToast = [&](const QString& text, const QVariant&) {
+        calls.push_back("toast:" + text.toStdString());
+    };
     bridge.SetIOCtrlNotify(pDelegate);
     SessionMgr::Instance().AppInfo().PostAppMessage(101, "hello");
     SessionMgr::Instance().AppInfo().PostAppMessage(102, "no");

@@ -38,7 +38,8 @@ TEST_F(BridgeOptions, LevelOneSwitchRewritesTargetAndDepth) {
         QByteArray request = body;
         request[31] = static_cast<char>(row.nByte31);
         request[2] = static_cast<char>(row.nMarket);
-        EXPECT_EQ(bridge.ChangeHQInfoBspNum(row.nTarget, row.nFunc, request), request) << row.nTarget << "/" << row.nFunc;
+        EXPECT_EQ(bridge.ChangeHQInfoBspNum(row.nTarget, row.nFunc, request), request)
+            << row.nTarget << "/" << row.nFunc;
     }
     bridge.SetOption({{"MSGTYPE", "NOSUCHOPTION"}});
     EXPECT_EQ(bridge.ChangeTarget(4), 0u) << "an unknown option changes nothing";
@@ -52,8 +53,10 @@ TEST_F(BridgeOptions, MarketTables) {
         EXPECT_EQ(bridge.GetOption(Get("GETSCJC", nSetcode)), (QVariantMap{{"SCJC", "NONE"}})) << nSetcode;
     }
     for (int nSetcode : {0, 1, 4, 102}) {
-        EXPECT_EQ(bridge.GetOption(Get("GETSCJC", nSetcode)), (QVariantMap{{"SCJC", QString::fromUtf8(GetSCJC(nSetcode))}}));
-        EXPECT_EQ(bridge.GetOption(Get("GETBIGSCTYPE", nSetcode, "600000")), (QVariantMap{{"TYPE", GetBigSCType(nSetcode)}}));
+        EXPECT_EQ(bridge.GetOption(Get("GETSCJC", nSetcode)),
+                  (QVariantMap{{"SCJC", QString::fromUtf8(GetSCJC(nSetcode))}}));
+        EXPECT_EQ(bridge.GetOption(Get("GETBIGSCTYPE", nSetcode, "600000")),
+                  (QVariantMap{{"TYPE", GetBigSCType(nSetcode)}}));
     }
     const auto breed = bridge.GetOption(Get("GETBREEDTYPESTR", 1, "600000"));
     const QString expected = QString::fromUtf8(GetBreedTypeStr(1, "600000"));
@@ -70,7 +73,8 @@ TEST_F(BridgeOptions, PhoneTokenFollowsTheCodeSetting) {
     const auto token = bridge.GetOption(Get("GETTOKENBYPHONE", "13800138000"));
     ASSERT_TRUE(token);
     EXPECT_EQ(token->value("TOKEN"), KivUtil::BlowfishCrypto("13800138000__" KIV_PHONE_TOKEN_CODE "_").value());
-    ASSERT_TRUE(KivQsCfg::sharedInstance().SetValue("Frame", "PhoneTokenCode", QStringLiteral("555"), TextEncoding::UTF8));
+    ASSERT_TRUE(
+        KivQsCfg::sharedInstance().SetValue("Frame", "PhoneTokenCode", QStringLiteral("555"), TextEncoding::UTF8));
     const auto changed = bridge.GetOption(Get("GETTOKENBYPHONE", "13800138000"));
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->value("TOKEN"), KivUtil::BlowfishCrypto("13800138000__555_").value());

@@ -171,7 +171,8 @@ TEST_F(BridgePairAnswers, BridgePairSeriesDailyBarsEqualTheSimulation) {
 TEST_F(BridgePairAnswers, BridgePairSeriesMinutesEqualTheSimulationAndAnEmptyDayHasAnEmptyList) {
     const QByteArray bytes = Served(4653, BuildZSTBody(SecurityOf(Stock())));
     const QVariantMap out = MapOf(ParseZST(bytes));
-    const std::vector<market::MinuteBar> minutes = rig->Data().MinutesOf(Stock(), MarketRig::kDay, rig->Answers().Now());
+    const std::vector<market::MinuteBar> minutes =
+        rig->Data().MinutesOf(Stock(), MarketRig::kDay, rig->Answers().Now());
     ASSERT_FALSE(minutes.empty());
     EXPECT_EQ(out["ldate"].toInt(), MarketRig::kDay);
     EXPECT_FLOAT_EQ(out["fClose"].toFloat(), QuoteNow(Stock(), 0).m_fPrevClose);
@@ -283,10 +284,8 @@ TEST_F(BridgePairAnswers, BridgePairTicksCountsUnpackTheVolInStockValue) {
     ASSERT_EQ(LEReader(bytes).I32(26 + 68), 3012005);
     EXPECT_EQ(MapOf(ParseXGNum(bytes)), (QVariantMap{{"SGSL", 3}, {"XGSL", 12}, {"ZQSL", 5}}));
     // No row carries the column: an empty dictionary.
-    EXPECT_TRUE(MapOf(ParseXGNum(FromStd(market::CombinedAnswer(1u << 4, 0, 1,
-                                                                 market::CombinedRow(QuoteNow(Stock(), 0), 1u << 4,
-                                                                                     0, nullptr),
-                                                                 1))))
+    EXPECT_TRUE(MapOf(ParseXGNum(FromStd(market::CombinedAnswer(
+                          1u << 4, 0, 1, market::CombinedRow(QuoteNow(Stock(), 0), 1u << 4, 0, nullptr), 1))))
                     .isEmpty());
 }
 
@@ -303,8 +302,7 @@ TEST_F(BridgePairAnswers, BridgePairSearchMatchesAreSecuritiesOfTheUniverse) {
     EXPECT_EQ(matches.size(), static_cast<quint8>(reply.m_body[0]));
     for (const QVariant& v : matches) {
         const QVariantMap m = v.toMap();
-        const market::Security* p =
-            rig->Universe().Find(m["ZQSETCODE"].toInt(), m["ZQCODE"].toString().toStdString());
+        const market::Security* p = rig->Universe().Find(m["ZQSETCODE"].toInt(), m["ZQCODE"].toString().toStdString());
         ASSERT_NE(p, nullptr) << m["ZQCODE"].toString().toStdString();
         EXPECT_EQ(m["ZQNAME"].toString().toStdString(), p->m_strName);
         EXPECT_EQ(m["TARGET"].toInt(), p->m_nSetcode <= 1 ? 0 : 1);

@@ -33,8 +33,15 @@ TEST(BridgePairHQInfo, BodiesFollowTheDictionary) {
               {"HasCwinfo", 1},
               {"Bspnum", "10"},
               {"StatParam", -2}},
-             Bytes(42).U16(0, 4650).Text(4, "000001").U8(26, 1).U8(27, 1).U8(28, 1).U8(29, 1).U8(31, 10).U32(
-                 34, 0xFFFFFFFE)},
+             Bytes(42)
+                 .U16(0, 4650)
+                 .Text(4, "000001")
+                 .U8(26, 1)
+                 .U8(27, 1)
+                 .U8(28, 1)
+                 .U8(29, 1)
+                 .U8(31, 10)
+                 .U32(34, 0xFFFFFFFE)},
             {"a 30-byte code is cut at 22",
              {{"ZQCODE", QString::fromLatin1(kLong30)}, {"ZQSETCODE", 2}},
              Bytes(42).U16(0, 4650).U16(2, 2).Text(4, QByteArray(22, '6'))},
@@ -71,8 +78,19 @@ TEST(BridgePairSeries, BodiesFollowTheDictionary) {
               {"FLOATVOLUME", "1"},
               {"VOLTQ", 1},
               {"HASLTGB", 1}},
-             Bytes(48).U16(0, 4654).U16(2, 1).Text(4, "600000").U16(26, 4).U16(28, 1).U32(30, 70000).U16(34, 240).U16(
-                 36, 1).U8(38, 1).U8(39, 1).U8(40, 1).U8(41, 1)},
+             Bytes(48)
+                 .U16(0, 4654)
+                 .U16(2, 1)
+                 .Text(4, "600000")
+                 .U16(26, 4)
+                 .U16(28, 1)
+                 .U32(30, 70000)
+                 .U16(34, 240)
+                 .U16(36, 1)
+                 .U8(38, 1)
+                 .U8(39, 1)
+                 .U8(40, 1)
+                 .U8(41, 1)},
             {"WANTNUM 70000 keeps its low 16 bits",
              {{"ZQCODE", "600000"}, {"WANTNUM", 70000}},
              Bytes(48).U16(0, 4654).Text(4, "600000").U16(34, 70000 & 0xFFFF)},
@@ -146,9 +164,7 @@ TEST(BridgePairSearch, BodiesFollowTheDictionary) {
             {"a text over 50 GBK bytes: 50 are sent",
              {{"Code", long60}},
              Bytes(107).Text(0, UTF8ToGBK(long60).left(50))},
-            {"never half a character",
-             {{"Code", odd51}},
-             Bytes(107).Text(0, UTF8ToGBK(odd51).left(49))},
+            {"never half a character", {{"Code", odd51}}, Bytes(107).Text(0, UTF8ToGBK(odd51).left(49))},
             {"FindUS absent, FindMG \"1\": bit 5", {{"FindMG", "1"}}, Bytes(107).U8(56, 0x20)},
             {"FindUS \"0\", FindMG \"1\": no bit 5", {{"FindUS", "0"}, {"FindMG", "1"}}, Bytes(107)},
             {"UseSetCode 0 with SetCode 5", {{"UseSetCode", 0}, {"SetCode", 5}}, Bytes(107)},

@@ -16,7 +16,8 @@ protected:
     void SetUp() override {
         BridgeFixture::SetUp();
         home.write("syscfg.json", "{\"Public\":{\"LogLevel\":4,\"UserNewCache\":1}}");
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateRecordingSessionManager, &RegisterUtilServices, nullptr});
+        SessionMgr::Instance().SetCoreFactory(
+            CoreFactory{&CreateRecordingSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(bridge.Init("1.02"));
         cache = dynamic_cast<CDataCache*>(serviceclients::Service("DataCache"));
         ASSERT_NE(cache, nullptr);

@@ -41,7 +41,10 @@ TEST_F(BridgePairCalls, EveryPairSendsItsBodyAndCallsBackOnceWithoutBytes) {
          BuildTickBody(sec), QVariant()},
         {"new issues", [&](auto& b, auto& r) { return b.GetXGSG2(0, 0, 0, r); }, "CTAJob_Redirect", "4659",
          BuildXGSG2Body(), QVariant()},
-        {"new-issue counts", [&](auto& b, auto& r) { return b.GetXGNum({{"GetGG", 1}}, 0, 0, 0, r); },
+        {"new-issue counts",
+         [&](auto& b, auto& r) {
+             return b.GetXGNum({{"GetGG", 1}}, 0, 0, 0, r);
+         },
          "CTAJob_Redirect", "4651", BuildXGNumBody({{"GetGG", 1}}), QVariantMap()},
         {"search", [&](auto& b, auto& r) { return b.GetSymbol(search, 9, 9, 0, r); }, "CTAJob_RAW", "10003",
          BuildSymbolBody(search), QVariantList()},
@@ -81,7 +84,7 @@ TEST_F(BridgePairCalls, TheSingleQuoteFollowsTheForcedLevelOneSwitch) {
         int nSentBspnum;
     };
     const Row rows[] = {
-        {true, 0, 10, "0", 5}, {true, 1, 10, "0", 5}, {true, 2, 10, "0", 10},
+        {true, 0, 10, "0", 5}, {true, 1, 10, "0", 5},   {true, 2, 10, "0", 10},
         {true, 0, 5, "0", 5},  {false, 0, 10, "4", 10},
     };
     for (const Row& row : rows) {

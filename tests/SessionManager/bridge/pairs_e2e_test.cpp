@@ -130,8 +130,8 @@ TEST_F(BridgePairE2E, TheSingleQuoteWithFiveLevelsAndASearch) {
     ASSERT_EQ(levels.size(), 5);
     EXPECT_FLOAT_EQ(levels[4].toMap()["SellP"].toFloat(), q.m_levels[4].m_fSellPrice);
 
-    ASSERT_EQ(bridge.GetSymbol({{"Code", QString::fromStdString(s.m_strCode)}, {"WantCount", 5}, {"FindSHSZ", 1}},
-                               0, 0, 0, Record("search")),
+    ASSERT_EQ(bridge.GetSymbol({{"Code", QString::fromStdString(s.m_strCode)}, {"WantCount", 5}, {"FindSHSZ", 1}}, 0, 0,
+                               0, Record("search")),
               1);
     const QVariantList matches = Await(2, "search").toList();
     ASSERT_FALSE(matches.isEmpty());
@@ -165,7 +165,8 @@ TEST_F(BridgePairE2E, EveryOtherPairComesBackDecoded) {
     QVariantMap ticks = sec, levels = sec, queue = sec, tip = sec;
     ticks.insert("WantNum", 10);
     levels.insert("NUM", 5);
-    const market::Quote q = rig->Data().QuoteAt(rig.ShanghaiStock(), market::MarketTime{MarketRig::kDay, MarketRig::kMorning}, 1);
+    const market::Quote q =
+        rig->Data().QuoteAt(rig.ShanghaiStock(), market::MarketTime{MarketRig::kDay, MarketRig::kMorning}, 1);
     queue.insert({{"ISBUY", 1}, {"PRICE", q.m_levels.front().m_fBuyPrice}});
     tip.insert("TYPE", 1);
     QVariantList points;
@@ -188,27 +189,43 @@ TEST_F(BridgePairE2E, EveryOtherPairComesBackDecoded) {
         {"time-share", [&](auto& b, auto& r) { return b.GetZSTInfo(sec, 0, 0, 0, r); }, listNotEmpty("list")},
         {"ticks", [&](auto& b, auto& r) { return b.GetTickInfo(ticks, 0, 0, 0, r); }, listNotEmpty("array")},
         {"new issues", [&](auto& b, auto& r) { return b.GetXGSG2(0, 0, 0, r); }, listNotEmpty("XGSG_Cfg")},
-        {"new-issue counts", [&](auto& b, auto& r) { return b.GetXGNum({{"GetGG", 1}}, 0, 0, 0, r); },
+        {"new-issue counts",
+         [&](auto& b, auto& r) {
+             return b.GetXGNum({{"GetGG", 1}}, 0, 0, 0, r);
+         },
          [](const QVariant& v) { return v.toMap().contains("SGSL"); }},
         {"price levels", [&](auto& b, auto& r) { return b.GetTMGPX(levels, 0, 0, 0, r); }, listNotEmpty("Buy")},
         {"queue", [&](auto& b, auto& r) { return b.GetTMGTK(queue, 0, 0, 0, r); }, listNotEmpty("SIM_TMGTK")},
-        {"shape match", [&](auto& b, auto& r) { return b.GetKeyLine({{"DATAS", points}, {"MATCH", 1}}, 0, 0, 0, r); },
+        {"shape match",
+         [&](auto& b, auto& r) {
+             return b.GetKeyLine({{"DATAS", points}, {"MATCH", 1}}, 0, 0, 0, r);
+         },
          notEmpty},
         {"tip", [&](auto& b, auto& r) { return b.GetTipInfo(tip, 0, 0, 0, r); },
          [](const QVariant& v) { return !v.toMap().value("TXT").toString().isEmpty(); }},
         {"seats", [&](auto& b, auto& r) { return b.GetSeatInfo(sec, 0, 0, 0, r); },
          [](const QVariant& v) { return v.toMap().value("SEATSTR").toList().size() == 80; }},
         {"market changes", [&](auto& b, auto& r) { return b.GetMarketChange({}, 0, 0, 0, r); }, listNotEmpty("Data")},
-        {"block file", [&](auto& b, auto& r) { return b.GetXmlBlockInfo({{"BLOCKID", blockId}}, 0, 0, 0, r); },
+        {"block file",
+         [&](auto& b, auto& r) {
+             return b.GetXmlBlockInfo({{"BLOCKID", blockId}}, 0, 0, 0, r);
+         },
          [](const QVariant& v) { return v.toMap().value("buf").toString().contains(QStringLiteral("<Stock ")); }},
-        {"condition search", [&](auto& b, auto& r) { return b.GetQQSearchInfo({{"wantnum", 3}}, 0, 0, 0, r); },
+        {"condition search",
+         [&](auto& b, auto& r) {
+             return b.GetQQSearchInfo({{"wantnum", 3}}, 0, 0, 0, r);
+         },
          notEmpty},
         {"dates",
          [&](auto& b, auto& r) {
              return b.GetCalcDate({{"basedate", MarketRig::kDay}, {"day", QVariantList{1}}}, 0, 0, 0, r);
          },
          [](const QVariant& v) { return v.toList() == QVariantList{market::AddTradingDays(MarketRig::kDay, 1)}; }},
-        {"hot list", [&](auto& b, auto& r) { return b.GetHotInfo({{"WANTNUM", 5}}, 0, 0, 0, r); }, listNotEmpty("DATA")},
+        {"hot list",
+         [&](auto& b, auto& r) {
+             return b.GetHotInfo({{"WANTNUM", 5}}, 0, 0, 0, r);
+         },
+         listNotEmpty("DATA")},
         {"security list", [&](auto& b, auto& r) { return b.GetOptionInfo({}, 0, 0, 0, r); }, notEmpty},
     };
     std::size_t n = 0;

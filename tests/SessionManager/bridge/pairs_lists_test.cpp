@@ -33,7 +33,8 @@ TEST(BridgePairMisc, BodiesFollowTheDictionary) {
     const QVariantList three{1.5, "2.5", 3};
     PairsListsExpectBodies(
         {
-            {"three points and no keys: the defaults", {{"DATAS", three}},
+            {"three points and no keys: the defaults",
+             {{"DATAS", three}},
              ShapeHead(3).F32(59, 90).U16(63, 4).F32(101, 100).U16(113, 10).F32(115, 1.5f).F32(119, 2.5f).F32(123, 3)},
             {"MATCH 0 and the other zeros: the defaults",
              {{"MATCH", 0}, {"DATATPYE", "0"}, {"WEIGHTPRICE", 0.0}, {"DATANUM", 0}},
@@ -50,27 +51,41 @@ TEST(BridgePairMisc, BodiesFollowTheDictionary) {
               {"WEIGHTZDF", 20},
               {"DATANUM", 70000},
               {"DATAS", QVariantList{4}}},
-             ShapeHead(1).F32(59, 80).U16(63, 2).U16(65, 6).U16(67, 3).U16(69, 1).Text(71, QByteArray(30, '8')).F32(
-                 101, 50).F32(105, 30).F32(109, 20).U16(113, 70000 & 0xFFFF).F32(115, 4)},
+             ShapeHead(1)
+                 .F32(59, 80)
+                 .U16(63, 2)
+                 .U16(65, 6)
+                 .U16(67, 3)
+                 .U16(69, 1)
+                 .Text(71, QByteArray(30, '8'))
+                 .F32(101, 50)
+                 .F32(105, 30)
+                 .F32(109, 20)
+                 .U16(113, 70000 & 0xFFFF)
+                 .F32(115, 4)},
         },
         &BuildKeyLineBody);
     EXPECT_EQ(BuildKeyLineBody({{"DATAS", three}}).size(), 127);
-    PairsListsExpectBodies({{"a tip", {{"ZQSETCODE", 1}, {"ZQCODE", "600000"}, {"TYPE", 2}},
-                   Bytes(44).U16(0, 4668).U16(2, 1).Text(4, "600000").U8(26, 2)},
-                  {"a 30-byte code is cut", {{"ZQCODE", QString(30, QLatin1Char('6'))}},
-                   Bytes(44).U16(0, 4668).Text(4, QByteArray(22, '6'))}},
-                 &BuildTipBody);
-    PairsListsExpectBodies({{"seats", {{"ZQSETCODE", 0}, {"ZQCODE", "000001"}}, Bytes(40).U16(0, 4640).Text(4, "000001")}},
-                 &BuildSeatBody);
+    PairsListsExpectBodies({{"a tip",
+                             {{"ZQSETCODE", 1}, {"ZQCODE", "600000"}, {"TYPE", 2}},
+                             Bytes(44).U16(0, 4668).U16(2, 1).Text(4, "600000").U8(26, 2)},
+                            {"a 30-byte code is cut",
+                             {{"ZQCODE", QString(30, QLatin1Char('6'))}},
+                             Bytes(44).U16(0, 4668).Text(4, QByteArray(22, '6'))}},
+                           &BuildTipBody);
+    PairsListsExpectBodies(
+        {{"seats", {{"ZQSETCODE", 0}, {"ZQCODE", "000001"}}, Bytes(40).U16(0, 4640).Text(4, "000001")}},
+        &BuildSeatBody);
     const Bytes kChange = Bytes(50).U16(0, 4677).U32(2, 1).U32(6, 93000).U32(10, 20).U32(14, 20240517);
     const QVariantMap change{{"LASTHMS", 93000}, {"WANTPOS", 20}, {"DATE", 20240517}};
     QVariantMap change0 = change, change4678 = change;
     change0.insert("REQ", 0);
     change4678.insert("REQ", "4678");
-    PairsListsExpectBodies({{"REQ absent", change, kChange},
-                  {"REQ 0", change0, kChange},
-                  {"REQ 4678", change4678, Bytes(50).U16(0, 4678).U32(2, 1).U32(6, 93000).U32(10, 20).U32(14, 20240517)}},
-                 &BuildMarketChangeBody);
+    PairsListsExpectBodies(
+        {{"REQ absent", change, kChange},
+         {"REQ 0", change0, kChange},
+         {"REQ 4678", change4678, Bytes(50).U16(0, 4678).U32(2, 1).U32(6, 93000).U32(10, 20).U32(14, 20240517)}},
+        &BuildMarketChangeBody);
     EXPECT_EQ(MarketChangeFunc(change), 4677);
     EXPECT_EQ(MarketChangeFunc(change0), 4677);
     EXPECT_EQ(MarketChangeFunc(change4678), 4678);
@@ -79,46 +94,59 @@ TEST(BridgePairMisc, BodiesFollowTheDictionary) {
 QVariantList Items(int n) {
     QVariantList items;
     for (int i = 0; i < n; ++i) {
-        items.append(QVariantMap{{"type", i}, {"relation", 1}, {"value1", 2.7}, {"value2", "9"}, {"intvalue", 100 + i}});
+        items.append(
+            QVariantMap{{"type", i}, {"relation", 1}, {"value1", 2.7}, {"value2", "9"}, {"intvalue", 100 + i}});
     }
     return items;
 }
 
 TEST(BridgePairBlocks, BodiesFollowTheDictionary) {
-    PairsListsExpectBodies({{"a block file", {{"ZQSETCODE", 1}, {"ZQCODE", "880301"}, {"BLOCKTYPE", 2}, {"BLOCKSTYLE", 1}, {"BLOCKID", "880301"}},
-                   Bytes(49).U16(0, 4632).U16(2, 1).Text(4, "880301").U8(26, 2).U8(27, 1).Text(28, "880301")},
-                  {"a 30-byte code and id are cut at 22 and 20",
-                   {{"ZQCODE", QString(30, QLatin1Char('8'))}, {"BLOCKID", QString(30, QLatin1Char('9'))}},
-                   Bytes(49).U16(0, 4632).Text(4, QByteArray(22, '8')).Text(28, QByteArray(20, '9'))}},
-                 &BuildXmlBlockBody);
+    PairsListsExpectBodies(
+        {{"a block file",
+          {{"ZQSETCODE", 1}, {"ZQCODE", "880301"}, {"BLOCKTYPE", 2}, {"BLOCKSTYLE", 1}, {"BLOCKID", "880301"}},
+          Bytes(49).U16(0, 4632).U16(2, 1).Text(4, "880301").U8(26, 2).U8(27, 1).Text(28, "880301")},
+         {"a 30-byte code and id are cut at 22 and 20",
+          {{"ZQCODE", QString(30, QLatin1Char('8'))}, {"BLOCKID", QString(30, QLatin1Char('9'))}},
+          Bytes(49).U16(0, 4632).Text(4, QByteArray(22, '8')).Text(28, QByteArray(20, '9'))}},
+        &BuildXmlBlockBody);
 
     Bytes with3 = Bytes(354).U16(0, 4667).U16(2, 1).Text(4, "600000").F32(26, 10.5f).U16(30, 500).U16(32, 3);
     for (int i = 0; i < 3; ++i) {
-        with3.U16(34 + 16 * i, static_cast<unsigned>(i)).U16(36 + 16 * i, 1).F32(38 + 16 * i, 2.0f).F32(42 + 16 * i, 9.0f).U32(
-            46 + 16 * i, static_cast<quint32>(100 + i));
+        with3.U16(34 + 16 * i, static_cast<unsigned>(i))
+            .U16(36 + 16 * i, 1)
+            .F32(38 + 16 * i, 2.0f)
+            .F32(42 + 16 * i, 9.0f)
+            .U32(46 + 16 * i, static_cast<quint32>(100 + i));
     }
     Bytes with20 = Bytes(354).U16(0, 4667).U16(30, 30).U16(32, 20);
     for (int i = 0; i < 20; ++i) {
-        with20.U16(34 + 16 * i, static_cast<unsigned>(i)).U16(36 + 16 * i, 1).F32(38 + 16 * i, 2.0f).F32(42 + 16 * i, 9.0f).U32(
-            46 + 16 * i, static_cast<quint32>(100 + i));
+        with20.U16(34 + 16 * i, static_cast<unsigned>(i))
+            .U16(36 + 16 * i, 1)
+            .F32(38 + 16 * i, 2.0f)
+            .F32(42 + 16 * i, 9.0f)
+            .U32(46 + 16 * i, static_cast<quint32>(100 + i));
     }
     PairsListsExpectBodies({{"3 conditions, wantnum absent, value1 2.7 sent as 2",
-                   {{"setcode", 1}, {"code", "600000"}, {"now", 10.5}, {"items", Items(3)}},
-                   with3},
-                  {"25 conditions with wantnum 30", {{"wantnum", 30}, {"items", Items(25)}}, with20}},
-                 &BuildQQSearchBody);
+                             {{"setcode", 1}, {"code", "600000"}, {"now", 10.5}, {"items", Items(3)}},
+                             with3},
+                            {"25 conditions with wantnum 30", {{"wantnum", 30}, {"items", Items(25)}}, with20}},
+                           &BuildQQSearchBody);
 
     QVariantList days100, days3{1, "-5", 20};
     for (int i = 0; i < 100; ++i) days100.append(i + 1);
     Bytes d80 = Bytes(174).U16(0, 4666).U32(2, 20240517).U16(12, 80);
     for (int i = 0; i < 80; ++i) d80.U16(14 + 2 * i, static_cast<unsigned>(i + 1));
-    PairsListsExpectBodies({{"100 day counts: the first 80", {{"basedate", 20240517}, {"day", days100}}, d80},
-                  {"none", {{"basedate", 20240517}, {"forward_rule", 1}, {"during_rule", 2}, {"end_rule", 3}},
-                   Bytes(174).U16(0, 4666).U32(2, 20240517).U16(6, 1).U16(8, 2).U16(10, 3)},
-                  {"three", {{"basedate", 20240517}, {"day", days3}},
-                   Bytes(174).U16(0, 4666).U32(2, 20240517).U16(12, 3).U16(14, 1).U16(16, 0xFFFB).U16(18, 20)}},
-                 &BuildCalcDateBody);
-    PairsListsExpectBodies({{"hot list", {{"TYPE", 1}, {"WANTNUM", "20"}}, Bytes(16).U16(0, 4664).U16(2, 1).U16(4, 20)}}, &BuildHotBody);
+    PairsListsExpectBodies(
+        {{"100 day counts: the first 80", {{"basedate", 20240517}, {"day", days100}}, d80},
+         {"none",
+          {{"basedate", 20240517}, {"forward_rule", 1}, {"during_rule", 2}, {"end_rule", 3}},
+          Bytes(174).U16(0, 4666).U32(2, 20240517).U16(6, 1).U16(8, 2).U16(10, 3)},
+         {"three",
+          {{"basedate", 20240517}, {"day", days3}},
+          Bytes(174).U16(0, 4666).U32(2, 20240517).U16(12, 3).U16(14, 1).U16(16, 0xFFFB).U16(18, 20)}},
+        &BuildCalcDateBody);
+    PairsListsExpectBodies(
+        {{"hot list", {{"TYPE", 1}, {"WANTNUM", "20"}}, Bytes(16).U16(0, 4664).U16(2, 1).U16(4, 20)}}, &BuildHotBody);
     EXPECT_EQ(BuildOptionInfoBody().toHex(), Bytes(16).U16(0, 4660).Hex());
 }
 
@@ -185,7 +213,8 @@ TEST_F(BridgePairListAnswers, MarketChangesAndTheirLimitOf200) {
                 first["SignalDesc"].toString() == QStringLiteral("快速下跌"));
     EXPECT_NE(rig->Universe().Find(first["SetCode1"].toInt(), first["Code1"].toString().toStdString()), nullptr);
 
-    for (const auto& [nGot, bData] : {std::pair{200, true}, std::pair{201, false}, std::pair{-1, false}, std::pair{0, true}}) {
+    for (const auto& [nGot, bData] :
+         {std::pair{200, true}, std::pair{201, false}, std::pair{-1, false}, std::pair{0, true}}) {
         Bytes head(28 + 128 * std::max(0, std::min(nGot, 200)));
         head.U32(20, 500).U32(24, static_cast<quint32>(nGot));
         const QVariantMap m = MapOf(ParseMarketChange(head.Get()));
@@ -226,10 +255,11 @@ TEST_F(BridgePairListAnswers, BlocksConditionsDatesHotListAndSecurities) {
         EXPECT_NE(rig->Universe().Find(1, hit["code"].toString().toStdString()), nullptr);
     }
 
-    const QVariantList dates =
-        ListOf(ParseCalcDate(Served(4666, BuildCalcDateBody({{"basedate", MarketRig::kDay}, {"day", QVariantList{1, -1, 5}}}))));
-    EXPECT_EQ(dates, (QVariantList{market::AddTradingDays(MarketRig::kDay, 1), market::AddTradingDays(MarketRig::kDay, -1),
-                                   market::AddTradingDays(MarketRig::kDay, 5)}));
+    const QVariantList dates = ListOf(ParseCalcDate(
+        Served(4666, BuildCalcDateBody({{"basedate", MarketRig::kDay}, {"day", QVariantList{1, -1, 5}}}))));
+    EXPECT_EQ(dates,
+              (QVariantList{market::AddTradingDays(MarketRig::kDay, 1), market::AddTradingDays(MarketRig::kDay, -1),
+                            market::AddTradingDays(MarketRig::kDay, 5)}));
 
     const QVariantMap hot = MapOf(ParseHot(Served(4664, BuildHotBody({{"WANTNUM", 10}}))));
     EXPECT_EQ(hot["DATE"].toInt(), MarketRig::kDay);
@@ -257,8 +287,8 @@ TEST(BridgePairBlocks, TheSecurityListPairsMarketsAndCodes) {
     EXPECT_EQ(ListOf(ParseOptionInfo(answer("1,600000,0,,1"))),
               (QVariantList{QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}}}));
     // An empty market number reads as 0; a pair takes as little as ",x".
-    EXPECT_EQ(ListOf(ParseOptionInfo(answer(",R,,v"))),
-              (QVariantList{QVariantMap{{"ZQCODE", "R"}, {"ZQSETCODE", 0}}, QVariantMap{{"ZQCODE", "v"}, {"ZQSETCODE", 0}}}));
+    EXPECT_EQ(ListOf(ParseOptionInfo(answer(",R,,v"))), (QVariantList{QVariantMap{{"ZQCODE", "R"}, {"ZQSETCODE", 0}},
+                                                                      QVariantMap{{"ZQCODE", "v"}, {"ZQSETCODE", 0}}}));
     // A text over 1,023 bytes is read whole.
     QByteArray longText;
     for (int i = 0; i < 200; ++i) longText += "1," + QByteArray::number(600000 + i) + ",";
@@ -282,20 +312,27 @@ TEST_F(BridgePairListCalls, EveryPairSendsItsFunctionAndAnswersItsEmptyFormWitho
     };
     const QVariantMap sec{{"ZQSETCODE", 1}, {"ZQCODE", "600000"}};
     const std::vector<Row> rows = {
-        {"shape", [&](auto& b, auto& r) { return b.GetKeyLine({}, 0, 0, 0, r); }, "4690", BuildKeyLineBody({}), QVariantList()},
-        {"tip", [&](auto& b, auto& r) { return b.GetTipInfo(sec, 0, 0, 0, r); }, "4668", BuildTipBody(sec), QVariantMap()},
-        {"seats", [&](auto& b, auto& r) { return b.GetSeatInfo(sec, 0, 0, 0, r); }, "4640", BuildSeatBody(sec), QVariantMap()},
-        {"changes", [&](auto& b, auto& r) { return b.GetMarketChange({}, 0, 0, 0, r); }, "4677", BuildMarketChangeBody({}),
+        {"shape", [&](auto& b, auto& r) { return b.GetKeyLine({}, 0, 0, 0, r); }, "4690", BuildKeyLineBody({}),
+         QVariantList()},
+        {"tip", [&](auto& b, auto& r) { return b.GetTipInfo(sec, 0, 0, 0, r); }, "4668", BuildTipBody(sec),
          QVariantMap()},
-        {"changes 4678", [&](auto& b, auto& r) { return b.GetMarketChange({{"REQ", 4678}}, 0, 0, 0, r); }, "4678",
-         BuildMarketChangeBody({{"REQ", 4678}}), QVariantMap()},
+        {"seats", [&](auto& b, auto& r) { return b.GetSeatInfo(sec, 0, 0, 0, r); }, "4640", BuildSeatBody(sec),
+         QVariantMap()},
+        {"changes", [&](auto& b, auto& r) { return b.GetMarketChange({}, 0, 0, 0, r); }, "4677",
+         BuildMarketChangeBody({}), QVariantMap()},
+        {"changes 4678",
+         [&](auto& b, auto& r) {
+             return b.GetMarketChange({{"REQ", 4678}}, 0, 0, 0, r);
+         },
+         "4678", BuildMarketChangeBody({{"REQ", 4678}}), QVariantMap()},
         {"block", [&](auto& b, auto& r) { return b.GetXmlBlockInfo(sec, 0, 0, 0, r); }, "4632", BuildXmlBlockBody(sec),
          QVariantMap()},
-        {"conditions", [&](auto& b, auto& r) { return b.GetQQSearchInfo({}, 0, 0, 0, r); }, "4667", BuildQQSearchBody({}),
-         QVariantList()},
+        {"conditions", [&](auto& b, auto& r) { return b.GetQQSearchInfo({}, 0, 0, 0, r); }, "4667",
+         BuildQQSearchBody({}), QVariantList()},
         {"dates", [&](auto& b, auto& r) { return b.GetCalcDate({}, 0, 0, 0, r); }, "4666", BuildCalcDateBody({}),
          QVariantList()},
-        {"hot list", [&](auto& b, auto& r) { return b.GetHotInfo({}, 0, 0, 0, r); }, "4664", BuildHotBody({}), EmptyHot()},
+        {"hot list", [&](auto& b, auto& r) { return b.GetHotInfo({}, 0, 0, 0, r); }, "4664", BuildHotBody({}),
+         EmptyHot()},
         {"security list", [&](auto& b, auto& r) { return b.GetOptionInfo(sec, 0, 0, 0, r); }, "4660",
          BuildOptionInfoBody(), QVariantList()},
     };

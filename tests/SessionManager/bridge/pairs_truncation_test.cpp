@@ -66,8 +66,7 @@ TEST(BridgePairTruncation, EveryPrefixOfEveryAnswerDecodesOnlyWholeEntriesAndIsM
         ASSERT_FALSE(whole.bCut);
         const qsizetype nWholeEntries = family.pfnEntryBytes(whole, full);
         // Past the entries only trailing text (the warnings' names) is cut.
-        const qsizetype nEntriesEnd =
-            family.bTrailer ? family.nHead + nWholeEntries : full.size();
+        const qsizetype nEntriesEnd = family.bTrailer ? family.nHead + nWholeEntries : full.size();
         for (qsizetype n = 0; n < full.size(); ++n) {
             const PairDecoded cut = pairfuzz::CheckedParse(family, QByteArrayView(full).first(n));
             EXPECT_EQ(cut.bCut, n > 0 && n < nEntriesEnd) << n;

@@ -15,14 +15,17 @@ class BridgePasswords : public BridgeFixture {
 protected:
     void SetUp() override {
         BridgeFixture::SetUp();
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateRecordingSessionManager, nullptr, &RegisterFakeServices});
+        SessionMgr::Instance().SetCoreFactory(
+            CoreFactory{&CreateRecordingSessionManager, nullptr, &RegisterFakeServices});
         ASSERT_TRUE(bridge.Init("1.02"));
     }
     SelfStockNotifyParam SyncRecord(const QString& tag) {
         SelfStockNotifyParam record;
         record.notify = &target;
         record.Param = tag;
-        record.OnSelfStockDone = [this](const QVariantMap&, const QVariant& param) { done.push_back(param.toString()); };
+        record.OnSelfStockDone = [this](const QVariantMap&, const QVariant& param) {
+            done.push_back(param.toString());
+        };
         return record;
     }
     // Delivers the watch-list service's outcome on the quote session.
@@ -52,7 +55,8 @@ TEST_F(BridgePasswords, StoredAndPlainForms) {
         EXPECT_NE(std::find(fakes().log.begin(), fakes().log.end(), read), fakes().log.end()) << read;
     EXPECT_EQ(std::count_if(fakes().log.begin(), fakes().log.end(),
                             [](const std::string& line) { return line.compare(0, 4, "Get ") == 0; }),
-              3) << "a refused plain read never reaches the service";
+              3)
+        << "a refused plain read never reaches the service";
     const std::string log = home.read("log/DataModule.log");
     EXPECT_NE(log.find("GetPassword: the plain form is for the trading login only"), std::string::npos);
     EXPECT_EQ(log.find("pw-123"), std::string::npos);
@@ -145,7 +149,8 @@ TEST_F(BridgePasswords, UpgradeOptionsFollowTheOldUpdateFlag) {
     fakes().log.clear();
     EXPECT_TRUE(bridge.Update(UpdateNotifyParam(), 0, QStringLiteral("行情")));
     ASSERT_EQ(fakes().log.size(), 3u);
-    EXPECT_EQ(fakes().log[0], "Param 1 " + UTF8ToGBK(QStringLiteral("行情")).toStdString() + " " + version.toStdString());
+    EXPECT_EQ(fakes().log[0],
+              "Param 1 " + UTF8ToGBK(QStringLiteral("行情")).toStdString() + " " + version.toStdString());
     EXPECT_EQ(fakes().log[1], "ExpandParam 1 0");
     fakes().log.clear();
     bridge.SetOEMData({{"OEM_KEY_USE_OLD_UPDATE_FLAG", 1}});
@@ -183,12 +188,9 @@ TEST_F(BridgePasswords, LimitPrices) {
         quint64 nDecimals;
         QStringList expected;
     } rows[] = {
-        {"600000", "", 1, 10.0, 2, {"0.00", "0.00"}},
-        {"", "浦发银行", 1, 10.0, 2, {"0.00", "0.00"}},
-        {"600000", "", 1, 10.0, 3, {"0.000", "0.000"}},
-        {"600000", "浦发银行", 1, 10.0, 2, {"11.00", "9.00"}},
-        {"600000", "ST浦发", 1, 10.0, 2, {"10.50", "9.50"}},
-        {"600000", "N浦发", 1, 10.0, 2, {"0.00", "0.00"}},
+        {"600000", "", 1, 10.0, 2, {"0.00", "0.00"}},        {"", "浦发银行", 1, 10.0, 2, {"0.00", "0.00"}},
+        {"600000", "", 1, 10.0, 3, {"0.000", "0.000"}},      {"600000", "浦发银行", 1, 10.0, 2, {"11.00", "9.00"}},
+        {"600000", "ST浦发", 1, 10.0, 2, {"10.50", "9.50"}}, {"600000", "N浦发", 1, 10.0, 2, {"0.00", "0.00"}},
         {"510050", "50ETF", 1, 2.5, 3, {"2.750", "2.250"}},
     };
     for (const auto& row : rows)

@@ -49,8 +49,7 @@ TEST_F(BridgeQsCfg, ANilValueIsRefusedAndLeavesTheFileAsItWas) {
     EXPECT_FALSE(cfg.SetValue("Frame", "QSID", std::nullopt, TextEncoding::UTF8));
     EXPECT_FALSE(cfg.SetValue("", "QSID", QStringLiteral("1"), TextEncoding::UTF8));
     EXPECT_FALSE(cfg.SetValue("Frame", "", QStringLiteral("1"), TextEncoding::UTF8));
-    EXPECT_FALSE(cfg.SetValue(IniFilePath(QString()), "Frame", "QSID", QStringLiteral("1"),
-                              TextEncoding::UTF8));
+    EXPECT_FALSE(cfg.SetValue(IniFilePath(QString()), "Frame", "QSID", QStringLiteral("1"), TextEncoding::UTF8));
     EXPECT_EQ(home.read("syscfg/qscfg.ini"), original);
 }
 

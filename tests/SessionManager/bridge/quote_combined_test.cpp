@@ -60,21 +60,27 @@ QByteArray CombBody(quint32 nMask1, quint32 nMask2, std::vector<std::pair<int, Q
 
 TEST(BridgeQuoteCombined, RequestBodiesFollowTheDictionary) {
     const QVariantList one{Security(1, "600000")};
-    const quint32 kSecondAll = 0x3F | (1u << 8) | (1u << 11) | (1u << 24) | (1u << 27) | (1u << 28) | (1u << 30) |
-                               (1u << 31);
+    const quint32 kSecondAll =
+        0x3F | (1u << 8) | (1u << 11) | (1u << 24) | (1u << 27) | (1u << 28) | (1u << 30) | (1u << 31);
     const std::vector<BodyCase> cases = {
-        {"one security, two columns", {{"Secu", one}, {"WantCol", Names({"NOW", "VOL"})}},
+        {"one security, two columns",
+         {{"Secu", one}, {"WantCol", Names({"NOW", "VOL"})}},
          CombBody(0x30, 0, {{1, "600000"}})},
-        {"numeric text market", {{"Secu", QVariantList{QVariantMap{{"ZQSETCODE", "0"}, {"ZQCODE", "000001"}}}}},
+        {"numeric text market",
+         {{"Secu", QVariantList{QVariantMap{{"ZQSETCODE", "0"}, {"ZQCODE", "000001"}}}}},
          CombBody(0, 0, {{0, "000001"}})},
         {"every first-group name", {{"Secu", one}, {"WantCol", AllNames(0)}}, CombBody(0xFFFFFFFF, 0, {{1, "600000"}})},
-        {"every second-group name", {{"Secu", one}, {"WantCol2", AllNames(1)}}, CombBody(0, kSecondAll, {{1, "600000"}})},
+        {"every second-group name",
+         {{"Secu", one}, {"WantCol2", AllNames(1)}},
+         CombBody(0, kSecondAll, {{1, "600000"}})},
         {"names in the wrong group and unknown names set nothing",
          {{"Secu", one}, {"WantCol", Names({"ZTPRICE", "now", "Now"})}, {"WantCol2", Names({"CLOSE", "SPECTYPE"})}},
          CombBody(0, 1u << 11, {{1, "600000"}})},
-        {"a repeat sets its bit once", {{"Secu", one}, {"WantCol", Names({"HYZF", "HYZF"})}},
+        {"a repeat sets its bit once",
+         {{"Secu", one}, {"WantCol", Names({"HYZF", "HYZF"})}},
          CombBody(1u << 29, 0, {{1, "600000"}})},
-        {"a code over 22 bytes is cut", {{"Secu", QVariantList{Security(1, QString(30, QLatin1Char('7')))}}},
+        {"a code over 22 bytes is cut",
+         {{"Secu", QVariantList{Security(1, QString(30, QLatin1Char('7')))}}},
          CombBody(0, 0, {{1, QByteArray(22, '7')}})},
         {"no securities", {{"Secu", QVariantList()}}, {}},
         {"no Secu key", {{"WantCol", Names({"NOW"})}}, {}},
@@ -106,9 +112,13 @@ TEST(BridgeQuoteCombined, SecuritiesAreLimitedToEighty) {
 }
 
 TEST(BridgeQuoteCombined, TheListRequestPlacesEveryField) {
-    const QVariantMap request{{"SetDomain", "6"},       {"SubCode", "880301-and-more"}, {"ColType", -14},
-                              {"Startxh", 70000},       {"WantNum", "30"},
-                              {"SortType", 1},          {"WantCol", Names({"CLOSE", "NOW"})},
+    const QVariantMap request{{"SetDomain", "6"},
+                              {"SubCode", "880301-and-more"},
+                              {"ColType", -14},
+                              {"Startxh", 70000},
+                              {"WantNum", "30"},
+                              {"SortType", 1},
+                              {"WantCol", Names({"CLOSE", "NOW"})},
                               {"WantCol2", Names({"SPECTYPE", "INOUT", "ZTPRICE"})},
                               {"NoGGT", 1}};
     const QByteArray body = BuildMultiHQBody(request);

@@ -62,7 +62,8 @@ public:
             f.log.push_back(std::string("ClearTradeCrypto ") + (pszName ? pszName : "(all)"));
         } else if (key == "SetCurClient") {
             auto* pClient = va_arg(args, kiv::mobile::IMBClient*);
-            f.log.push_back(std::string("SetCurClient ") + (pClient ? pClient->GetSession()->GetSessionName() : "none"));
+            f.log.push_back(std::string("SetCurClient ") +
+                            (pClient ? pClient->GetSession()->GetSessionName() : "none"));
         } else if (key == "GroupName" || key == "Param") {
             const std::string a = key == "Param" ? number() : text();
             const std::string b = key == "Param" ? text() : number();

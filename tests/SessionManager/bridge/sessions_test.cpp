@@ -14,8 +14,8 @@ const std::string kTagHex = "e1b0d6dbcde5";  // "岚舟湾" in GBK
 struct TypeRow {
     const char* note;
     int nType;
-    const char* cluster;  // null: the connect call's default cluster
-    std::string qscfg;    // the broker settings file
+    const char* cluster;     // null: the connect call's default cluster
+    std::string qscfg;       // the broker settings file
     std::string publicJson;  // section Public of syscfg.json
     std::string session;
     std::vector<std::string> options;  // everything between the options and Connect
@@ -41,8 +41,8 @@ std::vector<std::string> Lines(std::initializer_list<std::vector<std::string>> p
 const std::vector<std::string> kCommon{"SetOpt LazyTimeOut=30", "SetOpt UseJobCache=0", "SetOpt PushQueueTag=1"};
 
 std::vector<std::string> Plain(const char* openJob, const char* classLine, const char* init) {
-    std::vector<std::string> lines = Lines({{std::string("SetOpt OpenJobName=") + openJob}, kCommon,
-                                            {"SetOpt ClientInfo=iMac,iMac,39,1.02,0,KIV,,,2"}});
+    std::vector<std::string> lines = Lines(
+        {{std::string("SetOpt OpenJobName=") + openJob}, kCommon, {"SetOpt ClientInfo=iMac,iMac,39,1.02,0,KIV,,,2"}});
     if (classLine) lines.push_back(classLine);
     lines.push_back(init);
     lines.push_back("SetOpt UseBGBalance=1");
@@ -51,15 +51,17 @@ std::vector<std::string> Plain(const char* openJob, const char* classLine, const
 
 std::vector<std::string> Quote(const char* timeOut, const char* maxTimes, const char* init,
                                const char* bgBalance = "SetOpt UseBGBalance=1") {
-    return Lines({{"SetOpt OpenJobName=CTAJob_OpenEx"}, kCommon,
+    return Lines({{"SetOpt OpenJobName=CTAJob_OpenEx"},
+                  kCommon,
                   {std::string("SetOpt JobTimeOut=") + timeOut, std::string("SetOpt MaxTimeOutTimes=") + maxTimes,
                    "SetOpt ClientInfo=iMac,iMac,39,1.02,0,HQ,,,0", init, bgBalance}});
 }
 
 std::vector<std::string> SecondService(const char* init) {
-    return Lines({{"SetOpt OpenJobName=CTAJob_OpenEx"}, kCommon,
-                  {"SetOpt ClientInfo=iMac,iMac,39,1.02,0,KIV,,,2", "SetOpt UseJobCache=1", init,
-                   "SetOpt UseBGBalance=1"}});
+    return Lines(
+        {{"SetOpt OpenJobName=CTAJob_OpenEx"},
+         kCommon,
+         {"SetOpt ClientInfo=iMac,iMac,39,1.02,0,KIV,,,2", "SetOpt UseJobCache=1", init, "SetOpt UseBGBalance=1"}});
 }
 
 TEST_P(BridgeSessionsTable, EachTypeGetsItsOptionsInOrder) {
@@ -68,8 +70,7 @@ TEST_P(BridgeSessionsTable, EachTypeGetsItsOptionsInOrder) {
     home.write("syscfg.json", "{\"Public\":{\"LogLevel\":4" + row.publicJson + "}}");
     ASSERT_TRUE(bridge.Init("1.02"));
     if (row.cluster) {
-        ASSERT_TRUE(SessionMgr::Instance().OpenSession(&bridge, &SessionMgrBridge::OnHQNotify, row.nType,
-                                                       row.cluster));
+        ASSERT_TRUE(SessionMgr::Instance().OpenSession(&bridge, &SessionMgrBridge::OnHQNotify, row.nType, row.cluster));
     } else {
         ASSERT_TRUE(bridge.ConnectSession(row.nType, connectRecorder.Record()));
     }
@@ -79,32 +80,40 @@ TEST_P(BridgeSessionsTable, EachTypeGetsItsOptionsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     BridgeSessions, BridgeSessionsTable,
-    ::testing::Values(
-        TypeRow{"quotes without time-out keys", 0, nullptr, "", "", "HQSession", Quote("8000", "1", "Init 16,100"), false},
-        TypeRow{"quotes with time-out keys and no background balancing", 0, nullptr, "",
-                ",\"HQJobTimeOut\":5000,\"HQMaxTimeOutTimes\":3,\"NoUseBGBalance\":1", "HQSession",
-                Quote("5000", "3", "Init 16,100", "SetOpt UseBGBalance=0"), false},
-        TypeRow{"TQ", 2, nullptr, "", "", "TQSession", Plain("CTAJob_OpenEx", nullptr, "Init 16,101"), false},
-        TypeRow{"5X trading", 3, nullptr, "", "", "JY5xHSession",
-                Plain("CTAJob_Open", "SetOpt ClassName=CT_5X", "Init 16,102"), false},
-        TypeRow{"5X credit", 4, nullptr, "", "", "XY5xHSession",
-                Plain("CTAJob_Open", "SetOpt ClassName=CT_5X", "Init 16,103"), false},
-        TypeRow{"platform trading", 5, nullptr, "", "", "TPJYSession", Plain("CTAJob_OpenEx", nullptr, "Init 16,202"), true},
-        TypeRow{"second service, long link missing", 7, "301", "", "", "TPSer2Session", SecondService("Init 64,301"), false},
-        TypeRow{"second service, long link on", 7, "301", "[Frame]\r\nTPSer2LongCon=1\r\n", "", "TPSer2Session",
-                SecondService("Init 16,301"), false},
-        TypeRow{"CTP", 8, nullptr, "", "", "CTPSession", Plain("CTAJob_Open", "SetOpt ClassName=CT_CTP", "Init 16,203"), false},
-        TypeRow{"ZX", 9, nullptr, "", "", "ZXSession", Quote("8000", "1", "Init 16,500"), false},
-        TypeRow{"multi platform trading", 1002, "202", "", "", "TPMultiJYSession2",
-                Plain("CTAJob_OpenEx", nullptr, "Init 16,202"), true},
-        TypeRow{"multi 5X trading", 2003, "102", "", "", "TCMultiJYSession3",
-                Plain("CTAJob_Open", "SetOpt ClassName=CT_5X", "Init 16,102"), false},
-        TypeRow{"multi second service", 3001, "301", "", "", "TPSer2MultiSession1", SecondService("Init 64,301"), false},
-        TypeRow{"multi service", 4000, "300", "", "", "TPSerMultiSession0", Plain("CTAJob_OpenEx", nullptr, "Init 16,300"), false},
-        TypeRow{"generic multi", 5000, "600", "", "", "KivMultiSession0", Plain("CTAJob_OpenEx", nullptr, "Init 16,600"), false}),
+    ::testing::Values(TypeRow{"quotes without time-out keys", 0, nullptr, "", "", "HQSession",
+                              Quote("8000", "1", "Init 16,100"), false},
+                      TypeRow{"quotes with time-out keys and no background balancing", 0, nullptr, "",
+                              ",\"HQJobTimeOut\":5000,\"HQMaxTimeOutTimes\":3,\"NoUseBGBalance\":1", "HQSession",
+                              Quote("5000", "3", "Init 16,100", "SetOpt UseBGBalance=0"), false},
+                      TypeRow{"TQ", 2, nullptr, "", "", "TQSession", Plain("CTAJob_OpenEx", nullptr, "Init 16,101"),
+                              false},
+                      TypeRow{"5X trading", 3, nullptr, "", "", "JY5xHSession",
+                              Plain("CTAJob_Open", "SetOpt ClassName=CT_5X", "Init 16,102"), false},
+                      TypeRow{"5X credit", 4, nullptr, "", "", "XY5xHSession",
+                              Plain("CTAJob_Open", "SetOpt ClassName=CT_5X", "Init 16,103"), false},
+                      TypeRow{"platform trading", 5, nullptr, "", "", "TPJYSession",
+                              Plain("CTAJob_OpenEx", nullptr, "Init 16,202"), true},
+                      TypeRow{"second service, long link missing", 7, "301", "", "", "TPSer2Session",
+                              SecondService("Init 64,301"), false},
+                      TypeRow{"second service, long link on", 7, "301", "[Frame]\r\nTPSer2LongCon=1\r\n", "",
+                              "TPSer2Session", SecondService("Init 16,301"), false},
+                      TypeRow{"CTP", 8, nullptr, "", "", "CTPSession",
+                              Plain("CTAJob_Open", "SetOpt ClassName=CT_CTP", "Init 16,203"), false},
+                      TypeRow{"ZX", 9, nullptr, "", "", "ZXSession", Quote("8000", "1", "Init 16,500"), false},
+                      TypeRow{"multi platform trading", 1002, "202", "", "", "TPMultiJYSession2",
+                              Plain("CTAJob_OpenEx", nullptr, "Init 16,202"), true},
+                      TypeRow{"multi 5X trading", 2003, "102", "", "", "TCMultiJYSession3",
+                              Plain("CTAJob_Open", "SetOpt ClassName=CT_5X", "Init 16,102"), false},
+                      TypeRow{"multi second service", 3001, "301", "", "", "TPSer2MultiSession1",
+                              SecondService("Init 64,301"), false},
+                      TypeRow{"multi service", 4000, "300", "", "", "TPSerMultiSession0",
+                              Plain("CTAJob_OpenEx", nullptr, "Init 16,300"), false},
+                      TypeRow{"generic multi", 5000, "600", "", "", "KivMultiSession0",
+                              Plain("CTAJob_OpenEx", nullptr, "Init 16,600"), false}),
     [](const ::testing::TestParamInfo<TypeRow>& info) {
         std::string name = std::to_string(info.param.nType) + "_" + info.param.note;
-        for (char& c : name) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return name;
     });
 

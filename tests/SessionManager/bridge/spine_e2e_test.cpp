@@ -191,7 +191,8 @@ TEST_F(BridgeSpineE2E, ABurstOfQuotePushesArrivesOnceInOrderOnTheMainThread) {
         w.Text(6, "push " + std::to_string(n), kRecord - 4);
         rig->QuoteServer()->Push(TA_FUNC_PUSH_ROUTE, TABuildPush(CTAPushMessage{111, w.Take()}));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pushes.size() >= kPushes; }, kSpineE2eWaitMs)) << pushes.size() << " arrived";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pushes.size() >= kPushes; }, kSpineE2eWaitMs))
+        << pushes.size() << " arrived";
     QTest::qWait(50);
     ASSERT_EQ(pushes.size(), static_cast<std::size_t>(kPushes)) << "none twice";
     for (int n = 0; n < kPushes; ++n) {

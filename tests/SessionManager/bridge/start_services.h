@@ -8,7 +8,8 @@ namespace bridgetest {
 
 class StartStandIn : public CDataServiceBase {
 public:
-    StartStandIn(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore, const kiv::mobile::ServiceClassInfo* pInfo)
+    StartStandIn(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore,
+                 const kiv::mobile::ServiceClassInfo* pInfo)
         : CDataServiceBase(pClient, pCore, pInfo->pszServiceName), m_pInfo(pInfo) {}
     const kiv::mobile::ServiceClassInfo* GetClassInfo() override { return m_pInfo; }
 
@@ -30,7 +31,8 @@ template <int N>
 const kiv::mobile::ServiceClassInfo* StandInInfo() {
     static const char* const kNames[][2] = {
         {"CPushMsgBackSvc", "PushMsgBackSvc"}, {"CHQRightCtrl", "HQRightCtrl"}, {"CMoreLinkSvc", "MoreLinkSvc"}};
-    static const kiv::mobile::ServiceClassInfo s_info{kNames[N][0], kNames[N][1], sizeof(StartStandIn), 0, &CreateStandIn<N>};
+    static const kiv::mobile::ServiceClassInfo s_info{kNames[N][0], kNames[N][1], sizeof(StartStandIn), 0,
+                                                      &CreateStandIn<N>};
     return &s_info;
 }
 

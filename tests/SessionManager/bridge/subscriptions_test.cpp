@@ -24,7 +24,8 @@ std::vector<std::vector<std::string>>& Calls() {
 // "GetHK2RMBRate" 0.5625.
 class SubscriptionsRecordingService : public CDataServiceBase {
 public:
-    SubscriptionsRecordingService(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore, const ServiceClassInfo* pInfo)
+    SubscriptionsRecordingService(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore,
+                                  const ServiceClassInfo* pInfo)
         : CDataServiceBase(pClient, pCore, pInfo->pszServiceName), m_pInfo(pInfo) {}
     const ServiceClassInfo* GetClassInfo() override { return m_pInfo; }
     int SetOptV(const char* pszKey, va_list args) override {
@@ -61,12 +62,14 @@ kiv::mobile::IDataService* Create(kiv::mobile::IMBClient* pClient, kiv::mobile::
 template <int N>
 const ServiceClassInfo* Info() {
     static const char* const kNames[] = {"HQDataMaintainSvr", "DataCache", "ExchangeRateSvc"};
-    static const ServiceClassInfo s_info{"CRecordingService", kNames[N], sizeof(SubscriptionsRecordingService), 0, &Create<N>};
+    static const ServiceClassInfo s_info{"CRecordingService", kNames[N], sizeof(SubscriptionsRecordingService), 0,
+                                         &Create<N>};
     return &s_info;
 }
 
 void RegisterRecording(kiv::mobile::IAppCore* pCore) {
-    for (const ServiceClassInfo* pInfo : {Info<0>(), Info<1>(), Info<2>()}) pCore->GetDataModel()->RegisterService(pInfo);
+    for (const ServiceClassInfo* pInfo : {Info<0>(), Info<1>(), Info<2>()})
+        pCore->GetDataModel()->RegisterService(pInfo);
 }
 
 class BridgeSubscriptions : public BridgeFixture {
@@ -77,7 +80,9 @@ protected:
         SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateRecordingSessionManager, nullptr, &RegisterRecording});
         ASSERT_TRUE(bridge.Init("1.02"));
     }
-    static QJsonDocument Json(const std::string& text) { return QJsonDocument::fromJson(QByteArray::fromStdString(text)); }
+    static QJsonDocument Json(const std::string& text) {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(text));
+    }
 };
 
 TEST_F(BridgeSubscriptions, OptionsCarryTheirArgumentsAndJson) {

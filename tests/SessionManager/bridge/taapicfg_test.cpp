@@ -96,7 +96,8 @@ TEST(BridgeTaapiCfgHosts, ConnectAddrPassesOverIncompleteHostsAndEarlierClusters
         {100, 2, HostRecord("10.0.0.2", "7709", "深圳联通", "2")},
         {7, 1, std::nullopt},
     };
-    for (const auto& row : rows) EXPECT_EQ(doc->ConnectAddr(row.nCluster, row.nHost), row.expected) << row.nCluster << "/" << row.nHost;
+    for (const auto& row : rows)
+        EXPECT_EQ(doc->ConnectAddr(row.nCluster, row.nHost), row.expected) << row.nCluster << "/" << row.nHost;
     EXPECT_FALSE(TaapiHostDoc::Parse(""));
     EXPECT_FALSE(TaapiHostDoc::Parse("<unclosed"));
     const auto noClusters = TaapiHostDoc::Parse("<a><b/></a>");
@@ -125,7 +126,8 @@ TEST_F(BridgeTaapiCfg, SystemConfigurationValues) {
 
 TEST_F(BridgeTaapiCfg, TaapiSetOfTheCoresStateFile) {
     EXPECT_FALSE(bridge.GetTaapiSetJson().isValid());
-    home.write("tmp/datacache.json", UTF8ToGBK(QByteArray(R"({"TaapiSet":{"100":{"Host":"2","名":"主站"}}})")).toStdString());
+    home.write("tmp/datacache.json",
+               UTF8ToGBK(QByteArray(R"({"TaapiSet":{"100":{"Host":"2","名":"主站"}}})")).toStdString());
     const QVariantMap set = bridge.GetTaapiSetJson().toMap();
     EXPECT_EQ(set.value("100").toMap().value("Host"), "2");
     EXPECT_EQ(set.value("100").toMap().value(QStringLiteral("名")), QStringLiteral("主站"));

@@ -25,11 +25,20 @@ TEST(BridgeText, UTF8ToGBKConvertsUntilTheFirstCharacterWithoutAForm) {
     const GbkRow rows[] = {
         {"two Chinese characters", "中文", "\xD6\xD0\xCE\xC4", -1},
         {"empty", "", "", -1},
-        {"ASCII and Chinese", "a中b", "a\xD6\xD0" "b", -1},
+        {"ASCII and Chinese", "a中b",
+         "a\xD6\xD0"
+         "b",
+         -1},
         {"a zero ends the text", QByteArray("ab\0cd", 5), "ab", -1},
-        {"Thai has no GBK form", "ab\xE0\xB8\x81" "c", "ab", 2},
+        {"Thai has no GBK form",
+         "ab\xE0\xB8\x81"
+         "c",
+         "ab", 2},
         {"a character outside the BMP", "x\xF0\x9F\x98\x80", "x", 1},
-        {"bytes that are not UTF-8", "\xFF" "a", "", 0},
+        {"bytes that are not UTF-8",
+         "\xFF"
+         "a",
+         "", 0},
     };
     for (const GbkRow& row : rows) {
         SCOPED_TRACE(row.note);
@@ -137,8 +146,8 @@ TEST(BridgeText, SafeByteReaderCopiesOnlyRangesWhollyInside) {
 QByteArray ZipBase64(const QByteArray& plain) {
     uLongf nSize = compressBound(plain.size());
     QByteArray packed(static_cast<qsizetype>(nSize), '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &nSize,
-             reinterpret_cast<const Bytef*>(plain.constData()), plain.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &nSize, reinterpret_cast<const Bytef*>(plain.constData()),
+             plain.size());
     packed.resize(static_cast<qsizetype>(nSize));
     return packed.toBase64();
 }

@@ -50,7 +50,8 @@ TEST_F(BridgeTPJY, ResetCreatesNoCacheForATypeWithoutOne) {
 TEST_F(BridgeTPJY, AnAnswerReadThroughABoundDataSetFillsTheSessionsCache) {
     ASSERT_NE(ConnectTrading(), nullptr);
     ixtest::AnswerSpec spec;
-    spec.fields = {{ixtest::Info(120, "Code", 1, 0, 6, 0, 0), "Code"}, {ixtest::Info(121, "Qty", 3, 0, 8, 0, 1), "Qty"}};
+    spec.fields = {{ixtest::Info(120, "Code", 1, 0, 6, 0, 0), "Code"},
+                   {ixtest::Info(121, "Qty", 3, 0, 8, 0, 1), "Qty"}};
     spec.rows = {{"600000", "77"}};
     spec.total = 1;
     IXCommon answer(&bridge, 5);

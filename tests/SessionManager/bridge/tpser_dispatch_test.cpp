@@ -109,9 +109,9 @@ TEST_F(BridgeTPSerDispatch, PushesGoAsTextToTheirFamilysRegistrationWithTheSessi
         Deliver(Session(family.pszSession), E_Push, Push(105, QByteArray("{\"a\":1}\0rest", 12), 2));
         ASSERT_EQ(servicePushes.size() + service2Pushes.size(), nService + nService2 + 1) << "one registration";
         ASSERT_EQ(family.pPushes->size(), (family.pPushes == &servicePushes ? nService : nService2) + 1);
-        EXPECT_EQ(family.pPushes->back(),
-                  (QVariantMap{{"PUSH_DATA", QStringLiteral("{\"a\":1}")}, {"PUSH_TYPE", 105},
-                               {"KEY_SESSIONID", family.nType}}));
+        EXPECT_EQ(family.pPushes->back(), (QVariantMap{{"PUSH_DATA", QStringLiteral("{\"a\":1}")},
+                                                       {"PUSH_TYPE", 105},
+                                                       {"KEY_SESSIONID", family.nType}}));
         EXPECT_EQ(family.pPushes->back().value("KEY_SESSIONID").typeId(), QMetaType::Int);
     }
 }
@@ -164,9 +164,8 @@ TEST_F(BridgeTPSerDispatch, TheFiveLocalNamesReachTheUpdateAndWatchListRecordsOt
         int nWatchLists;
     };
     const Row rows[] = {
-        {"Local:UPDS_Start", "start", 0},        {"Local:UPDS_progress", "progress", 0},
-        {"Local:UPDS_Done", "done", 0},          {"Local:UpgradeService", "done", 0},
-        {"Local:SelfStockDS", nullptr, 1},       {"Local:CacheNotify", nullptr, 0},
+        {"Local:UPDS_Start", "start", 0},    {"Local:UPDS_progress", "progress", 0}, {"Local:UPDS_Done", "done", 0},
+        {"Local:UpgradeService", "done", 0}, {"Local:SelfStockDS", nullptr, 1},      {"Local:CacheNotify", nullptr, 0},
         {"Local:ConnectOk", nullptr, 0},
     };
     for (const Row& row : rows) {

@@ -224,16 +224,24 @@ TEST_F(BridgeTPSerLogin, AReconnectSendsATokenLoginAndCallsBackAgain) {
     Deliver(pSession, E_ReConnected, new RecordingJob("CTAJob_Open", 0, 2));
     ASSERT_EQ(pSession->executed.size(), nSent + 1);
     IXCommon body;
-    ASSERT_TRUE(body.ReadInitIXStr("ACL.checkuser", DecodeGB18030(pSession->executed.back()->body).value().toStdString()));
+    ASSERT_TRUE(
+        body.ReadInitIXStr("ACL.checkuser", DecodeGB18030(pSession->executed.back()->body).value().toStdString()));
     ASSERT_TRUE(body.MoveToFirst());
     const struct {
         const char* pszField;
         std::optional<std::string> value;
     } fields[] = {
-        {"InputZH", "13800138000"}, {"Token", "TK1"},       {"InputZHLB", std::nullopt},
-        {"MachineInfo", "5;10.0.0.2;host;"}, {"SSOMode", "2"}, {"LoginType", "2"},
-        {"OID", "OID1"},            {"MobileMachineInfo", "mobile"}, {"PTYPE", "-1"},
-        {"PTOKEN", std::nullopt},   {"CHANNEL", "2"},
+        {"InputZH", "13800138000"},
+        {"Token", "TK1"},
+        {"InputZHLB", std::nullopt},
+        {"MachineInfo", "5;10.0.0.2;host;"},
+        {"SSOMode", "2"},
+        {"LoginType", "2"},
+        {"OID", "OID1"},
+        {"MobileMachineInfo", "mobile"},
+        {"PTYPE", "-1"},
+        {"PTOKEN", std::nullopt},
+        {"CHANNEL", "2"},
     };
     for (const auto& field : fields)
         EXPECT_EQ(body.GetItemValue(field.pszField, false, kIXEncodingUTF8, 1024), field.value) << field.pszField;
@@ -266,8 +274,7 @@ TEST_F(BridgeTPSerLogin, WhatTheLoginKeepsAndTheLogoutBody) {
     EXPECT_EQ(bridge.GetToken(6), std::nullopt);
     RecordingSession* pSession = Start();
     EXPECT_EQ(bridge.GetToken(6), std::nullopt) << "before the first successful answer";
-    EXPECT_EQ(bridge.GetTPLoginInfo(),
-              (QStringList{"13800138000", "", "5;10.0.0.2;host;", "0", "mobile", ""}));
+    EXPECT_EQ(bridge.GetTPLoginInfo(), (QStringList{"13800138000", "", "5;10.0.0.2;host;", "0", "mobile", ""}));
 
     const QString token = QStringLiteral("to\"k\\en");
     bridge.TPSerLogoutWithDict({{"Token", token}, {"OID", "O\"1"}}, answers.Record());
@@ -339,8 +346,8 @@ protected:
         auto body = std::make_unique<IXCommon>();
         EXPECT_FALSE(pSession->executed.empty());
         if (pSession->executed.empty()) return body;
-        EXPECT_TRUE(body->ReadInitIXStr("ACL.checkuser",
-                                        DecodeGB18030(pSession->executed.back()->body).value().toStdString()));
+        EXPECT_TRUE(
+            body->ReadInitIXStr("ACL.checkuser", DecodeGB18030(pSession->executed.back()->body).value().toStdString()));
         EXPECT_TRUE(body->MoveToFirst());
         return body;
     }
@@ -350,7 +357,8 @@ protected:
 };
 
 TEST_F(BridgeTPSer2Login, FirstBodyFromTheDeviceIdAndTheCallersFields) {
-    RecordingSession* pSession = Start2(Body({{"MobileMachineInfo", "mm"}, {"OID", "O-caller"}, {"InputZH", "ignored"}}));
+    RecordingSession* pSession =
+        Start2(Body({{"MobileMachineInfo", "mm"}, {"OID", "O-caller"}, {"InputZH", "ignored"}}));
     EXPECT_EQ(bridge.TPSer2Login("x", caller, "200"), 0) << "one login at a time";
     Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
     const auto body = SentBody(pSession);

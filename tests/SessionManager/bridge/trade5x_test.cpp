@@ -57,8 +57,8 @@ TEST(BridgeTrade5X, EveryValueTheWriterWritesIsReadBackAsItWas) {
     std::string printable;
     for (char ch = ' '; ch <= '~'; ++ch) printable += ch;
     const char* const values[] = {
-        "111111", "p&ss1", "a=b12", "50%off", "%26", "%", "&&==", " lead", "trail ", "two  blanks",
-        "\\|pipe|", "密码ｐ１", "中&文=%", printable.c_str(),
+        "111111", "p&ss1",  "a=b12",       "50%off",   "%26",      "%",       "&&==",
+        " lead",  "trail ", "two  blanks", "\\|pipe|", "密码ｐ１", "中&文=%", printable.c_str(),
     };
     for (const char* pszValue : values) {
         IXCommon record;
@@ -111,8 +111,10 @@ TEST_F(Trade5X, EachStageMakesItsJob) {
         int nStage;
         const char* pszClass;
         const char* pszRange;
-    } stages[] = {{0, "CTAJob_TC50_Login", ""}, {1, "CTAJob_TC50_Login", "0,2"},
-                  {2, "CTAJob_TC50_SimpCall", ""}, {3, "CTAJob_TC50_Login", "3,0"}};
+    } stages[] = {{0, "CTAJob_TC50_Login", ""},
+                  {1, "CTAJob_TC50_Login", "0,2"},
+                  {2, "CTAJob_TC50_SimpCall", ""},
+                  {3, "CTAJob_TC50_Login", "3,0"}};
     for (const auto& s : stages) {
         EXPECT_TRUE(bridge.Call5xHCheck(100, "F120=1&F134=pw", 3, answers.Record(), s.nStage)) << s.nStage;
         RecordingJob* pJob = Last(pSession);
@@ -124,7 +126,8 @@ TEST_F(Trade5X, EachStageMakesItsJob) {
     RecordingJob* pJob = Last(pSession);
     EXPECT_EQ(pJob->cls, "CTAJob_TC50_FuncCall");
     EXPECT_EQ(pJob->jobType, 5);
-    EXPECT_EQ(pJob->sets, (std::vector<std::string>{"FuncID=202", "ParamString=140,600000,0", "ParamString=135,a=b,0"}));
+    EXPECT_EQ(pJob->sets,
+              (std::vector<std::string>{"FuncID=202", "ParamString=140,600000,0", "ParamString=135,a=b,0"}));
 }
 
 TEST_F(Trade5X, FieldsGoInTextOrderInGbkWithFlagZero) {
@@ -317,11 +320,11 @@ TEST_F(TCMulti, TheKickoutNoticeFollowsTheCallbackOnlyWhenAsked) {
     QObject observer;
     std::vector<std::string> order;
     std::vector<QVariantMap> notices;
-    kiv::platform::NotificationCenter::defaultCenter().addObserver(
-        &observer, kTCKickoutNotice, [&](const kiv::platform::Notification& n) {
-            order.push_back("notice");
-            notices.push_back(n.userInfo);
-        });
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(&observer, kTCKickoutNotice,
+                                                                   [&](const kiv::platform::Notification& n) {
+                                                                       order.push_back("notice");
+                                                                       notices.push_back(n.userInfo);
+                                                                   });
     SessionCallParam record = answers.Record();
     record.Sel = [&](const QVariant&, const QVariant&) { order.push_back("callback"); };
     const struct {
@@ -330,9 +333,9 @@ TEST_F(TCMulti, TheKickoutNoticeFollowsTheCallbackOnlyWhenAsked) {
         int nCode, nType;
         bool bNotice;
     } cases[] = {
-        {true, "CTAJob_TC50_FuncCall", -5, 4, true},  {false, "CTAJob_TC50_FuncCall", -5, 4, false},
-        {true, "CTAJob_5xhSSLTouch", -5, 4, false},   {true, "CTAJob_TC50_FuncCall", -5, 7, false},
-        {true, "CTAJob_TC50_DODAD", -5, 4, true},     {true, "CTAJob_TC50_FuncCall", -4, 4, false},
+        {true, "CTAJob_TC50_FuncCall", -5, 4, true}, {false, "CTAJob_TC50_FuncCall", -5, 4, false},
+        {true, "CTAJob_5xhSSLTouch", -5, 4, false},  {true, "CTAJob_TC50_FuncCall", -5, 7, false},
+        {true, "CTAJob_TC50_DODAD", -5, 4, true},    {true, "CTAJob_TC50_FuncCall", -4, 4, false},
     };
     for (const auto& c : cases) {
         order.clear();

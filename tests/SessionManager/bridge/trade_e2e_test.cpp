@@ -46,8 +46,10 @@ protected:
         home.write("syscfg/taapi.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
                    "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"102\" Family=\"14\"><Host ID=\"1\" "
-                   "Address=\"127.0.0.1\" Port=\"" + port + "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine>"
-                   "<TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");
+                   "Address=\"127.0.0.1\" Port=\"" +
+                       port +
+                       "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine>"
+                       "<TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");
         // The field dictionary that names the answers' columns.
         std::ifstream dict(std::string(KIV_SOURCE_DIR) + "/home/syscfg/ixdict.xml", std::ios::binary);
         home.write("syscfg/ixdict.xml", std::string(std::istreambuf_iterator<char>(dict), {}));
@@ -55,8 +57,7 @@ protected:
         const std::vector<BYTE> cert = m->Firm()->MakeCertificate();
         home.write("Certificate/" + m->Options().m_strFirmTag + ".pfx",
                    std::string(reinterpret_cast<const char*>(cert.data()), cert.size()));
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices,
-                                                          nullptr});
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(bridge.Init("1.02"));
     }
     void TearDown() override {
@@ -89,7 +90,8 @@ protected:
         bridge.TCJYSetBranchID(8, nID);
         bridge.TCJYSetCliType("39", nID);
         EXPECT_TRUE(bridge.TCJYCall5xHCheck(100, "F120=10001&F134=111111&F138=222222", nID, calls.Record()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls.calls.size() > nBefore; }, kTradeE2eWaitMs)) << "no login answer";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls.calls.size() > nBefore; }, kTradeE2eWaitMs))
+            << "no login answer";
         if (calls.calls.size() > nBefore) {
             EXPECT_EQ(calls.calls.back().first.toMap().value(kErrType).toInt(), 0)
                 << calls.calls.back().first.toMap().value(kErrInfo).toString().toStdString();
@@ -185,7 +187,8 @@ TEST_F(BridgeTradeE2E, ALoginElsewhereKicksTheFirstSessionOutWithTheNotice) {
     EXPECT_TRUE(notices.empty()) << "logins post nothing";
 
     // The first session's next call meets the expulsion answer.
-    ASSERT_TRUE(bridge.TCJYCall5xHJob(104, QStringLiteral("F120=10001"), nFirst, answers.Record(QStringLiteral("funds"))));
+    ASSERT_TRUE(
+        bridge.TCJYCall5xHJob(104, QStringLiteral("F120=10001"), nFirst, answers.Record(QStringLiteral("funds"))));
     const QVariantMap kicked = Await(1);
     EXPECT_EQ(kicked.value(kErrCode).toInt(), -5);
     EXPECT_EQ(kicked.value(kErrType).toInt(), 4);
@@ -199,7 +202,8 @@ TEST_F(BridgeTradeE2E, ALoginElsewhereKicksTheFirstSessionOutWithTheNotice) {
     // The second session trades on; without the flag an expulsion only
     // answers.
     ASSERT_TRUE(bridge.TCJYCall5xHJob(104, QStringLiteral("F120=10001"), nSecond, answers.Record()));
-    EXPECT_EQ(Await(2).value(kErrType).toInt(), 0) << answers.calls.back().first.toMap().value(kErrInfo).toString().toStdString();
+    EXPECT_EQ(Await(2).value(kErrType).toInt(), 0)
+        << answers.calls.back().first.toMap().value(kErrInfo).toString().toStdString();
     bridge.TCJYSetCheckAnsIXErrorType(false);
     ASSERT_TRUE(bridge.TCJYCall5xHJob(104, QStringLiteral("F120=10001"), nFirst, answers.Record()));
     EXPECT_EQ(Await(3).value(kErrCode).toInt(), -5);

@@ -22,7 +22,8 @@ std::string ZxgGbk(const QString& text) { return UTF8ToGBK(text).toStdString(); 
 std::string GroupList(int n, const QJsonArray& extra = {}) {
     QJsonArray groups;
     for (int i = 0; i < n; ++i)
-        groups.append(QJsonObject{{"Name", QStringLiteral("名%1").arg(i)}, {"GroupName", QStringLiteral("g%1").arg(i)}});
+        groups.append(
+            QJsonObject{{"Name", QStringLiteral("名%1").arg(i)}, {"GroupName", QStringLiteral("g%1").arg(i)}});
     for (const QJsonValue& entry : extra) groups.append(entry);
     return ZxgGbk(QString::fromUtf8(QJsonDocument(groups).toJson()));
 }
@@ -54,13 +55,14 @@ class BridgeZXG : public ZXGFixture {
 protected:
     void SetUp() override {
         ZXGFixture::SetUp();
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateRecordingSessionManager, nullptr, &RegisterFakeServices});
+        SessionMgr::Instance().SetCoreFactory(
+            CoreFactory{&CreateRecordingSessionManager, nullptr, &RegisterFakeServices});
         ASSERT_TRUE(bridge.Init("1.02"));
     }
     std::size_t Sent(const std::string& prefix) const {
-        return static_cast<std::size_t>(std::count_if(fakes().log.begin(), fakes().log.end(), [&](const std::string& line) {
-            return line.compare(0, prefix.size(), prefix) == 0;
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(fakes().log.begin(), fakes().log.end(),
+                          [&](const std::string& line) { return line.compare(0, prefix.size(), prefix) == 0; }));
     }
 };
 
@@ -84,8 +86,10 @@ TEST_F(BridgeZXG, GroupNamesOfAtMost48BytesGoOutInGbk) {
     EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", ""}})), QVariant(false));
     EXPECT_EQ(Sent("CreateGroup"), 0u);
     fakes().nChangeResult = 1;
-    EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", "x"}})), QVariant(false)) << "the service refused";
-    EXPECT_EQ(bridge.OperateZXG(Request("ReNameGroup", {{"GroupName", "旧"}, {"GroupNameNew", "新"}})), QVariant(false));
+    EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", "x"}})), QVariant(false))
+        << "the service refused";
+    EXPECT_EQ(bridge.OperateZXG(Request("ReNameGroup", {{"GroupName", "旧"}, {"GroupNameNew", "新"}})),
+              QVariant(false));
     EXPECT_EQ(fakes().log.back(), "ReNameGroup " + ZxgGbk("旧") + " " + ZxgGbk("新"));
 }
 
@@ -95,20 +99,24 @@ TEST_F(BridgeZXG, ItemLimits) {
         int nCount;
         int nEntries;
         bool bAdded;
-    } rows[] = {{"AddZXG", 699, 1, true},    {"AddZXG", 700, 1, false},   {"AddZXGArr", 698, 2, false},
-                {"AddZXGArr", 697, 2, true}, {"AddZXGArr", 0, 700, false}};
+    } rows[] = {{"AddZXG", 699, 1, true},
+                {"AddZXG", 700, 1, false},
+                {"AddZXGArr", 698, 2, false},
+                {"AddZXGArr", 697, 2, true},
+                {"AddZXGArr", 0, 700, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.type) + " " + std::to_string(row.nCount));
         fakes().counts["zxg"] = row.nCount;
         fakes().log.clear();
         posted.clear();
         QVariantList securities;
-        for (int i = 0; i < row.nEntries; ++i) securities.append(QVariant(QVariantList{1, QStringLiteral("6000%1").arg(i, 2, 10, QChar(u'0'))}));
+        for (int i = 0; i < row.nEntries; ++i)
+            securities.append(QVariant(QVariantList{1, QStringLiteral("6000%1").arg(i, 2, 10, QChar(u'0'))}));
         const QVariantMap request = Request(row.type, {{"GroupName", "zxg"},
-                                                      {"ZQCODE", "600000"},
-                                                      {"ZQSETCODE", 1},
-                                                      {"SECUARR", securities},
-                                                      {"NOMESSAGE", !row.bAdded}});
+                                                       {"ZQCODE", "600000"},
+                                                       {"ZQSETCODE", 1},
+                                                       {"SECUARR", securities},
+                                                       {"NOMESSAGE", !row.bAdded}});
         EXPECT_EQ(bridge.OperateZXG(request), QVariant(row.bAdded));
         EXPECT_EQ(fakes().log.front(), "GetGroupItemNum zxg []");
         EXPECT_EQ(Sent(row.type == std::string("AddZXG") ? "AddZXG " : "AddZxgArr "), row.bAdded ? 1u : 0u);
@@ -128,21 +136,23 @@ TEST_F(BridgeZXG, AnAdditionTheServiceRefusesAnswersNoAndAFullListIsAnnounced) {
         for (const char* pszType : {"AddZXG", "AddZXGArr"}) {
             SCOPED_TRACE(std::string(pszType) + " " + std::to_string(r.nResult));
             posted.clear();
-            EXPECT_EQ(bridge.OperateZXG(Request(pszType, {{"GroupName", "zxg"},
-                                                          {"ZQCODE", "600000"},
-                                                          {"ZQSETCODE", 1},
-                                                          {"NOMESSAGE", true},
-                                                          {"SECUARR", QVariantList{QVariant(QVariantList{1, "600000"})}}})),
-                      QVariant(false));
+            EXPECT_EQ(
+                bridge.OperateZXG(Request(pszType, {{"GroupName", "zxg"},
+                                                    {"ZQCODE", "600000"},
+                                                    {"ZQSETCODE", 1},
+                                                    {"NOMESSAGE", true},
+                                                    {"SECUARR", QVariantList{QVariant(QVariantList{1, "600000"})}}})),
+                QVariant(false));
             EXPECT_EQ(posted, r.posted) << "the service's own limit is a full list too";
         }
     }
-    EXPECT_EQ(bridge.OperateZXG(Request("AddZXG", {{"GroupName", "zxg"}, {"ZQCODE", ""}})), QVariant()) << "no code: nil";
+    EXPECT_EQ(bridge.OperateZXG(Request("AddZXG", {{"GroupName", "zxg"}, {"ZQCODE", ""}})), QVariant())
+        << "no code: nil";
 }
 
 TEST_F(BridgeZXG, TheTradingGroupIsNeverListed) {
-    fakes().groups = GroupList(2, QJsonArray{QJsonObject{{"Name", "持仓"}, {"GroupName", "JY_WDCC"}},
-                                            QJsonObject{{"Name", "no key"}}});
+    fakes().groups = GroupList(
+        2, QJsonArray{QJsonObject{{"Name", "持仓"}, {"GroupName", "JY_WDCC"}}, QJsonObject{{"Name", "no key"}}});
     const QVariantList groups = bridge.OperateZXG(Request("GetAllGroup")).toList();
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].toMap().value("GroupName"), "g0");
@@ -157,7 +167,8 @@ TEST_F(BridgeZXG, TheTradingGroupIsNeverListed) {
 TEST_F(BridgeZXG, ExistAnswersYesOrNilFromItsCache) {
     fakes().items["zxg"] = R"([["1","600000"],["0","000001"],["2"]])";
     const auto exists = [&](const char* pszCode, int nSetcode) {
-        return bridge.OperateZXG(Request("ExistZXG", {{"GroupName", "zxg"}, {"ZQCODE", pszCode}, {"ZQSETCODE", nSetcode}}));
+        return bridge.OperateZXG(
+            Request("ExistZXG", {{"GroupName", "zxg"}, {"ZQCODE", pszCode}, {"ZQSETCODE", nSetcode}}));
     };
     EXPECT_EQ(exists("600000", 1), QVariant(true));
     EXPECT_EQ(exists("600000", 0), QVariant()) << "nil, never NO";
@@ -194,7 +205,8 @@ TEST_F(BridgeZXG, ListsOfSecurities) {
 }
 
 TEST_F(BridgeZXG, NotificationsOfChanges) {
-    const QVariantMap quiet = Request("DelZXG", {{"GroupName", "zxg"}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}, {"NOMESSAGE", true}});
+    const QVariantMap quiet =
+        Request("DelZXG", {{"GroupName", "zxg"}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}, {"NOMESSAGE", true}});
     EXPECT_EQ(bridge.OperateZXG(quiet), QVariant());
     EXPECT_EQ(fakes().log.back(), "DelZXG zxg 600000 1");
     EXPECT_TRUE(posted.empty());
@@ -236,7 +248,8 @@ TEST_F(BridgeZXGService, GroupsAndSecuritiesRoundTrip) {
     QVariantList groups = bridge.OperateZXG(Request("GetAllGroup")).toList();
     QString key;
     for (const QVariant& group : groups) {
-        if (group.toMap().value("Name").toString() == QStringLiteral("我的组")) key = group.toMap().value("GroupName").toString();
+        if (group.toMap().value("Name").toString() == QStringLiteral("我的组"))
+            key = group.toMap().value("GroupName").toString();
     }
     ASSERT_FALSE(key.isEmpty()) << "the new group is listed";
     EXPECT_EQ(bridge.OperateZXG(Request("ExistZXG", {{"GroupName", key}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}})),

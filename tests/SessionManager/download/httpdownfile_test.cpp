@@ -24,8 +24,8 @@ using kivtest::LoopbackServer;
 struct Reply {
     std::vector<std::string> pieces;
     int pauseMs = 0;
-    bool close = false;      // close the connection afterwards
-    bool waitPeer = false;   // send nothing and wait until the client closes
+    bool close = false;     // close the connection afterwards
+    bool waitPeer = false;  // send nothing and wait until the client closes
 };
 
 // An HTTP/1.1 server that reads request heads on each connection and
@@ -34,8 +34,7 @@ class RangeServer {
 public:
     using Script = std::function<Reply(int nIndex, const std::string& head)>;
 
-    explicit RangeServer(Script script)
-        : script_(std::move(script)), server_([this](int fd) { Serve(fd); }) {}
+    explicit RangeServer(Script script) : script_(std::move(script)), server_([this](int fd) { Serve(fd); }) {}
 
     std::string Host() const { return "127.0.0.1:" + std::to_string(server_.Port()); }
     int Accepted() const { return server_.Accepted(); }
@@ -84,8 +83,7 @@ private:
 std::string Partial(const std::string& body, int nStart, int nTotal, const std::string& extra = "") {
     return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(nStart) + "-" +
            std::to_string(nStart + static_cast<int>(body.size()) - 1) + "/" + std::to_string(nTotal) +
-           "\r\nETag: \"v1\"\r\n" + extra + "Content-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+           "\r\nETag: \"v1\"\r\n" + extra + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 struct Notice {
@@ -99,10 +97,11 @@ struct Notice {
 
 class Receiver : public CDownNotify {
 public:
-    void RangeNotify(DWORD dwTaskID, const char* pszPath, int nCode, const char* pszTag, int nTotal,
-                     const char* pData, int nLength) override {
+    void RangeNotify(DWORD dwTaskID, const char* pszPath, int nCode, const char* pszTag, int nTotal, const char* pData,
+                     int nLength) override {
         std::lock_guard<std::mutex> guard(lock_);
-        notices_.push_back({dwTaskID, pszPath, nCode, pszTag, nTotal, std::string(pData, static_cast<std::size_t>(nLength))});
+        notices_.push_back(
+            {dwTaskID, pszPath, nCode, pszTag, nTotal, std::string(pData, static_cast<std::size_t>(nLength))});
         changed_.notify_all();
     }
     // The notices once n have come (or what came within 5 seconds).
@@ -199,7 +198,9 @@ TEST_F(HttpDownFileTest, NoContentLengthFailsEvenWithStatus200AndClosesTheConnec
 TEST_F(HttpDownFileTest, A206OfAnotherRangeFails) {
     RangeServer server([&](int i, const std::string&) {
         if (i == 0) return Reply{{Partial("bcd", 1, 10)}};
-        if (i == 1) return Reply{{"HTTP/1.1 206 Partial Content\r\nContent-Range: items 0-2/10\r\nContent-Length: 3\r\n\r\nabc"}};
+        if (i == 1)
+            return Reply{
+                {"HTTP/1.1 206 Partial Content\r\nContent-Range: items 0-2/10\r\nContent-Length: 3\r\n\r\nabc"}};
         return Reply{{Partial("abc", 0, 10)}};
     });
     CHttpDownFile down(&receiver_, &rs_);
@@ -277,7 +278,8 @@ TEST_F(HttpDownFileTest, MalformedAnswers) {
 
 TEST_F(HttpDownFileTest, ErrorStatusIsAnAnswer) {
     RangeServer server([&](int, const std::string&) {
-        return Reply{{"HTTP/1.1 404 Not Found\r\nLast-Modified: Mon, 01 Jan 2024 00:00:00 GMT\r\nContent-Length: 4\r\n\r\ngone"}};
+        return Reply{
+            {"HTTP/1.1 404 Not Found\r\nLast-Modified: Mon, 01 Jan 2024 00:00:00 GMT\r\nContent-Length: 4\r\n\r\ngone"}};
     });
     CHttpDownFile down(&receiver_, &rs_);
     down.AddTask(server.Host().c_str(), "/f", 0, 10);

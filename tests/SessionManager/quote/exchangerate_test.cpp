@@ -150,7 +150,8 @@ TEST_F(ExchangeRateTest, PricesThatAreNoFiniteNumberOrTooFarApartKeepTheRate) {
         const float fRate = Rate(*svc);
         EXPECT_TRUE(std::isfinite(fRate));
         if (std::isfinite(c.fStoredUSD / c.fStoredHKD)) {
-            EXPECT_FLOAT_EQ(fRate, std::trunc(static_cast<double>(c.fStoredUSD) / c.fStoredHKD * 10000 + 0.503) / 10000);
+            EXPECT_FLOAT_EQ(fRate,
+                            std::trunc(static_cast<double>(c.fStoredUSD) / c.fStoredHKD * 10000 + 0.503) / 10000);
         } else {
             EXPECT_FLOAT_EQ(fRate, fBefore);
         }
@@ -175,7 +176,8 @@ TEST_F(ExchangeRateTest, MissingPriceKeepsTheStoredRateAndShortAnswersAreIgnored
 class ExchangeRateFlagsTest : public ExchangeRateTest {
 protected:
     ExchangeRateFlagsTest()
-        : ExchangeRateTest(R"({"Public":{"UserRMBHKExchange":1,"UserHKDCNYExchange":1,"USD_RATE":7.2,"HKD_RATE":7.8}})") {}
+        : ExchangeRateTest(
+              R"({"Public":{"UserRMBHKExchange":1,"UserHKDCNYExchange":1,"USD_RATE":7.2,"HKD_RATE":7.8}})") {}
 };
 
 TEST_F(ExchangeRateFlagsTest, DirectRateOnlyAndPublicFallbacks) {

@@ -54,8 +54,7 @@ TEST_F(HQDataServiceTest, RequestNumberZeroIsTakenFromTheJson) {
     EXPECT_EQ(job->reqNo, 4612);
     EXPECT_EQ(job->target, 2);
     EXPECT_EQ(Hex(job->body),
-              Hex(Rec(104).u16(0, 4612).u16(2, 1).text(4, "600000").text(12, "a").i32(92, 3)
-                      .i32(96, 4).bytes));
+              Hex(Rec(104).u16(0, 4612).u16(2, 1).text(4, "600000").text(12, "a").i32(92, 3).i32(96, 4).bytes));
     std::int64_t nCaller = 0;
     EXPECT_TRUE(service_.FindJob(job, &nCaller));
     EXPECT_EQ(nCaller, 4612);
@@ -153,8 +152,7 @@ TEST(LimitPrice, Table) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.note);
         EXPECT_FLOAT_EQ(CalcLimitPrice(row.code, row.name, row.setcode, true, row.kind, row.preClose), row.up);
-        EXPECT_FLOAT_EQ(CalcLimitPrice(row.code, row.name, row.setcode, false, row.kind, row.preClose),
-                        row.down);
+        EXPECT_FLOAT_EQ(CalcLimitPrice(row.code, row.name, row.setcode, false, row.kind, row.preClose), row.down);
     }
 }
 
@@ -166,20 +164,17 @@ struct BreedRow {
 
 TEST(LimitPrice, BreedClasses) {
     const BreedRow rows[] = {
-        {1, "000001", 19}, {1, "001000", 13}, {1, "120001", 14}, {1, "130001", 14},
-        {1, "110001", 15}, {1, "200001", 16}, {1, "580001", 12}, {1, "510001", 17},
-        {1, "600000", 11}, {1, "688001", 11}, {1, "750001", 13}, {1, "770001", 13},
-        {1, "700001", 19}, {1, "900001", 18}, {1, "910001", 19}, {1, "880001", 19},
-        {0, "030001", 1},  {0, "080001", 1},  {0, "002001", 8},  {0, "003001", 8},
-        {0, "004001", 8},  {0, "000001", 0},  {0, "010001", 10}, {0, "100001", 2},
-        {0, "110001", 3},  {0, "120001", 4},  {0, "130001", 5},  {0, "140001", 10},
-        {0, "150001", 6},  {0, "180001", 6},  {0, "190001", 10}, {0, "200001", 7},
-        {0, "300001", 9},  {0, "310001", 10}, {0, "400001", 21}, {0, "830001", 21},
-        {0, "500001", 10}, {2, "600000", 10}, {1, "", 19},
+        {1, "000001", 19}, {1, "001000", 13}, {1, "120001", 14}, {1, "130001", 14}, {1, "110001", 15},
+        {1, "200001", 16}, {1, "580001", 12}, {1, "510001", 17}, {1, "600000", 11}, {1, "688001", 11},
+        {1, "750001", 13}, {1, "770001", 13}, {1, "700001", 19}, {1, "900001", 18}, {1, "910001", 19},
+        {1, "880001", 19}, {0, "030001", 1},  {0, "080001", 1},  {0, "002001", 8},  {0, "003001", 8},
+        {0, "004001", 8},  {0, "000001", 0},  {0, "010001", 10}, {0, "100001", 2},  {0, "110001", 3},
+        {0, "120001", 4},  {0, "130001", 5},  {0, "140001", 10}, {0, "150001", 6},  {0, "180001", 6},
+        {0, "190001", 10}, {0, "200001", 7},  {0, "300001", 9},  {0, "310001", 10}, {0, "400001", 21},
+        {0, "830001", 21}, {0, "500001", 10}, {2, "600000", 10}, {1, "", 19},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(GetLimitBreedType(row.setcode, row.code), row.breed)
-            << row.setcode << "," << row.code;
+        EXPECT_EQ(GetLimitBreedType(row.setcode, row.code), row.breed) << row.setcode << "," << row.code;
     }
 }
 

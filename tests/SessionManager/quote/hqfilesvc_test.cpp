@@ -197,12 +197,10 @@ TEST_F(HQFileSvcTest, FailuresAnswerTheCallerAndStoreNothing) {
         {"one-byte answer", std::string(1, '\0'), "", "文件不存在"},
         {"length 0", Info(0, kMD5), "", "文件不存在"},
         {"information cut before its MD5", Rec(8).u32(4, 100).bytes, "", "应答数据错误"},
-        {"chunk announcing more than it holds", Info(100, kMD5),
-         Rec().u32(4, 100).raw(8, std::string(50, 'x')).bytes, "应答数据错误"},
-        {"last chunk short of the announced length", Info(100, kMD5), Chunk(std::string(60, 'x')),
-         "文件长度不符"},
-        {"chunk longer than the announced length", Info(100, kMD5), Chunk(std::string(120, 'x')),
-         "文件长度不符"},
+        {"chunk announcing more than it holds", Info(100, kMD5), Rec().u32(4, 100).raw(8, std::string(50, 'x')).bytes,
+         "应答数据错误"},
+        {"last chunk short of the announced length", Info(100, kMD5), Chunk(std::string(60, 'x')), "文件长度不符"},
+        {"chunk longer than the announced length", Info(100, kMD5), Chunk(std::string(120, 'x')), "文件长度不符"},
     };
     int nReqNo = 100;
     for (const auto& row : rows) {

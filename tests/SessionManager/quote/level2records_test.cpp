@@ -21,8 +21,15 @@ CJsonRef Fixture(const char* pszName) {
 }
 
 std::string TickRequest(int nMarket, const char* pszCode, int nAttach) {
-    return Rec(37).u16(0, 4655).u16(2, static_cast<unsigned>(nMarket)).text(4, pszCode).u32(26, 20240131)
-        .u32(30, 77).u16(34, 20).u8(36, static_cast<unsigned>(nAttach)).bytes;
+    return Rec(37)
+        .u16(0, 4655)
+        .u16(2, static_cast<unsigned>(nMarket))
+        .text(4, pszCode)
+        .u32(26, 20240131)
+        .u32(30, 77)
+        .u16(34, 20)
+        .u8(36, static_cast<unsigned>(nAttach))
+        .bytes;
 }
 
 TEST(Level2Records, TicksFromLastToFirst) {
@@ -100,8 +107,8 @@ TEST(Level2Records, LevelTwoQuoteWritesTheAskedLevels) {
 }
 
 TEST(Level2Records, SidesWithFewerPricesLeaveTheirLevelsZero) {
-    CJsonRef data(JsonParseText(R"({"buyPrices":[1.1,1.2],"buyVolumes":[5,6],"sellPrices":[2.1,2.2,2.3],"sellVolumes":[7,8,9]})",
-                                936, 936));
+    CJsonRef data(JsonParseText(
+        R"({"buyPrices":[1.1,1.2],"buyVolumes":[5,6],"sellPrices":[2.1,2.2,2.3],"sellVolumes":[7,8,9]})", 936, 936));
     std::string request = Rec(27).u16(0, 4680).u16(2, 1).text(4, "600000").u8(26, 10).bytes;
     Rec r(level2::BuildLevel2Quote(request, data));
     ASSERT_EQ(r.bytes.size(), 99u + 200);
@@ -180,10 +187,9 @@ struct PrecisionRow {
 
 TEST(Level2Records, PrecisionAndIndexCodes) {
     const PrecisionRow rows[] = {
-        {0, "399001", 2, true},  {0, "000001", 2, false}, {0, "131810", 3, false},
-        {0, "159915", 3, false}, {0, "030001", 3, false}, {1, "000001", 2, true},
-        {1, "880001", 2, true},  {1, "600000", 2, false}, {1, "900901", 3, false},
-        {1, "999999", 2, true},  {1, "201000", 3, false}, {1, "510050", 3, false},
+        {0, "399001", 2, true},  {0, "000001", 2, false}, {0, "131810", 3, false}, {0, "159915", 3, false},
+        {0, "030001", 3, false}, {1, "000001", 2, true},  {1, "880001", 2, true},  {1, "600000", 2, false},
+        {1, "900901", 3, false}, {1, "999999", 2, true},  {1, "201000", 3, false}, {1, "510050", 3, false},
         {1, "420001", 3, false}, {2, "399001", 2, false}, {2, "080001", 3, false},
     };
     for (const auto& row : rows) {
@@ -206,7 +212,8 @@ TEST(Level2Records, Patch4650CopiesTheQuoteFieldsAndTheLevels) {
     Rec answer(96 + 120 + 80 + 240 + 240 + 240 + 100, '\x11');
     answer.u8(0, 1).u8(5, 5);
     std::string a = answer.bytes;
-    CJsonRef data(JsonParseText(R"({"averageBuyPrice":1.5,"averageSellPrice":2.5,"totalBuyVolume":300,"totalSellVolume":400})", 936, 936));
+    CJsonRef data(JsonParseText(
+        R"({"averageBuyPrice":1.5,"averageSellPrice":2.5,"totalBuyVolume":300,"totalSellVolume":400})", 936, 936));
     level2::Patch4650(a, latest, data);
     Rec r(a);
     Rec l(latest);

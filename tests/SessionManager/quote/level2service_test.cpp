@@ -42,12 +42,17 @@ std::string Level2serviceFixture(const char* pszName) {
 }
 
 std::string Level2serviceTickRequest(int nMarket, const char* pszCode, int nAttach = 0) {
-    return Rec(37).u16(0, 4655).u16(2, static_cast<unsigned>(nMarket)).text(4, pszCode).u32(26, 20240131)
-        .u32(30, 5).u16(34, 30).u8(36, static_cast<unsigned>(nAttach)).bytes;
+    return Rec(37)
+        .u16(0, 4655)
+        .u16(2, static_cast<unsigned>(nMarket))
+        .text(4, pszCode)
+        .u32(26, 20240131)
+        .u32(30, 5)
+        .u16(34, 30)
+        .u8(36, static_cast<unsigned>(nAttach))
+        .bytes;
 }
-std::string BookRequest(const char* pszCode) {
-    return Rec(42).u16(0, 4650).u16(2, 1).text(4, pszCode).u8(26, 1).bytes;
-}
+std::string BookRequest(const char* pszCode) { return Rec(42).u16(0, 4650).u16(2, 1).text(4, pszCode).u8(26, 1).bytes; }
 std::string QuoteRequest(const char* pszCode) {
     return Rec(49).u16(0, 4651).u16(22, 1).u16(24, 1).text(26, pszCode).bytes;
 }
@@ -61,9 +66,7 @@ std::string BookAnswer() {
     return a.bytes;
 }
 // A 4651 answer whose mask holds fields 0 (last-close source 43) and 4.
-std::string QuoteAnswer() {
-    return Rec(102).u32(0, 1u | 1u << 4).u32(94, 111).u32(98, 222).bytes;
-}
+std::string QuoteAnswer() { return Rec(102).u32(0, 1u | 1u << 4).u32(94, 111).u32(98, 222).bytes; }
 
 class Level2Test : public ::testing::Test {
 protected:
@@ -80,8 +83,7 @@ protected:
         CProtocolSZSDK2KIVSrc::SetBreedTypeSource(nullptr);
     }
 
-    kivtest::FakeJob* Send(int nFuncID, const std::string& body, int nTarget = 4,
-                           const char* pszJobData = nullptr) {
+    kivtest::FakeJob* Send(int nFuncID, const std::string& body, int nTarget = 4, const char* pszJobData = nullptr) {
         return q_.send(nFuncID, body, nTarget, pszJobData);
     }
     bool Executed(kiv::taapi::IJob* job) const { return q_.wasExecuted(job); }
@@ -111,8 +113,8 @@ protected:
     }
     // The host answers its last request.
     void HostAnswers(int nFuncID, const std::string& dataJson) {
-        std::string text = R"({"JobID":")" + LastJobID() + R"(","FuncID":)" + std::to_string(nFuncID) +
-                           R"(,"Data":)" + dataJson + "}";
+        std::string text =
+            R"({"JobID":")" + LastJobID() + R"(","FuncID":)" + std::to_string(nFuncID) + R"(,"Data":)" + dataJson + "}";
         EXPECT_EQ(svc_->SetOpt("SetAnsData", text.c_str()), 0);
     }
     // The bodies the session delivered for the job.
@@ -145,9 +147,11 @@ TEST_F(Level2Test, TakesTicksAndAnswersThemFromTheHostsJson) {
     EXPECT_EQ(q_.session->taken, 1);
     EXPECT_EQ(svc_->GetPendingCount(), 1);
     ASSERT_EQ(HostRequests().size(), 1u);
-    EXPECT_EQ(HostRequests()[0],
-              kivtest::CanonJson(R"({"FuncID":4655,"Data":{"setcode":1,"code":"600000","ldate":20240131,"startxh":5,"wantnum":30,"has_attachinfo":0},"JobID":)" +
-                                 LastJobID() + "}"));
+    EXPECT_EQ(
+        HostRequests()[0],
+        kivtest::CanonJson(
+            R"({"FuncID":4655,"Data":{"setcode":1,"code":"600000","ldate":20240131,"startxh":5,"wantnum":30,"has_attachinfo":0},"JobID":)" +
+            LastJobID() + "}"));
     EXPECT_EQ(std::to_string(reinterpret_cast<std::uintptr_t>(static_cast<kiv::taapi::IJob*>(job))), LastJobID());
 
     CJsonRef ticks(JsonParseText(Level2serviceFixture("ticks.json").c_str(), 936, 936));

@@ -31,8 +31,15 @@ std::string PagereqPattern(int nSection, std::size_t nBytes) {
 // A page-all answer of 600000 (setcode 1) built section by section.
 struct PageAll {
     PageAll() {
-        head = Rec(252, '\0').u16(0, 1).text(2, "600000").text(24, "PUFA BANK").u8(68, 2).u8(78, 1)
-                   .u32(81, 0x81818181).u16(86, 0x8686).bytes;
+        head = Rec(252, '\0')
+                   .u16(0, 1)
+                   .text(2, "600000")
+                   .text(24, "PUFA BANK")
+                   .u8(68, 2)
+                   .u8(78, 1)
+                   .u32(81, 0x81818181)
+                   .u16(86, 0x8686)
+                   .bytes;
         for (int i = 136; i < 180; ++i) head[static_cast<std::size_t>(i)] = static_cast<char>(i);
         const std::size_t bytes[12] = {120, 80, 240, 240, 240, 5 * 20, 10, 3 * 18, 2 * 16, 4 * 18, 2 * 36, 3 * 14};
         const int counts[12] = {120, 80, 240, 240, 240, 5, 10, 3, 2, 4, 2, 3};
@@ -170,7 +177,17 @@ TEST_F(PageReqTest, FiveDayAndKLineRequests) {
         {R"({"PageType":1,"zst5_recentnum":4,"zst_gzhgtime":1})", 0,
          Rec(base.bytes).u8(37, 1).u16(104, 4).u8(89, 1).bytes},
         {R"({"PageType":2,"fxt_linetype":4,"fxt_mulnum":1,"fxt_TQFlag":1,"fxt_floatvolume":1,"fxt_bVolTQ":1,"fxt_has_ltgb":1})",
-         0, Rec(base.bytes).u8(36, 1).u16(93, 4).u16(95, 1).u16(97, 240).u16(99, 1).u8(101, 1).u8(102, 1).u8(103, 1).bytes},
+         0,
+         Rec(base.bytes)
+             .u8(36, 1)
+             .u16(93, 4)
+             .u16(95, 1)
+             .u16(97, 240)
+             .u16(99, 1)
+             .u8(101, 1)
+             .u8(102, 1)
+             .u8(103, 1)
+             .bytes},
         {R"({"PageType":2,"fxt_linetype":5,"fxt_wantnum":100})", 0,
          Rec(base.bytes).u8(36, 1).u16(93, 5).u16(97, 100).bytes},
         {"", 0, Rec(base.bytes).u8(33, 1).u8(35, 1).u16(91, 30).bytes},
@@ -206,9 +223,9 @@ TEST_F(PageReqTest, SecondStartWhileTheFirstIsOpenChangesNothing) {
 
 TEST_F(PageReqTest, QuotePageIsAnsweredPieceByPiece) {
     ASSERT_EQ(Start(), 0);
-    const std::vector<std::pair<int, std::string>> requests = {
-        {4650, Quote()}, {4651, Combined()}, {4653, Single(4653)}, {4655, Single(4655)},
-        {4668, Single(4668)}, {4669, Single(4669)}};
+    const std::vector<std::pair<int, std::string>> requests = {{4650, Quote()},      {4651, Combined()},
+                                                               {4653, Single(4653)}, {4655, Single(4655)},
+                                                               {4668, Single(4668)}, {4669, Single(4669)}};
     std::vector<kivtest::FakeJob*> jobs;
     for (const auto& [func, body] : requests) jobs.push_back(Send(func, body));
     for (auto* job : jobs) EXPECT_FALSE(Executed(job)) << job->reqNo;

@@ -16,8 +16,7 @@ using kivtest::Rec;
 
 namespace {
 
-std::string Translate(const char* pszJson, short nFuncID, int* pnLength, char chFill = '\0',
-                      DWORD dwSize = 256) {
+std::string Translate(const char* pszJson, short nFuncID, int* pnLength, char chFill = '\0', DWORD dwSize = 256) {
     CJsonRef request(JsonParseText(pszJson, 936, 936));
     std::string buffer(256, chFill);
     CProtocolTrans trans;
@@ -38,17 +37,32 @@ TEST(ProtocolTransRequest, GoldenRecords) {
          Rec(14).u16(0, 4611).u16(2, 1).text(4, "600000").u8(12, 3).bytes},
         {"4612 F10 text", 4612,
          R"({"setcode":0,"code":"000001","sFilePath":"f10/a.txt","nOffset":70000,"nLength":-5,"whichjbm":258,"reserved":9})",
-         Rec(104).u16(0, 4612).u16(2, 0).text(4, "000001").text(12, "f10/a.txt")
-             .i32(92, 70000).i32(96, -5).u16(100, 258).u8(102, 9).bytes},
+         Rec(104)
+             .u16(0, 4612)
+             .u16(2, 0)
+             .text(4, "000001")
+             .text(12, "f10/a.txt")
+             .i32(92, 70000)
+             .i32(96, -5)
+             .u16(100, 258)
+             .u8(102, 9)
+             .bytes},
         {"4630 information titles", 4630,
          R"({"search_type":2,"from_order":123456,"wantnum":20,"setcode":1,"code":"600036","fl_str":"gsgg","type_id":7})",
-         Rec(74).u16(0, 4630).u8(2, 2).i32(3, 123456).u16(7, 20).u16(9, 1).text(11, "600036")
-             .text(33, "gsgg").u8(44, 7).bytes},
+         Rec(74)
+             .u16(0, 4630)
+             .u8(2, 2)
+             .i32(3, 123456)
+             .u16(7, 20)
+             .u16(9, 1)
+             .text(11, "600036")
+             .text(33, "gsgg")
+             .u8(44, 7)
+             .bytes},
         {"4631 file", 4631, R"({"flag":1,"pos":30000,"wantlen":30000,"filename":"hq/zs.dat"})",
          Rec(114).u16(0, 4631).i32(2, 1).i32(6, 30000).i32(10, 30000).text(14, "hq/zs.dat").bytes},
         // The edge case of the XML block: 49 bytes with the fields named.
-        {"4632 XML block", 4632,
-         R"({"setcode":1,"code":"600000","blocktype":2,"blockstyle":0,"blockid":"ABC"})",
+        {"4632 XML block", 4632, R"({"setcode":1,"code":"600000","blocktype":2,"blockstyle":0,"blockid":"ABC"})",
          Rec(49).u16(0, 4632).u16(2, 1).text(4, "600000").u8(26, 2).u8(27, 0).text(28, "ABC").bytes},
         {"missing members read as 0 and empty", 4611, "{}", Rec(14).u16(0, 4611).bytes},
     };
@@ -70,8 +84,7 @@ TEST(ProtocolTransRequest, TextFieldsAreCutToTheirWidthLessOne) {
 
 TEST(ProtocolTransRequest, BytesTheRecordDoesNotListKeepTheirValue) {
     int nLength = 0;
-    std::string got = Translate(R"({"setcode":1,"code":"600000","blockid":"ABC"})", 4632, &nLength,
-                                '\xEE');
+    std::string got = Translate(R"({"setcode":1,"code":"600000","blockid":"ABC"})", 4632, &nLength, '\xEE');
     ASSERT_EQ(nLength, 49);
     EXPECT_EQ(got.substr(47, 2), "\xEE\xEE");
     EXPECT_EQ(got.substr(4, 7), std::string("600000\0", 7));
@@ -111,7 +124,7 @@ TEST(ProtocolTransAnswer, F10ConfigurationList) {
     int nResult = 0;
     EXPECT_EQ(ProtocoltransAnswer(4611, answer.bytes, &nResult),
               CanonJson(R"({"titlenum":2,"list":[{"sTitle":"Title1","sFilePath":"p/one","nOffset":10,"nLength":200},)"
-              R"({"sTitle":"Title2","sFilePath":"p/two","nOffset":210,"nLength":5}]})"));
+                        R"({"sTitle":"Title2","sFilePath":"p/two","nOffset":210,"nLength":5}]})"));
     EXPECT_EQ(nResult, 0);
 }
 
@@ -150,8 +163,8 @@ TEST(ProtocolTransAnswer, InformationTitles) {
     int nResult = 1;
     EXPECT_EQ(ProtocoltransAnswer(4630, answer.bytes, &nResult),
               CanonJson(R"({"totalnum":99,"from_order":5,"titlenum":1,"list":[{"rec_id":777,"time_ymd":20240131,)"
-              R"("time_hms":93005,"title":"News","delflag":1,"unused":"x","show_id":2,"proc_id":3,)"
-              R"("info_src":"src","info_format":4,"info_url":"http://a/b"}]})"));
+                        R"("time_hms":93005,"title":"News","delflag":1,"unused":"x","show_id":2,"proc_id":3,)"
+                        R"("info_src":"src","info_format":4,"info_url":"http://a/b"}]})"));
     EXPECT_EQ(nResult, 0);
 }
 

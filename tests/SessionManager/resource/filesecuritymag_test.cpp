@@ -30,9 +30,7 @@ std::string FilesecuritymagEncipher(std::string plain, const std::string& key = 
     return plain;
 }
 
-std::string Manifest(const std::string& rules) {
-    return R"({"Public":{"DecryptRule":")" + rules + R"("}})";
-}
+std::string Manifest(const std::string& rules) { return R"({"Public":{"DecryptRule":")" + rules + R"("}})"; }
 
 class FileSecurityMagTest : public ::testing::Test {
 protected:
@@ -96,7 +94,10 @@ TEST_F(FileSecurityMagTest, NormalisationOfSeparatorsAndFragments) {
     const struct {
         const char* path;
         const char* normal;
-    } runs[] = {{"a///b", "a/b"}, {"a/././b", "a/b"}, {"a/.//./b", "a/b"}, {"a\\\\\\b", "a/b"},
+    } runs[] = {{"a///b", "a/b"},
+                {"a/././b", "a/b"},
+                {"a/.//./b", "a/b"},
+                {"a\\\\\\b", "a/b"},
                 {"web/a/b..///..page.html", "web/a/b../..page.html"}};
     for (const auto& row : runs) {
         EXPECT_EQ(CFileSecurityMag::NormalizePath(row.path), row.normal) << row.path;
@@ -172,10 +173,9 @@ TEST_F(FileSecurityMagTest, RuleTable) {
 }
 
 TEST_F(FileSecurityMagTest, PackageStandsInForItsFolder) {
-    ASSERT_TRUE(kivtest::MakeZip(H("app/app.zip"),
-                                 {{"index.html", FilesecuritymagEncipher("<html>protected</html>")},
-                                  {"img/logo.png", "PNGDATA"},
-                                  {"manifest.json", Manifest("*.html")}}));
+    ASSERT_TRUE(kivtest::MakeZip(H("app/app.zip"), {{"index.html", FilesecuritymagEncipher("<html>protected</html>")},
+                                                    {"img/logo.png", "PNGDATA"},
+                                                    {"manifest.json", Manifest("*.html")}}));
     Init("", "app");
     std::string out;
     EXPECT_EQ(Load(H("app/index.html"), &out), 22);
@@ -255,10 +255,8 @@ TEST_F(FileSecurityMagTest, AnEntryShorterThanItsHeaderIsNotServed) {
 
 TEST_F(FileSecurityMagTest, SixteenRulesDecipherNothing) {
     const std::string stored = FilesecuritymagEncipher("0123456789abcdef");
-    ASSERT_TRUE(kivtest::MakeZip(H("app/app.zip"),
-                                 {{"a.js", stored},
-                                  {"manifest.json", Manifest("*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*")}},
-                                 false));
+    ASSERT_TRUE(kivtest::MakeZip(
+        H("app/app.zip"), {{"a.js", stored}, {"manifest.json", Manifest("*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*")}}, false));
     Init("", "app");
     std::string out;
     EXPECT_EQ(Load(H("app/a.js"), &out), 16);

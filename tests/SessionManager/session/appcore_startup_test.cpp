@@ -81,9 +81,9 @@ class StartupHost {
 public:
     StartupHost()
         : info(dir.path()),
-          clock(std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count()) {}
+          clock(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count()) {}
     ~StartupHost() {
         if (core) core->Exit();
         core.reset();

@@ -25,9 +25,8 @@ std::string BestHostJson(const std::vector<BesthostRecord>& records, std::int64_
     std::string json = "{\"BestHost\":[";
     for (std::size_t i = 0; i < records.size(); ++i) {
         const BesthostRecord& r = records[i];
-        json += (i ? "," : "") + std::string("[") + std::to_string(r.cluster) + "," +
-                std::to_string(r.status) + ",\"" + r.name + "\"," + std::to_string(r.host) + "," +
-                std::to_string(tNow - r.ageSeconds) + "]";
+        json += (i ? "," : "") + std::string("[") + std::to_string(r.cluster) + "," + std::to_string(r.status) + ",\"" +
+                r.name + "\"," + std::to_string(r.host) + "," + std::to_string(tNow - r.ageSeconds) + "]";
     }
     return json + "]}";
 }
@@ -39,7 +38,7 @@ struct ChoiceCase {
     const char* netName;
     bool alternative;
     int choice;
-    int host;      // afterwards; starts at 77
+    int host;  // afterwards; starts at 77
     const char* line;
 };
 
@@ -47,8 +46,7 @@ class KivSessionBestHostChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(KivSessionBestHostChoice, PicksTheRecordAndLogsIt) {
     const ChoiceCase& c = GetParam();
-    SessionHost host("", true,
-                     BestHostJson(c.records, SessionHost::kStartMs / 1000));
+    SessionHost host("", true, BestHostJson(c.records, SessionHost::kStartMs / 1000));
     ASSERT_EQ(host.manager->GetBestHosts().size(), c.records.size());
     host.core->SetOpt("SetNetworkStatus", c.netType, c.netName);
     kivtest::FrameworkLogCapture log;
@@ -64,36 +62,86 @@ const int kStale = 1860;  // 31 minutes
 INSTANTIATE_TEST_SUITE_P(
     KivSessionBestHost, KivSessionBestHostChoice,
     ::testing::Values(
-        ChoiceCase{"Fresh", {{100, 1, "Home", 3, kFresh}}, 1, "Home", false, 1, 3,
+        ChoiceCase{"Fresh",
+                   {{100, 1, "Home", 3, kFresh}},
+                   1,
+                   "Home",
+                   false,
+                   1,
+                   3,
                    "[BestHost] 获取最优主站信息(ClusterID=100,NetStatus=1,NetName=Home,HostID=3,"},
-        ChoiceCase{"FreshAndAlone", {{100, 1, "Home", 3, kFresh}}, 1, "Home", true, 1, 3,
-                   "获取最优主站信息"},
-        ChoiceCase{"Stale", {{100, 1, "Home", 3, kStale}}, 1, "Home", false, 2, 3,
+        ChoiceCase{"FreshAndAlone", {{100, 1, "Home", 3, kFresh}}, 1, "Home", true, 1, 3, "获取最优主站信息"},
+        ChoiceCase{"Stale",
+                   {{100, 1, "Home", 3, kStale}},
+                   1,
+                   "Home",
+                   false,
+                   2,
+                   3,
                    "[BestHost] 获取最优超时主站信息(ClusterID=100"},
-        ChoiceCase{"StaleCountsAsNewest", {{100, 1, "Home", 3, kStale}}, 1, "Home", true, 5, 3,
+        ChoiceCase{"StaleCountsAsNewest",
+                   {{100, 1, "Home", 3, kStale}},
+                   1,
+                   "Home",
+                   true,
+                   5,
+                   3,
                    "[BestHost] 获取最近链接主站信息(ClusterID=100"},
         ChoiceCase{"NewestBeatsFresh",
                    {{100, 1, "Home", 3, kFresh}, {100, 4, "ChinaUnicom", 9, 100}},
-                   1, "Home", true, 5, 9, "获取最近链接主站信息(ClusterID=100,NetStatus=4"},
+                   1,
+                   "Home",
+                   true,
+                   5,
+                   9,
+                   "获取最近链接主站信息(ClusterID=100,NetStatus=4"},
         ChoiceCase{"SameTypeOtherName",
                    {{100, 1, "Office", 4, 50}, {100, 1, "Cafe", 5, 20}, {100, 4, "x", 6, 1}},
-                   1, "Home", false, 3, 5, "[BestHost] 获取同类型网络最优主站信息(ClusterID=100"},
-        ChoiceCase{"OtherTypeNewest", {{100, 4, "ChinaUnicom", 6, 90}, {100, 5, "ChinaTelecom", 7, 30}},
-                   1, "Home", false, 4, 7, "[BestHost] 获取通跨络最优主站信息(ClusterID=100"},
+                   1,
+                   "Home",
+                   false,
+                   3,
+                   5,
+                   "[BestHost] 获取同类型网络最优主站信息(ClusterID=100"},
+        ChoiceCase{"OtherTypeNewest",
+                   {{100, 4, "ChinaUnicom", 6, 90}, {100, 5, "ChinaTelecom", 7, 30}},
+                   1,
+                   "Home",
+                   false,
+                   4,
+                   7,
+                   "[BestHost] 获取通跨络最优主站信息(ClusterID=100"},
         ChoiceCase{"OtherTypeTieKeepsTheEarlier",
-                   {{100, 4, "ChinaUnicom", 6, 30}, {100, 5, "ChinaTelecom", 7, 30}}, 1, "Home",
-                   false, 4, 6, "HostID=6"},
-        ChoiceCase{"OtherClustersIgnored", {{200, 1, "Home", 8, kFresh}}, 1, "Home", false, 0, 77,
+                   {{100, 4, "ChinaUnicom", 6, 30}, {100, 5, "ChinaTelecom", 7, 30}},
+                   1,
+                   "Home",
+                   false,
+                   4,
+                   6,
+                   "HostID=6"},
+        ChoiceCase{"OtherClustersIgnored",
+                   {{200, 1, "Home", 8, kFresh}},
+                   1,
+                   "Home",
+                   false,
+                   0,
+                   77,
                    "[BestHost] 没有获取最优站点(ClusterID=100,HostID=77,Post=-1)"},
         ChoiceCase{"EmptyTable", {}, 1, "Home", true, 0, 77, "Post=-1"},
         // No network reads as Wi-Fi named "Default"; records of type 0 are
         // another network type.
-        ChoiceCase{"NoNetworkReadsAsType1", {{100, 0, "Default", 2, 10}, {100, 1, "Default", 3, 20}},
-                   0, "", false, 1, 3, "NetworkStatus NetType=1, NetName=Default"},
-        ChoiceCase{"TypeZeroRecordIsAnotherType", {{100, 0, "Default", 2, 10}}, 0, "", false, 4,
-                   2, "获取通跨络最优主站信息"},
-        ChoiceCase{"CaseSensitiveNames", {{100, 1, "home", 3, kFresh}}, 1, "Home", false, 3, 3,
-                   "获取同类型网络最优主站信息"}),
+        ChoiceCase{"NoNetworkReadsAsType1",
+                   {{100, 0, "Default", 2, 10}, {100, 1, "Default", 3, 20}},
+                   0,
+                   "",
+                   false,
+                   1,
+                   3,
+                   "NetworkStatus NetType=1, NetName=Default"},
+        ChoiceCase{
+            "TypeZeroRecordIsAnotherType", {{100, 0, "Default", 2, 10}}, 0, "", false, 4, 2, "获取通跨络最优主站信息"},
+        ChoiceCase{
+            "CaseSensitiveNames", {{100, 1, "home", 3, kFresh}}, 1, "Home", false, 3, 3, "获取同类型网络最优主站信息"}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST(KivSessionBestHost, RecordingTwiceUpdatesOneRecord) {
@@ -114,9 +162,7 @@ TEST(KivSessionBestHost, RecordingTwiceUpdatesOneRecord) {
     EXPECT_EQ(log.count("[BestHost] 添加最优主站信息(ClusterID=100,NetStatus=0,NetName=Default,HostID=3,"), 1);
     EXPECT_EQ(log.count("[BestHost] 修改最优主站信息(ClusterID=100,NetStatus=0,NetName=Default,HostID=4,"), 1);
     const std::string file = kivtest::readFile(host.info.tmp + "datacache.json");
-    EXPECT_NE(file.find("[[100,0,\"Default\",4," + std::to_string(tFirst + 100) + "]]"),
-              std::string::npos)
-        << file;
+    EXPECT_NE(file.find("[[100,0,\"Default\",4," + std::to_string(tFirst + 100) + "]]"), std::string::npos) << file;
 }
 
 TEST(KivSessionBestHost, TableSurvivesANewManagerWithItsTimeIn32Bits) {
@@ -131,9 +177,7 @@ TEST(KivSessionBestHost, TableSurvivesANewManagerWithItsTimeIn32Bits) {
     const std::int64_t tStored = static_cast<std::int32_t>(static_cast<std::uint32_t>(tLate));
     EXPECT_LT(tStored, 0) << "the file keeps 32 bits, read back with their sign";
     const std::string file = kivtest::readFile(host.info.tmp + "datacache.json");
-    EXPECT_NE(file.find("[100,4,\"ChinaUnicom\",3," + std::to_string(tStored) + "]"),
-              std::string::npos)
-        << file;
+    EXPECT_NE(file.find("[100,4,\"ChinaUnicom\",3," + std::to_string(tStored) + "]"), std::string::npos) << file;
 
     CKIVSSManager second(host.core.get(), &sessiontest::CreateFakeEngine);
     sessiontest::FakeTAEngine engine;
@@ -187,19 +231,19 @@ TEST_P(KivSessionBestHostGlobal, GlobalIPv6AddressOfAnUpInterface) {
 
 INSTANTIATE_TEST_SUITE_P(
     KivSessionBestHost, KivSessionBestHostGlobal,
-    ::testing::Values(
-        GlobalCase{"Global", {{"wlp2s0", true, false, AF_INET6, "2409:8a00::12"}}, true, true},
-        GlobalCase{"LinkLocalOnly", {{"eth0", true, false, AF_INET6, "fe80::1"}}, true, false},
-        GlobalCase{"Loopback", {{"lo", true, true, AF_INET6, "::1"}}, true, false},
-        GlobalCase{"Down", {{"eth0", false, false, AF_INET6, "2001:db8::5"}}, true, false},
-        GlobalCase{"Unconverted", {{"eth0", true, false, AF_INET6, ""}}, true, false},
-        GlobalCase{"IPv4Only", {{"eth0", true, false, AF_INET, "192.168.1.9"}}, true, false},
-        GlobalCase{"AmongOthers",
-                   {{"eth0", true, false, AF_INET, "192.168.1.9"},
-                    {"eth0", true, false, AF_INET6, "fe80::2"},
-                    {"tun0", true, false, AF_INET6, "2001:db8::7"}},
-                   true, true},
-        GlobalCase{"ListingFails", {{"eth0", true, false, AF_INET6, "2001:db8::5"}}, false, false}),
+    ::testing::Values(GlobalCase{"Global", {{"wlp2s0", true, false, AF_INET6, "2409:8a00::12"}}, true, true},
+                      GlobalCase{"LinkLocalOnly", {{"eth0", true, false, AF_INET6, "fe80::1"}}, true, false},
+                      GlobalCase{"Loopback", {{"lo", true, true, AF_INET6, "::1"}}, true, false},
+                      GlobalCase{"Down", {{"eth0", false, false, AF_INET6, "2001:db8::5"}}, true, false},
+                      GlobalCase{"Unconverted", {{"eth0", true, false, AF_INET6, ""}}, true, false},
+                      GlobalCase{"IPv4Only", {{"eth0", true, false, AF_INET, "192.168.1.9"}}, true, false},
+                      GlobalCase{"AmongOthers",
+                                 {{"eth0", true, false, AF_INET, "192.168.1.9"},
+                                  {"eth0", true, false, AF_INET6, "fe80::2"},
+                                  {"tun0", true, false, AF_INET6, "2001:db8::7"}},
+                                 true,
+                                 true},
+                      GlobalCase{"ListingFails", {{"eth0", true, false, AF_INET6, "2001:db8::5"}}, false, false}),
     [](const ::testing::TestParamInfo<GlobalCase>& info) { return std::string(info.param.name); });
 
 TEST(KivSessionBestHost, IPv6OnlyNeedsAnIPv6DnsServerAndAGlobalAddress) {

@@ -14,9 +14,9 @@ namespace {
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 bool IsIntKey(const char* k) {
-    for (const char* name : {"JobType", "ErrType", "ErrCode", "ReqNo", "Target", "CmdNo",
-                             "JobTimeOut", "Time", "UseIPV6", "UseBalance", "HostID",
-                             "BalanceTimeout", "NoTouch", "PushType", "ServerNow", "UseBridge"}) {
+    for (const char* name :
+         {"JobType", "ErrType", "ErrCode", "ReqNo", "Target", "CmdNo", "JobTimeOut", "Time", "UseIPV6", "UseBalance",
+          "HostID", "BalanceTimeout", "NoTouch", "PushType", "ServerNow", "UseBridge"}) {
         if (Is(k, name)) return true;
     }
     return false;
@@ -88,10 +88,9 @@ int FakeTAClient::Release() {
 
 // ---- Job ------------------------------------------------------------------------------
 
-FakeTAJob::FakeTAJob(FakeTAEngine* pEngine, FakeTAClient* pClient, std::string strClass,
-                     int nJobType, std::int64_t nJobData, FakeTAQueue* pQueue)
-    : engine(pEngine), client(pClient), cls(std::move(strClass)), jobData(nJobData),
-      queue(pQueue) {
+FakeTAJob::FakeTAJob(FakeTAEngine* pEngine, FakeTAClient* pClient, std::string strClass, int nJobType,
+                     std::int64_t nJobData, FakeTAQueue* pQueue)
+    : engine(pEngine), client(pClient), cls(std::move(strClass)), jobData(nJobData), queue(pQueue) {
     if (client) client->AddRef();
     m_ints["JobType"] = nJobType;
     ++engine->m_nLiveJobs;
@@ -194,8 +193,7 @@ void FakeTAJob::SetResult(int nErrType, int nErrCode, const std::string& strInfo
 
 // ---- Queue ----------------------------------------------------------------------------
 
-FakeTAQueue::FakeTAQueue(FakeTAEngine* pEngine, std::string strName)
-    : engine(pEngine), name(std::move(strName)) {}
+FakeTAQueue::FakeTAQueue(FakeTAEngine* pEngine, std::string strName) : engine(pEngine), name(std::move(strName)) {}
 
 FakeTAQueue::~FakeTAQueue() {
     for (FakeTAJob* pJob : m_jobs) pJob->Release();
@@ -318,8 +316,7 @@ void FakeTAEngine::QueuePosted(FakeTAQueue* pQueue) {
 
 void FakeTAEngine::Drain() {
     std::unique_lock<std::mutex> guard(m_notifyLock);
-    m_notifyIdle.wait_for(guard, std::chrono::seconds(10),
-                          [&] { return m_nPending == 0 && m_nInFlight == 0; });
+    m_notifyIdle.wait_for(guard, std::chrono::seconds(10), [&] { return m_nPending == 0 && m_nInFlight == 0; });
 }
 
 kiv::taapi::IClient* FakeTAEngine::CreateClient(const char* pszClassName, int nClusterID) {
@@ -331,9 +328,8 @@ kiv::taapi::IClient* FakeTAEngine::CreateClient(const char* pszClassName, int nC
     return pClient;
 }
 
-kiv::taapi::IJob* FakeTAEngine::CreateJob(kiv::taapi::IClient* pClient, const char* pszClassName,
-                                          int nJobType, int, std::int64_t nJobData,
-                                          kiv::taapi::IJobQueue* pQueue) {
+kiv::taapi::IJob* FakeTAEngine::CreateJob(kiv::taapi::IClient* pClient, const char* pszClassName, int nJobType, int,
+                                          std::int64_t nJobData, kiv::taapi::IJobQueue* pQueue) {
     if (!pClient || !pszClassName) return nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -344,8 +340,7 @@ kiv::taapi::IJob* FakeTAEngine::CreateJob(kiv::taapi::IClient* pClient, const ch
         }
     }
     auto* pTarget = pQueue ? static_cast<FakeTAQueue*>(pQueue) : m_pDefault.get();
-    return new FakeTAJob(this, static_cast<FakeTAClient*>(pClient), pszClassName, nJobType,
-                         nJobData, pTarget);
+    return new FakeTAJob(this, static_cast<FakeTAClient*>(pClient), pszClassName, nJobType, nJobData, pTarget);
 }
 
 kiv::taapi::IJobQueue* FakeTAEngine::QueryJobQueue(const char* pszName) {
@@ -360,8 +355,7 @@ kiv::taapi::IJobQueue* FakeTAEngine::QueryJobQueue(const char* pszName) {
     return it->second.get();
 }
 
-kiv::taapi::IJobQueue* FakeTAEngine::CreateJobQueue(const char* pszName,
-                                                    kiv::taapi::TAJOBNOTIFYPROC, void*, DWORD,
+kiv::taapi::IJobQueue* FakeTAEngine::CreateJobQueue(const char* pszName, kiv::taapi::TAJOBNOTIFYPROC, void*, DWORD,
                                                     int) {
     if (!pszName || !*pszName) return nullptr;
     std::lock_guard<std::mutex> guard(m_lock);
@@ -417,8 +411,7 @@ BOOL FakeTAEngine::Run(FakeTAJob* pJob) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_bKeepExecuted) pJob->AddRef();
-        m_executed.push_back({pJob->cls, m_bKeepExecuted ? pJob : nullptr, pJob->jobData,
-                              pJob->Int("JobType")});
+        m_executed.push_back({pJob->cls, m_bKeepExecuted ? pJob : nullptr, pJob->jobData, pJob->Int("JobType")});
     }
     const JobScript script = ScriptOf(pJob->cls);
     if (script.hold) {
@@ -488,8 +481,7 @@ void FakeTAEngine::Complete(FakeTAJob* pJob) {
     pJob->queue->Post(pJob);
 }
 
-void FakeTAEngine::Finish(kiv::taapi::IJob* pJob, int nErrType, int nErrCode,
-                          const std::string& strInfo) {
+void FakeTAEngine::Finish(kiv::taapi::IJob* pJob, int nErrType, int nErrCode, const std::string& strInfo) {
     auto* pFake = static_cast<FakeTAJob*>(pJob);
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -529,8 +521,7 @@ void FakeTAEngine::DropLink(kiv::taapi::IClient* pIClient) {
 
 void FakeTAEngine::Push(kiv::taapi::IClient* pClient, const std::string& strClass, int nPushType,
                         const std::string& strBody) {
-    auto* pPush =
-        new FakeTAJob(this, static_cast<FakeTAClient*>(pClient), strClass, 0, 0, m_pDefault.get());
+    auto* pPush = new FakeTAJob(this, static_cast<FakeTAClient*>(pClient), strClass, 0, 0, m_pDefault.get());
     pPush->Set("PushType", nPushType);
     pPush->Set("PushBody", strBody.data(), static_cast<int>(strBody.size()));
     pPush->Set("Body", strBody.data(), static_cast<int>(strBody.size()));
@@ -545,8 +536,8 @@ std::vector<FakeTAEngine::Executed> FakeTAEngine::ExecutedJobs() {
 
 int FakeTAEngine::CountExecuted(const std::string& strClass) {
     std::lock_guard<std::mutex> guard(m_lock);
-    return static_cast<int>(std::count_if(m_executed.begin(), m_executed.end(),
-                                          [&](const Executed& e) { return e.cls == strClass; }));
+    return static_cast<int>(
+        std::count_if(m_executed.begin(), m_executed.end(), [&](const Executed& e) { return e.cls == strClass; }));
 }
 
 std::vector<FakeTAJob*> FakeTAEngine::HeldJobs(const std::string& strClass) {

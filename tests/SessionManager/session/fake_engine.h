@@ -59,8 +59,8 @@ private:
 
 class FakeTAJob : public kiv::taapi::IJob {
 public:
-    FakeTAJob(FakeTAEngine* pEngine, FakeTAClient* pClient, std::string strClass, int nJobType,
-              std::int64_t nJobData, FakeTAQueue* pQueue);
+    FakeTAJob(FakeTAEngine* pEngine, FakeTAClient* pClient, std::string strClass, int nJobType, std::int64_t nJobData,
+              FakeTAQueue* pQueue);
     ~FakeTAJob() override;
     BOOL Execute() override;
     BOOL SetV(const char* pszKey, va_list args) override;
@@ -114,7 +114,7 @@ private:
 
 // How an executed job of a class ends.
 struct JobScript {
-    bool hold = false;   // wait for the test
+    bool hold = false;  // wait for the test
     int errType = 0;
     int errCode = 0;
     std::string errInfo;
@@ -132,12 +132,11 @@ public:
     // Releases the held jobs and the finished ones nobody took.
     void ClearupEx() override;
     kiv::taapi::IClient* CreateClient(const char* pszClassName, int nClusterID) override;
-    kiv::taapi::IJob* CreateJob(kiv::taapi::IClient* pClient, const char* pszClassName,
-                                int nJobType, int nReserved, std::int64_t nJobData,
-                                kiv::taapi::IJobQueue* pQueue) override;
+    kiv::taapi::IJob* CreateJob(kiv::taapi::IClient* pClient, const char* pszClassName, int nJobType, int nReserved,
+                                std::int64_t nJobData, kiv::taapi::IJobQueue* pQueue) override;
     kiv::taapi::IJobQueue* QueryJobQueue(const char* pszName) override;
-    kiv::taapi::IJobQueue* CreateJobQueue(const char* pszName, kiv::taapi::TAJOBNOTIFYPROC lpNotify,
-                                          void* pUserData, DWORD dwFlags, int nCount) override;
+    kiv::taapi::IJobQueue* CreateJobQueue(const char* pszName, kiv::taapi::TAJOBNOTIFYPROC lpNotify, void* pUserData,
+                                          DWORD dwFlags, int nCount) override;
     BOOL SetV(const char* pszKey, va_list args) override;
     BOOL GetV(const char* pszKey, va_list args) override;
     // The engine belongs to the test: the count only says it was released.
@@ -155,16 +154,14 @@ public:
 
     // ---- Driving ----
     // Ends a held job now (an open that succeeds brings the link up).
-    void Finish(kiv::taapi::IJob* pJob, int nErrType = 0, int nErrCode = 0,
-                const std::string& strInfo = "");
+    void Finish(kiv::taapi::IJob* pJob, int nErrType = 0, int nErrCode = 0, const std::string& strInfo = "");
     // Ends every held timer with success.
     void FireTimers();
     // The link of the client ends: its held requests fail 7/10004, then a
     // finished "CTAJob_Closed" (error type 7, code 10004).
     void DropLink(kiv::taapi::IClient* pClient);
     // A finished push job of the class on the client.
-    void Push(kiv::taapi::IClient* pClient, const std::string& strClass, int nPushType,
-              const std::string& strBody);
+    void Push(kiv::taapi::IClient* pClient, const std::string& strClass, int nPushType, const std::string& strBody);
     // Waits until every posted job of the default queue has been taken and
     // handled.
     void Drain();
@@ -212,7 +209,7 @@ private:
     std::map<std::string, int> m_refusedJobs;
     std::string m_refusedClients;
     std::vector<Executed> m_executed;
-    std::vector<FakeTAJob*> m_held;  // one reference each
+    std::vector<FakeTAJob*> m_held;        // one reference each
     std::vector<FakeTAClient*> m_clients;  // one reference each
     int m_nServerNow = 0;
     int m_nDefaultHost = 1;

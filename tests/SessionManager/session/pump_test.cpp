@@ -16,10 +16,8 @@ using sessiontest::SessionHost;
 namespace {
 
 // Posts a finished job of the class on the client, as the engine would.
-FakeTAJob* PostFinished(SessionHost& host, kiv::taapi::IClient* pClient, const char* pszClass,
-                        int nPushType = -1) {
-    auto* pJob = static_cast<FakeTAJob*>(
-        host.engine.CreateJob(pClient, pszClass, 3, 0, 0, nullptr));
+FakeTAJob* PostFinished(SessionHost& host, kiv::taapi::IClient* pClient, const char* pszClass, int nPushType = -1) {
+    auto* pJob = static_cast<FakeTAJob*>(host.engine.CreateJob(pClient, pszClass, 3, 0, 0, nullptr));
     if (nPushType >= 0) pJob->Set("PushType", nPushType);
     pJob->AddRef();  // the test's, to read the job afterwards
     host.engine.Complete(pJob);
@@ -43,14 +41,13 @@ TEST_P(KivSessionPumpClasses, ClassGivesTheEventAndTheLogLines) {
     SessionHost host;
     CKIVSession* s = host.Session();
     host.LogIn(s);
-    EXPECT_EQ(CKIVSession::JobToEvent(c.cls, nullptr),
-              c.pushType >= 0 ? E_Push : (c.event ? c.event : E_Time));
+    EXPECT_EQ(CKIVSession::JobToEvent(c.cls, nullptr), c.pushType >= 0 ? E_Push : (c.event ? c.event : E_Time));
     kivtest::FrameworkLogCapture log;
     FakeTAJob* pJob = PostFinished(host, s->GetClient(), c.cls, c.pushType);
     char szTaken[80], szMsg[160], szEvent[160];
     std::snprintf(szTaken, sizeof szTaken, "MSG pIJob =%p,dwLastError=0", static_cast<void*>(pJob));
-    std::snprintf(szMsg, sizeof szMsg, "MSG KIVSession=%p;Client=%p;ObjClsName=%s",
-                  static_cast<void*>(s), static_cast<void*>(s->GetClient()), c.cls);
+    std::snprintf(szMsg, sizeof szMsg, "MSG KIVSession=%p;Client=%p;ObjClsName=%s", static_cast<void*>(s),
+                  static_cast<void*>(s->GetClient()), c.cls);
     std::snprintf(szEvent, sizeof szEvent, "Event Client=%p;Event=%d;Satte=5,ObjClsName=%s",
                   static_cast<void*>(s->GetClient()), c.event, c.cls);
     EXPECT_EQ(log.count(szTaken), 1);
@@ -71,20 +68,19 @@ TEST_P(KivSessionPumpClasses, ClassGivesTheEventAndTheLogLines) {
     pJob->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KivSessionPump, KivSessionPumpClasses,
-    ::testing::Values(PumpCase{"Time", "CTAJob_Time", -1, 0, 3},
-                      PumpCase{"OpenEx", "CTAJob_OpenEx", -1, E_OpenComplete, 3},
-                      PumpCase{"Open", "CTAJob_Open", -1, E_OpenComplete, 3},
-                      PumpCase{"Closed", "CTAJob_Closed", -1, E_DisCon, 3},
-                      PumpCase{"CloseEx", "CTAJob_CloseEx", -1, E_None, 3},
-                      PumpCase{"Close", "CTAJob_Close", -1, E_None, 3},
-                      PumpCase{"KickOut", "CTAJob_PushingX7ByRoute", 102, E_PKickout, 5},
-                      PumpCase{"PushByRoam", "CTAJob_PushingX7ByRoam", 7, E_Push, 5},
-                      PumpCase{"PushByChain", "CTAJob_PushingX7ByChain", 0, E_Push, 5},
-                      PumpCase{"TQL", "CTAJob_InetTQL", -1, E_JobComplete, 3},
-                      PumpCase{"Redirect", "CTAJob_Redirect", -1, E_JobComplete, 3}),
-    [](const ::testing::TestParamInfo<PumpCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KivSessionPump, KivSessionPumpClasses,
+                         ::testing::Values(PumpCase{"Time", "CTAJob_Time", -1, 0, 3},
+                                           PumpCase{"OpenEx", "CTAJob_OpenEx", -1, E_OpenComplete, 3},
+                                           PumpCase{"Open", "CTAJob_Open", -1, E_OpenComplete, 3},
+                                           PumpCase{"Closed", "CTAJob_Closed", -1, E_DisCon, 3},
+                                           PumpCase{"CloseEx", "CTAJob_CloseEx", -1, E_None, 3},
+                                           PumpCase{"Close", "CTAJob_Close", -1, E_None, 3},
+                                           PumpCase{"KickOut", "CTAJob_PushingX7ByRoute", 102, E_PKickout, 5},
+                                           PumpCase{"PushByRoam", "CTAJob_PushingX7ByRoam", 7, E_Push, 5},
+                                           PumpCase{"PushByChain", "CTAJob_PushingX7ByChain", 0, E_Push, 5},
+                                           PumpCase{"TQL", "CTAJob_InetTQL", -1, E_JobComplete, 3},
+                                           PumpCase{"Redirect", "CTAJob_Redirect", -1, E_JobComplete, 3}),
+                         [](const ::testing::TestParamInfo<PumpCase>& info) { return std::string(info.param.name); });
 
 TEST(KivSessionPump, PushWithoutPushTypeIsAPush) {
     SessionHost host;

@@ -43,9 +43,9 @@ enum class Setup {
     Logining,        // connected, never logged in
     Relogining,      // reconnected after a login, not logged in again
     LoginOK,
-    ReConWait,       // link lost after a login, the opens failing
-    Connecting,      // link lost after a login, the reopen in flight
-    Exiting,         // after ExitStart
+    ReConWait,   // link lost after a login, the opens failing
+    Connecting,  // link lost after a login, the reopen in flight
+    Exiting,     // after ExitStart
 };
 
 void Prepare(SessionHost& host, CKIVSession* s, Setup setup) {
@@ -87,8 +87,8 @@ struct ExecuteCase {
     bool jobCache;
     int hookAnswer;
     int result;
-    bool sent;          // the engine ran the job
-    int event;          // delivered for the job; 0 for none
+    bool sent;  // the engine ran the job
+    int event;  // delivered for the job; 0 for none
     int errType, errCode;
     bool connectStarts;
 };
@@ -136,36 +136,28 @@ TEST_P(KivSessionExecuteTable, SendsQueuesRefusesOrConnectsByState) {
 INSTANTIATE_TEST_SUITE_P(
     KivSessionExecute, KivSessionExecuteTable,
     ::testing::Values(
-        ExecuteCase{"BeforeTheFirstLogin", Setup::Idle, SS_Idle, 5, false, 0, 19, false, 0, 0, 0,
+        ExecuteCase{"BeforeTheFirstLogin", Setup::Idle, SS_Idle, 5, false, 0, 19, false, 0, 0, 0, false},
+        ExecuteCase{"IdleLoginJobConnects", Setup::Idle, SS_Idle, 2, false, 0, 20, false, 0, 0, 0, true},
+        ExecuteCase{"IdleAfterALoginConnects", Setup::IdleAfterLogin, SS_Idle, 5, false, 0, 20, false, 0, 0, 0, true},
+        ExecuteCase{"LoginJobWhileLogining", Setup::Logining, SS_Logining, 2, false, 0, 0, true, E_JobComplete, 0, 0,
                     false},
-        ExecuteCase{"IdleLoginJobConnects", Setup::Idle, SS_Idle, 2, false, 0, 20, false, 0, 0, 0,
-                    true},
-        ExecuteCase{"IdleAfterALoginConnects", Setup::IdleAfterLogin, SS_Idle, 5, false, 0, 20,
-                    false, 0, 0, 0, true},
-        ExecuteCase{"LoginJobWhileLogining", Setup::Logining, SS_Logining, 2, false, 0, 0, true,
-                    E_JobComplete, 0, 0, false},
-        ExecuteCase{"RequestWhileFirstLogining", Setup::Logining, SS_Logining, 5, false, 0, 19,
-                    false, 0, 0, 0, false},
-        ExecuteCase{"RequestWhileRelogining", Setup::Relogining, SS_Logining, 5, false, 0, 0,
-                    false, E_JobComplete, 100, 20000, false},
-        ExecuteCase{"RequestKeptWhileRelogining", Setup::Relogining, SS_Logining, 5, true, 0, 0,
-                    false, 0, 0, 0, false},
-        ExecuteCase{"LoggedIn", Setup::LoginOK, SS_LoginOK, 5, false, 0, 0, true, E_JobComplete,
-                    0, 0, false},
-        ExecuteCase{"TakenByAHook", Setup::LoginOK, SS_LoginOK, 5, false, 1, 0, false, 0, 0, 0,
-                    false},
-        ExecuteCase{"ReconnectingFailsAndConnects", Setup::ReConWait, SS_ReConWait, 5, false, 0, 0,
-                    false, E_JobComplete, 100, 20000, true},
+        ExecuteCase{"RequestWhileFirstLogining", Setup::Logining, SS_Logining, 5, false, 0, 19, false, 0, 0, 0, false},
+        ExecuteCase{"RequestWhileRelogining", Setup::Relogining, SS_Logining, 5, false, 0, 0, false, E_JobComplete, 100,
+                    20000, false},
+        ExecuteCase{"RequestKeptWhileRelogining", Setup::Relogining, SS_Logining, 5, true, 0, 0, false, 0, 0, 0, false},
+        ExecuteCase{"LoggedIn", Setup::LoginOK, SS_LoginOK, 5, false, 0, 0, true, E_JobComplete, 0, 0, false},
+        ExecuteCase{"TakenByAHook", Setup::LoginOK, SS_LoginOK, 5, false, 1, 0, false, 0, 0, 0, false},
+        ExecuteCase{"ReconnectingFailsAndConnects", Setup::ReConWait, SS_ReConWait, 5, false, 0, 0, false,
+                    E_JobComplete, 100, 20000, true},
         // Kept, then run to fail fast when the new series fails too.
-        ExecuteCase{"ReconnectingKeepsAndConnects", Setup::ReConWait, SS_ReConWait, 5, true, 0, 0,
-                    true, E_JobComplete, 7, 10004, true},
+        ExecuteCase{"ReconnectingKeepsAndConnects", Setup::ReConWait, SS_ReConWait, 5, true, 0, 0, true, E_JobComplete,
+                    7, 10004, true},
         // E_ReConnect's open started; its follow-up E_None has no action.
-        ExecuteCase{"TakenWhileReconnectingReopens", Setup::ReConWait, SS_ReConWait, 5, false, 1,
-                    8, false, 0, 0, 0, true},
-        ExecuteCase{"ConnectingAfterALoginWaits", Setup::Connecting, SS_Connect, 5, false, 0, 0,
-                    false, E_JobComplete, 100, 20000, false},
-        ExecuteCase{"ExitingStillSends", Setup::Exiting, SS_Exit, 5, false, 0, 0, true,
-                    E_JobComplete, 0, 0, false}),
+        ExecuteCase{"TakenWhileReconnectingReopens", Setup::ReConWait, SS_ReConWait, 5, false, 1, 8, false, 0, 0, 0,
+                    true},
+        ExecuteCase{"ConnectingAfterALoginWaits", Setup::Connecting, SS_Connect, 5, false, 0, 0, false, E_JobComplete,
+                    100, 20000, false},
+        ExecuteCase{"ExitingStillSends", Setup::Exiting, SS_Exit, 5, false, 0, 0, true, E_JobComplete, 0, 0, false}),
     [](const ::testing::TestParamInfo<ExecuteCase>& info) { return std::string(info.param.name); });
 
 // A session that keeps jobs until the login, logged in once, whose link was
@@ -222,8 +214,7 @@ TEST(KivSessionExecute, KeptJobsFailFastWhenTheConnectFails) {
     // job finishes on another engine thread.
     std::vector<Delivered> records = host.Take(s);
     ASSERT_EQ(records.size(), 2u);
-    auto job = std::find_if(records.begin(), records.end(),
-                            [&](const Delivered& d) { return d.job == pJob; });
+    auto job = std::find_if(records.begin(), records.end(), [&](const Delivered& d) { return d.job == pJob; });
     ASSERT_NE(job, records.end());
     EXPECT_EQ(job->event, E_JobComplete);
     EXPECT_EQ(job->errCode, 10004) << "run in the engine without a link";
@@ -246,8 +237,8 @@ TEST(KivSessionExecute, HooksSeeSendsFirstAddedFirstAndAnswersLastAddedFirst) {
     s->Execute(pJob);
     pJob->Release();
     host.engine.Drain();
-    EXPECT_EQ(h1.Log(), (std::vector<std::string>{"send:1:6", "send:2:6", "send:3:6", "recv:3:16",
-                                                  "recv:2:16", "recv:1:16"}));
+    EXPECT_EQ(h1.Log(),
+              (std::vector<std::string>{"send:1:6", "send:2:6", "send:3:6", "recv:3:16", "recv:2:16", "recv:1:16"}));
 }
 
 TEST(KivSessionExecute, HookThatConsumesARecordStopsIt) {

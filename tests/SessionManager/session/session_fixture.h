@@ -31,9 +31,7 @@ inline FakeTAEngine*& currentEngine() {
     return s_pEngine;
 }
 
-inline kiv::taapi::IEngine* CreateFakeEngine(const char*, int, const char*, const char*) {
-    return currentEngine();
-}
+inline kiv::taapi::IEngine* CreateFakeEngine(const char*, int, const char*, const char*) { return currentEngine(); }
 
 class RecordingNotifier : public kiv::mobile::IMsgNotify {
 public:
@@ -130,13 +128,10 @@ public:
     explicit SessionHost(const std::string& strPublicExtra = "", bool bStartManager = true,
                          const std::string& strDataCache = "")
         : info(dir.path()), clock(kStartMs) {
-        kivtest::writeFile(info.home + "syscfg.json",
-                           "{\"Public\":{\"LogLevel\":4" + strPublicExtra + "}}");
+        kivtest::writeFile(info.home + "syscfg.json", "{\"Public\":{\"LogLevel\":4" + strPublicExtra + "}}");
         if (!strDataCache.empty()) kivtest::writeFile(info.tmp + "datacache.json", strDataCache);
         core = std::make_unique<CAppCore>(
-            [](kiv::mobile::IAppCore*) -> kiv::mobile::ISessionManager* {
-                return new kivtest::QSessionManager();
-            });
+            [](kiv::mobile::IAppCore*) -> kiv::mobile::ISessionManager* { return new kivtest::QSessionManager(); });
         EXPECT_EQ(core->Init(&info), 0);
         currentEngine() = &engine;
         manager = std::make_unique<CKIVSSManager>(core.get(), &CreateFakeEngine);
@@ -153,8 +148,8 @@ public:
 
     // A registered session, initialised on the cluster with the notifier;
     // its records go to its own list unless bOwnList is false.
-    CKIVSession* Session(const char* pszName = "HQSession", const char* pszCluster = "100",
-                         DWORD dwOption = 0, bool bOwnList = true) {
+    CKIVSession* Session(const char* pszName = "HQSession", const char* pszCluster = "100", DWORD dwOption = 0,
+                         bool bOwnList = true) {
         auto* pSession = static_cast<CKIVSession*>(manager->CreateSession(pszName));
         if (bOwnList) pSession->SetOpt("PushQueueTag", 1);
         EXPECT_TRUE(pSession->Init(&notifier, dwOption, pszCluster));

@@ -36,9 +36,9 @@ namespace {
 
 void SessionMarketRegisterServices(IAppCore* pCore) {
     RegisterHQServices(pCore);
-    for (const ServiceClassInfo* pInfo : {CDataCache::ClassInfo(), CPushMsgBackSvc::ClassInfo(),
-                                          CCacheUserInfo::ClassInfo(), CHQRightCtrl::ClassInfo(),
-                                          CMoreLinkSvc::ClassInfo()})
+    for (const ServiceClassInfo* pInfo :
+         {CDataCache::ClassInfo(), CPushMsgBackSvc::ClassInfo(), CCacheUserInfo::ClassInfo(), CHQRightCtrl::ClassInfo(),
+          CMoreLinkSvc::ClassInfo()})
         pCore->GetDataModel()->RegisterService(pInfo);
 }
 
@@ -74,12 +74,11 @@ public:
     static constexpr int kMorning = 10 * 3600 + 30 * 60;
 
     MarketHost()
-        : marketNow(std::make_shared<std::atomic<std::int64_t>>(
-              market::EpochMsOf(market::MarketTime{kDay, kMorning}))),
+        : marketNow(std::make_shared<std::atomic<std::int64_t>>(market::EpochMsOf(market::MarketTime{kDay, kMorning}))),
           info(dir.path()),
-          clock(std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count()) {}
+          clock(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count()) {}
 
     // Starts the market and the core -> the core's Init result.
     int Start() {
@@ -92,8 +91,7 @@ public:
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" "
             "IoThreads=\"2\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" "
             "Address=\"127.0.0.1\" Port=\"" +
-            std::to_string(m->QuotePort()) +
-            "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
+            std::to_string(m->QuotePort()) + "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
         kivtest::writeFile(info.home + "syscfg.json", syscfg);
         core = std::make_unique<CAppCore>(&CreateKIVSessionManager, &SessionMarketRegisterServices);
         return core->Init(&info);
@@ -189,8 +187,8 @@ TEST(KivSessionLoopback, CoreStartsWithTheSessionManagerAndTheStartServices) {
     auto* pManager = dynamic_cast<CKIVSSManager*>(host.core->GetSessionManager());
     ASSERT_NE(pManager, nullptr);
     EXPECT_NE(pManager->GetEngine(), nullptr);
-    for (const char* pszName : {"HQDataMaintainSvr", "ExchangeRateSvc", "PushMsgBackSvc",
-                                "HQRightCtrl", "DataCache", "PageReqPartitionSvc", "MoreLinkSvc"})
+    for (const char* pszName : {"HQDataMaintainSvr", "ExchangeRateSvc", "PushMsgBackSvc", "HQRightCtrl", "DataCache",
+                                "PageReqPartitionSvc", "MoreLinkSvc"})
         EXPECT_NE(host.core->GetDataService(nullptr, pszName), nullptr) << pszName;
 }
 
@@ -274,8 +272,7 @@ TEST(KivSessionLoopback, KLineRedirectComesBackWithTheMarketsBarsThroughTheCache
     {
         std::lock_guard<std::mutex> guard(host.notifier.lock);
         EXPECT_FALSE(host.notifier.threads.empty());
-        EXPECT_EQ(host.notifier.threads.count(std::this_thread::get_id()), 0u)
-            << "delivered on the engine's threads";
+        EXPECT_EQ(host.notifier.threads.count(std::this_thread::get_id()), 0u) << "delivered on the engine's threads";
     }
 
     // The answer cache kept it: the same request is answered before Execute
@@ -298,13 +295,12 @@ TEST(KivSessionLoopback, QuoteSubscriptionCrossesTheLinkAndPushesComeBack) {
     ASSERT_EQ(host.Start(), 0);
     ISession* s = host.QuoteSession();
     host.LogIn(s);
-    auto* pMaintain =
-        static_cast<CHQDataMaintainSvr*>(host.core->GetDataService(nullptr, "HQDataMaintainSvr"));
+    auto* pMaintain = static_cast<CHQDataMaintainSvr*>(host.core->GetDataService(nullptr, "HQDataMaintainSvr"));
     ASSERT_NE(pMaintain, nullptr);
     pMaintain->SetOpt("SetCurClient", host.core->FindClientBySession(s));
     const market::Security& stock = host.m->Universe().All().front();
-    const std::string subscription = "[{\"CODE\":\"" + stock.m_strCode + "\",\"SC\":" +
-                                     std::to_string(stock.m_nSetcode) + ",\"LX\":0}]";
+    const std::string subscription =
+        "[{\"CODE\":\"" + stock.m_strCode + "\",\"SC\":" + std::to_string(stock.m_nSetcode) + ",\"LX\":0}]";
     pMaintain->SetOpt("MoreSubscribeStock", "V1", subscription.c_str());
     // The change goes out once it is two seconds old, on the core's tick.
     for (int i = 0; i < 3; ++i) {

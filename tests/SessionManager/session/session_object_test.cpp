@@ -46,47 +46,50 @@ TEST_P(KivSessionObjectOptions, SetsTheFieldAndFiresChangeNetAsTold) {
 INSTANTIATE_TEST_SUITE_P(
     KivSessionObject, KivSessionObjectOptions,
     ::testing::Values(
-        SessionObjectOptionCase{"HostID", [](ISession* s, SessionHost&) { s->SetOpt("HostID", "7"); }, "HostID", "7", 1},
+        SessionObjectOptionCase{"HostID", [](ISession* s, SessionHost&) { s->SetOpt("HostID", "7"); }, "HostID", "7",
+                                1},
         SessionObjectOptionCase{"HostIDCutTo7", [](ISession* s, SessionHost&) { s->SetOpt("HostID", "123456789"); },
-                   "HostID", "1234567", 1},
+                                "HostID", "1234567", 1},
         SessionObjectOptionCase{"HostIDTwiceTheSame",
-                   [](ISession* s, SessionHost& h) {
-                       s->SetOpt("HostID", "7");
-                       h.engine.Drain();
-                       s->SetOpt("HostID", "7");
-                   },
-                   "HostID", "7", 1},
+                                [](ISession* s, SessionHost& h) {
+                                    s->SetOpt("HostID", "7");
+                                    h.engine.Drain();
+                                    s->SetOpt("HostID", "7");
+                                },
+                                "HostID", "7", 1},
         SessionObjectOptionCase{"HostIDChanged",
-                   [](ISession* s, SessionHost& h) {
-                       s->SetOpt("HostID", "7");
-                       h.engine.Drain();
-                       s->SetOpt("HostID", "8");
-                   },
-                   "HostID", "8", 2},
+                                [](ISession* s, SessionHost& h) {
+                                    s->SetOpt("HostID", "7");
+                                    h.engine.Drain();
+                                    s->SetOpt("HostID", "8");
+                                },
+                                "HostID", "8", 2},
         // The link reopens balanced and reaches the engine's host 1.
         SessionObjectOptionCase{"UseBalanceForgetsTheHost",
-                   [](ISession* s, SessionHost& h) {
-                       s->SetOpt("HostID", "7");
-                       h.engine.Drain();
-                       s->SetOpt("UseBalance", 1);
-                   },
-                   "HostID", "1", 2},
-        SessionObjectOptionCase{"DisConnect", [](ISession* s, SessionHost&) { s->SetOpt("DisConnect"); }, "HostID", "1", 1},
+                                [](ISession* s, SessionHost& h) {
+                                    s->SetOpt("HostID", "7");
+                                    h.engine.Drain();
+                                    s->SetOpt("UseBalance", 1);
+                                },
+                                "HostID", "1", 2},
+        SessionObjectOptionCase{"DisConnect", [](ISession* s, SessionHost&) { s->SetOpt("DisConnect"); }, "HostID", "1",
+                                1},
         SessionObjectOptionCase{"ChangeNetWhileConnected", [](ISession* s, SessionHost&) { s->SetOpt("ChangeNet", 1); },
-                   "HostID", "1", 0},
-        SessionObjectOptionCase{"LazyTimeOutZeroGives60", [](ISession* s, SessionHost&) { s->SetOpt("LazyTimeOut", 0); },
-                   "LazyTimeOut", "60", 0},
+                                "HostID", "1", 0},
+        SessionObjectOptionCase{"LazyTimeOutZeroGives60",
+                                [](ISession* s, SessionHost&) { s->SetOpt("LazyTimeOut", 0); }, "LazyTimeOut", "60", 0},
         SessionObjectOptionCase{"LazyTimeOut", [](ISession* s, SessionHost&) { s->SetOpt("LazyTimeOut", 120); },
-                   "LazyTimeOut", "120", 0},
+                                "LazyTimeOut", "120", 0},
         SessionObjectOptionCase{"MaxReConTimes", [](ISession* s, SessionHost&) { s->SetOpt("MaxReConTimes", 5); },
-                   "MaxReConTimes", "5", 0},
+                                "MaxReConTimes", "5", 0},
         SessionObjectOptionCase{"ConnOption", [](ISession* s, SessionHost&) { s->SetOpt("ConnOption", 0x40); },
-                   "ConnOption", "64", 0},
-        SessionObjectOptionCase{"ClusterID", [](ISession* s, SessionHost&) { s->SetOpt("ClusterID", "200"); }, "ClusterID",
-                   "200", 1},
-        SessionObjectOptionCase{"UnknownKeyIsKept", [](ISession* s, SessionHost&) { s->SetOpt("Brand", "red"); }, "Brand",
-                   "red", 0},
-        SessionObjectOptionCase{"AbsentKeyLeavesTheBuffer", [](ISession*, SessionHost&) {}, "Nothing", "(untouched)", 0}),
+                                "ConnOption", "64", 0},
+        SessionObjectOptionCase{"ClusterID", [](ISession* s, SessionHost&) { s->SetOpt("ClusterID", "200"); },
+                                "ClusterID", "200", 1},
+        SessionObjectOptionCase{"UnknownKeyIsKept", [](ISession* s, SessionHost&) { s->SetOpt("Brand", "red"); },
+                                "Brand", "red", 0},
+        SessionObjectOptionCase{"AbsentKeyLeavesTheBuffer", [](ISession*, SessionHost&) {}, "Nothing", "(untouched)",
+                                0}),
     [](const ::testing::TestParamInfo<SessionObjectOptionCase>& info) { return std::string(info.param.name); });
 
 TEST(KivSessionObject, DefaultsBeforeAnyOpen) {
@@ -121,13 +124,11 @@ TEST(KivSessionObject, IdentityInfoReachesTheClientInOrder) {
     SessionHost host;
     CKIVSession* s = host.Session("TradeSession");
     sessiontest::FakeTAClient* pClient = host.engine.Clients().at(0);
-    EXPECT_EQ(pClient->identity,
-              (std::vector<std::string>{"Client", "Client.v1", "37", "1.0.0", "1234", "1", "2",
-                                        "1", "2", "KIV", "TradeSession", ""}));
+    EXPECT_EQ(pClient->identity, (std::vector<std::string>{"Client", "Client.v1", "37", "1.0.0", "1234", "1", "2", "1",
+                                                           "2", "KIV", "TradeSession", ""}));
     s->SetOpt("ClientInfo", "Kiv", "Kiv.mac", 51, "2.3.4", 9, "KIV Desktop", "Name11", "Name12", 7);
-    EXPECT_EQ(pClient->identity,
-              (std::vector<std::string>{"Kiv", "Kiv.mac", "51", "2.3.4", "1234", "1", "7", "1",
-                                        "9", "KIV Desktop", "Name11", "Name12"}));
+    EXPECT_EQ(pClient->identity, (std::vector<std::string>{"Kiv", "Kiv.mac", "51", "2.3.4", "1234", "1", "7", "1", "9",
+                                                           "KIV Desktop", "Name11", "Name12"}));
 }
 
 TEST(KivSessionObject, SeparatorGoesToTheClientOnlyWhenSet) {
@@ -217,28 +218,18 @@ TEST_P(KivSessionObjectCreateJob, OpenJobsCarryTheNetworkMarks) {
 INSTANTIATE_TEST_SUITE_P(
     KivSessionObject, KivSessionObjectCreateJob,
     ::testing::Values(
-        CreateJobCase{"Synthesised", "CTAJob_OpenEx", true, "64:ff9b::c000:aa", 1, false, false,
-                      true, "64:ff9b::", ""},
-        CreateJobCase{"OpenClassToo", "CTAJob_Open", true, "64:ff9b::c000:aa", 1, false, false,
-                      true, "64:ff9b::", ""},
-        CreateJobCase{"NotIPv6Only", "CTAJob_OpenEx", false, "64:ff9b::c000:aa", 1, false, false,
-                      false, "", ""},
-        CreateJobCase{"ResolvesToItself", "CTAJob_OpenEx", true, "192.0.0.170", 1, false, false,
-                      false, "", ""},
+        CreateJobCase{"Synthesised", "CTAJob_OpenEx", true, "64:ff9b::c000:aa", 1, false, false, true, "64:ff9b::", ""},
+        CreateJobCase{"OpenClassToo", "CTAJob_Open", true, "64:ff9b::c000:aa", 1, false, false, true, "64:ff9b::", ""},
+        CreateJobCase{"NotIPv6Only", "CTAJob_OpenEx", false, "64:ff9b::c000:aa", 1, false, false, false, "", ""},
+        CreateJobCase{"ResolvesToItself", "CTAJob_OpenEx", true, "192.0.0.170", 1, false, false, false, "", ""},
         CreateJobCase{"ResolutionFails", "CTAJob_OpenEx", true, "", 1, false, false, false, "", ""},
-        CreateJobCase{"ForcedIPv4", "CTAJob_OpenEx", true, "64:ff9b::c000:aa", 1, false, true,
-                      false, "", ""},
-        CreateJobCase{"CarrierWhenBalancing", "CTAJob_OpenEx", false, "", 4, false, false, false,
-                      "", "4"},
-        CreateJobCase{"NoCarrierForAFixedHost", "CTAJob_OpenEx", false, "", 4, true, false, false,
-                      "", ""},
-        CreateJobCase{"NoCarrierOnWifi", "CTAJob_OpenEx", false, "", 1, false, false, false, "",
-                      ""},
-        CreateJobCase{"RequestsCarryNone", "CTAJob_Redirect", true, "64:ff9b::c000:aa", 5, false,
-                      false, false, "", ""}),
-    [](const ::testing::TestParamInfo<CreateJobCase>& info) {
-        return std::string(info.param.name);
-    });
+        CreateJobCase{"ForcedIPv4", "CTAJob_OpenEx", true, "64:ff9b::c000:aa", 1, false, true, false, "", ""},
+        CreateJobCase{"CarrierWhenBalancing", "CTAJob_OpenEx", false, "", 4, false, false, false, "", "4"},
+        CreateJobCase{"NoCarrierForAFixedHost", "CTAJob_OpenEx", false, "", 4, true, false, false, "", ""},
+        CreateJobCase{"NoCarrierOnWifi", "CTAJob_OpenEx", false, "", 1, false, false, false, "", ""},
+        CreateJobCase{"RequestsCarryNone", "CTAJob_Redirect", true, "64:ff9b::c000:aa", 5, false, false, false, "",
+                      ""}),
+    [](const ::testing::TestParamInfo<CreateJobCase>& info) { return std::string(info.param.name); });
 
 TEST(KivSessionObject, ProbeAddressIsASetting) {
     SessionHost host(",\"IPv6ProbeAddr\":\"192.0.0.171\"");

@@ -37,9 +37,9 @@ protected:
 
 struct RowCase {
     int event, state, action, kind;
-    int result;     // the action's result
-    int newState;   // after the row's transition (and its follow-up's)
-    int followUp;   // the follow-up event that ran an action; 0 for none
+    int result;    // the action's result
+    int newState;  // after the row's transition (and its follow-up's)
+    int followUp;  // the follow-up event that ran an action; 0 for none
 };
 
 constexpr int kTableNoMatch = 99;
@@ -113,8 +113,8 @@ TEST(KivSessionTable, EveryRowRunsItsActionAndTakesItsTransition) {
         probe.SetState(c.state);
         probe.firstResult = c.result;
         probe.FireEvent(c.event, nullptr);
-        SCOPED_TRACE("event " + std::to_string(c.event) + " state " + std::to_string(c.state) +
-                     " result " + std::to_string(c.result));
+        SCOPED_TRACE("event " + std::to_string(c.event) + " state " + std::to_string(c.state) + " result " +
+                     std::to_string(c.result));
         ASSERT_FALSE(probe.runs.empty());
         EXPECT_EQ(probe.runs[0].action, c.action);
         EXPECT_EQ(probe.GetCurrentState(), c.newState);

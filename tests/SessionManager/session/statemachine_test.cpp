@@ -15,11 +15,32 @@ namespace {
 enum { A = 1, B = 2, C = 3 };
 // Events; kNone has rows without action in every state.
 enum {
-    kGo = 1, kNoAction, kStay, kFollow, kFollowed, kFollowFails, kFailing, kNoMatch,
-    kMover, kQueued, kIntoB, kNone = 99,
+    kGo = 1,
+    kNoAction,
+    kStay,
+    kFollow,
+    kFollowed,
+    kFollowFails,
+    kFailing,
+    kNoMatch,
+    kMover,
+    kQueued,
+    kIntoB,
+    kNone = 99,
 };
-enum { kActGo = 1, kActStay, kActFollow, kActFollowed, kActFollowFails, kActFailing, kActNoMatch,
-       kActMover, kActQueued, kActIntoB, kActBack };
+enum {
+    kActGo = 1,
+    kActStay,
+    kActFollow,
+    kActFollowed,
+    kActFollowFails,
+    kActFailing,
+    kActNoMatch,
+    kActMover,
+    kActQueued,
+    kActIntoB,
+    kActBack
+};
 
 constexpr StateRow kStatemachineRows[] = {
     {kNone, A, 0, AK_Multi, {}, 0},
@@ -45,13 +66,13 @@ public:
     ToyMachine() { Init(kStatemachineRows, sizeof kStatemachineRows / sizeof kStatemachineRows[0], A); }
     std::vector<std::string> runs;
     std::vector<void*> dropped;
-    std::map<int, int> results;                 // by action
+    std::map<int, int> results;                   // by action
     std::map<int, std::function<void()>> during;  // by action
 
 protected:
     int OnAction(int nAction, int nEvent, int nState, void* pParam) override {
-        runs.push_back(std::to_string(nAction) + "/" + std::to_string(nEvent) + "/" +
-                       std::to_string(nState) + "/" + (pParam ? static_cast<char*>(pParam) : "-"));
+        runs.push_back(std::to_string(nAction) + "/" + std::to_string(nEvent) + "/" + std::to_string(nState) + "/" +
+                       (pParam ? static_cast<char*>(pParam) : "-"));
         if (during.count(nAction)) during[nAction]();
         return results.count(nAction) ? results[nAction] : 0;
     }
@@ -83,18 +104,16 @@ TEST_P(KivSessionMachineFire, ReturnsCodeMovesStateRunsActions) {
 
 INSTANTIATE_TEST_SUITE_P(
     KivSessionMachine, KivSessionMachineFire,
-    ::testing::Values(
-        FireCase{"NoRow", B, kNoAction, {}, 14, B, {}},
-        FireCase{"RowWithoutAction", A, kNoAction, {}, 8, A, {}},
-        // The transition's follow-up has rows without action: 8.
-        FireCase{"TransitionToNone", A, kGo, {}, 8, B, {"1/1/1/p"}},
-        FireCase{"FollowUpRunsInNewState", A, kFollow, {}, 0, B, {"3/4/1/p", "4/5/2/p"}},
-        // The follow-up's own follow-up has no row in C: its 14 comes back.
-        FireCase{"FollowUpResultPassedUp", A, kFollowFails, {{kActFailing, 4}}, 14, C,
-                 {"5/6/1/p", "6/7/2/p"}},
-        FireCase{"ResultMatchesNoTransition", A, kNoMatch, {{kActNoMatch, 3}}, 0, A,
-                 {"7/8/1/p"}},
-        FireCase{"SecondTransitionTaken", A, kNoMatch, {{kActNoMatch, 1}}, 8, C, {"7/8/1/p"}}),
+    ::testing::Values(FireCase{"NoRow", B, kNoAction, {}, 14, B, {}},
+                      FireCase{"RowWithoutAction", A, kNoAction, {}, 8, A, {}},
+                      // The transition's follow-up has rows without action: 8.
+                      FireCase{"TransitionToNone", A, kGo, {}, 8, B, {"1/1/1/p"}},
+                      FireCase{"FollowUpRunsInNewState", A, kFollow, {}, 0, B, {"3/4/1/p", "4/5/2/p"}},
+                      // The follow-up's own follow-up has no row in C: its 14 comes back.
+                      FireCase{
+                          "FollowUpResultPassedUp", A, kFollowFails, {{kActFailing, 4}}, 14, C, {"5/6/1/p", "6/7/2/p"}},
+                      FireCase{"ResultMatchesNoTransition", A, kNoMatch, {{kActNoMatch, 3}}, 0, A, {"7/8/1/p"}},
+                      FireCase{"SecondTransitionTaken", A, kNoMatch, {{kActNoMatch, 1}}, 8, C, {"7/8/1/p"}}),
     [](const ::testing::TestParamInfo<FireCase>& info) { return std::string(info.param.name); });
 
 TEST(KivSessionMachine, OnceRowRunsOncePerStayAndAgainAfterComingBack) {

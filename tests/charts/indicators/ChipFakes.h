@@ -83,9 +83,8 @@ public:
     float close = 10.10f, cross = 0, high = 11, low = 9;
     double paneHeight = 200;
     int analyseCount = 10;
-    std::shared_ptr<const ChipBars> chips = makeChips({{{10.00f, 100}, {10.10f, 200}},
-                                                       {{10.10f, 300}, {10.20f, 100}},
-                                                       {{10.20f, 100}, {10.30f, 200}}});
+    std::shared_ptr<const ChipBars> chips =
+        makeChips({{{10.00f, 100}, {10.10f, 200}}, {{10.10f, 300}, {10.20f, 100}}, {{10.20f, 100}, {10.30f, 200}}});
     std::shared_ptr<const ChipBars> calculated;
     std::vector<std::pair<int, int>> queued;
     int taken = 0, calcs = 0, helps = 0, closes = 0;

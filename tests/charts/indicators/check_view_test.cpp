@@ -168,8 +168,9 @@ TEST_F(ChartSegmentButton, VerticalLookKeepsTheModeExtrasAsTheyWere) {
     const QRect label = b->checkLabel()->geometry();
     EXPECT_EQ(label.width(), 80);
     EXPECT_NEAR(label.y() * 2 + label.height(), 30, 1);
-    EXPECT_EQ(b->GetLabelTop(), static_cast<int>(label.y() + (label.height() - sizeWithMyFont2(QStringLiteral("趋势"),
-                                                                                          kivFontOfSize(12, false), 0)
-                                                                                           .height()) /
-                                                                 2));
+    EXPECT_EQ(
+        b->GetLabelTop(),
+        static_cast<int>(
+            label.y() +
+            (label.height() - sizeWithMyFont2(QStringLiteral("趋势"), kivFontOfSize(12, false), 0).height()) / 2));
 }

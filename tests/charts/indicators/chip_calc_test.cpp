@@ -164,8 +164,7 @@ TEST(ChipCalc, AgeMapsOfModesTwoAndThree) {
     for (int n : kChipPeriods) {
         SCOPED_TRACE(n);
         EXPECT_EQ(recent->map(-n).keys, recent->map().keys);
-        EXPECT_DOUBLE_EQ(recent->m_foutvol_show[static_cast<std::size_t>(chipPeriodSlot(n))],
-                         recent->m_fvolsum_show);
+        EXPECT_DOUBLE_EQ(recent->m_foutvol_show[static_cast<std::size_t>(chipPeriodSlot(n))], recent->m_fvolsum_show);
     }
     EXPECT_DOUBLE_EQ(recent->GetMapValue4(1010, -5), 500);
     EXPECT_DOUBLE_EQ(recent->GetMapValue4(1010, 7), 0) << "no map of 7";

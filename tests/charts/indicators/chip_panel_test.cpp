@@ -44,10 +44,10 @@ EKivGetData chipData() {
     c.CMFB_ZBColor2 = rgb(0, 0, 255);
     c.CMFB_OutColor0 = rgb(0, 200, 0);
     c.CMFB_InColor0 = rgb(200, 0, 200);
-    _EKIVCOLORREF* out[] = {&c.CMFB_OutColor1, &c.CMFB_OutColor2, &c.CMFB_OutColor3, &c.CMFB_OutColor4,
-                            &c.CMFB_OutColor5, &c.CMFB_OutColor6};
-    _EKIVCOLORREF* in[] = {&c.CMFB_InColor1, &c.CMFB_InColor2, &c.CMFB_InColor3, &c.CMFB_InColor4,
-                           &c.CMFB_InColor5, &c.CMFB_InColor6};
+    _EKIVCOLORREF* out[] = {&c.CMFB_OutColor1, &c.CMFB_OutColor2, &c.CMFB_OutColor3,
+                            &c.CMFB_OutColor4, &c.CMFB_OutColor5, &c.CMFB_OutColor6};
+    _EKIVCOLORREF* in[] = {&c.CMFB_InColor1, &c.CMFB_InColor2, &c.CMFB_InColor3,
+                           &c.CMFB_InColor4, &c.CMFB_InColor5, &c.CMFB_InColor6};
     for (int i = 0; i < 6; ++i) {
         *out[i] = rgb(0, 10 + 20 * i, 10);
         *in[i] = rgb(10 + 20 * i, 0, 10);
@@ -61,8 +61,8 @@ void shipSkinImages(const kivtest::TempHome& home) {
     const std::filesystem::path from = KIV_SOURCE_DIR "/home/skin/white/KivCore";
     const std::filesystem::path to = home.home() + "skin/white/KivCore";
     std::filesystem::create_directories(to);
-    for (const char* name : {"ChipView1_Normal", "ChipView2_Normal", "ChipView3_Normal", "ChipView_Help",
-                             "chip_close", "chip_l_unsel"})
+    for (const char* name :
+         {"ChipView1_Normal", "ChipView2_Normal", "ChipView3_Normal", "ChipView_Help", "chip_close", "chip_l_unsel"})
         std::filesystem::copy_file(from / (std::string(name) + ".png"), to / (std::string(name) + ".png"),
                                    std::filesystem::copy_options::overwrite_existing);
     KivUtil::SetSkinCfg({KivColorCfg{QStringLiteral("white"), QStringLiteral("white"), {}, 0}});

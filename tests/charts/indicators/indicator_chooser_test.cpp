@@ -102,17 +102,26 @@ TEST(IndicatorChooser, SectionsBySwitchSegmentAndPane) {
     const QString common = QStringLiteral("常用指标"), user = QStringLiteral("用户指标");
     const Case cases[] = {
         {"K-line main pane: main-chart formulas only",
-         false, 0, true, false,
+         false,
+         0,
+         true,
+         false,
          {{common, {"MA", "BOLL"}}, {"均线型", {"EXPMA"}}, {"停损型", {"SAR"}}}},
         {"K-line sub pane: the list's missing name is left out; groups three to a row",
-         false, 0, false, false,
+         false,
+         0,
+         false,
+         false,
          {{common, {"MACD", "KDJ"}},
           {"超买超卖型", {"RSI", "WR", "CCI"}},
           {"趋势型", {"DMI"}},
           {"能量型", {"OBV"}},
           {"成交量型", {"VOL"}}}},
         {"user formulas on: their section second",
-         true, 0, false, false,
+         true,
+         0,
+         false,
+         false,
          {{common, {"MACD", "KDJ"}},
           {user, {"MYOSC"}},
           {"超买超卖型", {"RSI", "WR", "CCI"}},
@@ -122,14 +131,20 @@ TEST(IndicatorChooser, SectionsBySwitchSegmentAndPane) {
         {"edit segment: the user formulas once", true, 1, false, false, {{user, {"MYOSC"}}}},
         {"edit segment of a main pane", true, 1, true, false, {{user, {"MYMA"}}}},
         {"time-share sub pane, common-list segment",
-         true, 2, false, true,
+         true,
+         2,
+         false,
+         true,
          {{common, {"VOL"}},
           {user, {"MYOSC"}},
           {"超买超卖型", {"KDJ", "RSI", "WR", "CCI"}},
           {"趋势型", {"MACD", "DMI"}},
           {"能量型", {"OBV"}}}},
         {"time-share main pane reads the main list",
-         false, 1, true, true,
+         false,
+         1,
+         true,
+         true,
          {{common, {"MA", "BOLL"}}, {"均线型", {"EXPMA"}}, {"停损型", {"SAR"}}}},
     };
     for (const Case& c : cases) {
@@ -394,8 +409,8 @@ TEST(IndicatorChooser, NewFormulaOpensTheWebEditorAtItsAddress) {
     EXPECT_EQ(requests[0].gsindex, -1);
     EXPECT_EQ(requests[0].mainzbflag, 1);
     EXPECT_EQ(requests[0].chooser, f.chooser.get());
-    const QString page = QString::fromStdString(f.core.home.home()) +
-                         QStringLiteral("webApp/app/mainhtml/kivgsedit/indexedit.html");
+    const QString page =
+        QString::fromStdString(f.core.home.home()) + QStringLiteral("webApp/app/mainhtml/kivgsedit/indexedit.html");
     EXPECT_EQ(requests[0].address, page + QStringLiteral("?color=white"));
     EXPECT_EQ(KivWindowController2::sharedInstance(nullptr)->myWindow()->windowTitle(), QStringLiteral("新建公式"));
     f.chooser->OnEditYhzb(12);

@@ -49,9 +49,7 @@ struct Editor {
         view->setM_delegate(&host);
     }
     std::string file(const char* name) const { return core.home.read(std::string("syscfg/") + name); }
-    bool exists(const char* name) const {
-        return std::filesystem::exists(core.home.home() + "syscfg/" + name);
-    }
+    bool exists(const char* name) const { return std::filesystem::exists(core.home.home() + "syscfg/" + name); }
     QLineEdit* field(int i) const {
         auto* row = dynamic_cast<QWidget*>(view->parameterRow(i));
         return row ? row->findChild<QLineEdit*>() : nullptr;
@@ -71,8 +69,8 @@ TEST(IndicatorParams, ValuesAreBroughtIntoTheCataloguesBounds) {
         int saved;
     };
     // The catalogue's range 1 to 100 holds, not the record's 2 to 200.
-    const Case cases[] = {{"0", 1},    {"250", 100}, {"12.9", 12}, {"abc", 1},  {" 42", 42},
-                          {"-7", 1},   {"+30x", 30}, {"150", 100}, {"", 1}};
+    const Case cases[] = {{"0", 1},  {"250", 100}, {"12.9", 12}, {"abc", 1}, {" 42", 42},
+                          {"-7", 1}, {"+30x", 30}, {"150", 100}, {"", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Editor e;
@@ -154,7 +152,7 @@ TEST(IndicatorParams, FormulaWithoutADescriptionShowsItsDefaults) {
 
 TEST(IndicatorParams, EveryParameterIsSavedWhetherItsRowShowsOrNot) {
     std::vector<Param> many;
-    static const char* const kNames[] = {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8",
+    static const char* const kNames[] = {"P1", "P2",  "P3",  "P4",  "P5",  "P6",  "P7",  "P8",
                                          "P9", "P10", "P11", "P12", "P13", "P14", "P15", "P16"};
     for (const char* n : kNames) many.push_back({n, 1, 100, 5});
     Editor e("MANY", many, false, 240);

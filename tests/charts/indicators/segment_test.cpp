@@ -71,8 +71,8 @@ TEST_F(ChartSegment, ButtonFramesAndDocumentSize) {
             const EFxtCheckView& button = *s->segviewarr()[i];
             int length = c.fixed ? c.fixed : (c.vertical ? button.GetLabelTextHeight() : button.GetTotalSize());
             if (c.fillLast && i == c.count - 1) length = barLength - p;
-            const QRect expected = c.vertical ? QRect(0, p, c.barSize.width(), length)
-                                              : QRect(p, 0, length, c.barSize.height());
+            const QRect expected =
+                c.vertical ? QRect(0, p, c.barSize.width(), length) : QRect(p, 0, length, c.barSize.height());
             EXPECT_EQ(got[i], expected) << "button " << i;
             p += length;
         }

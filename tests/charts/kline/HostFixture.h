@@ -131,7 +131,9 @@ public:
 // last bar's day at quoteTime (HHMMSS).
 inline QByteArray DailyAnswer(int n, int firstDate, float base = 10, std::uint32_t quoteTime = 0) {
     QByteArray a(33 + 36 * n + 120, '\0');
-    const auto put = [&](int at, const void* v, int size) { std::memcpy(a.data() + at, v, static_cast<std::size_t>(size)); };
+    const auto put = [&](int at, const void* v, int size) {
+        std::memcpy(a.data() + at, v, static_cast<std::size_t>(size));
+    };
     const std::uint8_t flag = 1;
     const std::int16_t count = static_cast<std::int16_t>(n);
     put(26, &flag, 1);
@@ -140,7 +142,8 @@ inline QByteArray DailyAnswer(int n, int firstDate, float base = 10, std::uint32
         const int at = 33 + 36 * i;
         const std::uint32_t date = static_cast<std::uint32_t>(firstDate + i), time = 0;
         const float o = base + static_cast<float>(i % 7) * 0.1f, c = o + (i % 2 ? 0.2f : -0.2f);
-        const float h = std::max(o, c) + 0.1f, l = std::min(o, c) - 0.1f, amount = 1e6f, vol = 1000.0f + i, settle = 5e4f;
+        const float h = std::max(o, c) + 0.1f, l = std::min(o, c) - 0.1f, amount = 1e6f, vol = 1000.0f + i,
+                    settle = 5e4f;
         put(at, &date, 4);
         put(at + 4, &time, 4);
         put(at + 8, &o, 4);

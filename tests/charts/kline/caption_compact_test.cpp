@@ -157,9 +157,14 @@ TEST(KlineCaptionCompact, ShortDateAndAmountByMarket) {
         int setcode;
         float amount;
         const char* text;
-    } cases[] = {{true, 1, 123456789.0f, "1.23亿"}, {false, 1, 123456789.0f, "1.23亿"}, {false, 2, 123456789.0f, "1.2亿"},
-                 {true, 1, 5000, "0.50万"},         {false, 1, 5000, "0.50万"},         {false, 2, 5000, "0.5万"},
-                 {false, 71, 0, "0.00"},            {false, 2, 0, "0.0"}};
+    } cases[] = {{true, 1, 123456789.0f, "1.23亿"},
+                 {false, 1, 123456789.0f, "1.23亿"},
+                 {false, 2, 123456789.0f, "1.2亿"},
+                 {true, 1, 5000, "0.50万"},
+                 {false, 1, 5000, "0.50万"},
+                 {false, 2, 5000, "0.5万"},
+                 {false, 71, 0, "0.00"},
+                 {false, 2, 0, "0.0"}};
     for (const Case& c : cases) {
         LiveChart live;
         live.model.currInfo->zsflag = c.index ? 1 : 0;
@@ -197,7 +202,9 @@ TEST(KlineCaptionCompact, HandOverOnlyWithoutCrosshairOrDrag) {
         chart.caption.m_bdragflag = c.drag;
         chart.caption.drawCaption();
         // The compact form shows the quote, the full pass the bar.
-        EXPECT_EQ(chart.title(10).text, c.vertical ? QString() : c.compact ? QStringLiteral("21.00") : QStringLiteral("11.00"))
+        EXPECT_EQ(chart.title(10).text, c.vertical  ? QString()
+                                        : c.compact ? QStringLiteral("21.00")
+                                                    : QStringLiteral("11.00"))
             << c.shown << c.vertical << c.drag;
     }
 }

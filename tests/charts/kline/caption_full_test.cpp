@@ -55,8 +55,8 @@ TEST(KlineCaptionFull, ColumnsHideWholeFromTheLeftAsTheViewNarrows) {
     struct Case {
         double width;
         bool first, second, third;
-    } cases[] = {{400, true, true, true}, {350, true, true, false}, {300, true, false, false}, {250, false, false, false},
-                 {390, true, true, true}, {389, true, true, false}};
+    } cases[] = {{400, true, true, true},    {350, true, true, false}, {300, true, false, false},
+                 {250, false, false, false}, {390, true, true, true},  {389, true, true, false}};
     for (const Case& c : cases) {
         FullChart chart;
         chart.model.viewWidth = static_cast<float>(c.width);
@@ -80,12 +80,11 @@ TEST(KlineCaptionFull, TurnoverByCapitalAndBreed) {
         float active;
         const char* title;
         const char* value;
-    } cases[] = {{"KCB", false, false, 0, 500, "换手率", "2.00%"},  // 100,000 of 5,000,000 shares
-                 {"KCB", false, false, -100, 500, "换手率", "10.00%"},
-                 {"KCB", false, true, 100, 500, "换手率", "2.00%"},
-                 {"KCB", false, false, 0, 0, "换手率", "0.00%"},
-                 {"KCB", true, false, 100, 500, "成交量", "1000"},
-                 {"HKGG", false, false, 100, 500, "成交量", "1000"}};
+    } cases[] = {
+        {"KCB", false, false, 0, 500, "换手率", "2.00%"},  // 100,000 of 5,000,000 shares
+        {"KCB", false, false, -100, 500, "换手率", "10.00%"}, {"KCB", false, true, 100, 500, "换手率", "2.00%"},
+        {"KCB", false, false, 0, 0, "换手率", "0.00%"},       {"KCB", true, false, 100, 500, "成交量", "1000"},
+        {"HKGG", false, false, 100, 500, "成交量", "1000"}};
     for (const Case& c : cases) {
         FullChart chart;
         chart.caption.settings.m_bfxhs_hslflag = true;
@@ -107,8 +106,10 @@ TEST(KlineCaptionFull, ChangeSignsAndFirstBar) {
         const char* change;
         const char* percent;
         int flag;  // 0 rise, 3 fall, 2 level
-    } cases[] = {{{10, 11}, 1, "+1.00", "+10.00%", 0}, {{10, 9}, 1, "-1.00", "-10.00%", 3},
-                 {{10, 11}, 0, "0.00", "0.00%", 2},    {{0, 11}, 1, "", "", 0}};
+    } cases[] = {{{10, 11}, 1, "+1.00", "+10.00%", 0},
+                 {{10, 9}, 1, "-1.00", "-10.00%", 3},
+                 {{10, 11}, 0, "0.00", "0.00%", 2},
+                 {{0, 11}, 1, "", "", 0}};
     for (const Case& c : cases) {
         FullChart chart;
         chart.bars(c.closes);

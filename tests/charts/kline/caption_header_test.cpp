@@ -86,7 +86,9 @@ TEST(KlineCaptionHeader, StripHeaderFollowsCursorCrosshairAndPeriod) {
             EXPECT_EQ(chart.caption.detail.bar.closep, m.m_AnalyseData[static_cast<std::size_t>(c.cursor)].closep);
         }
         const char* periodName = c.period == 4 ? "日线" : c.period == 1 ? "15分钟" : "";
-        if (!c.vertical) { EXPECT_EQ(chart.label("preMa5").text, QString::fromUtf8(periodName)); }
+        if (!c.vertical) {
+            EXPECT_EQ(chart.label("preMa5").text, QString::fromUtf8(periodName));
+        }
     }
 }
 
@@ -171,7 +173,11 @@ TEST(KlineCaptionHeader, CloseTitleByBarAndPeriod) {
         int period;
         const char* title;
         const char* open;
-    } cases[] = {{0, 4, "收盘", "开盘"}, {2, 4, "昨收", "今开"}, {1, 4, "前收", "开盘"}, {2, 5, "前收", "开盘"}, {0, 5, "收盘", "开盘"}};
+    } cases[] = {{0, 4, "收盘", "开盘"},
+                 {2, 4, "昨收", "今开"},
+                 {1, 4, "前收", "开盘"},
+                 {2, 5, "前收", "开盘"},
+                 {0, 5, "收盘", "开盘"}};
     for (const Case& c : cases) {
         CaptionChart chart({.dyna = true});
         chart.bars({10, 11, 12}, c.period);

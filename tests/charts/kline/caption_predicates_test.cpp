@@ -13,7 +13,7 @@ using kivtest::CaptionChart;
 TEST(KlineCaptionPredicates, WeekdayOfDates) {
     struct Case {
         int date, week;
-    } cases[] = {{16000101, 6}, {20240101, 1}, {20240229, 4}, {20230231, 5}, {15991231, -1}, {40001231, 0},
+    } cases[] = {{16000101, 6},  {20240101, 1},  {20240229, 4},  {20230231, 5},  {15991231, -1}, {40001231, 0},
                  {40011231, -1}, {20241301, -1}, {20240100, -1}, {20240132, -1}, {20240001, -1}, {-20240101, -1}};
     for (const Case& c : cases) EXPECT_EQ(FxtCaption::GetWeek(c.date), c.week) << c.date;
     EXPECT_EQ(FxtCaption::GetWeekStr(20240105), QStringLiteral("五"));
@@ -25,7 +25,8 @@ TEST(KlineCaptionPredicates, WeekdayMatchesTheCalendarFrom1600To4000) {
     using namespace std::chrono;
     for (sys_days d = sys_days{year{1600} / January / 1}; d <= sys_days{year{4000} / December / 31}; d += days{1}) {
         const year_month_day ymd{d};
-        const int date = static_cast<int>(ymd.year()) * 10000 + static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
+        const int date = static_cast<int>(ymd.year()) * 10000 +
+                         static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
                          static_cast<int>(static_cast<unsigned>(ymd.day()));
         ASSERT_EQ(FxtCaption::GetWeek(date), static_cast<int>(weekday{d}.c_encoding())) << date;
     }
@@ -36,10 +37,11 @@ TEST(KlineCaptionPredicates, LinesWithoutCaption) {
         int kind;
         const char* name;
         bool none;
-    } cases[] = {{0, "DIF", false},      {255, "DIF", false},   {20, "SL", false},   {-1, "X", false},
-                 {1, "K", true},         {12, "BUY", true},     {13, "SELL", true},  {19, "CLOSE", true},
-                 {0, "", true},          {0, "ABCDEFGH", true}, {0, "ABCDEFG", false}, {11, "", true}};
-    for (const Case& c : cases) EXPECT_EQ(FxtCaption::IsNoLineType(c.kind, QString::fromLatin1(c.name)), c.none) << c.kind << c.name;
+    } cases[] = {{0, "DIF", false}, {255, "DIF", false},   {20, "SL", false},     {-1, "X", false},
+                 {1, "K", true},    {12, "BUY", true},     {13, "SELL", true},    {19, "CLOSE", true},
+                 {0, "", true},     {0, "ABCDEFGH", true}, {0, "ABCDEFG", false}, {11, "", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FxtCaption::IsNoLineType(c.kind, QString::fromLatin1(c.name)), c.none) << c.kind << c.name;
 }
 
 TEST(KlineCaptionPredicates, NextCaptionedLineAndMissingValues) {
@@ -80,11 +82,11 @@ TEST(KlineCaptionPredicates, MarketClasses) {
         const char* code;
         int setcode;
         int cls;
-    } cases[] = {{1, "USAAPL", 70, 103}, {1, "U", 70, 101},   {1, "", 70, 101},     {12, "200001", 12, 105},
+    } cases[] = {{1, "USAAPL", 70, 103},  {1, "U", 70, 101},      {1, "", 70, 101},        {12, "200001", 12, 105},
                  {12, "600000", 12, 100}, {1, "200001", 12, 100}, {10, "900001", 10, 104}, {15, "300001", 15, 100},
-                 {15, "900001", 15, 102}, {1, "600000", 0, 100},  {1, "x", 2, 102},      {1, "x", 22, 101},
-                 {1, "x", 37, 103},       {1, "x", 44, 100},      {1, "x", 71, 101},     {1, "x", 76, 103},
-                 {1, "x", 77, 102},       {1, "x", -1, 102},      {1, "x", 28, 102},     {1, "x", 47, 102}};
+                 {15, "900001", 15, 102}, {1, "600000", 0, 100},  {1, "x", 2, 102},        {1, "x", 22, 101},
+                 {1, "x", 37, 103},       {1, "x", 44, 100},      {1, "x", 71, 101},       {1, "x", 76, 103},
+                 {1, "x", 77, 102},       {1, "x", -1, 102},      {1, "x", 28, 102},       {1, "x", 47, 102}};
     CaptionChart chart;
     for (const Case& c : cases) {
         chart.model.m_nsetcode = c.viewSetcode;
@@ -107,7 +109,8 @@ TEST(KlineCaptionPredicates, AmountVolumeAndDecimalFormats) {
     struct Amount {
         float value;
         const char* text;
-    } amounts[] = {{123456789.0f, "1.23亿"}, {12345678.0f, "1235万"}, {98765, "9.88万"}, {2e9f, "20.0亿"}, {5e10f, "500亿"}, {0, "0.00万"}};
+    } amounts[] = {{123456789.0f, "1.23亿"}, {12345678.0f, "1235万"}, {98765, "9.88万"},
+                   {2e9f, "20.0亿"},         {5e10f, "500亿"},        {0, "0.00万"}};
     for (const Amount& a : amounts) EXPECT_EQ(FxtCaption::amountText(a.value), QString::fromUtf8(a.text)) << a.value;
     struct Volume {
         float value;

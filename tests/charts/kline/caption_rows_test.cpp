@@ -21,7 +21,9 @@ struct RowChart : CaptionChart {
         bars({10, 11});
         layout.cross.showFlag = true;
     }
-    void outputs(std::vector<zb_Unit>& pane, const std::vector<float>& values) { pane.assign(2, kivtest::unitOf(values)); }
+    void outputs(std::vector<zb_Unit>& pane, const std::vector<float>& values) {
+        pane.assign(2, kivtest::unitOf(values));
+    }
 };
 
 }  // namespace
@@ -40,7 +42,15 @@ TEST(KlineCaptionRows, BottomPaneRows) {
     } cases[] = {
         {"defaults", 1, false, false, false, 0, {1.5f, 2.5f, -0.75f}, "MACD(12,26,9)", "DIF 1.50|DEA 2.50|MACD -0.75"},
         {"catalogue", 1, true, false, false, 0, {1.5f, 2.5f, -0.75f}, "MACD(10,20,5)", "DIF 1.50|DEA 2.50|MACD -0.75"},
-        {"missing", 1, false, false, false, 0, {1.5f, kivtest::kNoValueMarker, 1}, "MACD(12,26,9)", "DIF 1.50|DEA -|MACD 1.00"},
+        {"missing",
+         1,
+         false,
+         false,
+         false,
+         0,
+         {1.5f, kivtest::kNoValueMarker, 1},
+         "MACD(12,26,9)",
+         "DIF 1.50|DEA -|MACD 1.00"},
         // The volume formula's values are hands, written as volumes read.
         {"volume", 0, false, false, false, 5e8f, {5e7f, 1.2e7f, 4e4f}, "VOL(5,10)", " 5000.0万| 1200.0万| 40000"},
         {"titles only", 1, false, true, false, 0, {1.5f, 2.5f, 1}, "MACD(12,26,9)", ""},
@@ -291,7 +301,8 @@ TEST(KlineCaptionRows, CursorDateUnderTheMainPane) {
     struct Case {
         float xPos;
         double x;
-    } cases[] = {{0, k.x + dw + 5}, {static_cast<float>(k.width / 2), k.width / 2 + chart.model.m_nleftblank - W / 2},
+    } cases[] = {{0, k.x + dw + 5},
+                 {static_cast<float>(k.width / 2), k.width / 2 + chart.model.m_nleftblank - W / 2},
                  {static_cast<float>(k.width + 100), k.x + k.width - W - dw - 5}};
     for (const Case& c : cases) {
         chart.layout.cross.xPos = c.xPos;

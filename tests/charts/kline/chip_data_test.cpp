@@ -176,12 +176,9 @@ TEST(ChipData, LaterTurnoverWearsEarlierVolumeDown) {
     // The later bar's turnover is its volume over (settlement x 10,000),
     // with settlement 100: 500,000 turns over 0.5, 1,000,000 all of it.
     const Case cases[] = {
-        {"half turned over", 4, 1.0f, 500000, 500},
-        {"all turned over wipes the chips", 4, 1.0f, 1000000, 0},
-        {"more than all counts as all", 4, 1.0f, 3000000, 0},
-        {"decay 0.5 of half", 4, 0.5f, 500000, 750},
-        {"week bars: turnover / 100", 5, 1.0f, 500000, 995},
-        {"month bars: turnover / 100", 6, 1.0f, 1000000, 990},
+        {"half turned over", 4, 1.0f, 500000, 500},           {"all turned over wipes the chips", 4, 1.0f, 1000000, 0},
+        {"more than all counts as all", 4, 1.0f, 3000000, 0}, {"decay 0.5 of half", 4, 0.5f, 500000, 750},
+        {"week bars: turnover / 100", 5, 1.0f, 500000, 995},  {"month bars: turnover / 100", 6, 1.0f, 1000000, 990},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);

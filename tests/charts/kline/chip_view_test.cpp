@@ -173,8 +173,7 @@ TEST(ChipView, PanelFollowsTheCursorBar) {
     ASSERT_TRUE(c.settle());
     const FxtModel& m = c.view->model();
     const int last = c.view->input().GetCursor();
-    EXPECT_EQ(c.panel()->model().shown()->m_nlastchipindex_show,
-              m.m_AnalyseData[static_cast<std::size_t>(last)].date);
+    EXPECT_EQ(c.panel()->model().shown()->m_nlastchipindex_show, m.m_AnalyseData[static_cast<std::size_t>(last)].date);
     EXPECT_GT(c.panel()->model().shown()->m_fvolsum_show, 0);
     // The cursor on an earlier bar: its distribution comes.
     const int slot = 10;
@@ -199,20 +198,22 @@ TEST(ChipView, WorkerRunsWhileTheChartTakesBarsAndSwitchesSecurities) {
     c.view->OnChipClick();
     for (int round = 0; round < 24; ++round) {
         switch (round % 4) {
-        case 0: c.view->showAnalyse(series(260 + round, 10 + round * 0.1f), quote(QStringLiteral("600000"), 10)); break;
-        case 1: {
-            const QString code = round % 8 == 1 ? QStringLiteral("000001") : QStringLiteral("600036");
-            c.view->ReInitInfo(code, code, round % 8 == 1 ? 0 : 1);
-            c.view->showAnalyse(series(200, 20), quote(code, 20));
-            break;
-        }
-        case 2: {
-            EKivSinHqInfo q = quote(c.view->model().currInfo->gpcode, 21);
-            q.volume = 1e5f * static_cast<float>(round);
-            c.view->refreshAnalyse(q, 20230101 + 199, 15, 0);
-            break;
-        }
-        default: break;
+            case 0:
+                c.view->showAnalyse(series(260 + round, 10 + round * 0.1f), quote(QStringLiteral("600000"), 10));
+                break;
+            case 1: {
+                const QString code = round % 8 == 1 ? QStringLiteral("000001") : QStringLiteral("600036");
+                c.view->ReInitInfo(code, code, round % 8 == 1 ? 0 : 1);
+                c.view->showAnalyse(series(200, 20), quote(code, 20));
+                break;
+            }
+            case 2: {
+                EKivSinHqInfo q = quote(c.view->model().currInfo->gpcode, 21);
+                q.volume = 1e5f * static_cast<float>(round);
+                c.view->refreshAnalyse(q, 20230101 + 199, 15, 0);
+                break;
+            }
+            default: break;
         }
         for (int slot = 0; slot < 60; slot += 7) c.panel()->ShowChipInfo2(slot);
         c.view->display();
@@ -225,8 +226,7 @@ TEST(ChipView, WorkerRunsWhileTheChartTakesBarsAndSwitchesSecurities) {
     ASSERT_TRUE(r);
     const FxtModel& m = c.view->model();
     EXPECT_EQ(c.panel()->model().cacheKeys().m_lastcode, m.currInfo->gpcode);
-    EXPECT_EQ(r->m_nlastchipindex_show,
-              m.m_AnalyseData[static_cast<std::size_t>(c.view->input().GetCursor())].date);
+    EXPECT_EQ(r->m_nlastchipindex_show, m.m_AnalyseData[static_cast<std::size_t>(c.view->input().GetCursor())].date);
     EXPECT_GT(r->m_fvolsum_show, 0);
 }
 

@@ -337,7 +337,7 @@ TEST_F(ChartCross, LinesOfTheKLineAndTheEditionTimeShare) {
     struct Case {
         int typeFlag;
         float xPos;
-        int lineX;                  // the vertical line's column
+        int lineX;                 // the vertical line's column
         std::optional<int> lineY;  // the horizontal line's row
     };
     for (const Case c : {Case{2, 150, 153, std::nullopt}, Case{4, 150, 150, 120}}) {

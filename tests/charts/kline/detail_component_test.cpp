@@ -31,8 +31,9 @@ TEST(ChartDetailBox, RowsTopDownWithPricesColouredAgainstThePreviousClose) {
     image = kivtest::renderWidget(box, QSize(160, 230));
 
     const auto inRow = [&](int row, const QColor& colour, double x0, double x1) {
-        return kivtest::countWhere(image, [&](const QColor& c) { return kivtest::colorNear(c, colour, 24); },
-                                   QRectF(x0, row * 20.0, x1 - x0, 20));
+        return kivtest::countWhere(
+            image, [&](const QColor& c) { return kivtest::colorNear(c, colour, 24); },
+            QRectF(x0, row * 20.0, x1 - x0, 20));
     };
     // Row 0 (the date) is at the top; its title is at the left.
     EXPECT_GT(inRow(0, titles, 0, 60), 0);

@@ -33,15 +33,19 @@ TEST(ChartDetailBox, DatesAndTimesByPeriod) {
         int period, date, time;
         const char* expected;
     };
-    for (const Case c : {Case{0, 20240315, 37800, "3/15/10:30"}, {3, 20240315, 33000, "3/15/09:10"},
-                         {4, 20240315, 0, "2024/3/15"}, {7, 20240315, 37800, "2024/3/15"},
-                         {1, 990101, 37800, "-/10:30"}, {4, 990101, 0, "-"}}) {
-        const DetailRows rows = detailRows(detailFormatBar(c.date, c.time, 1, 1, 1, 1), closing(1), info, c.period, false);
+    for (const Case c : {Case{0, 20240315, 37800, "3/15/10:30"},
+                         {3, 20240315, 33000, "3/15/09:10"},
+                         {4, 20240315, 0, "2024/3/15"},
+                         {7, 20240315, 37800, "2024/3/15"},
+                         {1, 990101, 37800, "-/10:30"},
+                         {4, 990101, 0, "-"}}) {
+        const DetailRows rows =
+            detailRows(detailFormatBar(c.date, c.time, 1, 1, 1, 1), closing(1), info, c.period, false);
         EXPECT_EQ(rows[0].value, QString::fromUtf8(c.expected)) << "period " << c.period;
         EXPECT_EQ(rows[0].title, QStringLiteral("时间"));
     }
-    for (const auto& [minutes, text] : std::vector<std::pair<int, const char*>>{{545, "09:05"}, {600, "10:00"},
-                                                                               {605, "10:05"}, {0, "00:00"}}) {
+    for (const auto& [minutes, text] :
+         std::vector<std::pair<int, const char*>>{{545, "09:05"}, {600, "10:00"}, {605, "10:05"}, {0, "00:00"}}) {
         EXPECT_EQ(getTimeFromMinute(minutes), QString::fromLatin1(text));
     }
 }
@@ -54,17 +58,27 @@ TEST(ChartDetailBox, VolumeAmountAndCapitalTexts) {
         float unit;
         const char* expected;
     };
-    for (const Volume c : {Volume{123456, 100, "1235"}, {12345600, 100, "12.3万"}, {250000000, 1, "2.5亿"},
-                           {0, 100, "0"}, {20000000000.f, 100, "2.0亿"}, {1234560, 10, "12.3万"},
-                           {99999, 1, "99999"}, {100000, 1, "10.0万"}}) {
+    for (const Volume c : {Volume{123456, 100, "1235"},
+                           {12345600, 100, "12.3万"},
+                           {250000000, 1, "2.5亿"},
+                           {0, 100, "0"},
+                           {20000000000.f, 100, "2.0亿"},
+                           {1234560, 10, "12.3万"},
+                           {99999, 1, "99999"},
+                           {100000, 1, "10.0万"}}) {
         EXPECT_EQ(detailVolumeText(c.volume, c.unit), QString::fromUtf8(c.expected)) << c.volume << " " << c.unit;
     }
     struct Amount {
         float amount;
         const char* expected;
     };
-    for (const Amount c : {Amount{123456789.0f, "1.23亿"}, {2e12f, "2.00万亿"}, {5000000, "500.0万"},
-                           {1000000, "100.00万"}, {2e11f, "2000亿"}, {1.5e10f, "150.0亿"}, {2e7f, "2000万"}}) {
+    for (const Amount c : {Amount{123456789.0f, "1.23亿"},
+                           {2e12f, "2.00万亿"},
+                           {5000000, "500.0万"},
+                           {1000000, "100.00万"},
+                           {2e11f, "2000亿"},
+                           {1.5e10f, "150.0亿"},
+                           {2e7f, "2000万"}}) {
         EXPECT_EQ(detailAmountText(c.amount), QString::fromUtf8(c.expected)) << c.amount;
     }
     // Each band holds its lower boundary.
@@ -72,8 +86,13 @@ TEST(ChartDetailBox, VolumeAmountAndCapitalTexts) {
         float capital;
         const char* expected;
     };
-    for (const Capital c : {Capital{1000000, "100亿"}, {999999, "100.0亿"}, {100000, "10.0亿"}, {99999, "10.00亿"},
-                            {10000, "1.00亿"}, {9999, "9999万"}, {0, "0万"}}) {
+    for (const Capital c : {Capital{1000000, "100亿"},
+                            {999999, "100.0亿"},
+                            {100000, "10.0亿"},
+                            {99999, "10.00亿"},
+                            {10000, "1.00亿"},
+                            {9999, "9999万"},
+                            {0, "0万"}}) {
         EXPECT_EQ(detailCapitalText(c.capital), QString::fromUtf8(c.expected)) << c.capital;
     }
 }
@@ -108,7 +127,7 @@ TEST(ChartDetailBox, TurnoverAndFloatCapital) {
     EKivSinHqInfo info;
     info.setcode = 1;
     info.gpcode = QStringLiteral("600000");  // a share: its bars count shares
-    info.ActiveCapital = 20000;  // 200 million shares
+    info.ActiveCapital = 20000;              // 200 million shares
     Analyse_Unit b = detailFormatBar(20240315, 0, 10, 10, 10, 10);
     b.volumn = 2000000;
     b.fSettle = -50000;  // the bar's own capital, marked as an ex-rights bar

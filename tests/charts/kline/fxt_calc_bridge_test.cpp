@@ -354,18 +354,17 @@ TEST(KlineModelCalc, NamedFormulaGoesToItsOwnKindOfPane) {
         int pane;
         int index;
     } cases[] = {
-        {"BOLL", 0, 6},  // a main-pane formula in the main pane
-        {"KDJ", 0, 1},   // a sub-pane formula falls back to MA
-        {"BOLL", 3, 4},  // a main-pane formula falls back to the pane's KDJ
-        {"RSI", 3, 5},
-        {"", 2, 3},      // no name: MACD
+        {"BOLL", 0, 6},                // a main-pane formula in the main pane
+        {"KDJ", 0, 1},                 // a sub-pane formula falls back to MA
+        {"BOLL", 3, 4},                // a main-pane formula falls back to the pane's KDJ
+        {"RSI", 3, 5},    {"", 2, 3},  // no name: MACD
         {"NOSUCH", 5, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " to " + std::to_string(c.pane));
         model.SetInitZb(QString::fromLatin1(c.name), c.pane);
         const int indexes[] = {model.m_ntopzbindex, model.m_nmidzbindex, model.m_nbotzbindex,
-                               model.m_nf3zbindex, model.m_nf4zbindex, model.m_nf5zbindex};
+                               model.m_nf3zbindex,  model.m_nf4zbindex,  model.m_nf5zbindex};
         EXPECT_EQ(indexes[c.pane], c.index);
     }
     // Two-pane mode's bottom pane falls back to volume; a pane outside 0-5

@@ -78,8 +78,8 @@ struct FxtCalcCallbackChart {
         bars[2].fSettle = 2811;
         context = {&q, &bars, nullptr, 20240315};
     }
-    std::int32_t ask(std::int16_t kind, std::vector<std::uint8_t>& out, std::int16_t count = 1,
-                     std::uint64_t date = 0, std::int64_t flag = 0) const {
+    std::int32_t ask(std::int16_t kind, std::vector<std::uint8_t>& out, std::int16_t count = 1, std::uint64_t date = 0,
+                     std::int64_t flag = 0) const {
         const FxtCalcScope scope(context);
         return FxtCalcDataCallback("600000", 1, kind, out.data(), count, date, 0, 0, flag);
     }
@@ -145,9 +145,9 @@ TEST(KlineModelCalc, QuoteWithThreeLevelsForIndexAndStock) {
         int offset;
         bool volume;
         double value;
-    } stock[] = {{55, false, 10.8}, {59, false, 10.79}, {63, false, 10.78}, {67, true, 100}, {71, true, 101},
-                 {75, true, 102},   {79, false, 10.81}, {83, false, 10.82}, {87, false, 10.83}, {91, true, 200},
-                 {95, true, 201},   {99, true, 202}};
+    } stock[] = {{55, false, 10.8},  {59, false, 10.79}, {63, false, 10.78}, {67, true, 100},
+                 {71, true, 101},    {75, true, 102},    {79, false, 10.81}, {83, false, 10.82},
+                 {87, false, 10.83}, {91, true, 200},    {95, true, 201},    {99, true, 202}};
     for (const auto& f : stock) {
         SCOPED_TRACE(f.offset);
         if (f.volume) {

@@ -96,8 +96,7 @@ TEST(KlineModelState, DefaultIndicatorsOfTheBreedClass) {
         {"Hong Kong", "BREED_HK", false, false, true, {5, 1, 6, 3, 4, 5}, true},
         {"Hong Kong, landscape", "BREED_HK", true, false, true, {5, 1, 6, -1, -1, -1}, true},
         {"two panes: volume at the bottom", "BREED_SZSH", false, true, true, {0, 1, 1, 3, 4, 5}, false},
-        {"two panes in landscape keep the bottom choice", "BREED_SZSH", true, true, true, {0, 1, 4, -1, -1, -1},
-         false},
+        {"two panes in landscape keep the bottom choice", "BREED_SZSH", true, true, true, {0, 1, 4, -1, -1, -1}, false},
         {"no catalogue", "BREED_HK", false, false, false, {0, 1, 2, 3, 4, 5}, true},
     };
     for (const Case& c : cases) {

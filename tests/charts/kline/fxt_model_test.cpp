@@ -197,8 +197,8 @@ TEST_F(KlineModelIntake, OneBarAfterResetReplacesTheOldSecuritysBars) {
 TEST_F(KlineModelIntake, RefreshAnswersMergeByStampAndKeepTheWindow) {
     struct Case {
         const char* what;
-        int firstDay;     // of the 150-bar answer; the held bars run 500..799
-        int leftNum;      // the user's window start before the refresh
+        int firstDay;  // of the 150-bar answer; the held bars run 500..799
+        int leftNum;   // the user's window start before the refresh
         bool crossShown;
         int readNum, expectedLeft;
     } const cases[] = {
@@ -589,11 +589,10 @@ TEST_F(KlineModelRanges, MarginRuleTable) {
         float high, low;
         double k;
     } cases[] = {
-        {12, 10, 0.01},       // r 0.2
-        {10.5f, 10, 0.0015},  // r 0.05
-        {10.005f, 10, 0.00015},
-        {10, 10, 0},          // r 0: the span itself
-        {0.01f, 0.01f, 0.00015},  // low at most 0.01 always takes 0.00015
+        {12, 10, 0.01},                        // r 0.2
+        {10.5f, 10, 0.0015},                   // r 0.05
+        {10.005f, 10, 0.00015},  {10, 10, 0},  // r 0: the span itself
+        {0.01f, 0.01f, 0.00015},               // low at most 0.01 always takes 0.00015
     };
     for (const auto& c : cases) {
         float h = c.high, l = c.low;
@@ -865,8 +864,8 @@ TEST(KlineModelState, BreedClassTable) {
         int setcode;
         const char* breed;
     } cases[] = {
-        {"BKZS", 1, "BREED_ZS"}, {"HYBKZS", 0, "BREED_ZS"}, {"AGG", 1, "BREED_SZSH"}, {"", 31, "BREED_HK"},
-        {"", 13, "BREED_QH"},    {"", 10, "BREED_FE"},      {"", 27, "BREED_IDX"},  {"", 5, "BREED_QQ"},
+        {"BKZS", 1, "BREED_ZS"},   {"HYBKZS", 0, "BREED_ZS"}, {"AGG", 1, "BREED_SZSH"}, {"", 31, "BREED_HK"},
+        {"", 13, "BREED_QH"},      {"", 10, "BREED_FE"},      {"", 27, "BREED_IDX"},    {"", 5, "BREED_QQ"},
         {"", 33, "BREED_DAYLINE"}, {"", 44, "BREED_OT"},
     };
     for (const auto& c : cases)
@@ -951,7 +950,7 @@ TEST_F(KlineModelIntake, HistoryStopsWhenFiveScreensLieLeft) {
     EXPECT_EQ(host.moreCalls, 3);
     model.updateKLine2(fxtModelSeries(150, 400), 450);  // left 520: enough
     EXPECT_EQ(host.moreCalls, 3);
-    model.updateKLine2(fxtModelSeries(20, 300), 600);   // left 540: still enough
+    model.updateKLine2(fxtModelSeries(20, 300), 600);  // left 540: still enough
     EXPECT_EQ(host.moreCalls, 3);
     EXPECT_EQ(model.m_ReadNum, 620);
 }

@@ -120,9 +120,9 @@ TEST(KlineModelCalc, GbkTextOnlyWhereTheConditionIsTrue) {
     } cases[] = {{0, 0, ""}, {1, 0, "slot7"}, {1.000001f, 0, "slot7"}, {2, 0, ""}, {1, 5, ""}};
     for (const auto& c : cases) {
         const std::vector<float> zero(n, 0.0f);
-        const auto out = run(buffer(n, 10, {std::vector<float>(n, c.condition), {c.colour, 0}, zero, zero,
-                                            std::vector<float>(n, 6)}),
-                             n);
+        const auto out = run(
+            buffer(n, 10, {std::vector<float>(n, c.condition), {c.colour, 0}, zero, zero, std::vector<float>(n, 6)}),
+            n);
         EXPECT_EQ(out[1].GetZbType(1), 10) << c.condition;
         EXPECT_EQ(out[1].GetGBK_Text(1), c.text) << c.condition << " colour " << c.colour;
         EXPECT_FLOAT_EQ(out[1].GetGBK_HasText(1), c.condition);

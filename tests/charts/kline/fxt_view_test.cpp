@@ -43,10 +43,11 @@ public:
     PositionInfo* GetPosInfo() override { return sizes; }
     std::optional<QVariantMap> GetParms(const QVariantMap& request) override {
         if (request.value(QStringLiteral("MSGTYPE")).toString() != QStringLiteral("GETZDZQDATA")) return std::nullopt;
-        return QVariantMap{{QStringLiteral("ZDZQDATA"),
-                            QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("45分")},
-                                                     {QStringLiteral("Action"), QStringLiteral("LAB_FXT_CUSTOM_MINUTE")},
-                                                     {QStringLiteral("Value"), 45}}}}};
+        return QVariantMap{
+            {QStringLiteral("ZDZQDATA"),
+             QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("45分")},
+                                      {QStringLiteral("Action"), QStringLiteral("LAB_FXT_CUSTOM_MINUTE")},
+                                      {QStringLiteral("Value"), 45}}}}};
     }
 
     QTemporaryDir folder;
@@ -106,9 +107,10 @@ TEST(KlineModelState, ViewConstructionMakesItsBarsLabelsAndMenus) {
         bool fen;
         QStringList periods;
     } cases[] = {
-        {"minutes in Chinese", false, true,
-         {"分时", "五日", "5分", "15分", "30分", "60分", "日K", "周K", "月K"}},
-        {"minutes in letters, underlying layout", true, false,
+        {"minutes in Chinese", false, true, {"分时", "五日", "5分", "15分", "30分", "60分", "日K", "周K", "月K"}},
+        {"minutes in letters, underlying layout",
+         true,
+         false,
          {"分时", "五日", "5M", "15M", "30M", "60M", "日K", "标的", "周K"}},
     };
     for (const Case& c : cases) {
@@ -124,8 +126,9 @@ TEST(KlineModelState, ViewConstructionMakesItsBarsLabelsAndMenus) {
             EKivFxtView::FunctionLabel label;
             const char* text;
         } labels[] = {
-            {EKivFxtView::kPreLabel, "上一只"}, {EKivFxtView::kNextLabel, "下一只"}, {EKivFxtView::kZqLabel, "周期"},
-            {EKivFxtView::kZbLabel, "指标"},    {EKivFxtView::kFqLabel, "前复权"},   {EKivFxtView::kLayLabel, "叠加"},
+            {EKivFxtView::kPreLabel, "上一只"},    {EKivFxtView::kNextLabel, "下一只"},
+            {EKivFxtView::kZqLabel, "周期"},       {EKivFxtView::kZbLabel, "指标"},
+            {EKivFxtView::kFqLabel, "前复权"},     {EKivFxtView::kLayLabel, "叠加"},
             {EKivFxtView::kChipLabel, "筹码    "}, {EKivFxtView::kHpLabel, ""},
         };
         for (const auto& l : labels) {
@@ -246,7 +249,8 @@ TEST(KlineModelRedraw, PictureShowsTheCandlesInTheirColours) {
     const QImage image = view.grab().toImage();
     const FxtModel& m = view.model();
     // The centre of the bar's slot, and the middle of the gap to the next.
-    const double centre = m.kLineRect.x + DataFxtDrawViewEx::Get5Rate(m.m_dWidth * 0.5f) + 2 + (10 - m.m_LeftNum) * m.dPer;
+    const double centre =
+        m.kLineRect.x + DataFxtDrawViewEx::Get5Rate(m.m_dWidth * 0.5f) + 2 + (10 - m.m_LeftNum) * m.dPer;
     const int x = static_cast<int>(centre);
     const int y = static_cast<int>((m.getYPos(10.4f, 1) + m.getYPos(10.1f, 1)) / 2);
     const QColor fall = image.pixelColor(x, y);
@@ -464,16 +468,16 @@ TEST(KlineModelState, ShippedSkinsDrawTheChartButtonsAndFormulaIcons) {
     std::filesystem::copy(KIV_SOURCE_DIR "/home/config", home.home() + "config",
                           std::filesystem::copy_options::recursive);
     KivUtil::SetSkinCfg({KivColorCfg{"black", "dark", {}, 0}, KivColorCfg{"white", "light", {}, 0}});
-    QStringList icons{"exp_up", "exp_down_empty", "exp_down", "exp_up_empty", "exp_bpk", "exp_spk",
-                      "exp_closealld", "exp_closeallk"};
+    QStringList icons{"exp_up",  "exp_down_empty", "exp_down",      "exp_up_empty",
+                      "exp_bpk", "exp_spk",        "exp_closealld", "exp_closeallk"};
     for (int i = 1; i <= 12; ++i) icons << QStringLiteral("zb_icon_%1").arg(i, 2, 10, QLatin1Char('0'));
     const QStringList buttons{"jian", "jia", "jian_b", "jia_b", "kzoomin", "kzoomout", "zbset", "sclose", "chip_hide"};
     QList<QImage> minus;
     for (int skin : {0, 1}) {
         SCOPED_TRACE(skin);
         KivUtil::SetSkinScheme(skin);
-        for (const auto& [folder, names] : {std::pair{QStringLiteral("KivCore"), buttons},
-                                            std::pair{QStringLiteral("ZbIcons"), icons}}) {
+        for (const auto& [folder, names] :
+             {std::pair{QStringLiteral("KivCore"), buttons}, std::pair{QStringLiteral("ZbIcons"), icons}}) {
             for (const QString& name : names) {
                 SCOPED_TRACE(name.toStdString());
                 const QImage one = GetKivSkinImg2(folder, name);
@@ -497,16 +501,17 @@ TEST(KlineModelState, ShippedSkinsDrawTheChartButtonsAndFormulaIcons) {
         ViewCore core;
         core.custom.setBtirbflag(1);
         EKivGetData data = EKivGetData::initWithScheme(skin == 0 ? QStringLiteral("black") : QStringLiteral("white"));
-        EKivFxtView vertical(QRect(0, 0, 800, 600), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1,
-                             false, false);
+        EKivFxtView vertical(QRect(0, 0, 800, 600), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1, false,
+                             false);
         vertical.model().m_bkivvertmode = true;
         vertical.model().m_bdynaMode = true;
         vertical.ReInitInfo(QStringLiteral("600000"), QString(), 1, QStringLiteral("AGG"));
         vertical.layoutButton();
-        EKivFxtView desktop(QRect(0, 0, 800, 600), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1,
-                            false, false);
+        EKivFxtView desktop(QRect(0, 0, 800, 600), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1, false,
+                            false);
         desktop.layoutButton();
-        for (const auto& [view, tag] : {std::pair{&vertical, 735}, std::pair{&vertical, 736}, std::pair{&desktop, 737}}) {
+        for (const auto& [view, tag] :
+             {std::pair{&vertical, 735}, std::pair{&vertical, 736}, std::pair{&desktop, 737}}) {
             SCOPED_TRACE(tag);
             const KivNSImageView* button = nullptr;
             for (QObject* child : view->children())
@@ -555,7 +560,9 @@ TEST(KlineModelState, ShippedSkinsDrawTheChartButtonsAndFormulaIcons) {
 TEST(KlineModelState, ViewPassesItsRequestsToItsOwner) {
     struct Owner : FxtViewOwner {
         void getMoreFXTData() override { ++more; }
-        void OnPushVC(const QVariantMap& message) override { messages << message.value(QStringLiteral("MSGTYPE")).toString(); }
+        void OnPushVC(const QVariantMap& message) override {
+            messages << message.value(QStringLiteral("MSGTYPE")).toString();
+        }
         int more = 0;
         QStringList messages;
     } owner;

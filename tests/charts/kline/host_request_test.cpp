@@ -182,8 +182,8 @@ TEST(KlineHostRequest, AnswerOfThreeBarsAndAQuoteBlock) {
                                     {20240314, 0, 10.2f, 10.5f, 10.3f, 10.1f, 2.0e7f, 2000, 52000},
                                     {20240315, 0, 10.1f, 10.6f, 9.9f, 10.5f, 3.0e7f, 3000, -52000}},
                                    true, 150);
-    const std::optional<FxtAnswer> a = ParseFxtAnswer(data, 1, QStringLiteral("600000"), QStringLiteral("浦发银行"),
-                                                      QStringLiteral("AGG"), 4);
+    const std::optional<FxtAnswer> a =
+        ParseFxtAnswer(data, 1, QStringLiteral("600000"), QStringLiteral("浦发银行"), QStringLiteral("AGG"), 4);
     ASSERT_TRUE(a);
     ASSERT_EQ(a->bars.size(), 3u);
     EXPECT_EQ(a->startxh, 150u);
@@ -245,9 +245,9 @@ TEST(KlineHostRequest, LongPeriodVolumesByBreed) {
         const char* breed;
         float factor;
     } const cases[] = {
-        {5, "AGG", 100},   {6, "BGG", 100},     {10, "KCB", 100},   {11, "ZQHG", 100}, {5, "ABOTHER", 100},
-        {5, "JYSZS", 1e4}, {6, "BKZS", 1e4},    {11, "HYBKZS", 1e4}, {4, "AGG", 1},     {4, "JYSZS", 1},
-        {0, "AGG", 1},     {9, "AGG", 1},       {5, "HKGG", 1},      {5, "JYSJJ", 1},
+        {5, "AGG", 100},   {6, "BGG", 100},  {10, "KCB", 100},    {11, "ZQHG", 100}, {5, "ABOTHER", 100},
+        {5, "JYSZS", 1e4}, {6, "BKZS", 1e4}, {11, "HYBKZS", 1e4}, {4, "AGG", 1},     {4, "JYSZS", 1},
+        {0, "AGG", 1},     {9, "AGG", 1},    {5, "HKGG", 1},      {5, "JYSJJ", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.period << " " << c.breed);
@@ -300,8 +300,7 @@ TEST(KlineHostRequest, CutAnswersReadNothingPastTheirEnd) {
         many[26] = static_cast<char>(p.flagged ? 1 : 0);
         many[27] = static_cast<char>(p.declared & 0xFF);
         many[28] = static_cast<char>(p.declared >> 8);
-        const std::optional<FxtAnswer> cut =
-            ParseFxtAnswer(many, 1, QStringLiteral("600000"), QString(), QString(), 4);
+        const std::optional<FxtAnswer> cut = ParseFxtAnswer(many, 1, QStringLiteral("600000"), QString(), QString(), 4);
         ASSERT_TRUE(cut);
         EXPECT_EQ(cut->bars.size(), p.bars);  // unflagged: (33 + 72 + 120 - 33) / 36 records
         EXPECT_EQ(cut->quote.has_value(), p.quote);
@@ -352,9 +351,12 @@ TEST(KlineHostRequest, StaleAnswersAreDropped) {
     overtaken.lastTaken = 12;  // a later answer was taken already
     moreHeld.readNum = 300;
     const Case cases[] = {
-        {"day to week", week, false},         {"a new adjustment", adjusted, false},
-        {"another security", other, false},   {"another market", otherMarket, false},
-        {"sent before a change", changed, false}, {"overtaken", overtaken, false},
+        {"day to week", week, false},
+        {"a new adjustment", adjusted, false},
+        {"another security", other, false},
+        {"another market", otherMarket, false},
+        {"sent before a change", changed, false},
+        {"overtaken", overtaken, false},
         {"older bars for another count", moreHeld, true},
     };
     for (const Case& c : cases) {

@@ -23,9 +23,8 @@ using namespace kivtest;
 namespace {
 
 QVariantList security(int setcode, const QString& code, const QString& name) {
-    return {QVariantMap{{QStringLiteral("ZQSETCODE"), setcode},
-                        {QStringLiteral("ZQCODE"), code},
-                        {QStringLiteral("ZQNAME"), name}}};
+    return {QVariantMap{
+        {QStringLiteral("ZQSETCODE"), setcode}, {QStringLiteral("ZQCODE"), code}, {QStringLiteral("ZQNAME"), name}}};
 }
 
 class RecordingWindow : public FxtPanelWindow {
@@ -467,16 +466,15 @@ TEST(KlineHostView, OwnTradesAreThoseOfTheMainAccountOnly) {
     const auto record = [](const char* cost) {
         return QVariantMap{{QStringLiteral("cccbj"), QString::fromLatin1(cost)},
                            {QStringLiteral("date"), QVariantList{20240305}},
-                           {QStringLiteral("20240305"),
-                            QVariantList{QVariantMap{{QStringLiteral("mmfx"), 0},
-                                                     {QStringLiteral("cjjg"), 10.2},
-                                                     {QStringLiteral("cjsl"), 100}}}}};
+                           {QStringLiteral("20240305"), QVariantList{QVariantMap{{QStringLiteral("mmfx"), 0},
+                                                                                 {QStringLiteral("cjjg"), 10.2},
+                                                                                 {QStringLiteral("cjsl"), 100}}}}};
     };
     struct Case {
         std::optional<QString> main;
         const char* cost;  // the record shown; null: none
-    } const cases[] = {{QStringLiteral("B2"), "10.4"}, {QStringLiteral("A1"), "10.1"}, {QString(), nullptr},
-                       {std::nullopt, nullptr}};
+    } const cases[] = {
+        {QStringLiteral("B2"), "10.4"}, {QStringLiteral("A1"), "10.1"}, {QString(), nullptr}, {std::nullopt, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.main.value_or(QStringLiteral("(none)")).toStdString());
         Host h;
@@ -643,7 +641,7 @@ TEST(KlineHostView, APushedQuoteOpensTheBarOfANewMinute) {
     q.setcode = 1;
     q.gpcode = QStringLiteral("600000");
     q.nowP = 10.8f;
-    q.volume = 4;  // 400 shares in all
+    q.volume = 4;      // 400 shares in all
     q.hqtime = 93320;  // 09:33:20 lies in the bar stamped 09:34
     h.core.push(q);
     ASSERT_EQ(m.m_ReadNum, 4);
@@ -684,7 +682,8 @@ TEST(KlineHostView, SavedParametersRecalculateThePaneValues) {
     QByteArray a = DailyAnswer(120, 20240101, 10, 150000);
     for (int i = 0; i < 120; ++i) {
         const float close = 10 + 2 * std::sin(i / 5.0f), high = close + 0.3f + 0.2f * (i % 3), low = close - 0.4f;
-        for (const auto& [at, value] : {std::pair{8, close}, std::pair{12, high}, std::pair{16, low}, std::pair{20, close}})
+        for (const auto& [at, value] :
+             {std::pair{8, close}, std::pair{12, high}, std::pair{16, low}, std::pair{20, close}})
             std::memcpy(a.data() + 33 + 36 * i + at, &value, 4);
     }
     ASSERT_TRUE(h.core.relay(h.core.sent.back(), a));

@@ -45,7 +45,7 @@ TEST(KlineInputIndicator, PlacementKeepsMainAndSubPanesApart) {
         bool twomode;
         int want;
     } cases[] = {
-        {"SAR", 0, false, 6}, {"SAR", 2, false, 1},   {"SAR", 2, true, 0},  {"KDJ", 0, false, 4},
+        {"SAR", 0, false, 6}, {"SAR", 2, false, 1},    {"SAR", 2, true, 0}, {"KDJ", 0, false, 4},
         {"KDJ", 3, false, 2}, {"NOSUCH", 5, false, 5}, {"", 1, false, 0},   {"RSI", 1, false, 3},
     };
     for (const auto& k : cases) {
@@ -156,8 +156,8 @@ TEST(KlineInputIndicator, DefaultsAreReadAgainForTheShownPanes) {
     ZbxxInfo zbxx;
     const QString breed = QStringLiteral("BREED_SZSH");
     zbxx.SetFxtFtCyZb(QStringLiteral("MACD,KDJ,RSI"), breed);
-    for (const char* key : {"FXTZB1_BREED_SZSH", "FXTZB2_BREED_SZSH", "FXTZB3_BREED_SZSH", "FXTZB4_BREED_SZSH",
-                            "FXTZB5_BREED_SZSH"})
+    for (const char* key :
+         {"FXTZB1_BREED_SZSH", "FXTZB2_BREED_SZSH", "FXTZB3_BREED_SZSH", "FXTZB4_BREED_SZSH", "FXTZB5_BREED_SZSH"})
         zbxx.SetCyZb(QStringLiteral("WR"), QString::fromLatin1(key));
     zbxx.SetFxtZtZb_Def(QStringLiteral("SAR"), breed);
     InputChart c;

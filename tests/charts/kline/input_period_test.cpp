@@ -13,10 +13,21 @@ TEST(KlineInputPeriod, LabelTagsToPeriods) {
         const char* tag;
         int period, mulnum;
     } cases[] = {
-        {"LAB_FXT_1", 7, 0},     {"LAB_FXT_5", 0, 0},       {"LAB_FXT_15", 1, 0},       {"LAB_FXT_30", 2, 0},
-        {"LAB_FXT_60", 3, 0},    {"LAB_FXT_120", 8, 120},   {"LAB_FXT_MINN_120", 8, 120}, {"LAB_FXT", 4, 0},
-        {"LAB_FXT_Z", 5, 0},     {"LAB_FXT_Y", 6, 0},       {"LAB_FXT_3Y", 10, 0},      {"LAB_FXT_12Y", 11, 0},
-        {"LAB_FXT_CUSTOM_MINUTE", 8, 240}, {"LAB_FXT_CUSTOM_DAY", 9, 240}, {"BTN_FXT_FD", 2, 0},
+        {"LAB_FXT_1", 7, 0},
+        {"LAB_FXT_5", 0, 0},
+        {"LAB_FXT_15", 1, 0},
+        {"LAB_FXT_30", 2, 0},
+        {"LAB_FXT_60", 3, 0},
+        {"LAB_FXT_120", 8, 120},
+        {"LAB_FXT_MINN_120", 8, 120},
+        {"LAB_FXT", 4, 0},
+        {"LAB_FXT_Z", 5, 0},
+        {"LAB_FXT_Y", 6, 0},
+        {"LAB_FXT_3Y", 10, 0},
+        {"LAB_FXT_12Y", 11, 0},
+        {"LAB_FXT_CUSTOM_MINUTE", 8, 240},
+        {"LAB_FXT_CUSTOM_DAY", 9, 240},
+        {"BTN_FXT_FD", 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -68,7 +79,8 @@ TEST(KlineInputPeriod, BreedFileBuildsThePeriodBar) {
     home.write("config/breedlable_ABGG.xml", kBreedFile);
     home.write("config/breedlable_QHZS.xml", "<Nodes><V2Mode><Item ID=\"FXTBAR1\"/></V2Mode></Nodes>");
     home.write("config/breedlable_HKGG.xml", "<Nodes><V2Mode>");
-    EXPECT_EQ(breedBarPath(QStringLiteral("/h/"), QStringLiteral("BGG")), QStringLiteral("/h/config/breedlable_ABGG.xml"));
+    EXPECT_EQ(breedBarPath(QStringLiteral("/h/"), QStringLiteral("BGG")),
+              QStringLiteral("/h/config/breedlable_ABGG.xml"));
 
     InputChart c;
     const FxtBreedBar breeds = c.input.GetBreedsArr(QStringLiteral("AGG"));
@@ -90,7 +102,8 @@ TEST(KlineInputPeriod, BreedFileBuildsThePeriodBar) {
     c.chart.layout.colours.HQ_FXTZQSEG_BACKCOLOR_SEL = QColor(1, 2, 3);
     c.model().periodIndex = 0;
     c.input.ResetZqTitle(1);
-    EXPECT_EQ(c.host.titles, (QStringList{QStringLiteral("日K"), QStringLiteral("周K"), QString(), QString(), QString()}));
+    EXPECT_EQ(c.host.titles,
+              (QStringList{QStringLiteral("日K"), QStringLiteral("周K"), QString(), QString(), QString()}));
     EXPECT_EQ(c.model().periodIndex, 4);
     EXPECT_EQ(c.model().m_strzq, QStringLiteral("更多"));
     EXPECT_EQ(c.model().m_fzarr, (QStringList{QStringLiteral("1分"), QStringLiteral("月K")}));
@@ -115,10 +128,11 @@ TEST(KlineInputPeriod, BreedFileBuildsThePeriodBar) {
 TEST(KlineInputPeriod, FixedBarAndMenu) {
     InputChart c;
     c.custom.setBminute_fen(true);
-    c.host.parms = QVariantMap{{QStringLiteral("ZDZQDATA"),
-                                QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("240分")},
-                                                         {QStringLiteral("Action"), QStringLiteral("LAB_FXT_CUSTOM_MINUTE")},
-                                                         {QStringLiteral("Value"), 240}}}}};
+    c.host.parms =
+        QVariantMap{{QStringLiteral("ZDZQDATA"),
+                     QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("240分")},
+                                              {QStringLiteral("Action"), QStringLiteral("LAB_FXT_CUSTOM_MINUTE")},
+                                              {QStringLiteral("Value"), 240}}}}};
     c.input.ResetZqTitle(1);
     EXPECT_EQ(c.host.titles, (QStringList{QStringLiteral("分时"), QStringLiteral("五日"), QStringLiteral("5分"),
                                           QStringLiteral("15分"), QStringLiteral("30分"), QStringLiteral("60分"),
@@ -145,16 +159,16 @@ TEST(KlineInputPeriod, PeriodBarClicks) {
         bool five;
         bool qqbd;
         int r;
-        int period;       // -1: unchanged (2)
+        int period;        // -1: unchanged (2)
         const char* call;  // the host request, or nothing
     } cases[] = {
-        {true, false, 0, -1, "switchToZst"},   {true, false, 1, -1, "switchToZst2"},
-        {true, false, 2, 0, "changeFXTPara"},  {true, false, 5, 3, "changeFXTPara"},
-        {true, false, 6, 4, "changeFXTPara"},  {true, false, 7, 5, "changeFXTPara"},
-        {true, false, 9, 10, "changeFXTPara"}, {true, false, 10, 11, "changeFXTPara"},
-        {true, false, 11, -1, nullptr},        {true, true, 7, -1, "switchToBdFxt"},
-        {true, true, 8, 5, "changeFXTPara"},   {true, true, 11, 11, "changeFXTPara"},
-        {false, false, 0, -1, "switchToZst"},  {false, false, 7, 6, "changeFXTPara"},
+        {true, false, 0, -1, "switchToZst"},    {true, false, 1, -1, "switchToZst2"},
+        {true, false, 2, 0, "changeFXTPara"},   {true, false, 5, 3, "changeFXTPara"},
+        {true, false, 6, 4, "changeFXTPara"},   {true, false, 7, 5, "changeFXTPara"},
+        {true, false, 9, 10, "changeFXTPara"},  {true, false, 10, 11, "changeFXTPara"},
+        {true, false, 11, -1, nullptr},         {true, true, 7, -1, "switchToBdFxt"},
+        {true, true, 8, 5, "changeFXTPara"},    {true, true, 11, 11, "changeFXTPara"},
+        {false, false, 0, -1, "switchToZst"},   {false, false, 7, 6, "changeFXTPara"},
         {false, false, 8, 10, "changeFXTPara"}, {false, false, 10, -1, nullptr},
     };
     for (const auto& k : cases) {
@@ -171,7 +185,9 @@ TEST(KlineInputPeriod, PeriodBarClicks) {
         EXPECT_EQ(c.host.calls, k.call ? QStringList{QString::fromLatin1(k.call)} : QStringList{});
         EXPECT_FALSE(c.input.cross.showFlag);
         EXPECT_EQ(c.custom.m_lockflag(), 0);
-        if (k.period >= 0) { EXPECT_EQ(c.model().m_ReadNum, 0); }
+        if (k.period >= 0) {
+            EXPECT_EQ(c.model().m_ReadNum, 0);
+        }
     }
     // Time-share in vertical mode does nothing.
     InputChart c;
@@ -319,9 +335,9 @@ TEST(KlineInputPeriod, Level2LabelExpandsAndCollapsesThePanel) {
         ASSERT_TRUE(c.input.cross.showFlag);
         c.host.calls.clear();
         switch (k.op) {
-        case Click: c.input.OnHpClick(); break;
-        case OwnerExpands: c.input.OnL2Expand(true); break;
-        case OwnerCollapses: c.input.OnL2Expand(false); break;
+            case Click: c.input.OnHpClick(); break;
+            case OwnerExpands: c.input.OnL2Expand(true); break;
+            case OwnerCollapses: c.input.OnL2Expand(false); break;
         }
         EXPECT_EQ(layout.m_bexpandflag, k.after);
         EXPECT_EQ(c.chart.label("m_hplabel").text, QString::fromUtf8(k.text));

@@ -39,7 +39,9 @@ TEST(KlineInputSwitch, NewSecurityEmptiesBarsCachesAndLabels) {
     for (const char* prefix : {"mainzb", "vol", "zb", "zbf3_", "zbf4_", "zbf5_"})
         for (int i = 1; i <= 16; ++i) {
             const FxtLabel* l = c.chart.layout.board().get(QString::fromLatin1(prefix) + QString::number(i));
-            if (l) { EXPECT_TRUE(l->text.isEmpty()) << prefix << i; }
+            if (l) {
+                EXPECT_TRUE(l->text.isEmpty()) << prefix << i;
+            }
         }
     EXPECT_EQ(c.host.calls, QStringList{QStringLiteral("changeFXTPara")});
     EXPECT_TRUE(m.m_binitmsg);
@@ -63,9 +65,7 @@ TEST(KlineInputSwitch, NeighboursAndHiddenPanes) {
 }
 
 TEST(KlineInputSwitch, CentringOnADate) {
-    const struct {
-        int bar, wantLeft;
-    } cases[] = {{3, 0}, {50, 43}, {7, 0}, {8, 1}, {99, 92}};
+    const struct { int bar, wantLeft; } cases[] = {{3, 0}, {50, 43}, {7, 0}, {8, 1}, {99, 92}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.bar);
         InputChart c(100, 80, 20);
@@ -144,8 +144,9 @@ TEST(KlineInputSwitch, HistoryClickOpensTheCursorBarInEveryMode) {
         int cursor;
         const char* call;
     } cases[] = {
-        {false, 1, "switchToHisZst 1001"}, {true, 1, "switchToHisZst 1001"}, {true, 150, "switchToHisZst 1150"},
-        {true, 0, nullptr},                {false, 199, "switchToHisZst 1199"}, {false, 200, nullptr},
+        {false, 1, "switchToHisZst 1001"},   {true, 1, "switchToHisZst 1001"},
+        {true, 150, "switchToHisZst 1150"},  {true, 0, nullptr},
+        {false, 199, "switchToHisZst 1199"}, {false, 200, nullptr},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.cursor);
@@ -250,7 +251,7 @@ TEST(KlineInputSwitch, ZoomArrowShowsByLayoutFlagsAndState) {
     const struct {
         bool vertical, zoom, usable;
         int state;
-        int flag;           // m_nlrflag afterwards
+        int flag;  // m_nlrflag afterwards
         bool created;
         float alpha;
         const char* image;  // when created
@@ -331,8 +332,8 @@ TEST(KlineInputSwitch, ZoomArrowFrameAndStoredState) {
         int flag;
     } cases[] = {
         {false, {20, 62}, 1, 10, 31, 1},
-        {false, {20, 0}, 2, 0, 31, 2},   // an image without height: no width
-        {true, {20, 62}, 7, 8, 30, 1},   // a stored state the arrow has not: the first
+        {false, {20, 0}, 2, 0, 31, 2},  // an image without height: no width
+        {true, {20, 62}, 7, 8, 30, 1},  // a stored state the arrow has not: the first
     };
     for (const auto& k : cases) {
         TempHome home;

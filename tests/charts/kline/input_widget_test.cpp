@@ -103,9 +103,7 @@ TEST(KlineInputMouse, QtClickInTheBottomPaneLeavesTheCrosshair) {
 }
 
 TEST(KlineInputMouse, QtWheelNotchesZoom) {
-    const struct {
-        int from, to;
-    } cases[] = {{80, 79}, {16, 15}, {15, 15}};
+    const struct { int from, to; } cases[] = {{80, 79}, {16, 15}, {15, 15}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.from);
         ShownChart c(k.from);
@@ -144,10 +142,8 @@ TEST(KlineInputZoom, QtTouchpadGestures) {
         double value;
         bool noted;
     } cases[] = {
-        {"swipe up", Qt::SwipeNativeGesture, 90, true},
-        {"swipe down", Qt::SwipeNativeGesture, 270, true},
-        {"swipe right", Qt::SwipeNativeGesture, 0, false},
-        {"swipe left", Qt::SwipeNativeGesture, 180, false},
+        {"swipe up", Qt::SwipeNativeGesture, 90, true},    {"swipe down", Qt::SwipeNativeGesture, 270, true},
+        {"swipe right", Qt::SwipeNativeGesture, 0, false}, {"swipe left", Qt::SwipeNativeGesture, 180, false},
         {"pinch", Qt::ZoomNativeGesture, 0.5, false},
     };
     for (const auto& k : cases) {

@@ -13,12 +13,12 @@ enum Step { Sub2, Add2, Sub3, Add3, Sub4, Add4 };
 
 void inputZoomRun(FxtInput& in, Step step, float rate, int span) {
     switch (step) {
-    case Sub2: in.OnSubView2(); break;
-    case Add2: in.OnAddView2(); break;
-    case Sub3: in.OnSubView3(rate, 0); break;
-    case Add3: in.OnAddView3(rate, 0); break;
-    case Sub4: in.OnSubView4(rate, 0, span); break;
-    case Add4: in.OnAddView4(rate, 0, span); break;
+        case Sub2: in.OnSubView2(); break;
+        case Add2: in.OnAddView2(); break;
+        case Sub3: in.OnSubView3(rate, 0); break;
+        case Add3: in.OnAddView3(rate, 0); break;
+        case Sub4: in.OnSubView4(rate, 0, span); break;
+        case Add4: in.OnAddView4(rate, 0, span); break;
     }
 }
 
@@ -59,7 +59,9 @@ TEST(KlineInputZoom, ZoomFamilies) {
         EXPECT_EQ(chart.model().m_DrawNum, c.wantN);
         EXPECT_EQ(chart.model().m_LeftNum, c.wantL);
         EXPECT_EQ(chart.model().m_nLeftPos, c.wantL);
-        if (c.wantN != c.N) { EXPECT_EQ(chart.custom.m_nklinenum(), c.wantN); }
+        if (c.wantN != c.N) {
+            EXPECT_EQ(chart.custom.m_nklinenum(), c.wantN);
+        }
     }
 }
 
@@ -216,9 +218,9 @@ TEST(KlineInputZoom, SavedBarCountComesBack) {
         bool tirb, twomode, heri;
         int wantN, wantSaved;
     } cases[] = {
-        {true, 9, -1, false, false, false, 15, 9},    {true, 120, -1, false, false, false, 120, 120},
+        {true, 9, -1, false, false, false, 15, 9},      {true, 120, -1, false, false, false, 120, 120},
         {true, -1, 100, false, false, false, 100, 100}, {true, -1, 300, false, false, false, 60, 60},
-        {true, -1, -1, false, false, true, 80, 80},    {false, 50, 100, true, true, false, 60, 60},
+        {true, -1, -1, false, false, true, 80, 80},     {false, 50, 100, true, true, false, 60, 60},
     };
     for (const auto& k : cases) {
         InputChart c;
@@ -267,9 +269,9 @@ TEST(KlineInputZoom, PinchChangesNothingAndVerticalSwipesNoteTheInputTime) {
         m.m_nlastreftime = 7;
         const int left = m.m_LeftNum, drawn = m.m_DrawNum, cursor = m.cursor;
         switch (k.gesture) {
-        case Pinch: c.input.OnPinchKLine(); break;
-        case SwipeUp: c.input.OnSwipKLine_Up(); break;
-        case SwipeDown: c.input.OnSwipKLine_Down(); break;
+            case Pinch: c.input.OnPinchKLine(); break;
+            case SwipeUp: c.input.OnSwipKLine_Up(); break;
+            case SwipeDown: c.input.OnSwipKLine_Down(); break;
         }
         EXPECT_EQ(m.m_nlastreftime, k.noted ? c.clock.now().toSecsSinceEpoch() : 7);
         EXPECT_EQ(m.m_LeftNum, left);

@@ -47,9 +47,10 @@ TEST(KlineLayoutAxes, VolumeScalesReadTradingUnits) {
         double fraction;
         const char* text;
     } cases[] = {
-        {2, 823456, 0, 1, "82.3万"},      {2, 823456, 0, 0.5, "41.2万"},   {2, 99999, 0, 1, "99999"},
-        {2, 2.5e8f, 0, 1, "2.5亿"},       {1, 3483169, 0, 1, "348.3万"},   {3, 120000, 0, 1, "12.0万"},
-        {2, 0, 5e7f, 1, "50.0万"},        {2, 0, 0, 1, "0"},
+        {2, 823456, 0, 1, "82.3万"},   {2, 823456, 0, 0.5, "41.2万"},
+        {2, 99999, 0, 1, "99999"},     {2, 2.5e8f, 0, 1, "2.5亿"},
+        {1, 3483169, 0, 1, "348.3万"}, {3, 120000, 0, 1, "12.0万"},
+        {2, 0, 5e7f, 1, "50.0万"},     {2, 0, 0, 1, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pane << " " << c.range << " " << c.maxVolume << " " << c.fraction);
@@ -123,11 +124,9 @@ TEST(KlineLayoutAxes, PriceTextsDecimalsAndDates) {
         float top;
         const char* text;
     } cases[] = {
-        {6, false, 14.5f, "14.5000"},  // at most four decimals
-        {2, false, 14.5f, "14.50"},
-        {2, true, 3012.75f, "3013"},  // an index above 1000: none
-        {2, true, 999.5f, "999.50"},
-        {99, false, 14.5f, "14.5000"},  // a corrupt record is held to the format's range
+        {6, false, 14.5f, "14.5000"},                                 // at most four decimals
+        {2, false, 14.5f, "14.50"},   {2, true, 3012.75f, "3013"},    // an index above 1000: none
+        {2, true, 999.5f, "999.50"},  {99, false, 14.5f, "14.5000"},  // a corrupt record is held to the format's range
         {-3, false, 14.5f, "14"},
     };
     for (const Case& c : cases) {

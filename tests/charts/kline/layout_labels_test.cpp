@@ -36,7 +36,7 @@ TEST(KlineLayoutLabels, CreationGivesEveryFamilyItsTagsFontsAndActions) {
         LayoutModes modes;
     } cases[] = {
         {"no sub panes", {.nftnum = 0}}, {"two sub panes", {.nftnum = 2}}, {"three", {.nftnum = 3}},
-        {"four", {.nftnum = 4}},         {"edition", {.tirb = true}},     {"framed titles", {.framed = true}},
+        {"four", {.nftnum = 4}},         {"edition", {.tirb = true}},      {"framed titles", {.framed = true}},
         {"two-pane", {.twomode = true}}, {"landscape", {.heri = true}},
     };
     for (const Case& c : cases) {
@@ -51,10 +51,10 @@ TEST(KlineLayoutLabels, CreationGivesEveryFamilyItsTagsFontsAndActions) {
         for (const char* family : {"prevol", "prezb", "prezbf3", "prezbf4", "prezbf5", "mainzb"}) {
             const QString name = QString::fromLatin1(family);
             ASSERT_GE(board.find(name), 0) << family;
-            const QString prefix = name == QStringLiteral("prevol")    ? QStringLiteral("vol")
-                                   : name == QStringLiteral("prezb")   ? QStringLiteral("zb")
+            const QString prefix = name == QStringLiteral("prevol")   ? QStringLiteral("vol")
+                                   : name == QStringLiteral("prezb")  ? QStringLiteral("zb")
                                    : name == QStringLiteral("mainzb") ? QStringLiteral("mainzb")
-                                                                       : name.mid(3) + QStringLiteral("_");
+                                                                      : name.mid(3) + QStringLiteral("_");
             for (int k = 1; k <= 16; ++k) {
                 const FxtLabel* out = board.get(prefix + QString::number(k));
                 ASSERT_NE(out, nullptr) << family << k;
@@ -63,7 +63,9 @@ TEST(KlineLayoutLabels, CreationGivesEveryFamilyItsTagsFontsAndActions) {
         }
         const int n = c.modes.nftnum;
         EXPECT_EQ(chart.label("prezbf3").alpha, 0);
-        if (n < 3) { EXPECT_EQ(chart.label("prezbf3").opacity, 0); }
+        if (n < 3) {
+            EXPECT_EQ(chart.label("prezbf3").opacity, 0);
+        }
         // Tags, alignments and actions.
         const bool framed = c.modes.tirb || c.modes.framed;
         EXPECT_EQ(chart.label("prevol").tag, 997);
@@ -259,7 +261,8 @@ TEST(KlineLayoutLabels, RecolouringChangesOnlyWhatTheSchemeOwns) {
         next.GGHQ4_LabTxtColor = QColor(1, 2, 3);
         next.HQ_TIMECOLOR = QColor(4, 5, 6);
         const FxtLabelColours old = chart.layout.colours;
-        for (const char* name : {"zb5", "pMA120", "mainzb2", "zbf3_2", "zbf4_2"}) chart.label(name).textColor = QColor(9, 9, 9);
+        for (const char* name : {"zb5", "pMA120", "mainzb2", "zbf3_2", "zbf4_2"})
+            chart.label(name).textColor = QColor(9, 9, 9);
         chart.layout.colours = next;
         chart.layout.RelayoutLabel();
         EXPECT_EQ(chart.label("zb1").textColor, next.zb(0));

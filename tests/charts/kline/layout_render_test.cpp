@@ -117,7 +117,8 @@ TEST(KlineLayoutRender, CompactFrameIsClosedOnItsOwnBackground) {
     // Closed: the right edge is drawn.
     const int right = static_cast<int>(k.x + k.width);
     const int y = static_cast<int>(k.y + 10);
-    EXPECT_TRUE(image.pixelColor(right, y) == *c.HQ_FXTHERICOLOR || image.pixelColor(right - 1, y) == *c.HQ_FXTHERICOLOR);
+    EXPECT_TRUE(image.pixelColor(right, y) == *c.HQ_FXTHERICOLOR ||
+                image.pixelColor(right - 1, y) == *c.HQ_FXTHERICOLOR);
 }
 
 namespace {

@@ -36,8 +36,8 @@ TEST(KlineSurfaceClicks, ExRightsImageAndHitAreaOpenTheListAtTheSameDate) {
     EXPECT_EQ(hit.rect, QRectF(43, 80, 18, 18));
     EXPECT_EQ(hit.tag, 20240312 + 100000000);
 
-    EXPECT_TRUE(s.surface.click(52, 94));  // the image
-    EXPECT_TRUE(s.surface.click(44, 81));  // the hit area around it
+    EXPECT_TRUE(s.surface.click(52, 94));   // the image
+    EXPECT_TRUE(s.surface.click(44, 81));   // the hit area around it
     EXPECT_FALSE(s.surface.click(12, 94));  // another bar
     EXPECT_EQ(list.dates, (QList<int>{20240312, 20240312}));
 

@@ -15,8 +15,8 @@ TEST(KlineSurfaceMap, SlotRangesWithTheDragOffsetAndTheZoomFlag) {
         bool zoom;
         int first, end;
     } const cases[] = {
-        {0, 5, false, 0, 5},   {3, 5, false, -1, 6},  {3, 0, false, 0, 5},   {3, 5, true, -1, 5},
-        {-3, 5, false, 0, 6},  {-3, 5, true, 0, 5},   {-3, 0, false, 0, 6},
+        {0, 5, false, 0, 5},  {3, 5, false, -1, 6}, {3, 0, false, 0, 5},  {3, 5, true, -1, 5},
+        {-3, 5, false, 0, 6}, {-3, 5, true, 0, 5},  {-3, 0, false, 0, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << " " << c.left << " " << c.zoom);
@@ -71,7 +71,7 @@ TEST(KlineSurfaceMap, IndicatorMappingBySecNum) {
     const int bottom = 2;
     // The bottom pane is 100 high.
     m.m_MaxZb = m.m_MinZb = 3;
-    EXPECT_FLOAT_EQ(s.surface.getZBYPos2(3, 1, 1, bottom), 2);  // max = min = v
+    EXPECT_FLOAT_EQ(s.surface.getZBYPos2(3, 1, 1, bottom), 2);   // max = min = v
     EXPECT_FLOAT_EQ(s.surface.getZBYPos2(4, 1, 1, bottom), 50);  // secNum 1: H/2
     EXPECT_FLOAT_EQ(s.surface.getZBYPos2(4, 2, 1, bottom), 92);  // secNum 2: H - 8
     EXPECT_FLOAT_EQ(s.surface.getZBYPos2(kNoValue, 2, 1, bottom), 50);
@@ -168,8 +168,12 @@ TEST(KlineSurfaceMap, PriceGaps) {
     EXPECT_EQ(s.surface.findGaps().size(), 1u);
     // Five open gaps, three banded: the newest origins.
     s.model.m_DrawNum = 6;
-    s.bars({{{1, 1.5f, 1, 1.5f, 0}}, {{2, 2.5f, 2, 2.5f, 0}}, {{3, 3.5f, 3, 3.5f, 0}}, {{4, 4.5f, 4, 4.5f, 0}},
-            {{5, 5.5f, 5, 5.5f, 0}}, {{6, 6.5f, 6, 6.5f, 0}}});
+    s.bars({{{1, 1.5f, 1, 1.5f, 0}},
+            {{2, 2.5f, 2, 2.5f, 0}},
+            {{3, 3.5f, 3, 3.5f, 0}},
+            {{4, 4.5f, 4, 4.5f, 0}},
+            {{5, 5.5f, 5, 5.5f, 0}},
+            {{6, 6.5f, 6, 6.5f, 0}}});
     EXPECT_EQ(s.surface.findGaps().size(), 5u);
     s.surface.settings.nmaxqknum = 3;
     gaps = s.surface.findGaps();
@@ -203,11 +207,13 @@ TEST(KlineSurfaceMap, OwnTradePlacementAndDateTexts) {
         {QStringLiteral("cccbj"), QStringLiteral("5.5")},
         {QStringLiteral("date"), QVariantList{20240312, QStringLiteral("20240313")}},
         {QStringLiteral("20240312"),
-         QVariantList{QVariantMap{{QStringLiteral("mmfx"), 0}, {QStringLiteral("cjjg"), 5.0}, {QStringLiteral("cjsl"), 100}},
-                      QVariantMap{{QStringLiteral("mmfx"), 1}, {QStringLiteral("cjjg"), 6.0}, {QStringLiteral("cjsl"), 100}},
-                      QVariantMap{{QStringLiteral("mmfx"), 7}, {QStringLiteral("cjjg"), 9.0}, {QStringLiteral("cjsl"), 1}}}},
+         QVariantList{
+             QVariantMap{{QStringLiteral("mmfx"), 0}, {QStringLiteral("cjjg"), 5.0}, {QStringLiteral("cjsl"), 100}},
+             QVariantMap{{QStringLiteral("mmfx"), 1}, {QStringLiteral("cjjg"), 6.0}, {QStringLiteral("cjsl"), 100}},
+             QVariantMap{{QStringLiteral("mmfx"), 7}, {QStringLiteral("cjjg"), 9.0}, {QStringLiteral("cjsl"), 1}}}},
         {QStringLiteral("20240313"),
-         QVariantList{QVariantMap{{QStringLiteral("mmfx"), 0}, {QStringLiteral("cjjg"), 5.0}, {QStringLiteral("cjsl"), 200}}}},
+         QVariantList{
+             QVariantMap{{QStringLiteral("mmfx"), 0}, {QStringLiteral("cjjg"), 5.0}, {QStringLiteral("cjsl"), 200}}}},
     };
     const DataFxtDrawViewEx::OwnTrade both = s.surface.ownTradeOf(20240312);
     EXPECT_TRUE(both.buy && both.sell);

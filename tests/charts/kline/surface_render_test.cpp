@@ -79,7 +79,7 @@ TEST(KlineSurfaceRender, CandleStyles) {
         candles(s);
         const QImage image = s.render();
         EXPECT_TRUE(surfaceRenderNear(image, 12, 60, c.HQ_KPCOLOR));
-        EXPECT_EQ(image.pixelColor(6, 60), kBack);  // no body
+        EXPECT_EQ(image.pixelColor(6, 60), kBack);                    // no body
         EXPECT_TRUE(surfaceRenderNear(image, 13, 40, c.HQ_KPCOLOR));  // the close tick to the right
     }
     {
@@ -267,7 +267,7 @@ TEST(KlineSurfaceRender, NetValuesAreDotsAndAClosingLine) {
     s.surface.state.bjzflag = true;
     const QImage image = s.render();
     const QColor up = s.surface.colours.HQ_KPCOLOR;
-    EXPECT_EQ(image.pixelColor(12, 40), up);  // the close of 6
+    EXPECT_EQ(image.pixelColor(12, 40), up);     // the close of 6
     EXPECT_EQ(image.pixelColor(16, 60), kBack);  // no body
     EXPECT_EQ(image.pixelColor(12, 85), kBack);  // no wick
     EXPECT_GT(inked(image, 30, 34, 55, 65), 0);  // the line between the closes
@@ -351,8 +351,9 @@ TEST(KlineSurfaceRender, ImagesAreLookedUpOnlyByPlainNames) {
     struct Case {
         const char* name;
         bool looked;
-    } const cases[] = {{"bg_1", true},       {"../../etc/x", false}, {"a b", false},
-                       {"", false},          {"x/y", false},         {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", false}};
+    } const cases[] = {{"bg_1", true}, {"../../etc/x", false},
+                       {"a b", false}, {"", false},
+                       {"x/y", false}, {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         asked.clear();
@@ -360,7 +361,8 @@ TEST(KlineSurfaceRender, ImagesAreLookedUpOnlyByPlainNames) {
         d[0].SetGbkValue(1, 1, c.name, 0, 0, 0, 0);
         s.surface.seriesChanged();
         const QImage image = s.render();
-        EXPECT_EQ(asked, c.looked ? QStringList{QStringLiteral("ZbIcons/") + QString::fromLatin1(c.name)} : QStringList{});
+        EXPECT_EQ(asked,
+                  c.looked ? QStringList{QStringLiteral("ZbIcons/") + QString::fromLatin1(c.name)} : QStringList{});
         // The image of a plain name is drawn centred on the pane at its size.
         EXPECT_EQ(image.pixelColor(100, 170) == QColor(0, 255, 0), c.looked);
     }
@@ -423,8 +425,7 @@ TEST(KlineSurfaceRender, BatchDrawnInStripsMatchesOnePass) {
         {1.5, false, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dpr << "x, antialiased " << c.antialiased << ", shift "
-                                        << c.world.dx());
+        SCOPED_TRACE(testing::Message() << c.dpr << "x, antialiased " << c.antialiased << ", shift " << c.world.dx());
         const QImage strips = drawnBatch(c.dpr, c.antialiased, c.world, 0);
         const QImage one = drawnBatch(c.dpr, c.antialiased, c.world, std::numeric_limits<std::size_t>::max());
         EXPECT_TRUE(strips == one);

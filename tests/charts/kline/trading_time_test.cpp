@@ -7,7 +7,8 @@ using namespace kiv::charts;
 
 namespace {
 
-Timecfgmx tradingTimeRow(const char* strjc, const char* pzdm, QStringList times, int secNum, int allMinNum, int setcode = 0) {
+Timecfgmx tradingTimeRow(const char* strjc, const char* pzdm, QStringList times, int secNum, int allMinNum,
+                         int setcode = 0) {
     Timecfgmx entry;
     entry.strjc = QString::fromLatin1(strjc);
     entry.pzdm = QString::fromLatin1(pzdm);
@@ -31,8 +32,15 @@ TEST(TradingTime, MainlandClockToMinute) {
     struct Case {
         int hour, minute, expected;
     };
-    for (const Case c : {Case{10, 0, 31}, {9, 30, 1}, {9, 0, 1}, {11, 29, 120}, {12, 0, 120}, {13, 0, 121},
-                         {14, 59, 240}, {15, 0, 240}, {16, 0, 240}}) {
+    for (const Case c : {Case{10, 0, 31},
+                         {9, 30, 1},
+                         {9, 0, 1},
+                         {11, 29, 120},
+                         {12, 0, 120},
+                         {13, 0, 121},
+                         {14, 59, 240},
+                         {15, 0, 240},
+                         {16, 0, 240}}) {
         EXPECT_EQ(getKivMinute(none, c.hour, c.minute, 0, QStringLiteral("600000")), c.expected)
             << c.hour << ":" << c.minute;
     }
@@ -123,8 +131,14 @@ TEST(TradingTime, TimeShareHostCases) {
     struct Case {
         int hour, minute, expected;
     };
-    for (const Case c : {Case{9, 0, 1}, {9, 30, 1}, {9, 31, 2}, {11, 30, 120}, {12, 0, 120}, {13, 0, 121},
-                         {14, 59, 240}, {15, 0, 240}}) {
+    for (const Case c : {Case{9, 0, 1},
+                         {9, 30, 1},
+                         {9, 31, 2},
+                         {11, 30, 120},
+                         {12, 0, 120},
+                         {13, 0, 121},
+                         {14, 59, 240},
+                         {15, 0, 240}}) {
         EXPECT_EQ(getKivMinute(none, c.hour, c.minute, 0, QStringLiteral("600000")), c.expected)
             << c.hour << ":" << c.minute;
     }
@@ -151,10 +165,9 @@ TEST(TradingTime, BarEndsOfTheMainlandDay) {
     struct Case {
         int hour, minute, barMinutes, expected;
     } const cases[] = {
-        {9, 30, 1, 571},  {9, 30, 5, 575},   {10, 0, 5, 605},   {11, 29, 5, 690},  {11, 29, 1, 690},
-        {12, 0, 5, 690},  {13, 0, 5, 785},   {13, 0, 1, 781},   {14, 59, 5, 900},  {15, 0, 30, 900},
-        {16, 0, 1, 900},  {10, 29, 60, 630}, {10, 30, 60, 690}, {13, 0, 60, 840},  {9, 0, 15, 585},
-        {11, 15, 120, 690}, {13, 1, 120, 900},
+        {9, 30, 1, 571},   {9, 30, 5, 575},  {10, 0, 5, 605},  {11, 29, 5, 690},   {11, 29, 1, 690},  {12, 0, 5, 690},
+        {13, 0, 5, 785},   {13, 0, 1, 781},  {14, 59, 5, 900}, {15, 0, 30, 900},   {16, 0, 1, 900},   {10, 29, 60, 630},
+        {10, 30, 60, 690}, {13, 0, 60, 840}, {9, 0, 15, 585},  {11, 15, 120, 690}, {13, 1, 120, 900},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(getBarEnd(none, c.hour, c.minute, c.barMinutes, 1, QStringLiteral("600000")), c.expected)

@@ -63,8 +63,8 @@ inline std::vector<const ZstPrimitive*> strokedIn(const ZstRecordingCanvas& c, c
 
 inline QColor qcolour(const _EKIVCOLORREF& c) {
     const KivRgba rgba = EKivGetData::GetNSColor(c);
-    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green),
-                            static_cast<float>(rgba.blue), static_cast<float>(rgba.alpha));
+    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green), static_cast<float>(rgba.blue),
+                            static_cast<float>(rgba.alpha));
 }
 
 }  // namespace zsttest

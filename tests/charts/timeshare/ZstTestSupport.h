@@ -101,7 +101,7 @@ public:
     }
     tag_INDEXINFO* GetFormula(int index) const override {
         return index >= 0 && index < static_cast<int>(records_.size()) ? records_[static_cast<std::size_t>(index)].get()
-                                                                        : nullptr;
+                                                                       : nullptr;
     }
     std::optional<int> FindFormula(const QString& name) const override {
         for (std::size_t i = 0; i < names_.size(); ++i) {
@@ -131,7 +131,8 @@ public:
         static_cast<void>(formula);
         const int n = calc.run().count;
         for (int line = 0; line < r.nLineNum && outputs[line]; ++line) {
-            for (int j = 0; j < n; ++j) outputs[line][j] = calc.run().bars[static_cast<std::size_t>(j)].close + static_cast<float>(line);
+            for (int j = 0; j < n; ++j)
+                outputs[line][j] = calc.run().bars[static_cast<std::size_t>(j)].close + static_cast<float>(line);
         }
     }
 

@@ -28,16 +28,14 @@ TEST(ZstCaptionDetail, VolumeRulesByMarketClass) {
         std::uint32_t volume;
         std::optional<QString> text;
     };
-    for (const Row& r : {Row{100, false, 100000, "100000"}, Row{100, false, 100001, QStringLiteral("10万")},
-                         Row{100, false, 250000000, QStringLiteral("25000万")},
-                         Row{101, false, 250000000, QStringLiteral("2亿")},
-                         Row{103, false, 99999999, QStringLiteral("9999万")},
-                         Row{100, true, 250000000, QStringLiteral("2.50亿")},
-                         Row{100, true, 123456, QStringLiteral("12.3万")}, Row{100, true, 5000, QStringLiteral("0.50万")},
-                         Row{101, true, 2000000000, QStringLiteral("20.0亿")},
-                         Row{104, false, 1234567890, QStringLiteral("12.3亿")},
-                         Row{105, false, 1500000, QStringLiteral("150万")}, Row{102, true, 123456, QStringLiteral("12万")},
-                         Row{99, false, 5000, std::nullopt}}) {
+    for (const Row& r :
+         {Row{100, false, 100000, "100000"}, Row{100, false, 100001, QStringLiteral("10万")},
+          Row{100, false, 250000000, QStringLiteral("25000万")}, Row{101, false, 250000000, QStringLiteral("2亿")},
+          Row{103, false, 99999999, QStringLiteral("9999万")}, Row{100, true, 250000000, QStringLiteral("2.50亿")},
+          Row{100, true, 123456, QStringLiteral("12.3万")}, Row{100, true, 5000, QStringLiteral("0.50万")},
+          Row{101, true, 2000000000, QStringLiteral("20.0亿")}, Row{104, false, 1234567890, QStringLiteral("12.3亿")},
+          Row{105, false, 1500000, QStringLiteral("150万")}, Row{102, true, 123456, QStringLiteral("12万")},
+          Row{99, false, 5000, std::nullopt}}) {
         SCOPED_TRACE(r.volume);
         EXPECT_EQ(zstCursorVolume(r.volume, r.marketClass, r.index), r.text);
     }
@@ -49,9 +47,9 @@ TEST(ZstCaptionDetail, HeaderShowsTheMinuteAgainstThePreviousClose) {
         QString price, change, percent, arrow;
         int direction;  // 1 up, -1 down, 0 level
     };
-    for (const Row& r : {Row{0, "10.00", "0.00", "0.00%", "", 0},
-                         Row{1, "10.50", "+0.50", "+5.00%", QStringLiteral("▲"), 1},
-                         Row{2, "9.50", "-0.50", "-5.00%", QStringLiteral("▼"), -1}}) {
+    for (const Row& r :
+         {Row{0, "10.00", "0.00", "0.00%", "", 0}, Row{1, "10.50", "+0.50", "+5.00%", QStringLiteral("▲"), 1},
+          Row{2, "9.50", "-0.50", "-5.00%", QStringLiteral("▼"), -1}}) {
         SCOPED_TRACE(r.index);
         Detail f;
         const auto d = f.layout.showzstDetail(r.index, r.index);
@@ -60,7 +58,9 @@ TEST(ZstCaptionDetail, HeaderShowsTheMinuteAgainstThePreviousClose) {
         EXPECT_EQ(f.t(14).text, r.change);
         EXPECT_EQ(f.t(15).text, r.percent);
         EXPECT_EQ(f.t(16).text, r.arrow);
-        const _EKIVCOLORREF& c = r.direction > 0 ? f.cfg.HQ_KPCOLOR : r.direction < 0 ? f.cfg.HQ_KNCOLOR : f.cfg.HQ_LEVELCOLOR;
+        const _EKIVCOLORREF& c = r.direction > 0   ? f.cfg.HQ_KPCOLOR
+                                 : r.direction < 0 ? f.cfg.HQ_KNCOLOR
+                                                   : f.cfg.HQ_LEVELCOLOR;
         for (int i : {10, 14, 15, 16}) EXPECT_EQ(f.t(i).textColor, f.colour(c)) << i;
         EXPECT_EQ(d.time, r.index == 0 ? "09:30" : r.index == 1 ? "09:31" : "09:32");
     }

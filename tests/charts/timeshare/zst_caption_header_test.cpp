@@ -68,12 +68,12 @@ TEST(ZstCaptionHeader, TableTexts) {
     struct Row {
         QString text, expected;
     };
-    for (const Row& r : {Row{zstAmountText(123456789), QStringLiteral("1.23亿")},
-                         Row{zstAmountText(5000), QStringLiteral("0.50万")}, Row{zstVolumeText(99999), "99999"},
-                         Row{zstVolumeText(100000), QStringLiteral("10.0万")},
-                         Row{zstVolumeText(250000000), QStringLiteral("2.5亿")}, Row{zstVolumeText(0), "0"},
-                         Row{zstTablePrice(10.4f, 0), "10"}, Row{zstTablePrice(10.4f, 2), "10.40"},
-                         Row{zstTablePrice(10.4f, 5), "10.400"}, Row{zstTablePrice(10.4f, -1), "10.400"}}) {
+    for (const Row& r :
+         {Row{zstAmountText(123456789), QStringLiteral("1.23亿")}, Row{zstAmountText(5000), QStringLiteral("0.50万")},
+          Row{zstVolumeText(99999), "99999"}, Row{zstVolumeText(100000), QStringLiteral("10.0万")},
+          Row{zstVolumeText(250000000), QStringLiteral("2.5亿")}, Row{zstVolumeText(0), "0"},
+          Row{zstTablePrice(10.4f, 0), "10"}, Row{zstTablePrice(10.4f, 2), "10.40"},
+          Row{zstTablePrice(10.4f, 5), "10.400"}, Row{zstTablePrice(10.4f, -1), "10.400"}}) {
         EXPECT_EQ(r.text, r.expected);
     }
 }
@@ -148,11 +148,10 @@ TEST(ZstCaptionHeader, BadgesStackBesideTheName) {
         int setcode, zqflag;
         std::vector<int> shown;  // tags, top to bottom
     };
-    for (const Row& r : {Row{"Hong Kong, R flag", "HKGG", 1, 2, {742, 740}},
-                         Row{"newest wins over new", "AGG", 1, (1 << 11) | (1 << 8), {745}},
-                         Row{"new only", "AGG", 0, 1 << 8, {744}},
-                         Row{"other markets get no listing badge", "AGG", 2, 1 << 11, {}},
-                         Row{"futures", "MAINQH", 30, 0, {741}}}) {
+    for (const Row& r :
+         {Row{"Hong Kong, R flag", "HKGG", 1, 2, {742, 740}},
+          Row{"newest wins over new", "AGG", 1, (1 << 11) | (1 << 8), {745}}, Row{"new only", "AGG", 0, 1 << 8, {744}},
+          Row{"other markets get no listing badge", "AGG", 2, 1 << 11, {}}, Row{"futures", "MAINQH", 30, 0, {741}}}) {
         SCOPED_TRACE(r.name);
         Header f([](CustomSetting& c) { c.setBtirbflag(true); });
         f.model().m_bheriflag = true;

@@ -27,17 +27,16 @@ struct Captions : LayoutFixture {
             layout.labels().caption(pane, 1)->frame = {0, 100, 0, 15};
         }
     }
-        // The volume formula's first line shown under a name.
-    void nameVolumeLine() {
-        std::strcpy(base.engine.GetFormula(model().m_nvolzbindex)->aLine[0].acLineName, "VOLUME");
-    }
+    // The volume formula's first line shown under a name.
+    void nameVolumeLine() { std::strcpy(base.engine.GetFormula(model().m_nvolzbindex)->aLine[0].acLineName, "VOLUME"); }
     // A formula of the given line names, its lines' values per minute.
     int formula(const char* name, const std::vector<const char*>& lines) {
         const int f = base.engine.add(name, static_cast<int>(lines.size()));
         tag_INDEXINFO* rec = base.engine.GetFormula(f);
         for (std::size_t j = 0; j < lines.size(); ++j) {
             const std::string gbk = Utf8ToGbk(lines[j]);
-            std::memcpy(rec->aLine[j].acLineName, gbk.data(), std::min(gbk.size(), sizeof rec->aLine[j].acLineName - 1));
+            std::memcpy(rec->aLine[j].acLineName, gbk.data(),
+                        std::min(gbk.size(), sizeof rec->aLine[j].acLineName - 1));
         }
         return f;
     }
@@ -96,7 +95,8 @@ TEST(ZstCaptionRows, LabelsFollowFivePointsApart) {
     expectFrame(f.cap(3, 4).frame, {58, 100, 0, 15}, "D");
     // Each in its line's colour.
     for (int k = 1; k <= 4; ++k) {
-        EXPECT_EQ(f.cap(3, k).textColor, f.model().GetLineColor(f.base.engine.GetFormula(f.model().m_nf3zbindex), k - 1));
+        EXPECT_EQ(f.cap(3, k).textColor,
+                  f.model().GetLineColor(f.base.engine.GetFormula(f.model().m_nf3zbindex), k - 1));
     }
 }
 
@@ -193,10 +193,10 @@ TEST(ZstCaptionRows, DayVolumeAndAveragePrice) {
         int decimals;
         QString text;
     };
-    for (const Row& r : {Row{16, 0, 10.456f, 2, "10.46"}, Row{16, 0, 10.456f, 9, "10.456000"},
-                         Row{9, 99999, 0, 2, "99999"}, Row{9, 100000, 0, 2, QStringLiteral("10.0万")},
-                         Row{9, 150000000, 0, 2, QStringLiteral("1.5亿")}, Row{9, 0, 0, 2, "0"},
-                         Row{7, 100000, 10, 2, ""}}) {
+    for (const Row& r :
+         {Row{16, 0, 10.456f, 2, "10.46"}, Row{16, 0, 10.456f, 9, "10.456000"}, Row{9, 99999, 0, 2, "99999"},
+          Row{9, 100000, 0, 2, QStringLiteral("10.0万")}, Row{9, 150000000, 0, 2, QStringLiteral("1.5亿")},
+          Row{9, 0, 0, 2, "0"}, Row{7, 100000, 10, 2, ""}}) {
         SCOPED_TRACE(r.text.toStdString());
         Captions f;
         f.model().currInfo->volume = r.volume;
@@ -243,9 +243,15 @@ TEST(ZstCaptionRows, VolumePaneTextsBySetting) {
         ZstLabel& first = f.cap(1, 1);
         EXPECT_EQ(first.text, expected);
         EXPECT_EQ(f.texts(1, 3).mid(1), (QStringList{"", ""}));
-        if (r.xcss) { EXPECT_NEAR(first.frame.x, 5 + f.layout.labels().title(1)->text.size() + 5, 1e-3); }
-        if (r.tirb || r.xcss) { EXPECT_EQ(first.textColor, f.colours.GGKPanKou_VolumeColor()); }
-        if (r.summary) { EXPECT_EQ(first.fontSize, r.font); }
+        if (r.xcss) {
+            EXPECT_NEAR(first.frame.x, 5 + f.layout.labels().title(1)->text.size() + 5, 1e-3);
+        }
+        if (r.tirb || r.xcss) {
+            EXPECT_EQ(first.textColor, f.colours.GGKPanKou_VolumeColor());
+        }
+        if (r.summary) {
+            EXPECT_EQ(first.fontSize, r.font);
+        }
     }
 }
 
@@ -323,7 +329,9 @@ TEST(ZstCaptionRows, PricePaneCases) {
         f.cap(0, 1).text = QStringLiteral("keep");
         f.layout.ShowTopZbInfo(-1);
         EXPECT_EQ(f.cap(0, 1).text, r.first);
-        if (r.xcss && !r.withEntry) { EXPECT_EQ(f.cap(0, 1).textColor, f.colours.GGKPanKou_VolumeColor()); }
+        if (r.xcss && !r.withEntry) {
+            EXPECT_EQ(f.cap(0, 1).textColor, f.colours.GGKPanKou_VolumeColor());
+        }
     }
 }
 

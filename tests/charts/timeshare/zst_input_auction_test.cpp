@@ -42,8 +42,7 @@ TEST(ZstInputAuction, TheZoneRelaysOutOncePerChange) {
     EXPECT_TRUE(f.chart.layout.IsJhjjFlag2());
     // The same class on market 2, in five-day mode or on the signal page.
     for (const auto& off : std::vector<std::function<void(kiv::charts::ZstModel&)>>{
-             [](kiv::charts::ZstModel& m) { m.m_nsetcode = 2; },
-             [](kiv::charts::ZstModel& m) { m.m_bduorzst = true; },
+             [](kiv::charts::ZstModel& m) { m.m_nsetcode = 2; }, [](kiv::charts::ZstModel& m) { m.m_bduorzst = true; },
              [](kiv::charts::ZstModel& m) { m.m_bdpydflag = true; }}) {
         Auction g;
         off(g.model());
@@ -130,9 +129,12 @@ TEST(ZstInputAuction, TheAfterHoursButtonFollowsTheTradingState) {
                            {QStringLiteral("KSSZT"), QString::number(state)}};
     };
     const Row rows[] = {
-        {"state 5", message("600000", 1, 5), false, 1},    {"state 7", message("600000", 1, 7), false, 1},
-        {"state 11", message("600000", 1, 11), false, 1},  {"state 3", message("600000", 1, 3), false, 0},
-        {"another code", message("688001", 1, 7), false, 0}, {"another market", message("600000", 0, 7), false, 0},
+        {"state 5", message("600000", 1, 5), false, 1},
+        {"state 7", message("600000", 1, 7), false, 1},
+        {"state 11", message("600000", 1, 11), false, 1},
+        {"state 3", message("600000", 1, 3), false, 0},
+        {"another code", message("688001", 1, 7), false, 0},
+        {"another market", message("600000", 0, 7), false, 0},
         {"not a view message", message("600000", 1, 7, 0), false, 0},
         {"a history day", message("600000", 1, 7), true, 0},
     };

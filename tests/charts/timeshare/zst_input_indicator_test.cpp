@@ -38,8 +38,8 @@ TEST(ZstInputIndicator, ANamedFormulaGoesOnlyIntoAPaneOfItsKind) {
         {"KLINE", 0, "KLINE"},  // a price-chart formula in the price pane
         {"KLINE", 2, "MACD"},   // but never in a lower pane
         {"KDJ", 0, "分时图"},   // an ordinary formula falls back in the price pane
-        {"KDJ", 2, "KDJ"},       {"", 3, "KDJ"},     {"NOSUCH", 4, "RSI"}, {"OVERLAY", 0, "OVERLAY"},
-        {"NOSUCH", 5, "BOLL"},   {"SAR", 1, "SAR"},
+        {"KDJ", 2, "KDJ"},         {"", 3, "KDJ"},        {"NOSUCH", 4, "RSI"},
+        {"OVERLAY", 0, "OVERLAY"}, {"NOSUCH", 5, "BOLL"}, {"SAR", 1, "SAR"},
     };
     for (const Row& r : rows) {
         InputFixture f;
@@ -48,7 +48,7 @@ TEST(ZstInputIndicator, ANamedFormulaGoesOnlyIntoAPaneOfItsKind) {
         f.model().m_nbotzbindex = f.model().m_nf3zbindex = 99;
         f.input.SetInitZb(QString::fromUtf8(r.name), r.pane);
         const int want = *f.chart.base.engine.FindFormula(QString::fromUtf8(r.want));
-        const int got = r.pane == 0 ? f.model().m_ntopzbindex
+        const int got = r.pane == 0   ? f.model().m_ntopzbindex
                         : r.pane == 1 ? f.model().m_nmidzbindex
                         : r.pane == 2 ? f.model().m_nbotzbindex
                         : r.pane == 3 ? f.model().m_nf3zbindex
@@ -73,14 +73,12 @@ TEST(ZstInputIndicator, CyclingStepsThroughTheCommonList) {
         const char* from;
         const char* want;  // nullptr: nothing changes
     } rows[] = {
-        {"MACD,KDJ,RSI", "MACD", "KDJ"},
-        {"MACD,KDJ,RSI", "RSI", "MACD"},          // wraps
-        {"MACD,GONE,RSI", "MACD", "RSI"},         // passes over a missing name
-        {"GONE,MACD,KDJ", "KDJ", "MACD"},         // wraps past a missing first name
-        {"KDJ,RSI", "MACD", nullptr},             // not in the list
-        {"MACD", "MACD", nullptr},                // only its own formula
-        {"MACD,GONE", "MACD", nullptr},
-        {"", "MACD", nullptr},
+        {"MACD,KDJ,RSI", "MACD", "KDJ"},  {"MACD,KDJ,RSI", "RSI", "MACD"},  // wraps
+        {"MACD,GONE,RSI", "MACD", "RSI"},                                   // passes over a missing name
+        {"GONE,MACD,KDJ", "KDJ", "MACD"},                                   // wraps past a missing first name
+        {"KDJ,RSI", "MACD", nullptr},                                       // not in the list
+        {"MACD", "MACD", nullptr},                                          // only its own formula
+        {"MACD,GONE", "MACD", nullptr},   {"", "MACD", nullptr},
     };
     for (const Row& r : rows) {
         WithCatalogue f;
@@ -102,11 +100,16 @@ TEST(ZstInputIndicator, TheChooserOpensThroughTheHostByPageAndPane) {
         int pane;  // 0 price (OnSelTopZb), 1 volume, 2 bottom, 3 f3
         const char* call;
     } rows[] = {
-        {true, false, false, false, 1, "OnSelZbFromZst 1"}, {true, false, false, false, 0, "OnSelZbFromZst2 0"},
-        {true, false, false, false, 2, "OnSelZbFromZst 2"}, {true, false, false, false, 3, "OnSelZbFromZst 3"},
-        {false, true, false, false, 2, "OnSelZbFromZst 2"}, {false, true, false, false, 3, nullptr},
-        {false, false, false, false, 1, nullptr},           {true, false, true, false, 2, nullptr},
-        {true, false, false, true, 1, nullptr},             {true, false, false, true, 0, nullptr},
+        {true, false, false, false, 1, "OnSelZbFromZst 1"},
+        {true, false, false, false, 0, "OnSelZbFromZst2 0"},
+        {true, false, false, false, 2, "OnSelZbFromZst 2"},
+        {true, false, false, false, 3, "OnSelZbFromZst 3"},
+        {false, true, false, false, 2, "OnSelZbFromZst 2"},
+        {false, true, false, false, 3, nullptr},
+        {false, false, false, false, 1, nullptr},
+        {true, false, true, false, 2, nullptr},
+        {true, false, false, true, 1, nullptr},
+        {true, false, false, true, 0, nullptr},
         {true, false, false, true, 2, "OnSelZbFromZst 2"},
     };
     for (const Row& r : rows) {
@@ -239,16 +242,16 @@ TEST(ZstInputIndicator, AParameterChangeShowsAtOnce) {
     const int macd = e.add("MACD2", 3, 3);
     kiv::charts::ZstModel& m = f.model();
     m.m_nbotzbindex = macd;
-    m.m_nlasttopindex = m.m_nlastmidindex = m.m_nlastbotindex = m.m_nlastf3index = m.m_nlastf4index =
-        m.m_nlastf5index = 4;
+    m.m_nlasttopindex = m.m_nlastmidindex = m.m_nlastbotindex = m.m_nlastf3index = m.m_nlastf4index = m.m_nlastf5index =
+        4;
     f.input.GenZbName();
     EXPECT_EQ(f.chart.layout.labels().m_zblabel->text, QStringLiteral("MACD2(10,11,12)"));
     e.params[macd] = {12, 26, 9};
     const int relayouts = f.screen.relayouts;
     f.input.DoAfterChangeZbParam();
     EXPECT_EQ(f.chart.layout.labels().m_zblabel->text, QStringLiteral("MACD2(12,26,9)"));
-    for (int* last : {&m.m_nlasttopindex, &m.m_nlastmidindex, &m.m_nlastbotindex, &m.m_nlastf3index,
-                      &m.m_nlastf4index, &m.m_nlastf5index}) {
+    for (int* last : {&m.m_nlasttopindex, &m.m_nlastmidindex, &m.m_nlastbotindex, &m.m_nlastf3index, &m.m_nlastf4index,
+                      &m.m_nlastf5index}) {
         EXPECT_EQ(*last, -1);
     }
     // Its relayout ends in the recalculation.

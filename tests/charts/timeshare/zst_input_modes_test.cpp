@@ -17,12 +17,12 @@ TEST(ZstInputModes, PeriodSegmentsAskForTheirKLinePeriods) {
         int segment;
         const char* call;  // nullptr: nothing
     } rows[] = {
-        {true, 0, 2, "switchToFxt2 0"},  {true, 0, 5, "switchToFxt2 3"},  {true, 0, 6, "switchToFxt2 4"},
-        {true, 0, 8, "switchToFxt2 6"},  {true, 0, 9, "switchToFxt2 10"}, {true, 0, 10, "switchToFxt2 11"},
-        {true, 0, 11, nullptr},          {true, 1, 6, "switchToFxt2 4"},  {true, 1, 7, "switchToBdFxt"},
-        {true, 1, 8, "switchToFxt2 5"},  {true, 1, 9, "switchToFxt2 6"},  {true, 1, 10, "switchToFxt2 10"},
-        {true, 1, 11, "switchToFxt2 11"}, {true, 1, 12, nullptr},         {false, 0, 1, "switchToFxt2 0"},
-        {false, 0, 5, "switchToFxt2 4"}, {false, 0, 7, "switchToFxt2 6"}, {false, 0, 8, "switchToFxt2 10"},
+        {true, 0, 2, "switchToFxt2 0"},   {true, 0, 5, "switchToFxt2 3"},  {true, 0, 6, "switchToFxt2 4"},
+        {true, 0, 8, "switchToFxt2 6"},   {true, 0, 9, "switchToFxt2 10"}, {true, 0, 10, "switchToFxt2 11"},
+        {true, 0, 11, nullptr},           {true, 1, 6, "switchToFxt2 4"},  {true, 1, 7, "switchToBdFxt"},
+        {true, 1, 8, "switchToFxt2 5"},   {true, 1, 9, "switchToFxt2 6"},  {true, 1, 10, "switchToFxt2 10"},
+        {true, 1, 11, "switchToFxt2 11"}, {true, 1, 12, nullptr},          {false, 0, 1, "switchToFxt2 0"},
+        {false, 0, 5, "switchToFxt2 4"},  {false, 0, 7, "switchToFxt2 6"}, {false, 0, 8, "switchToFxt2 10"},
         {false, 0, 9, "switchToFxt2 11"}, {false, 0, 10, nullptr},
     };
     for (const Row& r : rows) {

@@ -118,8 +118,8 @@ TEST(ZstInputPointer, AClickShowsTheCrosshairAndTheNextHidesIt) {
     EXPECT_FALSE(f.screen.tracking);
     EXPECT_FALSE(f.screen.detailShown);
     EXPECT_FALSE(f.input.detailShowFlag);
-    EXPECT_EQ(f.page.types(), (QStringList{"DISABLE_GG_SCROLL", "ENABLE_GG_SCROLL", "DISABLE_GG_SCROLL",
-                                           "ENABLE_GG_SCROLL"}));
+    EXPECT_EQ(f.page.types(),
+              (QStringList{"DISABLE_GG_SCROLL", "ENABLE_GG_SCROLL", "DISABLE_GG_SCROLL", "ENABLE_GG_SCROLL"}));
 }
 
 TEST(ZstInputPointer, AClickOnePointInsideTheAuctionEdgeDoesNothing) {

@@ -12,8 +12,7 @@ using kiv::charts::ZstLabels;
 
 // A vertical-panel chart with minutes, three lower panes.
 struct Rows : LayoutFixture {
-    Rows()
-        : LayoutFixture([](CustomSetting& c) { c.setNftnum_zst(3); }) {
+    Rows() : LayoutFixture([](CustomSetting& c) { c.setNftnum_zst(3); }) {
         verticalPanel();
         model().m_MinuteData = minutes({10, 10.1f, 10.2f});
     }

@@ -10,7 +10,8 @@ namespace {
 using namespace zsttest;
 
 struct ZstLayoutHeaderHeader : LayoutFixture {
-    ZstLayoutHeaderHeader(int setcode, bool index, std::uint32_t nowvol, const std::function<void(CustomSetting&)>& configure = {})
+    ZstLayoutHeaderHeader(int setcode, bool index, std::uint32_t nowvol,
+                          const std::function<void(CustomSetting&)>& configure = {})
         : LayoutFixture(configure) {
         classic();
         EKivSinHqInfo q = quote("600000", setcode, 10);

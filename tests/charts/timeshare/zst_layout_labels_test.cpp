@@ -55,8 +55,8 @@ TEST(ZstLayoutLabels, InventoryUnderEachSwitchCombination) {
             if (l->marker) markers.insert(l->marker->tag);
         }
         EXPECT_EQ(markers, row.markers);
-        for (const char* t : {"m_zblabel", "m_f3zblabel", "m_f4zblabel", "m_f5zblabel", "m_laylabel", "m_jhjjlabel",
-                              "m_hplabel"}) {
+        for (const char* t :
+             {"m_zblabel", "m_f3zblabel", "m_f4zblabel", "m_f5zblabel", "m_laylabel", "m_jhjjlabel", "m_hplabel"}) {
             EXPECT_EQ(f.label(t).border, row.titlesFramed) << t;
             if (row.titlesFramed) {
                 EXPECT_EQ(f.label(t).background, kiv::charts::kZstClear) << t;
@@ -171,7 +171,8 @@ TEST(ZstLayoutLabels, AuctionLabelPlaces) {
              f.auction = true;
              f.verticalPanel();
          },
-         {800 - 5 - 55, 1, 55, 17}, "竞价"},
+         {800 - 5 - 55, 1, 55, 17},
+         "竞价"},
         {"vertical, edition with overlay",
          [](LayoutFixture& f) {
              f.auction = true;
@@ -179,21 +180,24 @@ TEST(ZstLayoutLabels, AuctionLabelPlaces) {
              f.custom().setBlayzs_gnflag(1);
              f.verticalPanel();
          },
-         {80 + 10, 1, 55, 17}, "竞价"},
+         {80 + 10, 1, 55, 17},
+         "竞价"},
         {"seat list",
          [](LayoutFixture& f) {
              f.custom().setBggjjxwflag(1);
              f.model().m_bggl2flag = true;
              f.verticalPanel();
          },
-         {800 - 5 - 45, 1, 45, 17}, "席位"},
+         {800 - 5 - 45, 1, 45, 17},
+         "席位"},
         {"seat list outside the vertical layout",
          [](LayoutFixture& f) {
              f.custom().setBggjjxwflag(1);
              f.model().m_bggl2flag = true;
              f.horizontalPanel();
          },
-         {0, 0, 0, 0}, "竞价"},
+         {0, 0, 0, 0},
+         "竞价"},
     };
     for (const Row& row : rows) {
         LayoutFixture f;
@@ -288,8 +292,8 @@ TEST(ZstLayoutLabels, StarButtonOnlyForItsTradingStatuses) {
         bool history;
         float alpha;
     };
-    for (const Row r : {Row{5, false, 1}, Row{7, false, 1}, Row{11, false, 1}, Row{6, false, 0}, Row{0, false, 0},
-                        Row{7, true, 0}}) {
+    for (const Row r :
+         {Row{5, false, 1}, Row{7, false, 1}, Row{11, false, 1}, Row{6, false, 0}, Row{0, false, 0}, Row{7, true, 0}}) {
         LayoutFixture f;
         f.horizontalPanel();
         f.model().m_bkcbflag = true;
@@ -320,8 +324,8 @@ TEST(ZstLayoutLabels, FullViewButtonPlaces) {
     g.layout.OnReSize();
     const FxtRect r0 = g.model().GetZbRect(0);
     const float d = static_cast<float>(g.model().GetZbRect(1).y);
-    expectFrame(g.layout.children().pfullview.frame,
-                {800 - 5 - 25 + 0.5, d - (d - r0.bottom()) / 2 - 12.5, 25, 25}, "centred in the gap");
+    expectFrame(g.layout.children().pfullview.frame, {800 - 5 - 25 + 0.5, d - (d - r0.bottom()) / 2 - 12.5, 25, 25},
+                "centred in the gap");
 
     LayoutFixture h;
     h.horizontalPanel();
@@ -344,17 +348,25 @@ TEST(ZstLayoutLabels, RecolouringTakesTheNewSchemeWhereItShould) {
             KivRgba colour;
         };
         const Row rows[] = {
-            {"CCLLabel", rgba(102)},     {"time108", rgba(101)},      {"time107", rgba(101)},
-            {"aMaxP", rgba(103)},        {"aMaxZf", rgba(103)},       {"aMinP", rgba(104)},
-            {"aMinZf", rgba(104)},       {"aMaxV", rgba(105)},        {"m_cjllabel", rgba(101)},
-            {"aBaseP", rgba(3)},         {"afullTip", rgba(1)},       {"zb1", rgba(10)},
-            {"m_zblabel", schemeColour(51)}, {"m_topzblabel", schemeColour(51)},
+            {"CCLLabel", rgba(102)},
+            {"time108", rgba(101)},
+            {"time107", rgba(101)},
+            {"aMaxP", rgba(103)},
+            {"aMaxZf", rgba(103)},
+            {"aMinP", rgba(104)},
+            {"aMinZf", rgba(104)},
+            {"aMaxV", rgba(105)},
+            {"m_cjllabel", rgba(101)},
+            {"aBaseP", rgba(3)},
+            {"afullTip", rgba(1)},
+            {"zb1", rgba(10)},
+            {"m_zblabel", schemeColour(51)},
+            {"m_topzblabel", schemeColour(51)},
             {"m_zsnameLabel", schemeColour(57)},
         };
         for (const Row& r : rows) EXPECT_EQ(f.label(r.label).textColor, r.colour) << r.label;
         for (const char* t : {"m_zblabel", "m_midzblabel", "m_laylabel", "m_hplabel"}) {
-            EXPECT_EQ(f.label(t).background,
-                      framed ? kiv::charts::kZstClear : kiv::charts::ZstColour(schemeColour(52)))
+            EXPECT_EQ(f.label(t).background, framed ? kiv::charts::kZstClear : kiv::charts::ZstColour(schemeColour(52)))
                 << t;
             if (framed) {
                 EXPECT_EQ(f.label(t).borderColor, schemeColour(14)) << t;  // the old border stays

@@ -18,7 +18,9 @@ struct Axis : LayoutFixture {
         model().m_nleftblank = left;
         model().m_nrightblank = right;
     }
-    float U() const { return static_cast<float>(base.model.viewWidth - base.model.m_nleftblank) - base.model.m_nrightblank; }
+    float U() const {
+        return static_cast<float>(base.model.viewWidth - base.model.m_nleftblank) - base.model.m_nrightblank;
+    }
     void run() { layout.setTimeAxiesLabel(); }
     QStringList texts() {
         QStringList out;

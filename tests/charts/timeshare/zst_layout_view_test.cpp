@@ -84,8 +84,8 @@ TEST(ZstLayoutResize, MinutesOfAnotherSecurityRewriteTheValueLabels) {
     show("601762", 36.62f);
     const auto& labels = view->layout().labels();
     EXPECT_EQ(labels.aBaseP->text, QStringLiteral("36.62"));
-    for (const kiv::charts::ZstLabel* record : {labels.aMaxP, labels.aBaseP, labels.aMinP, labels.aMaxZf,
-                                                labels.aMinZf, labels.aMaxV})
+    for (const kiv::charts::ZstLabel* record :
+         {labels.aMaxP, labels.aBaseP, labels.aMinP, labels.aMaxZf, labels.aMinZf, labels.aMaxV})
         EXPECT_EQ(view->labelWidget(record)->text(), record->text) << record->name.toStdString();
 }
 

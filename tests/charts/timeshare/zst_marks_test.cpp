@@ -146,11 +146,11 @@ TEST(ZstMarksTrade, MinuteTradesByDirection) {
         bool below;
     } rows[] = {
         {600, kiv::charts::ZstTradeKind::Both, 10.1f, 10.1f, true},  // sells dearer than buys: below
-        {601, std::nullopt, 10, 10, false},                           // "mmfx" 2 only: no mark
-        {602, kiv::charts::ZstTradeKind::Buy, 10.1f, 10.1f, false},   // average 10.2 above the price
-        {602, kiv::charts::ZstTradeKind::Buy, 10.25f, 10.1f, true},   // price above the average
-        {603, kiv::charts::ZstTradeKind::Sell, 9.9f, 9.8f, false},    // at the average after a rise
-        {603, kiv::charts::ZstTradeKind::Sell, 9.9f, 10.0f, true},    // at the average after a fall
+        {601, std::nullopt, 10, 10, false},                          // "mmfx" 2 only: no mark
+        {602, kiv::charts::ZstTradeKind::Buy, 10.1f, 10.1f, false},  // average 10.2 above the price
+        {602, kiv::charts::ZstTradeKind::Buy, 10.25f, 10.1f, true},  // price above the average
+        {603, kiv::charts::ZstTradeKind::Sell, 9.9f, 9.8f, false},   // at the average after a rise
+        {603, kiv::charts::ZstTradeKind::Sell, 9.9f, 10.0f, true},   // at the average after a fall
         {604, std::nullopt, 10, 10, false},
     };
     for (const Row& r : rows) {
@@ -211,8 +211,8 @@ TEST(ZstMarksTrade, PaintedMarksAndTheCostLine) {
         return folder == QLatin1String("KivCore") && name.startsWith(QLatin1String("btn_jy_")) ? icon : QImage();
     };
     QVariantMap security{{QStringLiteral("cccbj"), 10.2},
-                         {QStringLiteral("20240305"),
-                          QVariantList{trade(575, 0, 10.0f, 100), trade(575, 1, 10.2f, 100), trade(580, 2, 10.0f, 100)}}};
+                         {QStringLiteral("20240305"), QVariantList{trade(575, 0, 10.0f, 100), trade(575, 1, 10.2f, 100),
+                                                                   trade(580, 2, 10.0f, 100)}}};
     const QVariantMap trades{{QStringLiteral("A1"), QVariantMap{{QStringLiteral("1-600000"), security}}}};
     f.style.trades = &trades;
     f.style.mainChart = true;

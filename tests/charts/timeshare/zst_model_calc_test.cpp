@@ -195,8 +195,8 @@ TEST(ZstModelCalc, PageModeLimitsTheCalculatedPanes) {
         c.mode(f.model, f.custom);
         f.feed(zsttest::minutes({10, 10.1f}));
         const std::vector<std::vector<zb_Unit>*> arrays = {&f.model.m_ZbDataTop, &f.model.m_ZbDataMid,
-                                                          &f.model.m_ZbData,    &f.model.m_ZbDataf3,
-                                                          &f.model.m_ZbDataf4,  &f.model.m_ZbDataf5};
+                                                           &f.model.m_ZbData,    &f.model.m_ZbDataf3,
+                                                           &f.model.m_ZbDataf4,  &f.model.m_ZbDataf5};
         std::vector<int> filled;
         for (int p = 0; p < 6; ++p) {
             if (!arrays[static_cast<std::size_t>(p)]->empty()) filled.push_back(p);
@@ -247,23 +247,27 @@ TEST(ZstModelCalc, DrawKindTableOverSyntheticBuffers) {
     };
     const std::vector<Case> cases = {
         {0, 0, [](const std::vector<zb_Unit>& r) { EXPECT_FLOAT_EQ(r[2].GetValue(1), 2); }},
-        {2.9999f, 0, [](const std::vector<zb_Unit>& r) {
+        {2.9999f, 0,
+         [](const std::vector<zb_Unit>& r) {
              // Kind 3, icons: the type read past the buffer falls back to
              // the last value of plane 2 (202 % 42).
              EXPECT_EQ(r[1].GetZbType(1), 3);
              EXPECT_EQ(r[1].GetIconValue_type(1), 202 % 42);
              EXPECT_FLOAT_EQ(r[1].GetIconValue(1), 101);
          }},
-        {1, 0, [](const std::vector<zb_Unit>& r) {
+        {1, 0,
+         [](const std::vector<zb_Unit>& r) {
              EXPECT_FLOAT_EQ(r[1].GetKValue_high(1), 1);
              EXPECT_FLOAT_EQ(r[1].GetKValue_close(1), 301);
          }},
         {2, 255, [](const std::vector<zb_Unit>& r) { EXPECT_EQ(r[0].GetZbType(1), 255); }},
-        {2, 0, [](const std::vector<zb_Unit>& r) {
+        {2, 0,
+         [](const std::vector<zb_Unit>& r) {
              EXPECT_EQ(r[0].GetZbType(1), 2);
              EXPECT_FLOAT_EQ(r[0].GetStickValue_width(1), 302);
          }},
-        {5, 0, [](const std::vector<zb_Unit>& r) {
+        {5, 0,
+         [](const std::vector<zb_Unit>& r) {
              // A band's first minute takes its own values as the previous.
              EXPECT_FLOAT_EQ(r[0].GetBandValue(1, 2), 0);
              EXPECT_FLOAT_EQ(r[0].GetBandValue(1, 3), 200);
@@ -382,7 +386,7 @@ TEST(ZstModelCalc, LineColoursOwnOrFromThePalette) {
     EXPECT_DOUBLE_EQ(red(f.model.GetLineColor(&formula, 1)), 1);
     EXPECT_DOUBLE_EQ(red(f.model.GetLineColor(&formula, 2)), 10 / 255.0);  // second line without its own
     EXPECT_DOUBLE_EQ(red(f.model.GetLineColor(&formula, 7)), 0);           // the palette starts again
-    formula.aLine[1].nLineWidth = 0;                                        // switched off: the palette
+    formula.aLine[1].nLineWidth = 0;                                       // switched off: the palette
     EXPECT_DOUBLE_EQ(red(f.model.GetLineColor(&formula, 1)), 10 / 255.0);
     EXPECT_FALSE(f.model.GetLineColor(&formula, 9).has_value());
     const auto clear = f.model.GetLineColor(nullptr, 0);
@@ -422,8 +426,8 @@ struct CallbackFixture {
         q.fztj = 11;
         q.fdtj = 9;
     }
-    std::int32_t ask(std::int16_t kind, std::vector<unsigned char>& out, std::int16_t count = 1,
-                     std::int64_t last = 0, const char* code = "600000", std::int16_t setcode = 1) {
+    std::int32_t ask(std::int16_t kind, std::vector<unsigned char>& out, std::int16_t count = 1, std::int64_t last = 0,
+                     const char* code = "600000", std::int16_t setcode = 1) {
         const kiv::charts::FxtCalcContext context{&q, nullptr, nullptr};
         const kiv::charts::FxtCalcScope scope(context);
         return ZstCalcDataCallback(code, setcode, kind, out.data(), count, 0, 0, 0, last);
@@ -525,8 +529,9 @@ TEST(ZstModelCalc, TwoViewsCalculatingInTurnEachGetTheirOwnSecurity) {
         // writes its previous close.
         f->engine.fill = [f](const zsttest::FakeCalc& calc, int, float** outputs) {
             std::vector<unsigned char> record(kQuote5RecordSize);
-            const int answered = f->engine.callback(calc.run().code.c_str(), static_cast<std::int16_t>(calc.run().setcode),
-                                                    kCalcDataQuote5, record.data(), 1, 0, 0, 0, 0);
+            const int answered =
+                f->engine.callback(calc.run().code.c_str(), static_cast<std::int16_t>(calc.run().setcode),
+                                   kCalcDataQuote5, record.data(), 1, 0, 0, 0, 0);
             float close = -1;
             if (answered == 1) std::memcpy(&close, record.data() + 4, sizeof close);
             for (int j = 0; j < calc.run().count; ++j) outputs[0][j] = close;

@@ -28,14 +28,12 @@ TEST(ZstModelGeometry, PriceToYTable) {
         float close, high, low, price, y;
     };
     const std::vector<Case> cases = {
-        {10, 10.5f, 9.5f, 10.5f, 21},     // clamped from 20
-        {10, 10.5f, 9.5f, 10, 120},
-        {10, 10.5f, 9.5f, 9.5f, 219},     // clamped from 220
-        {10, 10.6f, 9.8f, 10.3f, 70},     // upper part larger: split scale
-        {10, 10.6f, 9.8f, 9.9f, 170},
-        {10, 10.6f, 9.8f, 10, 120},
-        {10, 10.2f, 9.4f, 10, 70},        // lower part larger: linear
-        {10, 10, 10, 10, 120},            // empty range: the middle
+        {10, 10.5f, 9.5f, 10.5f, 21},                                // clamped from 20
+        {10, 10.5f, 9.5f, 10, 120},   {10, 10.5f, 9.5f, 9.5f, 219},  // clamped from 220
+        {10, 10.6f, 9.8f, 10.3f, 70},                                // upper part larger: split scale
+        {10, 10.6f, 9.8f, 9.9f, 170}, {10, 10.6f, 9.8f, 10, 120},
+        {10, 10.2f, 9.4f, 10, 70},  // lower part larger: linear
+        {10, 10, 10, 10, 120},      // empty range: the middle
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -80,8 +78,7 @@ TEST(ZstModelGeometry, PaneRectanglesInEachMode) {
     const float u = top + 4 * r + 5;
     const float uv = top + 4 * r + 31;  // vertical layout: g2 31
     const std::vector<Case> cases = {
-        {"plain", [](ZstModel&, CustomSetting&) {},
-         {{x, top, w, 4 * r}, {x, u, w, 2 * r}, {}, {}, {}, {}}},
+        {"plain", [](ZstModel&, CustomSetting&) {}, {{x, top, w, 4 * r}, {x, u, w, 2 * r}, {}, {}, {}, {}}},
         {"vertical, two sub panes",
          [](ZstModel& m, CustomSetting& s) {
              m.m_bkivvertmode = true;
@@ -218,8 +215,8 @@ TEST(ZstModelGeometry, LineMappingLandsWhereEachValueDoes) {
     Fixture f;
     f.model.perSecHeight = 50;
     f.model.currInfo = zsttest::quote("600000", 1, 10);
-    const std::vector<float> values = {NAN,  kNoValue, -INFINITY, INFINITY, -1e9f,  -10,   -3.5f, 0, 0.25f,
-                                       7,    9.7f,     9.95f,     10,       10.05f, 10.8f, 12,    1e9f};
+    const std::vector<float> values = {NAN, kNoValue, -INFINITY, INFINITY, -1e9f,  -10,   -3.5f, 0,   0.25f,
+                                       7,   9.7f,     9.95f,     10,       10.05f, 10.8f, 12,    1e9f};
     struct Row {
         int pane;
         float maxv, minv;
@@ -239,8 +236,8 @@ TEST(ZstModelGeometry, LineMappingLandsWhereEachValueDoes) {
                 std::vector<float> ys(values.size());
                 map.y(values.data(), ys.data(), values.size());
                 for (std::size_t i = 0; i < values.size(); ++i) {
-                    SCOPED_TRACE(testing::Message() << r.pane << " " << mode << " " << values[i] << " in "
-                                                    << minPrice << ".." << maxPrice);
+                    SCOPED_TRACE(testing::Message() << r.pane << " " << mode << " " << values[i] << " in " << minPrice
+                                                    << ".." << maxPrice);
                     const float one = f.model.getZBYPos(values[i], mode, r.pane);
                     if (std::isnan(one)) {
                         EXPECT_TRUE(std::isnan(ys[i]));

@@ -233,8 +233,8 @@ TEST(ZstModelIntake, MarketClassesAndTheOuterMarketFlag) {
         int16_t type;
     };
     Fixture f;
-    const std::vector<Case> cases = {{0, false, 100},  {1, true, 100},  {44, false, 100}, {12, true, 105},
-                                     {12, false, 100}, {15, true, 102}, {15, false, 100}, {10, true, 104},
+    const std::vector<Case> cases = {{0, false, 100},  {1, true, 100},   {44, false, 100}, {12, true, 105},
+                                     {12, false, 100}, {15, true, 102},  {15, false, 100}, {10, true, 104},
                                      {11, false, 100}, {22, false, 101}, {37, false, 103}, {2, false, 102},
                                      {76, false, 103}, {77, false, 102}, {-1, false, 102}, {71, false, 101}};
     for (const Case& c : cases) {
@@ -254,8 +254,10 @@ TEST(ZstModelIntake, OuterMarketRuleDiffersBetweenTodayAndHistory) {
         bool history;
         bool outer;
     };
-    const std::vector<Case> cases = {{"A00001", 12, false, true}, {"A00001", 12, true, true},
-                                     {"600001", 15, false, false}, {"600001", 15, true, false},
+    const std::vector<Case> cases = {{"A00001", 12, false, true},
+                                     {"A00001", 12, true, true},
+                                     {"600001", 15, false, false},
+                                     {"600001", 15, true, false},
                                      {"B00001", 1, true, false}};
     for (const Case& c : cases) {
         Fixture f;
@@ -284,8 +286,8 @@ TEST(ZstModelIntake, IndustryLabelsFollowWidthIndexAndTable) {
         bool shown;
         QString text;
     };
-    const std::vector<Case> cases = {{600, 0, 2, true, "银行"},  {320, 0, 2, false, ""}, {600, 1, 2, false, ""},
-                                     {600, 0, 3, true, " "},     {600, 0, 0, false, ""}, {600, 0, 9, false, ""}};
+    const std::vector<Case> cases = {{600, 0, 2, true, "银行"}, {320, 0, 2, false, ""}, {600, 1, 2, false, ""},
+                                     {600, 0, 3, true, " "},    {600, 0, 0, false, ""}, {600, 0, 9, false, ""}};
     for (const Case& c : cases) {
         Fixture f;
         RecordingHost host;

@@ -28,19 +28,28 @@ EKivSinHqInfo day(float close, float high, float low) {
 TEST(ZstModelRanges, PriceRangeTable) {
     const std::vector<RangeCase> cases = {
         {"symmetric about the close",
-         [](ZstModel& m, CustomSetting&) { m.currInfo = day(10, 10.5f, 9.8f); }, 10.5f, 9.5f,
-         {"10.50", "10.25", "10.00", "9.75", "9.50"}, {"5.00%", "2.50%", "-2.50%", "-5.00%"}},
+         [](ZstModel& m, CustomSetting&) { m.currInfo = day(10, 10.5f, 9.8f); },
+         10.5f,
+         9.5f,
+         {"10.50", "10.25", "10.00", "9.75", "9.50"},
+         {"5.00%", "2.50%", "-2.50%", "-5.00%"}},
         // The percentages are of the prices written: the top reads 10.30
         // and 3.00% although the range reaches 10.304.
         {"a range that rounds",
-         [](ZstModel& m, CustomSetting&) { m.currInfo = day(10, 10.304f, 9.9f); }, 10.304f, 9.696f,
-         {"10.30", "10.15", "10.00", "9.85", "9.70"}, {"3.00%", "1.50%", "-1.50%", "-3.00%"}},
+         [](ZstModel& m, CustomSetting&) { m.currInfo = day(10, 10.304f, 9.9f); },
+         10.304f,
+         9.696f,
+         {"10.30", "10.15", "10.00", "9.85", "9.70"},
+         {"3.00%", "1.50%", "-1.50%", "-3.00%"}},
         {"unmoved share",
          [](ZstModel& m, CustomSetting&) {
              m.currInfo = day(10, 10, 10);
              m.m_MinuteData = zsttest::minutes({10, 10, 10});
          },
-         10.02f, 9.98f, {"10.02", "10.01", "10.00", "9.99", "9.98"}, {}},
+         10.02f,
+         9.98f,
+         {"10.02", "10.01", "10.00", "9.99", "9.98"},
+         {}},
         {"unmoved index",
          [](ZstModel& m, CustomSetting&) {
              EKivSinHqInfo q = day(3000, 3000, 3000);
@@ -48,7 +57,10 @@ TEST(ZstModelRanges, PriceRangeTable) {
              m.currInfo = q;
              m.m_MinuteData = zsttest::minutes({3000, 3000});
          },
-         3002, 2998, {"3002", "3001", "3000", "2999", "2998"}, {}},
+         3002,
+         2998,
+         {"3002", "3001", "3000", "2999", "2998"},
+         {}},
         {"no trade yet, a bid",
          [](ZstModel& m, CustomSetting&) {
              EKivSinHqInfo q = day(10, 0, 0);
@@ -56,7 +68,10 @@ TEST(ZstModelRanges, PriceRangeTable) {
              q.buyP = {10.05f};
              m.currInfo = q;
          },
-         10.05f, 9.95f, {}, {}},
+         10.05f,
+         9.95f,
+         {},
+         {}},
         {"limit scale",
          [](ZstModel& m, CustomSetting& s) {
              s.setM_nzst_cordsys(1);
@@ -66,7 +81,10 @@ TEST(ZstModelRanges, PriceRangeTable) {
              m.currInfo = q;
              m.m_MinuteData = zsttest::minutes({10, 0, 10.2f});
          },
-         11, 9, {"11.00", "10.50", "10.00", "9.50", "9.00"}, {"10.00%", "5.00%", "-5.00%", "-10.00%"}},
+         11,
+         9,
+         {"11.00", "10.50", "10.00", "9.50", "9.00"},
+         {"10.00%", "5.00%", "-5.00%", "-10.00%"}},
         {"auction widens",
          [](ZstModel& m, CustomSetting&) {
              m.currInfo = day(10, 10.5f, 9.8f);
@@ -74,7 +92,10 @@ TEST(ZstModelRanges, PriceRangeTable) {
              m.m_JhjjData = {Jhjj_Unit{33300, 10.9f, 100, -50}, Jhjj_Unit{33360, 10.2f, 300, 20}};
          },
          // Widened after the symmetry: the two halves differ.
-         10.9f, 9.5f, {"10.90", "10.45", "10.00", "9.75", "9.50"}, {"9.00%", "4.50%", "-2.50%", "-5.00%"}},
+         10.9f,
+         9.5f,
+         {"10.90", "10.45", "10.00", "9.75", "9.50"},
+         {"9.00%", "4.50%", "-2.50%", "-5.00%"}},
         {"overlay widens",
          [](ZstModel& m, CustomSetting& s) {
              s.setM_nautolayType_zst(1);
@@ -90,14 +111,20 @@ TEST(ZstModelRanges, PriceRangeTable) {
              m.m_maxprice_layzs = 3090;  // +3%
              m.m_minprice_layzs = 2940;  // -2%
          },
-         10.3f, 9.8f, {}, {}},
+         10.3f,
+         9.8f,
+         {},
+         {}},
         {"five days widened half a percent",
          [](ZstModel& m, CustomSetting&) {
              m.m_bduorzst = true;
              m.currInfo = day(10, 10.4f, 9.6f);
              m.m_MinuteData = zsttest::minutes({10.2f, 10.4f, 9.6f});
          },
-         10.4f * 1.005f, 9.6f * 0.995f, {}, {}},
+         10.4f * 1.005f,
+         9.6f * 0.995f,
+         {},
+         {}},
     };
     for (const RangeCase& c : cases) {
         Fixture f;
@@ -183,9 +210,8 @@ TEST(ZstModelRanges, VolumeAxisTextsByMarketClass) {
         QString mid;
     };
     const std::vector<Case> cases = {
-        {22, 300000000, 1, "3.0亿", "1.5亿"}, {22, 150000, 1, "15.0万", "75000"},
-        {0, 150000, 1, "15.0万", "7.5万"},   {0, 150000, 0, "", "7.5万"},
-        {0, 90000, 1, "90000", "45000"},
+        {22, 300000000, 1, "3.0亿", "1.5亿"}, {22, 150000, 1, "15.0万", "75000"}, {0, 150000, 1, "15.0万", "7.5万"},
+        {0, 150000, 0, "", "7.5万"},          {0, 90000, 1, "90000", "45000"},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -235,12 +261,9 @@ TEST(ZstModelRanges, PaneRangesByNameWindowAndVolumeFloor) {
         float low;
     };
     const std::vector<Case> cases = {
-        {"MACD", {3, -7, 1}, 7, -7},
-        {"MACD", {9, -2}, 9, -2},
-        {"KDJ", {kNoValue, kNoValue}, 0, 0},
-        {"SAR", {5, 6}, 0, 0},
-        {"BOLL", {10.2f, 10.3f}, 10.6f, 9.4f},
-        {"VOL", {0, 50, 80}, 80, 50},
+        {"MACD", {3, -7, 1}, 7, -7},           {"MACD", {9, -2}, 9, -2},
+        {"KDJ", {kNoValue, kNoValue}, 0, 0},   {"SAR", {5, 6}, 0, 0},
+        {"BOLL", {10.2f, 10.3f}, 10.6f, 9.4f}, {"VOL", {0, 50, 80}, 80, 50},
         {"RSI", {0, 50, 80}, 80, 0},
     };
     for (const Case& c : cases) {

@@ -27,9 +27,9 @@ struct RateCase {
 };
 
 TEST(ZstModelState, AuctionRateGivesSectionsAndReadsOneOrLessAsFour) {
-    const std::vector<RateCase> cases = {{7, 7.0f, 1.0f}, {5, 7.5f, 1.5f}, {4, 8.0f, 2.0f},
-                                         {10, 6.6666665f, 0.6666665f}, {0, 8.0f, 2.0f}, {1, 8.0f, 2.0f},
-                                         {-3, 8.0f, 2.0f}};
+    const std::vector<RateCase> cases = {
+        {7, 7.0f, 1.0f}, {5, 7.5f, 1.5f}, {4, 8.0f, 2.0f}, {10, 6.6666665f, 0.6666665f},
+        {0, 8.0f, 2.0f}, {1, 8.0f, 2.0f}, {-3, 8.0f, 2.0f}};
     for (const RateCase& c : cases) {
         Fixture f([&](CustomSetting& s) { s.setNjhjjrate(c.rate); });
         EXPECT_NEAR(f.model.m_ftotalnum, c.total, 1e-5) << "rate " << c.rate;
@@ -62,13 +62,21 @@ TEST(ZstModelState, PeriodTitlesFollowTheUnderlyingAndMinuteFlags) {
         QStringList further;
     };
     const std::vector<Case> cases = {
-        {true, true, {"分时", "五日", "5分", "15分", "30分", "60分", "日K", "标的", "周K"},
+        {true,
+         true,
+         {"分时", "五日", "5分", "15分", "30分", "60分", "日K", "标的", "周K"},
          {"1分", "120分", "月K", "季K", "年K"}},
-        {false, false, {"分时", "五日", "5M", "15M", "30M", "60M", "日K", "周K", "月K"},
+        {false,
+         false,
+         {"分时", "五日", "5M", "15M", "30M", "60M", "日K", "周K", "月K"},
          {"1分", "120分", "季K", "年K"}},
-        {true, false, {"分时", "五日", "5M", "15M", "30M", "60M", "日K", "标的", "周K"},
+        {true,
+         false,
+         {"分时", "五日", "5M", "15M", "30M", "60M", "日K", "标的", "周K"},
          {"1分", "120分", "月K", "季K", "年K"}},
-        {false, true, {"分时", "五日", "5分", "15分", "30分", "60分", "日K", "周K", "月K"},
+        {false,
+         true,
+         {"分时", "五日", "5分", "15分", "30分", "60分", "日K", "周K", "月K"},
          {"1分", "120分", "季K", "年K"}},
     };
     for (const Case& c : cases) {
@@ -297,7 +305,7 @@ TEST_F(ZstModelStateView, ButtonsAndImagesCarryTheirTextsTagsAndActions) {
     view->model().m_bheriflag = true;
     view->imageView(1912)->OnAction();
     QCoreApplication::processEvents();  // clicks are delivered through the event loop
-    view->OnKLeft();  // only in the vertical layout
+    view->OnKLeft();                    // only in the vertical layout
     view->model().m_bkivvertmode = true;
     view->OnKLeft();
     view->OnKRight();

@@ -15,7 +15,7 @@ struct GridRow {
     bool outer;  // the outer-market flag that picks classes 104 and 105
     QStringList sessions;
     int minutes;
-    double unitsAcross;  // U / G
+    double unitsAcross;         // U / G
     std::vector<double> units;  // line positions in grid units
 };
 
@@ -26,7 +26,12 @@ TEST(ZstPaintGrid, LinesAndUnitByMarketClass) {
         {"class 100, plain day", 1, false, {"570", "690", "780", "900"}, 240, 6, {1.5, 3, 4.5}},
         {"class 102, market 25: no line", 25, false, {"570", "690"}, 120, 8, {}},
         {"class 102, market 47", 47, false, {"555", "690", "780", "900"}, 255, 17, {1, 5, 9, 13}},
-        {"class 103, two sessions", 74, false, {"570", "870", "900", "1200"}, 600, 20,
+        {"class 103, two sessions",
+         74,
+         false,
+         {"570", "870", "900", "1200"},
+         600,
+         20,
          {2, 4, 6, 8, 10, 12, 14, 16, 18, 20}},
         {"class 104, one session", 10, true, {"570", "810"}, 240, 4, {2}},
     };

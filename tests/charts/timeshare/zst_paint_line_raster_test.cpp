@@ -98,9 +98,24 @@ TEST(ZstPaintLineRaster, CoverageOfSingleLines) {
         // x moves 0.3 per row: at row r's middle x = 4.5 + 0.3 (r - 1).
         {"steep",
          {{4.5, 1.5}, {7.2, 10.5}},
-         {{{4, 1}, 128}, {{4, 2}, 179}, {{5, 2}, 77},  {{4, 3}, 102}, {{5, 3}, 153}, {{4, 4}, 26},
-          {{5, 4}, 230}, {{5, 5}, 204}, {{6, 5}, 51},  {{5, 6}, 128}, {{6, 6}, 128}, {{5, 7}, 51},
-          {{6, 7}, 204}, {{6, 8}, 230}, {{7, 8}, 26},  {{6, 9}, 153}, {{7, 9}, 102}, {{6, 10}, 38},
+         {{{4, 1}, 128},
+          {{4, 2}, 179},
+          {{5, 2}, 77},
+          {{4, 3}, 102},
+          {{5, 3}, 153},
+          {{4, 4}, 26},
+          {{5, 4}, 230},
+          {{5, 5}, 204},
+          {{6, 5}, 51},
+          {{5, 6}, 128},
+          {{6, 6}, 128},
+          {{5, 7}, 51},
+          {{6, 7}, 204},
+          {{6, 8}, 230},
+          {{7, 8}, 26},
+          {{6, 9}, 153},
+          {{7, 9}, 102},
+          {{6, 10}, 38},
           {{7, 10}, 89}}},
         {"reversed points draw the same line", {{12, 5.5}, {2, 5.5}}, row(5, 2, 11, 255)},
         {"zero length", {{4.5, 4.5}, {4.5, 4.5}}, {}},
@@ -183,16 +198,15 @@ TEST(ZstPaintLineRaster, BlendsIntoEachFormat) {
     struct Row {
         QImage::Format format;
         QColor background;
-        QRgb colour;       // premultiplied
-        QColor full, half; // a pixel covered whole, and one covered half
+        QRgb colour;        // premultiplied
+        QColor full, half;  // a pixel covered whole, and one covered half
     };
     const std::vector<Row> rows = {
         {QImage::Format_RGB32, Qt::white, qRgba(128, 0, 0, 128), QColor(255, 127, 127), QColor(255, 191, 191)},
         {QImage::Format_ARGB32_Premultiplied, Qt::transparent, qRgb(255, 0, 0), QColor(255, 0, 0),
          QColor(255, 0, 0, 128)},
         {QImage::Format_ARGB32, Qt::transparent, qRgb(0, 0, 255), QColor(0, 0, 255), QColor(0, 0, 255, 128)},
-        {QImage::Format_ARGB32, QColor(0, 255, 0), qRgba(0, 0, 128, 128), QColor(0, 127, 128),
-         QColor(0, 191, 64)},
+        {QImage::Format_ARGB32, QColor(0, 255, 0), qRgba(0, 0, 128, 128), QColor(0, 127, 128), QColor(0, 191, 64)},
     };
     for (const Row& r : rows) {
         QImage image(kW, kH, r.format);
@@ -268,28 +282,46 @@ TEST(ZstPaintLineRaster, CanvasRastersOnlyThinSolidAntialiasedLinesOnImages) {
     const Set one = [](kiv::charts::ZstCanvas& c) { c.setLineWidth(1); };
     const std::vector<Row> rows = {
         {"one pixel on RGB32", QImage::Format_RGB32, false, one, {5, 3}, 255},
-        {"cosmetic on premultiplied ARGB", QImage::Format_ARGB32_Premultiplied, false,
-         [](kiv::charts::ZstCanvas& c) { c.setLineWidth(0); }, {5, 3}, 255},
-        {"three quarters of a pixel: fainter", QImage::Format_RGB32, false,
-         [](kiv::charts::ZstCanvas& c) { c.setLineWidth(0.75); }, {5, 3}, 191},
-        {"half opacity", QImage::Format_RGB32, false,
+        {"cosmetic on premultiplied ARGB",
+         QImage::Format_ARGB32_Premultiplied,
+         false,
+         [](kiv::charts::ZstCanvas& c) { c.setLineWidth(0); },
+         {5, 3},
+         255},
+        {"three quarters of a pixel: fainter",
+         QImage::Format_RGB32,
+         false,
+         [](kiv::charts::ZstCanvas& c) { c.setLineWidth(0.75); },
+         {5, 3},
+         191},
+        {"half opacity",
+         QImage::Format_RGB32,
+         false,
          [](kiv::charts::ZstCanvas& c) {
              c.setLineWidth(1);
              c.setAlpha(0.5);
          },
-         {5, 3}, 128},
+         {5, 3},
+         128},
         {"a pixmap stays with QPainter", QImage::Format_RGB32, true, one, {5, 3}, 191},
         {"an unsupported format stays with QPainter", QImage::Format_RGB888, false, one, {5, 3}, 191},
         // QPainter's pen of 1.5 reaches a quarter into the row above.
-        {"a wider pen stays with QPainter", QImage::Format_RGB32, false,
-         [](kiv::charts::ZstCanvas& c) { c.setLineWidth(1.5); }, {5, 2}, 64},
+        {"a wider pen stays with QPainter",
+         QImage::Format_RGB32,
+         false,
+         [](kiv::charts::ZstCanvas& c) { c.setLineWidth(1.5); },
+         {5, 2},
+         64},
         // Dashes of 3 from x = 1.5: a gap over x = 4.5 to 7.5.
-        {"a dashed line stays with QPainter", QImage::Format_RGB32, false,
+        {"a dashed line stays with QPainter",
+         QImage::Format_RGB32,
+         false,
          [](kiv::charts::ZstCanvas& c) {
              c.setLineWidth(1);
              c.setDash({3});
          },
-         {6, 3}, 0},
+         {6, 3},
+         0},
     };
     for (const Row& r : rows) {
         const QImage out = jointThroughCanvas(r.format, r.pixmap, r.set, 3.5);
@@ -370,10 +402,12 @@ TEST(ZstPaintLineRaster, PaneMatchesQPainterWithinTheJointBlend) {
     std::vector<bool> diagonal(reach.size());
     for (std::size_t i = 1; i < line.size(); ++i) {
         const QRectF box = QRectF(line[i - 1], line[i]).normalized().adjusted(-1.5, -1.5, 1.5, 1.5);
-        const double slope = std::fabs(line[i].y() - line[i - 1].y()) /
-                             std::max(1e-9, std::fabs(line[i].x() - line[i - 1].x()));
-        for (int y = std::max(0, static_cast<int>(box.top())); y <= std::min(own.height() - 1, static_cast<int>(box.bottom())); ++y) {
-            for (int x = std::max(0, static_cast<int>(box.left())); x <= std::min(own.width() - 1, static_cast<int>(box.right())); ++x) {
+        const double slope =
+            std::fabs(line[i].y() - line[i - 1].y()) / std::max(1e-9, std::fabs(line[i].x() - line[i - 1].x()));
+        for (int y = std::max(0, static_cast<int>(box.top()));
+             y <= std::min(own.height() - 1, static_cast<int>(box.bottom())); ++y) {
+            for (int x = std::max(0, static_cast<int>(box.left()));
+                 x <= std::min(own.width() - 1, static_cast<int>(box.right())); ++x) {
                 const auto k = static_cast<std::size_t>(y * own.width() + x);
                 ++reach[k];
                 diagonal[k] = diagonal[k] || (slope > 0.8 && slope < 1.25);

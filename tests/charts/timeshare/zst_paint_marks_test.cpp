@@ -51,10 +51,10 @@ TEST(ZstPaintPanes, ImageNamesFromFormulasArePlain) {
         QString name;
         bool kept;
     };
-    for (const Row& r : {Row{"exp_up", true}, Row{"zb-icon_07", true}, Row{QString(64, 'a'), true},
-                         Row{QString(65, 'a'), false}, Row{"", false}, Row{"../KivCore/sclose", false},
-                         Row{"a b", false}, Row{"bg.png", false}, Row{QStringLiteral("图标"), false},
-                         Row{"/etc/passwd", false}}) {
+    for (const Row& r :
+         {Row{"exp_up", true}, Row{"zb-icon_07", true}, Row{QString(64, 'a'), true}, Row{QString(65, 'a'), false},
+          Row{"", false}, Row{"../KivCore/sclose", false}, Row{"a b", false}, Row{"bg.png", false},
+          Row{QStringLiteral("图标"), false}, Row{"/etc/passwd", false}}) {
         SCOPED_TRACE(r.name.toStdString());
         EXPECT_EQ(kiv::charts::zstImageName(r.name), r.kept ? r.name : QString());
     }
@@ -63,10 +63,10 @@ TEST(ZstPaintPanes, ImageNamesFromFormulasArePlain) {
 TEST(ZstPaintPanes, TextsAndNumbersStandAtTheirValues) {
     struct Row {
         const char* name;
-        int decimals;     // the quote's decimals
+        int decimals;  // the quote's decimals
         bool number;
         QString shown;
-        double dx;        // from the bar's x
+        double dx;  // from the bar's x
     };
     for (const Row& r : {Row{"text", 2, false, QStringLiteral("买点"), 0}, Row{"number", 3, true, "1.250", 2},
                          Row{"number, decimals out of range", 9, true, "1.250000", 2},
@@ -172,11 +172,11 @@ TEST(ZstPaintPanes, BitmapBackgrounds) {
         std::uint32_t type;
         bool asked, drawn, stretched;
     };
-    for (const Row& r : {Row{"stretched over the pane", "bg_1", 0, true, true, true},
-                         Row{"at its own size", "bg_1", 1, true, true, false},
-                         Row{"missing image", "missing", 0, true, false, false},
-                         Row{"a path is never looked up", "../../KivCore/sclose", 0, false, false, false},
-                         Row{"an empty name", "", 0, false, false, false}}) {
+    for (const Row& r :
+         {Row{"stretched over the pane", "bg_1", 0, true, true, true},
+          Row{"at its own size", "bg_1", 1, true, true, false}, Row{"missing image", "missing", 0, true, false, false},
+          Row{"a path is never looked up", "../../KivCore/sclose", 0, false, false, false},
+          Row{"an empty name", "", 0, false, false, false}}) {
         SCOPED_TRACE(r.name);
         Marks f;
         showKind(f, 2, [&](zb_Unit& u, int) { u.SetGbkValue(1, 1, r.text, 0, 0, 0, r.type); });

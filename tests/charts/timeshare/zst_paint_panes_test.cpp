@@ -60,9 +60,9 @@ TEST(ZstPaintPanes, DrawStylesByLine) {
     struct Row {
         const char* name;
         int style;
-        std::size_t strokes;        // strokes for three present values
-        std::size_t subpaths;       // subpaths of the first stroke
-        std::vector<double> dash;   // dash of the first stroke
+        std::size_t strokes;       // strokes for three present values
+        std::size_t subpaths;      // subpaths of the first stroke
+        std::vector<double> dash;  // dash of the first stroke
     };
     for (const Row& r : {Row{"crosses", 7, 3, 2, {}}, Row{"dotted line", kLineStyleDotLine, 2, 1, {3}},
                          Row{"circle dots", 6, 3, 1, {}}, Row{"connected sticks", 5, 5, 1, {}},
@@ -188,8 +188,9 @@ TEST(ZstPaintPanes, BackgroundsFillOrShadeThePane) {
         float flag;
         int kind;  // -1 nothing, else the primitive kind
     };
-    for (const Row r : {Row{0x0000FF, 0x0000FF, 1, ZstPrimitive::Fill}, Row{0x0000FF, 0xFF0000, 1, ZstPrimitive::Gradient},
-                        Row{0x0000FF, 0xFF0000, 0, -1}, Row{0, 0, 1, -1}}) {
+    for (const Row r :
+         {Row{0x0000FF, 0x0000FF, 1, ZstPrimitive::Fill}, Row{0x0000FF, 0xFF0000, 1, ZstPrimitive::Gradient},
+          Row{0x0000FF, 0xFF0000, 0, -1}, Row{0, 0, 1, -1}}) {
         SCOPED_TRACE(r.c2);
         Panes f;
         showKind(f, 2, [&](zb_Unit& u, int) { u.SetGbkValue(1, r.flag, "", r.c1, r.c2, 0, 0); });
@@ -266,10 +267,10 @@ TEST(ZstPaintPanes, SlopeLinesByDirection) {
         std::size_t strokes;
     };
     // Ten bars, the anchor at bar 4.
-    for (const Row& r : {Row{"sloped forward: anchor-1, 2-3, 4-5 (bars 5 to 9)", 0.1f, 5, 0, 3},
-                         Row{"sloped backward to bar 0: anchor-1, 2-3", 0.1f, 10, 1, 2},
-                         Row{"vertical both ways", 10000, 20, 2, 2}, Row{"horizontal forward", 0, 30, 0, 1},
-                         Row{"direction 3 draws nothing", 0.1f, 5, 3, 0}}) {
+    for (const Row& r :
+         {Row{"sloped forward: anchor-1, 2-3, 4-5 (bars 5 to 9)", 0.1f, 5, 0, 3},
+          Row{"sloped backward to bar 0: anchor-1, 2-3", 0.1f, 10, 1, 2}, Row{"vertical both ways", 10000, 20, 2, 2},
+          Row{"horizontal forward", 0, 30, 0, 1}, Row{"direction 3 draws nothing", 0.1f, 5, 3, 0}}) {
         SCOPED_TRACE(r.name);
         Panes f;
         showKind(f, 10, [&](zb_Unit& u, int i) { u.SetSLValue(1, r.slope, i == 4 ? -1.0f : 0.0f, r.len, r.direct); });
@@ -301,7 +302,8 @@ TEST(ZstPaintPanes, CandlesByType) {
         std::size_t subpaths;  // of the first stroke
         bool hollow;
     };
-    for (const Row r : {Row{2, 0, 1, 3, false}, Row{1, 0, 1, 2, true}, Row{0, 0, 1, 2, false}, Row{0, 0.5f, 0.5f, 1, false}}) {
+    for (const Row r :
+         {Row{2, 0, 1, 3, false}, Row{1, 0, 1, 2, true}, Row{0, 0, 1, 2, false}, Row{0, 0.5f, 0.5f, 1, false}}) {
         SCOPED_TRACE(r.type);
         Panes f;
         f.custom().setNklinetype(r.type);

@@ -61,10 +61,9 @@ struct Picture : PaintFixture {
             u.SetFloatValue(1, 1 + wave(i, 0) / 2);
             u.SetFloatValue(2, wave(i, 1));
         });
-        pane(m.m_nbotzbindex, m.m_ZbData, "MACD", {kLineStyleColorStick, 0, kLineStyleDotLine},
-             [&](zb_Unit& u, int i) {
-                 for (int j = 1; j <= 3; ++j) u.SetFloatValue(j, wave(i, j));
-             });
+        pane(m.m_nbotzbindex, m.m_ZbData, "MACD", {kLineStyleColorStick, 0, kLineStyleDotLine}, [&](zb_Unit& u, int i) {
+            for (int j = 1; j <= 3; ++j) u.SetFloatValue(j, wave(i, j));
+        });
         pane(m.m_nf3zbindex, m.m_ZbDataf3, "KDJ", {3, 4, kLineStyleCrossDot, kLineStyleLineStick},
              [&](zb_Unit& u, int i) {
                  for (int j = 1; j <= 4; ++j) u.SetFloatValue(j, i % 9 == 0 ? wave(i, j) : std::nanf(""));

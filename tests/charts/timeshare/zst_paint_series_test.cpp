@@ -181,7 +181,8 @@ TEST(ZstPaintSeries, AuctionPointsAreClampedToTheZone) {
     const auto g = s.painter().geometry();
     std::vector<double> dots;
     for (const ZstPrimitive& p : s.canvas.primitives()) {
-        if (p.kind == ZstPrimitive::Fill && p.rect.width() == 2 && p.rect.height() == 2) dots.push_back(p.rect.center().x());
+        if (p.kind == ZstPrimitive::Fill && p.rect.width() == 2 && p.rect.height() == 2)
+            dots.push_back(p.rect.center().x());
     }
     ASSERT_EQ(dots.size(), 2u);
     EXPECT_NEAR(dots[0], 5 + g.A / 600, 1e-4);

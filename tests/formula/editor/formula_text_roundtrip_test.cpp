@@ -53,11 +53,13 @@ std::string ThroughExportAndImport(const tag_INDEXINFO& like, const std::string&
 // and "<syh>" into line breaks and quotes and writes line breaks as "<br>"
 // (webApp/app/mainhtml/kivgsedit/indexedit.js).
 std::string ThroughTheEditor(const std::string& gbk) {
-    QString shown = kiv::formula::PageText(DecodeGB18030(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size()))).value_or(QString()));
+    QString shown = kiv::formula::PageText(
+        DecodeGB18030(QByteArrayView(gbk.data(), static_cast<qsizetype>(gbk.size()))).value_or(QString()));
     shown.replace(QStringLiteral("<br>"), QStringLiteral("\n"))
         .replace(QStringLiteral("<dyh>"), QStringLiteral("'"))
         .replace(QStringLiteral("<syh>"), QStringLiteral("\""));
-    const QString sent = shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QStringLiteral("\n"), QStringLiteral("<br>"));
+    const QString sent = shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                             .replace(QStringLiteral("\n"), QStringLiteral("<br>"));
     const std::optional<QByteArray> back = kiv::quote::StrictGbk(kiv::formula::FormulaText(sent));
     return back ? back->toStdString() : "<refused>";
 }
@@ -71,7 +73,8 @@ protected:
                            const std::string& meant = {}) {
         const std::string compiled = CompiledForm(calc_, like, meant.empty() ? gbk : meant);
         ASSERT_NE(compiled, "<refused>") << note;
-        EXPECT_EQ(CompiledForm(calc_, like, ThroughExportAndImport(like, gbk)), compiled) << note << ": export and import";
+        EXPECT_EQ(CompiledForm(calc_, like, ThroughExportAndImport(like, gbk)), compiled)
+            << note << ": export and import";
         EXPECT_EQ(CompiledForm(calc_, like, ThroughTheEditor(gbk)), compiled) << note << ": the editor";
     }
     // A user formula's record without parameters.
@@ -90,7 +93,8 @@ TEST_F(FormulaTextRoundTrip, EverySystemFormula) {
             const char* text = records[i].lpszDefTxt;
             if (!text || !*text) continue;
             ++texts;
-            const std::string note = DecodeGB18030Text(QByteArrayView(records[i].acCode)).value_or(QString()).toStdString();
+            const std::string note =
+                DecodeGB18030Text(QByteArrayView(records[i].acCode)).value_or(QString()).toStdString();
             ASSERT_NE(CompiledForm(calc_, records[i], text), "<refused>") << note;
             ExpectSameMeaning(records[i], text, note);
         }

@@ -29,8 +29,9 @@ QString RecordJson(int nIndex, const QString& code, const QString& text, const Q
                .arg(nIndex)
                .arg(code, text) +
            kBlanks +
-           QStringLiteral("\"lpszHelp\": \"%1\",\"nSet\": 0,\"nType\": 15,\"nParaNum\": %2,\"nLineNum\": %3,"
-                          "\"nDrawMode\": %4,\"nDelStatus\": 2,\"aPara\": [%5]}")
+           QStringLiteral(
+               "\"lpszHelp\": \"%1\",\"nSet\": 0,\"nType\": 15,\"nParaNum\": %2,\"nLineNum\": %3,"
+               "\"nDrawMode\": %4,\"nDelStatus\": 2,\"aPara\": [%5]}")
                .arg(help)
                .arg(nParaNum)
                .arg(nLineNum)
@@ -52,7 +53,7 @@ QString StoredText(const CMainCalcInterface& calc, const char* code) {
 }
 
 // Every default slot of every breed, and the three quick lists.
-const std::array<const char*, 9> kBreeds{"BREED_QH",  "BREED_QQ",   "BREED_HK",      "BREED_IDX", "BREED_FE",
+const std::array<const char*, 9> kBreeds{"BREED_QH", "BREED_QQ",   "BREED_HK",      "BREED_IDX", "BREED_FE",
                                          "BREED_ZS", "BREED_SZSH", "BREED_DAYLINE", "BREED_OT"};
 
 using Fix = GsEditTest;
@@ -78,23 +79,31 @@ QStringList None(Fix&) { return {}; }
 
 const Row kRows[] = {
     {"NewFormulaFromChooserForMainChart", [](Fix& f) { f.Open(-1, 1, 1); },
-     [](Fix& f) { return f.Call({{"zbFunc", "getZbInfo"}}, "onZb"); }, 0,
-     [](Fix&) { return QStringList{Answer(RecordJson(-1, "", "", "", 0, 0, 1, ""), "onZb")}; }, NoStoreEffect},
-    {"NewFormulaForSubPane", [](Fix& f) { f.Open(-1, 1, 0); }, [](Fix& f) { return f.Call({{"zbFunc", "getZbInfo"}}); },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "getZbInfo"}}, "onZb");
+     },
+     0, [](Fix&) { return QStringList{Answer(RecordJson(-1, "", "", "", 0, 0, 1, ""), "onZb")}; }, NoStoreEffect},
+    {"NewFormulaForSubPane", [](Fix& f) { f.Open(-1, 1, 0); },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "getZbInfo"}});
+     },
      0, [](Fix&) { return QStringList{Answer(RecordJson(-1, "", "", "", 0, 0, 2, ""))}; }, NoStoreEffect},
     {"StoredMinimumReachesThePageWhole",
      [](Fix& f) { f.Open(f.AddUserFormula("PMIN", "X:MA(C,N);", 2.6f, 100, 5), 0, 0); },
-     [](Fix& f) { return f.Call({{"zbFunc", "getZbInfo"}}); }, 0,
      [](Fix& f) {
-         return QStringList{Answer(RecordJson(f.calc.GetFormulaCount(0) - 1, "PMIN", "X:MA(C,N);", "", 1, 1, 2,
-                                              "{\"acParaName\":\"N\",\"nMin\":3,\"nMax\":100,\"nStep\":1,\"nDefault\":5}"))};
+         return f.Call({{"zbFunc", "getZbInfo"}});
+     },
+     0,
+     [](Fix& f) {
+         return QStringList{
+             Answer(RecordJson(f.calc.GetFormulaCount(0) - 1, "PMIN", "X:MA(C,N);", "", 1, 1, 2,
+                               "{\"acParaName\":\"N\",\"nMin\":3,\"nMax\":100,\"nStep\":1,\"nDefault\":5}"))};
      },
      [](Fix& f) { EXPECT_EQ(f.editor->m_straccode(), "PMIN"); }},
     {"PageNumbersStoredAsWholeFloats", [](Fix& f) { f.Open(-1); },
      [](Fix& f) {
-         return f.Call({{"zbFunc", "setParam"},
-                        {"result", 1},
-                        {"zbInfo", ZbInfo("P7", "X:N;", {Para("N", 2.6, 7.9, 7)})}});
+         return f.Call(
+             {{"zbFunc", "setParam"}, {"result", 1}, {"zbInfo", ZbInfo("P7", "X:N;", {Para("N", 2.6, 7.9, 7)})}});
      },
      0, None,
      [](Fix& f) {
@@ -106,7 +115,9 @@ const Row kRows[] = {
          EXPECT_STREQ(p.acParaName, "N");
      }},
     {"SetParamWithoutResultTakesNothing", [](Fix& f) { f.Open(-1); },
-     [](Fix& f) { return f.Call({{"zbFunc", "setParam"}, {"result", 0}, {"zbInfo", ZbInfo("P7", "X:N;", kParaN)}}); },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "setParam"}, {"result", 0}, {"zbInfo", ZbInfo("P7", "X:N;", kParaN)}});
+     },
      0, None, [](Fix& f) { EXPECT_STREQ(f.editor->record().acCode, ""); }},
     {"QuotesAndLineBreaksEscaped", [](Fix& f) { f.Open(-1); },
      [](Fix& f) {
@@ -123,28 +134,39 @@ const Row kRows[] = {
      },
      NoStoreEffect},
     {"CheckUsableName", [](Fix& f) { f.Open(-1); },
-     [](Fix& f) { return f.Call({{"zbFunc", "checkAcCode"}, {"acCode", "MYZB"}}); }, 0,
-     [](Fix&) { return QStringList{Answer("{\"result\":1, \"msg\":\"\"}")}; }, NoStoreEffect},
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "checkAcCode"}, {"acCode", "MYZB"}});
+     },
+     0, [](Fix&) { return QStringList{Answer("{\"result\":1, \"msg\":\"\"}")}; }, NoStoreEffect},
     {"CheckNumericName", [](Fix& f) { f.Open(-1); },
-     [](Fix& f) { return f.Call({{"zbFunc", "checkAcCode"}, {"acCode", "123"}}); }, 0,
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "checkAcCode"}, {"acCode", "123"}});
+     },
+     0,
      [](Fix&) {
-         return QStringList{
-             Answer("{\"result\":0, \"msg\":\"您新建的公式,名称为数字,不符合命名标准,请重新命名!\"}")};
+         return QStringList{Answer("{\"result\":0, \"msg\":\"您新建的公式,名称为数字,不符合命名标准,请重新命名!\"}")};
      },
      NoStoreEffect},
     {"CheckTakenName", [](Fix& f) { f.Open(f.AddUserFormula("TAKEN", "X:C;")); },
-     [](Fix& f) { return f.Call({{"zbFunc", "checkAcCode"}, {"acCode", "taken"}}); }, 0,
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "checkAcCode"}, {"acCode", "taken"}});
+     },
+     0,
      [](Fix&) {
-         return QStringList{
-             Answer("{\"result\":0, \"msg\":\"您新建的公式，名称与已有的公式名称重名,请重新命名!\"}")};
+         return QStringList{Answer("{\"result\":0, \"msg\":\"您新建的公式，名称与已有的公式名称重名,请重新命名!\"}")};
      },
      nullptr},
     {"CheckNameOfFourteenBytes", [](Fix& f) { f.Open(-1); },
-     [](Fix& f) { return f.Call({{"zbFunc", "checkAcCode"}, {"acCode", "ABCDEFGHIJKLMN"}}); }, 0,
-     [](Fix&) { return QStringList{Answer("{\"result\":0, \"msg\":\"公式名称不能超过13个字节,请重新命名!\"}")}; },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "checkAcCode"}, {"acCode", "ABCDEFGHIJKLMN"}});
+     },
+     0, [](Fix&) { return QStringList{Answer("{\"result\":0, \"msg\":\"公式名称不能超过13个字节,请重新命名!\"}")}; },
      NoStoreEffect},
-    {"CheckWithoutName", [](Fix& f) { f.Open(-1); }, [](Fix& f) { return f.Call({{"zbFunc", "checkAcCode"}}); }, 0,
-     None, NoStoreEffect},
+    {"CheckWithoutName", [](Fix& f) { f.Open(-1); },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "checkAcCode"}});
+     },
+     0, None, NoStoreEffect},
     {"ResetToTakenNameKeepsRecord", [](Fix& f) { f.Open(f.AddUserFormula("KEEP", "X:C;")); },
      [](Fix& f) {
          return f.Call({{"zbFunc", "resetAcCode"}, {"newAcCode", "MACD"}, {"zbInfo", ZbInfo("KEEP", "X:C*2;")}});
@@ -152,7 +174,8 @@ const Row kRows[] = {
      0, None,
      [](Fix& f) {
          EXPECT_STREQ(f.editor->record().acCode, "KEEP");
-         EXPECT_STREQ(static_cast<const char*>(f.editor->record().lpszDefTxt), "X:C;") << "an unusable name takes nothing";
+         EXPECT_STREQ(static_cast<const char*>(f.editor->record().lpszDefTxt), "X:C;")
+             << "an unusable name takes nothing";
      }},
     {"RenameAToB",
      [](Fix& f) {
@@ -177,8 +200,8 @@ const Row kRows[] = {
          f.Open(nA, 1, 0);
      },
      [](Fix& f) {
-         EXPECT_EQ(f.Call({{"zbFunc", "resetAcCode"}, {"newAcCode", "B"}, {"zbInfo", ZbInfo("A", "X:MA(C,N);", kParaN)}}),
-                   0);
+         EXPECT_EQ(
+             f.Call({{"zbFunc", "resetAcCode"}, {"newAcCode", "B"}, {"zbInfo", ZbInfo("A", "X:MA(C,N);", kParaN)}}), 0);
          return f.Call({{"zbFunc", "changeZb"}, {"zbInfo", ZbInfo("B", "X:MA(C,N);", kParaN)}});
      },
      0, None,
@@ -209,7 +232,10 @@ const Row kRows[] = {
          EXPECT_EQ(f.calc.FindFormula(0, "A"), nullptr);
      }},
     {"SaveNewFormula", [](Fix& f) { f.Open(-1, 1, 1); },
-     [](Fix& f) { return f.Call({{"zbFunc", "saveZb"}, {"zbInfo", ZbInfo("NEWF", "X:MA(C,N);", kParaN)}}); }, 0, None,
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "saveZb"}, {"zbInfo", ZbInfo("NEWF", "X:MA(C,N);", kParaN)}});
+     },
+     0, None,
      [](Fix& f) {
          const tag_INDEXINFO* stored = f.calc.FindFormula(0, "NEWF");
          ASSERT_NE(stored, nullptr);
@@ -224,14 +250,20 @@ const Row kRows[] = {
          EXPECT_NE(f.calc.FindFormula(0, "NEWF"), nullptr);
      }},
     {"SaveFromAnotherWindowDoesNotReloadChooser", [](Fix& f) { f.Open(-1, 0, 1); },
-     [](Fix& f) { return f.Call({{"zbFunc", "saveZb"}, {"zbInfo", ZbInfo("NEWG", "X:C;")}}); }, 0, None,
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "saveZb"}, {"zbInfo", ZbInfo("NEWG", "X:C;")}});
+     },
+     0, None,
      [](Fix& f) {
          EXPECT_NE(f.calc.FindFormula(0, "NEWG"), nullptr);
          EXPECT_EQ(f.chooser.nFlag, 1);
          EXPECT_EQ(f.chooser.nReloads, 0);
      }},
     {"SaveTextThatDoesNotCompile", [](Fix& f) { f.Open(-1); },
-     [](Fix& f) { return f.Call({{"zbFunc", "saveZb"}, {"zbInfo", ZbInfo("BAD", "X:MA(C,;")}}); }, 0, None,
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "saveZb"}, {"zbInfo", ZbInfo("BAD", "X:MA(C,;")}});
+     },
+     0, None,
      [](Fix& f) {
          EXPECT_EQ(f.calc.FindFormula(0, "BAD"), nullptr);
          NoStoreEffect(f);
@@ -244,17 +276,20 @@ const Row kRows[] = {
      0, [](Fix&) { return QStringList{Answer("{\"result\":1, \"msg\":\"编译成功\"}")}; },
      [](Fix& f) { EXPECT_EQ(f.calc.FindFormula(0, "FRESH"), nullptr) << "an earlier compile is never saved"; }},
     {"CompileSucceeds", [](Fix& f) { f.Open(-1); },
-     [](Fix& f) { return f.Call({{"zbFunc", "compileZb"}, {"zbInfo", ZbInfo("OKF", "X:MA(C,N);", kParaN)}}); }, 0,
-     [](Fix&) { return QStringList{Answer("{\"result\":1, \"msg\":\"编译成功\"}")}; },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "compileZb"}, {"zbInfo", ZbInfo("OKF", "X:MA(C,N);", kParaN)}});
+     },
+     0, [](Fix&) { return QStringList{Answer("{\"result\":1, \"msg\":\"编译成功\"}")}; },
      [](Fix& f) {
          EXPECT_EQ(static_cast<const void*>(f.editor->record().pCompiled), nullptr);
          EXPECT_EQ(int{f.editor->record().nLineNum}, 1);
          NoStoreEffect(f);
      }},
-    {"ChangeSameNameReplacesText",
-     [](Fix& f) { f.Open(f.AddUserFormula("C1", "X:MA(C,N);")); },
-     [](Fix& f) { return f.Call({{"zbFunc", "changeZb"}, {"zbInfo", ZbInfo("C1", "Y:MA(C,N)*2;", kParaN)}}); }, 0,
-     None,
+    {"ChangeSameNameReplacesText", [](Fix& f) { f.Open(f.AddUserFormula("C1", "X:MA(C,N);")); },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "changeZb"}, {"zbInfo", ZbInfo("C1", "Y:MA(C,N)*2;", kParaN)}});
+     },
+     0, None,
      [](Fix& f) {
          EXPECT_EQ(StoredText(f.calc, "C1"), "Y:MA(C,N)*2;");
          const tag_INDEXINFO* stored = f.calc.FindFormula(0, "C1");
@@ -263,16 +298,21 @@ const Row kRows[] = {
          EXPECT_NE(static_cast<const void*>(stored->pCompiled), nullptr);
          EXPECT_EQ(f.sdk.messages.size(), 1u);
      }},
-    {"ChangeToTextThatDoesNotCompileKeepsStored",
-     [](Fix& f) { f.Open(f.AddUserFormula("C2", "X:MA(C,N);")); },
-     [](Fix& f) { return f.Call({{"zbFunc", "changeZb"}, {"zbInfo", ZbInfo("C2", "Y:MA(C,;", kParaN)}}); }, 0, None,
+    {"ChangeToTextThatDoesNotCompileKeepsStored", [](Fix& f) { f.Open(f.AddUserFormula("C2", "X:MA(C,N);")); },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "changeZb"}, {"zbInfo", ZbInfo("C2", "Y:MA(C,;", kParaN)}});
+     },
+     0, None,
      [](Fix& f) {
          EXPECT_EQ(StoredText(f.calc, "C2"), "X:MA(C,N);");
          EXPECT_NE(static_cast<const void*>(f.calc.FindFormula(0, "C2")->pCompiled), nullptr);
          EXPECT_TRUE(f.sdk.messages.empty());
      }},
     {"ChangeOfSystemFormulaRefused", [](Fix& f) { f.Open(-1); },
-     [](Fix& f) { return f.Call({{"zbFunc", "changeZb"}, {"zbInfo", ZbInfo("MACD", "X:C;")}}); }, 0, None,
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "changeZb"}, {"zbInfo", ZbInfo("MACD", "X:C;")}});
+     },
+     0, None,
      [](Fix& f) {
          EXPECT_NE(StoredText(f.calc, "MACD"), "X:C;");
          NoStoreEffect(f);
@@ -295,7 +335,8 @@ const Row kRows[] = {
      }},
     {"InfoWithParameterNotADictionaryRefused", [](Fix& f) { f.Open(-1); },
      [](Fix& f) {
-         return f.Call({{"zbFunc", "setParam"}, {"result", 1}, {"zbInfo", ZbInfo("X1", "X:C;", {QVariantList{"N", 1}})}});
+         return f.Call(
+             {{"zbFunc", "setParam"}, {"result", 1}, {"zbInfo", ZbInfo("X1", "X:C;", {QVariantList{"N", 1}})}});
      },
      0, None, [](Fix& f) { EXPECT_STREQ(f.editor->record().acCode, ""); }},
     {"MoreParametersThanTheRecordHolds", [](Fix& f) { f.Open(-1); },
@@ -311,19 +352,25 @@ const Row kRows[] = {
          EXPECT_EQ(int{f.editor->record().nParaNum}, kMaxFormulaParams);
          EXPECT_EQ(float{f.editor->record().aPara[kMaxFormulaParams - 1].nDefault}, 15.0f);
      }},
-    {"StickupAnswersNothing", [](Fix& f) { f.Open(-1); }, [](Fix& f) { return f.Call({{"zbFunc", "stickupZb"}}); },
+    {"StickupAnswersNothing", [](Fix& f) { f.Open(-1); },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "stickupZb"}});
+     },
      0, None, NoStoreEffect},
-    {"CopyAnswersNothing", [](Fix& f) { f.Open(-1); }, [](Fix& f) { return f.Call({{"zbFunc", "copyZb"}}); }, 0,
-     None, NoStoreEffect},
+    {"CopyAnswersNothing", [](Fix& f) { f.Open(-1); },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "copyZb"}});
+     },
+     0, None, NoStoreEffect},
     {"LinkInsideThePageLoads", [](Fix& f) { f.Open(-1); },
-     [](Fix& f) { return f.editor->urlCall("https://example.com/help.html", f.EditorPage()); }, 1, None,
-     NoStoreEffect},
+     [](Fix& f) { return f.editor->urlCall("https://example.com/help.html", f.EditorPage()); }, 1, None, NoStoreEffect},
     {"OtherLocalPageLoads", [](Fix& f) { f.Open(-1); },
      [](Fix& f) { return f.editor->urlCall(QUrl::fromLocalFile("/tmp/other.html").toString(), f.EditorPage()); }, 1,
      None, NoStoreEffect},
     {"CallFromAnotherSiteRefused", [](Fix& f) { f.Open(-1); },
      [](Fix& f) {
-         return f.editor->urlCall(CallUrl({{"zbFunc", "getZbInfo"}}), QUrl("https://example.com/kivgsedit/indexedit.html"));
+         return f.editor->urlCall(CallUrl({{"zbFunc", "getZbInfo"}}),
+                                  QUrl("https://example.com/kivgsedit/indexedit.html"));
      },
      0, None, NoStoreEffect},
     {"CallFromNeighbouringFolderRefused", [](Fix& f) { f.Open(-1); },

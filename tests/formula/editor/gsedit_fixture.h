@@ -48,9 +48,10 @@ inline QString CallUrl(const QVariantMap& call, const QString& answer = QStringL
 
 // The page's record of a formula, as it sends it back.
 inline QVariantMap ZbInfo(const QString& code, const QString& text, const QVariantList& paras = {}) {
-    return {{"nIndexNo", -1}, {"acCode", code},         {"acName", QStringLiteral("测试")}, {"lpszDefTxt", text},
-            {"lpszHelp", ""}, {"nSet", 0},              {"nType", 15},                       {"nParaNum", paras.size()},
-            {"nLineNum", 0},  {"nDrawMode", 2},         {"nDelStatus", 2},                   {"aPara", paras}};
+    return {{"nIndexNo", -1},     {"acCode", code},           {"acName", QStringLiteral("测试")},
+            {"lpszDefTxt", text}, {"lpszHelp", ""},           {"nSet", 0},
+            {"nType", 15},        {"nParaNum", paras.size()}, {"nLineNum", 0},
+            {"nDrawMode", 2},     {"nDelStatus", 2},          {"aPara", paras}};
 }
 
 class GsEditTest : public ::testing::Test {

@@ -279,10 +279,10 @@ TEST(ZbUnit, LinesBeyondTheEntriesAndChipPairs) {
 TEST(ZbUnit, LargestAndSmallestOverLinesAtOnce) {
     zb_Unit unit;
     unit.SetFloatValue(1, 5);
-    unit.SetKValue(2, 9, 4, 2, 6);        // high 9, low 2
-    unit.SetStickValue(3, 7, -3, 1, 0, 1);  // drawn: 7 and -3
+    unit.SetKValue(2, 9, 4, 2, 6);            // high 9, low 2
+    unit.SetStickValue(3, 7, -3, 1, 0, 1);    // drawn: 7 and -3
     unit.SetStickValue(4, 50, -50, 0, 0, 1);  // not drawn
-    unit.SetFloatValue2(5, 100);          // NODRAW
+    unit.SetFloatValue2(5, 100);              // NODRAW
     const struct {
         int lines;
         float largest, smallest;

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string description =
         R"({"TaskType":2,"Title":"t","DataType":7,"DownZXG":false,"FroceDownAll":)" + std::to_string(nForce) + "}";
     if (task.SetInfo(description.c_str(), CCloudSyncTask::TASK_DOWN_ALL) == 0)
-        task.OnDetailAnswer("SHARE:queryclouddetail", reinterpret_cast<const char*>(data) + 1, static_cast<int>(size - 1));
+        task.OnDetailAnswer("SHARE:queryclouddetail", reinterpret_cast<const char*>(data) + 1,
+                            static_cast<int>(size - 1));
     for (const char* pszName : kOutside) {
         std::ifstream in(home.home + pszName);
         std::string line;

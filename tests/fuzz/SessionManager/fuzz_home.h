@@ -18,7 +18,8 @@
 class CFuzzHome : public kivtest::FakeAppInfo {
 public:
     CFuzzHome()
-        : FakeAppInfo(Root()), user(Root() + "/home/user/"),
+        : FakeAppInfo(Root()),
+          user(Root() + "/home/user/"),
           core(std::make_unique<CAppCore>(&kivtest::CreateFakeSessionManager, &Register)) {
         std::filesystem::create_directories(user);
         core->Init(this);

@@ -41,11 +41,11 @@ void Level2(std::uint8_t selector, const std::string& request, const std::string
     const std::string latest = (selector & 0x80) ? level2::QuoteBlock(0, "600000", request) : std::string();
     if (level2::Level2RequestFits(function, request)) {
         switch (function) {
-        case 4653: level2::BuildTimeShare(request, data, latest); break;
-        case 4655: level2::BuildTicks(request, data, latest); break;
-        case 4671: level2::BuildOrderQueue(request, data); break;
-        case 4680: level2::BuildLevel2Quote(request, data); break;
-        default: break;
+            case 4653: level2::BuildTimeShare(request, data, latest); break;
+            case 4655: level2::BuildTicks(request, data, latest); break;
+            case 4671: level2::BuildOrderQueue(request, data); break;
+            case 4680: level2::BuildLevel2Quote(request, data); break;
+            default: break;
         }
     }
     const char* code = request.size() > 6 ? "000001" : "600000";
@@ -74,8 +74,7 @@ void TradingTimes(const std::uint8_t* data, std::size_t size) {
     for (int i = 0; i < kTradingTimeRows; ++i) {
         const TradingTimeEntry* row = GetTradingTimeRow(i);
         if (!row || !std::memchr(row->szMarket, 0, sizeof(row->szMarket)) ||
-            !std::memchr(row->szPrefix, 0, sizeof(row->szPrefix)) || row->nSessionCount < 0 ||
-            row->nSessionCount > 5) {
+            !std::memchr(row->szPrefix, 0, sizeof(row->szPrefix)) || row->nSessionCount < 0 || row->nSessionCount > 5) {
             std::abort();
         }
     }
@@ -93,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string part1(reinterpret_cast<const char*>(data) + 3, first);
     const std::string part2(reinterpret_cast<const char*>(data) + 3 + first, size - 3 - first);
     switch (selector & 3) {
-    case 0: PageAll(selector, part2); break;
-    case 1: Level2(selector, part1, part2); break;
-    case 2: Patch(selector, part1, part2); break;
-    default: TradingTimes(data + 3, size - 3); break;
+        case 0: PageAll(selector, part2); break;
+        case 1: Level2(selector, part1, part2); break;
+        case 2: Patch(selector, part1, part2); break;
+        default: TradingTimes(data + 3, size - 3); break;
     }
     return 0;
 }

@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (CFileSecurityMag::NormalizePath(normal.c_str()) != normal) std::abort();
     std::vector<char> buffer(4096);
     const int read = home.reader.LoadFile(path.c_str(), buffer.data(), static_cast<int>(buffer.size()));
-    if (read > 0 && memmem(buffer.data(), std::min<std::size_t>(read, buffer.size()), kSecret,
-                                sizeof(kSecret) - 1)) {
+    if (read > 0 && memmem(buffer.data(), std::min<std::size_t>(read, buffer.size()), kSecret, sizeof(kSecret) - 1)) {
         std::abort();
     }
     return 0;

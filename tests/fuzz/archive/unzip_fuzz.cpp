@@ -50,14 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::string> names;
     int entries = 0;
-    for (bool more = zip.GoToFirstFile(); more && entries < 64;
-         more = zip.GoToNextFile(), ++entries) {
+    for (bool more = zip.GoToFirstFile(); more && entries < 64; more = zip.GoToNextFile(), ++entries) {
         UNZIP_FILE_INFO info{};
         char name[UNZIP_MAX_NAME + 2];
         char fileComment[64];
         unsigned char fileExtra[64];
-        if (!zip.GetCurrentFileInfo(&info, name, sizeof(name), fileExtra, sizeof(fileExtra),
-                                    fileComment, sizeof(fileComment))) {
+        if (!zip.GetCurrentFileInfo(&info, name, sizeof(name), fileExtra, sizeof(fileExtra), fileComment,
+                                    sizeof(fileComment))) {
             break;
         }
         if (std::strlen(name) > UNZIP_MAX_NAME + 1) std::abort();

@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int head = clibHttpHeadLength(text, length);
     if (head < 0 || head > length) std::abort();
-    if (head > 0 &&
-        (text[head - 1] != '\n' || (text[head - 2] != '\n' && text[head - 2] != '\r'))) {
+    if (head > 0 && (text[head - 1] != '\n' || (text[head - 2] != '\n' && text[head - 2] != '\r'))) {
         std::abort();
     }
 

@@ -67,7 +67,8 @@ void IxText(BOOL request, const std::uint8_t* data, std::size_t size) {
         return d;
     }();
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
-    if (!ds.LoadFromIX(request, dict, kFuzzRowsStruct, reinterpret_cast<const char*>(data), static_cast<DWORD>(size))) return;
+    if (!ds.LoadFromIX(request, dict, kFuzzRowsStruct, reinterpret_cast<const char*>(data), static_cast<DWORD>(size)))
+        return;
     std::vector<char> out(size * 2 + 256);
     DWORD length = static_cast<DWORD>(out.size());
     if (!ds.SaveToIX(request, dict, kFuzzRowsStruct, out.data(), &length)) return;
@@ -94,14 +95,14 @@ void Dictionary(int kind, const std::uint8_t* data, std::size_t size) {
     const std::vector<BYTE> before = Export(dict);
     BOOL taken = FALSE;
     switch (kind) {
-    case 0: taken = dict.ImportFromXML(file.Write(data, size)); break;
-    case 1: taken = dict.LoadMapperFromFile(file.Write(data, size), TRUE); break;
-    default: {
-        DWORD used = 0;
-        taken = dict.ImportMapperAndGetUsed(data, static_cast<DWORD>(size), 3, &used);
-        if (taken && used > size) std::abort();
-        break;
-    }
+        case 0: taken = dict.ImportFromXML(file.Write(data, size)); break;
+        case 1: taken = dict.LoadMapperFromFile(file.Write(data, size), TRUE); break;
+        default: {
+            DWORD used = 0;
+            taken = dict.ImportMapperAndGetUsed(data, static_cast<DWORD>(size), 3, &used);
+            if (taken && used > size) std::abort();
+            break;
+        }
     }
     if (!taken && Export(dict) != before) std::abort();
     if (taken) Export(dict);
@@ -143,20 +144,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++data;
     --size;
     switch (selector % 10) {
-    case 0: MixForm(&CIXCommon::LoadFromJSONMIX, &CIXCommon::SaveToJSONMIX, request, data, size); break;
-    case 1: MixForm(&CIXCommon::LoadFromXMLMIX, &CIXCommon::SaveToXMLMIX, request, data, size); break;
-    case 2: {
-        CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
-        ds.LoadFromMIX(request, "9", reinterpret_cast<const char*>(data), static_cast<DWORD>(size));
-        break;
-    }
-    case 3: IxText(request, data, size); break;
-    case 4: Dictionary(0, data, size); break;
-    case 5: Dictionary(1, data, size); break;
-    case 6: Dictionary(2, data, size); break;
-    case 7: StructDictionary(data, size); break;
-    case 8: Profiles(selector, data, size); break;
-    default: CharacterTable(data, size); break;
+        case 0: MixForm(&CIXCommon::LoadFromJSONMIX, &CIXCommon::SaveToJSONMIX, request, data, size); break;
+        case 1: MixForm(&CIXCommon::LoadFromXMLMIX, &CIXCommon::SaveToXMLMIX, request, data, size); break;
+        case 2: {
+            CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
+            ds.LoadFromMIX(request, "9", reinterpret_cast<const char*>(data), static_cast<DWORD>(size));
+            break;
+        }
+        case 3: IxText(request, data, size); break;
+        case 4: Dictionary(0, data, size); break;
+        case 5: Dictionary(1, data, size); break;
+        case 6: Dictionary(2, data, size); break;
+        case 7: StructDictionary(data, size); break;
+        case 8: Profiles(selector, data, size); break;
+        default: CharacterTable(data, size); break;
     }
     return 0;
 }

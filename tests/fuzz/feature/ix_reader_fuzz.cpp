@@ -121,7 +121,6 @@ void FuzzDecode(std::uint8_t selector, const std::uint8_t* data, std::size_t siz
     }
 }
 
-
 // A dictionary of struct 1235 (fields 120, 121, the second cache-flagged),
 // for texts of rows only.
 CIXDict& RowsDictionary() {
@@ -240,12 +239,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     data += 2;
     size -= 2;
     switch (data[-2] % 6) {
-    case 0: FuzzDictionary(options, data, size); break;
-    case 1: FuzzText(options, data, size); break;
-    case 2: FuzzDecode(options, data, size); break;
-    case 3: FuzzAnswer(options, data, size); break;
-    case 4: FuzzMerge(options, data, size); break;
-    default: FuzzMix(options, data, size); break;
+        case 0: FuzzDictionary(options, data, size); break;
+        case 1: FuzzText(options, data, size); break;
+        case 2: FuzzDecode(options, data, size); break;
+        case 3: FuzzAnswer(options, data, size); break;
+        case 4: FuzzMerge(options, data, size); break;
+        default: FuzzMix(options, data, size); break;
     }
     return 0;
 }

@@ -23,8 +23,7 @@ namespace {
 void FuzzBuffer(std::uint8_t selector, const std::uint8_t* data, std::size_t size) {
     std::vector<char> text(data, data + size);
     CXML xml(nullptr, (selector & 2) ? 950 : 936);
-    if (!xml.LoadFromBuffer(text.data(), static_cast<int>(text.size()), xml.GetWorkCodePage()))
-        return;
+    if (!xml.LoadFromBuffer(text.data(), static_cast<int>(text.size()), xml.GetWorkCodePage())) return;
     CheckWriteBack(xml, selector);
 }
 
@@ -45,20 +44,17 @@ void CheckText(const char* text, std::size_t size) {
 
 void WalkTiny(const CTinyXML& reader, const TINYXML_NODE* element, int depth, std::size_t size) {
     if (depth > 4096) std::abort();
-    for (TINYXML_NODE* node = reader.GetFirstChild(element); node;
-         node = reader.GetNextSibling(node)) {
+    for (TINYXML_NODE* node = reader.GetFirstChild(element); node; node = reader.GetNextSibling(node)) {
         if (node->pParent != element) std::abort();
         if (node->nKind < TINYXML_PI || node->nKind > TINYXML_TEXT) std::abort();
         CheckText(node->lpszName, size);
-        for (TINYXML_ATTRIB* a = reader.GetFirstAttribute(node); a;
-             a = reader.GetNextAttribute(node, a)) {
+        for (TINYXML_ATTRIB* a = reader.GetFirstAttribute(node); a; a = reader.GetNextAttribute(node, a)) {
             CheckText(a->lpszName, size);
             CheckText(a->lpszValue, size);
             if (a->lpszName && reader.GetAttribute(node, a->lpszName) == nullptr) std::abort();
         }
         CheckText(reader.GetNodeText(node), size);
-        if (node->nKind == TINYXML_ELEMENT && node->lpszName)
-            reader.FindChild(node, node->lpszName);
+        if (node->nKind == TINYXML_ELEMENT && node->lpszName) reader.FindChild(node, node->lpszName);
         WalkTiny(reader, node, depth + 1, size);
     }
 }
@@ -73,8 +69,7 @@ void FuzzTiny(const std::uint8_t* data, std::size_t size) {
     WalkTiny(reader, nullptr, 0, size);
     std::string path;
     for (const TINYXML_NODE* node = reader.GetFirstChild(nullptr);
-         node && (node->nKind == TINYXML_ELEMENT || node->nKind == TINYXML_EMPTY) &&
-         path.size() < 256;
+         node && (node->nKind == TINYXML_ELEMENT || node->nKind == TINYXML_EMPTY) && path.size() < 256;
          node = node->pFirstChild) {
         if (node->lpszName) path += std::string("/") + node->lpszName;
     }
@@ -91,15 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const std::uint8_t selector = data[0];
     switch (selector % 3) {
-        case 0:
-            FuzzBuffer(selector, data + 1, size - 1);
-            break;
-        case 1:
-            FuzzKeyed(selector, data + 1, size - 1);
-            break;
-        default:
-            FuzzTiny(data + 1, size - 1);
-            break;
+        case 0: FuzzBuffer(selector, data + 1, size - 1); break;
+        case 1: FuzzKeyed(selector, data + 1, size - 1); break;
+        default: FuzzTiny(data + 1, size - 1); break;
     }
     return 0;
 }

@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t split = data[1] % (size - 1);
     const std::string keyPart(reinterpret_cast<const char*>(data) + 2, size - 2 - split);
-    std::vector<unsigned char> key = (selector & 3) == 1 ? KeyOfText(keyPart)
-                                                         : std::vector<unsigned char>(keyPart.begin(), keyPart.end());
+    std::vector<unsigned char> key =
+        (selector & 3) == 1 ? KeyOfText(keyPart) : std::vector<unsigned char>(keyPart.begin(), keyPart.end());
     const std::vector<unsigned char> signature(data + 2 + keyPart.size(), data + size);
     PkiRsa2VerifySha256(key.data(), key.size(), known.digest, signature.data(), signature.size());
     PkiRsa2VerifySha256(key.data(), key.size(), known.digest, known.signature.data(), known.signature.size());

@@ -63,8 +63,8 @@ std::vector<Seed> JsonTexts() {
         bool big5;
     };
     constexpr Case kCases[] = {
-        {"gbk-indented", false, 936, 1, false},   {"gbk-compact-into-big5", true, 936, 0, true},
-        {"utf8-compact", true, 65001, 2, false},  {"utf16le-indented", false, 1200, 3, false},
+        {"gbk-indented", false, 936, 1, false},    {"gbk-compact-into-big5", true, 936, 0, true},
+        {"utf8-compact", true, 65001, 2, false},   {"utf16le-indented", false, 1200, 3, false},
         {"utf16be-compact", true, 1201, 4, false},
     };
     std::vector<Seed> seeds;
@@ -87,8 +87,7 @@ constexpr char kXmlKey[] = "fuzz key text 123456";
 void FillXml(CXML& xml) {
     if (!xml.SetTextByPath("//Trade/Account", "100200") || !xml.SetTextByPath("//Trade/Name", kGbkWords) ||
         !xml.SetAttributeByPath("//Trade/Account", "market", "SH") ||
-        !xml.SetAttributeByPath("//Trade", "escaped", "a<b & \"c\"") ||
-        !xml.SetIntByPath("//Quote/Refresh", 3)) {
+        !xml.SetAttributeByPath("//Trade", "escaped", "a<b & \"c\"") || !xml.SetIntByPath("//Quote/Refresh", 3)) {
         std::abort();
     }
     HXMLNODE quote = xml.FindOrCreatePath(xml.GetRootElement(), "Quote", FALSE);

@@ -30,7 +30,8 @@ Bytes Fetch(std::uint16_t port, const std::string& request) {
     if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) std::abort();
     Bytes answer;
     std::uint8_t buffer[4096];
-    for (ssize_t got; (got = recv(fd, buffer, sizeof(buffer), 0)) > 0;) answer.insert(answer.end(), buffer, buffer + got);
+    for (ssize_t got; (got = recv(fd, buffer, sizeof(buffer), 0)) > 0;)
+        answer.insert(answer.end(), buffer, buffer + got);
     close(fd);
     if (answer.empty()) std::abort();
     return answer;

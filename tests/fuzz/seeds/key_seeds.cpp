@@ -75,8 +75,9 @@ std::vector<Seed> Certificates() {
         seeds.push_back({std::string("seal-") + kind.name, Join({0, 0}, certificate)});
         for (const bool hex : {false, true}) {
             Bytes signature(1024);
-            const int length = TPKI::Sign(kMessage, sizeof(kMessage) - 1, signature.data(),
-                                          static_cast<int>(signature.size()), kind.type, pair.privateKey.data(), hash, hex);
+            const int length =
+                TPKI::Sign(kMessage, sizeof(kMessage) - 1, signature.data(), static_cast<int>(signature.size()),
+                           kind.type, pair.privateKey.data(), hash, hex);
             if (length <= 0 || length > 255) std::abort();
             signature.resize(static_cast<std::size_t>(length));
             Bytes input = certificate;

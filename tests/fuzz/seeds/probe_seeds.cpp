@@ -45,7 +45,8 @@ std::vector<Seed> ProxyAnswers() {
          Join({kHttp, 0}, std::string("HTTP/1.1 200 Connection established\r\nProxy-Agent: p\r\n\r\nstream"))},
         {"http-auth-asked",
          Join({kHttp | kUser, 1},
-              std::string("HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n\r\n"))},
+              std::string(
+                  "HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n\r\n"))},
         {"http-not-http", Join({kHttp, 5}, std::string("SSH-2.0-OpenSSH\r\n\r\n"))},
     };
 }
@@ -82,8 +83,8 @@ Bytes ServerAnswer(WORD wFunc, const Bytes& body) {
     std::copy(body.begin(), body.end(), request.begin() + 12);
     std::vector<BYTE> scratch;
     DWORD total = 0;
-    if (!TcEncodeRequest(request.data(), static_cast<DWORD>(request.size()), static_cast<DWORD>(body.size()), 0, 0,
-                         0, nullptr, scratch, 65536, &total)) {
+    if (!TcEncodeRequest(request.data(), static_cast<DWORD>(request.size()), static_cast<DWORD>(body.size()), 0, 0, 0,
+                         nullptr, scratch, 65536, &total)) {
         std::abort();
     }
     request.resize(total);
@@ -137,7 +138,8 @@ Bytes PartsAnswer(WORD wFunc, std::initializer_list<std::pair<BYTE, const char*>
 // tc_job_answers_fuzz's selector: failed in bit 0, the function (3021,
 // 3019, 3000, 3010, 3101) in bits 1 to 3, the error type in bits 4 and 5.
 std::vector<Seed> JobAnswers() {
-    const Bytes host = PartsAnswer(3000, {{8, "系统维护通知"}, {9, "今晚22:00起停机维护"}, {10, "http://127.0.0.1/notice"}});
+    const Bytes host =
+        PartsAnswer(3000, {{8, "系统维护通知"}, {9, "今晚22:00起停机维护"}, {10, "http://127.0.0.1/notice"}});
     return {
         {"host-information", Join({4 << 1}, host)},
         {"server-texts", Join({4 << 1}, PartsAnswer(3101, {{11, "欢迎"}, {12, "交易提示"}, {13, ""}}))},

@@ -28,7 +28,8 @@ std::string Profile(std::initializer_list<Entry> entries) {
             ok = ok && WritePrivateProfileString(entry.section, entry.key, entry.value, path.c_str());
         }
         const unsigned char window[6] = {0, 1, 0x7F, 0x80, 0xFF, 0x20};
-        ok = ok && WritePrivateProfileSection("Hosts", "host1=127.0.0.1:7708\0host2=127.0.0.1:7709\0\0", path.c_str()) &&
+        ok = ok &&
+             WritePrivateProfileSection("Hosts", "host1=127.0.0.1:7708\0host2=127.0.0.1:7709\0\0", path.c_str()) &&
              WritePrivateProfileStruct("Window", "Place", window, sizeof(window), path.c_str());
         WritePrivateProfileString(nullptr, nullptr, nullptr, path.c_str());
         return ok;
@@ -39,22 +40,19 @@ std::string Profile(std::initializer_list<Entry> entries) {
 // A login answer's settings: GBK texts ("中文" is D6D0 CEC4).
 std::string GbkSettings() {
     return Profile({{"Trade", "Name", "\xD6\xD0\xCE\xC4"},
-                           {"Trade", "Timeout", "30"},
-                           {"Trade", "Quoted", "\"in quotes\""},
-                           {"Quote", "Refresh", "3"},
-                           {"Quote", "Empty", ""},
-                           {"Trade", "Timeout", "45"}});
+                    {"Trade", "Timeout", "30"},
+                    {"Trade", "Quoted", "\"in quotes\""},
+                    {"Quote", "Refresh", "3"},
+                    {"Quote", "Empty", ""},
+                    {"Trade", "Timeout", "45"}});
 }
 
 // The same in BIG5 ("中文" is A4A4 A4E5).
-std::string Big5Settings() {
-    return Profile({{"Trade", "Name", "\xA4\xA4\xA4\xE5"}, {"Trade", "Market", "SH"}});
-}
+std::string Big5Settings() { return Profile({{"Trade", "Name", "\xA4\xA4\xA4\xE5"}, {"Trade", "Market", "SH"}}); }
 
 std::vector<Seed> ProfileFiles() {
-    const std::string strings = Profile({{"Strings", "1001", "\xB5\xC7\xC2\xBC"},
-                                                    {"Strings", "1002", "OK"},
-                                                    {"Errors", "-1", "\xCD\xF8\xC2\xE7"}});
+    const std::string strings = Profile(
+        {{"Strings", "1001", "\xB5\xC7\xC2\xBC"}, {"Strings", "1002", "OK"}, {"Errors", "-1", "\xCD\xF8\xC2\xE7"}});
     return {
         {"written-settings", Join({}, GbkSettings())},
         {"written-big5-settings", Join({}, Big5Settings())},

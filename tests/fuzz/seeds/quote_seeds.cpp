@@ -30,7 +30,9 @@ market::CQuoteAnswers& Answers() {
         market::CQuoteAnswers answers;
 
         explicit Served(const market::MarketOptions& options)
-            : market(options), hours(LoadHours(options)), data(market.Universe(), hours),
+            : market(options),
+              hours(LoadHours(options)),
+              data(market.Universe(), hours),
               answers(data, market.Clock()) {}
         static market::CTradingHours LoadHours(const market::MarketOptions& options) {
             market::CTradingHours hours;

@@ -31,8 +31,8 @@ std::string Package(const kivtest::ZipEntries& entries, bool bDeflate = true) {
 
 // The input: selector, the two lengths, loadsetting.json's text, the path of
 // the entry, the package.
-Seed ResourceSeedsInput(const char* pszName, std::uint8_t selector, const std::string& settings, const std::string& entry,
-           const std::string& package) {
+Seed ResourceSeedsInput(const char* pszName, std::uint8_t selector, const std::string& settings,
+                        const std::string& entry, const std::string& package) {
     Bytes input = {selector, static_cast<std::uint8_t>(settings.size()), static_cast<std::uint8_t>(entry.size())};
     for (const std::string* part : {&settings, &entry, &package}) input.insert(input.end(), part->begin(), part->end());
     return {pszName, input};
@@ -49,22 +49,22 @@ std::vector<Seed> ResourcePackages() {
     constexpr std::uint8_t kSettings = 1, kSmallBuffer = 2;
     return {
         ResourceSeedsInput("enciphered-page", 0, "", "index.html", deflated),
-        ResourceSeedsInput("plain-script-of-the-package-in-use", kSettings, R"({"CurUseName":"app_2.zip"})", "js/app.js",
-              deflated),
-        ResourceSeedsInput("package-in-use-outside-the-home", kSettings, R"({"CurUseName":"../../../outside.zip"})", "index.html",
-              deflated),
+        ResourceSeedsInput("plain-script-of-the-package-in-use", kSettings, R"({"CurUseName":"app_2.zip"})",
+                           "js/app.js", deflated),
+        ResourceSeedsInput("package-in-use-outside-the-home", kSettings, R"({"CurUseName":"../../../outside.zip"})",
+                           "index.html", deflated),
         ResourceSeedsInput("page-into-a-small-buffer", kSmallBuffer, "", "index.html", Package(entries, false)),
-        ResourceSeedsInput("more-rules-than-kept", 0, "", "index.html",
-              Package({{"index.html", Encipher(page)}, {"manifest.json", Manifest("*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*")}})),
-        ResourceSeedsInput("prefix-rule", 0, "", "js/app.js",
-              Package({{"js/app.js", Encipher("var enciphered = true;")}, {"manifest.json", Manifest("js/*.js")}})),
+        ResourceSeedsInput(
+            "more-rules-than-kept", 0, "", "index.html",
+            Package({{"index.html", Encipher(page)}, {"manifest.json", Manifest("*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*")}})),
+        ResourceSeedsInput(
+            "prefix-rule", 0, "", "js/app.js",
+            Package({{"js/app.js", Encipher("var enciphered = true;")}, {"manifest.json", Manifest("js/*.js")}})),
     };
 }
 
 }  // namespace
 
-std::vector<TargetSeeds> ResourceSeeds() {
-    return {{"SessionManager", "resource_package_fuzz", &ResourcePackages}};
-}
+std::vector<TargetSeeds> ResourceSeeds() { return {{"SessionManager", "resource_package_fuzz", &ResourcePackages}}; }
 
 }  // namespace fuzzseeds

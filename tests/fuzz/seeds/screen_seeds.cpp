@@ -1,8 +1,7 @@
 // Seeds of the screens' answer decoders: the local market answers the
-// requests the program's own builders make (time-share minutes, auction steps, ticks, quotes, closing-auction trades, the block
-// and new-issue lists, related blocks, company page chapters and texts, the
-// login's base data over the auxiliary socket), each behind the selector
-// byte of its target.
+// requests the program's own builders make (time-share minutes, auction steps, ticks, quotes, closing-auction trades,
+// the block and new-issue lists, related blocks, company page chapters and texts, the login's base data over the
+// auxiliary socket), each behind the selector byte of its target.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -73,7 +72,8 @@ std::vector<Seed> WebAnswers() {
     const std::string chapters = Answer(getF10CFGReq_ALL(QStringLiteral("601762"), 1));
     return {
         {"company-chapters-601762", Join({0}, chapters)},
-        {"js-frame-quote-call", Join({3, 0}, std::string("js-frame:Get_Ret:7:form1:4650:%7B%22code%22%3A%22600000%22%7D:cb:f1"))},
+        {"js-frame-quote-call",
+         Join({3, 0}, std::string("js-frame:Get_Ret:7:form1:4650:%7B%22code%22%3A%22600000%22%7D:cb:f1"))},
         {"kiv-frame-call", Join({4}, std::string("kiv-frame:form1:4650:{\"code\":\"600000\"}:cb"))},
         {"percent-field", Join({5}, std::string("%E6%B5%A6%E5%8F%91%20600000"))},
     };

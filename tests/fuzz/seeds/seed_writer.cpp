@@ -52,21 +52,20 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> named(argv + 2, argv + argc);
     std::vector<fuzzseeds::TargetSeeds> all = fuzzseeds::KeySeeds();
-    for (auto& more : {fuzzseeds::ProbeSeeds(), fuzzseeds::QuoteSeeds(), fuzzseeds::ResourceSeeds(),
-                       fuzzseeds::TaSeeds(), fuzzseeds::DocumentSeeds(),
-                       fuzzseeds::IxSeeds(), fuzzseeds::ProfileSeeds(),
-                       fuzzseeds::PlatformSeeds(), fuzzseeds::ZipSeeds(),
-                       fuzzseeds::HttpSeeds(), fuzzseeds::UpgradeSeeds(),
-                       fuzzseeds::ZxgSeeds(),
-                       fuzzseeds::ScreenSeeds()}) all.insert(all.end(), more.begin(), more.end());
+    for (auto& more :
+         {fuzzseeds::ProbeSeeds(), fuzzseeds::QuoteSeeds(), fuzzseeds::ResourceSeeds(), fuzzseeds::TaSeeds(),
+          fuzzseeds::DocumentSeeds(), fuzzseeds::IxSeeds(), fuzzseeds::ProfileSeeds(), fuzzseeds::PlatformSeeds(),
+          fuzzseeds::ZipSeeds(), fuzzseeds::HttpSeeds(), fuzzseeds::UpgradeSeeds(), fuzzseeds::ZxgSeeds(),
+          fuzzseeds::ScreenSeeds()})
+        all.insert(all.end(), more.begin(), more.end());
     for (const fuzzseeds::TargetSeeds& target : all) {
         if (!named.empty() && std::find(named.begin(), named.end(), target.target) == named.end()) continue;
-        const std::filesystem::path folder =
-            std::filesystem::path(argv[1]) / target.folder / "corpus" / target.target;
+        const std::filesystem::path folder = std::filesystem::path(argv[1]) / target.folder / "corpus" / target.target;
         std::filesystem::create_directories(folder);
         for (const fuzzseeds::Seed& seed : target.write()) {
             std::ofstream out(folder / seed.name, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(seed.input.data()), static_cast<std::streamsize>(seed.input.size()));
+            out.write(reinterpret_cast<const char*>(seed.input.data()),
+                      static_cast<std::streamsize>(seed.input.size()));
             if (!out) {
                 std::fprintf(stderr, "cannot write %s\n", (folder / seed.name).c_str());
                 return 1;

@@ -12,7 +12,7 @@
 namespace market {
 class CMarket;
 class CQuoteAnswers;
-}
+}  // namespace market
 
 namespace fuzzseeds {
 

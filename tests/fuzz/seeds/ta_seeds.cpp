@@ -14,15 +14,15 @@ namespace fuzzseeds {
 namespace {
 
 // tapacket_fuzz's session key and session cipher type.
-constexpr BYTE kTaSeedsKey[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+constexpr BYTE kTaSeedsKey[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                  13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 constexpr int kSessionType = 10;
 
 // The selector byte of tapacket_fuzz: family index (byte % 3), role of the
 // reader (bit 2), cipher mode (bits 3 and 4).
 std::uint8_t PacketSelector(int familyIndex, int role, int cipher) {
-    return FirstByte([&](int byte) {
-        return byte % 3 == familyIndex && ((byte >> 2) & 1) == role && ((byte >> 3) & 3) == cipher;
-    });
+    return FirstByte(
+        [&](int byte) { return byte % 3 == familyIndex && ((byte >> 2) & 1) == role && ((byte >> 3) & 3) == cipher; });
 }
 
 Bytes Body(const std::string& text) { return Bytes(text.begin(), text.end()); }

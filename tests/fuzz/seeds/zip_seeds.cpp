@@ -20,8 +20,8 @@ std::vector<Seed> Archives() {
         {"written-deflated", ZipBytes([&](const std::string& path) { return kivtest::MakeZip(path, entries); })},
         {"written-stored", ZipBytes([&](const std::string& path) { return kivtest::MakeZip(path, entries, false); })},
         {"written-with-unix-modes", ZipBytes([](const std::string& path) {
-             return kivtest::MakeZipWithModes(path, {{"bin/start.sh", "#!/bin/sh\nexit 0\n", 0100755},
-                                                     {"bin/link", "start.sh", 0120777}});
+             return kivtest::MakeZipWithModes(
+                 path, {{"bin/start.sh", "#!/bin/sh\nexit 0\n", 0100755}, {"bin/link", "start.sh", 0120777}});
          })},
         {"written-stating-more-bytes", ZipBytes([](const std::string& path) {
              return kivtest::MakeZipStatingSize(path, "short.txt", "only these bytes", 4096);

@@ -55,9 +55,8 @@ std::string Packed(const std::string& bytes) {
 // formula file), the server's mark ((byte >> 2) % 3 - 1) and the 1 MiB room
 // (0x10).
 Seed ZxgSeedsDownload(const char* name, int kind, int mark, bool bigRoom, const std::string& item) {
-    const std::uint8_t selector = FirstByte([&](int byte) {
-        return byte % 3 == kind && (byte >> 2) % 3 - 1 == mark && ((byte & 0x10) != 0) == bigRoom;
-    });
+    const std::uint8_t selector = FirstByte(
+        [&](int byte) { return byte % 3 == kind && (byte >> 2) % 3 - 1 == mark && ((byte & 0x10) != 0) == bigRoom; });
     return {name, Join({selector}, item)};
 }
 

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         std::vector<BYTE> buffer(4096);
         std::copy(message, message + sizeof(message), buffer.begin());
-        const int sealed = TPKI::PublicEncrypt(type, buffer.data(), sizeof(message), static_cast<int>(buffer.size()),
-                                               key.data());
+        const int sealed =
+            TPKI::PublicEncrypt(type, buffer.data(), sizeof(message), static_cast<int>(buffer.size()), key.data());
         if (sealed > static_cast<int>(buffer.size())) std::abort();
         TPKI::GetCipherSize(type, key.data(), sizeof(message));
     }

@@ -29,8 +29,8 @@ struct Pair {
     int privateLength = kUntouched;
 
     bool Open(const std::vector<BYTE>& record, int type, int index) {
-        return clibOpenKeyPair(record.data(), static_cast<int>(record.size()), type, index, kStoreKey,
-                               publicKey.data(), &publicLength, privateKey.data(), &privateLength);
+        return clibOpenKeyPair(record.data(), static_cast<int>(record.size()), type, index, kStoreKey, publicKey.data(),
+                               &publicLength, privateKey.data(), &privateLength);
     }
 };
 

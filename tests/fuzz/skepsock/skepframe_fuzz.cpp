@@ -37,8 +37,7 @@ struct Fixture {
         int nPub = 0, nPriv = 0;
         const int index = TPKI::GetKeyBitsIndex(1, 1024);
         if (index < 0 || !clibMakeKeyPair(1, index, pub, &nPub, priv, &nPriv)) std::abort();
-        if (!peer->SetPKIParams(1, 4, 0, 0, 0, 0, 0, nullptr) ||
-            !peer->SetLocalKeyPair(pub, nPub, priv, nPriv)) {
+        if (!peer->SetPKIParams(1, 4, 0, 0, 0, 0, 0, nullptr) || !peer->SetLocalKeyPair(pub, nPub, priv, nPriv)) {
             std::abort();
         }
         unsigned char envelope[512] = "0123456789abcdef";
@@ -80,8 +79,7 @@ void FuzzRaw(Fixture& f, std::uint8_t selector, const std::uint8_t* data, std::s
 void FuzzRoundTrip(Fixture& f, std::uint8_t selector, const std::uint8_t* data, std::size_t size) {
     f.peer->m_nCipherMode = (selector >> 1) & 3;
     f.peer->m_nCompressMode = (selector & 8) ? 2 : 0;
-    CSkepTransaction* trans =
-        f.peer->CreateTalking(1, 77, static_cast<DWORD>(size), __FILE__, __LINE__);
+    CSkepTransaction* trans = f.peer->CreateTalking(1, 77, static_cast<DWORD>(size), __FILE__, __LINE__);
     if (!trans) std::abort();
     if (size) std::memcpy(CSkepPeer::GetBody(trans->m_pReqMsg), data, size);
     if (!f.peer->Encode(trans, trans->m_pReqMsg)) std::abort();

@@ -110,8 +110,8 @@ void ProbeWeb(const std::uint8_t* data, std::size_t size) {
     if (finder.Probe(site.Socket(), &probe)) {
         CHTTPHeaders headers;
         const int head = clibHttpHeadLength(reinterpret_cast<const char*>(data), static_cast<int>(size));
-        if (head <= 0 || !headers.Parse(reinterpret_cast<const char*>(data), head) ||
-            headers.GetStatusCode() < 200 || headers.GetStatusCode() > 299) {
+        if (head <= 0 || !headers.Parse(reinterpret_cast<const char*>(data), head) || headers.GetStatusCode() < 200 ||
+            headers.GetStatusCode() > 299) {
             std::abort();
         }
     }

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& name : before) {
         if (++sections > 16) break;
         Texts(list, GetPrivateProfileSection(name.c_str(), list.data(), kListSize, path));
-        for (const std::string& key : Texts(list, GetPrivateProfileString(name.c_str(), nullptr, "", list.data(),
-                                                                          kListSize, path))) {
+        for (const std::string& key :
+             Texts(list, GetPrivateProfileString(name.c_str(), nullptr, "", list.data(), kListSize, path))) {
             const DWORD length = GetPrivateProfileString(name.c_str(), key.c_str(), "", value, sizeof(value), path);
             // A value may hold a zero byte of the file: the length counts
             // every byte copied, and the copy is terminated behind them.

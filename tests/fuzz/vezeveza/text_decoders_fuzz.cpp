@@ -117,11 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
     const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
     switch (selector % 5) {
-    case 0: Base64Common(text, data, size); break;
-    case 1: Base64Ui(text, data, size); break;
-    case 2: Base64Xml(text, data, size); break;
-    case 3: Url(text); break;
-    default: Dates(text, data, size); break;
+        case 0: Base64Common(text, data, size); break;
+        case 1: Base64Ui(text, data, size); break;
+        case 2: Base64Xml(text, data, size); break;
+        case 3: Url(text); break;
+        default: Dates(text, data, size); break;
     }
     return 0;
 }

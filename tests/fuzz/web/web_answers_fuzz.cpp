@@ -41,7 +41,8 @@ void Reassemble(const QByteArray& input) {
     while (at < input.size()) {
         qsizetype length = input.size() - at;
         if (length > 2) {
-            const qsizetype stated = static_cast<std::uint8_t>(input[at]) | static_cast<std::uint8_t>(input[at + 1]) << 8;
+            const qsizetype stated = static_cast<std::uint8_t>(input[at]) | static_cast<std::uint8_t>(input[at + 1])
+                                                                                << 8;
             at += 2;
             length = std::min(stated, input.size() - at);
         }

@@ -24,27 +24,80 @@ struct BreedRow {
 TEST(BreedType, Table) {
     const BreedRow rows[] = {
         // Shenzhen
-        {0, "159919", "JYSJJ"}, {0, "184801", "JYSJJ"}, {0, "169101", "JYSJJ"}, {0, "399001", "JYSZS"},
-        {0, "131810", "ZQHG"}, {0, "000001", "AGG"}, {0, "002001", "AGG"}, {0, "300750", "AGG"},
-        {0, "301001", "ABOTHER"}, {0, "200011", "BGG"}, {0, "123001", "ABOTHER"}, {0, "1", "ABOTHER"},
+        {0, "159919", "JYSJJ"},
+        {0, "184801", "JYSJJ"},
+        {0, "169101", "JYSJJ"},
+        {0, "399001", "JYSZS"},
+        {0, "131810", "ZQHG"},
+        {0, "000001", "AGG"},
+        {0, "002001", "AGG"},
+        {0, "300750", "AGG"},
+        {0, "301001", "ABOTHER"},
+        {0, "200011", "BGG"},
+        {0, "123001", "ABOTHER"},
+        {0, "1", "ABOTHER"},
         // Shanghai
-        {1, "510050", "JYSJJ"}, {1, "588000", "ABOTHER"}, {1, "880301", "HYBKZS"}, {1, "880401", "HYBKZS"},
-        {1, "880001", "BKZS"}, {1, "881001", "ABOTHER"}, {1, "204001", "ZQHG"}, {1, "000001", "JYSZS"},
-        {1, "999999", "JYSZS"}, {1, "990000", "JYSZS"}, {1, "989999", "ABOTHER"}, {1, "001000", "ABOTHER"},
-        {1, "000999", "JYSZS"}, {1, "688001", "KCB"}, {1, "689009", "KCB"}, {1, "787001", "KCB"},
-        {1, "789001", "KCB"}, {1, "600000", "AGG"}, {1, "900901", "BGG"}, {1, "ABC", "JYSZS"},
-        {1, "5", "JYSJJ"}, {1, "99999999999999999999", "JYSZS"},
+        {1, "510050", "JYSJJ"},
+        {1, "588000", "ABOTHER"},
+        {1, "880301", "HYBKZS"},
+        {1, "880401", "HYBKZS"},
+        {1, "880001", "BKZS"},
+        {1, "881001", "ABOTHER"},
+        {1, "204001", "ZQHG"},
+        {1, "000001", "JYSZS"},
+        {1, "999999", "JYSZS"},
+        {1, "990000", "JYSZS"},
+        {1, "989999", "ABOTHER"},
+        {1, "001000", "ABOTHER"},
+        {1, "000999", "JYSZS"},
+        {1, "688001", "KCB"},
+        {1, "689009", "KCB"},
+        {1, "787001", "KCB"},
+        {1, "789001", "KCB"},
+        {1, "600000", "AGG"},
+        {1, "900901", "BGG"},
+        {1, "ABC", "JYSZS"},
+        {1, "5", "JYSJJ"},
+        {1, "99999999999999999999", "JYSZS"},
         // Other markets
-        {28, "IFL9", "QHZS"}, {28, "IF2003", "MAINQH"}, {60, "AUL9", "QHZS"}, {47, "T2306", "MAINQH"},
-        {-2, "00700", "HKGG"}, {71, "00700", "HKGG"}, {-1, "X", "ABOTHER"}, {4, "10001", "QQGG"},
-        {9, "10001", "QQGG"}, {10, "USD", "FEGG"}, {12, "X", "FOREZS"}, {13, "X", "OTHERQH"},
-        {76, "X", "OTHERQH"}, {27, "HSI", "HKZS"}, {32, "X", "HKQZ"}, {33, "X", "FUND"}, {34, "X", "BFUND"},
-        {37, "899050", "SIMPLE"}, {38, "X", "HGZB"}, {40, "X", "SIMPLEMG"}, {42, "X", "QHZS"},
-        {44, "899050", "SBGG"}, {46, "X", "SIMPLEQH"}, {56, "X", "SMFUND"}, {57, "X", "QSFUND"},
-        {58, "X", "QSBFUND"}, {62, "X", "SIMPLE"}, {70, "X", "BKZS"}, {74, "AAPL", "MGGG"},
-        {21, "X", "NONE"}, {77, "X", "NONE"}, {-3, "X", "NONE"}, {2, "X", "NONE"}, {75, "X", "NONE"},
+        {28, "IFL9", "QHZS"},
+        {28, "IF2003", "MAINQH"},
+        {60, "AUL9", "QHZS"},
+        {47, "T2306", "MAINQH"},
+        {-2, "00700", "HKGG"},
+        {71, "00700", "HKGG"},
+        {-1, "X", "ABOTHER"},
+        {4, "10001", "QQGG"},
+        {9, "10001", "QQGG"},
+        {10, "USD", "FEGG"},
+        {12, "X", "FOREZS"},
+        {13, "X", "OTHERQH"},
+        {76, "X", "OTHERQH"},
+        {27, "HSI", "HKZS"},
+        {32, "X", "HKQZ"},
+        {33, "X", "FUND"},
+        {34, "X", "BFUND"},
+        {37, "899050", "SIMPLE"},
+        {38, "X", "HGZB"},
+        {40, "X", "SIMPLEMG"},
+        {42, "X", "QHZS"},
+        {44, "899050", "SBGG"},
+        {46, "X", "SIMPLEQH"},
+        {56, "X", "SMFUND"},
+        {57, "X", "QSFUND"},
+        {58, "X", "QSBFUND"},
+        {62, "X", "SIMPLE"},
+        {70, "X", "BKZS"},
+        {74, "AAPL", "MGGG"},
+        {21, "X", "NONE"},
+        {77, "X", "NONE"},
+        {-3, "X", "NONE"},
+        {2, "X", "NONE"},
+        {75, "X", "NONE"},
         // An empty code, whatever the market
-        {0, "", "NONE"}, {1, "", "NONE"}, {74, "", "NONE"},
+        {0, "", "NONE"},
+        {1, "", "NONE"},
+        {74, "", "NONE"},
     };
     for (const BreedRow& row : rows) {
         EXPECT_EQ(ClassifyBreed(static_cast<std::int16_t>(row.nSetcode), row.code, 0), row.breed)
@@ -53,8 +106,11 @@ TEST(BreedType, Table) {
 }
 
 TEST(BreedType, FirmSettingMakesExchangeIndices) {
-    const BreedRow on[] = {{44, "899050", "JYSZS"}, {37, "899050", "JYSZS"}, {44, "399050", "SBGG"},
-                           {37, "899", "JYSZS"}, {1, "899050", "ABOTHER"}};
+    const BreedRow on[] = {{44, "899050", "JYSZS"},
+                           {37, "899050", "JYSZS"},
+                           {44, "399050", "SBGG"},
+                           {37, "899", "JYSZS"},
+                           {1, "899050", "ABOTHER"}};
     for (const BreedRow& row : on)
         EXPECT_EQ(ClassifyBreed(static_cast<std::int16_t>(row.nSetcode), row.code, 1), row.breed) << row.code;
 }
@@ -67,8 +123,9 @@ TEST_F(CoreTest, BreedTypeReadsTheFirmSettingEveryCall) {
     int nVersion = 0;
     const auto write = [&](const std::string& text) {
         home.write("syscfg/qscfg.ini", text);
-        std::filesystem::last_write_time(home.home() + "syscfg/qscfg.ini",
-                                         std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++nVersion * 5));
+        std::filesystem::last_write_time(
+            home.home() + "syscfg/qscfg.ini",
+            std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++nVersion * 5));
     };
     write("[HQ]\r\nHQGGSUPGZZS=0\r\n");
     EXPECT_EQ(core.GetBreedTypeStr2(44, "899050"), "SBGG");
@@ -155,22 +212,26 @@ TEST(BreedMenu, EveryRuleOfTheRead) {
                    {"网页", -1, "http://example/a", "", false, false, false},
                    {"子", -1, "", "", false, false, true}},
                   "Cw1");
-    ExpectEntries(*menus[1][6].psegarr,
-                  {{"甲", -1, "", "LAB_GGYD", true, false, false},
-                   {"乙", 2, "http://10.0.0.1/b", "", false, false, false}},
-                  "Cw1 sub-menu");
-    ExpectEntries(menus[2],
-                  {{"异动", 3, "LAB_GGYD", "", false, true, false},
-                   {"页", 7, "http://#HQIP#/c", "", false, false, false}},
-                  "Cw2");
+    ExpectEntries(
+        *menus[1][6].psegarr,
+        {{"甲", -1, "", "LAB_GGYD", true, false, false}, {"乙", 2, "http://10.0.0.1/b", "", false, false, false}},
+        "Cw1 sub-menu");
+    ExpectEntries(
+        menus[2],
+        {{"异动", 3, "LAB_GGYD", "", false, true, false}, {"页", 7, "http://#HQIP#/c", "", false, false, false}},
+        "Cw2");
     EXPECT_TRUE(menus[3].empty());
 }
 
 TEST(BreedMenu, PlaceholdersStayWithoutACompleteAddress) {
     const std::vector<kiv::quote::ConnectAddrSource> sources{
         [] { return std::optional<QVariantMap>(); },
-        [] { return std::optional<QVariantMap>({{"ip", "10.0.0.1"}, {"port", ""}}); },
-        [] { return std::optional<QVariantMap>({{"ip", ""}, {"port", "7709"}}); },
+        [] {
+            return std::optional<QVariantMap>({{"ip", "10.0.0.1"}, {"port", ""}});
+        },
+        [] {
+            return std::optional<QVariantMap>({{"ip", ""}, {"port", "7709"}});
+        },
         nullptr,
     };
     for (const auto& source : sources) {
@@ -181,7 +242,8 @@ TEST(BreedMenu, PlaceholdersStayWithoutACompleteAddress) {
 }
 
 TEST(BreedMenu, UnreadableFilesGiveFourEmptyLists) {
-    for (const char* text : {"", "not xml <", "<Nodes><Cw1Nodes/></Nodes>", "<Other><FxNodes><Menu ShowType=\"1\"/></FxNodes></Other>"}) {
+    for (const char* text :
+         {"", "not xml <", "<Nodes><Cw1Nodes/></Nodes>", "<Other><FxNodes><Menu ShowType=\"1\"/></FxNodes></Other>"}) {
         const BreedMenus menus = ParseBreedMenus(text, nullptr);
         for (const auto& list : menus) EXPECT_TRUE(list.empty()) << text;
     }

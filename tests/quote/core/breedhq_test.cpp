@@ -102,9 +102,8 @@ TEST(GgPzxx, TruthValuesAndRowCountsByBreed) {
         int rows;
     };
     const Case cases[] = {
-        {"AGG", true, true, 11}, {"BGG", true, true, 11}, {"ABGG", true, true, 11},
-        {"KCB", false, true, 0}, {"HKGG", false, false, 9}, {"QQGG", false, false, 0},
-        {"agg", false, false, 0},
+        {"AGG", true, true, 11},   {"BGG", true, true, 11},   {"ABGG", true, true, 11}, {"KCB", false, true, 0},
+        {"HKGG", false, false, 9}, {"QQGG", false, false, 0}, {"agg", false, false, 0},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.breed);
@@ -144,9 +143,12 @@ TEST(HyDict, IndustriesWithNameAndId) {
     BreedQuoteSettings settings;
     settings.InitHyDict();
     const QMap<QString, QString> expected = {
-        {"T0101", QString::fromUtf8("银行")}, {"T0101_code", "880301"},
-        {"T0103", QString::fromUtf8("保险")}, {"T0103_code", ""},
-        {"12", "Banks"},                      {"12_code", ""},
+        {"T0101", QString::fromUtf8("银行")},
+        {"T0101_code", "880301"},
+        {"T0103", QString::fromUtf8("保险")},
+        {"T0103_code", ""},
+        {"12", "Banks"},
+        {"12_code", ""},
     };
     EXPECT_EQ(settings.GetGgHyDict(), expected) << "a node without a name or an id adds nothing, not even its code";
 

@@ -145,7 +145,8 @@ TEST_F(KivCoreE2E, WatchListMembershipLooksInEveryGroup) {
     // A user's group is named by the key the service gave it.
     QString key;
     for (const QVariant& group : bridge.OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList())
-        if (group.toMap().value("Name").toString() == QStringLiteral("银行")) key = group.toMap().value("GroupName").toString();
+        if (group.toMap().value("Name").toString() == QStringLiteral("银行"))
+            key = group.toMap().value("GroupName").toString();
     ASSERT_FALSE(key.isEmpty());
     ASSERT_NE(key, "zxg");
     op("AddZXG", key, QStringLiteral("600036"));
@@ -180,8 +181,8 @@ TEST_F(KivCoreE2E, OrderBookQuoteReachesTheDestinationOnTheMainThread) {
     EXPECT_EQ(result.value("MMP").toList().size(), 5);
     const double dClose = result.value("CLOSE").toDouble();
     EXPECT_GT(dClose, 0.0);
-    EXPECT_NEAR(result.value("TOP").toDouble(), dClose * (stock.m_strNameGbk.find("ST") != std::string::npos ? 1.05 : 1.1),
-                0.011);
+    EXPECT_NEAR(result.value("TOP").toDouble(),
+                dClose * (stock.m_strNameGbk.find("ST") != std::string::npos ? 1.05 : 1.1), 0.011);
 }
 
 }  // namespace

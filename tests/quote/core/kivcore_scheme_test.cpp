@@ -41,7 +41,8 @@ protected:
                    "<Nodes style=\"red\"><Node name=\"GridBackColor\" R=\"3\" G=\"0\" B=\"0\"/></Nodes>"
                    "<Nodes style=\"blue\"><Node name=\"GridBackColor\" R=\"4\" G=\"0\" B=\"0\"/></Nodes>"
                    "</colors>");
-        KivUtil::SetSkinCfg({{"white", "白", {}, 0}, {"black", "黑", {}, 0}, {"red", "红", {}, 0}, {"blue", "蓝", {}, 0}});
+        KivUtil::SetSkinCfg(
+            {{"white", "白", {}, 0}, {"black", "黑", {}, 0}, {"red", "红", {}, 0}, {"blue", "蓝", {}, 0}});
     }
     void TearDown() override { KivUtil::SetSkinCfg({}); }
 

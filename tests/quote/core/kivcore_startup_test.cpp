@@ -35,8 +35,8 @@ TEST_F(CoreTest, KivCoreStartupReadsEveryTableInOrder) {
                        "config/zbtype.dict", "syscfg/timecfg.ini"});
     // A user formula written by one run is in the next run's catalogue: the
     // engine is loaded before the catalogue is built from it.
-    ASSERT_EQ(Core().ImportGs({{"acCode", "MYMA"}, {"acName", "mine"}, {"lpszDefTxt", "M:MA(CLOSE,5);"},
-                               {"NOPUSHMSGFLAG", 1}}),
+    ASSERT_EQ(Core().ImportGs(
+                  {{"acCode", "MYMA"}, {"acName", "mine"}, {"lpszDefTxt", "M:MA(CLOSE,5);"}, {"NOPUSHMSGFLAG", 1}}),
               1);
     Restart();
     KivCore& core = Core();
@@ -122,8 +122,8 @@ TEST_F(CoreTest, KivCoreFixedAnswers) {
     EXPECT_FALSE(core.GetKivRegisterViewControllorClassName("x").isValid());
     EXPECT_FALSE(KivCore::CreateEMSearchController("x").isValid());
     EXPECT_FALSE(core.GetEGetData().isValid());
-    for (int n : {core.getSessionType(), core.GetZsFxtHeriFlag(), core.isHuShenStock("600000"),
-                  core.isQiHuoStock("IF"), core.isHKStock("00700"), core.isUSStock("AAPL")})
+    for (int n : {core.getSessionType(), core.GetZsFxtHeriFlag(), core.isHuShenStock("600000"), core.isQiHuoStock("IF"),
+                  core.isHKStock("00700"), core.isUSStock("AAPL")})
         EXPECT_EQ(n, 0);
     EXPECT_EQ(core.isConnectionAvailable(), 1);
     EXPECT_TRUE(core.getAllZXG().isEmpty());
@@ -167,7 +167,7 @@ TEST_F(CoreTest, KivCoreLoginType) {
         int nType;
     };
     const Row rows[] = {
-        {nullptr, "t", "u", 0}, {"", "t", "u", 0}, {"id", nullptr, "u", 1}, {"id", "", "u", 1},
+        {nullptr, "t", "u", 0},  {"", "t", "u", 0},  {"id", nullptr, "u", 1}, {"id", "", "u", 1},
         {"id", "t", nullptr, 1}, {"id", "t", "", 1}, {"id", "t", "u", 2},
     };
     for (const Row& row : rows) {

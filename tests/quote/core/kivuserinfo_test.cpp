@@ -45,7 +45,8 @@ TEST_F(KivUserInfoTest, ZxgBlkRoundTrip) {
     EXPECT_FALSE(user.FlushUserZxgBlk()) << "the folder must exist";
     ASSERT_TRUE(user.CreateUserDir());
     EXPECT_FALSE(user.CreateUserDir()) << "made before";
-    ASSERT_TRUE(kiv::platform::writePropertyListFile(QString::fromStdString(home.caches() + "/zxg_local.plist"), items));
+    ASSERT_TRUE(
+        kiv::platform::writePropertyListFile(QString::fromStdString(home.caches() + "/zxg_local.plist"), items));
     ASSERT_TRUE(user.FlushUserZxgBlk());
     EXPECT_EQ(home.read("user/user_u_1-A/zxg.blk"), "1#999999\r\n0399001\r\n");
 

@@ -59,9 +59,9 @@ TEST(MultiHq, ColumnsGiveTheirMaskWithTheDecimalsBit) {
         QList<int> cols;
         quint32 nMask;
     } cases[] = {
-        {{2, 6, 14}, 0x80000011u},  {{}, 0x80000000u},          {{15}, 0x8000000Cu},
-        {{38}, 0x80000810u},        {{107}, 0x80600000u},       {{1001, 24}, 0x83000000u},
-        {{999, -4}, 0x80000000u},   {{1003, 1004}, 0xB0000000u}, {{169, 25, 26}, 0x80064000u},
+        {{2, 6, 14}, 0x80000011u}, {{}, 0x80000000u},           {{15}, 0x8000000Cu},
+        {{38}, 0x80000810u},       {{107}, 0x80600000u},        {{1001, 24}, 0x83000000u},
+        {{999, -4}, 0x80000000u},  {{1003, 1004}, 0xB0000000u}, {{169, 25, 26}, 0x80064000u},
     };
     for (const auto& c : cases) EXPECT_EQ(MultiHqMask(c.cols), c.nMask) << c.nMask;
 }
@@ -137,7 +137,10 @@ TEST(Hq4651, EdgeRows) {
         {"range with close", 0x8000000Du, {F(10.0f), F(11.0f), F(9.0f), 2}, {2, 15}, "\"10.00\",\"20.00%\""},
         {"three decimals", 0x80000010u, {F(1.234f), 3}, {6, 168}, "\"1.234\",\"1.234\""},
         {"no decimals bit", 0x00000010u, {F(1.234f)}, {6}, "\"1.23\""},
-        {"first levels", 0x83060000u, {F(9.99f), F(10.01f), 300, 500, 2}, {25, 26, 23, 1002},
+        {"first levels",
+         0x83060000u,
+         {F(9.99f), F(10.01f), 300, 500, 2},
+         {25, 26, 23, 1002},
          "\"9.99\",\"10.01\",\"300\",\"500\""},
         {"open interest", 0x80600000u, {1000, 1250, 2}, {107}, "\"250\""},
         {"unknown column", 0x80000000u, {2}, {999}, "\"\""},
@@ -185,9 +188,35 @@ TEST(Hq4651, TruncatedAnswersDropPartialRecords) {
 TEST(Hq4651, RecordFieldsByBit) {
     // Volume is an integer, the inside and outside volumes floats, as the
     // market and the combined-quote reader of the bridge have them.
-    const std::vector<quint32> values{F(1), F(2), F(3), F(4), F(5), 62544, F(7), F(8), F(118854.2f), F(9), F(11), F(12), F(13),
-                                      F(14), F(15), F(16), F(17), F(18), F(19), static_cast<quint32>(-22), 23,
-                                      F(24), static_cast<quint32>(-25), 26, 27, F(28), 29, F(30), 3};
+    const std::vector<quint32> values{F(1),
+                                      F(2),
+                                      F(3),
+                                      F(4),
+                                      F(5),
+                                      62544,
+                                      F(7),
+                                      F(8),
+                                      F(118854.2f),
+                                      F(9),
+                                      F(11),
+                                      F(12),
+                                      F(13),
+                                      F(14),
+                                      F(15),
+                                      F(16),
+                                      F(17),
+                                      F(18),
+                                      F(19),
+                                      static_cast<quint32>(-22),
+                                      23,
+                                      F(24),
+                                      static_cast<quint32>(-25),
+                                      26,
+                                      27,
+                                      F(28),
+                                      29,
+                                      F(30),
+                                      3};
     const auto records = DecodeMultiHq(Answer(0xFFFFFFFFu, {{47, "IF2401", "", values}}));
     ASSERT_EQ(records.size(), 1u);
     const EKivSinHqInfo& r = records[0];

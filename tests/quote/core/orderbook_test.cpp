@@ -31,7 +31,7 @@ struct Blocks {
 
 // An answer: head, the blocks asked for (zero-filled), then the levels.
 QByteArray OrderbookAnswer(const QString& code, const QString& name, int nDecimals, float fClose, float fNow,
-                  const std::vector<MmpInfo>& levels, Blocks b = {}) {
+                           const std::vector<MmpInfo>& levels, Blocks b = {}) {
     const qsizetype nBook = 96 + (b.bPrices ? 120 : 0) + (b.bExt ? 80 : 0) + 240 * (b.bStat1 + b.bStat2 + b.bStat3);
     LEWriter w(nBook + 20 * static_cast<qsizetype>(levels.size()));
     w.U8(0, b.bPrices);
@@ -113,8 +113,10 @@ TEST(Hq4650, OrderBookFollowsTheBlocksPresent) {
         Blocks blocks;
         qsizetype nAt;
     } cases[] = {
-        {{false, true, false, true, false}, 416}, {{true, false, false, false, false}, 216},
-        {{false, false, false, false, false}, 96}, {{true, true, true, true, true}, 1016},
+        {{false, true, false, true, false}, 416},
+        {{true, false, false, false, false}, 216},
+        {{false, false, false, false, false}, 96},
+        {{true, true, true, true, true}, 1016},
     };
     for (const auto& c : cases) {
         const QByteArray answer = OrderbookAnswer("600000", "A", 2, 10.0f, 10.5f, kTwoLevels, c.blocks);
@@ -234,13 +236,13 @@ TEST(StockType, ByMarketAndLeadingCharacters) {
         const char* code;
         std::int16_t nType;
     } cases[] = {
-        {1, "001000", 13}, {1, "000999", 19}, {1, "000001", 19}, {1, "120001", 14}, {1, "130001", 14},
-        {1, "110001", 15}, {1, "204001", 16}, {1, "580001", 12}, {1, "510300", 17}, {1, "600000", 11},
-        {1, "751000", 13}, {1, "770001", 13}, {1, "730001", 19}, {1, "900901", 18}, {1, "910001", 19},
-        {1, "800001", 19}, {0, "030001", 1},  {0, "080001", 1},  {0, "002001", 8},  {0, "004001", 8},
-        {0, "000001", 0},  {0, "010001", 10}, {0, "100001", 2},  {0, "110001", 3},  {0, "120001", 4},
-        {0, "130001", 5},  {0, "140001", 10}, {0, "150001", 6},  {0, "180001", 6},  {0, "190001", 10},
-        {0, "200001", 7},  {0, "300001", 9},  {0, "310001", 10}, {0, "430047", 21}, {0, "800001", 10},
+        {1, "001000", 13}, {1, "000999", 19},  {1, "000001", 19}, {1, "120001", 14}, {1, "130001", 14},
+        {1, "110001", 15}, {1, "204001", 16},  {1, "580001", 12}, {1, "510300", 17}, {1, "600000", 11},
+        {1, "751000", 13}, {1, "770001", 13},  {1, "730001", 19}, {1, "900901", 18}, {1, "910001", 19},
+        {1, "800001", 19}, {0, "030001", 1},   {0, "080001", 1},  {0, "002001", 8},  {0, "004001", 8},
+        {0, "000001", 0},  {0, "010001", 10},  {0, "100001", 2},  {0, "110001", 3},  {0, "120001", 4},
+        {0, "130001", 5},  {0, "140001", 10},  {0, "150001", 6},  {0, "180001", 6},  {0, "190001", 10},
+        {0, "200001", 7},  {0, "300001", 9},   {0, "310001", 10}, {0, "430047", 21}, {0, "800001", 10},
         {0, "00001", -1},  {1, "6000001", -1}, {2, "600000", -1}, {0, "", -1},
     };
     for (const auto& c : cases)
@@ -316,8 +318,8 @@ TEST_F(Hq4650Core, ResultReachesTheDestinationInALaterTurn) {
 TEST_F(Hq4650Core, AuxiliarySocketAnswersFindTheirPendingParameter) {
     KivCore& core = Core();
     Destination dest;
-    core.SetHqPending("100", QVariantMap{{"destview", QVariant::fromValue(QPointer<QObject>(&dest))},
-                                         {"option", "aux"}});
+    core.SetHqPending("100",
+                      QVariantMap{{"destview", QVariant::fromValue(QPointer<QObject>(&dest))}, {"option", "aux"}});
     HqResultData data;
     data.setResultData(OrderbookAnswer("600000", "A", 2, 10.0f, 10.5f, {}));
     data.setResultStat(0);

@@ -99,9 +99,9 @@ public:
 struct RelayRow {
     const char* name;
     KivCore::Relay relay;
-    const char* prefix;     // of the registry key
-    const char* target;     // the option's target key; null: the registered view
-    const char* op;         // called on the receiver
+    const char* prefix;  // of the registry key
+    const char* target;  // the option's target key; null: the registered view
+    const char* op;      // called on the receiver
     bool bPassesOption;
 };
 
@@ -135,9 +135,11 @@ TEST_F(Relay, ForwardingTable) {
             // The option's target differs from the registered object: the
             // target gets the answer when the relay forwards to the option.
             FakeView* receiver = row.target ? target.get() : registered.get();
-            if (c != Case::NotRegistered) core.CenterSetObject(registered.get(), QStringLiteral("%1%2").arg(row.prefix).arg(5));
+            if (c != Case::NotRegistered)
+                core.CenterSetObject(registered.get(), QStringLiteral("%1%2").arg(row.prefix).arg(5));
             QVariantMap option{{"INDEX", c == Case::OtherIndex ? "6" : "5"}, {"PERIOD", 4}};
-            if (row.target && c != Case::NoTarget) option.insert(row.target, QVariant::fromValue<QObject*>(target.get()));
+            if (row.target && c != Case::NoTarget)
+                option.insert(row.target, QVariant::fromValue<QObject*>(target.get()));
             // The option as the bridge hands it back.
             const QVariant kept = core.RelayCallBack(row.relay, option).Param;
             if (c == Case::Destroyed) {

@@ -286,11 +286,13 @@ TEST(Tradeccf, IsZyckgpdm) {
         int expected;
     };
     const Case cases[] = {
-        {"090001", nullptr, 1}, {"105123", nullptr, 1}, {"104000", nullptr, 1}, {"106999", nullptr, 1},
-        {"107001", nullptr, 1}, {"09", nullptr, 0},     {"104", nullptr, 0},    {"108000", nullptr, 0},
-        {"", nullptr, 0},       {"600000", nullptr, 0}, {"0", nullptr, 0},      {"112001", "112", 1},
-        {"1120", "112", 1},     {"112", "112", 0},      {"113001", "112", 0},   {"090001", "112", 1},
-        {"112001", nullptr, 0}, {"", "", 0},            {"5", "", 1},
+        {"090001", nullptr, 1}, {"105123", nullptr, 1}, {"104000", nullptr, 1},
+        {"106999", nullptr, 1}, {"107001", nullptr, 1}, {"09", nullptr, 0},
+        {"104", nullptr, 0},    {"108000", nullptr, 0}, {"", nullptr, 0},
+        {"600000", nullptr, 0}, {"0", nullptr, 0},      {"112001", "112", 1},
+        {"1120", "112", 1},     {"112", "112", 0},      {"113001", "112", 0},
+        {"090001", "112", 1},   {"112001", nullptr, 0}, {"", "", 0},
+        {"5", "", 1},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(std::string(row.code) + " / " + (row.extra ? row.extra : "none"));

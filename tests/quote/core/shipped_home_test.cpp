@@ -26,9 +26,9 @@ using kiv::platform::ManualClock;
 class ShippedHome : public ::testing::Test {
 protected:
     ShippedHome() {
-        std::filesystem::copy(KIV_SOURCE_DIR "/home", m_home.home(),
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            KIV_SOURCE_DIR "/home", m_home.home(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
     kivtest::TempHome m_home;
 };
@@ -59,8 +59,8 @@ TEST_F(ShippedHome, TimeCfgRowsAreWellFormed) {
         }
     }
     // The markets of the local market and of the breed table's main classes.
-    for (const char* market : {"'SH'", "'SZ'", "'SB'", "'FE'", "'WI'", "'FH'", "'QZ'", "'QD'", "'QS'", "'KH'",
-                               "'GH'", "'CZ'", "'QQ'", "'US'"}) {
+    for (const char* market : {"'SH'", "'SZ'", "'SB'", "'FE'", "'WI'", "'FH'", "'QZ'", "'QD'", "'QS'", "'KH'", "'GH'",
+                               "'CZ'", "'QQ'", "'US'"}) {
         EXPECT_TRUE(markets.count(QString::fromLatin1(market))) << market;
     }
     timecfgInfo info;
@@ -125,9 +125,9 @@ TEST_F(ShippedHome, BreedHqCoversEveryBreed) {
     BreedQuoteSettings settings;
     settings.LoadPzxx();
     for (const char* breed :
-         {"AGG", "BGG", "KCB", "ZQHG", "JYSJJ", "JYSZS", "BKZS", "HYBKZS", "ABOTHER", "HKGG", "HKZS", "HKQZ", "QQGG",
-          "FEGG", "FOREZS", "OTHERQH", "MAINQH", "QHZS", "FUND", "BFUND", "SMFUND", "QSFUND", "QSBFUND", "SIMPLE",
-          "SIMPLEMG", "SIMPLEQH", "HGZB", "SBGG", "MGGG", "NONE"}) {
+         {"AGG",    "BGG",    "KCB",     "ZQHG",   "JYSJJ",    "JYSZS",    "BKZS",   "HYBKZS", "ABOTHER", "HKGG",
+          "HKZS",   "HKQZ",   "QQGG",    "FEGG",   "FOREZS",   "OTHERQH",  "MAINQH", "QHZS",   "FUND",    "BFUND",
+          "SMFUND", "QSFUND", "QSBFUND", "SIMPLE", "SIMPLEMG", "SIMPLEQH", "HGZB",   "SBGG",   "MGGG",    "NONE"}) {
         SCOPED_TRACE(breed);
         const auto fields = settings.GetGgPzxxDict(QString::fromLatin1(breed));
         ASSERT_TRUE(fields);
@@ -150,8 +150,8 @@ TEST_F(ShippedHome, HyDictHoldsTheLocalMarketsIndustries) {
     BreedQuoteSettings settings;
     settings.InitHyDict();
     const QMap<QString, QString>& dict = settings.GetGgHyDict();
-    const char* const names[] = {"银行", "证券", "保险", "房地产", "医药生物", "电子", "计算机",
-                                 "通信", "传媒", "汽车", "机械设备", "电力设备", "化工", "有色金属",
+    const char* const names[] = {"银行", "证券",     "保险",     "房地产",   "医药生物", "电子",    "计算机",
+                                 "通信", "传媒",     "汽车",     "机械设备", "电力设备", "化工",    "有色金属",
                                  "钢铁", "食品饮料", "家用电器", "建筑装饰", "交通运输", "公用事业"};
     for (int i = 0; i < 20; ++i) {
         const QString id = QStringLiteral("T%1").arg(i + 1, 4, 10, QLatin1Char('0'));

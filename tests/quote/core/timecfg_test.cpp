@@ -58,8 +58,8 @@ TEST(TimeCfgInfo, RowsOfEachFieldCount) {
     const RowCase cases[] = {
         {"'SH',??????,0930,1130,0000,0000,1300,1500", Minutes({570, 690, 780, 900, 900, 900, 900, 900}), 2, 240,
          "8 fields: the end of section 2 four more times"},
-        {"'QS',????,0930,1130,0000,0000,1300,1500,2100,2330",
-         Minutes({570, 690, 780, 900, 1260, 1410, 1410, 1410}), 3, 390, "10 fields"},
+        {"'QS',????,0930,1130,0000,0000,1300,1500,2100,2330", Minutes({570, 690, 780, 900, 1260, 1410, 1410, 1410}), 3,
+         390, "10 fields"},
         {"'QS',AU??,0900,1130,1015,1030,1330,1500,2100,2400,2400,2630",
          Minutes({540, 690, 810, 900, 1260, 1440, 1440, 1590, 1590, 1590}), 4, 570,
          "12 fields; fields 5 and 6 take no part; 2630 is 02:30 of the next day"},
@@ -67,12 +67,11 @@ TEST(TimeCfgInfo, RowsOfEachFieldCount) {
         {"'FE',????,0000,1200,0000,0000,1300", Minutes({0, 720}), 2, 720, "7 fields"},
         {"'FE',????,0930,1130,0000,0000,1300,1500,2100", Minutes({570, 690, 780, 900}), 2, 240,
          "9 fields keep four entries"},
-        {"'FE',????,0930,1130,0000,0000,1300,1500,2100,2200,2300", Minutes({570, 690, 780, 900}), 2, 240,
-         "11 fields"},
+        {"'FE',????,0930,1130,0000,0000,1300,1500,2100,2200,2300", Minutes({570, 690, 780, 900}), 2, 240, "11 fields"},
         {"'FE',????,0930,1130,0,0,1300,1500,1,2,3,4,5", Minutes({570, 690, 780, 900}), 2, 240, "13 fields"},
         {"'FE',????,ab,1130", Minutes({0, 690}), 2, 690, "a non-numeric time counts as 0"},
-        {"  'SH',??????,0930,1130,0000,0000,1300,1500\t\r", Minutes({570, 690, 780, 900, 900, 900, 900, 900}), 2,
-         240, "blanks and a carriage return around the line"},
+        {"  'SH',??????,0930,1130,0000,0000,1300,1500\t\r", Minutes({570, 690, 780, 900, 900, 900, 900, 900}), 2, 240,
+         "blanks and a carriage return around the line"},
     };
     for (const RowCase& row : cases) {
         SCOPED_TRACE(row.note);
@@ -89,14 +88,15 @@ TEST(TimeCfgInfo, RowsOfEachFieldCount) {
 TEST(TimeCfgInfo, SkipsBlankShortAndUndecodableLines) {
     kivtest::TempHome home;
     const std::string gbk = "'\xB8\xDB\xB9\xC9',?????,0930,1200,0000,0000,1300,1600";  // '港股' in GBK
-    const std::vector<Timecfgmx> rows =
-        Load(home, "'SH',??????,0930,1130,0000,0000,1300,1500\r\n"
-                   "\r\n"
-                   "   \t \r\n"
-                   "'XX',????,0930\r\n"
-                   "'\x81\x20',????,0930,1130\r\n" +
-                       gbk + "\r\n"
-                   "'SZ',??????,0930,1130,0000,0000,1300,1500");
+    const std::vector<Timecfgmx> rows = Load(home,
+                                             "'SH',??????,0930,1130,0000,0000,1300,1500\r\n"
+                                             "\r\n"
+                                             "   \t \r\n"
+                                             "'XX',????,0930\r\n"
+                                             "'\x81\x20',????,0930,1130\r\n" +
+                                                 gbk +
+                                                 "\r\n"
+                                                 "'SZ',??????,0930,1130,0000,0000,1300,1500");
     ASSERT_EQ(rows.size(), 3u) << "blank lines, fewer than four fields and a non-GB18030 line are skipped";
     EXPECT_EQ(rows[0].strjc, "'SH'");
     EXPECT_EQ(rows[0].pzdm, "??????");
@@ -221,9 +221,10 @@ TEST(TimeCfgInfo, RefusesTimesOutsideADay) {
     int warnings = 0;
     static int* counter = nullptr;
     counter = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg && text.contains("timecfg.ini")) ++*counter;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && text.contains("timecfg.ini")) ++*counter;
+        });
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         kivtest::TempHome home;
@@ -279,7 +280,8 @@ TEST(TimeCfgMgRule, ReadsTheFile) {
     EXPECT_EQ(rules[0].winter, 20251102);
     EXPECT_EQ(rules[0].summer, 0) << "a missing attribute is 0";
     EXPECT_EQ(rules[1].summer, 0) << "a non-numeric one too";
-    home.write("config/mgrule.xml", "<date><a winter=\"20251102\"/><eu winter=\"20251026\" summer=\"20260329\"/></date>");
+    home.write("config/mgrule.xml",
+               "<date><a winter=\"20251102\"/><eu winter=\"20251026\" summer=\"20260329\"/></date>");
     const auto europe = kiv::quote::LoadMgRule(QString::fromStdString(home.home() + "config/mgrule.xml"),
                                                kiv::quote::MgRuleZone::Europe);
     ASSERT_EQ(europe.size(), 1u) << "the European switches are their own list";
@@ -343,8 +345,8 @@ struct HHMMCase {
 };
 
 TEST(TimeCfgInfo, TransferFromNum) {
-    const HHMMCase cases[] = {{930, 570}, {1130, 690}, {0, 0}, {1500, 900}, {2359, 1439}, {2400, 1440}, {2430, 1470},
-                              {2900, 1740}, {59, 59}};
+    const HHMMCase cases[] = {{930, 570},   {1130, 690},  {0, 0},       {1500, 900}, {2359, 1439},
+                              {2400, 1440}, {2430, 1470}, {2900, 1740}, {59, 59}};
     for (const HHMMCase& row : cases) {
         SCOPED_TRACE(row.hhmm);
         EXPECT_EQ(timecfgInfo::transferFromNum(row.hhmm), row.minutes);

@@ -30,15 +30,16 @@ private:
 };
 
 QVariantMap Formula(const QString& code, const QString& text = QStringLiteral("R:MA(C,N)+M;")) {
-    return {{"acCode", code},
-            {"acName", QStringLiteral("均线加")},
-            {"lpszDefTxt", text},
-            {"lpszHelp", QStringLiteral("用法: 两个参数\r\n第二行")},
-            {"nParaNum", 2},
-            {"aPara", QVariantList{QVariantList{"N", 1, 100, 1, 5},
-                                   QVariantMap{{"acParaName", "M"}, {"nMin", 0}, {"nMax", 10}, {"nStep", 0.5},
-                                               {"nDefault", 2.5}}}},
-            {"NOPUSHMSGFLAG", 1}};
+    return {
+        {"acCode", code},
+        {"acName", QStringLiteral("均线加")},
+        {"lpszDefTxt", text},
+        {"lpszHelp", QStringLiteral("用法: 两个参数\r\n第二行")},
+        {"nParaNum", 2},
+        {"aPara",
+         QVariantList{QVariantList{"N", 1, 100, 1, 5},
+                      QVariantMap{{"acParaName", "M"}, {"nMin", 0}, {"nMax", 10}, {"nStep", 0.5}, {"nDefault", 2.5}}}},
+        {"NOPUSHMSGFLAG", 1}};
 }
 
 bool SlotIsZero(const tag_ParaInfo& slot) {
@@ -95,9 +96,8 @@ TEST_F(UserFormula, ExportThenImportKeepsNameTextsAndParameters) {
     QVariantMap exported = *Core().GetUserGsInfo2("ORIG");
     EXPECT_EQ(exported.value("acName"), "均线加");
     EXPECT_EQ(exported.value("nType").toInt(), kUserFormulaGroup);
-    EXPECT_EQ(exported.value("aPara"),
-              QVariant(QVariantList{QVariantList{"N", 1.0f, 100.0f, 1.0f, 5.0f},
-                                    QVariantList{"M", 0.0f, 10.0f, 0.5f, 2.5f}}));
+    EXPECT_EQ(exported.value("aPara"), QVariant(QVariantList{QVariantList{"N", 1.0f, 100.0f, 1.0f, 5.0f},
+                                                             QVariantList{"M", 0.0f, 10.0f, 0.5f, 2.5f}}));
     exported.insert("acCode", "COPY");
     exported.insert("nDelStatus", 0);
     ASSERT_EQ(Core().ImportGs(exported), 1);
@@ -164,11 +164,12 @@ TEST_F(UserFormula, RefusedImportsLeaveTheStore) {
         noName,
         noText,
         notGbk,
-        Formula("ABCDEFGHIJKLMN"),               // 14 bytes
+        Formula("ABCDEFGHIJKLMN"),                  // 14 bytes
         Formula(QStringLiteral("一二三四五六七")),  // 14 bytes
         {},
     };
-    for (const QVariantMap& row : rows) EXPECT_EQ(core.ImportGs(row), 0) << row.value("acCode").toString().toStdString();
+    for (const QVariantMap& row : rows)
+        EXPECT_EQ(core.ImportGs(row), 0) << row.value("acCode").toString().toStdString();
     EXPECT_EQ(UserCount(), nBefore);
     EXPECT_EQ(core.ImportGs(Formula(QStringLiteral("一二三四五六A"))), 1) << "13 bytes fit";
 }

@@ -38,30 +38,53 @@ protected:
 };
 
 TEST_F(WebCommandTest, CommandsGiveTheirScreenMessages) {
-    const QVariantMap dpzs{{"MSGTYPE", "MULTIHQVIEW"}, {"PARAM0", "沪深指数"}, {"PARAM1", 11004}, {"PARAM2", "KivHsZS"},
-                           {"PARAM3", 0}, {"PARAM4", 14}, {"PARAM5", 1}, {"PARAM6", 1}};
+    const QVariantMap dpzs{{"MSGTYPE", "MULTIHQVIEW"},
+                           {"PARAM0", "沪深指数"},
+                           {"PARAM1", 11004},
+                           {"PARAM2", "KivHsZS"},
+                           {"PARAM3", 0},
+                           {"PARAM4", 14},
+                           {"PARAM5", 1},
+                           {"PARAM6", 1}};
     const struct {
         const char* json;
         std::optional<QVariantMap> answer;
     } cases[] = {
         {R"([{"gntype":0,"gnid":"FGN_HQPZ"}])", QVariantMap{{"MSGTYPE", "FGN_HQPZ"}}},
         {R"([{"gntype":0,"gnid":"HOME_ZJLL","gnname":"最近浏览"}])",
-         QVariantMap{{"MSGTYPE", "COMBHQVIEW"}, {"PARAM0", QVariantList{QVariantList{1, "600000"}}},
-                     {"PARAM1", "最近浏览"}, {"PARAM2", "HK"}}},
+         QVariantMap{{"MSGTYPE", "COMBHQVIEW"},
+                     {"PARAM0", QVariantList{QVariantList{1, "600000"}}},
+                     {"PARAM1", "最近浏览"},
+                     {"PARAM2", "HK"}}},
         {R"([{"gntype":0,"gnid":"HOME_DPZS","param1":"7","param2":"9","gnname":"x"}])", dpzs},
         {R"([{"gntype":"0","gnid":"HOME_DPZS"}])", dpzs},
         {R"([{"gntype":0,"gnid":"OTHER"}])", std::nullopt},
         {R"([{"gntype":1,"param3":"QQTX","gnname":"期权"}])", QVariantMap{{"MSGTYPE", "FGN_QQTX"}}},
         {R"([{"gntype":1,"gnname":"沪深A股","param1":"6","param2":"14","param3":"HSAG"}])",
-         QVariantMap{{"MSGTYPE", "MULTIHQVIEW"}, {"PARAM0", "沪深A股"}, {"PARAM1", 6}, {"PARAM2", "HSAG"},
-                     {"PARAM3", 14}, {"PARAM4", 14}, {"PARAM5", 1}, {"PARAM6", 1}}},
+         QVariantMap{{"MSGTYPE", "MULTIHQVIEW"},
+                     {"PARAM0", "沪深A股"},
+                     {"PARAM1", 6},
+                     {"PARAM2", "HSAG"},
+                     {"PARAM3", 14},
+                     {"PARAM4", 14},
+                     {"PARAM5", 1},
+                     {"PARAM6", 1}}},
         {R"([{"gntype":5,"gnname":"板块","param1":"HSAG","param3":"x"}])",
-         QVariantMap{{"MSGTYPE", "COMBHQVIEW"}, {"PARAM0", QVariantList{QVariantList{0, "000001"}}},
-                     {"PARAM1", "板块"}, {"PARAM2", "x"}}},
+         QVariantMap{{"MSGTYPE", "COMBHQVIEW"},
+                     {"PARAM0", QVariantList{QVariantList{0, "000001"}}},
+                     {"PARAM1", "板块"},
+                     {"PARAM2", "x"}}},
         {R"([{"gntype":5,"gnname":"板块","param1":"NONE","param3":"x"}])", std::nullopt},
         {R"([{"gntype":"21","gnname":"行业","param1":"BK0475","param2":"3","param3":"HY"}])",
-         QVariantMap{{"MSGTYPE", "MULTIHQVIEW"}, {"PARAM0", "行业"}, {"PARAM1", 3}, {"PARAM2", "HY"}, {"PARAM3", 1},
-                     {"PARAM4", 14}, {"PARAM5", 1}, {"PARAM6", 1}, {"PARMA7", "BK0475"}}},
+         QVariantMap{{"MSGTYPE", "MULTIHQVIEW"},
+                     {"PARAM0", "行业"},
+                     {"PARAM1", 3},
+                     {"PARAM2", "HY"},
+                     {"PARAM3", 1},
+                     {"PARAM4", 14},
+                     {"PARAM5", 1},
+                     {"PARAM6", 1},
+                     {"PARMA7", "BK0475"}}},
         {R"([{"gntype":21,"gnname":"行业","param2":"3","param3":"HY"}])", std::nullopt},
         {R"([{"gntype":1,"gnname":"x","param1":"6","param3":"HSAG"}])", std::nullopt},
         {R"([{"gntype":2}])", std::nullopt},
@@ -82,8 +105,8 @@ TEST_F(WebCommandTest, CommandsGiveTheirScreenMessages) {
 TEST_F(WebCommandTest, UrlsThatAreNotCommands) {
     const QString json = QStringLiteral(R"([{"gntype":0,"gnid":"FGN_HQPZ"}])");
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(json));
-    for (const QString& url : QStringList{"https://example.com/" + encoded, "js-framex" + encoded, "js-frame:cb;;a;;b;;open",
-                               QString(), "JS-FRAME:cb;;a;;b;;open;;" + encoded})
+    for (const QString& url : QStringList{"https://example.com/" + encoded, "js-framex" + encoded,
+                                          "js-frame:cb;;a;;b;;open", QString(), "JS-FRAME:cb;;a;;b;;open;;" + encoded})
         EXPECT_FALSE(HandleWebCommand(url, context)) << url.toStdString();
     EXPECT_TRUE(HandleWebCommand("js-frame:cb;;a;;b;;open;;" + encoded, context));
 }

@@ -62,8 +62,12 @@ protected:
 };
 
 TEST_F(ZbxxCatalogue, SavedValuesWinOverDefaults) {
-    SaveParams({{"MACD_PARAM1", "10"}, {"MACD_PARAM2", "20"}, {"KDJ_PARAM1", "14"}, {"KDJ_PARAM2", "5"},
-                {"KDJ_PARAM3", "4"}, {"GONE_PARAM1", "7"}});
+    SaveParams({{"MACD_PARAM1", "10"},
+                {"MACD_PARAM2", "20"},
+                {"KDJ_PARAM1", "14"},
+                {"KDJ_PARAM2", "5"},
+                {"KDJ_PARAM3", "4"},
+                {"GONE_PARAM1", "7"}});
     ZbxxInfo info;
     ASSERT_TRUE(Load(info));
     ASSERT_EQ(info.zbmxs.size(), 3u);
@@ -259,8 +263,8 @@ TEST_F(ZbxxCatalogue, ArchiveRestoresAllFourLists) {
 
     Zbxxmx shorter = info.zbmxs[0];
     shorter.nParamarr.removeLast();
-    auto one = kiv::platform::KeyedUnarchiver::unarchive<Zbxxmx>(
-        kiv::platform::KeyedArchiver::archivedData(shorter).value());
+    auto one =
+        kiv::platform::KeyedUnarchiver::unarchive<Zbxxmx>(kiv::platform::KeyedArchiver::archivedData(shorter).value());
     ASSERT_TRUE(one);
     EXPECT_EQ(one.value().nParamarr, (QList<float>{12, 26, 0})) << "every list takes the default list's length";
 }

@@ -177,8 +177,8 @@ TEST(FixBlock, TheLastBlockOfTheNameWins) {
 TEST(FixBlock, NamesThatAreNotXmlNamesAnswerNone) {
     kivtest::TempHome home;
     home.write("config/fixblock.xml", kFixBlocks);
-    for (const char* name : {"HSLJ/ITEM", "HSLJ[1]", "*", "", "HSLJ|ZXB", "1HSLJ", "-HSLJ", "x:HSLJ",
-                             "..", "HSLJ ", "ITEM/..", "//HSLJ"}) {
+    for (const char* name : {"HSLJ/ITEM", "HSLJ[1]", "*", "", "HSLJ|ZXB", "1HSLJ", "-HSLJ", "x:HSLJ", "..", "HSLJ ",
+                             "ITEM/..", "//HSLJ"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(MarketZones::LoadFixBlockFromXML(QString::fromLatin1(name)), std::nullopt);
     }
@@ -200,8 +200,8 @@ TEST(ZoneInfo, MarketTypeFromSetCode) {
         int kind;
     };
     const Case cases[] = {
-        {0, 100},  {1, 100},  {4, 100},  {8, 100},  {33, 100}, {38, 100}, {44, 100}, {58, 100},
-        {22, 101}, {27, 101}, {31, 101}, {71, 101}, {28, 102}, {30, 102}, {47, 102}, {2, 103},
+        {0, 100},  {1, 100},  {4, 100},  {8, 100},  {33, 100}, {38, 100}, {44, 100},     {58, 100},
+        {22, 101}, {27, 101}, {31, 101}, {71, 101}, {28, 102}, {30, 102}, {47, 102},     {2, 103},
         {9, 103},  {46, 103}, {74, 103}, {76, 103}, {77, 103}, {-1, 103}, {-32768, 103}, {32767, 103},
     };
     for (const Case& row : cases) {

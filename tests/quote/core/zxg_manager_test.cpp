@@ -107,7 +107,8 @@ TEST_F(ZXGManager, GroupListNamesTheDefaultGroupFirstThenCustomGroupsInOrder) {
 }
 
 TEST_F(ZXGManager, AMarketStoredAsTextMatchesItsNumber) {
-    Op("SetAllZXG", {{"GroupName", "zxg"}, {"SECUARR", QVariantList{QVariantList{"1", "600000"}, QVariantList{"0", "000001"}}}});
+    Op("SetAllZXG",
+       {{"GroupName", "zxg"}, {"SECUARR", QVariantList{QVariantList{"1", "600000"}, QVariantList{"0", "000001"}}}});
     EXPECT_TRUE(KivZXGManager::isInZXG(&bridge, "600000", 1, QString()));
     EXPECT_TRUE(KivZXGManager::isInZXG(&bridge, "000001", 0, QString()));
     EXPECT_FALSE(KivZXGManager::isInZXG(&bridge, "000001", 1, QString()));

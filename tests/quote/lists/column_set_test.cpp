@@ -54,7 +54,8 @@ protected:
 };
 
 TEST_F(ColumnSet, TheDataSourceTakesTheFirstSetOfItsName) {
-    EXPECT_EQ(ReadListColumnSet("A"), (QList<ZXGColumn>{{QStringLiteral("名称"), 100, 1}, {QStringLiteral("涨幅"), 80, 14}}));
+    EXPECT_EQ(ReadListColumnSet("A"),
+              (QList<ZXGColumn>{{QStringLiteral("名称"), 100, 1}, {QStringLiteral("涨幅"), 80, 14}}));
     EXPECT_TRUE(ReadListColumnSet("Empty").isEmpty());
     EXPECT_TRUE(ReadListColumnSet("Nothing").isEmpty());
     // Missing attributes read as empty text and 0.

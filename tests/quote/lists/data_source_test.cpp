@@ -143,7 +143,15 @@ TEST_F(MultiStockData, TheBlockRequestAsksOnePageThenTheWholeList) {
     Fetch(*source);
     ASSERT_EQ(bridge.calls.size(), 1u);
     // 40 rows from row 0, descending, by change, no rise speed (no column 46).
-    EXPECT_EQ(bridge.calls[0].data, QByteArray::fromHex("3112" "2800" "02" "00" "00" "00" "0000" "01" "000000000000000000"));
+    EXPECT_EQ(bridge.calls[0].data, QByteArray::fromHex("3112"
+                                                        "2800"
+                                                        "02"
+                                                        "00"
+                                                        "00"
+                                                        "00"
+                                                        "0000"
+                                                        "01"
+                                                        "000000000000000000"));
     std::vector<std::pair<QString, QString>> blocks(86, {QStringLiteral("银行"), QStringLiteral("招商银行")});
     RecordingListBridge::Answer(bridge.calls[0], {{"ERR_CODE", 0}, {"KEY_DATA", Blocks(blocks)}});
     EXPECT_EQ(source->totalNum(), 86);
@@ -171,7 +179,8 @@ TEST_F(MultiStockData, TheNewIssueRequestGoesToTargetZero) {
 }
 
 TEST_F(MultiStockData, RecentlyViewedGroupsByTarget) {
-    history = {QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", "0"}}, QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}},
+    history = {QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", "0"}},
+               QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}},
                QVariantMap{{"ZQCODE", "00700"}, {"ZQSETCODE", "31"}}};
     auto source = Source(Section("KIV_HISTORY_STOCK"));
     Fetch(*source);
@@ -207,7 +216,8 @@ TEST_F(MultiStockData, RefusedRequestsCompleteAtOnceWithTheRowsUnchanged) {
         Fetch(*source);
         EXPECT_EQ(completions, 1) << name;
     }
-    history = {QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", 0}}, QVariantMap{{"ZQCODE", "00700"}, {"ZQSETCODE", 31}}};
+    history = {QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", 0}},
+               QVariantMap{{"ZQCODE", "00700"}, {"ZQSETCODE", 31}}};
     completions = 0;
     auto source = Source(Section("KIV_HISTORY_STOCK"));
     Fetch(*source);
@@ -221,7 +231,8 @@ TEST_F(MultiStockData, RefusedRequestsCompleteAtOnceWithTheRowsUnchanged) {
 }
 
 QVariantList Header() {
-    return {"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "MAX", "MIN", "XSFLAG", "FLAG", "ACTIVECAPITAL", "MGJZC", "VOL"};
+    return {"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE",         "NOW",   "MAX",
+            "MIN",       "XSFLAG", "FLAG",   "ACTIVECAPITAL", "MGJZC", "VOL"};
 }
 
 TEST_F(MultiStockData, AHeaderOnlyAnswerKeepsTheRowsAndMarksTheTail) {
@@ -247,8 +258,8 @@ TEST_F(MultiStockData, DerivedValuesInSinglePrecision) {
     auto source = Source(Section("SHAG"));
     for (const auto& c : cases) {
         Fetch(*source);
-        const QVariantList row{1, "600000", QStringLiteral("浦发银行"), c.close, c.now, c.high, c.low, 2, 0, c.capital,
-                               c.mgjzc, 1000};
+        const QVariantList row{
+            1, "600000", QStringLiteral("浦发银行"), c.close, c.now, c.high, c.low, 2, 0, c.capital, c.mgjzc, 1000};
         RecordingListBridge::Answer(bridge.calls.back(), {{"ERR_CODE", 0}, {"KEY_DATA", QVariantList{Header(), row}}});
         ASSERT_EQ(source->array().size(), 1);
         const QVariantMap got = source->array()[0].toMap();
@@ -265,7 +276,8 @@ TEST_F(MultiStockData, DerivedValuesInSinglePrecision) {
 }
 
 TEST_F(MultiStockData, AMissingColumnReadsAsZeroAndDecimalsAsTwo) {
-    const QVariantMap row = KivMultiStockDataSource::QuoteRow({"ZQSETCODE", "ZQCODE", "ZQNAME", "NOW"}, {0, "000001", "", 9.87});
+    const QVariantMap row =
+        KivMultiStockDataSource::QuoteRow({"ZQSETCODE", "ZQCODE", "ZQNAME", "NOW"}, {0, "000001", "", 9.87});
     EXPECT_FALSE(row.contains("ZQNAME"));
     EXPECT_EQ(row.value("XSFLAG"), QVariant(2));
     EXPECT_EQ(row.value("ZQFLAG").toLongLong(), 0);
@@ -292,8 +304,9 @@ TEST_F(MultiStockData, BlockRowsFillTheirPlaceByIndex) {
     // Without the speed column the rise speed is dropped.
     auto plain = Source(Section("KivBKZS2"));
     Fetch(*plain);
-    RecordingListBridge::Answer(bridge.calls.back(),
-                                {{"ERR_CODE", 0}, {"KEY_DATA", Blocks({{QStringLiteral("银行"), QStringLiteral("招行")}})}});
+    RecordingListBridge::Answer(
+        bridge.calls.back(),
+        {{"ERR_CODE", 0}, {"KEY_DATA", Blocks({{QStringLiteral("银行"), QStringLiteral("招行")}})}});
     EXPECT_EQ(plain->array()[0].toMap().value("ZHANGSU").toDouble(), 0.0);
 }
 
@@ -383,7 +396,8 @@ TEST_F(MultiStockData, AuxiliaryAnswersReachTheirHandler) {
     history = {QVariantMap{{"ZQCODE", "00700"}, {"ZQSETCODE", 31}}};
     auto source = Source(Section("KIV_HISTORY_STOCK"));
     Fetch(*source);
-    bridge.decodedRows = QVariantList{Header(), QVariantList{31, "00700", QStringLiteral("腾讯"), 300, 310, 311, 299, 2, 0, 0, 0, 9}};
+    bridge.decodedRows =
+        QVariantList{Header(), QVariantList{31, "00700", QStringLiteral("腾讯"), 300, 310, 311, 299, 2, 0, 0, 0, 9}};
     HqResultData result;
     result.setResultStat(1);
     result.setResultData("raw");

@@ -110,7 +110,8 @@ TEST(ListCell, TextAndColourByColumn) {
 }
 
 TEST(ListCell, UnknownColumnsHaveNoCell) {
-    for (qint64 id : {0, 7, 8, 13, 16, 100, 10000}) EXPECT_FALSE(getValueForeColID(id, {}, ListCellStyle::List())) << id;
+    for (qint64 id : {0, 7, 8, 13, 16, 100, 10000})
+        EXPECT_FALSE(getValueForeColID(id, {}, ListCellStyle::List())) << id;
     EXPECT_FALSE(getValueForeColID(1003, {}, ListCellStyle::WatchList()));
 }
 
@@ -147,7 +148,7 @@ TEST(ListCell, NameMarkers) {
 }
 
 TEST(ListCell, FormatValueLadder) {
-    const std::pair<double, const char*> cases[] = {{250, "250"}, {100, "100"}, {99.94, "99.9"}, {10, "10.0"},
+    const std::pair<double, const char*> cases[] = {{250, "250"},     {100, "100"},     {99.94, "99.9"}, {10, "10.0"},
                                                     {9.999, "10.00"}, {0.0011, "0.00"}, {0.001, "0.00"}, {-5, "0.00"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(formatValue(value), text) << value;
 }

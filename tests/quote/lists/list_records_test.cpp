@@ -22,12 +22,29 @@ TEST(BlockList, RequestBytes) {
     ask.bySpeed = true;
     ask.wantSpeed = false;
     ask.startRow = 3;
-    EXPECT_EQ(BlockListRequest(ask), Hex("3112" "2800" "02" "01" "01" "00" "0300" "01" "000000000000000000"));
+    EXPECT_EQ(BlockListRequest(ask), Hex("3112"
+                                         "2800"
+                                         "02"
+                                         "01"
+                                         "01"
+                                         "00"
+                                         "0300"
+                                         "01"
+                                         "000000000000000000"));
     ask = {};
     ask.wantNum = -1;
     ask.wantSpeed = true;
-    EXPECT_EQ(BlockListRequest(ask), Hex("3112" "ffff" "00" "00" "00" "01" "0000" "01" "000000000000000000"));
-    EXPECT_EQ(NewIssueRequest(), Hex("3212" "0000000000000000000000000000"));
+    EXPECT_EQ(BlockListRequest(ask), Hex("3112"
+                                         "ffff"
+                                         "00"
+                                         "00"
+                                         "00"
+                                         "01"
+                                         "0000"
+                                         "01"
+                                         "000000000000000000"));
+    EXPECT_EQ(NewIssueRequest(), Hex("3212"
+                                     "0000000000000000000000000000"));
 }
 
 // An 80-byte half of a block record.
@@ -48,8 +65,8 @@ QByteArray BlockAnswer(qint16 head, qint16 count, int records) {
     for (int i = 0; i < records; ++i) {
         const qsizetype at = 4 + kBlockRecordSize * i;
         PutSide(out, at, 2, "88000" + QByteArray::number(i), UTF8ToGBK(QStringLiteral("银行%1").arg(i)), 11, 0.5f, 10);
-        PutSide(out, at + kBlockSubRecordSize, 1, "60000" + QByteArray::number(i), UTF8ToGBK(QStringLiteral("龙头")), 5, 0,
-                4);
+        PutSide(out, at + kBlockSubRecordSize, 1, "60000" + QByteArray::number(i), UTF8ToGBK(QStringLiteral("龙头")), 5,
+                0, 4);
     }
     return out.Take();
 }
@@ -143,7 +160,8 @@ TEST(ListRecordSweep, EveryPrefixIsReadWithinItsBytes) {
         const std::optional<BlockListAnswer> answer = ParseBlockList(prefix);
         ASSERT_EQ(answer.has_value(), n >= 4) << n;
         if (!answer) continue;
-        const std::size_t started = std::size_t(std::min<qsizetype>(2, (n - 4 + kBlockRecordSize - 1) / kBlockRecordSize));
+        const std::size_t started =
+            std::size_t(std::min<qsizetype>(2, (n - 4 + kBlockRecordSize - 1) / kBlockRecordSize));
         ASSERT_EQ(answer->blocks.size(), started) << n;
         for (std::size_t i = 0; i < answer->blocks.size(); ++i) {
             const qsizetype end = 4 + kBlockRecordSize * qsizetype(i);

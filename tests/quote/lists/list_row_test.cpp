@@ -96,7 +96,8 @@ std::vector<QVariantMap> SampleRows() {
     return rows;
 }
 
-const qint64 kListRowColumns[] = {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 14, 15, 17, 35, 36, 37, 38, 39, 46, 52, 83, 85, 110, 1003, 9999, 7};
+const qint64 kListRowColumns[] = {1,  2,  3,  4,  5,  6,  9,  10, 11, 12,  14,   15,   17,
+                                  35, 36, 37, 38, 39, 46, 52, 83, 85, 110, 1003, 9999, 7};
 
 TEST(ListRow, CellsMatchTheMapsAndNameTheFieldsTheyRead) {
     const KcbTest kcb = [](qint16, const QString& code) { return code.startsWith("688"); };
@@ -112,8 +113,8 @@ TEST(ListRow, CellsMatchTheMapsAndNameTheFieldsTheyRead) {
                 for (int f = 0; f < ListRow::kFieldCount; ++f) {
                     if (read & (1u << f)) continue;
                     ListRow changed = row;
-                    changed.set(ListRow::Field(f), f == ListRow::ZQNAME || f == ListRow::ZQCODE ? QVariant("000001")
-                                                                                                 : QVariant(0x1801));
+                    changed.set(ListRow::Field(f),
+                                f == ListRow::ZQNAME || f == ListRow::ZQCODE ? QVariant("000001") : QVariant(0x1801));
                     EXPECT_EQ(cellOfListRow(colID, changed, style, kcb), cell)
                         << colID << " " << ListRow::keyOf(ListRow::Field(f)).toStdString();
                 }

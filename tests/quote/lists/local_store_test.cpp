@@ -265,8 +265,7 @@ TEST_F(LastedReview, AFullListInItsThreeCases) {
         QString last;
     };
     for (const Case& c : {Case{"held in the middle", "100005", 19, "100018"},
-                          Case{"held in last place", "100019", 20, "100018"},
-                          Case{"new", "600000", 20, "100018"}}) {
+                          Case{"held in last place", "100019", 20, "100018"}, Case{"new", "600000", 20, "100018"}}) {
         KIVLastedReviewImp reviews = Full();
         ASSERT_EQ(reviews.GetReviews().size(), 20);
         reviews.Review(Entry(c.code, 0));

@@ -7,10 +7,12 @@ namespace {
 
 TEST(NewIssueCells, EachFieldAsTheListShowsIt) {
     // A Shenzhen share and a Shanghai bond, as the data source writes them.
-    const QStringList share{"20261229", "001454", QStringLiteral("智芯科技"), "1454", "23.45", "31.20",
-                            "20261231", "12.50", "0.0352%", "20270111", "0"};
-    const QStringList bond{"20261230", "754012", QStringLiteral("远航转债"), "754012", "100.00", "0.00",
-                           "20270104", "100.00", "", "0", "1"};
+    const QStringList share{
+        "20261229", "001454", QStringLiteral("智芯科技"), "1454", "23.45", "31.20", "20261231", "12.50", "0.0352%",
+        "20270111", "0"};
+    const QStringList bond{
+        "20261230", "754012", QStringLiteral("远航转债"), "754012", "100.00", "0.00", "20270104", "100.00", "",
+        "0",        "1"};
     const struct {
         const QStringList& row;
         NewIssueField field;

@@ -174,8 +174,7 @@ TEST_F(ZXGDataSource, MergesAnswersIntoTheirRows) {
     auto source = Source();
     EXPECT_EQ(source->originArray()[1].toMap().value("ZQNAME").toString(), QStringLiteral("招商银行"));
     source->FetchInfo({});
-    source->OnGetCombHQ(Answer({Quote(0, "000001", "平安银行", 0, 10),
-                                Quote(1, "600036", "", 33, 30),
+    source->OnGetCombHQ(Answer({Quote(0, "000001", "平安银行", 0, 10), Quote(1, "600036", "", 33, 30),
                                 // Removed from the group, and one of the other target.
                                 Quote(1, "600000", "浦发银行", 8, 8), Quote(47, "000001", "X", 5, 5)}),
                         QString("0"));
@@ -288,7 +287,8 @@ TEST_F(ZXGDataSource, AFetchInTenAnswersShowsWhatOneAnswerShows) {
         const QVariantMap above = chunked->array()[row - 1].toMap(), here = chunked->array()[row].toMap();
         ASSERT_GE(above.value("ZDF").toDouble(), here.value("ZDF").toDouble()) << row;
         if (above.value("ZDF") == here.value("ZDF")) {
-            ASSERT_LT(stored.indexOf(above.value("ZQCODE").toString()), stored.indexOf(here.value("ZQCODE").toString()));
+            ASSERT_LT(stored.indexOf(above.value("ZQCODE").toString()),
+                      stored.indexOf(here.value("ZQCODE").toString()));
         }
     }
     for (qsizetype row = 0; row < chunked->array().size(); ++row) {
@@ -296,7 +296,9 @@ TEST_F(ZXGDataSource, AFetchInTenAnswersShowsWhatOneAnswerShows) {
             const ListCell* a = chunked->cellAt(row, column);
             const ListCell* b = whole->cellAt(row, column);
             ASSERT_EQ(a == nullptr, b == nullptr) << row << " " << column;
-            if (a) { ASSERT_EQ(*a, *b) << row << " " << column; }
+            if (a) {
+                ASSERT_EQ(*a, *b) << row << " " << column;
+            }
             const std::optional<ListCell> fresh =
                 chunked->getValueForeColID(chunked->columnArray()[column].colid, chunked->array()[row].toMap());
             ASSERT_EQ(a ? std::optional<ListCell>(*a) : std::nullopt, fresh) << row << " " << column;
@@ -322,7 +324,9 @@ TEST_F(ZXGDataSource, AFetchInTenAnswersShowsWhatOneAnswerShows) {
     EXPECT_EQ(ZxgDataSourceCodes(chunked->array()).mid(1), before.mid(0, before.size() - 1));
     EXPECT_EQ(chunked->cellAt(0, change)->Text, "+50.00%");
     EXPECT_EQ(chunked->cellAt(0, change)->colorName, "Up");
-    if (name >= 0) { EXPECT_EQ(chunked->cellAt(0, name)->Text, "N" + riser); }
+    if (name >= 0) {
+        EXPECT_EQ(chunked->cellAt(0, name)->Text, "N" + riser);
+    }
     EXPECT_EQ(chunked->cellAt(2, change)->Text, unchangedText);
 }
 
@@ -355,9 +359,9 @@ TEST(ZXGDataSourceSort, KeysByColumn) {
         EXPECT_EQ(NSZXGArrayDataSource::CompareByColumn(c.colID, c.b, c.a), -c.order) << c.colID;
     }
     const std::pair<quint64, const char*> numbers[] = {
-        {4, "MAX"},   {5, "MIN"},   {6, "NOW"},   {9, "VOL"},   {10, "AMOUNT"}, {11, "NOWVOL"},  {12, "ZD"},
-        {14, "ZDF"},  {15, "ZF"},   {17, "SYL"},  {35, "LB"},   {36, "HSL"},    {37, "LTGB"},    {38, "LTSZ"},
-        {39, "ZSZ"},  {46, "ZHANGSU"}, {52, "ZGB"}, {83, "MGSY"}, {85, "MGJZC"}, {110, "SJING"}};
+        {4, "MAX"},  {5, "MIN"},      {6, "NOW"},  {9, "VOL"},   {10, "AMOUNT"}, {11, "NOWVOL"}, {12, "ZD"},
+        {14, "ZDF"}, {15, "ZF"},      {17, "SYL"}, {35, "LB"},   {36, "HSL"},    {37, "LTGB"},   {38, "LTSZ"},
+        {39, "ZSZ"}, {46, "ZHANGSU"}, {52, "ZGB"}, {83, "MGSY"}, {85, "MGJZC"},  {110, "SJING"}};
     for (const auto& [colID, key] : numbers) {
         EXPECT_EQ(NSZXGArrayDataSource::CompareByColumn(colID, {{key, 1.5}}, {{key, 2.5}}), -1) << key;
         EXPECT_EQ(NSZXGArrayDataSource::CompareByColumn(colID, {{key, -1.0}}, {}), -1) << key;
@@ -392,8 +396,8 @@ TEST_F(ZXGDataSource, SaveWritesTheStoredOrder) {
     auto source = Source();
     source->originArray().move(2, 0);
     source->saveData();
-    EXPECT_EQ(Stored(), (QVariantList{QVariantList{"47", "IFL8"}, QVariantList{"0", "000001"},
-                                      QVariantList{"1", "600000"}}));
+    EXPECT_EQ(Stored(),
+              (QVariantList{QVariantList{"47", "IFL8"}, QVariantList{"0", "000001"}, QVariantList{"1", "600000"}}));
     EXPECT_EQ(ZxgDataSourceCodes(Source()->array()), (QStringList{"IFL8", "000001", "600000"}));
 }
 
@@ -419,7 +423,9 @@ TEST_F(ZXGDataSource, CellsOfTheWatchList) {
         {17, {{"SYL", -5.0}}, "--", "OtherColor"},
         {14, {{"ZDF", 0.0}}, "0.00%", "Level"},
         {38, {{"LTSZ", 1234.5}}, "1234.50亿", "OtherColor"},
-        {1, {{"ZQNAME", "中芯国际"}, {"ZQCODE", "688981"}, {"ZQSETCODE", 1}, {"ZQFLAG", 0x2}}, "中芯国际 K R",
+        {1,
+         {{"ZQNAME", "中芯国际"}, {"ZQCODE", "688981"}, {"ZQSETCODE", 1}, {"ZQFLAG", 0x2}},
+         "中芯国际 K R",
          "NameColor"},
         {1, {{"ZQNAME", "N新股"}, {"ZQCODE", "603999"}, {"ZQSETCODE", 1}, {"ZQFLAG", 0x800}}, "N新股", "NameColor"},
         {1, {{"ZQNAME", "新股"}, {"ZQCODE", "603999"}, {"ZQSETCODE", 1}, {"ZQFLAG", 0x800}}, "新股 N", "NameColor"},
@@ -454,8 +460,9 @@ TEST_F(ZXGDataSource, RowsAndCellsFollowARecordsReorder) {
     auto source = Source();
     source->FetchInfo({});
     ASSERT_EQ(quotes.calls.size(), 2u);
-    RecordingListBridge::Answer(quotes.calls[0], Answer({Quote(0, "000001", "a", 11, 10), Quote(0, "000002", "b", 9, 10),
-                                                         Quote(1, "600000", "c", 8, 8)}));
+    RecordingListBridge::Answer(
+        quotes.calls[0],
+        Answer({Quote(0, "000001", "a", 11, 10), Quote(0, "000002", "b", 9, 10), Quote(1, "600000", "c", 8, 8)}));
     RecordingListBridge::Answer(quotes.calls[1], Answer({Quote(47, "IFL8", "d", 4000, 3900)}));
     ASSERT_NE(source->cellAt(0, 0), nullptr);
     QVariantList& stored = source->originArray();
@@ -487,8 +494,9 @@ TEST_F(ZXGDataSource, OnlyTextsThatChangedAreMeasuredAgain) {
     auto source = Source();
     source->FetchInfo({});
     const auto answer = [&](double second) {
-        RecordingListBridge::Answer(quotes.calls[0], Answer({Quote(0, "000001", "a", 11, 10), Quote(0, "000002", "b", second, 10),
-                                                             Quote(0, "000003", "c", 10, 10)}));
+        RecordingListBridge::Answer(quotes.calls[0],
+                                    Answer({Quote(0, "000001", "a", 11, 10), Quote(0, "000002", "b", second, 10),
+                                            Quote(0, "000003", "c", 10, 10)}));
     };
     answer(9);
     QStringList asked;

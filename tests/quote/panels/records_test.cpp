@@ -16,9 +16,9 @@ namespace {
 TEST(QuoteRecordsPanel, StartValues) {
     const Zone zone;
     EXPECT_EQ(zone.nheadershowflag, 1);
-    for (std::int32_t value : {zone.ndomainid, zone.nhosttype, zone.nsortcolid, zone.nsorttype, zone.nshownum,
-                               zone.ntype, zone.nblocktype, zone.noToolBar, zone.noMoreBtn, zone.CloseFlag,
-                               zone.VertFlag, zone.style, zone.busedivideline})
+    for (std::int32_t value :
+         {zone.ndomainid, zone.nhosttype, zone.nsortcolid, zone.nsorttype, zone.nshownum, zone.ntype, zone.nblocktype,
+          zone.noToolBar, zone.noMoreBtn, zone.CloseFlag, zone.VertFlag, zone.style, zone.busedivideline})
         EXPECT_EQ(value, 0);
     EXPECT_TRUE(zone.type.isNull() && zone.name.isNull() && zone.zoneID.isNull() && zone.MoreUIID.isNull());
     EXPECT_TRUE(zone.StkInfoList.isEmpty() && zone.ShowContList.isEmpty() && zone.viewarr.isEmpty());

@@ -53,8 +53,8 @@ Host::Host(const std::string& frameItems) {
 Host::~Host() = default;
 
 std::unique_ptr<KivMacBaseViewController> Host::CreateViewControllerOfClass(const QString& className,
-                                                                          const std::shared_ptr<KivItemInfo>& item,
-                                                                          const std::optional<QVariantMap>&) {
+                                                                            const std::shared_ptr<KivItemInfo>& item,
+                                                                            const std::optional<QVariantMap>&) {
     if (missing.count(className)) return nullptr;
     return std::make_unique<Child>(className, this, item);
 }

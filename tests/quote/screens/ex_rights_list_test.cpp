@@ -20,13 +20,24 @@ const KivRgba kHighlight = KivRgba::fromRgb255(255, 200, 0);
 const KivRgba kHead = KivRgba::fromRgb255(120, 160, 250);
 
 QByteArray record(int date, int category, float cash, float rightsPrice, float bonus, float rights) {
-    return Bytes().i32(date).u8(static_cast<std::uint8_t>(category)).f32(cash).f32(rightsPrice).f32(bonus).f32(rights)
-        .zeros(8).get();
+    return Bytes()
+        .i32(date)
+        .u8(static_cast<std::uint8_t>(category))
+        .f32(cash)
+        .f32(rightsPrice)
+        .f32(bonus)
+        .f32(rights)
+        .zeros(8)
+        .get();
 }
 
 QByteArray answerOf(int market, const QByteArray& code, const std::vector<QByteArray>& records) {
-    QByteArray out = Bytes().i16(static_cast<std::int16_t>(market)).text(code, 36).i32(static_cast<int>(records.size()))
-                         .zeros(8).get();
+    QByteArray out = Bytes()
+                         .i16(static_cast<std::int16_t>(market))
+                         .text(code, 36)
+                         .i32(static_cast<int>(records.size()))
+                         .zeros(8)
+                         .get();
     for (const QByteArray& r : records) out += r;
     return out;
 }

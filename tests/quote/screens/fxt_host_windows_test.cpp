@@ -174,8 +174,8 @@ TEST(KlineHostWindows, ExRightsMarkOpensTheListAtItsDate) {
     p.hostCore.custom.setBfxt_cqcx(1);
     p.answerBars(20, 9);
     const std::vector<FxtMark>& marks = p.chart().drawView().marks();
-    const auto image = std::find_if(marks.begin(), marks.end(),
-                                    [](const FxtMark& mk) { return mk.kind == FxtMark::kCqcxImage; });
+    const auto image =
+        std::find_if(marks.begin(), marks.end(), [](const FxtMark& mk) { return mk.kind == FxtMark::kCqcxImage; });
     ASSERT_NE(image, marks.end());
     EXPECT_EQ(image->tag, 20240310);
     QTest::mouseClick(p.host->chart(), Qt::LeftButton, {}, image->rect.center().toPoint());
@@ -191,8 +191,8 @@ TEST(KlineHostWindows, ExRightsMarkOpensTheListAtItsDate) {
         return paneltest::Bytes().i32(date).u8(1).f32(1.5f).f32(0).f32(0).f32(0).zeros(8).get();
     };
     p.log.answer({{"ERR_CODE", 0},
-                  {"KEY_DATA", paneltest::Bytes().i16(1).text("600000", 36).i32(2).zeros(8).get() +
-                                   record(20240310) + record(20230601)}});
+                  {"KEY_DATA", paneltest::Bytes().i16(1).text("600000", 36).i32(2).zeros(8).get() + record(20240310) +
+                                   record(20230601)}});
     ASSERT_EQ(list->numberOfRowsInTableView(), 3);
     EXPECT_EQ(list->cellOfRow(1)->label(0)->text(), QStringLiteral("20240310"));
     EXPECT_EQ(list->cellOfRow(1)->label(0)->textColor1(), toQColor(kFxtHostWindowsHighlight));

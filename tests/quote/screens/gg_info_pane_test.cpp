@@ -84,7 +84,8 @@ TEST(GgInfoPane, IndexThenStock) {
     const int w = pane->documentView()->width();
     for (const QVariantMap& index : {security("880001", 1), security("000001", 1), security("399001", 0)}) {
         pane->InitWithGGInfos({index});
-        EXPECT_EQ(GgInfoPaneFrame(pane->m_tickvc()), QRect(0, 230, w, 210)) << index.value("ZQCODE").toString().toStdString();
+        EXPECT_EQ(GgInfoPaneFrame(pane->m_tickvc()), QRect(0, 230, w, 210))
+            << index.value("ZQCODE").toString().toStdString();
         EXPECT_DOUBLE_EQ(kiv::platform::alphaValue(pane->m_mmpvc()->view()), 0.0);
     }
     pane->InitWithGGInfos({security("600000", 1)});

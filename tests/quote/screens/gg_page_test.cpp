@@ -81,8 +81,8 @@ TEST_F(Pages, GGPageTimersRunWhileShown) {
     p.viewDidDisappear();
     EXPECT_FALSE(p.m_ezst()->timerActive());
     p.changeScheme();
-    EXPECT_EQ(fxtCalls, (std::vector<std::string>{"ProcessTimer YES", "ProcessTimer YES", "ProcessTimer NO",
-                                                  "changeScheme"}));
+    EXPECT_EQ(fxtCalls,
+              (std::vector<std::string>{"ProcessTimer YES", "ProcessTimer YES", "ProcessTimer NO", "changeScheme"}));
 }
 
 TEST_F(Pages, FxtZhPageIsTheChart) {

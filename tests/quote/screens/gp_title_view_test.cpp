@@ -29,8 +29,10 @@ protected:
     }
     // A quote dictionary of eight entries.
     static QVariantMap quote(const QString& code, int xsflag, double now, double close, int setcode = 1) {
-        return {{"ZQCODE", code}, {"ZQNAME", QStringLiteral("浦发银行")}, {"ZQSETCODE", setcode}, {"SETCODE", setcode},
-                {"XSFLAG", xsflag}, {"NOW", now}, {"CLOSE", close}, {"TOP", now}};
+        return {{"ZQCODE", code},       {"ZQNAME", QStringLiteral("浦发银行")},
+                {"ZQSETCODE", setcode}, {"SETCODE", setcode},
+                {"XSFLAG", xsflag},     {"NOW", now},
+                {"CLOSE", close},       {"TOP", now}};
     }
     QColor priceColour(int flag) const { return toQColor(*core.colours.GetUpDownColor("GGHQ1_PriceColor", flag)); }
     double nameWidth(const QString& text) const {

@@ -39,7 +39,8 @@ struct FakeWatchList {
 
 QVariantList group(const QString& prefix, int count, int setcode = 1) {
     QVariantList out;
-    for (int i = 0; i < count; ++i) out.append(QVariant(QVariantList{setcode, QStringLiteral("%1%2").arg(prefix).arg(i, 2, 10, QChar('0'))}));
+    for (int i = 0; i < count; ++i)
+        out.append(QVariant(QVariantList{setcode, QStringLiteral("%1%2").arg(prefix).arg(i, 2, 10, QChar('0'))}));
     return out;
 }
 

@@ -113,8 +113,7 @@ TEST(QuoteComposites, InformationPageTabsAndTitle) {
     QObject observer;
     QList<QVariantMap> titles;
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
-        &observer, QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE),
-        [&](const kiv::platform::Notification& n) {
+        &observer, QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), [&](const kiv::platform::Notification& n) {
             EXPECT_FALSE(n.object.isValid());
             titles.append(n.userInfo);
         });

@@ -91,8 +91,8 @@ TEST(ZstDataBox, DrawsTitlesAlwaysAndValuesWithAMinute) {
 
     box.showDetail(minute(600, 10.5f, 10.4f, 1234), false, 2, 10.0f);
     QImage shown = kivtest::renderWidget(box, QSize(80, 280));
-    EXPECT_GT(kivtest::countWhere(shown, near(kText), rowRect(280 - 40)), 0);  // the time
-    EXPECT_GT(kivtest::countWhere(shown, near(kUp), rowRect(280 - 80)), 0);    // the price
+    EXPECT_GT(kivtest::countWhere(shown, near(kText), rowRect(280 - 40)), 0);        // the time
+    EXPECT_GT(kivtest::countWhere(shown, near(kUp), rowRect(280 - 80)), 0);          // the price
     EXPECT_GT(kivtest::countWhere(shown, near(Qt::yellow), rowRect(280 - 280)), 0);  // the amount
     EXPECT_EQ(kivtest::countWhere(shown, near(kDown)), 0);
 

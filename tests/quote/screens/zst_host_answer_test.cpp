@@ -182,8 +182,8 @@ TEST(ZstHostAnswer, CutAnswersReadNothingPastTheirEnd) {
     EXPECT_FALSE(ParseJhjjAnswer(QByteArray(35, '\0')));
     EXPECT_FALSE(ParseZst5Answer(zst5Answer({10, 10, 10, 10, 10}, 240, 3).left(70), kSecu));
     // A count past the data: the records it lacks read as zeros.
-    const auto past = ParseZstAnswer(zstAnswer(1, false, {minuteRecord(571, 10.5f, 10.4f, 9, Bytes().f32(1).get())}, 3),
-                                     kSecu);
+    const auto past =
+        ParseZstAnswer(zstAnswer(1, false, {minuteRecord(571, 10.5f, 10.4f, 9, Bytes().f32(1).get())}, 3), kSecu);
     ASSERT_TRUE(past);
     ASSERT_EQ(past->minutes.size(), 3u);
     EXPECT_EQ(past->minutes[0].minute, 570);
@@ -211,8 +211,15 @@ TEST(ZstHostAnswer, CutAnswersReadNothingPastTheirEnd) {
 namespace {
 
 QByteArray cqcxRecord(int date, int category, float cash, float rightsPrice, float bonus, float rights) {
-    return Bytes().i32(date).u8(static_cast<std::uint8_t>(category)).f32(cash).f32(rightsPrice).f32(bonus).f32(rights)
-        .zeros(8).get();
+    return Bytes()
+        .i32(date)
+        .u8(static_cast<std::uint8_t>(category))
+        .f32(cash)
+        .f32(rightsPrice)
+        .f32(bonus)
+        .f32(rights)
+        .zeros(8)
+        .get();
 }
 
 QByteArray cqcxAnswer(int market, const QByteArray& code, int count, const std::vector<QByteArray>& records) {

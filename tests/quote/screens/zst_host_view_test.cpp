@@ -255,16 +255,35 @@ TEST_F(ZstHostView, ModesSetExactlyTheirSwitches) {
         std::map<Flag, bool> expected;
     };
     const Case cases[] = {
-        {0, {{Flag::bheriflag, false}, {Flag::bkivvertmode, false}, {Flag::bdynaMode, false},
-             {Flag::bnoaxisflag, false}, {Flag::babjhjjzst, true}}},
-        {1, {{Flag::bheriflag, false}, {Flag::bkivvertmode, true}, {Flag::bdynaMode, true},
-             {Flag::bnoaxisflag, false}, {Flag::babjhjjzst, true}}},
-        {2, {{Flag::bheriflag, true}, {Flag::bkivvertmode, false}, {Flag::bnoaxisflag, false},
-             {Flag::bdynaMode, true}, {Flag::babjhjjzst, false}}},
+        {0,
+         {{Flag::bheriflag, false},
+          {Flag::bkivvertmode, false},
+          {Flag::bdynaMode, false},
+          {Flag::bnoaxisflag, false},
+          {Flag::babjhjjzst, true}}},
+        {1,
+         {{Flag::bheriflag, false},
+          {Flag::bkivvertmode, true},
+          {Flag::bdynaMode, true},
+          {Flag::bnoaxisflag, false},
+          {Flag::babjhjjzst, true}}},
+        {2,
+         {{Flag::bheriflag, true},
+          {Flag::bkivvertmode, false},
+          {Flag::bnoaxisflag, false},
+          {Flag::bdynaMode, true},
+          {Flag::babjhjjzst, false}}},
         {4, {{Flag::bnoaxisflag, false}, {Flag::btitleflag, false}}},
-        {5, {{Flag::bhavetickflag, false}, {Flag::babjhjjzst, false}, {Flag::bhavefullflag, false},
-             {Flag::bkivvertmode, true}, {Flag::bhisflag, true}, {Flag::bduorzst, false},
-             {Flag::bheriflag, false}, {Flag::bnoaxisflag, false}, {Flag::bkivvertmode_hisflag, true}}},
+        {5,
+         {{Flag::bhavetickflag, false},
+          {Flag::babjhjjzst, false},
+          {Flag::bhavefullflag, false},
+          {Flag::bkivvertmode, true},
+          {Flag::bhisflag, true},
+          {Flag::bduorzst, false},
+          {Flag::bheriflag, false},
+          {Flag::bnoaxisflag, false},
+          {Flag::bkivvertmode_hisflag, true}}},
     };
     for (const Case& c : cases) {
         // Every switch the mode names flipped first, so each must be set.
@@ -379,10 +398,18 @@ TEST_F(ZstHostView, BreedLabelsByMarketClass) {
         const char* code;
         const char* label;
     };
-    for (const Case& c : {Case{31, "00700", "BREED_HK"}, {47, "rb2505", "BREED_QH"}, {10, "EURUSD", "BREED_FE"},
-                          {12, "DJI", "BREED_IDX"}, {4, "10000001", "BREED_QQ"}, {0, "000001", "BREED_ZS"},
-                          {1, "880301", "BREED_ZS"}, {1, "600000", "BREED_SZSH"}, {33, "IF2506", "BREED_DAYLINE"},
-                          {37, "X", "BREED_DAYLINE"}, {73, "X", "BREED_OT"}, {-1, "600000", "BREED_OT"}}) {
+    for (const Case& c : {Case{31, "00700", "BREED_HK"},
+                          {47, "rb2505", "BREED_QH"},
+                          {10, "EURUSD", "BREED_FE"},
+                          {12, "DJI", "BREED_IDX"},
+                          {4, "10000001", "BREED_QQ"},
+                          {0, "000001", "BREED_ZS"},
+                          {1, "880301", "BREED_ZS"},
+                          {1, "600000", "BREED_SZSH"},
+                          {33, "IF2506", "BREED_DAYLINE"},
+                          {37, "X", "BREED_DAYLINE"},
+                          {73, "X", "BREED_OT"},
+                          {-1, "600000", "BREED_OT"}}) {
         EXPECT_EQ(KivZstView::GetZBSys_BreedType(&core, QString::fromLatin1(c.code), c.market),
                   QString::fromLatin1(c.label))
             << c.market;

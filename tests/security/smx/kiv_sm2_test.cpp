@@ -26,9 +26,11 @@ KivSm2Pair KivSm2Generate(int index) {
     return p;
 }
 
-using KivSm2EnvelopeOp = int (*)(unsigned char*, int*, const unsigned char*, int, const unsigned char*);
+using KivSm2EnvelopeOp = int (*)(unsigned char*, int*, const unsigned char*, int,
+                                 const unsigned char*);
 
-bool KivSm2Apply(KivSm2EnvelopeOp op, const Bytes& in, const Bytes& blob, Bytes* out, int capacity) {
+bool KivSm2Apply(KivSm2EnvelopeOp op, const Bytes& in, const Bytes& blob, Bytes* out,
+                 int capacity) {
     out->assign(static_cast<size_t>(capacity), 0xEE);
     int length = capacity;
     if (op(out->data(), &length, in.data(), static_cast<int>(in.size()), blob.data()) != 0) {
@@ -79,10 +81,8 @@ TEST(Sm2KeyBlobs, OutputSizes) {
 
 TEST(Sm2KeyBlobs, BadIndexIsReported) {
     static std::string text;
-    CLIB_CHECK_OBSERVER previous =
-        clibSetCheckObserver([](const char* file, int, const char* cond) {
-            text = std::string(file) + " " + cond;
-        });
+    CLIB_CHECK_OBSERVER previous = clibSetCheckObserver(
+        [](const char* file, int, const char* cond) { text = std::string(file) + " " + cond; });
     Bytes pub(200), priv(200);
     EXPECT_EQ(Sm2GenerateKeyBlobs(5, pub.data(), priv.data()), 1);
     clibSetCheckObserver(previous);
@@ -140,8 +140,9 @@ TEST(Sm2KeyBlobs, SignedEnvelopeOfFiftyBytes) {
     BigNumInit(&n);
     while (used < static_cast<int>(env.size())) {
         int length = 0;
-        ASSERT_EQ(PkiReadBlobNumber(&n, &length, env.data() + used,
-                                    static_cast<int>(env.size()) - used), 0);
+        ASSERT_EQ(
+            PkiReadBlobNumber(&n, &length, env.data() + used, static_cast<int>(env.size()) - used),
+            0);
         used += length;
         ++numbers;
     }
@@ -155,7 +156,8 @@ TEST(Sm2KeyBlobs, SignedEnvelopeOfFiftyBytes) {
         EXPECT_FALSE(KivSm2Apply(Sm2OpenEnvelope, bad, p.pub, &back, 50));
     }
     // Missing signatures, a length beyond the envelope, an empty envelope.
-    EXPECT_FALSE(KivSm2Apply(Sm2OpenEnvelope, Bytes(env.begin(), env.begin() + 54), p.pub, &back, 50));
+    EXPECT_FALSE(
+        KivSm2Apply(Sm2OpenEnvelope, Bytes(env.begin(), env.begin() + 54), p.pub, &back, 50));
     Bytes longer = env;
     longer[1] = 1;
     EXPECT_FALSE(KivSm2Apply(Sm2OpenEnvelope, longer, p.pub, &back, 400));

@@ -69,7 +69,8 @@ Bytes HashWithPadding(const Bytes& message, bool standard) {
     padded.push_back(0x80);
     while (padded.size() % 64 != 56) padded.push_back(0);
     const std::uint64_t bits = std::uint64_t(message.size()) * 8;
-    const std::uint32_t high = standard ? static_cast<std::uint32_t>(bits >> 32) : static_cast<std::uint32_t>(bits);
+    const std::uint32_t high =
+        standard ? static_cast<std::uint32_t>(bits >> 32) : static_cast<std::uint32_t>(bits);
     for (int i = 3; i >= 0; --i) padded.push_back(static_cast<std::uint8_t>(high >> (8 * i)));
     for (int i = 3; i >= 0; --i) padded.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
     std::uint32_t v[8];
@@ -81,7 +82,8 @@ Bytes HashWithPadding(const Bytes& message, bool standard) {
     }
     Bytes digest(32);
     for (int i = 0; i < 8; ++i) {
-        for (int b = 0; b < 4; ++b) digest[4 * i + b] = static_cast<std::uint8_t>(v[i] >> (24 - 8 * b));
+        for (int b = 0; b < 4; ++b)
+            digest[4 * i + b] = static_cast<std::uint8_t>(v[i] >> (24 - 8 * b));
     }
     return digest;
 }
@@ -90,7 +92,8 @@ TEST(SM3, CompressionWithStandardPaddingMatchesOpenSsl) {
     std::mt19937 rng(4662);
     for (int i = 0; i < 60; ++i) {
         const Bytes m = sectest::RandomBytes(rng, rng() % 300);
-        EXPECT_EQ(ToHex(HashWithPadding(m, true)), ToHex(sectest::OpenSslDigest("SM3", m))) << m.size();
+        EXPECT_EQ(ToHex(HashWithPadding(m, true)), ToHex(sectest::OpenSslDigest("SM3", m)))
+            << m.size();
     }
     EXPECT_EQ(ToHex(sectest::OpenSslDigest("SM3", sectest::Text("abc"))),
               "66C7F0F462EEEDD9D1F2D46BDC10E4E24167C4875CF2F7A2297DA02B8F4BA8E0");
@@ -107,7 +110,8 @@ TEST(SM3, VariantDigestIsTheChainOverTheVariantPaddedMessage) {
         while (padded.size() % 64 != 56) padded.push_back(0);
         const auto bits = static_cast<std::uint32_t>(m.size() * 8);
         for (int twice = 0; twice < 2; ++twice) {
-            for (int k = 3; k >= 0; --k) padded.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
+            for (int k = 3; k >= 0; --k)
+                padded.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
         }
         SM3Context ctx;
         SM3Init(&ctx);
@@ -116,13 +120,15 @@ TEST(SM3, VariantDigestIsTheChainOverTheVariantPaddedMessage) {
         SM3FinalWords(&ctx, v);
         std::uint8_t last[64] = {0x80};
         const std::uint64_t paddedBits = std::uint64_t(padded.size()) * 8;
-        for (int k = 0; k < 8; ++k) last[56 + k] = static_cast<std::uint8_t>(paddedBits >> (56 - 8 * k));
+        for (int k = 0; k < 8; ++k)
+            last[56 + k] = static_cast<std::uint8_t>(paddedBits >> (56 - 8 * k));
         SM3Init(&ctx);
         std::uint32_t out[8];
         SM3Compress(ctx.T, v, last, out);
         Bytes continued(32);
         for (int w = 0; w < 8; ++w) {
-            for (int b = 0; b < 4; ++b) continued[4 * w + b] = static_cast<std::uint8_t>(out[w] >> (24 - 8 * b));
+            for (int b = 0; b < 4; ++b)
+                continued[4 * w + b] = static_cast<std::uint8_t>(out[w] >> (24 - 8 * b));
         }
         EXPECT_EQ(ToHex(continued), ToHex(sectest::OpenSslDigest("SM3", padded))) << m.size();
         EXPECT_EQ(Sm3Hex(m), ToHex(HashWithPadding(m, false)));
@@ -167,7 +173,8 @@ TEST(SM3, FiftySixBytesNeedTwoFinalBlocks) {
     SM3Compress(ctx.T, v1, second, v2);
     Bytes expect(32);
     for (int w = 0; w < 8; ++w) {
-        for (int b = 0; b < 4; ++b) expect[4 * w + b] = static_cast<std::uint8_t>(v2[w] >> (24 - 8 * b));
+        for (int b = 0; b < 4; ++b)
+            expect[4 * w + b] = static_cast<std::uint8_t>(v2[w] >> (24 - 8 * b));
     }
     EXPECT_EQ(ToHex(out, 32), ToHex(expect));
 }

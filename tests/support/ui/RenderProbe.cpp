@@ -25,7 +25,8 @@ QImage renderWidget(QWidget& widget, const QSize& size, qreal dpr, const QColor&
 
 QColor pixelAt(const QImage& image, const QPointF& point) {
     const qreal dpr = image.devicePixelRatio();
-    return image.pixelColor(static_cast<int>(std::floor(point.x() * dpr)), static_cast<int>(std::floor(point.y() * dpr)));
+    return image.pixelColor(static_cast<int>(std::floor(point.x() * dpr)),
+                            static_cast<int>(std::floor(point.y() * dpr)));
 }
 
 bool colorNear(const QColor& a, const QColor& b, int tolerance) {
@@ -39,8 +40,10 @@ namespace {
 QRect deviceArea(const QImage& image, const QRectF& within) {
     if (within.isNull()) return image.rect();
     const qreal dpr = image.devicePixelRatio();
-    QRect area(QPoint(static_cast<int>(std::floor(within.left() * dpr)), static_cast<int>(std::floor(within.top() * dpr))),
-               QPoint(static_cast<int>(std::ceil(within.right() * dpr)) - 1, static_cast<int>(std::ceil(within.bottom() * dpr)) - 1));
+    QRect area(
+        QPoint(static_cast<int>(std::floor(within.left() * dpr)), static_cast<int>(std::floor(within.top() * dpr))),
+        QPoint(static_cast<int>(std::ceil(within.right() * dpr)) - 1,
+               static_cast<int>(std::ceil(within.bottom() * dpr)) - 1));
     return area.intersected(image.rect());
 }
 
@@ -64,7 +67,8 @@ QRectF boundsWhere(const QImage& image, const std::function<bool(const QColor&)>
 }
 
 QRectF boundsOfColor(const QImage& image, const QColor& color, int tolerance, const QRectF& within) {
-    return boundsWhere(image, [&](const QColor& pixel) { return colorNear(pixel, color, tolerance); }, within);
+    return boundsWhere(
+        image, [&](const QColor& pixel) { return colorNear(pixel, color, tolerance); }, within);
 }
 
 int countWhere(const QImage& image, const std::function<bool(const QColor&)>& match, const QRectF& within) {

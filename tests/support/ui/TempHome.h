@@ -20,8 +20,7 @@ public:
     // files lie.
     TempHome() {
         std::filesystem::create_directories(home() + "syscfg");
-        kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches,
-                                        QString::fromStdString(m_dir.path()));
+        kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches, QString::fromStdString(m_dir.path()));
     }
     ~TempHome() { kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches, {}); }
     TempHome(const TempHome&) = delete;

@@ -58,7 +58,9 @@ public:
     void SetSessionPolicy(const QString& clusterID, bool bBalance, const QString& defHost) override {
         calls.push_back({QStringLiteral("SetSessionPolicy"),
                          clusterID + QLatin1Char(',') + QString::number(bBalance ? 1 : 0) + QLatin1Char(',') + defHost,
-                         {}, 0, {}});
+                         {},
+                         0,
+                         {}});
     }
     int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID) override {
         calls.push_back({QStringLiteral("TCJYConnectSession"), clusterID, {}, nextSession, callBack});
@@ -90,16 +92,19 @@ public:
     void TCJYLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID, quint32 nQSID,
                           int nSessionID) override {
         calls.push_back({QStringLiteral("LoginSuccess"),
-                         QStringLiteral("%1/%2/%3/%4").arg(kivID, userID, branchID).arg(nQSID), {}, nSessionID, {}});
+                         QStringLiteral("%1/%2/%3/%4").arg(kivID, userID, branchID).arg(nQSID),
+                         {},
+                         nSessionID,
+                         {}});
     }
     void TCJYSessionQuit(int nSessionID) override {
         calls.push_back({QStringLiteral("SessionQuit"), {}, {}, nSessionID, {}});
     }
     qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
                        const QString& clusterID, const QString& sessionName) override {
-        calls.push_back({QStringLiteral("TPJYLogin_M"), name + QLatin1Char('@') + clusterID + QLatin1Char('@') +
-                                                            sessionName,
-                         option, static_cast<int>(optionSession), callBack});
+        calls.push_back({QStringLiteral("TPJYLogin_M"),
+                         name + QLatin1Char('@') + clusterID + QLatin1Char('@') + sessionName, option,
+                         static_cast<int>(optionSession), callBack});
         return optionSession;
     }
     IIXFieldCacheSource* FieldCaches() override { return nullptr; }
@@ -199,7 +204,8 @@ public:
     }
     QStringList Texts() const {
         QStringList out;
-        for (const Shown& alert : shown) out << alert.alert.messageText + QLatin1Char('|') + alert.alert.informativeText;
+        for (const Shown& alert : shown)
+            out << alert.alert.messageText + QLatin1Char('|') + alert.alert.informativeText;
         return out;
     }
     std::vector<Shown> shown;
@@ -260,9 +266,8 @@ inline QString FieldValue(const QString& text, int id) {
 
 // A firm list of the home folder, loaded by the core.
 inline void WriteFirms(kivtest::TempHome& home, const std::string& items) {
-    home.write("jycfg/eTrade.xml",
-               R"(<?xml version="1.0" encoding="UTF-8"?><eTrade><Classification>)" + items +
-                   "</Classification></eTrade>");
+    home.write("jycfg/eTrade.xml", R"(<?xml version="1.0" encoding="UTF-8"?><eTrade><Classification>)" + items +
+                                       "</Classification></eTrade>");
 }
 
 }  // namespace tradetest

@@ -68,7 +68,8 @@ protected:
         std::string pending(1, '\0');
         for (int v : {1, 1}) pending += {static_cast<char>(v), '\0'};
         pending += '\1';
-        for (int i = 0; i < 2; ++i) pending += {static_cast<char>(body.size() & 0xFF), static_cast<char>(body.size() >> 8)};
+        for (int i = 0; i < 2; ++i)
+            pending += {static_cast<char>(body.size() & 0xFF), static_cast<char>(body.size() >> 8)};
         pending += body.toStdString();
         BOOL bClose = FALSE;
         const std::string out = m->Aux()->Feed(pending, &bClose);
@@ -229,9 +230,9 @@ TEST(BaseDataMarketConfig, HostVersionAndQuitFlagFromTheConfiguration) {
         bool quit;
     };
     kivtest::TempDir dir;
-    for (const Row& row : {Row{"HostVersion=1.05\nHostVersionQuit=1\n", true, 1, 5, true},
-                           Row{"HostVersion=2.1\n", true, 2, 10, false}, Row{"HostVersion=abc\n", false, 0, 0, false},
-                           Row{"HostVersionQuit=yes\n", false, 0, 0, false}}) {
+    for (const Row& row :
+         {Row{"HostVersion=1.05\nHostVersionQuit=1\n", true, 1, 5, true}, Row{"HostVersion=2.1\n", true, 2, 10, false},
+          Row{"HostVersion=abc\n", false, 0, 0, false}, Row{"HostVersionQuit=yes\n", false, 0, 0, false}}) {
         std::ofstream(dir.file("m.ini")) << "[Market]\n" << row.text;
         market::MarketOptions options;
         std::string error;
@@ -255,7 +256,8 @@ TEST_F(BaseDataMarket, TradingTimeFileByLengthDigestAndPartsFromThePosition) {
     // Parts read from the asked position, not from the start again.
     QByteArray joined;
     while (joined.size() < file.size()) {
-        const auto part = ReadFilePart4631(Ask(FilePart4631("timecfg.ini", static_cast<std::uint32_t>(joined.size()), 700)));
+        const auto part =
+            ReadFilePart4631(Ask(FilePart4631("timecfg.ini", static_cast<std::uint32_t>(joined.size()), 700)));
         ASSERT_TRUE(part) << joined.size();
         ASSERT_FALSE(part->isEmpty());
         joined += *part;
@@ -268,7 +270,8 @@ TEST_F(BaseDataMarket, TradingTimeFileByLengthDigestAndPartsFromThePosition) {
     TimeCfgDownload download(QString::fromStdString(dir.file("timecfg.ini")));
     ASSERT_EQ(download.begin(*length), TimeCfgDownload::Start::Fetch);
     TimeCfgDownload::Step step = TimeCfgDownload::Step::More;
-    while (step == TimeCfgDownload::Step::More) step = download.append(ReadFilePart4631(Ask(download.nextRequest("timecfg.ini"))));
+    while (step == TimeCfgDownload::Step::More)
+        step = download.append(ReadFilePart4631(Ask(download.nextRequest("timecfg.ini"))));
     EXPECT_EQ(step, TimeCfgDownload::Step::Written);
     EXPECT_EQ(ReadFile(dir.file("timecfg.ini")), file.toStdString());
 

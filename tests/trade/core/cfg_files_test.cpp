@@ -127,7 +127,7 @@ TEST_F(TradeCfgFiles, SectionFileReadingAndItsStopRules) {
     }
     KivJyCoreV2::ResetSharedInstanceForTesting();
     home.write("jycfg/scinfo2.ini", Gb18030(QString::fromStdString("SC_NUM=2\r\n" + Line(1, full) +
-                                                                    Line(2, full.substr(0, full.size() - 1)))));
+                                                                   Line(2, full.substr(0, full.size() - 1)))));
     KivJyCoreV2& core = Core();
     ASSERT_TRUE(core.LoadSCinfo());
     ASSERT_EQ(core.scinfos().size(), 2u);
@@ -154,10 +154,11 @@ TEST_F(TradeCfgFiles, SectionLookUps) {
     const auto line = [](const char* market, const char* prefix, const char* rule) {
         return std::string(market) + "," + prefix + ",0,0,名,2,0,-1,股,0,0,0,0,100,100,0,0," + rule + ",";
     };
-    home.write("jycfg/scinfo2.ini",
-               Gb18030(QString::fromStdString("SC_NUM=6\r\n" + Line(1, line("1", "60", "")) + Line(2, line("1", "600", "")) +
-                                              Line(3, line("1", "601", "银行")) + Line(4, line("1", "601", "ETF")) +
-                                              Line(5, line("0", "00", "")) + Line(6, line("0", "", "")))));
+    home.write(
+        "jycfg/scinfo2.ini",
+        Gb18030(QString::fromStdString("SC_NUM=6\r\n" + Line(1, line("1", "60", "")) + Line(2, line("1", "600", "")) +
+                                       Line(3, line("1", "601", "银行")) + Line(4, line("1", "601", "ETF")) +
+                                       Line(5, line("0", "00", "")) + Line(6, line("0", "", "")))));
     KivJyCoreV2& core = Core();
     EXPECT_EQ(core.GetNowSC("600000", 1), -1) << "not loaded yet: an empty table";
     EXPECT_EQ(core.GetScStructInfo("600000", 1), nullptr);
@@ -168,7 +169,7 @@ TEST_F(TradeCfgFiles, SectionLookUps) {
         int index;
     };
     const Case cases[] = {
-        {"600000", 1, 1}, {"601398", 1, 2},   {"605000", 1, 0}, {"000001", 1, -1},
+        {"600000", 1, 1}, {"601398", 1, 2},  {"605000", 1, 0},  {"000001", 1, -1},
         {"000001", 0, 4}, {"600000", -1, 1}, {"300750", 0, -1}, {"", 1, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(core.GetNowSC(c.code, c.market), c.index) << c.code << " " << c.market;

@@ -88,10 +88,13 @@ protected:
         home.write("syscfg/taapi.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
                    "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"102\" Family=\"14\" CipherMode=\"2\">"
-                   "<Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" + trade + "\" Weight=\"100\"/></Cluster>"
-                   "<Cluster ID=\"200\"><Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" + quote +
-                   "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine>"
-                   "<TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");
+                   "<Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" +
+                       trade +
+                       "\" Weight=\"100\"/></Cluster>"
+                       "<Cluster ID=\"200\"><Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" +
+                       quote +
+                       "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine>"
+                       "<TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");
         std::ifstream dict(std::string(KIV_SOURCE_DIR) + "/home/syscfg/ixdict.xml", std::ios::binary);
         home.write("syscfg/ixdict.xml", std::string(std::istreambuf_iterator<char>(dict), {}));
         std::ifstream firms(std::string(KIV_SOURCE_DIR) + "/home/jycfg/eTrade.xml", std::ios::binary);
@@ -99,8 +102,7 @@ protected:
         const std::vector<BYTE> cert = m->Firm()->MakeCertificate();
         home.write("Certificate/" + m->Options().m_strFirmTag + ".pfx",
                    std::string(reinterpret_cast<const char*>(cert.data()), cert.size()));
-        SessionMgr::Instance().SetCoreFactory(
-            CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(bridge.Init("1.02"));
         KivJyCoreV2::ResetSharedInstanceForTesting();
         delegate.bridge = &door;
@@ -146,9 +148,8 @@ protected:
         }
         bridge.TCJYSetBranchID(8, nID);
         bridge.TCJYSetCliType("39", nID);
-        const QString login =
-            QStringLiteral("F120=100000001&F134=111111&F125=9&F123=100000001&F1292=%1&F138=222222")
-                .arg(KivJyCoreV2::sharedInstance().GetJY1292(7100));
+        const QString login = QStringLiteral("F120=100000001&F134=111111&F125=9&F123=100000001&F1292=%1&F138=222222")
+                                  .arg(KivJyCoreV2::sharedInstance().GetJY1292(7100));
         EXPECT_TRUE(bridge.TCJYCall5xHCheck(100, login, nID, answers.Record()));
         const QVariantMap answer = Await(answers.calls.size() + 1);
         EXPECT_EQ(answer.value(kErrType).toInt(), 0) << answer.value(kErrInfo).toString().toStdString();
@@ -171,12 +172,9 @@ protected:
             zh.setWtfs(row.at(110).toInt());
             zh.setZhlb(row.at(125).toInt());
             zh.setNojyflag(row.at(1224).toInt());
-            if (zh.zhlb() == 9)
-                client->setKhh(zh);
-            else if (zh.nojyflag() == 0)
-                client->setMainzjzh(zh);
-            else
-                client->subzjzhList().push_back(std::make_shared<ZHInfo>(zh));
+            if (zh.zhlb() == 9) client->setKhh(zh);
+            else if (zh.nojyflag() == 0) client->setMainzjzh(zh);
+            else client->subzjzhList().push_back(std::make_shared<ZHInfo>(zh));
         }
         bridge.TCJYLoginSuccess(QString("kiv"), "100000001", "8", 7100, nID);
         EXPECT_TRUE(KivJyCoreV2::sharedInstance().AddClient(*client));
@@ -200,8 +198,8 @@ protected:
     kivtest::TempDir dir;
     kivtest::TempHome home;
     kiv::platform::MemorySecretStore store;
-    std::shared_ptr<std::atomic<std::int64_t>> now =
-        std::make_shared<std::atomic<std::int64_t>>(market::EpochMsOf(market::MarketTime{kCoreMarketDay, kCoreMarketMorning}));
+    std::shared_ptr<std::atomic<std::int64_t>> now = std::make_shared<std::atomic<std::int64_t>>(
+        market::EpochMsOf(market::MarketTime{kCoreMarketDay, kCoreMarketMorning}));
     std::unique_ptr<market::CMarket> m;
     SessionMgrBridge bridge;
     SessionMgrBridgeDoor door{bridge};
@@ -317,9 +315,9 @@ TEST_F(PasswordMarket, EveryPasswordLogsInAndAWrongOneIsRefused) {
         const QVariantMap answer = LogInWith(AccountOfCase(n), c.trade, c.comm);
         EXPECT_EQ(answer.value(kErrType).toInt(), 0) << answer.value(kErrInfo).toString().toStdString();
         const auto rows = Rows(answer.value(kKeyData).toString(), {120});
-        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
-                                [&](const auto& row) { return row.at(120).toStdString() == AccountOfCase(n); }))
-            << "the account's login rows";
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+            return row.at(120).toStdString() == AccountOfCase(n);
+        })) << "the account's login rows";
         std::printf("[ passwords ] %-22s trading \"%s\" communication \"%s\": %s\n", c.note, c.trade, c.comm,
                     answer.value(kErrType).toInt() == 0 ? "logged in" : "refused");
     }

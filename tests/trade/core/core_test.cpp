@@ -144,12 +144,12 @@ TEST_F(TradeCore, QuittingSimulatedAccountsPostsEvenForNone) {
 }
 
 TEST_F(TradeCore, ClassificationHelpers) {
-    const std::pair<const char*, int> types[] = {{"AAPL", 11}, {"00700", 8},  {"600000", 9}, {"200002", 10},
-                                                 {"900901", 10}, {"000001", 12}, {"1234567", 8}, {"", 8},
-                                                 {"a1", 11}};
+    const std::pair<const char*, int> types[] = {{"AAPL", 11},   {"00700", 8},   {"600000", 9},
+                                                 {"200002", 10}, {"900901", 10}, {"000001", 12},
+                                                 {"1234567", 8}, {"", 8},        {"a1", 11}};
     for (const auto& [code, type] : types) EXPECT_EQ(KivJyCoreV2::getGGType(code), type) << code;
-    const std::pair<int, const char*> hosts[] = {{0, "普通"}, {1, "信用"}, {2, "期货"}, {3, "港股"},
-                                                 {4, "期权"}, {99, "模拟"}, {5, ""},    {-1, ""}};
+    const std::pair<int, const char*> hosts[] = {{0, "普通"}, {1, "信用"},  {2, "期货"}, {3, "港股"},
+                                                 {4, "期权"}, {99, "模拟"}, {5, ""},     {-1, ""}};
     for (const auto& [host, text] : hosts) EXPECT_EQ(KivJyCoreV2::GetHostDesTxt(host), QString::fromUtf8(text)) << host;
     EXPECT_EQ(KivJyCoreV2::HideFirstName("张三"), "张**");
     EXPECT_EQ(KivJyCoreV2::HideFirstName("李"), "李**");
@@ -177,9 +177,10 @@ TEST_F(TradeCore, ClassificationHelpers) {
 }
 
 TEST_F(TradeCore, BuildDates) {
-    const std::pair<const char*, const char*> dates[] = {
-        {"May 21 2020", "2020-05-21"}, {"Jan  1 2024", "2024-01-01"}, {"Foo 13 2023", "2023-01-13"},
-        {"Dec 31 1999", "1999-12-31"}};
+    const std::pair<const char*, const char*> dates[] = {{"May 21 2020", "2020-05-21"},
+                                                         {"Jan  1 2024", "2024-01-01"},
+                                                         {"Foo 13 2023", "2023-01-13"},
+                                                         {"Dec 31 1999", "1999-12-31"}};
     for (const auto& [compiler, text] : dates) EXPECT_EQ(KivJyCoreV2::CompileDateOf(compiler), text) << compiler;
     EXPECT_TRUE(QDate::fromString(KivJyCoreV2::GetCompileDate2(), "yyyy-MM-dd").isValid());
 }

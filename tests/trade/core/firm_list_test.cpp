@@ -21,8 +21,8 @@ constexpr char kTwoClassifications[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </eTrade>)";
 
 std::string FirmWith(const std::string& children) {
-    return R"(<?xml version="1.0" encoding="UTF-8"?><eTrade><Classification><ITEM QsTag="演示" QsId="9">)" +
-           children + "</ITEM></Classification></eTrade>";
+    return R"(<?xml version="1.0" encoding="UTF-8"?><eTrade><Classification><ITEM QsTag="演示" QsId="9">)" + children +
+           "</ITEM></Classification></eTrade>";
 }
 
 std::string MapWithPrefix(const std::string& prefix) {
@@ -80,7 +80,9 @@ TEST(TradeFirmList, EachEdgeCaseOfTheFile) {
           }}},
         {MapWithPrefix("100-199;300-309;"),
          {"two closed pieces",
-          [](const auto& firms) { EXPECT_EQ(Ranges(firms), (QStringList{"100-199", "300-309"})); }}},
+          [](const auto& firms) {
+              EXPECT_EQ(Ranges(firms), (QStringList{"100-199", "300-309"}));
+          }}},
         {MapWithPrefix("1000-1999;2000-2999"),
          {"a last piece without ';' is ignored",
           [](const auto& firms) { EXPECT_EQ(Ranges(firms), (QStringList{"1000-1999"})); }}},
@@ -93,7 +95,9 @@ TEST(TradeFirmList, EachEdgeCaseOfTheFile) {
           }}},
         {MapWithPrefix("100-199;777;300-309;"),
          {"a piece without '-' is skipped and the list goes on",
-          [](const auto& firms) { EXPECT_EQ(Ranges(firms), (QStringList{"100-199", "300-309"})); }}},
+          [](const auto& firms) {
+              EXPECT_EQ(Ranges(firms), (QStringList{"100-199", "300-309"}));
+          }}},
         {FirmWith(R"(<BranchMap MAXACCOUNTLEN="12" HEADLEN="4"/><BranchMap MAXACCOUNTLEN="20" HEADLEN="2"/>)"),
          {"only the first branch map is read",
           [](const auto& firms) {
@@ -122,9 +126,9 @@ TEST(TradeFirmList, RangeAccessOutsideTheTenPlaces) {
 }
 
 TEST(TradeFirmList, BranchCountsAndFirstBranchByHostType) {
-    const auto firms = ParseTradeXML(QByteArray::fromStdString(FirmWith(
-        R"(<Branch><ITEM HostType="0" ID="a" Name="一"/><ITEM HostType="1" ID="b" Name="二"/>)"
-        R"(<ITEM HostType="1" ID="c" Name="三"/></Branch>)")));
+    const auto firms = ParseTradeXML(QByteArray::fromStdString(
+        FirmWith(R"(<Branch><ITEM HostType="0" ID="a" Name="一"/><ITEM HostType="1" ID="b" Name="二"/>)"
+                 R"(<ITEM HostType="1" ID="c" Name="三"/></Branch>)")));
     ASSERT_TRUE(firms);
     const JYQSInfo& firm = *firms->at(0);
     EXPECT_EQ(firm.GetBranchNum(1), 2u);
@@ -134,9 +138,9 @@ TEST(TradeFirmList, BranchCountsAndFirstBranchByHostType) {
 }
 
 TEST(TradeFirmList, CopyHasItsOwnListsOfTheSameRecords) {
-    const auto firms = ParseTradeXML(QByteArray::fromStdString(
-        FirmWith(R"(<LoginMode><ITEM AccountType="8" HostType="0"/></LoginMode><Branch><ITEM HostType="0" ID="a"/></Branch>)"
-                 R"(<BranchMap HEADLEN="4"><yybs><ITEM ID="8" Prefix="1-2;"/></yybs></BranchMap>)")));
+    const auto firms = ParseTradeXML(QByteArray::fromStdString(FirmWith(
+        R"(<LoginMode><ITEM AccountType="8" HostType="0"/></LoginMode><Branch><ITEM HostType="0" ID="a"/></Branch>)"
+        R"(<BranchMap HEADLEN="4"><yybs><ITEM ID="8" Prefix="1-2;"/></yybs></BranchMap>)")));
     ASSERT_TRUE(firms);
     const auto& source = firms->at(0);
     const auto copy = source->copy();

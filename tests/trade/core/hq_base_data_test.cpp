@@ -75,7 +75,7 @@ TEST(HqHostSearch, RequestBodiesByteForByte) {
         {"4629", FileLength4629(name), Bytes().u16(4629).u32(0).text(name, 100).b()},
         {"4631", FilePart4631(name, 30000, 90000), Bytes().u16(4631).u32(1).u32(30000).u32(30000).text(name, 100).b()},
     };
-    const std::map<std::string, int> sizes{{"4600", 22}, {"4200", 22}, {"4623", 70}, {"4210", 8}, {"4682", 15},
+    const std::map<std::string, int> sizes{{"4600", 22}, {"4200", 22}, {"4623", 70},  {"4210", 8},  {"4682", 15},
                                            {"9205", 8},  {"4622", 8},  {"4629", 106}, {"4631", 114}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.body.toHex(), c.expected.toHex()) << c.name;
@@ -103,8 +103,21 @@ TEST(HqBaseData, BaseInfoAndExtendedBaseAtTheirOffsets) {
     EXPECT_EQ(info->shCount, 2300u);
     EXPECT_FALSE(ReadBaseInfo4200(base.left(66)));
 
-    const QByteArray ext = Bytes().u8(1).zeros(4).u16(1).u16(5).u8(1).pad(22).u32(20240305).u32(150000).pad(62).u8(0)
-                               .pad(79).u32(4100).u32(3900).b();
+    const QByteArray ext = Bytes()
+                               .u8(1)
+                               .zeros(4)
+                               .u16(1)
+                               .u16(5)
+                               .u8(1)
+                               .pad(22)
+                               .u32(20240305)
+                               .u32(150000)
+                               .pad(62)
+                               .u8(0)
+                               .pad(79)
+                               .u32(4100)
+                               .u32(3900)
+                               .b();
     const auto standard = ReadExtendedBase4623(ext, true);
     ASSERT_TRUE(standard);
     EXPECT_TRUE(standard->ok);
@@ -127,7 +140,8 @@ TEST(HqBaseData, BaseInfoAndExtendedBaseAtTheirOffsets) {
 TEST(HqBaseData, CodePagesAreReadOnlyAsFarAsTheirRecordsReach) {
     Bytes page;
     page.u16(3);  // three announced
-    for (const auto& [code, name, spell] : {std::tuple{"000001", "平安银行", "PAYH"}, std::tuple{"000002", "万科Ａ", "WKA"}})
+    for (const auto& [code, name, spell] :
+         {std::tuple{"000001", "平安银行", "PAYH"}, std::tuple{"000002", "万科Ａ", "WKA"}})
         page.u16(0).text(code, 6).zeros(2).text(Gbk(name), 8).zeros(8).text(spell, 4);
     const auto codes = ReadCodes4210(page.b());
     ASSERT_EQ(codes.size(), 2u);
@@ -138,16 +152,33 @@ TEST(HqBaseData, CodePagesAreReadOnlyAsFarAsTheirRecordsReach) {
     EXPECT_TRUE(ReadCodes4210(Bytes().u16(-1).zeros(30).b()).empty());
     EXPECT_TRUE(ReadCodes4210(QByteArray(1, '\2')).empty());
 
-    const QByteArray more = Bytes().zeros(4).u32(1000).u8(1).text("600000", 6).text(Gbk("浦发银行"), 16).text("PFYH", 8)
-                                .pad(8 + 35).b();
+    const QByteArray more =
+        Bytes().zeros(4).u32(1000).u8(1).text("600000", 6).text(Gbk("浦发银行"), 16).text("PFYH", 8).pad(8 + 35).b();
     const auto continuation = ReadCodes4682(more);
     ASSERT_EQ(continuation.size(), 1u);
     EXPECT_EQ(continuation[0].setcode, 1);
     EXPECT_EQ(continuation[0].gpname, "浦发银行");
     EXPECT_TRUE(ReadCodes4682(more.left(7)).empty());
 
-    const QByteArray ext = Bytes().zeros(4).u16(9).u8(3).u8(47).u8(2).u16(5).text("IF2403", 9).text(Gbk("沪深主连"), 17)
-                               .text("HSZL", 9).f32(0.2f).f32(300).u8(1).u8(-2).zeros(6).u32(300).u16(-5).u8(10).pad(6 + 64)
+    const QByteArray ext = Bytes()
+                               .zeros(4)
+                               .u16(9)
+                               .u8(3)
+                               .u8(47)
+                               .u8(2)
+                               .u16(5)
+                               .text("IF2403", 9)
+                               .text(Gbk("沪深主连"), 17)
+                               .text("HSZL", 9)
+                               .f32(0.2f)
+                               .f32(300)
+                               .u8(1)
+                               .u8(-2)
+                               .zeros(6)
+                               .u32(300)
+                               .u16(-5)
+                               .u8(10)
+                               .pad(6 + 64)
                                .b();
     const auto extended = ReadExtendedCodes9205(ext);
     ASSERT_EQ(extended.size(), 1u);
@@ -180,7 +211,8 @@ TEST(HqBaseData, VersionAnswerAndCompare) {
     };
     for (const Case& c : {Case{1, 3, "1.02", true}, Case{1, 2, "1.02", false}, Case{1, 0, "1.02", false},
                           Case{2, 0, "1.99", true}, Case{1, 10, "1.2", false}})
-        EXPECT_EQ(IsNewerVersion(c.major, c.minor, c.program), c.newer) << c.major << "." << c.minor << " " << c.program;
+        EXPECT_EQ(IsNewerVersion(c.major, c.minor, c.program), c.newer)
+            << c.major << "." << c.minor << " " << c.program;
 }
 
 QByteArray Md5(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex(); }
@@ -267,7 +299,10 @@ TEST(HqBaseData, HostClockLeadFieldByField) {
     };
     const Row rows[] = {
         {"a minute ahead", 20240517, 103000, QDateTime(QDate(2024, 5, 17), QTime(10, 29)), {0, 0, 0, 0, 1, 0}},
-        {"past midnight, each field apart", 20240518, 5, QDateTime(QDate(2024, 5, 17), QTime(23, 59, 58)),
+        {"past midnight, each field apart",
+         20240518,
+         5,
+         QDateTime(QDate(2024, 5, 17), QTime(23, 59, 58)),
          {0, 0, 1, -23, -59, -53}},
         {"a year behind", 20231231, 235959, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), {-1, 11, 30, 23, 59, 59}},
         {"no local time", 20240517, 103000, QDateTime(), {}},

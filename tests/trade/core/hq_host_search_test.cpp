@@ -48,12 +48,13 @@ struct Result {
 Result Search(HqHostSearch& search, std::vector<HqProbeSite> sites, HqHostSearch::Timing timing = {}) {
     QObject guard;
     Result result;
-    EXPECT_TRUE(search.Start(std::move(sites), HqBaseDataCodec::Probe4600(), &guard,
-                             [&](int best, const std::vector<HqProbeSite>& measured) {
-                                 result.best = best;
-                                 result.sites = measured;
-                             },
-                             timing));
+    EXPECT_TRUE(search.Start(
+        std::move(sites), HqBaseDataCodec::Probe4600(), &guard,
+        [&](int best, const std::vector<HqProbeSite>& measured) {
+            result.best = best;
+            result.sites = measured;
+        },
+        timing));
     EXPECT_FALSE(search.Start({}, {}, &guard, {})) << "one search at a time";
     EXPECT_TRUE(QTest::qWaitFor([&] { return result.best != -2; }, 15000));
     return result;
@@ -74,8 +75,16 @@ TEST(HqHostSearch, PicksTheFastHostOverASlowOneAndAClosedPort) {
 }
 
 TEST(HqHostSearch, TheWaiterStopsAtItsLimitWhenNoHostAnswers) {
-    kivtest::LoopbackServer silent1([](int fd) { char b[64]; ::recv(fd, b, sizeof b, 0); std::this_thread::sleep_for(800ms); });
-    kivtest::LoopbackServer silent2([](int fd) { char b[64]; ::recv(fd, b, sizeof b, 0); std::this_thread::sleep_for(800ms); });
+    kivtest::LoopbackServer silent1([](int fd) {
+        char b[64];
+        ::recv(fd, b, sizeof b, 0);
+        std::this_thread::sleep_for(800ms);
+    });
+    kivtest::LoopbackServer silent2([](int fd) {
+        char b[64];
+        ::recv(fd, b, sizeof b, 0);
+        std::this_thread::sleep_for(800ms);
+    });
     HqHostSearch search;
     const auto start = std::chrono::steady_clock::now();
     const Result result = Search(search, {Site(silent1.Port()), Site(silent2.Port())}, {300ms, 500ms});
@@ -91,7 +100,7 @@ TEST(HqHostSearch, RoutesByTheProperAddress) {
     };
     const Row rows[] = {
         {"10.1.2.3", "", {{AF_INET6, "64:ff9b::0a01:0203"}, {AF_INET, "10.1.2.3"}}},  // lookup failed
-        {"10.1.2.3", "10.1.2.3", {{AF_INET, "10.1.2.3"}}},                           // no IPv6 address
+        {"10.1.2.3", "10.1.2.3", {{AF_INET, "10.1.2.3"}}},                            // no IPv6 address
         {"10.1.2.3", "2001:db8::5", {{AF_INET6, "2001:db8::5"}}},
         {"quote.example.cn", "", {{AF_INET6, ""}}},  // a name that does not resolve: no NAT64
         {"quote.example.cn", "quote.example.cn", {{AF_INET, "quote.example.cn"}}},
@@ -138,15 +147,16 @@ TEST(HqHostSearch, ASearchThatGoesOrStartsAnewDoesNotWaitForASilentHost) {
     const HqHostSearch::Timing slowHosts{200ms, 20s};
     QObject guard;
     auto search = std::make_unique<HqHostSearch>();
-    ASSERT_TRUE(search->Start({Site(silent.Port()), Site(silent.Port())}, HqBaseDataCodec::Probe4600(), &guard, {},
-                              slowHosts));
+    ASSERT_TRUE(
+        search->Start({Site(silent.Port()), Site(silent.Port())}, HqBaseDataCodec::Probe4600(), &guard, {}, slowHosts));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !search->running(); }, 5000)) << "the result is out at the limit";
     // Both probers still wait for their answers; the next search does not
     // wait for them.
     auto start = std::chrono::steady_clock::now();
     int best = -2;
-    ASSERT_TRUE(search->Start({Site(fast.Port()), Site(fast.Port())}, HqBaseDataCodec::Probe4600(), &guard,
-                              [&](int index, const std::vector<HqProbeSite>&) { best = index; }, slowHosts));
+    ASSERT_TRUE(search->Start(
+        {Site(fast.Port()), Site(fast.Port())}, HqBaseDataCodec::Probe4600(), &guard,
+        [&](int index, const std::vector<HqProbeSite>&) { best = index; }, slowHosts));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return best != -2; }, 10000));
     EXPECT_GE(best, 0);

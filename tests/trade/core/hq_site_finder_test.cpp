@@ -22,8 +22,8 @@ namespace {
 using namespace std::chrono_literals;
 
 QVariantMap Host(const char* id, int port) {
-    return {{"ID", id}, {"Name", QStringLiteral("主站%1").arg(id)}, {"Addr", "127.0.0.1"},
-            {"Port", QString::number(port)}};
+    return {
+        {"ID", id}, {"Name", QStringLiteral("主站%1").arg(id)}, {"Addr", "127.0.0.1"}, {"Port", QString::number(port)}};
 }
 
 QVariantMap Cluster(const QString& id, const char* defHost, const char* balance, const QVariantList& hosts) {

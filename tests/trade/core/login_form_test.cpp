@@ -20,7 +20,8 @@ protected:
     KivTradeLoginForm& Form(const std::string& firms, int codeWanted = 0) {
         WriteFirms(home, firms);
         Core().LoadTradeXML();
-        form = std::make_unique<KivTradeLoginForm>(Core(), &custom, entries, alerts, [codeWanted] { return codeWanted; });
+        form =
+            std::make_unique<KivTradeLoginForm>(Core(), &custom, entries, alerts, [codeWanted] { return codeWanted; });
         return *form;
     }
 
@@ -56,16 +57,32 @@ TEST_F(TradeLoginFormTest, RowsByTheirConditions) {
         R"(<ITEM QsTag="甲" QsId="11"><Branch><ITEM ID="1" Name="a" HostType="0"/><ITEM ID="2" Name="b" HostType="0"/></Branch></ITEM>)";
     const std::string other = R"(<ITEM QsTag="乙" QsId="12"/>)";
     const std::vector<std::pair<std::string, RowCase>> cases = {
-        {kDemo, {"hidden mode list, nothing else", [](KivJyCoreV2& c) { c.isHideLoginZHLB = true; }, 0, false,
-                 {"ZH", "PW"}}},
-        {kDemo, {"after a failed login the code row", [](KivJyCoreV2& c) { c.isHideLoginZHLB = true; }, 0, true,
-                 {"ZH", "PW", "YZM"}}},
-        {kDemo, {"the firm build asks for the code", [](KivJyCoreV2& c) { c.isHideLoginZHLB = true; }, 1, false,
-                 {"ZH", "PW", "YZM"}}},
-        {kDemo, {"communication password", [](KivJyCoreV2& c) { c.isShowTXMM = true; }, 0, false,
-                 {"ZHLX", "ZH", "PW", "TXMM"}}},
-        {twoBranches + other, {"segments, two firms, two branches", [](KivJyCoreV2& c) { c.segmentshowtable = 1; },
-                               0, false, {"SEGMENT", "QS", "ZHLX", "YYB", "ZH", "PW"}}},
+        {kDemo,
+         {"hidden mode list, nothing else", [](KivJyCoreV2& c) { c.isHideLoginZHLB = true; }, 0, false, {"ZH", "PW"}}},
+        {kDemo,
+         {"after a failed login the code row",
+          [](KivJyCoreV2& c) { c.isHideLoginZHLB = true; },
+          0,
+          true,
+          {"ZH", "PW", "YZM"}}},
+        {kDemo,
+         {"the firm build asks for the code",
+          [](KivJyCoreV2& c) { c.isHideLoginZHLB = true; },
+          1,
+          false,
+          {"ZH", "PW", "YZM"}}},
+        {kDemo,
+         {"communication password",
+          [](KivJyCoreV2& c) { c.isShowTXMM = true; },
+          0,
+          false,
+          {"ZHLX", "ZH", "PW", "TXMM"}}},
+        {twoBranches + other,
+         {"segments, two firms, two branches",
+          [](KivJyCoreV2& c) { c.segmentshowtable = 1; },
+          0,
+          false,
+          {"SEGMENT", "QS", "ZHLX", "YYB", "ZH", "PW"}}},
     };
     for (const auto& [firms, c] : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +131,9 @@ TEST_F(TradeLoginFormTest, PickListsByTagAndTheirSelections) {
 }
 
 TEST_F(TradeLoginFormTest, SegmentsAndFirmsPick) {
-    KivTradeLoginForm& f = Form(std::string(kDemo) + R"(<ITEM QsTag="乙" QsId="12"><LoginMode><ITEM AccountType="7" Prompt="期权" HostType="4"/></LoginMode><Branch><ITEM ID="3" Name="期权部" HostType="4"/></Branch></ITEM>)");
+    KivTradeLoginForm& f = Form(
+        std::string(kDemo) +
+        R"(<ITEM QsTag="乙" QsId="12"><LoginMode><ITEM AccountType="7" Prompt="期权" HostType="4"/></LoginMode><Branch><ITEM ID="3" Name="期权部" HostType="4"/></Branch></ITEM>)");
     EXPECT_EQ(f.segmentTitles(), (QStringList{"普通", "信用"}));
     f.selectSegment(1);
     EXPECT_EQ(f.selectHostType, 1u);
@@ -161,7 +180,7 @@ struct CheckCase {
     QString account;
     QString password;
     bool codeRow;
-    QString code;  // "*" the right code
+    QString code;     // "*" the right code
     QString failure;  // empty: passes
     int focus;
     std::int32_t branch;  // m_kivvirtbranchid after a pass
@@ -238,7 +257,8 @@ TEST_F(TradeLoginFormTest, VirtualBranchIds) {
     const std::string f18 =
         R"(<ITEM QsTag="十八" QsId="18"><Branch><ITEM ID="66" Name="普通交易" HostType="0"/><ITEM ID="67" Name="另一" HostType="0"/></Branch>)"
         R"(<BranchMap MAXACCOUNTLEN="10" HEADLEN="2"><yybs><ITEM ID="1" Prefix="10-19;"/><ITEM ID="2" Prefix="20-29;"/><ITEM ID="3" Prefix="30-39;"/></yybs></BranchMap></ITEM>)";
-    const std::string f4 = R"(<ITEM QsTag="四" QsId="4"><Branch><ITEM ID="12" Name="营业部" HostType="0"/></Branch></ITEM>)";
+    const std::string f4 =
+        R"(<ITEM QsTag="四" QsId="4"><Branch><ITEM ID="12" Name="营业部" HostType="0"/></Branch></ITEM>)";
     const std::string other =
         R"(<ITEM QsTag="他" QsId="40"><Branch><ITEM ID="77" Name="x" HostType="0"/></Branch><BranchMap MAXACCOUNTLEN="12" HEADLEN="3"><yybs><ITEM ID="5" Prefix="100-199;"/></yybs></BranchMap></ITEM>)";
     const std::vector<BranchCase> cases = {

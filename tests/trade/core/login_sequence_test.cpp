@@ -24,11 +24,22 @@ constexpr char kFirms[] =
 const std::vector<int> kLoginFields = {120, 122, 1212, 110, 166, 125, 281, 1224, 1210, 1232, 149};
 QStringList Row(const QString& account, int zhlb, int credit = 0, int nojy = 0, const QString& mode = "0",
                 const QString& f1210 = "1", const QString& retinfo = {}) {
-    return {account, "名" + account, "8", "7", mode, QString::number(zhlb), QString::number(credit),
-            QString::number(nojy), f1210, "0", retinfo};
+    return {account,
+            "名" + account,
+            "8",
+            "7",
+            mode,
+            QString::number(zhlb),
+            QString::number(credit),
+            QString::number(nojy),
+            f1210,
+            "0",
+            retinfo};
 }
 const std::vector<int> kCodeFields = {123, 124, 125, 121, 173, 281, 1213};
-QStringList Code(const QString& code, int zhlb) { return {code, "股东", QString::number(zhlb), "(null)", "S1", "0", "x"}; }
+QStringList Code(const QString& code, int zhlb) {
+    return {code, "股东", QString::number(zhlb), "(null)", "S1", "0", "x"};
+}
 
 // The firms are in the core before the form is made.
 class FirmsLoaded : public TradeCoreTest {
@@ -77,7 +88,11 @@ public:
     KivTradeLoginForm form{Core(), &custom, entries, alerts, [] { return 0; }};
     QStringList hooks;
     bool startup = false;
-    KivTradeLoginSequence seq{Core(), lb, form, alerts, &custom,
+    KivTradeLoginSequence seq{Core(),
+                              lb,
+                              form,
+                              alerts,
+                              &custom,
                               KivTradeLoginSequence::Hooks{
                                   [this](bool busy) { hooks << (busy ? "busy" : "idle"); },
                                   [this] { hooks << "clear"; },
@@ -338,36 +353,42 @@ struct RowsCase {
 
 TEST_F(TradeLoginSequenceTest, AnswerRowsBecomeTheAccountRecords) {
     const std::vector<RowsCase> cases = {
-        {"one customer row", {Row("C1", 9)},
+        {"one customer row",
+         {Row("C1", 9)},
          [](const auto& c) {
              EXPECT_EQ(c.khh()->zhlb(), 9);
              EXPECT_EQ(c.mainzjzh()->account(), "C1");
              EXPECT_EQ(c.mainzjzh()->zhlb(), 8);
          }},
-        {"one fund row", {Row("Z1", 8)},
+        {"one fund row",
+         {Row("Z1", 8)},
          [](const auto& c) {
              EXPECT_EQ(c.mainzjzh()->zhlb(), 8);
              EXPECT_EQ(c.khh()->account(), "Z1");
              EXPECT_EQ(c.khh()->zhlb(), 9);
          }},
-        {"flags 0,1,0", {Row("Z1", 8, 0, 0), Row("Z2", 8, 0, 1), Row("Z3", 8, 0, 0)},
+        {"flags 0,1,0",
+         {Row("Z1", 8, 0, 0), Row("Z2", 8, 0, 1), Row("Z3", 8, 0, 0)},
          [](const auto& c) {
              EXPECT_EQ(c.mainzjzh()->account(), "Z3");
              ASSERT_EQ(c.subzjzh().size(), 1u);
              EXPECT_EQ(c.subzjzh()[0]->account(), "Z2");
          }},
-        {"flags 1,1,1", {Row("Z1", 8, 0, 1), Row("Z2", 8, 0, 1), Row("Z3", 8, 0, 1)},
+        {"flags 1,1,1",
+         {Row("Z1", 8, 0, 1), Row("Z2", 8, 0, 1), Row("Z3", 8, 0, 1)},
          [](const auto& c) {
              EXPECT_EQ(c.mainzjzh()->account(), "Z1");
              ASSERT_EQ(c.subzjzh().size(), 2u);
              EXPECT_EQ(c.subzjzh()[1]->account(), "Z3");
          }},
-        {"empty 166 and 1210 \"0\"", {Row("Z1", 8, 0, 0, "", "0")},
+        {"empty 166 and 1210 \"0\"",
+         {Row("Z1", 8, 0, 0, "", "0")},
          [](const auto& c) {
              EXPECT_EQ(c.mainzjzh()->bjwtfs(), -1);
              EXPECT_TRUE(c.isPopJYMMYZ());
          }},
-        {"retinfo with an escaped line break", {Row("Z1", 8, 0, 0, "0", "1", "甲\\n乙")},
+        {"retinfo with an escaped line break",
+         {Row("Z1", 8, 0, 0, "0", "1", "甲\\n乙")},
          [](const auto& c) {
              EXPECT_EQ(c.mainzjzh()->retinfo(), "甲\n乙");
              EXPECT_FALSE(c.isPopJYMMYZ());
@@ -407,8 +428,8 @@ TEST_F(TradeLoginSequenceTest, OtherShareholderCodesKeep40And41AndFailWithAnAler
     LogIn({Row("Z1", 8)});
     ASSERT_EQ(lb.Of("Job").size(), 2u);
     EXPECT_EQ(FieldValue(LastText("Job"), 361), "1");
-    ASSERT_TRUE(lb.Answer("Job", AnswerOf(FiveX(0, {}, kCodeFields, {Code("H1", 40), Code("A9", 1), Code("H2", 41)})),
-                          "1122"));
+    ASSERT_TRUE(
+        lb.Answer("Job", AnswerOf(FiveX(0, {}, kCodeFields, {Code("H1", 40), Code("A9", 1), Code("H2", 41)})), "1122"));
     ASSERT_EQ(Held()->othergdinfo().size(), 2u);
     EXPECT_EQ(Held()->othergdinfo()[1]->gddm(), "H2");
     // Again, failing: the account stays.
@@ -574,14 +595,13 @@ TEST_F(TradeLoginSequenceTest, OptionLoginRowsByAccountType) {
     EXPECT_EQ(reader.GetItemValue("user_type", false, kIXEncodingUTF8, 64), "8");
     EXPECT_FALSE(LastText("TPJYLogin_M").contains("111111")) << "the password is written secure";
 
-    ASSERT_TRUE(lb.Answer("TPJYLogin_M",
-                          OptionAnswer(0, {{"9", "K1", "客户", "8", "", "", "", ""},
-                                           {"8", "F1", "资金", "8", "", "", "", ""},
-                                           {"30", "B1", "", "", "银行", "B", "", ""},
-                                           {"8", "F2", "资金二", "8", "", "", "", ""},
-                                           {"42", "G1", "", "", "", "", "U1", "1"},
-                                           {"37", "G2", "", "", "", "", "(null)", "(null)"},
-                                           {"77", "X", "", "", "", "", "", ""}})));
+    ASSERT_TRUE(lb.Answer("TPJYLogin_M", OptionAnswer(0, {{"9", "K1", "客户", "8", "", "", "", ""},
+                                                          {"8", "F1", "资金", "8", "", "", "", ""},
+                                                          {"30", "B1", "", "", "银行", "B", "", ""},
+                                                          {"8", "F2", "资金二", "8", "", "", "", ""},
+                                                          {"42", "G1", "", "", "", "", "U1", "1"},
+                                                          {"37", "G2", "", "", "", "", "(null)", "(null)"},
+                                                          {"77", "X", "", "", "", "", "", ""}})));
     const auto held = Core().GetClientInfo(1000);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->khh()->account(), "K1");

@@ -14,9 +14,9 @@ namespace {
 
 QVariantMap Version(int ret, const std::vector<std::vector<std::string>>& rows, int errCode = 0) {
     QVariantMap answer = AnswerOf({}, errCode);
-    answer.insert(kKeyData, QByteArray::fromStdString(market::TqlAnswer(
-                                "VersionAdm2:QueryUpgradeInfo", {"PKGFileName", "TipInfo", "VersionST"}, rows, ret,
-                                ret == 0 ? "成功" : "已是最新版本")));
+    answer.insert(kKeyData, QByteArray::fromStdString(market::TqlAnswer("VersionAdm2:QueryUpgradeInfo",
+                                                                        {"PKGFileName", "TipInfo", "VersionST"}, rows,
+                                                                        ret, ret == 0 ? "成功" : "已是最新版本")));
     return answer;
 }
 
@@ -66,8 +66,9 @@ TEST_F(QuotesOnlyRoadTest, PressedTwiceConnectsOnceThenSendsGuestLoginAndVersion
 }
 
 TEST_F(QuotesOnlyRoadTest, FailedConnectionOrKickOutShowsTheQuoteAlertAndFreesTheButton) {
-    for (const auto& [text, shown] : {std::pair{QStringLiteral("连接超时"), QStringLiteral("连接超时")},
-                                      std::pair{QStringLiteral("E_PKickout"), QStringLiteral("行情连接已被服务器断开")}}) {
+    for (const auto& [text, shown] :
+         {std::pair{QStringLiteral("连接超时"), QStringLiteral("连接超时")},
+          std::pair{QStringLiteral("E_PKickout"), QStringLiteral("行情连接已被服务器断开")}}) {
         alerts.shown.clear();
         road.initHQPara();
         ASSERT_TRUE(lb.Answer(QStringLiteral("ConnectSession"), text));
@@ -102,15 +103,34 @@ TEST_F(QuotesOnlyRoadTest, VersionBranchesEndTheRoadWhateverTheAnswer) {
     const QString forced = QStringLiteral("请安装最新版本！如果没有升级最新版本,请关闭app后重新打开进行升级！");
     const std::vector<VersionCase> cases = {
         {"state 0: forced upgrade with the default text; the button opens the package",
-         Version(0, {{"https://example.com/kiv.pkg", "", "0"}}), forced, {"强制升级"}, 1000,
-         {"OpenUrl https://example.com/kiv.pkg"}, false},
+         Version(0, {{"https://example.com/kiv.pkg", "", "0"}}),
+         forced,
+         {"强制升级"},
+         1000,
+         {"OpenUrl https://example.com/kiv.pkg"},
+         false},
         {"state 0 with TipInfo", Version(0, {{"", "请升级", "0"}}), "请升级", {"强制升级"}, 1000, {}, false},
-        {"state 3: 升级 starts the update", Version(0, {{"https://example.com/p", "", "3"}}), offer,
-         {"升级", "取消"}, 1000, {}, true},
-        {"state 3: 取消 opens an https address", Version(0, {{"https://example.com/p", "新版", "3"}}), "新版",
-         {"升级", "取消"}, 1001, {"OpenUrl https://example.com/p"}, false},
-        {"state 3: 取消 with a file address opens nothing", Version(0, {{"file:///etc/passwd", "", "3"}}), offer,
-         {"升级", "取消"}, 1001, {}, false},
+        {"state 3: 升级 starts the update",
+         Version(0, {{"https://example.com/p", "", "3"}}),
+         offer,
+         {"升级", "取消"},
+         1000,
+         {},
+         true},
+        {"state 3: 取消 opens an https address",
+         Version(0, {{"https://example.com/p", "新版", "3"}}),
+         "新版",
+         {"升级", "取消"},
+         1001,
+         {"OpenUrl https://example.com/p"},
+         false},
+        {"state 3: 取消 with a file address opens nothing",
+         Version(0, {{"file:///etc/passwd", "", "3"}}),
+         offer,
+         {"升级", "取消"},
+         1001,
+         {},
+         false},
         {"state 5: update without a dialog", Version(0, {{"", "", "5"}}), {}, {}, 0, {}, true},
         {"state 6: update without a dialog", Version(0, {{"", "", "6"}}), {}, {}, 0, {}, true},
         {"ERR_CODE not 0: no message", Version(0, {{"", "", "0"}}, -3), {}, {}, 0, {}, false},
@@ -284,8 +304,8 @@ TEST_F(QuotesOnlyRoadTest, GuestLoginTextCarriesItsFourFields) {
     IXCommon reader;
     ASSERT_TRUE(reader.ReadInitIXStr("ACL.checkuser", KivQuotesOnlyRoad::GuestLoginText().toStdString()));
     ASSERT_TRUE(reader.MoveToFirst());
-    for (auto [key, value] : {std::pair{"InputZH", "guest"}, std::pair{"LoginType", "99"},
-                              std::pair{"SSOMode", "2"}, std::pair{"CHANNEL", "2"}})
+    for (auto [key, value] : {std::pair{"InputZH", "guest"}, std::pair{"LoginType", "99"}, std::pair{"SSOMode", "2"},
+                              std::pair{"CHANNEL", "2"}})
         EXPECT_EQ(reader.GetItemValue(key, false, kIXEncodingUTF8, 64), value) << key;
 }
 

@@ -47,7 +47,8 @@ QString ValueOf(const std::vector<std::pair<QString, QString>>& fields, const QS
 class TradeRequest : public TradeCoreTest {
 protected:
     TradeRequest() {
-        home.write("jycfg/eTrade.xml", R"(<eTrade><Classification><ITEM QsId="7100" QsBs="KIVDEMO"/></Classification></eTrade>)");
+        home.write("jycfg/eTrade.xml",
+                   R"(<eTrade><Classification><ITEM QsId="7100" QsBs="KIVDEMO"/></Classification></eTrade>)");
     }
 };
 
@@ -146,8 +147,8 @@ TEST_F(TradeRequest, ACustomDeviceIdReplacesTheTokenWhenTheFirmAsks) {
 
 TEST_F(TradeRequest, SessionKeys) {
     KivJyCoreV2& core = Core();
-    ASSERT_TRUE(core.AddClient(*MakeClient({.session = 2000, .account = "A", .hostType = 1, .accoutType = 9,
-                                            .branch = "12", .qsid = 31})));
+    ASSERT_TRUE(core.AddClient(
+        *MakeClient({.session = 2000, .account = "A", .hostType = 1, .accoutType = 9, .branch = "12", .qsid = 31})));
     EXPECT_EQ(core.GetJYSessionKey(2000), "31_A_1_9_12");
     EXPECT_FALSE(core.GetJYSessionKey(2001).has_value());
 }

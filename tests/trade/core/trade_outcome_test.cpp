@@ -39,8 +39,8 @@ TEST(TradeOutcome, AnswersAreToldApartByTheirErrorTypeAndCode) {
 }
 
 TEST(TradeOutcome, TheSessionsReasonFollowsOnItsOwnLine) {
-    for (TradeRequestKind kind : {TradeRequestKind::Order, TradeRequestKind::Cancel, TradeRequestKind::Transfer,
-                                  TradeRequestKind::Password}) {
+    for (TradeRequestKind kind :
+         {TradeRequestKind::Order, TradeRequestKind::Cancel, TradeRequestKind::Transfer, TradeRequestKind::Password}) {
         const QString plain = UnknownOutcomeText(kind, QString());
         EXPECT_TRUE(plain.startsWith(UnknownOutcomeTitle(kind))) << plain.toStdString();
         EXPECT_EQ(UnknownOutcomeText(kind, QStringLiteral("作业超时")), plain + QStringLiteral(":\r作业超时"));

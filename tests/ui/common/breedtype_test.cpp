@@ -18,7 +18,7 @@ struct SecurityRow {
     const char* breedSwitched;  // with AGG=1, GGT=1 and KZZ=2 in breedtypemap.ini
     int nBigSCType;
     const char* scjc;
-    bool bABGG;  // IsABGG(code, market)
+    bool bABGG;    // IsABGG(code, market)
     int nGuessed;  // GetSetcode(code, market)
 };
 
@@ -117,12 +117,12 @@ TEST(BreedTable, RawNamesBeforeRenaming) {
         const char* raw;
     };
     const Row rows[] = {
-        {0, "000001", "AGG"},  {0, "200001", "BGG"},  {0, "128001", "KZZ"},    {0, "101234", "ZQOTHER"},
-        {0, "080000", "ABOTHER"}, {1, "019001", "ZQOTHER"}, {1, "110001", "KZZ"}, {71, "00700", "GGT"},
-        {32, "12345", "HKQZ"}, {33, "000001", "FUND"}, {34, "000001", "BFUND"}, {38, "M0001", "HGZB"},
-        {40, "BABA", "SIMPLEMG"}, {42, "CCI", "QHZS"}, {46, "AU9999", "SIMPLEQH"}, {56, "S1", "SMFUND"},
-        {57, "Q1", "QSFUND"}, {58, "Q2", "QSBFUND"}, {69, "X", "SIMPLE"}, {70, "880001", "BKZS"},
-        {73, "SAP", "DEGG"}, {12, "DJI", "FOREZS"}, {50, "X", "OTHERQH"}, {47, "IFL9", "QHZS"},
+        {0, "000001", "AGG"},     {0, "200001", "BGG"},     {0, "128001", "KZZ"},       {0, "101234", "ZQOTHER"},
+        {0, "080000", "ABOTHER"}, {1, "019001", "ZQOTHER"}, {1, "110001", "KZZ"},       {71, "00700", "GGT"},
+        {32, "12345", "HKQZ"},    {33, "000001", "FUND"},   {34, "000001", "BFUND"},    {38, "M0001", "HGZB"},
+        {40, "BABA", "SIMPLEMG"}, {42, "CCI", "QHZS"},      {46, "AU9999", "SIMPLEQH"}, {56, "S1", "SMFUND"},
+        {57, "Q1", "QSFUND"},     {58, "Q2", "QSBFUND"},    {69, "X", "SIMPLE"},        {70, "880001", "BKZS"},
+        {73, "SAP", "DEGG"},      {12, "DJI", "FOREZS"},    {50, "X", "OTHERQH"},       {47, "IFL9", "QHZS"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.nSetcode) + " " + row.code);

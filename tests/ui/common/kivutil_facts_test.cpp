@@ -46,14 +46,22 @@ TEST(KivUtilFacts, ModelNamesOfHardwareNames) {
         const char* model;
     };
     const Row rows[] = {
-        {"iPhone1,1", "iPhone2G"},          {"iPhone3,3", "iPhone4"},
-        {"iPhone9,3", "iPhone7"},           {"iPhone10,6", "iPhoneX"},
-        {"iPhone11,6", "iPhoneXSMax"},      {"iPhone12,5", "iPhone11ProMax"},
-        {"iPod3,1", "iPodTouch3G"},         {"iPad2,6", "iPadMini1G"},
-        {"iPad6,12", "iPad5(Cellular)"},    {"iPad7,1", "iPadPro12.9inch2ndgen(WiFi)"},
-        {"iPad8,8", "iPadPro12.9inch3ndgen"}, {"iPad11,4", "iPadAir3"},
-        {"i386", "iPhoneSimulator"},        {"x86_64", "iPhoneSimulator"},
-        {"aarch64", "aarch64"},             {"ar|m;64", "arm64"},
+        {"iPhone1,1", "iPhone2G"},
+        {"iPhone3,3", "iPhone4"},
+        {"iPhone9,3", "iPhone7"},
+        {"iPhone10,6", "iPhoneX"},
+        {"iPhone11,6", "iPhoneXSMax"},
+        {"iPhone12,5", "iPhone11ProMax"},
+        {"iPod3,1", "iPodTouch3G"},
+        {"iPad2,6", "iPadMini1G"},
+        {"iPad6,12", "iPad5(Cellular)"},
+        {"iPad7,1", "iPadPro12.9inch2ndgen(WiFi)"},
+        {"iPad8,8", "iPadPro12.9inch3ndgen"},
+        {"iPad11,4", "iPadAir3"},
+        {"i386", "iPhoneSimulator"},
+        {"x86_64", "iPhoneSimulator"},
+        {"aarch64", "aarch64"},
+        {"ar|m;64", "arm64"},
         {"", "unknow"},
     };
     for (const Row& row : rows) {
@@ -74,11 +82,9 @@ TEST(KivUtilCipher, DesEncryptMatchesThePublishedVariablePlaintextVectors) {
         const char* cipher;
     };
     const Row rows[] = {
-        {"@", "dd7f121ca5015619"},   // 40 00 .. 00
-        {" ", "2e8653104f3834ea"},   // 20 00 .. 00
-        {"\x10", "4bd388ff6cd81d4f"},
-        {"\x08", "20b9e767b2fb1456"},
-        {"\x01", "0d9f279ba5d87260"},
+        {"@", "dd7f121ca5015619"},  // 40 00 .. 00
+        {" ", "2e8653104f3834ea"},  // 20 00 .. 00
+        {"\x10", "4bd388ff6cd81d4f"}, {"\x08", "20b9e767b2fb1456"}, {"\x01", "0d9f279ba5d87260"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.cipher);

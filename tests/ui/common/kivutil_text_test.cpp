@@ -113,7 +113,8 @@ TEST(KivUtilText, WriteFileAsGBKWritesTheTextAndOneLineFeed) {
     const QString path = QString::fromStdString(dir.file("zxg.blk"));
     EXPECT_TRUE(KivUtil::WriteFileAsGBK(path, QStringLiteral("门 600000")));
     EXPECT_EQ(kivtest::readFile(dir.file("zxg.blk")), "\xC3\xC5 600000\n");
-    EXPECT_TRUE(KivUtil::WriteFileAsGBK(path, QString::fromUtf8("ab\xE0\xB8\x81" "cd")))
+    EXPECT_TRUE(KivUtil::WriteFileAsGBK(path, QString::fromUtf8("ab\xE0\xB8\x81"
+                                                                "cd")))
         << "a character GBK lacks ends the text";
     EXPECT_EQ(kivtest::readFile(dir.file("zxg.blk")), "ab\n");
     EXPECT_FALSE(KivUtil::WriteFileAsGBK(path, QString()));
@@ -149,7 +150,7 @@ TEST(KivUtilText, GetRunParamValueTakesTheFirstWellFormedPair) {
 }
 
 TEST(KivUtilText, DPYDTransformShortensTheSignalKeys) {
-    const QVariantMap signal{{"BkType", 1},     {"SignalDesc", "放量"}, {"Bkzscode", "880301"}, {"SignalType", 3},
+    const QVariantMap signal{{"BkType", 1},       {"SignalDesc", "放量"}, {"Bkzscode", "880301"}, {"SignalType", 3},
                              {"SignalTime", 930}, {"Name", "证券"},       {"Data", 1.5},          {"SetCode1", 1},
                              {"Code1", "600030"}, {"Name1", "中信证券"},  {"Zaf1", 2.1},          {"SetCode2", 0},
                              {"Code2", "000776"}, {"Name2", "广发证券"},  {"Zaf2", 1.9},          {"SetCode3", 1},
@@ -157,10 +158,11 @@ TEST(KivUtilText, DPYDTransformShortensTheSignalKeys) {
     const QVariantList shortened = KivUtil::DPYDTransform({signal, QVariantMap{{"Code1", "600000"}}});
     ASSERT_EQ(shortened.size(), 2);
     const QVariantMap first = shortened[0].toMap();
-    const QVariantMap expected{{"BT", 1},     {"SD", "放量"}, {"BC", "880301"}, {"TY", 3},          {"TI", 930},
-                               {"N", "证券"}, {"D", 1.5},      {"S1", 1},        {"C1", "600030"},   {"N1", "中信证券"},
-                               {"Z1", 2.1},   {"S2", 0},       {"C2", "000776"}, {"N2", "广发证券"}, {"Z2", 1.9},
-                               {"S3", 1},     {"C3", "601688"}, {"N3", "华泰证券"}, {"Z3", 1.2}};
+    const QVariantMap expected{{"BT", 1},        {"SD", "放量"},     {"BC", "880301"}, {"TY", 3},
+                               {"TI", 930},      {"N", "证券"},      {"D", 1.5},       {"S1", 1},
+                               {"C1", "600030"}, {"N1", "中信证券"}, {"Z1", 2.1},      {"S2", 0},
+                               {"C2", "000776"}, {"N2", "广发证券"}, {"Z2", 1.9},      {"S3", 1},
+                               {"C3", "601688"}, {"N3", "华泰证券"}, {"Z3", 1.2}};
     EXPECT_EQ(first, expected);
     EXPECT_EQ(shortened[1].toMap(), (QVariantMap{{"C1", "600000"}})) << "absent keys stay absent";
 
@@ -180,14 +182,9 @@ TEST(KivUtilText, FormatAccountTitleMasksTheMiddle) {
         const char* expected;
     };
     const Row rows[] = {
-        {"12345678", 2, 4, "", "12****78"},
-        {"12345678", 2, 4, "3", "12****678"},
-        {"123", 4, 2, "", "123"},
-        {"123456", 2, 4, "", "12****"},
-        {"123456", 2, 0, "", "123456"},
-        {"12345678", 2, 4, "8", "12****78"},
-        {"12345678", 2, 4, "0", "12****78"},
-        {"12345678", 0, 3, "", "***45678"},
+        {"12345678", 2, 4, "", "12****78"},  {"12345678", 2, 4, "3", "12****678"}, {"123", 4, 2, "", "123"},
+        {"123456", 2, 4, "", "12****"},      {"123456", 2, 0, "", "123456"},       {"12345678", 2, 4, "8", "12****78"},
+        {"12345678", 2, 4, "0", "12****78"}, {"12345678", 0, 3, "", "***45678"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.account) + " " + row.lastShow);

@@ -11,9 +11,16 @@ namespace {
 
 TEST(NumberText, IntegersTakeTheLeadingNumber) {
     const std::pair<const char*, std::int64_t> rows[] = {
-        {"12abc", 12}, {"  -7", -7}, {"+5", 5},      {"x1", 0},
-        {"", 0},       {"3.9", 3},   {"- 4", 0},     {"9223372036854775807", INT64_MAX},
-        {"99999999999999999999", INT64_MAX}, {"-99999999999999999999", INT64_MIN},
+        {"12abc", 12},
+        {"  -7", -7},
+        {"+5", 5},
+        {"x1", 0},
+        {"", 0},
+        {"3.9", 3},
+        {"- 4", 0},
+        {"9223372036854775807", INT64_MAX},
+        {"99999999999999999999", INT64_MAX},
+        {"-99999999999999999999", INT64_MIN},
     };
     for (const auto& [text, value] : rows) {
         SCOPED_TRACE(text);

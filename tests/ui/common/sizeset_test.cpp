@@ -100,8 +100,9 @@ TEST(KivSizeSet, BoldRules) {
 
 TEST(KivSizeSet, AFileWithoutRatesScalesToZero) {
     kivtest::TempHome home;
-    home.write("syscfg/size_set.xml",
-               R"(<Root><Nodes><SCGrid><Node name="Height" Ivalue="20"/><Node name="L3" Ivalue3="18"/></SCGrid></Nodes></Root>)");
+    home.write(
+        "syscfg/size_set.xml",
+        R"(<Root><Nodes><SCGrid><Node name="Height" Ivalue="20"/><Node name="L3" Ivalue3="18"/></SCGrid></Nodes></Root>)");
     const KivSizeSet sizes;
     EXPECT_EQ(sizes.GetSize("SCGrid", "Height"), 0);
     EXPECT_EQ(sizes.GetSize("SCGrid", "L3"), 18);
@@ -124,10 +125,18 @@ TEST(KivSizeSet, TheShippedFileHoldsEveryItemTheScreensAsk) {
     home.write("syscfg/size_set.xml", kivtest::readFile(KIV_SOURCE_DIR "/home/syscfg/size_set.xml"));
     const KivSizeSet sizes;
     const std::pair<const char*, const char*> asked[] = {
-        {"SCGrid", "Height"},          {"SCGridHead", "Height"},     {"ZXGrid", "Height"},
-        {"ZXGridHead", "Height"},      {"TradeComponent", "ConfirmHeight"}, {"TradeComponent", "Edge"},
-        {"TradeComponent", "FontConfirm"}, {"TradeComponent", "FontInput"}, {"TradeComponent", "FontSub"},
-        {"TradeComponent", "LabelSpace"}, {"TradeComponent", "Space"}, {"GGBAR", "Font"},
+        {"SCGrid", "Height"},
+        {"SCGridHead", "Height"},
+        {"ZXGrid", "Height"},
+        {"ZXGridHead", "Height"},
+        {"TradeComponent", "ConfirmHeight"},
+        {"TradeComponent", "Edge"},
+        {"TradeComponent", "FontConfirm"},
+        {"TradeComponent", "FontInput"},
+        {"TradeComponent", "FontSub"},
+        {"TradeComponent", "LabelSpace"},
+        {"TradeComponent", "Space"},
+        {"GGBAR", "Font"},
     };
     for (const auto& [group, name] : asked) EXPECT_GT(sizes.GetSize(group, name), 0) << group << "_" << name;
     EXPECT_GT(sizes.GetFont("BOTTOMBAR", "Font"), 0);

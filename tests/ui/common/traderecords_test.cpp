@@ -33,7 +33,8 @@ TEST(RecvField, StartsVisibleWithZeroesAndNoTitle) {
 }
 
 TEST(TradeRecordYhxxmx, CurrencyNames) {
-    const std::pair<int, const char*> cases[] = {{0, "人民币"}, {1, "美元"}, {2, "港币"}, {5, "人民币"}, {-1, "人民币"}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "人民币"}, {1, "美元"}, {2, "港币"}, {5, "人民币"}, {-1, "人民币"}};
     for (const auto& [nbz, name] : cases) {
         Yhxxmx link;
         link.setNbz(nbz);
@@ -82,10 +83,10 @@ TEST(TradeRecordDateSave, TodayAndUnsetColumns) {
     EXPECT_EQ(state.nStartDate(), 20240305);
     EXPECT_EQ(state.nEndDate(), 20240305);
     EXPECT_EQ(state.nzjlsBZ(), 0);
-    for (std::int32_t index : {state.m_nkmslindex(), state.m_nxgsg_nameindex(), state.m_nxgsg_sgjgindex(),
-                               state.m_nxgsg_sgxxindex(), state.m_nxgsg_msgsindex(), state.m_nxgsg_sgsxindex(),
-                               state.m_nxgsg_zhlbindex(), state.m_nxgsg_sclbindex(), state.m_nxgsg_zdksindex(),
-                               state.m_nxgsg_kcbxgsgedindex(), state.m_nzqdmindex()})
+    for (std::int32_t index :
+         {state.m_nkmslindex(), state.m_nxgsg_nameindex(), state.m_nxgsg_sgjgindex(), state.m_nxgsg_sgxxindex(),
+          state.m_nxgsg_msgsindex(), state.m_nxgsg_sgsxindex(), state.m_nxgsg_zhlbindex(), state.m_nxgsg_sclbindex(),
+          state.m_nxgsg_zdksindex(), state.m_nxgsg_kcbxgsgedindex(), state.m_nzqdmindex()})
         EXPECT_EQ(index, -1);
     EXPECT_EQ(state.xgsg_ed_sz(), QStringLiteral("0"));
     EXPECT_EQ(state.xgsg_ed_sh(), QStringLiteral("0"));

@@ -67,7 +67,8 @@ TEST_F(ZQNameCacheTest, FileEntriesOfOtherLengthsAreKeptButNeverMatch) {
     cache.UpdateZQInfo(QStringLiteral("000002"), 0, QStringLiteral("Third"));
     EXPECT_EQ(cache.GetZQName(QStringLiteral("000002"), 0), QStringLiteral("Second"));
     cache.flush();
-    const std::vector<QStringList> expected{{"000002", "0"}, {"000002", "0", "Second"}, {"1", "2", "3", "4"}, {"000002", "0", "Third"}};
+    const std::vector<QStringList> expected{
+        {"000002", "0"}, {"000002", "0", "Second"}, {"1", "2", "3", "4"}, {"000002", "0", "Third"}};
     EXPECT_EQ(onDisk(), expected);
     ZQNameCache reloaded(path());
     EXPECT_EQ(reloaded.entries(), expected);
@@ -124,7 +125,7 @@ TEST_F(CloseStatuCacheTest, StoredTextsReadAsEightBitIntegers) {
         bool configFlag;
         bool close;
     };
-    const Case cases[] = {{"one", false, true}, {"zero", true, false}, {"wide", true, false},
+    const Case cases[] = {{"one", false, true},  {"zero", true, false}, {"wide", true, false},
                           {"empty", true, true}, {"word", true, false}, {"absent", true, true}};
     for (const Case& c : cases) EXPECT_EQ(cache.isClose(QString::fromLatin1(c.key), c.configFlag), c.close) << c.key;
 }

@@ -46,8 +46,10 @@ TEST_F(ColourInfoTest, NodeAttributesGiveTheColour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
-        skin("white", std::string(R"(<Default><Node name="NameColor" R="1" G="2" B="3"/></Default><ZXGrid><Node name="NameColor" )") +
-                          c.attributes + "/></ZXGrid>");
+        skin("white",
+             std::string(
+                 R"(<Default><Node name="NameColor" R="1" G="2" B="3"/></Default><ZXGrid><Node name="NameColor" )") +
+                 c.attributes + "/></ZXGrid>");
         const ColourInfo info = make();
         EXPECT_EQ(info.ZXGrid_NameColor(), c.colour.value_or(fallback));
         EXPECT_TRUE(info.IsConfigColor(QStringLiteral("ZXGrid_NameColor")));
@@ -55,8 +57,12 @@ TEST_F(ColourInfoTest, NodeAttributesGiveTheColour) {
 }
 
 TEST_F(ColourInfoTest, ColourlessDefaultMakesEveryColourlessNodeUnconfigured) {
-    skin("first", R"(<Default><Node name="NameColor" R="9" G="9" B="9"/></Default><ZXGrid><Node name="NameColor" R="8" G="8" B="8"/></ZXGrid>)");
-    skin("second", R"(<Default><Node name="NameColor"/></Default><ZXGrid><Node name="NameColor"/></ZXGrid><SCGrid><Node name="NameColor" R="1" G="1" B="1"/></SCGrid>)");
+    skin(
+        "first",
+        R"(<Default><Node name="NameColor" R="9" G="9" B="9"/></Default><ZXGrid><Node name="NameColor" R="8" G="8" B="8"/></ZXGrid>)");
+    skin(
+        "second",
+        R"(<Default><Node name="NameColor"/></Default><ZXGrid><Node name="NameColor"/></ZXGrid><SCGrid><Node name="NameColor" R="1" G="1" B="1"/></SCGrid>)");
     ColourInfo info = make();
     info.FillColorSet(QStringLiteral("first"));
     info.FillColorSet(QStringLiteral("second"));
@@ -104,7 +110,8 @@ TEST_F(ColourInfoTest, MissingSkinKeepsThePreviousColours) {
 
 // The rise/fall choice: (key, node in ZXGrid/GGHQ1, flag, reversal) -> colour.
 TEST_F(ColourInfoTest, UpDownColorByKeyFlagAndReversal) {
-    const std::string defaults = R"(<Default><Node name="Up" R="255" G="0" B="0"/><Node name="Down" R="0" G="200" B="0"/>
+    const std::string defaults =
+        R"(<Default><Node name="Up" R="255" G="0" B="0"/><Node name="Down" R="0" G="200" B="0"/>
         <Node name="Level" R="128" G="128" B="128"/><Node name="Levelback" R="50" G="50" B="50"/>
         <Node name="UpDownColor" R="7" G="7" B="7"/></Default>)";
     const KivRgba own = KivRgba::fromRgb255(10, 20, 30);
@@ -142,10 +149,13 @@ TEST_F(ColourInfoTest, UpDownColorByKeyFlagAndReversal) {
         {"Default_Up", "", 2, 0, kGrey},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + c.node + " flag " + std::to_string(c.flag) + " reversal " + std::to_string(c.reversal));
+        SCOPED_TRACE(std::string(c.key) + " " + c.node + " flag " + std::to_string(c.flag) + " reversal " +
+                     std::to_string(c.reversal));
         const std::string group = QString::fromLatin1(c.key).section(u'_', 0, 0).toStdString();
-        skin("white", defaults + R"(<GGHQ1><Node name="Level" R="60" G="60" B="60"/><Node name="Down" R="0" G="90" B="0"/>)" +
-                          (group == "GGHQ1" ? c.node : "") + "</GGHQ1><ZXGrid>" + (group == "ZXGrid" ? c.node : "") + "</ZXGrid>");
+        skin("white", defaults +
+                          R"(<GGHQ1><Node name="Level" R="60" G="60" B="60"/><Node name="Down" R="0" G="90" B="0"/>)" +
+                          (group == "GGHQ1" ? c.node : "") + "</GGHQ1><ZXGrid>" + (group == "ZXGrid" ? c.node : "") +
+                          "</ZXGrid>");
         ColourInfo info = make();
         info.setBreverse_redgreen(c.reversal);
         if (group == "GGHQ1" && std::string(c.node).find("UpDown") != std::string::npos) {
@@ -190,10 +200,8 @@ TEST(ColourInfoHome, ShippedSkinsColourEveryKey) {
             const QString name = key.section(u'_', -1);
             const bool follows = name == QLatin1String("PriceColor") || name == QLatin1String("UpDownColor") ||
                                  name == QLatin1String("VolumeRatioColor");
-            if (follows)
-                EXPECT_FALSE(info.IsConfigColor(key)) << key.toStdString();
-            else
-                EXPECT_TRUE(info.colourForKey(key).has_value()) << key.toStdString();
+            if (follows) EXPECT_FALSE(info.IsConfigColor(key)) << key.toStdString();
+            else EXPECT_TRUE(info.colourForKey(key).has_value()) << key.toStdString();
         }
         const KivRgba up = *info.GetUpDownColor(QStringLiteral("SCGrid_PriceColor"), 0);
         const KivRgba down = *info.GetUpDownColor(QStringLiteral("SCGrid_PriceColor"), 1);

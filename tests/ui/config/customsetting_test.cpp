@@ -34,7 +34,9 @@ void WriteHome(const kivtest::TempHome& home, const QVariantMap& settings) {
     home.write("user/customsetting.plist", kiv::platform::serializePropertyList(settings).value().toStdString());
 }
 
-QString UserFile(const kivtest::TempHome& home) { return QString::fromStdString(home.caches() + "/customsetting.plist"); }
+QString UserFile(const kivtest::TempHome& home) {
+    return QString::fromStdString(home.caches() + "/customsetting.plist");
+}
 
 void WriteUser(const kivtest::TempHome& home, const QVariantMap& settings) {
     ASSERT_TRUE(kiv::platform::writePropertyListFile(UserFile(home), settings));
@@ -252,9 +254,8 @@ TEST(CustomSetting, BlockDomains) {
         int domain;
     };
     const Row rows[] = {
-        {"880123", 1, 20123}, {"880123", 5, 20123}, {"HK00700", 31, 20700}, {"US100", 74, 30100},
-        {"600519", 1, 31519}, {"000001", 0, 30001}, {"00", 0, 0},           {"600519", 2, 0},
-        {"600", 1, 31000},    {"", 1, 0},
+        {"880123", 1, 20123}, {"880123", 5, 20123}, {"HK00700", 31, 20700}, {"US100", 74, 30100}, {"600519", 1, 31519},
+        {"000001", 0, 30001}, {"00", 0, 0},         {"600519", 2, 0},       {"600", 1, 31000},    {"", 1, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);

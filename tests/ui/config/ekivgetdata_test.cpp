@@ -44,9 +44,7 @@ protected:
     kivtest::TempHome m_home;
 };
 
-bool Same(const _EKIVCOLORREF& colour, int r, int g, int b, float a = 1) {
-    return colour == _EKIVCOLORREF{r, g, b, a};
-}
+bool Same(const _EKIVCOLORREF& colour, int r, int g, int b, float a = 1) { return colour == _EKIVCOLORREF{r, g, b, a}; }
 
 TEST_F(EKivGetDataTest, SchemeOfTheBackgroundColour) {
     struct Case {
@@ -55,7 +53,7 @@ TEST_F(EKivGetDataTest, SchemeOfTheBackgroundColour) {
         int backRed;
     };
     const Case cases[] = {
-        {255, 0, 0, 2, 255}, {255, 0, 1, 0, 255}, {99, 99, 99, 1, 1},
+        {255, 0, 0, 2, 255},  {255, 0, 1, 0, 255}, {99, 99, 99, 1, 1},
         {-5, 300, 0, 0, 255}, {0, 0, 100, 0, 255}, {-1, -1, -1, 1, 1},
     };
     for (const Case& c : cases) {
@@ -94,7 +92,8 @@ TEST_F(EKivGetDataTest, SegmentTintOfCurrentSystemsInEveryLoad) {
 }
 
 TEST_F(EKivGetDataTest, SkinDownSetsAllThreeFallingColours) {
-    skin("black", R"(<GGK><Node name="Down" R="0" G="128" B="64" Opacity="0.5"/><Node name="Level" R="9" G="9" B="9"/></GGK>)");
+    skin("black",
+         R"(<GGK><Node name="Down" R="0" G="128" B="64" Opacity="0.5"/><Node name="Level" R="9" G="9" B="9"/></GGK>)");
     const EKivGetData store = EKivGetData::initWithScheme(QStringLiteral("black"), home());
     const tagEKIVCLRCFG& cfg = store.colorcfg();
     for (const _EKIVCOLORREF* colour : {&cfg.HQ_KNCOLOR, &cfg.HQ_KNCOLOR2, &cfg.HQ_KNCOLOR3})
@@ -117,9 +116,9 @@ TEST_F(EKivGetDataTest, ColourlessNodesAndTheirDefaults) {
     EXPECT_TRUE(Same(cfg.FULLFXT_CODECOLOR, 0, 0, 0, 0)) << "an unset Default is kept as zero and taken";
     EXPECT_TRUE(Same(cfg.CMFB_TxtColor3_Sel, 4, 5, 6));
     EXPECT_EQ(cfg.bhqtextcolorflag, 1);
-    EXPECT_EQ(store.colourlessKeys(), (QStringList{QStringLiteral("Default_PriceColor"), QStringLiteral("Default_NameColor"),
-                                                   QStringLiteral("GGK_Foo"), QStringLiteral("GGK_PriceColor"),
-                                                   QStringLiteral("GGK_NameColor")}));
+    EXPECT_EQ(store.colourlessKeys(), (QStringList{QStringLiteral("Default_PriceColor"),
+                                                   QStringLiteral("Default_NameColor"), QStringLiteral("GGK_Foo"),
+                                                   QStringLiteral("GGK_PriceColor"), QStringLiteral("GGK_NameColor")}));
     EXPECT_EQ(store.GetColorValue_r(QStringLiteral("Default_TimeColor")), 10);
     EXPECT_FLOAT_EQ(store.GetColorValue_a(QStringLiteral("Default_TimeColor")), 0.5f);
     EXPECT_EQ(store.GetColorValue_g(QStringLiteral("GGK_TimeColor")), -998);
@@ -140,22 +139,31 @@ TEST_F(EKivGetDataTest, UpDownColorByKeyAndFlag) {
     skin("black", R"(<Default><Node name="PriceColor"/></Default>
                      <GGK><Node name="UpDownColor" R="5" G="5" B="5"/><Node name="PriceColor"/><Node name="Level" R="9" G="9" B="9"/></GGK>)");
     EKivGetData store = EKivGetData::initWithScheme(QStringLiteral("black"), home());
-    const KivRgba up = KivRgba::fromRgb255(250, 0, 0), down = KivRgba::fromRgb255(0, 250, 0), level = KivRgba::fromRgb255(9, 9, 9);
+    const KivRgba up = KivRgba::fromRgb255(250, 0, 0), down = KivRgba::fromRgb255(0, 250, 0),
+                  level = KivRgba::fromRgb255(9, 9, 9);
     struct Case {
         const char* key;
         int flag;
         KivRgba colour;
     };
     const Case cases[] = {
-        {"GGK_UpDownColor", 0, KivRgba::fromRgb255(5, 5, 5)}, {"GGK_UpDownColor", 1, KivRgba::fromRgb255(5, 5, 5)},
-        {"GGK_Other", 0, level}, {"GGK_PriceColor", 0, up}, {"GGK_PriceColor", 1, down}, {"GGK_PriceColor", 2, level},
-        {"GGK_PriceColor", 3, up}, {"GGK_PriceColor", 4, down}, {"GGK_PriceColor", 7, level},
+        {"GGK_UpDownColor", 0, KivRgba::fromRgb255(5, 5, 5)},
+        {"GGK_UpDownColor", 1, KivRgba::fromRgb255(5, 5, 5)},
+        {"GGK_Other", 0, level},
+        {"GGK_PriceColor", 0, up},
+        {"GGK_PriceColor", 1, down},
+        {"GGK_PriceColor", 2, level},
+        {"GGK_PriceColor", 3, up},
+        {"GGK_PriceColor", 4, down},
+        {"GGK_PriceColor", 7, level},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.flag));
         EXPECT_EQ(store.GetUpDownColor(QString::fromLatin1(c.key), c.flag), c.colour);
     }
-    skin("black", R"(<GGK><Node name="PriceColor"/></GGK><GGKLandscapeMode><Node name="Up" R="1" G="1" B="1" Opacity="0.01"/></GGKLandscapeMode>)");
+    skin(
+        "black",
+        R"(<GGK><Node name="PriceColor"/></GGK><GGKLandscapeMode><Node name="Up" R="1" G="1" B="1" Opacity="0.01"/></GGKLandscapeMode>)");
     store.LoadColorCfg2(QStringLiteral("black"));
     EXPECT_EQ(store.GetUpDownColor(QStringLiteral("GGK_PriceColor"), 3), KivRgba::fromRgb255(1, 1, 1, 0.01f));
 }
@@ -165,7 +173,8 @@ TEST_F(EKivGetDataTest, RedGreenExchange) {
     store.reverse_RedGreen();
     const tagEKIVCLRCFG& cfg = store.colorcfg();
     EXPECT_TRUE(Same(cfg.HQ_KPCOLOR, 0, 250, 0));
-    for (const _EKIVCOLORREF* colour : {&cfg.HQ_KNCOLOR, &cfg.HQ_KNCOLOR2, &cfg.HQ_KNCOLOR3}) EXPECT_TRUE(Same(*colour, 250, 0, 0));
+    for (const _EKIVCOLORREF* colour : {&cfg.HQ_KNCOLOR, &cfg.HQ_KNCOLOR2, &cfg.HQ_KNCOLOR3})
+        EXPECT_TRUE(Same(*colour, 250, 0, 0));
     store.reverse_RedGreen();
     EXPECT_TRUE(Same(store.colorcfg().HQ_KPCOLOR, 250, 0, 0));
     EXPECT_TRUE(Same(store.colorcfg().HQ_KNCOLOR, 0, 250, 0));
@@ -201,12 +210,9 @@ TEST(EKivGetData, PlatformColours) {
         bool rgb;
     };
     const Packed packed[] = {
-        {0x0000FF, KivRgba::fromRgb255(255, 0, 0), true},
-        {0xFF0000, KivRgba::fromRgb255(0, 0, 255), true},
-        {0x00FF00, KivRgba::fromRgb255(0, 255, 0), true},
-        {0xFFFFFF, KivRgba::fromRgb255(255, 255, 255), true},
-        {0x1000000, KivRgba::fromRgb255(0, 0, 0), false},
-        {0xFFFFFFFF, KivRgba::fromRgb255(255, 255, 255), false},
+        {0x0000FF, KivRgba::fromRgb255(255, 0, 0), true}, {0xFF0000, KivRgba::fromRgb255(0, 0, 255), true},
+        {0x00FF00, KivRgba::fromRgb255(0, 255, 0), true}, {0xFFFFFF, KivRgba::fromRgb255(255, 255, 255), true},
+        {0x1000000, KivRgba::fromRgb255(0, 0, 0), false}, {0xFFFFFFFF, KivRgba::fromRgb255(255, 255, 255), false},
     };
     for (const Packed& p : packed) {
         EXPECT_EQ(EKivGetData::GetNSColor2(p.value), p.rgba);
@@ -221,7 +227,8 @@ TEST(EKivGetData, PlatformColours) {
 TEST(EKivGetDataHome, ShippedStyles) {
     for (const char* scheme : {"white", "black", "red"}) {
         SCOPED_TRACE(scheme);
-        const EKivGetData store = EKivGetData::initWithScheme(QString::fromLatin1(scheme), QStringLiteral(KIV_SOURCE_DIR "/home/"));
+        const EKivGetData store =
+            EKivGetData::initWithScheme(QString::fromLatin1(scheme), QStringLiteral(KIV_SOURCE_DIR "/home/"));
         const tagEKIVCLRCFG& cfg = store.colorcfg();
         EXPECT_EQ(cfg.HQ_BACKCOLOR.alpha, 1.0f);
         EXPECT_GT(cfg.HQ_KPCOLOR.red, cfg.HQ_KPCOLOR.blue);

@@ -24,7 +24,9 @@ QStringList IDs(const KivItemInfoList& items) {
 }
 
 // "ID/Title" of an item, "null" for none.
-QString Name(const KivItemInfoPtr& item) { return item ? item->itemID() + "/" + item->title() : QStringLiteral("null"); }
+QString Name(const KivItemInfoPtr& item) {
+    return item ? item->itemID() + "/" + item->title() : QStringLiteral("null");
+}
 
 class FrameConfig : public ::testing::Test {
 protected:
@@ -46,7 +48,9 @@ TEST_F(FrameConfig, LookupsAnswerTheFirstDepthFirstMatch) {
     const Lookup tradeTag = [&](const QString& tag) { return model.GetTradeItemByRunTag(tag); };
     const Lookup trade = [&](const QString& id) { return model.GetTradeItem(id); };
     const Lookup openTrade = [&](const QString& id) { return model.GetOpenTradeItem(id); };
-    const Lookup zxChild = [&](const QString& id) { return FrameConfigInfo::GetChildItem(model.GetFrameItem("ZX"), id); };
+    const Lookup zxChild = [&](const QString& id) {
+        return FrameConfigInfo::GetChildItem(model.GetFrameItem("ZX"), id);
+    };
     const Lookup zxChildTag = [&](const QString& tag) {
         return FrameConfigInfo::GetChildItem(model.GetFrameItem("ZX"), ItemRunTag(tag));
     };
@@ -136,7 +140,8 @@ TEST_F(FrameConfig, ItemsTheirFieldsAndParents) {
         bool hidden;
     };
     // Only "1" itself hides.
-    for (const Row& row : {Row{"SH", true}, Row{"BJ", false}, Row{"DEEP", false}, Row{"ZXKID", false}, Row{"SZ", false}}) {
+    for (const Row& row :
+         {Row{"SH", true}, Row{"BJ", false}, Row{"DEEP", false}, Row{"ZXKID", false}, Row{"SZ", false}}) {
         SCOPED_TRACE(row.id);
         EXPECT_EQ(model.GetFrameItem(row.id)->ishide(), row.hidden);
     }

@@ -10,10 +10,10 @@ namespace {
 TEST(KivItemInfo, ANewItemHoldsNothing) {
     const KivItemInfo item;
     EXPECT_FALSE(item.ishide());
-    for (const QString* text : {&item.templateName(), &item.itemID(), &item.image(), &item.title(), &item.subtitle(),
-                                &item.type(), &item.runTag(), &item.tool(), &item.tipInfo(), &item.preIf(),
-                                &item.preParam(), &item.colorDomain(), &item.sizeDomain(), &item.imageRight(),
-                                &item.strencode()}) {
+    for (const QString* text :
+         {&item.templateName(), &item.itemID(), &item.image(), &item.title(), &item.subtitle(), &item.type(),
+          &item.runTag(), &item.tool(), &item.tipInfo(), &item.preIf(), &item.preParam(), &item.colorDomain(),
+          &item.sizeDomain(), &item.imageRight(), &item.strencode()}) {
         EXPECT_TRUE(text->isNull());
     }
     EXPECT_FALSE(item.zones().has_value());

@@ -11,7 +11,8 @@
 
 namespace {
 
-std::string SizeFile(const std::string& defaults, const std::string& groups, const std::string& rates = R"(<Font em3="1.5"/><Size em3="2"/><ImgSize em3="3"/>)") {
+std::string SizeFile(const std::string& defaults, const std::string& groups,
+                     const std::string& rates = R"(<Font em3="1.5"/><Size em3="2"/><ImgSize em3="3"/>)") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Root><Nodes><Default>" + defaults + "</Default>" + groups +
            "</Nodes><Rate><IOS>" + rates + "</IOS></Rate></Root>";
 }
@@ -53,8 +54,8 @@ TEST_F(PositionInfoTest, WorkedExampleOfTheFontRate) {
         float bold;
     };
     const Case cases[] = {
-        {R"(<Node name="Font"/>)", 18, 0},                           // the Default text 18.00, unscaled
-        {R"(<Node name="Font" IFem="1" Bold="1"/>)", 27, 1},         // the fallback scaled a second time
+        {R"(<Node name="Font"/>)", 18, 0},                                    // the Default text 18.00, unscaled
+        {R"(<Node name="Font" IFem="1" Bold="1"/>)", 27, 1},                  // the fallback scaled a second time
         {R"(<Node name="Font" Ivalue3="13" Ivalue="40" IFem="1"/>)", 13, 0},  // the rate's own value as it stands
     };
     for (const Case& c : cases) {
@@ -95,7 +96,8 @@ TEST_F(PositionInfoTest, SizeNodesByAttributesRateAndFallback) {
         {"", R"(<SCZS><Node name="HGT_Height" Ivalue="33"/></SCZS>)", "SCZS_HGT_Height", 33},
         {"", R"(<SCZS_HGT><Node name="Height" Ivalue="34"/></SCZS_HGT>)", "SCZS_HGT_Height", 34},
         // A later node of the same key wins.
-        {"", R"(<ZXGrid><Node name="Height" Ivalue="1"/><Node name="Height" Ivalue="2"/></ZXGrid>)", "ZXGrid_Height", 2},
+        {"", R"(<ZXGrid><Node name="Height" Ivalue="1"/><Node name="Height" Ivalue="2"/></ZXGrid>)", "ZXGrid_Height",
+         2},
         // A name the group does not know, or no name: nothing.
         {"", R"(<ZXGrid><Node name="Unknown" Ivalue="5"/><Node Ivalue="6"/></ZXGrid>)", "ZXGrid_Height", 0},
         // A group the table does not read.
@@ -120,9 +122,12 @@ TEST_F(PositionInfoTest, DefaultNodeWithoutValuesStoresZero) {
 }
 
 TEST_F(PositionInfoTest, RateElementWithoutTheIndexAttributeBecomesZero) {
-    m_home.write("syscfg/size_set.xml",
-                 SizeFile("", R"(<ZXGrid><Node name="Height" Ivalue="10" IFem="1"/><Node name="Font" Ivalue="10" IFem="1"/></ZXGrid>)",
-                          R"(<Size em2="5"/>)"));
+    m_home.write(
+        "syscfg/size_set.xml",
+        SizeFile(
+            "",
+            R"(<ZXGrid><Node name="Height" Ivalue="10" IFem="1"/><Node name="Font" Ivalue="10" IFem="1"/></ZXGrid>)",
+            R"(<Size em2="5"/>)"));
     const PositionInfo info = load();
     EXPECT_EQ(info.Rate_Size(), 0.0f);
     EXPECT_EQ(info.ZXGrid_Height(), 0.0f);

@@ -96,7 +96,8 @@ TEST_F(SchemeColourTest, TwoReversalsRestoreThePairsButNotTheDerivedColours) {
 TEST_F(SchemeColourTest, LaterSchemeKeepsWhatItDoesNotName) {
     ColourInfo info = make();
     info.fillColorInfo(Scheme({{"hq_up", QStringLiteral("255000000")}, {"seg_line", QStringLiteral("001002003")}}));
-    info.fillColorInfo(Scheme({{"hq_up", QStringLiteral("000000255")}, {"seg_line", qlonglong(5)}, {"GGK_Up", QStringLiteral("")}}));
+    info.fillColorInfo(
+        Scheme({{"hq_up", QStringLiteral("000000255")}, {"seg_line", qlonglong(5)}, {"GGK_Up", QStringLiteral("")}}));
     EXPECT_EQ(info.hq_up_Color(), KivRgba::fromRgb255(0, 0, 255));
     EXPECT_EQ(info.seg_line(), KivRgba::fromRgb255(1, 2, 3)) << "a value that is not a text is skipped";
     EXPECT_FALSE(info.GGK_Up().has_value()) << "a skin key is no scheme key";

@@ -42,10 +42,9 @@ TEST(CustomSettingValue, EveryKindReadsEveryStoredForm) {
         {"a decimal text", QString("0.25"), 0, 0, 0, false, 0.25},
         {"a list has no reading", QVariantList{1}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
          std::nullopt},
-        {"a dictionary has no reading", QVariantMap{{"a", 1}}, std::nullopt, std::nullopt, std::nullopt,
-         std::nullopt, std::nullopt},
-        {"data has no reading", QByteArray("1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        {"a dictionary has no reading", QVariantMap{{"a", 1}}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
          std::nullopt},
+        {"data has no reading", QByteArray("1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

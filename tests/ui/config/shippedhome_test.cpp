@@ -66,18 +66,33 @@ TEST_F(FrameConfigShippedHome, TheLayoutHasTheShellsTabsAndSkins) {
 }
 
 TEST_F(FrameConfigShippedHome, EveryItemIsOneTheViewFactoryBuilds) {
-    const QStringList types = {"JyURL", "LocalURL", "NetURL", "HQGG", "HQMG", "ZXG", "FXT", "FXTZH", "ZST", "FSFX",
-                               "TICK", "MMP", "GGBASEINFO", "GGRELATIONBLOCK", "Observe"};
+    const QStringList types = {"JyURL",      "LocalURL",        "NetURL", "HQGG", "HQMG", "ZXG",
+                               "FXT",        "FXTZH",           "ZST",    "FSFX", "TICK", "MMP",
+                               "GGBASEINFO", "GGRELATIONBLOCK", "Observe"};
     const QStringList templates = {"ViewLayout", "Tab", "VScroll"};
     // The composite and trading screens that answer a "Custom" template:
     // the quote composites, the F10 page among the information page's
     // tabs, the trading pages and the trading view names their tabs and
     // query tab sets use.
-    const QStringList composites = {"PTJYCOMBO",      "XYJYCOMBO",        "ComboJY_Buy",    "ComboJY_Sell",
-                                    "ComboJY_XyBuy",  "ComboJY_XySell",   "ComboJY_XyBuy2", "ComboJY_XySell2",
-                                    "ComboJY_Cancel", "ComboJY_DRWT",     "ComboJY_Query",  "ComboJY_Bank",
-                                    "ComboJY_PassWord", "HQCOMBO",        "ZXGCOMBO",       "DGTLCOMBO",
-                                    "GGCOMBO",        "ZXCOMBO",          "F10"};
+    const QStringList composites = {"PTJYCOMBO",
+                                    "XYJYCOMBO",
+                                    "ComboJY_Buy",
+                                    "ComboJY_Sell",
+                                    "ComboJY_XyBuy",
+                                    "ComboJY_XySell",
+                                    "ComboJY_XyBuy2",
+                                    "ComboJY_XySell2",
+                                    "ComboJY_Cancel",
+                                    "ComboJY_DRWT",
+                                    "ComboJY_Query",
+                                    "ComboJY_Bank",
+                                    "ComboJY_PassWord",
+                                    "HQCOMBO",
+                                    "ZXGCOMBO",
+                                    "DGTLCOMBO",
+                                    "GGCOMBO",
+                                    "ZXCOMBO",
+                                    "F10"};
     // Items no container builds: the unit the composites look up by
     // identifier and hand to their panels, and the zones of the
     // observation page.
@@ -106,7 +121,8 @@ TEST_F(FrameConfigShippedHome, TheProductSwitchesLoad) {
 }
 
 TEST_F(FrameConfigShippedHome, TheControllerSettingsLoad) {
-    kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Data, QString::fromStdString(home.caches() + "/data"));
+    kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Data,
+                                    QString::fromStdString(home.caches() + "/data"));
     const ControllerCustomSetting settings(0);
     EXPECT_FALSE(settings.bEnableShake());
     EXPECT_EQ(settings.clusterID(), "200");

@@ -43,7 +43,8 @@ TEST(TabPersist, OnlyFlushedValuesSurviveARestart) {
 TEST(TabPersist, HistoryKeepsFortyNewestFirst) {
     kivtest::TempHome home;
     FrameConfigInfo model;
-    for (int n = 1; n <= 40; ++n) model.AddHistoryStock(Security(n)["ZQSETCODE"].toString(), Security(n)["ZQCODE"].toString());
+    for (int n = 1; n <= 40; ++n)
+        model.AddHistoryStock(Security(n)["ZQSETCODE"].toString(), Security(n)["ZQCODE"].toString());
     QVariantList history = model.getTabPersistents(FrameConfigInfo::kHistoryStockKey).toList();
     ASSERT_EQ(history.size(), 40);
     EXPECT_EQ(Code(history.front()), "600040");
@@ -67,14 +68,16 @@ TEST(TabPersist, HistoryKeepsFortyNewestFirst) {
     EXPECT_EQ(history.count(QVariant(Security(10))), 1);
 
     // Each step was flushed: the file holds the same list.
-    const auto file = kiv::platform::readPropertyListFile(QString::fromStdString(home.home() + "user/tabPersistent.plist"));
+    const auto file =
+        kiv::platform::readPropertyListFile(QString::fromStdString(home.home() + "user/tabPersistent.plist"));
     ASSERT_TRUE(file);
     EXPECT_EQ(file.value().toMap().value(FrameConfigInfo::kHistoryStockKey).toList(), history);
 }
 
 TEST(TabPersist, AMalformedFileGivesANullStoreThatTheFirstSetReplaces) {
     kivtest::TempHome home;
-    for (const char* text : {"not a property list", "<plist version=\"1.0\"><array><string>x</string></array></plist>"}) {
+    for (const char* text :
+         {"not a property list", "<plist version=\"1.0\"><array><string>x</string></array></plist>"}) {
         SCOPED_TRACE(text);
         home.write("user/tabPersistent.plist", text);
         FrameConfigInfo model;

@@ -34,13 +34,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KnownAnswer{"FIPS-197 C.1", Cipher::Aes128Ecb, "000102030405060708090a0b0c0d0e0f", "",
                     "00112233445566778899aabbccddeeff", "69c4e0d86a7b0430d8cdb78070b4c55a"},
-        KnownAnswer{"FIPS-197 C.3", Cipher::Aes256Ecb, "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "",
+        KnownAnswer{"FIPS-197 C.3", Cipher::Aes256Ecb,
+                    "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "",
                     "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
         KnownAnswer{"SP 800-38A F.2.1", Cipher::Aes128Cbc, "2b7e151628aed2a6abf7158809cf4f3c",
-                    "000102030405060708090a0b0c0d0e0f", "6bc1bee22e409f96e93d7e117393172a", "7649abac8119b246cee98e9b12e9197d"},
-        KnownAnswer{"SP 800-38A F.2.5", Cipher::Aes256Cbc,
-                    "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4", "000102030405060708090a0b0c0d0e0f",
-                    "6bc1bee22e409f96e93d7e117393172a", "f58c4c04d6e5f1ba779eabfb5f7bfbd6"},
+                    "000102030405060708090a0b0c0d0e0f", "6bc1bee22e409f96e93d7e117393172a",
+                    "7649abac8119b246cee98e9b12e9197d"},
+        KnownAnswer{
+            "SP 800-38A F.2.5", Cipher::Aes256Cbc, "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4",
+            "000102030405060708090a0b0c0d0e0f", "6bc1bee22e409f96e93d7e117393172a", "f58c4c04d6e5f1ba779eabfb5f7bfbd6"},
         KnownAnswer{"DES textbook", Cipher::DesEcb, "133457799bbcdff1", "", "0123456789abcdef", "85e813540f0ab405"},
         KnownAnswer{"DES CBC", Cipher::DesCbc, "0123456789abcdef", "1234567890abcdef", "4e6f772069732074",
                     "e5c7cdde872bf27c"},
@@ -69,7 +71,8 @@ TEST(Crypto, WrongLengthsAndBadPaddingAnswerNothing) {
 TEST(Crypto, DigestsAndHmacMatchTheStandards) {
     EXPECT_EQ(digest(Digest::Md5, "abc").toHex(), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(digest(Digest::Sha1, "abc").toHex(), "a9993e364706816aba3e25717850c26c9cd0d89d");
-    EXPECT_EQ(digest(Digest::Sha256, "abc").toHex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(digest(Digest::Sha256, "abc").toHex(),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     // RFC 4231 test cases 1 and 2.
     EXPECT_EQ(hmac(Digest::Sha256, QByteArray(20, '\x0b'), "Hi There").toHex(),
               "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");

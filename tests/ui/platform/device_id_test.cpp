@@ -48,15 +48,17 @@ TEST_F(DeviceIdentifierTest, ComesFromTheMachineIdAndIsKept) {
 }
 
 TEST_F(DeviceIdentifierTest, AKeptIdentifierWins) {
-    ASSERT_TRUE(
-        m_store.setSecret(kDeviceIdKey, kDeviceIdKey, KeyedArchiver::archivedDataWithRootObject(QString("KivMac_KEPT")).value()));
+    ASSERT_TRUE(m_store.setSecret(kDeviceIdKey, kDeviceIdKey,
+                                  KeyedArchiver::archivedDataWithRootObject(QString("KivMac_KEPT")).value()));
     EXPECT_EQ(deviceIdentifier(m_store, {machineIdFile("0123456789abcdef0123456789abcdef")}), "KivMac_KEPT");
 }
 
 TEST_F(DeviceIdentifierTest, WithoutAMachineIdARandomOneIsMadeOnceAndKept) {
     const QStringList none{QString::fromStdString(m_dir.file("absent"))};
     QString first = deviceIdentifier(m_store, none);
-    EXPECT_TRUE(QRegularExpression("^KivMac_[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$").match(first).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^KivMac_[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$")
+                    .match(first)
+                    .hasMatch())
         << first.toStdString();
     EXPECT_EQ(deviceIdentifier(m_store, none), first);
     MemorySecretStore other;

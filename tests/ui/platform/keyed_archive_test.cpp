@@ -58,7 +58,8 @@ struct Wallet {
 Wallet sampleWallet() {
     Wallet wallet;
     wallet.owner = QString::fromUtf8("张三");
-    wallet.accounts = {{"0102", QString::fromUtf8("工商银行"), 0, false, 0.5}, {"0103", QString::fromUtf8("农业银行"), 1, true, -2}};
+    wallet.accounts = {{"0102", QString::fromUtf8("工商银行"), 0, false, 0.5},
+                       {"0103", QString::fromUtf8("农业银行"), 1, true, -2}};
     wallet.main = wallet.accounts[1];
     wallet.extras = QVariantMap{{"ids", QVariantList{1, 2}},
                                 {"raw", QByteArray("\x00\xff", 2)},
@@ -134,7 +135,8 @@ TEST(KeyedArchive, AFieldOfTheWrongKindFailsTheRecord) {
         }
         void initWithCoder(const KeyedUnarchiver&) {}
     };
-    Outcome<BankAccount> read = KeyedUnarchiver::unarchive<BankAccount>(KeyedArchiver::archivedData(TextRate()).value());
+    Outcome<BankAccount> read =
+        KeyedUnarchiver::unarchive<BankAccount>(KeyedArchiver::archivedData(TextRate()).value());
     ASSERT_FALSE(read);
     EXPECT_TRUE(read.error().contains("Banknbz")) << read.error().toStdString();
 }

@@ -18,7 +18,8 @@ using namespace kiv::notifications;
 class NotificationCenterTest : public ::testing::Test {
 protected:
     void observe(QObject* observer, const QString& name, const std::string& tag) {
-        m_center.addObserver(observer, name, [this, tag](const Notification& n) { m_log.push_back(tag + ":" + n.name.toStdString()); });
+        m_center.addObserver(observer, name,
+                             [this, tag](const Notification& n) { m_log.push_back(tag + ":" + n.name.toStdString()); });
     }
     NotificationCenter m_center;
     std::vector<std::string> m_log;

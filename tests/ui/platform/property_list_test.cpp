@@ -20,7 +20,9 @@
 namespace kiv::platform {
 namespace {
 
-QDateTime utc(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()); }
+QDateTime utc(int y, int mo, int d, int h, int mi, int s) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc());
+}
 
 struct RoundTrip {
     const char* note;
@@ -47,24 +49,26 @@ TEST_P(PropertyListRoundTrip, ReadsBackWhatItWrote) {
 INSTANTIATE_TEST_SUITE_P(
     Values, PropertyListRoundTrip,
     ::testing::Values(
-        RoundTrip{"string", QString("plain")},
-        RoundTrip{"chinese", QString::fromUtf8("自选股 平安银行 ＡＢ")},
+        RoundTrip{"string", QString("plain")}, RoundTrip{"chinese", QString::fromUtf8("自选股 平安银行 ＡＢ")},
         RoundTrip{"escapes and blanks", QString::fromUtf8("a < b & c > d \"q\" 'a'  \t\n  ")},
         RoundTrip{"carriage returns", QString::fromUtf8("line\r\nnext\rlast\n")},
-        RoundTrip{"empty string", QString("")},
-        RoundTrip{"four-byte character", QString::fromUtf8("𪚥𠀀")},
+        RoundTrip{"empty string", QString("")}, RoundTrip{"four-byte character", QString::fromUtf8("𪚥𠀀")},
         RoundTrip{"integers", QVariantList{qlonglong(0), qlonglong(-1), qlonglong(2147483648LL),
-                                          std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max(),
-                                          qulonglong(18446744073709551615ULL)}},
+                                           std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max(),
+                                           qulonglong(18446744073709551615ULL)}},
         RoundTrip{"reals", QVariantList{0.5, -1.25e-7, 3.0, 1e300, 0.1}},
-        RoundTrip{"infinities", QVariantList{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}},
+        RoundTrip{"infinities",
+                  QVariantList{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}},
         RoundTrip{"booleans", QVariantList{true, false}},
-        RoundTrip{"dates", QVariantList{utc(2024, 3, 5, 9, 30, 0), utc(1970, 1, 1, 0, 0, 0), utc(2099, 12, 31, 23, 59, 59)}},
+        RoundTrip{"dates",
+                  QVariantList{utc(2024, 3, 5, 9, 30, 0), utc(1970, 1, 1, 0, 0, 0), utc(2099, 12, 31, 23, 59, 59)}},
         RoundTrip{"data", QVariantList{QByteArray("\x00\x01\xfe\xff", 4), QByteArray(200, '\x5a'), QByteArray()}},
         RoundTrip{"empty containers", QVariantMap{{"array", QVariantList()}, {"dict", QVariantMap()}}},
-        RoundTrip{"nested", QVariantMap{{"KIV_HISTORY_STOCK", QVariantList{QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", qlonglong(1)}},
-                                                                           QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", qlonglong(0)}}}},
-                                         {QString::fromUtf8("分组"), QVariantMap{{"deep", QVariantList{QVariantList{QVariantList{}}}}}}}},
+        RoundTrip{"nested", QVariantMap{{"KIV_HISTORY_STOCK",
+                                         QVariantList{QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", qlonglong(1)}},
+                                                      QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", qlonglong(0)}}}},
+                                        {QString::fromUtf8("分组"),
+                                         QVariantMap{{"deep", QVariantList{QVariantList{QVariantList{}}}}}}}},
         RoundTrip{"root array", QVariantList{QString("a"), qlonglong(1)}}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) {
         std::string name = info.param.note;
@@ -160,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"text in array", PLIST("<array>stray<true/></array>"), "text inside <array>"},
         Malformed{"element in string", PLIST("<string>a<b/></string>"), "only text"},
         Malformed{"text in true", PLIST("<true>yes</true>"), "holds text"},
-        Malformed{"entity", "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"xx\">]><plist><string>&e;</string></plist>",
+        Malformed{"entity",
+                  "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"xx\">]><plist><string>&e;</string></plist>",
                   "declares entities"}),
     [](const ::testing::TestParamInfo<Malformed>& info) {
         std::string name = info.param.note;

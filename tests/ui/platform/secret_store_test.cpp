@@ -62,7 +62,8 @@ TEST_F(FileSecretStoreTest, NothingIsWrittenInTheClear) {
     ASSERT_TRUE(store.setSecret(service, "zhanghao-8888", secret));
     for (const QString& path : {store.storePath(), store.keyPath()}) {
         const QByteArray bytes = QByteArray::fromStdString(kivtest::readFile(path.toStdString()));
-        for (const QByteArray& needle : {secret, secret.toBase64(), secret.toHex(), service.toUtf8(), QByteArray("zhanghao-8888")}) {
+        for (const QByteArray& needle :
+             {secret, secret.toBase64(), secret.toHex(), service.toUtf8(), QByteArray("zhanghao-8888")}) {
             EXPECT_FALSE(bytes.contains(needle)) << path.toStdString() << " holds " << needle.toStdString();
         }
     }
@@ -110,12 +111,14 @@ TEST_F(FileSecretStoreTest, ConcurrentWritersLoseNoItem) {
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t) {
         writers.emplace_back([&store, t] {
-            for (int i = 0; i < 5; ++i) store.setSecret("svc", QStringLiteral("%1-%2").arg(t).arg(i), QByteArray::number(i));
+            for (int i = 0; i < 5; ++i)
+                store.setSecret("svc", QStringLiteral("%1-%2").arg(t).arg(i), QByteArray::number(i));
         });
     }
     for (std::thread& writer : writers) writer.join();
     for (int t = 0; t < 4; ++t) {
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(store.secret("svc", QStringLiteral("%1-%2").arg(t).arg(i)), QByteArray::number(i));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(store.secret("svc", QStringLiteral("%1-%2").arg(t).arg(i)), QByteArray::number(i));
     }
 }
 

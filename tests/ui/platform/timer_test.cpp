@@ -134,10 +134,11 @@ TEST(MainThread, WorkPostedFromAWorkerRunsOnTheMainThreadInOrder) {
     std::atomic<bool> posted{false};
     std::thread worker([&] {
         EXPECT_FALSE(isMainThread());
-        for (int i = 0; i < 3; ++i) postToMain([&order, i] {
-            EXPECT_TRUE(isMainThread());
-            order.push_back(i);
-        });
+        for (int i = 0; i < 3; ++i)
+            postToMain([&order, i] {
+                EXPECT_TRUE(isMainThread());
+                order.push_back(i);
+            });
         posted = true;
     });
     worker.join();

@@ -18,7 +18,8 @@ namespace {
 using MtLitethreadClock = std::chrono::steady_clock;
 
 long long mtLitethreadMsSince(MtLitethreadClock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(MtLitethreadClock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(MtLitethreadClock::now() - start)
+        .count();
 }
 
 // Far below the time-outs the tests would otherwise run into, far above

@@ -17,7 +17,8 @@ namespace {
 using MtLockClock = std::chrono::steady_clock;
 
 long long mtLockMsSince(MtLockClock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(MtLockClock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(MtLockClock::now() - start)
+        .count();
 }
 
 constexpr long long kMtLockPromptMs = 500;
@@ -36,11 +37,13 @@ bool eventually(Condition condition) {
 
 // Whether another thread could enter the section right now.
 bool freeForOthers(CRITICAL_SECTION* cs) {
-    return std::async(std::launch::async, [cs] {
-               if (pthread_mutex_trylock(cs) != 0) return false;
-               pthread_mutex_unlock(cs);
-               return true;
-           }).get();
+    return std::async(std::launch::async,
+                      [cs] {
+                          if (pthread_mutex_trylock(cs) != 0) return false;
+                          pthread_mutex_unlock(cs);
+                          return true;
+                      })
+        .get();
 }
 
 class CriticalSection {

@@ -68,7 +68,7 @@ struct AllocCase {
 
 TEST_F(Buffers, AllocBufferTakesTheSelectedPool) {
     const AllocCase cases[] = {
-        {100, RSPOOL_SMALL, 1024},   {4000, RSPOOL_LARGE, 16384},    {65536, RSPOOL_HUGE, 65536},
+        {100, RSPOOL_SMALL, 1024},   {4000, RSPOOL_LARGE, 16384},     {65536, RSPOOL_HUGE, 65536},
         {70000, RSPOOL_HEAP, 70000}, {5242879, RSPOOL_HEAP, 5242879},
     };
     for (const AllocCase& c : cases) {
@@ -179,7 +179,7 @@ TEST_F(Buffers, ReallocInPoolReachesTheSwapPoolTheHeapAndNothing) {
     EXPECT_EQ(r.m_pBuf, nullptr);
     EXPECT_EQ(r.m_nSize, 0u);
     EXPECT_EQ(r.m_nPool, RSPOOL_NONE);
-    EXPECT_TRUE(InPool(r, RSPOOL_NONE, 0));  // nothing to drop
+    EXPECT_TRUE(InPool(r, RSPOOL_NONE, 0));    // nothing to drop
     EXPECT_TRUE(InPool(r, RSPOOL_MEDIUM, 0));  // an empty record takes a block
     EXPECT_EQ(r.m_nSize, 4096u);
     EXPECT_FALSE(m_manager.ReallocBufferInPool(&r.m_nPool, &r.m_pBuf, nullptr, 1, 0));
@@ -229,7 +229,8 @@ TEST_F(Buffers, EightThreadsTakeAndGiveBackAtOnce) {
             std::vector<Held> held;
             for (int step = 0; step < kSteps; ++step) {
                 if (held.size() < 16 && (held.empty() || random() % 3 != 0)) {
-                    Held h{{}, static_cast<DWORD>(1 + random() % 65536),
+                    Held h{{},
+                           static_cast<DWORD>(1 + random() % 65536),
                            static_cast<unsigned char>(t * 31 + step)};
                     if (!Alloc(h.r, h.nUsed) || h.r.m_nSize < h.nUsed) {
                         ++failures[t];
@@ -256,9 +257,7 @@ TEST_F(Buffers, EightThreadsTakeAndGiveBackAtOnce) {
                         h.nUsed = used;
                         break;
                     }
-                    default:
-                        Free(h.r);
-                        held.erase(held.begin() + static_cast<long>(i));
+                    default: Free(h.r); held.erase(held.begin() + static_cast<long>(i));
                 }
             }
             for (Held& h : held) {

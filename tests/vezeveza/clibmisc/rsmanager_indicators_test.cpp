@@ -214,9 +214,9 @@ TEST(CSysRSManagerIndicators, RefreshDrivenDirectlyReachesEveryKind) {
     std::int64_t before = wallMs();
     manager.RefreshIndicators();
     std::int64_t after = wallMs();
-    EXPECT_EQ(static_cast<CFlowIndicator*>(manager.GetIndicator("NIO:E0:RecvdBytes"))
-                  ->GetLastPeriod(),
-              512u);
+    EXPECT_EQ(
+        static_cast<CFlowIndicator*>(manager.GetIndicator("NIO:E0:RecvdBytes"))->GetLastPeriod(),
+        512u);
     EXPECT_EQ(flow.GetLastPeriod(), 9u);
     EXPECT_TRUE(state.GetState());
     EXPECT_GE(state.GetStateTime(), before);
@@ -258,7 +258,7 @@ TEST(CSysRSManagerIndicators, ServerIndicatorsOfTheWrongKindAreReported) {
     ServerStatManager manager;
     EXPECT_TRUE(manager.IsServerStatEnabled());
     EXPECT_FALSE(CSysRSManager().IsServerStatEnabled());
-    CFlowIndicator sessions("SERVER:Sessions");      // should be a level
+    CFlowIndicator sessions("SERVER:Sessions");        // should be a level
     CLevelIndicator completed("PROCESSOR:Completed");  // should be a flow
     CLevelIndicator connects("SERVER:Connects");
     CFlowIndicator failed("PROCESSOR:Failed");

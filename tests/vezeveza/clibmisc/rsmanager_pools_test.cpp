@@ -45,7 +45,8 @@ TEST(CSysRSManagerPools, BlockSizesFromTheUnitSize) {
         manager.SetUnitSize(c.nUnit);
         EXPECT_EQ(manager.GetUnitSize(), c.nUnit);
         for (int i = 0; i < RSPOOL_COUNT; ++i) {
-            EXPECT_EQ(manager.GetPoolBlockSize(i), c.sizes[i]) << "unit " << c.nUnit << " pool " << i;
+            EXPECT_EQ(manager.GetPoolBlockSize(i), c.sizes[i])
+                << "unit " << c.nUnit << " pool " << i;
         }
     }
     CSysRSManager manager;
@@ -128,8 +129,8 @@ TEST(CSysRSManagerPools, SpreadPoolsWithTheEngineSettings) {
     EXPECT_EQ(manager.GetPool(0), nullptr);
     engineSetUp(manager);
     const PoolShape shapes[] = {
-        {"spread-small", 1024, 512, 10240},  {"spread-medium", 4096, 256, 10240},
-        {"spread-large", 16384, 64, 10048},  {"spread-huge", 65536, 16, 10000},
+        {"spread-small", 1024, 512, 10240}, {"spread-medium", 4096, 256, 10240},
+        {"spread-large", 16384, 64, 10048}, {"spread-huge", 65536, 16, 10000},
         {"spread-swap", 131072, 8, 10000},
     };
     for (int i = 0; i < RSPOOL_COUNT; ++i) {

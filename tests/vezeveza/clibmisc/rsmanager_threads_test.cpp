@@ -18,7 +18,9 @@ namespace {
 using RsmanagerThreadsClock = std::chrono::steady_clock;
 
 long long rsmanagerThreadsMsSince(RsmanagerThreadsClock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(RsmanagerThreadsClock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(RsmanagerThreadsClock::now() -
+                                                                 start)
+        .count();
 }
 
 constexpr long long kRsmanagerThreadsPromptMs = 500;
@@ -30,7 +32,8 @@ std::int64_t rsmanagerThreadsWallMs() {
 
 std::vector<CThreadRecord*> listed(CSysRSManager& manager) {
     std::vector<CThreadRecord*> out;
-    for (POSITION pos = manager.GetFirstThreadPos(); pos;) out.push_back(manager.GetNextThread(pos));
+    for (POSITION pos = manager.GetFirstThreadPos(); pos;)
+        out.push_back(manager.GetNextThread(pos));
     return out;
 }
 

@@ -171,7 +171,9 @@ TEST(ClibWideToGbk, ConvertsTheWholeTextAndTerminates) {
     char buf[16];
     std::memset(buf, '#', sizeof buf);
     EXPECT_EQ(clibWideToGbk(buf, text, sizeof buf), 5);
-    EXPECT_STREQ(buf, "\xB0\xA1\xA3\xAC" "x");
+    EXPECT_STREQ(buf,
+                 "\xB0\xA1\xA3\xAC"
+                 "x");
     EXPECT_EQ(clibWideToGbk(nullptr, text, 0), 5);  // count only
 }
 
@@ -193,12 +195,20 @@ TEST(ClibWideToGbk, KeepsRoomForTheTerminator) {
 TEST(ClibGbkToWide, ConvertsTheWholeTextAndTerminates) {
     WCHAR buf[8];
     std::fill(std::begin(buf), std::end(buf), WCHAR(0x2A));
-    EXPECT_EQ(clibGbkToWide(buf, "\xB0\xA1" "ab", 8), 3);
+    EXPECT_EQ(clibGbkToWide(buf,
+                            "\xB0\xA1"
+                            "ab",
+                            8),
+              3);
     EXPECT_EQ(buf[0], 0x554A);
     EXPECT_EQ(buf[1], u'a');
     EXPECT_EQ(buf[2], u'b');
     EXPECT_EQ(buf[3], 0);
-    EXPECT_EQ(clibGbkToWide(nullptr, "\xB0\xA1" "ab", 0), 3);
+    EXPECT_EQ(clibGbkToWide(nullptr,
+                            "\xB0\xA1"
+                            "ab",
+                            0),
+              3);
 }
 
 TEST(ClibGbkToWide, KeepsRoomForTheTerminator) {

@@ -134,12 +134,21 @@ TEST(ClibStrText, CaseChangesAsciiBytesOnly) {
     TClibStr s(std::string("aZ").append(kTrailA).append("1").c_str());
     TClibStr copy = s;
     s.MakeUpper();
-    EXPECT_EQ(str(s), "AZ\xB0\x41" "1") << "the second byte of a GBK character changes too";
-    EXPECT_EQ(str(copy), "aZ\xB0\x61" "1");
+    EXPECT_EQ(str(s),
+              "AZ\xB0\x41"
+              "1")
+        << "the second byte of a GBK character changes too";
+    EXPECT_EQ(str(copy),
+              "aZ\xB0\x61"
+              "1");
     s.MakeLower();
-    EXPECT_EQ(str(s), "az\xB0\x61" "1");
+    EXPECT_EQ(str(s),
+              "az\xB0\x61"
+              "1");
     s.SwapCase();
-    EXPECT_EQ(str(s), "AZ\xB0\x41" "1");
+    EXPECT_EQ(str(s),
+              "AZ\xB0\x41"
+              "1");
 }
 
 TEST(ClibStrText, TrimRightKeepsGbkCharacters) {
@@ -208,10 +217,10 @@ TEST(ClibStrText, ReplaceTexts) {
         const char* expected;
     };
     const Row rows[] = {
-        {"aaa", "aa", "b", 1, "ba"},          {"aaa", "a", "aa", 3, "aaaaaa"},
-        {"a.b.c", ".", nullptr, 2, "abc"},    {"abc", "x", "y", 0, "abc"},
-        {"abc", "", "y", 0, "abc"},           {"one two one", "one", "three", 2, "three two three"},
-        {"xyz", "xyz", "", 1, ""},            {"", "a", "b", 0, ""},
+        {"aaa", "aa", "b", 1, "ba"},       {"aaa", "a", "aa", 3, "aaaaaa"},
+        {"a.b.c", ".", nullptr, 2, "abc"}, {"abc", "x", "y", 0, "abc"},
+        {"abc", "", "y", 0, "abc"},        {"one two one", "one", "three", 2, "three two three"},
+        {"xyz", "xyz", "", 1, ""},         {"", "a", "b", 0, ""},
     };
     for (const Row& row : rows) {
         TClibStr s(row.text);

@@ -29,18 +29,10 @@ void copiesModifiedOnThreads(const TClibStr& original) {
             for (int i = 0; i < kRounds; ++i) {
                 TClibStr again(original);  // share, then write through each path
                 switch (i % 4) {
-                    case 0:
-                        again.SetAt(0, static_cast<char>('A' + t));
-                        break;
-                    case 1:
-                        again += static_cast<char>('a' + t);
-                        break;
-                    case 2:
-                        again.GetBuffer(again.GetLength() + 8)[0] = '#';
-                        break;
-                    case 3:
-                        again.Format("%d", t);
-                        break;
+                    case 0: again.SetAt(0, static_cast<char>('A' + t)); break;
+                    case 1: again += static_cast<char>('a' + t); break;
+                    case 2: again.GetBuffer(again.GetLength() + 8)[0] = '#'; break;
+                    case 3: again.Format("%d", t); break;
                 }
             }
             mine.SetAt(0, static_cast<char>('A' + t));

@@ -230,9 +230,7 @@ TEST(CClibMap, AgreesWithAReferenceMap) {
                 EXPECT_EQ(map.SetAt(key.c_str(), value), reference.count(key) == 1) << key;
                 reference[key] = value;
                 break;
-            case 2:
-                EXPECT_EQ(map.RemoveKey(key.c_str()), reference.erase(key) == 1) << key;
-                break;
+            case 2: EXPECT_EQ(map.RemoveKey(key.c_str()), reference.erase(key) == 1) << key; break;
             default: {
                 int found = -1;
                 bool present = map.Lookup(key.c_str(), found);

@@ -340,9 +340,7 @@ TEST(TMap, AgreesWithAReferenceMap) {
                 EXPECT_EQ(map.SetAt(key, step), reference.count(key) == 1);
                 reference[key] = step;
                 break;
-            case 1:
-                EXPECT_EQ(map.RemoveKey(key), reference.erase(key) == 1);
-                break;
+            case 1: EXPECT_EQ(map.RemoveKey(key), reference.erase(key) == 1); break;
             default: {
                 DWORD value = 0;
                 bool found = map.Lookup(key, value);

@@ -53,16 +53,15 @@ TEST(WebBridgeAccount, AccountInformation) {
     bridge.help.urlCall(QStringLiteral("js-frame:Get_Ret;;3;;frm;;uinfo;;%5B%5D;;onU;;s"), PageTrust::Local);
     ASSERT_EQ(bridge.scripts.size(), 1);
     EXPECT_TRUE(bridge.scripts[0].startsWith(R"(onU("frm","uinfo","0",)"));
-    EXPECT_EQ(AnswerJson(bridge.scripts[0]).toObject(),
-              (QJsonObject{{"gddm", "1-A000001|2-0100002|6-C9"},
-                           {"wtfs", "32"},
-                           {"khh", "880001"},
-                           {"zjzh", "10001"},
-                           {"qsid", "12"},
-                           {"UseFT", "1"},
-                           {"UseZLDH", "0"},
-                           {"khdm", "K7"},
-                           {"jylx", "0"}}));
+    EXPECT_EQ(AnswerJson(bridge.scripts[0]).toObject(), (QJsonObject{{"gddm", "1-A000001|2-0100002|6-C9"},
+                                                                     {"wtfs", "32"},
+                                                                     {"khh", "880001"},
+                                                                     {"zjzh", "10001"},
+                                                                     {"qsid", "12"},
+                                                                     {"UseFT", "1"},
+                                                                     {"UseZLDH", "0"},
+                                                                     {"khdm", "K7"},
+                                                                     {"jylx", "0"}}));
 
     // Kind-30 sub accounts give yhinfo; other kinds do not.
     client.setSubzjzh({SubAccount(30, "6222", "银行甲", "B1"), SubAccount(1, "10002", "x", "y")});
@@ -130,14 +129,14 @@ TEST(WebBridgeAccount, OpeningPages) {
          home.home() + "webApp/app/detail.html", "100"},
         {"remote without OpenParam", R"({"OpenUrl":"https://example.com/x"})", page,
          QStringLiteral("https://example.com/x"), "0"},
-        {"Base64", QStringLiteral(R"({"OpenUrl":"%1","OpenParam":{"UrlType":"Remote","EncryptType":"Base64"}})")
-                       .arg(kiv::platform::base64Text("http://example.com/详情").insert(4, " ")),
+        {"Base64",
+         QStringLiteral(R"({"OpenUrl":"%1","OpenParam":{"UrlType":"Remote","EncryptType":"Base64"}})")
+             .arg(kiv::platform::base64Text("http://example.com/详情").insert(4, " ")),
          page, QStringLiteral("http://example.com/详情"), "0"},
         {"pop-up page (no m_weburl)", R"({"OpenUrl":"https://example.com/x"})", QString(), std::nullopt, ""},
-        {"relative climb", R"({"OpenUrl":"../../secret.txt","OpenParam":{"UrlType":"Relative"}})", page,
-         std::nullopt, ""},
-        {"absolute climb", R"({"OpenUrl":"../secret.txt","OpenParam":{"UrlType":"Absolute"}})", page, std::nullopt,
+        {"relative climb", R"({"OpenUrl":"../../secret.txt","OpenParam":{"UrlType":"Relative"}})", page, std::nullopt,
          ""},
+        {"absolute climb", R"({"OpenUrl":"../secret.txt","OpenParam":{"UrlType":"Absolute"}})", page, std::nullopt, ""},
         {"symlink out", R"({"OpenUrl":"link.html","OpenParam":{"UrlType":"Relative"}})", page, std::nullopt, ""},
         {"remote file scheme", R"({"OpenUrl":"file:///etc/passwd"})", page, std::nullopt, ""},
         {"remote script scheme", R"x({"OpenUrl":"javascript:alert(1)"})x", page, std::nullopt, ""},
@@ -167,24 +166,25 @@ TEST(WebBridgeAccount, RelativeOpeningKeepsThePagesFolder) {
     Bridge bridge;
     bridge.app.home = home.home();
     bridge.help.setM_weburl(home.home() + "webApp/app/a/b.html?x=1");
-    bridge.help.urlCall(QStringLiteral("kiv-frame:WebCall;;f;;kivOpenUrl;;") +
-                            QUrl::toPercentEncoding(
-                                R"({"OpenName":"详情","OpenType":"7","OpenUrl":"c.html","OpenParam":{"UrlType":"Relative"}})") +
-                            QStringLiteral(";;cb"),
-                        PageTrust::Local);
+    bridge.help.urlCall(
+        QStringLiteral("kiv-frame:WebCall;;f;;kivOpenUrl;;") +
+            QUrl::toPercentEncoding(
+                R"({"OpenName":"详情","OpenType":"7","OpenUrl":"c.html","OpenParam":{"UrlType":"Relative"}})") +
+            QStringLiteral(";;cb"),
+        PageTrust::Local);
     ASSERT_EQ(bridge.app.opened.size(), 1u);
-    EXPECT_EQ(bridge.app.opened[0],
-              (QVariantMap{{"UrlType", "Relative"},
-                           {"OpenUrl", home.home() + "webApp/app/a/c.html"},
-                           {"OpenName", "详情"},
-                           {"OpenType", "7"},
-                           {"ZQSETCODE", 0u},
-                           {"PARAM2", "0"}}));
+    EXPECT_EQ(bridge.app.opened[0], (QVariantMap{{"UrlType", "Relative"},
+                                                 {"OpenUrl", home.home() + "webApp/app/a/c.html"},
+                                                 {"OpenName", "详情"},
+                                                 {"OpenType", "7"},
+                                                 {"ZQSETCODE", 0u},
+                                                 {"PARAM2", "0"}}));
 }
 
 TEST(WebBridgeAccount, Placeholders) {
-    const QString url = QStringLiteral("x?ip=#HQIP#&port=#HQPORT#&s=#AUTOSYNCFLAG#&h=#HASLEVELTWO#&u=#USELEVELTWO#"
-                                       "&a=#STATUSHEIGHT#&b=#STATUSHEIGHT#");
+    const QString url = QStringLiteral(
+        "x?ip=#HQIP#&port=#HQPORT#&s=#AUTOSYNCFLAG#&h=#HASLEVELTWO#&u=#USELEVELTWO#"
+        "&a=#STATUSHEIGHT#&b=#STATUSHEIGHT#");
     struct Row {
         const char* name;
         std::optional<QVariantMap> connected;
@@ -199,8 +199,7 @@ TEST(WebBridgeAccount, Placeholders) {
         {"connected host first", hostA, QVariantList{hostB}, true, 2, "x?ip=10.0.0.1&port=7709&s=1&h=1&u=1&a=20&b=20"},
         {"cluster fallback", QVariantMap{{"ip", "10.0.0.1"}}, QVariantList{hostB}, false, 1,
          "x?ip=10.0.0.2&port=7711&s=0&h=0&u=0&a=20&b=20"},
-        {"both empty", std::nullopt, std::nullopt, false, 0,
-         "x?ip=#HQIP#&port=#HQPORT#&s=0&h=0&u=0&a=20&b=20"},
+        {"both empty", std::nullopt, std::nullopt, false, 0, "x?ip=#HQIP#&port=#HQPORT#&s=0&h=0&u=0&a=20&b=20"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -221,8 +220,10 @@ TEST(WebBridgeAccount, ScreenMessages) {
         bool loads;
     };
     const Row rows[] = {
-        {"kivJymxClickItem", R"({"BSFlag":"B","Time":"09:30"})",
-         {{"MSGTYPE", "JYMXITEMCLICK"}, {"BSFlag", "B"}, {"Time", "09:30"}}, false},
+        {"kivJymxClickItem",
+         R"({"BSFlag":"B","Time":"09:30"})",
+         {{"MSGTYPE", "JYMXITEMCLICK"}, {"BSFlag", "B"}, {"Time", "09:30"}},
+         false},
         {"kivYhtLogin", "{}", {{"MSGTYPE", "kivYhtLogin"}}, false},
         {"kivYhtQuit", "{}", {{"MSGTYPE", "kivYhtQuit"}}, false},
         {"kivSetBadgeNum", R"({"BadgeNum":"7"})", {{"MSGTYPE", "kivSetBadgeNum"}, {"PARAM0", 7}}, false},

@@ -106,9 +106,7 @@ public:
     std::shared_ptr<KivTC50ClientInfo> GetMainClientInfo() override { return client; }
     std::shared_ptr<JYQSInfo> GetCurrentQSInfo() override { return firm; }
     std::unique_ptr<IXCommon> Create5XCommon(std::int32_t sessionid) override { return Common(sessionid, "120"); }
-    std::unique_ptr<IXCommon> CreateQQIXCommon(std::int32_t sessionid) override {
-        return Common(sessionid, "user_id");
-    }
+    std::unique_ptr<IXCommon> CreateQQIXCommon(std::int32_t sessionid) override { return Common(sessionid, "user_id"); }
     std::optional<QString> GetJYSessionKey(std::int32_t sessionid) override {
         return sessionid == 7 ? std::optional<QString>(QStringLiteral("key7")) : std::nullopt;
     }
@@ -158,8 +156,7 @@ public:
 
 // A bridge over the recording doors whose answer scripts are collected.
 struct Bridge {
-    explicit Bridge(kiv::web::WebBridgeAllowList allow = {})
-        : help({&session, &trade, &app}, std::move(allow)) {
+    explicit Bridge(kiv::web::WebBridgeAllowList allow = {}) : help({&session, &trade, &app}, std::move(allow)) {
         help.setWebview([this](const QString& script) { scripts << script; });
         help.setVcdelegate(&delegate);
     }

@@ -201,8 +201,8 @@ TEST(WebBridgeGrammar, UrlCallRecognitionAndAnswers) {
 
 TEST(WebBridgeGrammar, UinfoAnswersTheFunctionFromTheEnd) {
     Bridge bridge;
-    EXPECT_FALSE(bridge.help.urlCall(QStringLiteral("js-frame:Get_Ret;;3;;frm;;uinfo;;%5B%5D;;onAns;;s1"),
-                                     PageTrust::Local));
+    EXPECT_FALSE(
+        bridge.help.urlCall(QStringLiteral("js-frame:Get_Ret;;3;;frm;;uinfo;;%5B%5D;;onAns;;s1"), PageTrust::Local));
     ASSERT_EQ(bridge.scripts.size(), 1);
     EXPECT_TRUE(bridge.scripts[0].startsWith(R"(onAns("frm","uinfo","0",")")) << bridge.scripts[0].toStdString();
 }
@@ -217,8 +217,8 @@ TEST(WebBridgeGrammar, DeferredNameRunsOnlyAfterUrlCallReturned) {
     EXPECT_EQ(bridge.scripts[0], R"(done("f%2B1","kivEnumTradeAcc","0","[]"))");
 
     Bridge silent;
-    EXPECT_FALSE(silent.help.urlCall(QStringLiteral("kiv-frame:WebCall;;f;;kivIsTradeLocked;;%7B%7D;;done"),
-                                     PageTrust::Local));
+    EXPECT_FALSE(
+        silent.help.urlCall(QStringLiteral("kiv-frame:WebCall;;f;;kivIsTradeLocked;;%7B%7D;;done"), PageTrust::Local));
     Bridge::Turn();
     EXPECT_TRUE(silent.scripts.isEmpty());
 }

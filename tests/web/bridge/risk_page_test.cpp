@@ -95,7 +95,8 @@ struct Page {
             .arg(kind, formId, funcId, QString::fromUtf8(QUrl::toPercentEncoding(args)), callback);
     }
     bool Web(const QString& func, const QJsonObject& args, const QString& formId = QStringLiteral("f")) {
-        return calls.urlCall(Url("WebCall", formId, func, QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact))));
+        return calls.urlCall(
+            Url("WebCall", formId, func, QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact))));
     }
     // The answer text of the last reply, parsed, and the reply's head.
     QJsonArray LastAnswer() const {
@@ -166,7 +167,8 @@ TEST(RiskPageCalls, CacheStoreReadsBackAsText) {
         SCOPED_TRACE(row.name);
         Page page;
         const QJsonObject args =
-            QJsonDocument::fromJson(("{\"WebCacheKey\":\"k\",\"WebCacheValue\":" + row.valueJson + "}").toUtf8()).object();
+            QJsonDocument::fromJson(("{\"WebCacheKey\":\"k\",\"WebCacheValue\":" + row.valueJson + "}").toUtf8())
+                .object();
         EXPECT_FALSE(page.Web("kivWebSetCacheData", args));
         EXPECT_TRUE(page.scripts.isEmpty());
         page.Web("kivWebGetCacheData", {{"WebCacheKey", "k"}}, "form7");
@@ -213,7 +215,9 @@ TEST(RiskPageCalls, AReplyToACallbackThatIsNoFunctionNameIsDropped) {
 
 // ---- Files ----
 
-QString FileRead(const QString& base64) { return QStringLiteral(R"([[0,"",1,"",0,""],["RESULT"],[],["%1"]])").arg(base64); }
+QString FileRead(const QString& base64) {
+    return QStringLiteral(R"([[0,"",1,"",0,""],["RESULT"],[],["%1"]])").arg(base64);
+}
 const QString kFileWritten = QStringLiteral(R"([[0,"",1,"",0,""],[""],[],[""]])");
 
 QString ScriptText(const Page& page) { return page.LastArgs()[3].toString(); }
@@ -324,11 +328,14 @@ TEST(RiskPageFiles, TransfersGoOutOnThePlatformSession) {
     up.callBack.Sel(QVariantMap{{"ERR_CODE", 0}, {"KEY_DATA", "stored:VOLQ|SDX|A_20240102030405.html"}},
                     up.callBack.Param);
     EXPECT_EQ(page.LastArgs()[0], "u1");
-    EXPECT_EQ(page.LastAnswer(), QJsonDocument::fromJson(QStringLiteral(
-                                     R"([[0,"",1,"",0,""],["LOCALFILE","REMOTEFILE"],[],["%1","stored:VOLQ|SDX|A_20240102030405.html"]])")
-                                                             .arg(home + "/record.html")
-                                                             .toUtf8())
-                                     .array());
+    EXPECT_EQ(
+        page.LastAnswer(),
+        QJsonDocument::fromJson(
+            QStringLiteral(
+                R"([[0,"",1,"",0,""],["LOCALFILE","REMOTEFILE"],[],["%1","stored:VOLQ|SDX|A_20240102030405.html"]])")
+                .arg(home + "/record.html")
+                .toUtf8())
+            .array());
     down.callBack.Sel(QVariantMap{{"ERR_CODE", 0}}, down.callBack.Param);
     EXPECT_EQ(page.LastArgs()[0], "d1");
     EXPECT_EQ(page.LastAnswer()[3], QJsonArray({home + "/agreement.html", "sdx/agreement.html"}));
@@ -345,8 +352,8 @@ TEST(RiskPageFiles, TransferAnswersWithoutTheirRecordAndRequestsWithoutNamesAreD
     page.Web("kivDownloadFile", {{"LocalFile", "a.html"}, {"RemoteFile", "a.html"}});
     ASSERT_EQ(page.door.transfers.size(), 1u);
     const QVariantList full = page.door.transfers[0].callBack.Param.toList();
-    for (const QVariant& param : {QVariant(), QVariant(full.mid(0, 2)), QVariant(full + QVariantList{1}),
-                                  QVariant(QVariantList{1, 2, 3})}) {
+    for (const QVariant& param :
+         {QVariant(), QVariant(full.mid(0, 2)), QVariant(full + QVariantList{1}), QVariant(QVariantList{1, 2, 3})}) {
         page.calls.OnDownload({{"ERR_CODE", 0}}, param);
         page.calls.OnUpload({{"ERR_CODE", 0}}, param);
     }
@@ -381,7 +388,9 @@ TEST(RiskPageTrade, RequestFieldsInOrder) {
         std::vector<std::pair<int, std::string>> expected;
     };
     const Row rows[] = {
-        {"two objects, F and bare keys, flag 2", 2, R"([{"F9501":"C1"},{"9502":{"q":[1,2]},"F9503":7}])",
+        {"two objects, F and bare keys, flag 2",
+         2,
+         R"([{"F9501":"C1"},{"9502":{"q":[1,2]},"F9503":7}])",
          {{9501, "C1"},
           {9502, R"({    "q": [        1,        2    ]})"},
           {9503, "7"},
@@ -392,9 +401,17 @@ TEST(RiskPageTrade, RequestFieldsInOrder) {
           {123, "A"},
           {1235, "term-44"},
           {110, "32"}}},
-        {"identity keys dropped, flag 0", 0,
+        {"identity keys dropped, flag 0",
+         0,
          R"([{"F120":"B","134":"x","F121":"G","125":"1","123":"B","F1292":"t","1235":"t","110":"1","F9504":"ok"}])",
-         {{9504, "ok"}, {120, "A"}, {134, "s3cret"}, {121, "F001"}, {125, "8"}, {123, "A"}, {1292, "term-44"}, {110, "32"}}},
+         {{9504, "ok"},
+          {120, "A"},
+          {134, "s3cret"},
+          {121, "F001"},
+          {125, "8"},
+          {123, "A"},
+          {1292, "term-44"},
+          {110, "32"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -417,14 +434,12 @@ TEST(RiskPageTrade, BodyAndWhatIsNotSent) {
     EXPECT_TRUE(body.endsWith('&'));
     EXPECT_EQ(page.calls.m_webParam().funcId, "9381");
 
-    for (const QString& url : {page.Url("CallTQL", "tq", "9382", TradeArgs("[]", "HQSession")),
-                               page.Url("CallTQL", "tq", "9102", R"({"JYParam":[]})"),
-                               page.Url("CallTQL", "tq", "91&x=1", TradeArgs("[]")),
-                               page.Url("CallTQL", "tq", "", TradeArgs("[]")),
-                               page.Url("CallTQL", "tq", "-5", TradeArgs("[]")),
-                               // Functions the questionnaire does not need: an order, a transfer.
-                               page.Url("CallTQL", "tq", "202", TradeArgs("[]")),
-                               page.Url("CallTQL", "tq", "900", TradeArgs("[]"))}) {
+    for (const QString& url :
+         {page.Url("CallTQL", "tq", "9382", TradeArgs("[]", "HQSession")),
+          page.Url("CallTQL", "tq", "9102", R"({"JYParam":[]})"), page.Url("CallTQL", "tq", "91&x=1", TradeArgs("[]")),
+          page.Url("CallTQL", "tq", "", TradeArgs("[]")), page.Url("CallTQL", "tq", "-5", TradeArgs("[]")),
+          // Functions the questionnaire does not need: an order, a transfer.
+          page.Url("CallTQL", "tq", "202", TradeArgs("[]")), page.Url("CallTQL", "tq", "900", TradeArgs("[]"))}) {
         EXPECT_FALSE(page.calls.urlCall(url));
     }
     EXPECT_EQ(page.door.calls.size(), 1u);
@@ -452,7 +467,9 @@ TEST(RiskPageTrade, AnswerTexts) {
         {"no rows and an error text", webtest::Answer(noRows), R"(["0","无记录","0","",""])",
          R"([["0","无记录","0","",""],["F9501","F9502"],[["9381","F9501","题号","0","","0","0",""],)"
          R"(["9381","F9502","题目","0","","0","0",""]]])"},
-        {"a refused call", {{"ERR_CODE", -2}, {"ERR_INFO", "连接断开"}}, R"(["-2","连接断开","0","",""])",
+        {"a refused call",
+         {{"ERR_CODE", -2}, {"ERR_INFO", "连接断开"}},
+         R"(["-2","连接断开","0","",""])",
          R"([["-2","连接断开","0","",""],[],[]])"},
     };
     for (const Row& row : rows) {
@@ -465,8 +482,7 @@ TEST(RiskPageTrade, AnswerTexts) {
         ASSERT_EQ(page.scripts.size(), 1);
         EXPECT_TRUE(page.scripts[0].startsWith(R"(onAnswer("tq","9381","0",)")) << page.scripts[0].toStdString();
         EXPECT_EQ(page.LastAnswer(), QJsonDocument::fromJson(row.expected).array());
-        EXPECT_EQ(QJsonDocument(page.LastAnswer()[0].toArray()).toJson(QJsonDocument::Compact),
-                  QByteArray(row.head));
+        EXPECT_EQ(QJsonDocument(page.LastAnswer()[0].toArray()).toJson(QJsonDocument::Compact), QByteArray(row.head));
     }
 }
 

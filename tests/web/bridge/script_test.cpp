@@ -22,10 +22,10 @@ using kiv::web::AnswerScriptC;
 class ScriptPage {
 public:
     ScriptPage() {
-        m_engine.evaluate(QStringLiteral(
-            "var calls = []; var boomed = false; function boom() { boomed = true; }"
-            "function cb() { calls.push(Array.prototype.slice.call(arguments)); }"
-            "var ns = { page: { cb: cb } };"));
+        m_engine.evaluate(
+            QStringLiteral("var calls = []; var boomed = false; function boom() { boomed = true; }"
+                           "function cb() { calls.push(Array.prototype.slice.call(arguments)); }"
+                           "var ns = { page: { cb: cb } };"));
     }
     void Run(const QString& script) {
         const QJSValue result = m_engine.evaluate(script);
@@ -91,9 +91,9 @@ TEST(WebBridgeScript, PageFunctionMustBeAnIdentifierPath) {
         bool valid;
     };
     const Row rows[] = {
-        {"cb", true},          {"$cb_1", true},  {"ns.page.cb", true}, {"boom();cb", false}, {"", false},
-        {"1cb", false},        {"a..b", false},  {"a.", false},        {".a", false},        {"cb(", false},
-        {"window['x']", false}, {"a b", false},
+        {"cb", true},  {"$cb_1", true}, {"ns.page.cb", true},   {"boom();cb", false},
+        {"", false},   {"1cb", false},  {"a..b", false},        {"a.", false},
+        {".a", false}, {"cb(", false},  {"window['x']", false}, {"a b", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -121,8 +121,8 @@ TEST(WebBridgeServer, NewIssueCounts) {
 }
 
 TEST(WebBridgeServer, BlockInformationRequest) {
-    const QByteArray request =
-        KivWebViewHelp::BlockInfoRequest(1, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"), QStringLiteral("B2345678901234567890"));
+    const QByteArray request = KivWebViewHelp::BlockInfoRequest(1, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"),
+                                                                QStringLiteral("B2345678901234567890"));
     ASSERT_EQ(request.size(), 49);
     EXPECT_EQ(qFromLittleEndian<quint16>(request.constData()), 4632);
     EXPECT_EQ(qFromLittleEndian<quint16>(request.constData() + 2), 1);

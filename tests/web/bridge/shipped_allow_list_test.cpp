@@ -20,8 +20,8 @@ struct AccountChange {
 };
 
 constexpr AccountChange kAccountChanges[] = {
-    {"order", 202},          {"STAR-market order", 1384}, {"Hong Kong connect order", 1450},
-    {"cancellation", 200},   {"trading password", 106},   {"fund password", 108},
+    {"order", 202},         {"STAR-market order", 1384}, {"Hong Kong connect order", 1450},
+    {"cancellation", 200},  {"trading password", 106},   {"fund password", 108},
     {"bank transfer", 900},
 };
 

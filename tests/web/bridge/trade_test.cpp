@@ -35,12 +35,9 @@ TEST(WebBridgeTrade, ValuesBecomeFieldTexts) {
         const char* text;
     };
     const Row rows[] = {
-        {R"({"v":true})", "1"},
-        {R"({"v":false})", "0"},
-        {R"({"v":null})", ""},
-        {R"({"v":12345678901234567})", "12345678901234567"},
-        {R"({"v":1.5})", "1.5"},
-        {R"({"v":-7})", "-7"},
+        {R"({"v":true})", "1"},          {R"({"v":false})", "0"},
+        {R"({"v":null})", ""},           {R"({"v":12345678901234567})", "12345678901234567"},
+        {R"({"v":1.5})", "1.5"},         {R"({"v":-7})", "-7"},
         {R"({"v":"600000"})", "600000"},
     };
     for (const Row& row : rows) {
@@ -103,8 +100,7 @@ TEST(WebBridgeTrade, PasswordOnlyForALocalPageThatAsksForItWhole) {
     };
     const Row rows[] = {
         {"local, confirmed, stored", PageTrust::Local, true, QStringLiteral("s3cret"), "passwordstr", "F201=s3cret"},
-        {"no confirmation asked", PageTrust::Local, false, QStringLiteral("s3cret"), "passwordstr",
-         "F201=passwordstr"},
+        {"no confirmation asked", PageTrust::Local, false, QStringLiteral("s3cret"), "passwordstr", "F201=passwordstr"},
         {"nothing stored", PageTrust::Local, true, std::nullopt, "passwordstr", "F201=passwordstr"},
         {"inside a longer value", PageTrust::Local, true, QStringLiteral("s3cret"), "xpasswordstrx",
          "F201=xpasswordstrx"},
@@ -119,8 +115,12 @@ TEST(WebBridgeTrade, PasswordOnlyForALocalPageThatAsksForItWhole) {
         bridge.help.urlCall(TradeUrl(1114, QStringLiteral(R"([{"F201":"%1"}])").arg(row.value)), row.trust);
         ASSERT_EQ(bridge.session.calls.size(), 1u);
         EXPECT_TRUE(bridge.session.calls[0].data.contains(row.expected)) << bridge.session.calls[0].data.toStdString();
-        if (QString(row.expected).contains("s3cret")) { EXPECT_EQ(bridge.session.passwordKeys, QStringList{"key7"}); }
-        if (row.trust != PageTrust::Local) { EXPECT_TRUE(bridge.session.passwordKeys.isEmpty()); }
+        if (QString(row.expected).contains("s3cret")) {
+            EXPECT_EQ(bridge.session.passwordKeys, QStringList{"key7"});
+        }
+        if (row.trust != PageTrust::Local) {
+            EXPECT_TRUE(bridge.session.passwordKeys.isEmpty());
+        }
     }
 }
 
@@ -128,9 +128,9 @@ TEST(WebBridgeTrade, OptionCallWritesNamesAndUsesTheFirmsShortName) {
     Bridge bridge(Allow());
     bridge.help.setHostType(4);
     bridge.trade.activeHostType = 4;
-    EXPECT_FALSE(bridge.help.urlCall(TradeUrl(0, R"([{"code":"10000001"},{"":"skipped"},{"amount":3}])")
-                                         .replace(";;0;;", ";;kivqq_query;;"),
-                                     PageTrust::Local));
+    EXPECT_FALSE(bridge.help.urlCall(
+        TradeUrl(0, R"([{"code":"10000001"},{"":"skipped"},{"amount":3}])").replace(";;0;;", ";;kivqq_query;;"),
+        PageTrust::Local));
     ASSERT_EQ(bridge.session.calls.size(), 1u);
     const webbridgetest::SentCall& call = bridge.session.calls[0];
     EXPECT_EQ(call.kind, "TQL");
@@ -187,9 +187,11 @@ TEST(WebBridgeTrade, AnOrdersLostAnswerIsOfUnknownOutcomeAndOneNotSentIsToldAtOn
         const char* text;
     };
     const Row rows[] = {
-        {"the session's time-out", {{"ERR_CODE", 10001}, {"ERR_TYPE", 7}, {"ERR_INFO", "作业超时"}},
+        {"the session's time-out",
+         {{"ERR_CODE", 10001}, {"ERR_TYPE", 7}, {"ERR_INFO", "作业超时"}},
          "委托结果未知,请到当日委托中查询确认"},
-        {"refused while reconnecting", {{"ERR_CODE", 20000}, {"ERR_TYPE", 100}, {"ERR_INFO", "系统重连中,请稍后!"}},
+        {"refused while reconnecting",
+         {{"ERR_CODE", 20000}, {"ERR_TYPE", 100}, {"ERR_INFO", "系统重连中,请稍后!"}},
          "交易连接已断开,委托未发送"},
         {"the firm's error answer", {{"ERR_CODE", -5}, {"ERR_TYPE", 4}, {"ERR_INFO", "可用资金不足"}}, "可用资金不足"},
     };
@@ -264,9 +266,10 @@ TEST(WebBridgeTrade, OptionAnswerTableReadsUtf8Keys) {
     spec.total = 1;
     std::string body = ixtest::AnswerText(spec);
     while (!body.empty() && body.back() == '\0') body.pop_back();
-    const QJsonArray table = QJsonDocument::fromJson(
-        KivWebViewHelp::GetQQWebAnsAsString({{"ERR_CODE", 0}, {"KEY_DATA", QString::fromStdString(body)}}).toUtf8())
-                                 .array();
+    const QJsonArray table =
+        QJsonDocument::fromJson(
+            KivWebViewHelp::GetQQWebAnsAsString({{"ERR_CODE", 0}, {"KEY_DATA", QString::fromStdString(body)}}).toUtf8())
+            .array();
     ASSERT_GE(table.size(), 4) << QJsonDocument(table).toJson().toStdString();
     EXPECT_EQ(table[0].toArray().at(0), "0");
     EXPECT_EQ(table[1].toArray(), (QJsonArray{"stock_code", "stock_name"}));
@@ -280,11 +283,12 @@ TEST(WebBridgeTrade, AnswerReachesThePageThroughFormB) {
     ASSERT_EQ(bridge.session.calls.size(), 1u);
     bridge.session.calls[0].Answer({{"ERR_CODE", -2}, {"ERR_INFO", "断开 a"}});
     ASSERT_EQ(bridge.scripts.size(), 1);
-    EXPECT_EQ(bridge.scripts[0],
-              R"(onTrade("frm_UrlEncode","q/1:1114","-2",")"
-              R"(%5B%20%20%20%20%5B%20%20%20%20%20%20%20%20%22-2%22,%20%20%20%20%20%20%20%20%22%E6%96%AD%E5%BC%80%20a%22,)"
-              R"(%20%20%20%20%20%20%20%20%220%22,%20%20%20%20%20%20%20%20%22%22,%20%20%20%20%20%20%20%20%22%22)"
-              R"(%20%20%20%20%5D,%20%20%20%20%5B%20%20%20%20%5D,%20%20%20%20%5B%20%20%20%20%5D%5D"))");
+    EXPECT_EQ(
+        bridge.scripts[0],
+        R"(onTrade("frm_UrlEncode","q/1:1114","-2",")"
+        R"(%5B%20%20%20%20%5B%20%20%20%20%20%20%20%20%22-2%22,%20%20%20%20%20%20%20%20%22%E6%96%AD%E5%BC%80%20a%22,)"
+        R"(%20%20%20%20%20%20%20%20%220%22,%20%20%20%20%20%20%20%20%22%22,%20%20%20%20%20%20%20%20%22%22)"
+        R"(%20%20%20%20%5D,%20%20%20%20%5B%20%20%20%20%5D,%20%20%20%20%5B%20%20%20%20%5D%5D"))");
 }
 
 TEST(WebBridgeTrade, UnlistedFunctionGetsNothing) {

@@ -64,8 +64,8 @@ TEST(WebPageAddress, Encoding) {
         bool encoded;
     };
     const Row rows[] = {
-        {"/c/a.html?x=1", "", false},     {"/c/a.html?x=1", "100", false}, {"/c/a.html?x=1", "1", true},
-        {"/c/a.html?n=中文", "", true},   {"/c/a.html?n=中文", "100", true},
+        {"/c/a.html?x=1", "", false},   {"/c/a.html?x=1", "100", false},   {"/c/a.html?x=1", "1", true},
+        {"/c/a.html?n=中文", "", true}, {"/c/a.html?n=中文", "100", true},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(kiv::web::WebPageNeedsEncoding(QString::fromUtf8(row.address), row.strencode), row.encoded)

@@ -22,7 +22,8 @@ namespace {
 const bool kEngineReady = [] {
     KivWebViewController::RegisterCallSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     return true;
 }();
 
@@ -69,8 +70,9 @@ TEST(WebPageEngine, PageCallsTheBridgeAndReceivesAnswers) {
     EXPECT_EQ(page.url().query(), "color=black&qsid=12&refresh=5000");
     EXPECT_TRUE(controller.m_webView()->isVisible() || !view->isVisible()) << "shown once loaded";
 
-    Evaluate(page, "call('kiv-frame:WebCall;;f1;;kivGetUIConfigInfo;;' + "
-                   "encodeURIComponent('{\"ItemID\":\"WEB1\"}') + ';;onItem'); true");
+    Evaluate(page,
+             "call('kiv-frame:WebCall;;f1;;kivGetUIConfigInfo;;' + "
+             "encodeURIComponent('{\"ItemID\":\"WEB1\"}') + ';;onItem'); true");
     Evaluate(page, "call('js-frame:Get_Ret;;3;;frm;;uinfo;;%5B%5D;;onUinfo;;s1'); true");
     ASSERT_TRUE(WaitForScript(page, "!!(window.answers.item && window.answers.uinfo)")) << "no answers arrived";
     EXPECT_EQ(Evaluate(page, "window.answers.item.slice(0, 3).join('|')"), QVariant("f1|kivGetUIConfigInfo|0"));
@@ -117,11 +119,12 @@ TEST(WebPageEngine, AuthoredTradingPageShowsAccountAndHoldings) {
     const bool fundsFirst = session.calls[0].name == "104";
     EXPECT_EQ(session.calls[fundsFirst ? 0 : 1].name, "104");
     EXPECT_EQ(session.calls[fundsFirst ? 1 : 0].name, "1114");
-    session.calls[fundsFirst ? 1 : 0].Answer({{"ERR_CODE", 0},
-                             {"KEY_DATA", QString::fromUtf8("0|1||\r\nF140|证券代码|0|F141|证券名称|0|F200|股份余额|0|"
-                                                            "F201|可用|0|F202|成本|0|F203|当前价|0|F205|市值|0|"
-                                                            "F204|浮动盈亏|0|\r\n"
-                                                            "600000|浦发银行|1000|800|9.50|9.80|9800.00|300.00|\r\n")}});
+    session.calls[fundsFirst ? 1 : 0].Answer(
+        {{"ERR_CODE", 0},
+         {"KEY_DATA", QString::fromUtf8("0|1||\r\nF140|证券代码|0|F141|证券名称|0|F200|股份余额|0|"
+                                        "F201|可用|0|F202|成本|0|F203|当前价|0|F205|市值|0|"
+                                        "F204|浮动盈亏|0|\r\n"
+                                        "600000|浦发银行|1000|800|9.50|9.80|9800.00|300.00|\r\n")}});
     ASSERT_TRUE(WaitForScript(page, "document.querySelectorAll('#holdings tr td').length === 8"))
         << "the holdings table never showed";
     EXPECT_EQ(Evaluate(page, "document.querySelector('#holdings td').textContent"), QVariant("600000"));

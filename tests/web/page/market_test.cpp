@@ -73,20 +73,22 @@ protected:
 
 TEST_F(WebPageMarket, TradingPageShowsTheAccountAndItsHoldings) {
     QWebEnginePage& page = *Page("PT_ZJZH").m_webView()->page();
-    ASSERT_TRUE(WaitForMarketScript(page, "!!(window.accountInfo && window.holdingsTable)")) << "the page got no answers";
+    ASSERT_TRUE(WaitForMarketScript(page, "!!(window.accountInfo && window.holdingsTable)"))
+        << "the page got no answers";
     EXPECT_EQ(Evaluate(page, "window.accountInfo.zjzh"), QVariant(kAccount));
     const std::optional<QVariant> gddm = Evaluate(page, "document.getElementById('gddm').textContent");
     ASSERT_TRUE(gddm);
     EXPECT_TRUE(gddm->toString().contains("沪A：A000000001")) << gddm->toString().toStdString();
     EXPECT_TRUE(gddm->toString().contains("深A：0000000001")) << gddm->toString().toStdString();
-    EXPECT_TRUE(gddm->toString().contains("沪港通：H000000001")) << "the Hong Kong connect codes too: "
-                                                                 << gddm->toString().toStdString();
+    EXPECT_TRUE(gddm->toString().contains("沪港通：H000000001"))
+        << "the Hong Kong connect codes too: " << gddm->toString().toStdString();
 
     // The funds: the firm's renminbi line with its figures.
     ASSERT_TRUE(WaitForMarketScript(page, "!!window.fundsTable"));
-    const std::optional<QVariant> funds = Evaluate(
-        page, "Array.prototype.map.call(document.querySelectorAll('#funds tr')[0].cells,"
-              " function (td) { return td.textContent; }).join('|')");
+    const std::optional<QVariant> funds =
+        Evaluate(page,
+                 "Array.prototype.map.call(document.querySelectorAll('#funds tr')[0].cells,"
+                 " function (td) { return td.textContent; }).join('|')");
     ASSERT_TRUE(funds && funds->isValid());
     const QStringList money = funds->toString().split('|');
     ASSERT_EQ(money.size(), 6) << funds->toString().toStdString();
@@ -128,8 +130,9 @@ TEST_F(WebPageMarket, AFunctionOutsideTheAllowListGetsNoAnswer) {
     ASSERT_TRUE(WaitForMarketScript(page, "!!window.holdingsTable"));
     // The history orders (1104) are not listed; the shareholder query
     // (1122) is, and its answer comes after the first would have.
-    Evaluate(page, "KivBridge.trade(1104, {}, function (code, table) { window.history1104 = [code, table]; });"
-                   "KivBridge.trade(1122, {}, function (code, table) { window.holders = [code, table]; }); true");
+    Evaluate(page,
+             "KivBridge.trade(1104, {}, function (code, table) { window.history1104 = [code, table]; });"
+             "KivBridge.trade(1122, {}, function (code, table) { window.holders = [code, table]; }); true");
     ASSERT_TRUE(WaitForMarketScript(page, "!!window.holders")) << "the listed query got no answer";
     EXPECT_EQ(Evaluate(page, "window.holders[0]"), QVariant(0));
     EXPECT_EQ(Evaluate(page, "KivBridge.rows(window.holders[1]).length > 0"), QVariant(true));

@@ -47,28 +47,31 @@ TEST(WebPageAddress, ReloadRules) {
         {"a new security", [](KivWebViewController& c) { c.InitWithGGInfos(Security("600000", 1)); }, 2,
          "code=600000&setcode=1&"},
         {"the same security", [](KivWebViewController& c) { c.InitWithGGInfos(Security("600000", "1")); }, 2, ""},
-        {"another market", [](KivWebViewController& c) { c.InitWithGGInfos(Security("600000", 0)); }, 3,
-         "setcode=0&"},
+        {"another market", [](KivWebViewController& c) { c.InitWithGGInfos(Security("600000", 0)); }, 3, "setcode=0&"},
         {"an empty list", [](KivWebViewController& c) { c.InitWithGGInfos({}); }, 3, ""},
-        {"pop-up security", [](KivWebViewController& c) { c.InitWithGGInfos2(Security("600000", 0)); }, 4,
-         "qsid=999&"},
+        {"pop-up security", [](KivWebViewController& c) { c.InitWithGGInfos2(Security("600000", 0)); }, 4, "qsid=999&"},
         {"a message without GGVIEW",
          [](KivWebViewController& c) {
              c.OnPushVC({{"MSGTYPE", "OTHER"}, {"PARAM0", QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", 0}}}});
          },
          4, ""},
-        {"GGVIEW", [](KivWebViewController& c) { c.OnPushVC({{"MSGTYPE", "GGVIEW"}, {"PARAM0", QVariantMap{{"ZQCODE", "000002"}, {"ZQSETCODE", 0}}}}); },
+        {"GGVIEW",
+         [](KivWebViewController& c) {
+             c.OnPushVC({{"MSGTYPE", "GGVIEW"}, {"PARAM0", QVariantMap{{"ZQCODE", "000002"}, {"ZQSETCODE", 0}}}});
+         },
          5, "code=000002&"},
         {"a new item without reload",
          [](KivWebViewController& c) { c.ReInitItem(Item("JyURL", "trade/holdings.html")); }, 5, ""},
-        {"scheme change", [](KivWebViewController& c) { c.changeScheme(); }, 6, "/home/webApp/app/trade/holdings.html?"},
+        {"scheme change", [](KivWebViewController& c) { c.changeScheme(); }, 6,
+         "/home/webApp/app/trade/holdings.html?"},
     };
     Screen screen(Item("LocalURL", "stock/index.html"));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act(screen.controller);
         EXPECT_EQ(screen.controller.loadCount(), step.loads);
-        EXPECT_TRUE(screen.controller.lastAddress().contains(step.contains)) << screen.controller.lastAddress().toStdString();
+        EXPECT_TRUE(screen.controller.lastAddress().contains(step.contains))
+            << screen.controller.lastAddress().toStdString();
         EXPECT_EQ(screen.controller.m_webhelp().m_weburl_(), screen.controller.lastAddress());
     }
     EXPECT_EQ(screen.controller.m_webhelp().curcode(), "000002");

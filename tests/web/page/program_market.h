@@ -55,8 +55,9 @@ protected:
         m_delegate = std::make_unique<marketrig::MarketDelegate>(m_market->QuotePort(), m_market->TradePort());
         // A version of its own per test unpacks a fresh home, pointed at this
         // test's market, when the tests run in one process.
-        m_delegate->setBundleVersion(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-                                     '-' + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_delegate->setBundleVersion(
+            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + '-' +
+            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         bool shown = false;
         QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         m_delegate->applicationDidFinishLaunching();
@@ -76,7 +77,8 @@ protected:
 
     void TearDown() override {
         KivJyCoreV2::sharedInstance().QuitAllClient();
-        if (m_delegate && m_delegate->hasMainWindowController()) m_delegate->appMainWindowController()->window()->close();
+        if (m_delegate && m_delegate->hasMainWindowController())
+            m_delegate->appMainWindowController()->window()->close();
         m_delegate.reset();
         SessionMgr::Instance().Shutdown();
         if (m_market) m_market->Stop();

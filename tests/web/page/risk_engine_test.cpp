@@ -27,7 +27,8 @@ namespace {
 const bool kRiskEngineEngineReady = [] {
     KivWebViewController::RegisterCallSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     return true;
 }();
 
@@ -41,12 +42,16 @@ public:
         const auto field = [&data](WORD id) {
             const QString key = QStringLiteral("F%1=").arg(id);
             for (const QString& pair : data.split('&')) {
-                if (pair.startsWith(key)) return QUrl::fromPercentEncoding(pair.mid(key.size()).toLatin1()).toStdString();
+                if (pair.startsWith(key))
+                    return QUrl::fromPercentEncoding(pair.mid(key.size()).toLatin1()).toStdString();
             }
             return std::string();
         };
         if (!m_desk.Call(static_cast<WORD>(nFuncID), "10001", field, &result)) return false;
-        QString text = QStringLiteral("%1|%2|%3\r\n").arg(result.m_nReturn).arg(result.m_rows.size()).arg(QString::fromStdString(result.m_strMessage));
+        QString text = QStringLiteral("%1|%2|%3\r\n")
+                           .arg(result.m_nReturn)
+                           .arg(result.m_rows.size())
+                           .arg(QString::fromStdString(result.m_strMessage));
         for (const WORD w : result.m_fields) text += QStringLiteral("F%1|F%1|0|").arg(w);
         text += "\r\n";
         for (const auto& row : result.m_rows) {
@@ -58,7 +63,8 @@ public:
     }
     // The firm's confirmation, with markup and a script the page must not
     // take over.
-    qint64 DownLoadFile(const QString& local, const QString& remote, int nType, const SessionCallParam& callBack) override {
+    qint64 DownLoadFile(const QString& local, const QString& remote, int nType,
+                        const SessionCallParam& callBack) override {
         downloads << QStringList{local, remote, QString::number(nType)};
         QFile file(local);
         if (remote != "VOLQ|SDX|agreement.html" || !file.open(QIODevice::WriteOnly)) return 0;
@@ -87,7 +93,12 @@ public:
 
 private:
     static void Later(const SessionCallParam& cb, const QVariantMap& answer) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [cb, answer] { if (cb.Answers()) cb.Sel(answer, cb.Param); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [cb, answer] {
+                if (cb.Answers()) cb.Sel(answer, cb.Param);
+            },
+            Qt::QueuedConnection);
     }
     market::CTradeDesk& m_desk;
 };
@@ -124,21 +135,25 @@ TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
     opener.Open(client, [&](const QVariantMap& msg) { outcomes.push_back(msg); });
     QWebEnginePage& page = *opener.window()->fxcpvc().m_webView()->page();
 
-    ASSERT_TRUE(webpagetest::WaitForScript(page, "!!document.getElementById('paper') && !document.getElementById('paper').hidden"));
+    ASSERT_TRUE(webpagetest::WaitForScript(
+        page, "!!document.getElementById('paper') && !document.getElementById('paper').hidden"));
     // The page, without a query, in the program's skin.
     EXPECT_FALSE(page.url().hasQuery());
     EXPECT_EQ(page.url().fileName(), "fxcp.html");
     EXPECT_EQ(webpagetest::Evaluate(page, "document.body.className"), QVariant("skin-white"));
     // Two answers, then the draft and the step are where the page keeps them.
     for (int i = 0; i < 2; ++i) {
-        webpagetest::Evaluate(page, "document.querySelectorAll('#options li')[3].click(); document.getElementById('next').click(); true");
+        webpagetest::Evaluate(
+            page, "document.querySelectorAll('#options li')[3].click(); document.getElementById('next').click(); true");
     }
     ASSERT_TRUE(webpagetest::WaitFor([&] { return door.store.value("fxcp.step").toInt() == 2; }));
     ASSERT_TRUE(webpagetest::WaitFor([&] { return std::filesystem::exists(home.home() + "user/fxcp/draft.json"); }));
     for (int i = 2; i < 10; ++i) {
-        webpagetest::Evaluate(page, "document.querySelectorAll('#options li')[3].click(); document.getElementById('next').click(); true");
+        webpagetest::Evaluate(
+            page, "document.querySelectorAll('#options li')[3].click(); document.getElementById('next').click(); true");
     }
-    ASSERT_TRUE(webpagetest::WaitForScript(page, "!!document.getElementById('done') && !document.getElementById('done').disabled"));
+    ASSERT_TRUE(webpagetest::WaitForScript(
+        page, "!!document.getElementById('done') && !document.getElementById('done').disabled"));
     EXPECT_EQ(webpagetest::Evaluate(page, "document.getElementById('level').textContent")->toString(), "C5");
     ASSERT_EQ(door.uploads.size(), 1);
     EXPECT_EQ(door.uploads[0][1], "VOLQ|SDX|10001_20240102030405.html");
@@ -148,11 +163,14 @@ TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
     // as text only.
     ASSERT_EQ(door.downloads.size(), 1);
     EXPECT_EQ(door.downloads[0].mid(1), (QStringList{"VOLQ|SDX|agreement.html", "6"}));
-    EXPECT_EQ(webpagetest::Evaluate(page, "document.getElementById('agreementTitle').textContent"), QVariant("测评结果确认书"));
-    EXPECT_EQ(webpagetest::Evaluate(page, "Array.prototype.map.call(document.querySelectorAll('#agreement p'),"
-                                          " function (p) { return p.textContent; }).join('|')"),
+    EXPECT_EQ(webpagetest::Evaluate(page, "document.getElementById('agreementTitle').textContent"),
+              QVariant("测评结果确认书"));
+    EXPECT_EQ(webpagetest::Evaluate(page,
+                                    "Array.prototype.map.call(document.querySelectorAll('#agreement p'),"
+                                    " function (p) { return p.textContent; }).join('|')"),
               QVariant("第一段加粗|第二段"));
-    EXPECT_EQ(webpagetest::Evaluate(page, "document.querySelectorAll('#agreement b, #agreement script').length"), QVariant(0));
+    EXPECT_EQ(webpagetest::Evaluate(page, "document.querySelectorAll('#agreement b, #agreement script').length"),
+              QVariant(0));
     EXPECT_EQ(webpagetest::Evaluate(page, "window.injected === undefined"), QVariant(true));
     QFile record(QString::fromStdString(home.home() + "user/fxcp/record.html"));
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
@@ -161,7 +179,8 @@ TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
     // Nothing but the questionnaire loads in the window: a file outside the
     // web application is refused and the page stays.
     const QUrl questionnaire = page.url();
-    const QString outside = QUrl::fromLocalFile(QString::fromStdString(home.home() + "user/fxcp/record.html")).toString();
+    const QString outside =
+        QUrl::fromLocalFile(QString::fromStdString(home.home() + "user/fxcp/record.html")).toString();
     webpagetest::Evaluate(page, QStringLiteral("location.href = '%1'; true").arg(outside));
     EXPECT_FALSE(webpagetest::WaitFor([&] { return page.url() != questionnaire; }, 1500));
     EXPECT_TRUE(webpagetest::Evaluate(page, "!!document.getElementById('done')")->toBool());
@@ -173,7 +192,9 @@ TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
     EXPECT_EQ(opener.window(), nullptr);
 
     CTcLoopbackResult state;
-    desk.Call(140, "10001", [](WORD id) { return id == 1217 ? std::string("SDX.CHECK_RISK_ACCOUNT,") : std::string(); }, &state);
+    desk.Call(
+        140, "10001", [](WORD id) { return id == 1217 ? std::string("SDX.CHECK_RISK_ACCOUNT,") : std::string(); },
+        &state);
     ASSERT_EQ(state.m_rows.size(), 1u);
     EXPECT_EQ(state.m_rows[0][0], "5");
     kiv::platform::Clock::install(nullptr);

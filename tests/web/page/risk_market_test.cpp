@@ -38,9 +38,9 @@ protected:
 
     std::string RiskState() {
         CTcLoopbackResult state;
-        m_market->Desk()->Call(140, webpagetest::kDemoAccount, [](WORD id) {
-            return id == 1217 ? std::string("SDX.CHECK_RISK_ACCOUNT,") : std::string();
-        }, &state);
+        m_market->Desk()->Call(
+            140, webpagetest::kDemoAccount,
+            [](WORD id) { return id == 1217 ? std::string("SDX.CHECK_RISK_ACCOUNT,") : std::string(); }, &state);
         return state.m_rows.size() == 1 && !state.m_rows[0].empty() ? state.m_rows[0][0] : "<none>";
     }
 
@@ -85,11 +85,15 @@ TEST_F(RiskPageMarketEndToEnd, TheQuestionnaireRunsThroughTheFirmAndThePlatformS
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(webpagetest::WaitForScript(
             page, QStringLiteral("document.getElementById('step').textContent.indexOf('第 %1 题') === 0").arg(i + 1)));
-        Evaluate(page, "document.querySelectorAll('#options li')[2].click(); document.getElementById('next').click(); true");
+        Evaluate(page,
+                 "document.querySelectorAll('#options li')[2].click(); document.getElementById('next').click(); true");
     }
     ASSERT_TRUE(webpagetest::WaitForScript(
-        page, "!!document.getElementById('done') && !document.getElementById('done').disabled", webpagetest::kMarketWaitMs))
-        << Evaluate(page, "document.getElementById('error').textContent + ' / ' + document.getElementById('uploadText').textContent")
+        page, "!!document.getElementById('done') && !document.getElementById('done').disabled",
+        webpagetest::kMarketWaitMs))
+        << Evaluate(
+               page,
+               "document.getElementById('error').textContent + ' / ' + document.getElementById('uploadText').textContent")
                .value_or(QVariant())
                .toString()
                .toStdString();

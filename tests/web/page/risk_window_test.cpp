@@ -101,7 +101,8 @@ TEST(RiskWindow, OutcomesAreSentOnceBeforeTheWindowCloses) {
         const char* outcome;
         std::size_t sheets;
     };
-    const Row rows[] = {{"closed and confirmed", false, "kivSDXCheckErr", 1}, {"the page is done", true, "kivSDXCheckOK", 0}};
+    const Row rows[] = {{"closed and confirmed", false, "kivSDXCheckErr", 1},
+                        {"the page is done", true, "kivSDXCheckOK", 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Login login;

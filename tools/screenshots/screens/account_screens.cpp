@@ -55,8 +55,9 @@ QVariantMap Balance() {
 std::unique_ptr<QWidget> Collateral(std::uint64_t scheme) {
     auto page = std::make_unique<kivshots::CaptionedPage>(scheme);
     int column = 0;
-    for (const auto& [edition, caption] : std::vector<std::pair<const char*, QString>>{
-             {"KIV", QStringLiteral("担保品划转: 普通账户 (可不输入)")}, {"TIRB", QStringLiteral("担保品划转 (TIRB)")}}) {
+    for (const auto& [edition, caption] :
+         std::vector<std::pair<const char*, QString>>{{"KIV", QStringLiteral("担保品划转: 普通账户 (可不输入)")},
+                                                      {"TIRB", QStringLiteral("担保品划转 (TIRB)")}}) {
         auto* screen = new DBPHZLockScreen(&Edition(edition), Accounts(), page.get());
         screen->setGeometry(QRect(20 + column * 460, 40, 440, 360));
         screen->accountField()->setText(QStringLiteral("20002"));

@@ -99,7 +99,8 @@ public:
                                            3, 2, &delay);
         panel->setParent(this);
         panel->setGeometry(frame);
-        panel->showBase(quote, (compact ? compactCore : core).GetBreedTypeStr2(static_cast<std::int16_t>(market), code));
+        panel->showBase(quote,
+                        (compact ? compactCore : core).GetBreedTypeStr2(static_cast<std::int16_t>(market), code));
         captions.emplace_back(frame.topLeft() + QPoint(0, -20), caption);
         return panel;
     }
@@ -181,8 +182,14 @@ std::unique_ptr<QWidget> First(const QString& skin) {
     option.preVolInstock = 179021;
     option.clearPrice = 0.1532f;
     auto* panel = page->add(QStringLiteral("10007001"), 8, option, QStringLiteral("期权"), 3, 0);
-    panel->OnHQMmpRecive2({{"XSFLAG", "3"}, {"SETCODE", "1"}, {"ZQSETCODE", "1"}, {"ZQNAME", "50ETF"},
-                           {"ZQCODE", "510050"}, {"CLOSE", "2.690"}, {"NOW", "2.712"}, {"TOP", "2.959"}});
+    panel->OnHQMmpRecive2({{"XSFLAG", "3"},
+                           {"SETCODE", "1"},
+                           {"ZQSETCODE", "1"},
+                           {"ZQNAME", "50ETF"},
+                           {"ZQCODE", "510050"},
+                           {"CLOSE", "2.690"},
+                           {"NOW", "2.712"},
+                           {"TOP", "2.959"}});
     return page;
 }
 
@@ -198,10 +205,9 @@ std::unique_ptr<QWidget> Second(const QString& skin) {
     star.dspectype = 10101;
     star.fphvol = 182300;
     page->add(QStringLiteral("688001"), 1, star, QStringLiteral("科创板 (标记)"), 1, 0);
-    page->add(QStringLiteral("600036"), 1, Quote("招商银行", 33.1f, 32.7f, 1), QStringLiteral("紧凑样式"), 2, 0,
-              true);
-    auto* mini = new EKivBaseInfoView_mini(QRect(0, 0, 320, 120), &page->core, QStringLiteral("600036"), 0, 0, 0,
-                                           &page->delay);
+    page->add(QStringLiteral("600036"), 1, Quote("招商银行", 33.1f, 32.7f, 1), QStringLiteral("紧凑样式"), 2, 0, true);
+    auto* mini =
+        new EKivBaseInfoView_mini(QRect(0, 0, 320, 120), &page->core, QStringLiteral("600036"), 0, 0, 0, &page->delay);
     mini->setParent(page.get());
     mini->setFrame(QRect(20 + 3 * 340, 40, 320, 120));
     mini->showBase(Quote("招商银行", 33.1f, 32.7f, 1), QStringLiteral("AGG"));

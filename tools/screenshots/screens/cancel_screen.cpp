@@ -34,17 +34,30 @@ QVariantMap Answer(const std::vector<std::pair<int, const char*>>& columns,
 }
 
 const std::vector<std::pair<int, const char*>> kColumns = {
-    {142, "委托日期"}, {143, "委托时间"}, {146, "合同编号"}, {140, "证券代码"}, {141, "证券名称"},
-    {131, "买卖标志"}, {145, "委托价格"}, {144, "委托数量"}, {147, "成交数量"}, {148, "撤单数量"},
-    {151, "成交价格"}, {123, "股东代码"}, {173, "席位代码"}, {210, "委托状态"}, {130, "买卖"},
-    {100, "市场"},      {125, "帐号类别"}};
+    {142, "委托日期"}, {143, "委托时间"}, {146, "合同编号"}, {140, "证券代码"}, {141, "证券名称"}, {131, "买卖标志"},
+    {145, "委托价格"}, {144, "委托数量"}, {147, "成交数量"}, {148, "撤单数量"}, {151, "成交价格"}, {123, "股东代码"},
+    {173, "席位代码"}, {210, "委托状态"}, {130, "买卖"},     {100, "市场"},     {125, "帐号类别"}};
 
 std::vector<std::string> Row(const char* contract, const char* code, const char* name, bool buy, const char* price,
                              const char* quantity, const char* filled, const char* cancelled, const char* status) {
     const bool sh = code[0] == '6';
-    return {"20240517", "103000", contract, code, name, buy ? "买入" : "卖出", price, quantity, filled, cancelled,
-            "0.000", sh ? "A000000001" : "0000000001", sh ? "18001" : "28001", status, buy ? "0" : "1",
-            sh ? "1" : "0", sh ? "1" : "0"};
+    return {"20240517",
+            "103000",
+            contract,
+            code,
+            name,
+            buy ? "买入" : "卖出",
+            price,
+            quantity,
+            filled,
+            cancelled,
+            "0.000",
+            sh ? "A000000001" : "0000000001",
+            sh ? "18001" : "28001",
+            status,
+            buy ? "0" : "1",
+            sh ? "1" : "0",
+            sh ? "1" : "0"};
 }
 
 std::unique_ptr<QWidget> Screens(std::uint64_t scheme) {
@@ -52,7 +65,8 @@ std::unique_ptr<QWidget> Screens(std::uint64_t scheme) {
     static CustomSetting custom;
     static const std::shared_ptr<KivTC50ClientInfo> client = KivTC50ClientInfo::create();
     const auto add = [&](int row, bool today, const QString& caption) {
-        auto* screen = new ETradeWTCancelView(0, 0, &custom, nullptr, [](int) { return client; }, page.get());
+        auto* screen = new ETradeWTCancelView(
+            0, 0, &custom, nullptr, [](int) { return client; }, page.get());
         screen->setM_bdrwtcx(today);
         screen->setToolbarShowFlag(true);
         screen->setGeometry(QRect(QPoint(20, 40 + row * (kScreen.height() + 50)), kScreen));

@@ -121,7 +121,8 @@ EKivCrossView* crossOver(Page& page, const QRect& frame, int type, bool edition)
     const float title = 15;
     if (zst) {
         const float d = type == 1 ? title : 5;
-        chart->panes = {QRectF(0, title, frame.width(), 4 * row), QRectF(0, 4 * row + title + d, frame.width(), 2 * row)};
+        chart->panes = {QRectF(0, title, frame.width(), 4 * row),
+                        QRectF(0, 4 * row + title + d, frame.width(), 2 * row)};
     } else {
         chart->panes = {QRectF(0, 0, frame.width(), 120), QRectF(0, 125, frame.width(), 50),
                         QRectF(0, 180, frame.width(), 40)};

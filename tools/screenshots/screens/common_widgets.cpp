@@ -45,9 +45,9 @@ NSLabel* label(QWidget* parent, const QRect& frame, const QString& text, qint64 
 }
 
 IndicatorTabStrip* strip(QWidget* parent, const QRect& frame, int mode) {
-    auto* item = new IndicatorTabStrip(
-        {QString::fromUtf8("自选股"), QString::fromUtf8("沪深A股"), QString::fromUtf8("港股通"), QString::fromUtf8("期货")},
-        mode, nullptr, parent);
+    auto* item = new IndicatorTabStrip({QString::fromUtf8("自选股"), QString::fromUtf8("沪深A股"),
+                                        QString::fromUtf8("港股通"), QString::fromUtf8("期货")},
+                                       mode, nullptr, parent);
     item->setBackgroundColor(kPanel);
     item->setTextColor(kText);
     item->setSelectLableBackgroundColor(QColor(70, 20, 20));
@@ -93,12 +93,14 @@ NSRightClickSelTableView* table(QWidget* parent, const QRect& frame) {
         double price;
         double change;
     };
-    const Row rows[] = {{"600519", "贵州茅台", 1688.00, 1.25}, {"000001", "平安银行", 11.42, -0.87},
-                        {"300750", "宁德时代", 198.76, 3.41},  {"601318", "中国平安", 45.67, 0.00}};
+    const Row rows[] = {{"600519", "贵州茅台", 1688.00, 1.25},
+                        {"000001", "平安银行", 11.42, -0.87},
+                        {"300750", "宁德时代", 198.76, 3.41},
+                        {"601318", "中国平安", 45.67, 0.00}};
     auto* view = new NSRightClickSelTableView(parent);
     auto* model = new QStandardItemModel(0, 4, view);
-    model->setHorizontalHeaderLabels({QString::fromUtf8("代码"), QString::fromUtf8("名称"), QString::fromUtf8("最新"),
-                                      QString::fromUtf8("涨幅%")});
+    model->setHorizontalHeaderLabels(
+        {QString::fromUtf8("代码"), QString::fromUtf8("名称"), QString::fromUtf8("最新"), QString::fromUtf8("涨幅%")});
     for (const Row& row : rows) {
         const QColor tone = row.change > 0 ? kUp : row.change < 0 ? kDown : kText;
         QList<QStandardItem*> items{new QStandardItem(row.code), new QStandardItem(QString::fromUtf8(row.name)),
@@ -123,8 +125,9 @@ NSRightClickSelTableView* table(QWidget* parent, const QRect& frame) {
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(26);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->setStyleSheet(QStringLiteral("QTableView { background: #22222a; }"
-                                       "QHeaderView::section { background: #141418; color: #a0a0a0; border: none; }"));
+    view->setStyleSheet(
+        QStringLiteral("QTableView { background: #22222a; }"
+                       "QHeaderView::section { background: #141418; color: #a0a0a0; border: none; }"));
     view->setGeometry(frame);
     view->selectRow(2);
     return view;
@@ -177,7 +180,8 @@ KIV_SCREENSHOT(common_widgets, "common-widgets", QSize(640, 400)) {
     amount->setText(QStringLiteral("10000.50"));
     for (QLineEdit* field : {static_cast<QLineEdit*>(password), amount}) {
         field->setFont(kivFontOfSize(14, false));
-        field->setStyleSheet(QStringLiteral("QLineEdit { background: #22222a; color: #d2d2d2; border: 1px solid #5a5a64; }"));
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { background: #22222a; color: #d2d2d2; border: 1px solid #5a5a64; }"));
     }
     return page;
 }

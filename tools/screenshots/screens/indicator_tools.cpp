@@ -134,10 +134,12 @@ std::unique_ptr<QWidget> chipShot(const QString& scheme, int mode) {
 std::unique_ptr<QWidget> chooserShot(const QString& scheme, bool mainPane, bool userFormulas) {
     auto page = std::make_unique<ToolPage>(scheme);
     KivQsCfg& cfg = KivQsCfg::sharedInstance();
-    if (userFormulas) cfg.SetValue(QStringLiteral("HQ"), QStringLiteral("GGFXYHZB"), QStringLiteral("1"), TextEncoding::UTF8);
+    if (userFormulas)
+        cfg.SetValue(QStringLiteral("HQ"), QStringLiteral("GGFXYHZB"), QStringLiteral("1"), TextEncoding::UTF8);
     auto* chooser = new EKivSelFxtZb(QRect(0, 0, 1024, 622), 1, &page->core, &page->host, mainPane,
                                      QStringLiteral("BREED_SZSH"), page.get(), nullptr, &page->data);
-    if (userFormulas) cfg.SetValue(QStringLiteral("HQ"), QStringLiteral("GGFXYHZB"), QStringLiteral("0"), TextEncoding::UTF8);
+    if (userFormulas)
+        cfg.SetValue(QStringLiteral("HQ"), QStringLiteral("GGFXYHZB"), QStringLiteral("0"), TextEncoding::UTF8);
     // The pane's current formula is drawn selected.
     const QString current = mainPane ? QStringLiteral("MA") : QStringLiteral("MACD");
     for (int i = 0; i < page->core.calc.GetFormulaCount(0); ++i)

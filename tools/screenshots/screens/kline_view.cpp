@@ -59,8 +59,8 @@ public:
         if (vertical) core.custom.setNftnum_fxt(5);
         // The compact captions run where the live chart runs: landscape.
         const bool landscape = form == Layout::Landscape || form == Layout::CaptionCompact;
-        view = new EKivFxtView(QRect(0, 0, 1024, 640), 13, 12, 30, 12, 12, true, &data, form == Layout::TwoPane,
-                               &core, QStringLiteral("600000"), 1, landscape, false, this);
+        view = new EKivFxtView(QRect(0, 0, 1024, 640), 13, 12, 30, 12, 12, true, &data, form == Layout::TwoPane, &core,
+                               QStringLiteral("600000"), 1, landscape, false, this);
         // The compact forms: the vertical stack and the landscape panel.
         kiv::charts::FxtModel& m = view->model();
         if (vertical || form == Layout::Landscape) {

@@ -96,7 +96,8 @@ public:
 private:
     // The list of the quote page's first zone.
     KivMultiStockViewController* QuotePageList() const {
-        auto* combo = dynamic_cast<kiv::screens::KivHqComboController*>(m_delegate->appMainWindowController()->currentScreen());
+        auto* combo =
+            dynamic_cast<kiv::screens::KivHqComboController*>(m_delegate->appMainWindowController()->currentScreen());
         auto* page = dynamic_cast<KivTabViewController*>(combo ? combo->m_tabvc() : nullptr);
         auto* zone = dynamic_cast<KivMGViewController*>(page ? page->slotAt(0) : nullptr);
         return dynamic_cast<KivMultiStockViewController*>(zone ? zone->m_multiStockView() : nullptr);
@@ -123,10 +124,8 @@ StartedProgram& Program() {
 class MainWindowShot : public QWidget {
 public:
     explicit MainWindowShot(bool white) : m_program(Program()) {
-        if (white)
-            m_program.delegate().OnSysSet_Whiteface();
-        else
-            m_program.delegate().OnSysSet_Blackface();
+        if (white) m_program.delegate().OnSysSet_Whiteface();
+        else m_program.delegate().OnSysSet_Blackface();
     }
 
 protected:
@@ -226,10 +225,8 @@ std::unique_ptr<QWidget> Standalone(bool white, QSize size, const char* classNam
                                     const QVariantMap& security = {}, int mainViewHeight = 0) {
     StartedProgram& program = Program();
     KivAppDelegate& delegate = program.delegate();
-    if (white)
-        delegate.OnSysSet_Whiteface();
-    else
-        delegate.OnSysSet_Blackface();
+    if (white) delegate.OnSysSet_Whiteface();
+    else delegate.OnSysSet_Blackface();
     if (mainViewHeight > 0) {
         program.window->resize(1280, 760);
         const int chrome = 760 - static_cast<int>(delegate.GetMainViewHeight());
@@ -275,22 +272,24 @@ void ClickPeriod(KivAppDelegate& delegate, const QString& title) {
 }  // namespace
 
 // A shot in both skins; the body reads white.
-#define KIV_COMPOSITE_SHOTS(id, name, size, ...)               \
-    KIV_SCREENSHOT(id##_black, name "-black", size) {          \
-        const bool white = false;                              \
-        __VA_ARGS__                                            \
-    }                                                          \
-    KIV_SCREENSHOT(id##_white, name "-white", size) {          \
-        const bool white = true;                               \
-        __VA_ARGS__                                            \
+#define KIV_COMPOSITE_SHOTS(id, name, size, ...)      \
+    KIV_SCREENSHOT(id##_black, name "-black", size) { \
+        const bool white = false;                     \
+        __VA_ARGS__                                   \
+    }                                                 \
+    KIV_SCREENSHOT(id##_white, name "-white", size) { \
+        const bool white = true;                      \
+        __VA_ARGS__                                   \
     }
 
 // The main window at its smallest.
 KIV_COMPOSITE_SHOTS(main_window_minimum, "main-window-minimum",
                     QSize(KivAppMainWindowController::kMinimumWidth, KivAppMainWindowController::kMinimumHeight), {
-    return PageShot(white, QSize(KivAppMainWindowController::kMinimumWidth, KivAppMainWindowController::kMinimumHeight),
-                    [](KivAppDelegate& d) { QuoteTabs(d); });
-})
+                        return PageShot(white,
+                                        QSize(KivAppMainWindowController::kMinimumWidth,
+                                              KivAppMainWindowController::kMinimumHeight),
+                                        [](KivAppDelegate& d) { QuoteTabs(d); });
+                    })
 
 namespace {
 // The quote page while the quote link is down, for as long as the shot lives.
@@ -312,13 +311,11 @@ private:
 };
 }  // namespace
 
-KIV_COMPOSITE_SHOTS(main_window_offline, "main-window-offline", QSize(1280, 760), {
-    return std::make_unique<OfflineShot>(white);
-})
+KIV_COMPOSITE_SHOTS(main_window_offline, "main-window-offline", QSize(1280, 760),
+                    { return std::make_unique<OfflineShot>(white); })
 
-KIV_COMPOSITE_SHOTS(composite_hq, "composite-hqcombo", QSize(1400, 860), {
-    return PageShot(white, QSize(1400, 860), [](KivAppDelegate& d) { QuoteTabs(d); });
-})
+KIV_COMPOSITE_SHOTS(composite_hq, "composite-hqcombo", QSize(1400, 860),
+                    { return PageShot(white, QSize(1400, 860), [](KivAppDelegate& d) { QuoteTabs(d); }); })
 KIV_COMPOSITE_SHOTS(composite_zxg, "composite-zxgcombo", QSize(1400, 860), {
     return PageShot(white, QSize(1400, 860), [](KivAppDelegate& d) {
         d.appMainWindowController()->SWitchZxg();
@@ -387,23 +384,17 @@ KIV_COMPOSITE_SHOTS(composite_observe_expanded, "composite-observe-expanded", QS
             page->btnExtendClick(page->m_viewarr()[1]->rightButton());
     });
 })
-KIV_COMPOSITE_SHOTS(composite_dgtl_600, "composite-dgtlcombo-600", QSize(1280, 600), {
-    return Standalone(white, QSize(1280, 600), "KivDgtlController", "DGTLCOMBO", {}, 600);
-})
-KIV_COMPOSITE_SHOTS(composite_dgtl_599, "composite-dgtlcombo-599", QSize(1280, 599), {
-    return Standalone(white, QSize(1280, 599), "KivDgtlController", "DGTLCOMBO", {}, 599);
-})
-KIV_COMPOSITE_SHOTS(composite_hqgg, "composite-hqgg", QSize(1000, 700), {
-    return Standalone(white, QSize(1000, 700), "KivGGViewController", "ZXGUNIT", kStock);
-})
-KIV_COMPOSITE_SHOTS(composite_fxtzh, "composite-fxtzh", QSize(1000, 500), {
-    return Standalone(white, QSize(1000, 500), "KivFxtZhViewController", "ZXGUNIT", kStock);
-})
-KIV_COMPOSITE_SHOTS(composite_gginfo_stock, "composite-gginfocombo-stock", QSize(350, 860), {
-    return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kStock, 860);
-})
-KIV_COMPOSITE_SHOTS(composite_gginfo_index, "composite-gginfocombo-index", QSize(350, 860), {
-    return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kIndex, 860);
-})
+KIV_COMPOSITE_SHOTS(composite_dgtl_600, "composite-dgtlcombo-600", QSize(1280, 600),
+                    { return Standalone(white, QSize(1280, 600), "KivDgtlController", "DGTLCOMBO", {}, 600); })
+KIV_COMPOSITE_SHOTS(composite_dgtl_599, "composite-dgtlcombo-599", QSize(1280, 599),
+                    { return Standalone(white, QSize(1280, 599), "KivDgtlController", "DGTLCOMBO", {}, 599); })
+KIV_COMPOSITE_SHOTS(composite_hqgg, "composite-hqgg", QSize(1000, 700),
+                    { return Standalone(white, QSize(1000, 700), "KivGGViewController", "ZXGUNIT", kStock); })
+KIV_COMPOSITE_SHOTS(composite_fxtzh, "composite-fxtzh", QSize(1000, 500),
+                    { return Standalone(white, QSize(1000, 500), "KivFxtZhViewController", "ZXGUNIT", kStock); })
+KIV_COMPOSITE_SHOTS(composite_gginfo_stock, "composite-gginfocombo-stock", QSize(350, 860),
+                    { return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kStock, 860); })
+KIV_COMPOSITE_SHOTS(composite_gginfo_index, "composite-gginfocombo-index", QSize(350, 860),
+                    { return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kIndex, 860); })
 
 }  // namespace main_window_shots

@@ -44,7 +44,8 @@ public:
         model.setVtype(s.vtype);
         model.setHostType(static_cast<std::uint64_t>(s.host));
         kivshots::SetSampleSecurity(model, s);
-        auto& form = *m_forms.emplace_back(std::make_unique<KivMRMCControlViewController>(nullptr, nullptr, std::nullopt));
+        auto& form =
+            *m_forms.emplace_back(std::make_unique<KivMRMCControlViewController>(nullptr, nullptr, std::nullopt));
         form.setM_fspan(5);
         form.setManager(&model);
         form.setHostType(static_cast<std::uint64_t>(s.host));
@@ -155,7 +156,11 @@ KIV_SCREENSHOT(order_entry_confirm_black, "order-entry-confirm-black", kConfirmS
 KIV_SCREENSHOT(order_entry_confirm_white, "order-entry-confirm-white", kConfirmShot) {
     return Sheet(1, false, kConfirmShot);
 }
-KIV_SCREENSHOT(order_entry_result_black, "order-entry-result-black", kResultShot) { return Sheet(0, true, kResultShot); }
-KIV_SCREENSHOT(order_entry_result_white, "order-entry-result-white", kResultShot) { return Sheet(1, true, kResultShot); }
+KIV_SCREENSHOT(order_entry_result_black, "order-entry-result-black", kResultShot) {
+    return Sheet(0, true, kResultShot);
+}
+KIV_SCREENSHOT(order_entry_result_white, "order-entry-result-white", kResultShot) {
+    return Sheet(1, true, kResultShot);
+}
 
 }  // namespace order_entry_form_shots

@@ -76,9 +76,10 @@ ETradeWTView* MarginBuy(Page& page, int column, const QString& caption) {
 
 std::unique_ptr<QWidget> Orders(std::uint64_t scheme) {
     auto page = std::make_unique<Page>(scheme);
-    FillOrderFormSample(page->add(0, 0, 0, "KIV", 0, 0, QStringLiteral("普通买入")), "600000", "浦发银行", "10.25", "120000.00",
-         "11700");
-    FillOrderFormSample(page->add(1, 0, 0, "KIV", 1, 0, QStringLiteral("普通卖出")), "000001", "平安银行", "12.08", "", "5000");
+    FillOrderFormSample(page->add(0, 0, 0, "KIV", 0, 0, QStringLiteral("普通买入")), "600000", "浦发银行", "10.25",
+                        "120000.00", "11700");
+    FillOrderFormSample(page->add(1, 0, 0, "KIV", 1, 0, QStringLiteral("普通卖出")), "000001", "平安银行", "12.08", "",
+                        "5000");
     MarginBuy(*page, 2, QStringLiteral("融资买入 (信用账户)"));
     page->done();
     return page;

@@ -51,37 +51,34 @@ protected:
         const int tag2 = orders ? 57 : TextIntValue(tag.value(1));
         m_client = kivshots::Customer(credit);
         auto client = m_client;
-        m_grid = new ETradeUserInfoView(2, tag2, credit ? 1 : 0, m_custom, nullptr,
-                                        [client](int) { return client; });
+        m_grid = new ETradeUserInfoView(2, tag2, credit ? 1 : 0, m_custom, nullptr, [client](int) { return client; });
         m_grid->setToolbarShowFlag(!orders);
         if (orders) {
             m_grid->model().OnAnswer(
-                Answer(
-                    {{143, "委托时间"},
-                     {146, "合同编号"},
-                     {140, "证券代码"},
-                     {141, "证券名称"},
-                     {131, "买卖标志"},
-                     {145, "委托价格"},
-                     {144, "委托数量"},
-                     {147, "成交数量"},
-                     {130, "买卖"}},
-                    {{"093512", "1", "600000", "浦发银行", "买入", "10.250", "1000", "1000", "0"},
-                     {"101204", "2", "000001", "平安银行", "卖出", "12.080", "500", "0", "1"}}),
+                Answer({{143, "委托时间"},
+                        {146, "合同编号"},
+                        {140, "证券代码"},
+                        {141, "证券名称"},
+                        {131, "买卖标志"},
+                        {145, "委托价格"},
+                        {144, "委托数量"},
+                        {147, "成交数量"},
+                        {130, "买卖"}},
+                       {{"093512", "1", "600000", "浦发银行", "买入", "10.250", "1000", "1000", "0"},
+                        {"101204", "2", "000001", "平安银行", "卖出", "12.080", "500", "0", "1"}}),
                 QStringLiteral("57"));
         } else if (tag2 == 29) {
-            m_grid->model().OnAnswer(Answer({{759, "合约编号"},
-                                             {522, "开仓日期"},
-                                             {140, "证券代码"},
-                                             {141, "证券名称"},
-                                             {201, "合约数量"},
-                                             {332, "未还负债"},
-                                             {333, "到期日期"}},
-                                            {{"1000000001", "20240102", "600000", "浦发银行",
-                                              "1000", "10000.00", "20240630"},
-                                             {"1000000002", "20240301", "600036", "招商银行", "200",
-                                              "7120.00", "20240828"}}),
-                                     QStringLiteral("164"));
+            m_grid->model().OnAnswer(
+                Answer({{759, "合约编号"},
+                        {522, "开仓日期"},
+                        {140, "证券代码"},
+                        {141, "证券名称"},
+                        {201, "合约数量"},
+                        {332, "未还负债"},
+                        {333, "到期日期"}},
+                       {{"1000000001", "20240102", "600000", "浦发银行", "1000", "10000.00", "20240630"},
+                        {"1000000002", "20240301", "600036", "招商银行", "200", "7120.00", "20240828"}}),
+                QStringLiteral("164"));
         } else {
             kivshots::Holdings(m_grid, false);
         }
@@ -114,8 +111,8 @@ public:
         m_layout.setFrameItems(frames);
     }
     void PopKeyGuy(int, const QString&, const QString&) override {}
-    std::unique_ptr<KivMacBaseViewController> CreateViewController(
-        const std::shared_ptr<KivItemInfo>& item, const std::optional<QVariantMap>&) override {
+    std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>& item,
+                                                                   const std::optional<QVariantMap>&) override {
         if (!item || item->templateName() != QLatin1String("Custom")) return nullptr;
         return std::make_unique<QueryShot>(this, item, &m_core.custom);
     }
@@ -130,20 +127,18 @@ public:
 
     KivOrderScreenParts parts() {
         KivOrderScreenParts p = ProgramOrderScreenParts();
-        p.makeScreen =
-            [this](const QString& className, KIVCoreSDKDelegate* sdk,
-                   const KivItemInfoPtr& item) -> std::unique_ptr<KivMacBaseViewController> {
+        p.makeScreen = [this](const QString& className, KIVCoreSDKDelegate* sdk,
+                              const KivItemInfoPtr& item) -> std::unique_ptr<KivMacBaseViewController> {
             if (className == QLatin1String("KivMmpViewController"))
                 return std::make_unique<KivMmpViewController>(sdk, item, std::nullopt, &m_core);
             if (className == QLatin1String("KivZstViewController"))
-                return std::make_unique<kiv::screens::KivZstViewController>(
-                    sdk, item, std::nullopt, &m_chartCore, kivshots::Answering());
+                return std::make_unique<kiv::screens::KivZstViewController>(sdk, item, std::nullopt, &m_chartCore,
+                                                                            kivshots::Answering());
             if (className == QLatin1String("KivTabViewController"))
                 return std::make_unique<KivTabViewController>(sdk, item, std::nullopt);
             return nullptr;
         };
-        p.makeWtForm = [](KIVCoreSDKDelegate* sdk, int tag, int tradeType,
-                          int hostType) -> KivTradeWtForm* {
+        p.makeWtForm = [](KIVCoreSDKDelegate* sdk, int tag, int tradeType, int hostType) -> KivTradeWtForm* {
             return new KivTradeWtFormView(sdk, tag, tradeType, hostType);
         };
         return p;
@@ -218,16 +213,15 @@ public:
     ScreenShot(std::uint64_t scheme, Kind kind) : m_kind(kind) {
         KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
         KivUtil::SetSkinScheme(scheme);
-        m_shell = std::make_unique<OrderShell>(scheme == 0 ? QStringLiteral("black")
-                                                           : QStringLiteral("white"));
+        m_shell = std::make_unique<OrderShell>(scheme == 0 ? QStringLiteral("black") : QStringLiteral("white"));
         switch (kind) {
             case Kind::Buy:
-                m_screen = std::make_unique<KivComboBuyController>(
-                    m_shell.get(), Item("ComboJY_Buy"), std::nullopt, m_shell->parts());
+                m_screen = std::make_unique<KivComboBuyController>(m_shell.get(), Item("ComboJY_Buy"), std::nullopt,
+                                                                   m_shell->parts());
                 break;
             case Kind::Sell:
-                m_screen = std::make_unique<KivComboBuyController>(
-                    m_shell.get(), Item("ComboJY_Sell"), std::nullopt, m_shell->parts());
+                m_screen = std::make_unique<KivComboBuyController>(m_shell.get(), Item("ComboJY_Sell"), std::nullopt,
+                                                                   m_shell->parts());
                 break;
             case Kind::AStockBuy:
                 m_screen = std::make_unique<KivAStockMRMCViewController_V2>(
@@ -236,8 +230,7 @@ public:
             case Kind::Sell2:
             case Kind::Sell2Compact:
                 m_screen = std::make_unique<KivComboBuyController2>(
-                    m_shell.get(),
-                    Custom("ComboJY_Sell2", kind == Kind::Sell2 ? "1,0,0" : "29,29,1,HYZQQUERY"),
+                    m_shell.get(), Custom("ComboJY_Sell2", kind == Kind::Sell2 ? "1,0,0" : "29,29,1,HYZQQUERY"),
                     std::nullopt, m_shell->parts());
                 break;
         }
@@ -265,9 +258,7 @@ protected:
     }
 
 private:
-    KivItemInfoPtr Item(const char* id) const {
-        return m_shell->fci()->GetFrameItem(QString::fromLatin1(id));
-    }
+    KivItemInfoPtr Item(const char* id) const { return m_shell->fci()->GetFrameItem(QString::fromLatin1(id)); }
     static KivItemInfoPtr Custom(const char* id, const char* runTag) {
         auto item = std::make_shared<KivItemInfo>();
         item->setItemID(QString::fromLatin1(id));
@@ -292,11 +283,9 @@ private:
         kivshots::OrderEntrySample sample = sell ? kivshots::AShareSellSample() : kivshots::AShareBuySample();
         const MarketShare share = TradedShare(sell ? market::kSZ : market::kSH);
         if (m_kind != Kind::AStockBuy && share.security) sample = OnShare(sample, share, sell);
-        auto* order = m_kind == Kind::AStockBuy
-                          ? static_cast<KivAStockMRMCViewController_V2*>(m_screen.get())
-                          : static_cast<KivComboBuyController*>(m_screen.get())->m_buyvc();
-        KivMRMCControlViewController* form =
-            ProgramOrderForm(order->kivMRMCControlViewController());
+        auto* order = m_kind == Kind::AStockBuy ? static_cast<KivAStockMRMCViewController_V2*>(m_screen.get())
+                                                : static_cast<KivComboBuyController*>(m_screen.get())->m_buyvc();
+        KivMRMCControlViewController* form = ProgramOrderForm(order->kivMRMCControlViewController());
         KivAStockManager* model = form->manager();
         kivshots::SetSampleSecurity(*model, sample);
         form->initData();
@@ -318,18 +307,10 @@ constexpr QSize kTabArea(1200, 640);
 
 }  // namespace
 
-KIV_SCREENSHOT(combo_buy_black, "combo-buy-black", kTabArea) {
-    return std::make_unique<ScreenShot>(0, K::Buy);
-}
-KIV_SCREENSHOT(combo_buy_white, "combo-buy-white", kTabArea) {
-    return std::make_unique<ScreenShot>(1, K::Buy);
-}
-KIV_SCREENSHOT(combo_sell_black, "combo-sell-black", kTabArea) {
-    return std::make_unique<ScreenShot>(0, K::Sell);
-}
-KIV_SCREENSHOT(combo_sell_white, "combo-sell-white", kTabArea) {
-    return std::make_unique<ScreenShot>(1, K::Sell);
-}
+KIV_SCREENSHOT(combo_buy_black, "combo-buy-black", kTabArea) { return std::make_unique<ScreenShot>(0, K::Buy); }
+KIV_SCREENSHOT(combo_buy_white, "combo-buy-white", kTabArea) { return std::make_unique<ScreenShot>(1, K::Buy); }
+KIV_SCREENSHOT(combo_sell_black, "combo-sell-black", kTabArea) { return std::make_unique<ScreenShot>(0, K::Sell); }
+KIV_SCREENSHOT(combo_sell_white, "combo-sell-white", kTabArea) { return std::make_unique<ScreenShot>(1, K::Sell); }
 KIV_SCREENSHOT(astock_buy_black, "astock-buy-black", QSize(360, 320)) {
     return std::make_unique<ScreenShot>(0, K::AStockBuy);
 }

@@ -36,14 +36,14 @@ struct Quote {
 };
 
 const Quote kQuotes[] = {
-    {"000001", "平安银行", 11.42, 0.87},  {"600000", "浦发银行", 7.35, -0.54}, {"600519", "贵州茅台", 1688.00, 1.25},
-    {"000858", "五 粮 液", 142.30, -1.02}, {"601318", "中国平安", 45.67, 0.00},  {"300750", "宁德时代", 198.76, 3.41},
+    {"000001", "平安银行", 11.42, 0.87},   {"600000", "浦发银行", 7.35, -0.54}, {"600519", "贵州茅台", 1688.00, 1.25},
+    {"000858", "五 粮 液", 142.30, -1.02}, {"601318", "中国平安", 45.67, 0.00}, {"300750", "宁德时代", 198.76, 3.41},
 };
 
 QTableView* quoteTable() {
     auto* model = new QStandardItemModel(0, 4);
-    model->setHorizontalHeaderLabels({QString::fromUtf8("代码"), QString::fromUtf8("名称"), QString::fromUtf8("最新"),
-                                      QString::fromUtf8("涨幅%")});
+    model->setHorizontalHeaderLabels(
+        {QString::fromUtf8("代码"), QString::fromUtf8("名称"), QString::fromUtf8("最新"), QString::fromUtf8("涨幅%")});
     for (const Quote& quote : kQuotes) {
         const QColor tone = quote.change > 0 ? kUp : quote.change < 0 ? kDown : kText;
         QList<QStandardItem*> row{new QStandardItem(quote.code), new QStandardItem(QString::fromUtf8(quote.name)),
@@ -85,7 +85,8 @@ protected:
         painter.fillRect(rect(), kBackground);
         painter.setPen(QPen(kGrid, 1));
         for (int row = 0; row <= 4; ++row) drawCrispLine(painter, QLineF(0, 30 + row * 40, width(), 30 + row * 40));
-        for (int column = 1; column < 4; ++column) drawCrispLine(painter, QLineF(column * width() / 4.0, 30, column * width() / 4.0, 190));
+        for (int column = 1; column < 4; ++column)
+            drawCrispLine(painter, QLineF(column * width() / 4.0, 30, column * width() / 4.0, 190));
         painter.setPen(QPen(kUp, 1));
         drawCrispRect(painter, QRectF(0, 0, width() - 1, height() - 1));
 
@@ -131,9 +132,8 @@ WindowBarView* bottomBar() {
     bar->setTitleVisible(false);
     bar->setDrawingBlock([](QPainter& painter, const QRectF& bounds) {
         painter.setFont(systemFont(12));
-        const std::pair<const char*, QColor> items[] = {{"上证 3050.12 +0.52%", kUp},
-                                                        {"深证 9876.54 -0.31%", kDown},
-                                                        {"创业板 1923.45 +1.08%", kUp}};
+        const std::pair<const char*, QColor> items[] = {
+            {"上证 3050.12 +0.52%", kUp}, {"深证 9876.54 -0.31%", kDown}, {"创业板 1923.45 +1.08%", kUp}};
         qreal x = 8;
         for (const auto& [text, tone] : items) {
             painter.setPen(tone);

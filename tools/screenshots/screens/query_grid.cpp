@@ -33,8 +33,8 @@ public:
 
     ETradeUserInfoView* add(int tag2, bool credit, int column, int row, const QString& caption) {
         auto client = m_clients.emplace_back(Customer(credit));
-        auto* grid = new ETradeUserInfoView(2, tag2, credit ? 1 : 0, &m_custom, nullptr, [client](int) { return client; },
-                                            this);
+        auto* grid = new ETradeUserInfoView(
+            2, tag2, credit ? 1 : 0, &m_custom, nullptr, [client](int) { return client; }, this);
         grid->setGeometry(QRect(QPoint(20 + column * (kGrid.width() + 20), 40 + row * (kGrid.height() + 50)), kGrid));
         grid->setToolbarShowFlag(true);
         this->caption(grid->geometry(), caption);
@@ -54,8 +54,16 @@ std::unique_ptr<QWidget> Lists(std::uint64_t scheme) {
     history->model().barView().sDateChange(QDate(2024, 5, 10));
     history->model().barView().eDateChange(QDate(2024, 5, 17));
     history->model().OnAnswer(
-        Answer({{142, "委托日期"}, {143, "委托时间"}, {146, "合同编号"}, {140, "证券代码"}, {141, "证券名称"},
-                {131, "买卖标志"}, {145, "委托价格"}, {144, "委托数量"}, {147, "成交数量"}, {130, "买卖"}},
+        Answer({{142, "委托日期"},
+                {143, "委托时间"},
+                {146, "合同编号"},
+                {140, "证券代码"},
+                {141, "证券名称"},
+                {131, "买卖标志"},
+                {145, "委托价格"},
+                {144, "委托数量"},
+                {147, "成交数量"},
+                {130, "买卖"}},
                {{"20240513", "93512", "101", "600000", "浦发银行", "买入", "8.950", "2000", "2000", "0"},
                 {"20240515", "101204", "102", "000001", "平安银行", "卖出", "11.200", "500", "500", "1"},
                 {"20240517", "103000", "103", "600036", "招商银行", "买入", "35.600", "1000", "0", "0"}}),
@@ -76,8 +84,13 @@ std::unique_ptr<QWidget> Credit(std::uint64_t scheme) {
         QStringLiteral("111"));
     ETradeUserInfoView* contracts = page->add(29, true, 1, 0, QStringLiteral("融资合约 (选中多笔)"));
     contracts->model().OnAnswer(
-        Answer({{759, "合约编号"}, {522, "开仓日期"}, {140, "证券代码"}, {141, "证券名称"}, {201, "合约数量"},
-                {332, "未还负债"}, {333, "到期日期"}},
+        Answer({{759, "合约编号"},
+                {522, "开仓日期"},
+                {140, "证券代码"},
+                {141, "证券名称"},
+                {201, "合约数量"},
+                {332, "未还负债"},
+                {333, "到期日期"}},
                {{"1000000001", "20240102", "600000", "浦发银行", "1000", "10000.00", "20240630"},
                 {"1000000002", "20240301", "600036", "招商银行", "200", "7120.00", "20240828"},
                 {"1000000003", "20240410", "000001", "平安银行", "500", "5600.00", "20241007"}}),
@@ -95,7 +108,8 @@ std::unique_ptr<QWidget> Credit(std::uint64_t scheme) {
         m.rawDataArray.push_back(row);
     }
     m.ntotalline = m.rawDataArray.size();
-    const std::unique_ptr<ParseRecv> columns = m.ColumnParser({QStringLiteral("偿还优先级"), QStringLiteral("合约编号")});
+    const std::unique_ptr<ParseRecv> columns =
+        m.ColumnParser({QStringLiteral("偿还优先级"), QStringLiteral("合约编号")});
     columns->sFieldColstr[1].setMaxwidth(120);
     m.initGridFrame(columns.get());
     m.SortDataArray();

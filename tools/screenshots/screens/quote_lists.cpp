@@ -27,27 +27,44 @@ const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车", "�
                               "上海机场", "包钢股份", "华能水电", "招商银行", "中国石化", "南方航空"};
 
 QVariantList QuoteRows(int first, int n, bool descending) {
-    QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "MAX", "MIN", "OPEN", "XSFLAG",
-                                   "FLAG", "VOL", "AMOUNT", "HSL", "LB", "ClearPrice", "ACTIVECAPITAL", "ZSZ", "SYL",
-                                   "NOWVOL", "ZGB", "MGSY", "MGJZC"}};
+    QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME",     "CLOSE",         "NOW", "MAX",
+                                   "MIN",       "OPEN",   "XSFLAG",     "FLAG",          "VOL", "AMOUNT",
+                                   "HSL",       "LB",     "ClearPrice", "ACTIVECAPITAL", "ZSZ", "SYL",
+                                   "NOWVOL",    "ZGB",    "MGSY",       "MGJZC"}};
     for (int i = 0; i < n; ++i) {
         const int k = first + i;
         const double close = 8.0 + (k * 37 % 90) / 10.0;
         const double pct = descending ? 0.0995 - 0.0083 * i : -0.05 + 0.011 * i;
         const double now = close * (1 + pct);
-        data.append(QVariant(QVariantList{1, QString::asprintf("60%04d", 10 + k * 7),
-                                          QString::fromUtf8(kNames[k % std::size(kNames)]), close, now,
-                                          std::max(now, close) * 1.01, std::min(now, close) * 0.99, close * 1.002, 2,
-                                          k == 3 ? 0x800 : 0, 1234567 + k * 98765, 987654321.0 + k * 12345678.0,
-                                          1.5 + k * 0.1, 0.8 + k * 0.05, 0.12 - 0.03 * (k % 7), 45000.0 + k * 1000,
-                                          8.5e10 + k * 1e9, 12.5 + k, 3200 + k * 10, 52000.0, 0.56, 6.2}));
+        data.append(QVariant(QVariantList{1,
+                                          QString::asprintf("60%04d", 10 + k * 7),
+                                          QString::fromUtf8(kNames[k % std::size(kNames)]),
+                                          close,
+                                          now,
+                                          std::max(now, close) * 1.01,
+                                          std::min(now, close) * 0.99,
+                                          close * 1.002,
+                                          2,
+                                          k == 3 ? 0x800 : 0,
+                                          1234567 + k * 98765,
+                                          987654321.0 + k * 12345678.0,
+                                          1.5 + k * 0.1,
+                                          0.8 + k * 0.05,
+                                          0.12 - 0.03 * (k % 7),
+                                          45000.0 + k * 1000,
+                                          8.5e10 + k * 1e9,
+                                          12.5 + k,
+                                          3200 + k * 10,
+                                          52000.0,
+                                          0.56,
+                                          6.2}));
     }
     return data;
 }
 
 QByteArray BlockAnswer() {
-    const char* const blocks[] = {"银行", "证券", "保险", "白酒", "半导体", "光伏设备", "汽车整车", "医疗器械",
-                                  "电力", "煤炭开采", "钢铁", "有色金属", "化学制药", "软件开发"};
+    const char* const blocks[] = {"银行",     "证券", "保险",     "白酒", "半导体",   "光伏设备", "汽车整车",
+                                  "医疗器械", "电力", "煤炭开采", "钢铁", "有色金属", "化学制药", "软件开发"};
     const int n = int(std::size(blocks));
     LEWriter out(4 + kiv::lists::kBlockRecordSize * n);
     out.I16(0, 1);
@@ -90,9 +107,9 @@ QByteArray NewIssueAnswer() {
 }
 
 QByteArray RelatedAnswer() {
-    const QString json = QStringLiteral(
-        R"([[1,1,"880305","银行",1031.20,1000.00],[2,1,"880507","破净股",998.10,1000.00],)"
-        R"([3,1,"880512","上海板块",1004.56,1000.00],[4,1,"880521","沪股通",1000.00,1000.00]])");
+    const QString json =
+        QStringLiteral(R"([[1,1,"880305","银行",1031.20,1000.00],[2,1,"880507","破净股",998.10,1000.00],)"
+                       R"([3,1,"880512","上海板块",1004.56,1000.00],[4,1,"880521","沪股通",1000.00,1000.00]])");
     const QByteArray text = UTF8ToGBK(json);
     LEWriter head(kiv::lists::kRelatedBlocksHeadSize);
     head.Text(2, "Stock_GLHQ", 19);
@@ -120,7 +137,8 @@ public:
         }
         return Answer(cb, rows);
     }
-    qint64 CallRedirectJob(quint32 nReqNo, quint32, quint32, const QByteArray&, int, const SessionCallParam& cb) override {
+    qint64 CallRedirectJob(quint32 nReqNo, quint32, quint32, const QByteArray&, int,
+                           const SessionCallParam& cb) override {
         return Answer(cb, nReqNo == kiv::lists::kBlockListFunc ? BlockAnswer() : RelatedAnswer());
     }
     qint64 CallRedirectJob(quint32, quint32, quint32, const QByteArray&, const HQCacheReqParam&, bool, int,
@@ -194,8 +212,8 @@ KivStockSectionCell Section(const QString& name, const QString& showNum) {
 
 std::unique_ptr<QWidget> List(std::uint64_t scheme, const QString& name, bool observe = false) {
     auto page = std::make_unique<SkinPage>(scheme);
-    auto screen = std::make_unique<KivMultiStockViewController>(nullptr, Section(name, observe ? "10" : "30"),
-                                                                &page->bridge);
+    auto screen =
+        std::make_unique<KivMultiStockViewController>(nullptr, Section(name, observe ? "10" : "30"), &page->bridge);
     screen->setRefreshSeconds(std::numeric_limits<quint64>::max());
     if (name == "KIV_HISTORY_STOCK") {
         screen->m_bzjllflag = true;

@@ -50,7 +50,8 @@ public:
     // A-share level 2 as a grant would answer it (the program's core grants
     // none).
     std::optional<QVariantMap> GetParms(const QVariantMap& request) override {
-        if (bAShareLevel2 && request.value("MSGTYPE") == QLatin1String("GETL2HQFLAG")) return QVariantMap{{"RESULT", 1}};
+        if (bAShareLevel2 && request.value("MSGTYPE") == QLatin1String("GETL2HQFLAG"))
+            return QVariantMap{{"RESULT", 1}};
         return std::nullopt;
     }
     ColourInfo* GetColorInfo_Black() override { return nullptr; }
@@ -147,8 +148,10 @@ std::unique_ptr<QWidget> TickLists(const QString& skin) {
     const market::Security& sh = First(market::Kind::kStock, market::kSH);
     const market::Security& hk = First(market::Kind::kStock, market::kHK);
     const market::Security& future = First(market::Kind::kFuture, market::kZhengzhou);
-    page->add(TickList(*page, sh), QRect(20, 40, 260, 420), QStringLiteral("分笔 %1").arg(QString::fromStdString(sh.m_strName)));
-    page->add(TickList(*page, hk), QRect(300, 40, 260, 420), QStringLiteral("港股分笔 %1").arg(QString::fromStdString(hk.m_strName)));
+    page->add(TickList(*page, sh), QRect(20, 40, 260, 420),
+              QStringLiteral("分笔 %1").arg(QString::fromStdString(sh.m_strName)));
+    page->add(TickList(*page, hk), QRect(300, 40, 260, 420),
+              QStringLiteral("港股分笔 %1").arg(QString::fromStdString(hk.m_strName)));
     page->add(TickList(*page, future), QRect(580, 40, 260, 420),
               QStringLiteral("期货分笔 %1").arg(QString::fromStdString(future.m_strName)));
     return page;
@@ -158,7 +161,8 @@ std::unique_ptr<QWidget> OrderBooks(const QString& skin) {
     auto page = std::make_unique<TickPage>(skin);
     const market::Security& sh = First(market::Kind::kStock, market::kSH);
     const market::Security& sz = First(market::Kind::kStock, market::kSZ);
-    page->add(OrderBook(*page, sh), QRect(20, 40, 240, 300), QStringLiteral("五档 %1").arg(QString::fromStdString(sh.m_strName)));
+    page->add(OrderBook(*page, sh), QRect(20, 40, 240, 300),
+              QStringLiteral("五档 %1").arg(QString::fromStdString(sh.m_strName)));
     page->core.bAShareLevel2 = true;
     page->add(OrderBook(*page, sz), QRect(280, 40, 240, 460),
               QStringLiteral("十档 (Level-2) %1").arg(QString::fromStdString(sz.m_strName)));
@@ -183,7 +187,8 @@ std::unique_ptr<QWidget> FullTicks(const QString& skin) {
     const market::Security& sh = First(market::Kind::kStock, market::kSH);
     const market::Security& hk = First(market::Kind::kStock, market::kHK);
     page->core.custom.setM_bfulltick_l2zbcjmx(false);
-    page->add(FullTick(*page, sh), QRect(20, 40, 320, 800), QStringLiteral("%1 成交明细").arg(QString::fromStdString(sh.m_strName)));
+    page->add(FullTick(*page, sh), QRect(20, 40, 320, 800),
+              QStringLiteral("%1 成交明细").arg(QString::fromStdString(sh.m_strName)));
     page->core.custom.setM_bfulltick_l2zbcjmx(true);
     page->add(FullTick(*page, hk), QRect(360, 40, 320, 800),
               QStringLiteral("%1 成交明细 (Level-2)").arg(QString::fromStdString(hk.m_strName)));

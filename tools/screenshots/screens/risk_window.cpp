@@ -78,8 +78,6 @@ std::string BodyField(const QString& body, WORD wField) {
     return {};
 }
 
-
-
 class ShotDoor final : public KivFxcpPageDoor {
 public:
     explicit ShotDoor(QString skin) : m_skin(std::move(skin)) {}
@@ -115,7 +113,6 @@ private:
     QString m_skin;
     QVariantMap m_store;
 };
-
 
 void WaitFor(QWebEnginePage& page, const QString& condition) {
     const QDeadlineTimer deadline(20000);
@@ -153,7 +150,8 @@ public:
                                        .arg(i % 3 == 0 ? 2 : 1));
                 WaitFor(page, QStringLiteral("true"));
             }
-            WaitFor(page, QStringLiteral("!!document.getElementById('done') && !document.getElementById('done').disabled"));
+            WaitFor(page,
+                    QStringLiteral("!!document.getElementById('done') && !document.getElementById('done').disabled"));
         }
         QEventLoop settle;
         QTimer::singleShot(300, &settle, &QEventLoop::quit);
@@ -164,7 +162,6 @@ private:
     ShotDoor m_door;
     std::unique_ptr<KivWebViewController_fxcp> m_page;
 };
-
 
 // The window as the login opens it, with the sheet its close button
 // brings while the assessment is open. The presenter's sheet opens as a

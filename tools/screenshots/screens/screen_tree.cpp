@@ -73,14 +73,17 @@ private:
         const char* heads[] = {"代码", "名称", "最新", "涨幅%"};
         p.fillRect(QRectF(0, 0, w, 26), QColor(30, 30, 36));
         for (int c = 0; c < 4; ++c)
-            text(p, QRectF(w * cols[c], 0, w * 0.22, 26), QString::fromUtf8(heads[c]), kDim, c >= 2 ? Qt::AlignRight : Qt::AlignLeft);
+            text(p, QRectF(w * cols[c], 0, w * 0.22, 26), QString::fromUtf8(heads[c]), kDim,
+                 c >= 2 ? Qt::AlignRight : Qt::AlignLeft);
         double y = 26;
         for (const Quote& q : kQuotes) {
             if (y + 26 > height()) break;
             text(p, QRectF(w * cols[0], y, w * 0.2, 26), q.code, kCode);
             text(p, QRectF(w * cols[1], y, w * 0.3, 26), QString::fromUtf8(q.name), kText);
-            text(p, QRectF(w * cols[2], y, w * 0.22, 26), QString::number(q.price, 'f', 2), changeColour(q.change), Qt::AlignRight);
-            text(p, QRectF(w * cols[3], y, w * 0.22, 26), QString::asprintf("%+.2f", q.change), changeColour(q.change), Qt::AlignRight);
+            text(p, QRectF(w * cols[2], y, w * 0.22, 26), QString::number(q.price, 'f', 2), changeColour(q.change),
+                 Qt::AlignRight);
+            text(p, QRectF(w * cols[3], y, w * 0.22, 26), QString::asprintf("%+.2f", q.change), changeColour(q.change),
+                 Qt::AlignRight);
             p.setPen(kGrid);
             p.drawLine(QPointF(0, y + 25.5), QPointF(w, y + 25.5));
             y += 26;
@@ -89,7 +92,8 @@ private:
 
     void chart(QPainter& p) {
         const QRectF area(48, 28, width() - 60, height() - 44);
-        text(p, QRectF(8, 4, width() - 16, 20), QString::fromUtf8("贵州茅台 600519  日K  MA5 1681.20  MA10 1672.45"), kCode);
+        text(p, QRectF(8, 4, width() - 16, 20), QString::fromUtf8("贵州茅台 600519  日K  MA5 1681.20  MA10 1672.45"),
+             kCode);
         p.setPen(kGrid);
         for (int i = 0; i <= 4; ++i) {
             const double y = area.top() + area.height() * i / 4;
@@ -109,7 +113,9 @@ private:
             const double x = area.left() + i * step + step / 2;
             p.setPen(c);
             p.drawLine(QPointF(x, y(high)), QPointF(x, y(low)));
-            p.fillRect(QRectF(x - step * 0.35, y(std::max(open, close)), step * 0.7, std::max(1.0, std::abs(y(open) - y(close)))), c);
+            p.fillRect(QRectF(x - step * 0.35, y(std::max(open, close)), step * 0.7,
+                              std::max(1.0, std::abs(y(open) - y(close)))),
+                       c);
         }
     }
 
@@ -134,8 +140,10 @@ private:
             const double price = 1688.0 + ((i * 7) % 5 - 2) * 0.5;
             const int second = 3599 - i * 17;  // seconds after 14:00, newest first
             text(p, QRectF(8, y, 70, 20), QString::asprintf("14:%02d:%02d", second / 60, second % 60), kDim);
-            text(p, QRectF(80, y, 90, 20), QString::number(price, 'f', 2), changeColour(price - 1688.0), Qt::AlignRight);
-            text(p, QRectF(180, y, width() - 190, 20), QString::number(3 + (i * 13) % 40), i % 3 ? kUp : kDown, Qt::AlignRight);
+            text(p, QRectF(80, y, 90, 20), QString::number(price, 'f', 2), changeColour(price - 1688.0),
+                 Qt::AlignRight);
+            text(p, QRectF(180, y, width() - 190, 20), QString::number(3 + (i * 13) % 40), i % 3 ? kUp : kDown,
+                 Qt::AlignRight);
         }
     }
 
@@ -233,10 +241,9 @@ private:
 }  // namespace
 
 KIV_SCREENSHOT(screen_tree_tab, "screen-tree-tab", QSize(720, 340)) {
-    auto page = std::make_unique<Page>(holding(item("Tab", "", "行情"),
-                                               {item("", "HQMG", "沪深A股"), item("", "HQMG", "上证A股"),
-                                                item("", "HQMG", "深证A股"), item("", "HQMG", "创业板"),
-                                                item("", "ZXG", "自选股")}));
+    auto page = std::make_unique<Page>(holding(
+        item("Tab", "", "行情"), {item("", "HQMG", "沪深A股"), item("", "HQMG", "上证A股"), item("", "HQMG", "深证A股"),
+                                  item("", "HQMG", "创业板"), item("", "ZXG", "自选股")}));
     static_cast<KivTabViewController&>(page->root()).SelectIndex(1);
     return page;
 }
@@ -248,9 +255,9 @@ KIV_SCREENSHOT(screen_tree_split, "screen-tree-split", QSize(900, 360)) {
 }
 
 KIV_SCREENSHOT(screen_tree_scroll, "screen-tree-scroll", QSize(300, 640)) {
-    return std::make_unique<Page>(holding(item("VScroll", "", "盘口"),
-                                          {item("", "MMP", "五档", "Height:280"), item("", "TICK", "成交明细", "Height:200"),
-                                           item("", "LocalURL", "公司概况", "Height:160")}));
+    return std::make_unique<Page>(holding(
+        item("VScroll", "", "盘口"), {item("", "MMP", "五档", "Height:280"), item("", "TICK", "成交明细", "Height:200"),
+                                      item("", "LocalURL", "公司概况", "Height:160")}));
 }
 
 }  // namespace screen_tree_shots

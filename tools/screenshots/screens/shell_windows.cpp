@@ -142,11 +142,7 @@ KIV_SCREENSHOT(message_centre_black, "message-centre-black", MessageCenter::kWin
 KIV_SCREENSHOT(message_centre_white, "message-centre-white", MessageCenter::kWindowSize) { return Notices(1); }
 KIV_SCREENSHOT(system_config_black, "system-config-black", EUSysConfig::kViewSize) { return Settings(0); }
 KIV_SCREENSHOT(system_config_white, "system-config-white", EUSysConfig::kViewSize) { return Settings(1); }
-KIV_SCREENSHOT(index_quote_bar_black, "index-quote-bar-black", QSize(1240, 30)) {
-    return std::make_unique<BarPage>(0);
-}
-KIV_SCREENSHOT(index_quote_bar_white, "index-quote-bar-white", QSize(1240, 30)) {
-    return std::make_unique<BarPage>(1);
-}
+KIV_SCREENSHOT(index_quote_bar_black, "index-quote-bar-black", QSize(1240, 30)) { return std::make_unique<BarPage>(0); }
+KIV_SCREENSHOT(index_quote_bar_white, "index-quote-bar-white", QSize(1240, 30)) { return std::make_unique<BarPage>(1); }
 
 }  // namespace shell_windows_shots

@@ -149,14 +149,14 @@ std::unique_ptr<QWidget> exRightsShot(const QString& skin, QSize size) {
 
 }  // namespace
 
-#define KIV_HOST_SHOT(id, name, w, h, expr)                                                 \
-    KIV_SCREENSHOT(zsthost_##id##_white, "zsthost-" name "-white", QSize(w, h)) {           \
-        const QString skin = QStringLiteral("white");                                         \
-        return expr;                                                                          \
-    }                                                                                         \
-    KIV_SCREENSHOT(zsthost_##id##_black, "zsthost-" name "-black", QSize(w, h)) {           \
-        const QString skin = QStringLiteral("black");                                         \
-        return expr;                                                                          \
+#define KIV_HOST_SHOT(id, name, w, h, expr)                                       \
+    KIV_SCREENSHOT(zsthost_##id##_white, "zsthost-" name "-white", QSize(w, h)) { \
+        const QString skin = QStringLiteral("white");                             \
+        return expr;                                                              \
+    }                                                                             \
+    KIV_SCREENSHOT(zsthost_##id##_black, "zsthost-" name "-black", QSize(w, h)) { \
+        const QString skin = QStringLiteral("black");                             \
+        return expr;                                                              \
     }
 
 KIV_HOST_SHOT(fsfx_day, "fsfx-day", 1200, 700, fsfxShot(skin, Fsfx::Day, QSize(1200, 700)))

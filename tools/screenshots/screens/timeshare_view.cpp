@@ -84,9 +84,7 @@ public:
 
 class ZstPage : public QWidget {
 public:
-    explicit ZstPage(const QString& scheme)
-        : data(EKivGetData::initWithScheme(scheme)),
-          engine(&calc, {}) {
+    explicit ZstPage(const QString& scheme) : data(EKivGetData::initWithScheme(scheme)), engine(&calc, {}) {
         calc.LoadUserFormulas((std::filesystem::temp_directory_path() / "kiv_shot_PriGS.dat").c_str());
         const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
         KivUtil::SetSkinCfg(skins);
@@ -139,8 +137,7 @@ std::vector<int> nightDay() {
     return clock;
 }
 
-EKivSinHqInfo quoteOf(const std::vector<Minute_Unit>& minutes, int setcode, const QString& code,
-                      const QString& name) {
+EKivSinHqInfo quoteOf(const std::vector<Minute_Unit>& minutes, int setcode, const QString& code, const QString& name) {
     EKivSinHqInfo q;
     q.gpcode = code;
     q.gpname = name;
@@ -196,10 +193,9 @@ QVariant fixtureTrades() {
                            {QStringLiteral("cjsl"), qty}};
     };
     const QString today = kiv::platform::Clock::current().now().date().toString(QStringLiteral("yyyyMMdd"));
-    const QVariantMap security{
-        {QStringLiteral("cccbj"), 10.05},
-        {today, QVariantList{trade(600, 0, 10.12, 500), trade(660, 1, 10.24, 300), trade(800, 0, 10.0, 200),
-                             trade(800, 1, 10.06, 200)}}};
+    const QVariantMap security{{QStringLiteral("cccbj"), 10.05},
+                               {today, QVariantList{trade(600, 0, 10.12, 500), trade(660, 1, 10.24, 300),
+                                                    trade(800, 0, 10.0, 200), trade(800, 1, 10.06, 200)}}};
     return QVariantMap{{QStringLiteral("10001"), QVariantMap{{QStringLiteral("1-600000"), security}}}};
 }
 
@@ -224,7 +220,8 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
     auto page = std::make_unique<ZstPage>(scheme);
     page->core.custom.setNftnum_zst(mode == Mode::Vertical || mode == Mode::Maximised ? 5 : 3);
     // The auction zone is offered where the screen shows it.
-    page->core.custom.setBJhjj_gnflag_vert(mode == Mode::Auction || mode == Mode::AuctionOff || mode == Mode::AfterHours);
+    page->core.custom.setBJhjj_gnflag_vert(mode == Mode::Auction || mode == Mode::AuctionOff ||
+                                           mode == Mode::AfterHours);
     page->core.custom.setB3zstfxtflag(1);
     page->core.custom.setM_blp_ftmax(1);
     page->core.custom.setM_bjymm_fsbst(1);
@@ -241,7 +238,10 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
                 : star   ? QStringLiteral("688001")
                          : QStringLiteral("600000");
     args.setcode = futures ? 28 : allDay ? 12 : 1;
-    args.gglb = futures ? QStringLiteral("QH") : allDay ? QStringLiteral("WH") : star ? QStringLiteral("KCB") : QStringLiteral("AGG");
+    args.gglb = futures  ? QStringLiteral("QH")
+                : allDay ? QStringLiteral("WH")
+                : star   ? QStringLiteral("KCB")
+                         : QStringLiteral("AGG");
     auto* view = new EKivZstView(args, &page->data, &page->core, &page->engine, &page->shared, page.get());
     view->setDelegate(futures  ? static_cast<kiv::charts::ZstDelegate*>(&page->night)
                       : allDay ? static_cast<kiv::charts::ZstDelegate*>(&page->allDay)
@@ -249,29 +249,14 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
     ZstModel& m = view->model();
     switch (mode) {
         case Mode::Embedded:
-        case Mode::Night:
-            break;
-        case Mode::History:
-            m.m_bhisflag = true;
-            break;
-        case Mode::AllDay:
-            m.m_bwpflag = true;
-            break;
-        case Mode::Classic:
-            m.m_btirbmode = m.m_bdynaMode = false;
-            break;
-        case Mode::Fixed:
-            m.m_bdynaMode = false;
-            break;
-        case Mode::Vertical:
-            m.m_bkivvertmode = true;
-            break;
-        case Mode::FiveDays:
-            m.m_bduorzst = true;
-            break;
-        case Mode::Auction:
-            m.m_babjhjjzst = m.m_bshowabjhjj = true;
-            break;
+        case Mode::Night: break;
+        case Mode::History: m.m_bhisflag = true; break;
+        case Mode::AllDay: m.m_bwpflag = true; break;
+        case Mode::Classic: m.m_btirbmode = m.m_bdynaMode = false; break;
+        case Mode::Fixed: m.m_bdynaMode = false; break;
+        case Mode::Vertical: m.m_bkivvertmode = true; break;
+        case Mode::FiveDays: m.m_bduorzst = true; break;
+        case Mode::Auction: m.m_babjhjjzst = m.m_bshowabjhjj = true; break;
         case Mode::Crosshair:
         case Mode::Maximised:
         case Mode::AuctionOff:
@@ -282,8 +267,7 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
             break;
     }
     view->OnReSize();
-    const std::vector<Minute_Unit> minutes =
-        fixtureMinutes(futures ? nightDay() : allDay ? wholeDay() : domesticDay());
+    const std::vector<Minute_Unit> minutes = fixtureMinutes(futures ? nightDay() : allDay ? wholeDay() : domesticDay());
     const EKivSinHqInfo q = quoteOf(minutes, args.setcode, args.zqdm,
                                     futures  ? QStringLiteral("螺纹钢2505")
                                     : allDay ? QStringLiteral("伦敦金")
@@ -344,9 +328,7 @@ void handle(EKivZstView& view, Mode mode) {
             in.handleLongPressGestures({bottom.x + bottom.width / 2, bottom.y + bottom.height / 2});
             break;
         }
-        case Mode::AuctionOff:
-            in.OnclickJhjj();
-            break;
+        case Mode::AuctionOff: in.OnclickJhjj(); break;
         case Mode::AfterHours:
             kiv::platform::NotificationCenter::defaultCenter().postNotification(
                 QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), {},
@@ -359,8 +341,7 @@ void handle(EKivZstView& view, Mode mode) {
             view.showPzxh(fixtureSignals());
             view.setM_bmainzstflag(true);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -374,12 +355,12 @@ KIV_SCREENSHOT(timeshare_view_black, "timeshare-view-black", QSize(760, 520)) {
     return timeshareShot(QStringLiteral("black"), Mode::Embedded, QSize(760, 520));
 }
 
-#define KIV_ZST_SHOT(id, name, mode, w, h)                                                      \
-    KIV_SCREENSHOT(timeshare_##id##_white, "timeshare-" name "-white", QSize(w, h)) {          \
-        return timeshareShot(QStringLiteral("white"), Mode::mode, QSize(w, h));                \
-    }                                                                                          \
-    KIV_SCREENSHOT(timeshare_##id##_black, "timeshare-" name "-black", QSize(w, h)) {          \
-        return timeshareShot(QStringLiteral("black"), Mode::mode, QSize(w, h));                \
+#define KIV_ZST_SHOT(id, name, mode, w, h)                                            \
+    KIV_SCREENSHOT(timeshare_##id##_white, "timeshare-" name "-white", QSize(w, h)) { \
+        return timeshareShot(QStringLiteral("white"), Mode::mode, QSize(w, h));       \
+    }                                                                                 \
+    KIV_SCREENSHOT(timeshare_##id##_black, "timeshare-" name "-black", QSize(w, h)) { \
+        return timeshareShot(QStringLiteral("black"), Mode::mode, QSize(w, h));       \
     }
 
 KIV_ZST_SHOT(classic, "classic", Classic, 760, 520)

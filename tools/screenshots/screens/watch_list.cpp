@@ -85,8 +85,8 @@ class SampleQuotes : public KivListBridge {
 public:
     qint64 GetMultiHQ(const QVariantMap&, quint64, quint64, int, const SessionCallParam&) override { return 0; }
     qint64 GetCombHQ(const QVariantMap& request, quint64, quint64, int, const SessionCallParam& cb) override {
-        QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "MAX", "MIN", "OPEN",
-                                       "XSFLAG", "VOL", "AMOUNT", "HSL", "LB", "ClearPrice", "ACTIVECAPITAL"}};
+        QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "MAX", "MIN", "OPEN", "XSFLAG",
+                                       "VOL", "AMOUNT", "HSL", "LB", "ClearPrice", "ACTIVECAPITAL"}};
         for (const QVariant& item : request.value("Secu").toList()) {
             const QVariantMap secu = item.toMap();
             int k = 0;
@@ -95,10 +95,9 @@ public:
             const double now = close * (1 + 0.061 - 0.0113 * k);
             data.append(QVariant(QVariantList{secu.value("ZQSETCODE"), secu.value("ZQCODE"),
                                               QString::fromUtf8(kNames[k % std::size(kNames)]), close, now,
-                                              std::max(now, close) * 1.01, std::min(now, close) * 0.99,
-                                              close * 1.002, 2, 1234567 + k * 98765, 987654321.0 + k * 12345678.0,
-                                              1.5 + k * 0.1, 0.8 + k * 0.05, 0.12 - 0.03 * (k % 7),
-                                              45000.0 + k * 1000}));
+                                              std::max(now, close) * 1.01, std::min(now, close) * 0.99, close * 1.002,
+                                              2, 1234567 + k * 98765, 987654321.0 + k * 12345678.0, 1.5 + k * 0.1,
+                                              0.8 + k * 0.05, 0.12 - 0.03 * (k % 7), 45000.0 + k * 1000}));
         }
         if (cb.Answers()) cb.Sel(QVariantMap{{"ERR_CODE", 0}, {"KEY_DATA", data}}, cb.Param);
         return 1;
@@ -209,8 +208,10 @@ std::unique_ptr<QWidget> AddPanel(std::uint64_t scheme) {
                                                 {1, "600030"}, {1, "603993"}, {74, "AAPL"}};
     const char* const names[] = {"浦发银行", "招商银行", "贵州茅台", "中国平安", "中信证券", "洛阳钼业", "苹果"};
     for (std::size_t i = 0; i < std::size(rows); ++i)
-        found.append(QVariantMap{{"ZQCODE", rows[i].second}, {"ZQNAME", QString::fromUtf8(names[i])},
-                                 {"ZQSETCODE", rows[i].first}, {"TARGET", rows[i].first > 1 ? 1 : 0}});
+        found.append(QVariantMap{{"ZQCODE", rows[i].second},
+                                 {"ZQNAME", QString::fromUtf8(names[i])},
+                                 {"ZQSETCODE", rows[i].first},
+                                 {"TARGET", rows[i].first > 1 ? 1 : 0}});
     panel->OnGetSymbol({{"ERR_CODE", 0}, {"KEY_DATA", found}}, {});
     page->screen = std::move(panel);
     return page;

@@ -50,7 +50,8 @@ struct LocalMarket {
 
 const market::Security* FirstAShare(const market::CMarket& m, int nSetcode) {
     for (const market::Security& s : m.Universe().All()) {
-        if (s.m_kind == market::Kind::kStock && s.m_nSetcode == nSetcode && s.IsAShareMarket() && s.m_blocks.size() >= 2)
+        if (s.m_kind == market::Kind::kStock && s.m_nSetcode == nSetcode && s.IsAShareMarket() &&
+            s.m_blocks.size() >= 2)
             return &s;
     }
     return nullptr;
@@ -74,7 +75,8 @@ LocalMarket& Market() {
         market::DemoAccount account = market::CMarket::DefaultAccount();
         for (const int nSetcode : {1, 0}) {
             if (const market::Security* s = FirstAShare(*local.market, nSetcode))
-                account.m_holdings.push_back({nSetcode, s->m_strCode, nSetcode == 1 ? 2000 : 1000, nSetcode == 1 ? 9.8 : 14.2});
+                account.m_holdings.push_back(
+                    {nSetcode, s->m_strCode, nSetcode == 1 ? 2000 : 1000, nSetcode == 1 ? 9.8 : 14.2});
         }
         local.desk = std::make_unique<market::CTradeDesk>(local.market->Data(), local.market->Clock(),
                                                           std::vector<market::DemoAccount>{account}, std::string());
@@ -85,8 +87,6 @@ LocalMarket& Market() {
     }
     return local;
 }
-
-
 
 QVariantMap QuoteAnswer(int nFunc, const QByteArray& request) {
     const market::Reply reply = Market().market->Answers().Redirect(nFunc, request.toStdString());
@@ -99,7 +99,8 @@ class ShotSession final : public KivWebSessionDoor {
 public:
     bool TCJYCall5xHJob(quint32 nFuncID, const QString&, int, const SessionCallParam& callBack) override {
         CTcLoopbackResult result;
-        if (!Market().desk->Call(static_cast<WORD>(nFuncID), kAccount, [](WORD) { return std::string(); }, &result))
+        if (!Market().desk->Call(
+                static_cast<WORD>(nFuncID), kAccount, [](WORD) { return std::string(); }, &result))
             return false;
         AnswerLater(callBack, {{QStringLiteral("ERR_CODE"), 0}, {QStringLiteral("KEY_DATA"), AnswerText(result)}});
         return true;
@@ -116,7 +117,8 @@ public:
     }
     qint64 GetXGNum(const QVariantMap& request, quint64, quint64, int, const SessionCallParam& callBack) override {
         QVariantMap answer = QuoteAnswer(kXGNumFunc, BuildXGNumBody(request));
-        answer.insert(QStringLiteral("KEY_DATA"), ParseXGNum(answer.value(QStringLiteral("KEY_DATA")).toByteArray()).value);
+        answer.insert(QStringLiteral("KEY_DATA"),
+                      ParseXGNum(answer.value(QStringLiteral("KEY_DATA")).toByteArray()).value);
         AnswerLater(callBack, answer);
         return 1;
     }
@@ -177,14 +179,13 @@ public:
     int nCloudSyncType() override { return 0; }
 };
 
-
 // One web page screen, shown offscreen until the page's condition holds
 // and the engine has drawn it.
 struct PageShotSpec {
     QString skin;
-    QString type;     // the item type
+    QString type;  // the item type
     QString runTag;
-    QString ready;    // a script condition: the page shows its answers
+    QString ready;  // a script condition: the page shows its answers
     QSize size;
     // The pop-up page window hands its screen the opening request.
     std::optional<QVariantMap> openRequest;
@@ -201,8 +202,8 @@ public:
         item->setType(spec.type);
         item->setRunTag(spec.runTag);
         if (spec.openRequest) item->setStrencode(spec.openRequest->value(QStringLiteral("PARAM2")).toString());
-        m_controller = std::make_unique<KivWebViewController>(&m_shell, item,
-                                                              KivWebViewHelp::Doors{&m_session, &m_trade, &m_app});
+        m_controller =
+            std::make_unique<KivWebViewController>(&m_shell, item, KivWebViewHelp::Doors{&m_session, &m_trade, &m_app});
         if (const market::Security* s = Market().security; s && !spec.openRequest) {
             m_controller->m_webhelp().setCurcode(QString::fromStdString(s->m_strCode));
             m_controller->m_webhelp().setCursetcode(static_cast<unsigned>(s->m_nSetcode));
@@ -241,10 +242,10 @@ constexpr QSize kTradingSize(900, 300);
 constexpr QSize kPopupSize(1024, 622);
 
 std::unique_ptr<QWidget> SecurityPage(const char* skin) {
-    return std::make_unique<WebPageShot>(PageShotSpec{
-        QString::fromLatin1(skin), QStringLiteral("LocalURL"), QStringLiteral("stock/info.html"),
-        QStringLiteral("!!(window.blockText && window.ipoCounts && window.tqlText !== undefined)"), kSecuritySize,
-        std::nullopt});
+    return std::make_unique<WebPageShot>(
+        PageShotSpec{QString::fromLatin1(skin), QStringLiteral("LocalURL"), QStringLiteral("stock/info.html"),
+                     QStringLiteral("!!(window.blockText && window.ipoCounts && window.tqlText !== undefined)"),
+                     kSecuritySize, std::nullopt});
 }
 
 std::unique_ptr<QWidget> TradingPage(const char* skin) {
@@ -260,12 +261,10 @@ std::unique_ptr<QWidget> PopupPage(const char* skin) {
     const market::Security* s = Market().security;
     const QString code = s ? QString::fromStdString(s->m_strCode) : QString();
     const QString address = KivUtil::GetHomePath() + QStringLiteral("webApp/app/stock/detail.html?code=") + code;
-    const QVariantMap request{{QStringLiteral("UrlType"), QStringLiteral("Relative")},
-                              {QStringLiteral("OpenUrl"), address},
-                              {QStringLiteral("OpenName"), QStringLiteral("个股详情")},
-                              {QStringLiteral("ZQCODE"), code},
-                              {QStringLiteral("ZQSETCODE"), s ? s->m_nSetcode : 0},
-                              {QStringLiteral("PARAM2"), QStringLiteral("0")}};
+    const QVariantMap request{
+        {QStringLiteral("UrlType"), QStringLiteral("Relative")},  {QStringLiteral("OpenUrl"), address},
+        {QStringLiteral("OpenName"), QStringLiteral("个股详情")}, {QStringLiteral("ZQCODE"), code},
+        {QStringLiteral("ZQSETCODE"), s ? s->m_nSetcode : 0},     {QStringLiteral("PARAM2"), QStringLiteral("0")}};
     return std::make_unique<WebPageShot>(PageShotSpec{QString::fromLatin1(skin), QStringLiteral("LocalURL2"), address,
                                                       QStringLiteral("window.blockText !== undefined"), kPopupSize,
                                                       request});

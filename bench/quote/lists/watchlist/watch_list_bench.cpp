@@ -63,18 +63,37 @@ class Quotes : public KivListBridge {
 public:
     qint64 GetMultiHQ(const QVariantMap&, quint64, quint64, int, const SessionCallParam&) override { return 0; }
     qint64 GetCombHQ(const QVariantMap& request, quint64, quint64, int, const SessionCallParam& cb) override {
-        QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "MAX", "MIN", "NOW", "CLOSE", "FLAG", "VOL",
-                                       "XSFLAG", "ZSZ", "SYL", "LB", "ClearPrice", "HSL", "NOWVOL", "ACTIVECAPITAL",
-                                       "AMOUNT", "ZGB", "MGSY", "MGJZC", "OPEN"}};
+        QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE",     "ZQNAME", "MAX",    "MIN",           "NOW",
+                                       "CLOSE",     "FLAG",       "VOL",    "XSFLAG", "ZSZ",           "SYL",
+                                       "LB",        "ClearPrice", "HSL",    "NOWVOL", "ACTIVECAPITAL", "AMOUNT",
+                                       "ZGB",       "MGSY",       "MGJZC",  "OPEN"}};
         for (const QVariant& item : request.value("Secu").toList()) {
             const QVariantMap secu = item.toMap();
             const int i = secu.value("ZQCODE").toString().toInt() - 600000;
             const double close = 10 + (i % 97) * 0.37;
             const double now = close * (1 + 0.001 * ((i * 7 + tick) % 21 - 10));
-            data.append(QVariant(QVariantList{secu.value("ZQSETCODE"), secu.value("ZQCODE"),
-                                              QStringLiteral("证券%1").arg(i), now * 1.01, now * 0.99, now, close, 0,
-                                              1234567 + i * 1000 + tick, 2, 8.5e10, 15.2, 1.1, 0.25, 2.3, 310,
-                                              52000.0, 9.87e8 + tick, 60000.0, 0.5, 6.1, close}));
+            data.append(QVariant(QVariantList{secu.value("ZQSETCODE"),
+                                              secu.value("ZQCODE"),
+                                              QStringLiteral("证券%1").arg(i),
+                                              now * 1.01,
+                                              now * 0.99,
+                                              now,
+                                              close,
+                                              0,
+                                              1234567 + i * 1000 + tick,
+                                              2,
+                                              8.5e10,
+                                              15.2,
+                                              1.1,
+                                              0.25,
+                                              2.3,
+                                              310,
+                                              52000.0,
+                                              9.87e8 + tick,
+                                              60000.0,
+                                              0.5,
+                                              6.1,
+                                              close}));
         }
         if (cb.Answers()) cb.Sel(QVariantMap{{"ERR_CODE", 0}, {"KEY_DATA", data}}, cb.Param);
         return 1;
@@ -161,12 +180,13 @@ std::unique_ptr<KivZXGAddView> Panel(Host& host, const QString& group) {
 
 void BM_AddViewKeystroke(benchmark::State& state) {
     Host host;
-    const QString group = g_service->OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList().last().toMap().value("GroupName").toString();
+    const QString group =
+        g_service->OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList().last().toMap().value("GroupName").toString();
     auto panel = Panel(host, group);
     QVariantList found;
     for (int i = 0; i < kResults; ++i)
-        found.append(QVariantMap{{"ZQCODE", CodeOf(i * 3)}, {"ZQNAME", QStringLiteral("证券%1").arg(i)},
-                                 {"ZQSETCODE", 1}, {"TARGET", 0}});
+        found.append(QVariantMap{
+            {"ZQCODE", CodeOf(i * 3)}, {"ZQNAME", QStringLiteral("证券%1").arg(i)}, {"ZQSETCODE", 1}, {"TARGET", 0}});
     const QVariantMap answer{{"ERR_CODE", 0}, {"KEY_DATA", found}};
     const QAbstractItemModel* model = panel->tableView()->model();
     for (auto _ : state) {
@@ -179,7 +199,8 @@ void BM_AddViewKeystroke(benchmark::State& state) {
 BENCHMARK(BM_AddViewKeystroke)->Unit(benchmark::kMicrosecond);
 
 void BM_GroupRead(benchmark::State& state) {
-    const QString group = g_service->OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList().last().toMap().value("GroupName").toString();
+    const QString group =
+        g_service->OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList().last().toMap().value("GroupName").toString();
     for (auto _ : state)
         benchmark::DoNotOptimize(g_service->OperateZXG({{"MSGTYPE", "GetAllZXG"}, {"GroupName", group}}));
 }

@@ -171,9 +171,8 @@ void Road(benchmark::State& state, bool extended) {
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
     state.counters["round_trips"] = static_cast<double>(sent.size());
-    state.counters["codes"] =
-        static_cast<double>(extended ? custom.sfStockArray().size()
-                                     : custom.szStockArray().size() + custom.shStockArray().size());
+    state.counters["codes"] = static_cast<double>(
+        extended ? custom.sfStockArray().size() : custom.szStockArray().size() + custom.shStockArray().size());
 }
 
 void BM_BaseInfoToHqSuccess(benchmark::State& state) { Road(state, false); }

@@ -137,7 +137,7 @@ void SessionMgrBridge::OnLocalNotification(const QByteArray& name, const QVarian
             record.OnSelfStockDone(answer, record.Param);
         }
         kiv::platform::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kZXGSyncResult),
-                                                                             QVariant(), answer);
+                                                                            QVariant(), answer);
         return;
     }
     if (name == "Local:CacheNotify") {
@@ -155,8 +155,8 @@ void SessionMgrBridge::OnLocalNotification(const QByteArray& name, const QVarian
             record.OnHQViewRefresh(req, record.Param);
         } else if (kind == QLatin1String("UpdateTime") && record.OnHQUpdateTime) {
             if (record.pageID != static_cast<quint64>(nPage)) return;
-            record.OnHQUpdateTime(content->value(QLatin1String("UpdateTime")).toVariant(),
-                                  static_cast<qint32>(nPage), record.Param);
+            record.OnHQUpdateTime(content->value(QLatin1String("UpdateTime")).toVariant(), static_cast<qint32>(nPage),
+                                  record.Param);
         }
         return;
     }

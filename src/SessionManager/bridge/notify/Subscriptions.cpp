@@ -32,8 +32,8 @@ void SessionMgrBridge::SetHQStreamNotify(const PushNotifyParam& record) {
 
 void SessionMgrBridge::SetIOCtrlNotify(std::shared_ptr<const IOCtrlNotifyProtocol> pDelegate) {
     m_ioctrlNotify = std::move(pDelegate);
-    SessionMgr::Instance().AppInfo().SetMessageTarget(
-        this, [this](const QVariantList& message) { OnIOCtrlNotify(message); });
+    SessionMgr::Instance().AppInfo().SetMessageTarget(this,
+                                                      [this](const QVariantList& message) { OnIOCtrlNotify(message); });
 }
 
 void SessionMgrBridge::SetSZClodeData(const QString& text) {
@@ -60,10 +60,12 @@ void SessionMgrBridge::HQDataMaintainUnSubscribeStock(const QString& code, int n
     if (!code.isEmpty()) pService->SetOpt("UnSubscribeStock", code.toUtf8().constData(), nSetcode);
     const std::shared_ptr<const KivSZCloudeSDKProtocol> pDelegate = m_szcloudesdkNotify;
     if (nSetcode == kLevel2Market && pDelegate && pDelegate->DelegateHQStreamUnSubscribeStock)
-        pDelegate->DelegateHQStreamUnSubscribeStock(code, kLevel2Market, kSubscriptionLevel2Target, 0, SessionCallParam());
+        pDelegate->DelegateHQStreamUnSubscribeStock(code, kLevel2Market, kSubscriptionLevel2Target, 0,
+                                                    SessionCallParam());
 }
 
-void SessionMgrBridge::HQDataMaintainMoreSubscribeStock(const QString& viewID, const std::optional<QVariantList>& list) {
+void SessionMgrBridge::HQDataMaintainMoreSubscribeStock(const QString& viewID,
+                                                        const std::optional<QVariantList>& list) {
     IDataService* pService = Maintenance();
     if (!pService || viewID.isEmpty()) return;
     const QByteArray json =
@@ -81,7 +83,8 @@ void SessionMgrBridge::HQDataMaintainSubscribeStockEx(const QString& code, int n
     pService->SetOpt("SubscribeStockEx", code.toUtf8().constData(), nSetcode, nServerType, json.constData());
     const std::shared_ptr<const KivSZCloudeSDKProtocol> pDelegate = m_szcloudesdkNotify;
     if (nSetcode == kLevel2Market && pDelegate && pDelegate->DelegateHQStreamSubscribeStock)
-        pDelegate->DelegateHQStreamSubscribeStock(code, kLevel2Market, kSubscriptionLevel2Target, 0, SessionCallParam());
+        pDelegate->DelegateHQStreamSubscribeStock(code, kLevel2Market, kSubscriptionLevel2Target, 0,
+                                                  SessionCallParam());
 }
 
 bool SessionMgrBridge::HQStreamSubscribeStock(const QString& code, qint64 nSetcode, quint64 nTarget, int nType,

@@ -115,7 +115,8 @@ PairDecoded ParseCalcDate(QByteArrayView bytes) {
     if (auto shortHead = ShortHead(bytes, 2)) return *shortHead;
     const LEReader r(bytes);
     PairDecoded decoded;
-    decoded.value = DecodeEntries(r, 2, r.I16(0), 4, &decoded.bCut, [&](qsizetype nAt) { return QVariant(r.I32(nAt)); });
+    decoded.value =
+        DecodeEntries(r, 2, r.I16(0), 4, &decoded.bCut, [&](qsizetype nAt) { return QVariant(r.I32(nAt)); });
     return decoded;
 }
 

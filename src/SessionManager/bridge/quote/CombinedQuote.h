@@ -36,8 +36,8 @@ struct CombColumn {
     const char* pszRequest;  // the name in WantCol / WantCol2
     int nMask;               // 0 first, 1 second
     int nBit;
-    bool bInt;               // a signed 32-bit integer, else a float
-    const char* pszAnswer;   // the name in the answer's names row
+    bool bInt;              // a signed 32-bit integer, else a float
+    const char* pszAnswer;  // the name in the answer's names row
 };
 
 // Every column, in the order values follow each other in an answer row.

@@ -16,20 +16,19 @@ qint64 SessionMgrBridge::GetCombHQ(const QVariantMap& request, quint64 nTarget, 
     Q_ASSERT(kiv::platform::isMainThread());
     const std::optional<QByteArray> body = GetCombHQData(request);
     if (!body) return 0;
-    return CallRedirectJob(kCombHQFunc, static_cast<quint32>(nTarget), static_cast<quint32>(nUseBridge), *body,
-                           nType, InternalRecord(this, [this](QVariantMap a, const QVariant& o) {
-                               OnCombHQRecive(std::move(a), o);
-                           }, callBack));
+    return CallRedirectJob(
+        kCombHQFunc, static_cast<quint32>(nTarget), static_cast<quint32>(nUseBridge), *body, nType,
+        InternalRecord(
+            this, [this](QVariantMap a, const QVariant& o) { OnCombHQRecive(std::move(a), o); }, callBack));
 }
 
 qint64 SessionMgrBridge::GetMultiHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
                                     const SessionCallParam& callBack) {
     Q_ASSERT(kiv::platform::isMainThread());
-    return CallRedirectJob(kMultiHQFunc, static_cast<quint32>(nTarget), static_cast<quint32>(nUseBridge),
-                           GetMultiHQData(request), nType,
-                           InternalRecord(this, [this](QVariantMap a, const QVariant& o) {
-                               OnCombHQRecive(std::move(a), o);
-                           }, callBack));
+    return CallRedirectJob(
+        kMultiHQFunc, static_cast<quint32>(nTarget), static_cast<quint32>(nUseBridge), GetMultiHQData(request), nType,
+        InternalRecord(
+            this, [this](QVariantMap a, const QVariant& o) { OnCombHQRecive(std::move(a), o); }, callBack));
 }
 
 void SessionMgrBridge::OnCombHQRecive(QVariantMap answer, const QVariant& option) {

@@ -17,13 +17,12 @@ constexpr double kTiny = 1e-9;
 // The names of the sub-kinds by WarnMoreType; type 20 takes its display
 // name from here.
 constexpr const char* kSubKindNames[41] = {
-    "拖拉机买(L2)", "拖拉机卖(L2)", "挂大买量(L2)", "撤大买量(L2)", "挂大卖量(L2)", "撤大卖量(L2)",
-    "主力买入",     "主力卖出",     "加速拉升",     "加速下跌",     "低位反弹",     "高位回落",
-    "撑杆跳高",     "平台跳水",     "单笔冲涨",     "单笔冲跌",     "区间放量(涨)", "区间放量(跌)",
-    "区间放量(平)", "大单托盘",     "大单压盘",     "大单锁盘",     "竞价试买",     "竞价试卖",
-    "竞价/尾盘对倒", "竞价/尾盘拉升", "竞价/尾盘打压", "接近涨停",   "封涨停板",     "封涨大减",
-    "打开涨停",     "接近跌停",     "封跌停板",     "封跌大减",     "打开跌停",     "盘中强势",
-    "盘中弱势",     "特大多开(期货)", "特大多平(期货)", "特大空开(期货)", "特大空平(期货)"};
+    "拖拉机买(L2)", "拖拉机卖(L2)", "挂大买量(L2)",   "撤大买量(L2)",   "挂大卖量(L2)",   "撤大卖量(L2)",  "主力买入",
+    "主力卖出",     "加速拉升",     "加速下跌",       "低位反弹",       "高位回落",       "撑杆跳高",      "平台跳水",
+    "单笔冲涨",     "单笔冲跌",     "区间放量(涨)",   "区间放量(跌)",   "区间放量(平)",   "大单托盘",      "大单压盘",
+    "大单锁盘",     "竞价试买",     "竞价试卖",       "竞价/尾盘对倒",  "竞价/尾盘拉升",  "竞价/尾盘打压", "接近涨停",
+    "封涨停板",     "封涨大减",     "打开涨停",       "接近跌停",       "封跌停板",       "封跌大减",      "打开跌停",
+    "盘中强势",     "盘中弱势",     "特大多开(期货)", "特大多平(期货)", "特大空开(期货)", "特大空平(期货)"};
 
 struct Look {
     const char* pszName;
@@ -37,15 +36,15 @@ enum class Pick { kSub, kXSign, kYSign, kAny };
 
 // How the value text is made.
 enum class Value {
-    kTractor,     // type 1
-    kBigOrder,    // x / y and y / L, 2 or 3 decimals
-    kDecXYL,      // k decimals of x and y / L
-    kPercent,     // x x 100 with two decimals
-    kTimes,       // x times, and y x 100 when y is not 0
-    kDecXY,       // k decimals of x and y
-    kDecZYL,      // k decimals of z and y / L
-    kPairXZ,      // k decimals pair of x and z
-    kAuction,     // x x 100 and y
+    kTractor,   // type 1
+    kBigOrder,  // x / y and y / L, 2 or 3 decimals
+    kDecXYL,    // k decimals of x and y / L
+    kPercent,   // x x 100 with two decimals
+    kTimes,     // x times, and y x 100 when y is not 0
+    kDecXY,     // k decimals of x and y
+    kDecZYL,    // k decimals of z and y / L
+    kPairXZ,    // k decimals pair of x and z
+    kAuction,   // x x 100 and y
     kNone,
 };
 
@@ -63,11 +62,20 @@ constexpr Look kLevel{"", kNoMore, "Level"};
 
 constexpr WarnRow kRows[] = {
     {1, Pick::kSub, 0, 3, {{{"拖拉机买", 0, "Up"}, {"拖拉机卖", 1, "Down"}, {"", -1, "Level"}}}, true, Value::kTractor},
-    {2, Pick::kSub, 0, 5,
+    {2,
+     Pick::kSub,
+     0,
+     5,
      {{{"挂大买量", 2, "Up"}, {"撤大买量", 3, "Down"}, {"挂大卖量", 4, "Down"}, {"撤大卖量", 5, "Up"}, kLevel}},
-     false, Value::kBigOrder},
-    {3, Pick::kSub, 0, 4, {{{"主力买入", 6, "Up"}, {"主力卖出", 7, "Down"}, {"主力买卖", -1, "TxtColor"}, kLevel}},
-     true, Value::kDecXYL},
+     false,
+     Value::kBigOrder},
+    {3,
+     Pick::kSub,
+     0,
+     4,
+     {{{"主力买入", 6, "Up"}, {"主力卖出", 7, "Down"}, {"主力买卖", -1, "TxtColor"}, kLevel}},
+     true,
+     Value::kDecXYL},
     {4, Pick::kAny, 0, 1, {{{"加速拉升", 8, "Up"}}}, true, Value::kPercent},
     {5, Pick::kAny, 0, 1, {{{"加速下跌", 9, "Down"}}}, true, Value::kPercent},
     {6, Pick::kAny, 0, 1, {{{"低位反弹", 10, "Up"}}}, true, Value::kPercent},
@@ -75,8 +83,13 @@ constexpr WarnRow kRows[] = {
     {8, Pick::kAny, 0, 1, {{{"撑杆跳高", 12, "Up"}}}, true, Value::kPercent},
     {9, Pick::kAny, 0, 1, {{{"平台跳水", 13, "Down"}}}, true, Value::kPercent},
     {10, Pick::kXSign, 0, 2, {{{"单笔冲涨", 14, "Up"}, {"单笔冲跌", 15, "Down"}}}, true, Value::kPercent},
-    {11, Pick::kYSign, 0, 3, {{{"区间放量", 16, "Up"}, {"区间放量", 17, "Down"}, {"区间放量", 18, "VolumeColor"}}},
-     true, Value::kTimes},
+    {11,
+     Pick::kYSign,
+     0,
+     3,
+     {{{"区间放量", 16, "Up"}, {"区间放量", 17, "Down"}, {"区间放量", 18, "VolumeColor"}}},
+     true,
+     Value::kTimes},
     {12, Pick::kAny, 0, 1, {{{"特大多开", 37, "Up"}}}, true, Value::kDecXY},
     {13, Pick::kAny, 0, 1, {{{"特大多平", 38, "Down"}}}, true, Value::kDecXY},
     {14, Pick::kAny, 0, 1, {{{"特大空开", 39, "Down"}}}, true, Value::kDecXY},
@@ -85,10 +98,13 @@ constexpr WarnRow kRows[] = {
     {17, Pick::kAny, 0, 1, {{{"大单压盘", 20, "Down"}}}, true, Value::kDecXYL},
     {18, Pick::kAny, 0, 1, {{{"大单锁盘", 21, "TxtColor"}}}, true, Value::kPairXZ},
     {19, Pick::kSub, 0, 3, {{{"竞价试买", 22, "Up"}, {"竞价试卖", 23, "Down"}, kLevel}}, true, Value::kDecXY},
-    {21, Pick::kSub, 1, 4,
-     {{{"竞价/尾盘对倒", 24, "Level"}, {"竞价/尾盘拉升", 25, "Up"}, {"竞价/尾盘打压", 26, "Down"},
-       {"", -1, "Level"}}},
-     false, Value::kAuction},
+    {21,
+     Pick::kSub,
+     1,
+     4,
+     {{{"竞价/尾盘对倒", 24, "Level"}, {"竞价/尾盘拉升", 25, "Up"}, {"竞价/尾盘打压", 26, "Down"}, {"", -1, "Level"}}},
+     false,
+     Value::kAuction},
     {22, Pick::kSub, 0, 2, {{{"", -1, "Level"}, {"盘中强势", 35, "Up"}}}, false, Value::kPercent},
 };
 
@@ -239,13 +255,16 @@ PairDecoded ParseDeepWarn(QByteArrayView bytes, int nDecimals, bool bCompact) {
         // there.
         const std::optional<QString> code = Utf8Field(r, nAt + 2, 7);
         if (!code) break;
-        const Record rec{r.I16(nAt),          r.I16(nAt + 9),       r.U8(nAt + 15),
-                         r.F32(nAt + 16),     r.F32(nAt + 20),      r.F32(nAt + 24),
+        const Record rec{r.I16(nAt),
+                         r.I16(nAt + 9),
+                         r.U8(nAt + 15),
+                         r.F32(nAt + 16),
+                         r.F32(nAt + 20),
+                         r.F32(nAt + 24),
                          LEReader(bytes.sliced(nAt, kDeepWarnRecordSize))};
         const int nHour = r.I8(nAt + 29);
         const int nMinuteSecond = r.I16(nAt + 30);
-        const QString detail =
-            QString::asprintf("%02d:%02d:%02d", nHour, nMinuteSecond / 100, nMinuteSecond % 100);
+        const QString detail = QString::asprintf("%02d:%02d:%02d", nHour, nMinuteSecond / 100, nMinuteSecond % 100);
         const Shown shown = ShownOf(rec, nDecimals);
         QVariantMap warning{{"Code", *code}, {"SetCode", ShortValue(r.I16(nAt))}, {"Color", shown.color}};
         if (bCompact) {

@@ -34,8 +34,8 @@ qint64 SessionMgrBridge::GetDeepWarn(const QVariantMap& request, quint64 nTarget
         if (bCompact) OnGetDeepWarnZSRecive(answer.toMap(), option);
         else OnGetDeepWarnRecive(answer.toMap(), option);
     };
-    return CallRedirectJob(kDeepWarnFunc, static_cast<quint32>(nTarget), static_cast<quint32>(nUseBridge), *body,
-                           nType, own);
+    return CallRedirectJob(kDeepWarnFunc, static_cast<quint32>(nTarget), static_cast<quint32>(nUseBridge), *body, nType,
+                           own);
 }
 
 void SessionMgrBridge::OnGetDeepWarnRecive(QVariantMap answer, const QVariant& option) {

@@ -73,10 +73,9 @@ QVariantMap StatBlock(const LEReader& b) {
 }
 
 QVariantMap CwBlock(const LEReader& b) {
-    static constexpr const char* kFloats[] = {"BG",   "HG",   "MGSY2", "ZZC",  "LDZC", "GDZC",  "WXZC",
-                                              "GDRS", "LDFZ", "CPFZ",  "ZBGJJ", "JZC", "YYSR",  "YYCB",
-                                              "YSZK", "YYLR", "TZSY",  "JYXJL", "ZXJL", "CH",   "LYZE",
-                                              "SHLY", "JLY",  "WFPLY", "MGJZC2"};
+    static constexpr const char* kFloats[] = {
+        "BG",   "HG",   "MGSY2", "ZZC",  "LDZC",  "GDZC", "WXZC", "GDRS", "LDFZ", "CPFZ", "ZBGJJ", "JZC",   "YYSR",
+        "YYCB", "YSZK", "YYLR",  "TZSY", "JYXJL", "ZXJL", "CH",   "LYZE", "SHLY", "JLY",  "WFPLY", "MGJZC2"};
     static_assert(std::size(kFloats) == 25);
     QVariantMap c;
     c["LTGB"] = b.F32(0);
@@ -90,12 +89,8 @@ QVariantMap CwBlock(const LEReader& b) {
 }
 
 QVariantMap Level(const LEReader& b) {
-    return QVariantMap{{"BuyP", b.F32(0)},
-                       {"BuyV", b.I32(4)},
-                       {"BuySeatNum", static_cast<int>(b.U16(8))},
-                       {"SellP", b.F32(10)},
-                       {"SellV", b.I32(14)},
-                       {"SellSeatNum", static_cast<int>(b.U16(18))}};
+    return QVariantMap{{"BuyP", b.F32(0)},   {"BuyV", b.I32(4)},   {"BuySeatNum", static_cast<int>(b.U16(8))},
+                       {"SellP", b.F32(10)}, {"SellV", b.I32(14)}, {"SellSeatNum", static_cast<int>(b.U16(18))}};
 }
 
 struct Block {

@@ -94,7 +94,8 @@ PairDecoded ParseTips(QByteArrayView bytes) {
     if (auto shortHead = ShortHead(bytes, kTipHeadSize)) return *shortHead;
     const LEReader r(bytes);
     PairDecoded decoded;
-    QVariantMap tip{{"SETCODE", ShortValue(r.I16(0))}, {"TYPE", CharValue(r.I8(24))}, {"TXTLEN", ShortValue(r.I16(25))}};
+    QVariantMap tip{
+        {"SETCODE", ShortValue(r.I16(0))}, {"TYPE", CharValue(r.I8(24))}, {"TXTLEN", ShortValue(r.I16(25))}};
     PutDecoded(tip, QStringLiteral("CODE"), Utf8Field(r, 2, 22));
     const QByteArrayView text = bytes.sliced(kTipHeadSize);
     const qsizetype nZero = text.indexOf('\0');
@@ -107,9 +108,8 @@ PairDecoded ParseSeats(QByteArrayView bytes) {
     if (auto shortHead = ShortHead(bytes, kSeatHeadSize)) return *shortHead;
     const LEReader r(bytes);
     PairDecoded decoded;
-    QVariantMap seats{{"SETCODE", ShortValue(r.I16(0))},
-                      {"NUMB", static_cast<int>(r.U8(24))},
-                      {"NUMS", static_cast<int>(r.U8(25))}};
+    QVariantMap seats{
+        {"SETCODE", ShortValue(r.I16(0))}, {"NUMB", static_cast<int>(r.U8(24))}, {"NUMS", static_cast<int>(r.U8(25))}};
     PutDecoded(seats, QStringLiteral("CODE"), Utf8Field(r, 2, 22));
     // Always 80 of each; a slot outside the bytes reads "" and marks the
     // answer cut.

@@ -39,8 +39,8 @@ qint64 SendQuotePair(SessionMgrBridge& bridge, quint32 nFunc, quint64 nTarget, q
                      const std::optional<QByteArray>& body, int nType,
                      std::function<void(QVariantMap, const QVariant&)> parser, const SessionCallParam& callBack) {
     if (!body) return 0;
-    return bridge.CallRedirectJob(nFunc, static_cast<quint32>(nTarget), static_cast<quint32>(nUseBridge), *body,
-                                  nType, InternalRecord(&bridge, std::move(parser), callBack));
+    return bridge.CallRedirectJob(nFunc, static_cast<quint32>(nTarget), static_cast<quint32>(nUseBridge), *body, nType,
+                                  InternalRecord(&bridge, std::move(parser), callBack));
 }
 
 std::optional<QString> DecodeUtf8(QByteArrayView bytes) {

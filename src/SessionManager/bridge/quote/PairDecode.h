@@ -82,8 +82,7 @@ QByteArray CodeBytes(const QVariantMap& request, const QString& key);
 // only when it lies wholly inside the bytes; the first that does not ends
 // the list and sets *pbCut. A count of 0 or below gives an empty list.
 template <typename Decode>
-QVariantList DecodeEntries(const LEReader& r, qsizetype nAt, int nCount, qsizetype nSize, bool* pbCut,
-                           Decode decode) {
+QVariantList DecodeEntries(const LEReader& r, qsizetype nAt, int nCount, qsizetype nSize, bool* pbCut, Decode decode) {
     QVariantList list;
     if (nCount > 0 && nSize > 0 && nAt < r.Size()) list.reserve(std::min<qsizetype>(nCount, (r.Size() - nAt) / nSize));
     for (int i = 0; i < nCount; ++i, nAt += nSize) {

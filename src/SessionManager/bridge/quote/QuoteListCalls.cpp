@@ -20,7 +20,6 @@ namespace {
 // found.
 constexpr unsigned kCacheBufferSize = 40960;
 
-
 }  // namespace
 
 qint64 SessionMgrBridge::GetKeyLine(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -53,18 +52,18 @@ void SessionMgrBridge::OnGetSeatInfoRecive(QVariantMap answer, const QVariant& o
     DecodeAndCall(std::move(answer), option, &ParseSeats, QVariantMap());
 }
 
-qint64 SessionMgrBridge::GetMarketChange(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge,
-                                         int nType, const SessionCallParam& callBack) {
-    return SendQuotePair(*this, MarketChangeFunc(request), nTarget, nUseBridge, BuildMarketChangeBody(request),
-                         nType, KIV_PAIR_PARSER(OnGetMarketChangeRecive), callBack);
+qint64 SessionMgrBridge::GetMarketChange(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                         const SessionCallParam& callBack) {
+    return SendQuotePair(*this, MarketChangeFunc(request), nTarget, nUseBridge, BuildMarketChangeBody(request), nType,
+                         KIV_PAIR_PARSER(OnGetMarketChangeRecive), callBack);
 }
 
 void SessionMgrBridge::OnGetMarketChangeRecive(QVariantMap answer, const QVariant& option) {
     DecodeAndCall(std::move(answer), option, &ParseMarketChange, QVariantMap());
 }
 
-qint64 SessionMgrBridge::GetXmlBlockInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge,
-                                         int nType, const SessionCallParam& callBack) {
+qint64 SessionMgrBridge::GetXmlBlockInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                         const SessionCallParam& callBack) {
     return SendQuotePair(*this, kXmlBlockFunc, nTarget, nUseBridge, BuildXmlBlockBody(request), nType,
                          KIV_PAIR_PARSER(OnGetXmlBlockInfo), callBack);
 }
@@ -73,8 +72,8 @@ void SessionMgrBridge::OnGetXmlBlockInfo(QVariantMap answer, const QVariant& opt
     DecodeAndCall(std::move(answer), option, &ParseXmlBlock, QVariantMap());
 }
 
-qint64 SessionMgrBridge::GetQQSearchInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge,
-                                         int nType, const SessionCallParam& callBack) {
+qint64 SessionMgrBridge::GetQQSearchInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                         const SessionCallParam& callBack) {
     return SendQuotePair(*this, kQQSearchFunc, nTarget, nUseBridge, BuildQQSearchBody(request), nType,
                          KIV_PAIR_PARSER(OnGetQQSearchInfo), callBack);
 }
@@ -105,9 +104,9 @@ void SessionMgrBridge::OnGetHotInfoReceive(QVariantMap answer, const QVariant& o
 
 qint64 SessionMgrBridge::GetOptionInfo(const QVariantMap&, quint64 nTarget, quint64 nUseBridge, int nType,
                                        const SessionCallParam& callBack) {
-    return SendQuotePair(*this, kOptionInfoFunc, nTarget, nUseBridge, BuildOptionInfoBody(), nType,
-                         [this](QVariantMap a, const QVariant& o) { OnGetOptionInfoReceive(std::move(a), o); },
-                         callBack);
+    return SendQuotePair(
+        *this, kOptionInfoFunc, nTarget, nUseBridge, BuildOptionInfoBody(), nType,
+        [this](QVariantMap a, const QVariant& o) { OnGetOptionInfoReceive(std::move(a), o); }, callBack);
 }
 
 void SessionMgrBridge::OnGetOptionInfoReceive(QVariantMap answer, const QVariant& option) {
@@ -116,11 +115,11 @@ void SessionMgrBridge::OnGetOptionInfoReceive(QVariantMap answer, const QVariant
 
 qint64 SessionMgrBridge::GetHQCacheData(const QVariantMap& request, const SessionCallParam& callBack) {
     Q_ASSERT(kiv::platform::isMainThread());
-    const QByteArray key = QString::asprintf("%s,%d,%d", stringValue(request, QStringLiteral("ZQCODE")).toUtf8().constData(),
-                                             intValue(request, QStringLiteral("ZQSETCODE")),
-                                             intValue(request, QStringLiteral("TARGET")))
-                               .toUtf8()
-                               .left(63);
+    const QByteArray key =
+        QString::asprintf("%s,%d,%d", stringValue(request, QStringLiteral("ZQCODE")).toUtf8().constData(),
+                          intValue(request, QStringLiteral("ZQSETCODE")), intValue(request, QStringLiteral("TARGET")))
+            .toUtf8()
+            .left(63);
     // A buffer of this call's own: the answer is copied out before the
     // relay is queued.
     std::vector<char> buffer(kCacheBufferSize);

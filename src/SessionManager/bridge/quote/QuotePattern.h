@@ -31,8 +31,7 @@ void MarkUnpackFailed(QVariantMap& answer);
 
 // The internal record of a request: the bridge as target, the parser as
 // selector, the caller's record as parameter.
-SessionCallParam InternalRecord(SessionMgrBridge* pBridge,
-                                std::function<void(QVariantMap, const QVariant&)> parser,
+SessionCallParam InternalRecord(SessionMgrBridge* pBridge, std::function<void(QVariantMap, const QVariant&)> parser,
                                 const SessionCallParam& callBack);
 
 // Calls the caller's record (the parser's option) with the answer; nothing

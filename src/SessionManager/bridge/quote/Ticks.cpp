@@ -75,18 +75,12 @@ PairDecoded ParseXGSG2(QByteArrayView bytes) {
     out["lCurDate"] = r.I32(2);
     const QVariantList records =
         DecodeEntries(r, kXGSG2HeadSize, r.I16(0), kXGSG2RecordSize, &decoded.bCut, [&](qsizetype nAt) {
-            QVariantMap issue{{"setcode", ShortValue(r.I16(nAt))},
-                              {"SGDate", r.I32(nAt + 24)},
-                              {"SGPrice", r.F32(nAt + 28)},
-                              {"PE_Issue", r.F32(nAt + 32)},
-                              {"PublicDate", r.I32(nAt + 36)},
-                              {"SuccessRate", r.F32(nAt + 40)},
-                              {"SGCode", r.I32(nAt + 44)},
-                              {"MaxSG", r.F32(nAt + 48)},
-                              {"SuccessDate", r.I32(nAt + 52)},
-                              {"SGPrice_Maybe", r.F32(nAt + 56)},
-                              {"MaxSG_Maybe", r.F32(nAt + 60)},
-                              {"PE_Issue_Maybe", r.F32(nAt + 64)}};
+            QVariantMap issue{{"setcode", ShortValue(r.I16(nAt))}, {"SGDate", r.I32(nAt + 24)},
+                              {"SGPrice", r.F32(nAt + 28)},        {"PE_Issue", r.F32(nAt + 32)},
+                              {"PublicDate", r.I32(nAt + 36)},     {"SuccessRate", r.F32(nAt + 40)},
+                              {"SGCode", r.I32(nAt + 44)},         {"MaxSG", r.F32(nAt + 48)},
+                              {"SuccessDate", r.I32(nAt + 52)},    {"SGPrice_Maybe", r.F32(nAt + 56)},
+                              {"MaxSG_Maybe", r.F32(nAt + 60)},    {"PE_Issue_Maybe", r.F32(nAt + 64)}};
             PutText(issue, QStringLiteral("code"), GbField(r, nAt + 2, 11));
             PutText(issue, QStringLiteral("name"), GbField(r, nAt + 13, 11));
             return QVariant(issue);

@@ -36,10 +36,8 @@ qint64 integerValue(const QVariant& value) {
     }
     switch (value.typeId()) {
         case QMetaType::Double:
-        case QMetaType::Float:
-            return Truncated(value.toDouble());
-        case QMetaType::ULongLong:
-            return static_cast<qint64>(value.toULongLong());
+        case QMetaType::Float: return Truncated(value.toDouble());
+        case QMetaType::ULongLong: return static_cast<qint64>(value.toULongLong());
         default: {
             bool bOk = false;
             const qint64 n = value.toLongLong(&bOk);

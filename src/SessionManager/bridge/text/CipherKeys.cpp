@@ -6,8 +6,7 @@ namespace {
 
 QByteArray KeySetting(const char* pszKey, const char* pszBuildDefault) {
     const std::optional<QString> value =
-        KivQsCfg::sharedInstance().GetValue(QStringLiteral("Frame"), QString::fromLatin1(pszKey),
-                                            TextEncoding::UTF8);
+        KivQsCfg::sharedInstance().GetValue(QStringLiteral("Frame"), QString::fromLatin1(pszKey), TextEncoding::UTF8);
     return value ? value->toUtf8() : QByteArray(pszBuildDefault);
 }
 

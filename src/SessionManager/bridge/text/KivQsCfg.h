@@ -36,23 +36,21 @@ public:
 
     // The value of the key in the broker settings file; nil when the
     // section or key is empty, the value empty, or its bytes do not decode.
-    std::optional<QString> GetValue(const QString& section, const QString& key,
-                                    TextEncoding encoding) const;
+    std::optional<QString> GetValue(const QString& section, const QString& key, TextEncoding encoding) const;
     // The same, with defaule (an empty text when it is empty too) in place
     // of nil.
-    QString GetValue(const QString& section, const QString& key, const QString& defaule,
-                     TextEncoding encoding) const;
+    QString GetValue(const QString& section, const QString& key, const QString& defaule, TextEncoding encoding) const;
     // The same two on another file; nil also for an empty path. A relative
     // path is resolved against the program's folder.
-    std::optional<QString> GetValue(const IniFilePath& domain, const QString& section,
-                                    const QString& key, TextEncoding encoding) const;
-    QString GetValue(const IniFilePath& domain, const QString& section, const QString& key,
-                     const QString& defaule, TextEncoding encoding) const;
+    std::optional<QString> GetValue(const IniFilePath& domain, const QString& section, const QString& key,
+                                    TextEncoding encoding) const;
+    QString GetValue(const IniFilePath& domain, const QString& section, const QString& key, const QString& defaule,
+                     TextEncoding encoding) const;
     // Clears the buffer (nBufSize bytes), then, when the path, section and
     // key are not empty, reads the value's raw bytes into it (at most
     // nBufSize - 1 and a terminator), with the default in GBK.
-    void GetValue(const IniFilePath& domain, const QString& section, const QString& key,
-                  const QString& defaule, char* pBuf, int nBufSize) const;
+    void GetValue(const IniFilePath& domain, const QString& section, const QString& key, const QString& defaule,
+                  char* pBuf, int nBufSize) const;
 
     // Writes the value under the section and key of the broker settings
     // file (the file is written at once): its UTF-8 bytes, or GBK for

@@ -36,9 +36,7 @@ QByteArray DesDecryptHex(const char* pszHex, const char* pszKey) {
         cipher[i] = static_cast<char>(HexTextToInt(pair));
     }
     std::vector<char> plain(nDigits + 1, '\0');
-    if (DesDecrypt(pszKey, 0, cipher.data(), static_cast<int>(cipher.size()), plain.data(),
-                   nDigits) != 0)
-        return {};
+    if (DesDecrypt(pszKey, 0, cipher.data(), static_cast<int>(cipher.size()), plain.data(), nDigits) != 0) return {};
     return QByteArray(plain.data());
 }
 

@@ -4,8 +4,7 @@
 
 #include "SessionManager/TextHelpers.h"
 
-QByteArray StringReplaceAll(QByteArray& text, const QByteArray& search,
-                            const QByteArray& replacement) {
+QByteArray StringReplaceAll(QByteArray& text, const QByteArray& search, const QByteArray& replacement) {
     if (search.isEmpty() || replacement.contains(search)) {
         if (!search.isEmpty()) text.replace(search, replacement);
         return text;
@@ -51,8 +50,7 @@ void BytesToHexUnits(const BYTE* pbData, quint16* pOut, int nCount) {
     }
 }
 
-bool kivUtil_getBytes_safe(const QByteArray& data, void* pDest, qsizetype nLocation,
-                           qsizetype nLength) {
+bool kivUtil_getBytes_safe(const QByteArray& data, void* pDest, qsizetype nLocation, qsizetype nLength) {
     if (!pDest || nLocation < 0 || nLength < 0) return false;
     if (nLocation > data.size() || nLength > data.size() - nLocation) return false;
     if (nLength > 0) std::memcpy(pDest, data.constData() + nLocation, nLength);

@@ -15,8 +15,7 @@
 // of the text, again and again until none is left, and answers a copy. A
 // replacement that holds the search text would never end that way: such a
 // call (and an empty search text) replaces each occurrence once instead.
-QByteArray StringReplaceAll(QByteArray& text, const QByteArray& search,
-                            const QByteArray& replacement);
+QByteArray StringReplaceAll(QByteArray& text, const QByteArray& search, const QByteArray& replacement);
 
 // The pieces of the text between separators, empty pieces included: "a,,b"
 // gives "a", "", "b" and an empty text one empty piece. The separator is
@@ -36,8 +35,7 @@ void BytesToHexUnits(const BYTE* pbData, quint16* pOut, int nCount);
 // Copies the length bytes at location of data into dest when the range lies
 // wholly inside data; otherwise copies nothing and dest keeps its content.
 // True when it copied.
-bool kivUtil_getBytes_safe(const QByteArray& data, void* pDest, qsizetype nLocation,
-                           qsizetype nLength);
+bool kivUtil_getBytes_safe(const QByteArray& data, void* pDest, qsizetype nLocation, qsizetype nLength);
 
 // The uncompressed text of a Base64 text of zlib-compressed bytes, up to its
 // first zero byte; empty on any failure.

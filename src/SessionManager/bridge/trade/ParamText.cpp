@@ -29,8 +29,8 @@ TradeFields ParseParamText(QByteArrayView gbk) {
         const qsizetype nEqual = item.indexOf('=');
         if (nEqual < 0) continue;
         const QByteArrayView value = item.sliced(nEqual + 1);
-        const std::string decoded = IXMixDecodeValue(
-            std::string_view(value.data(), static_cast<std::size_t>(value.size())));
+        const std::string decoded =
+            IXMixDecodeValue(std::string_view(value.data(), static_cast<std::size_t>(value.size())));
         fields.emplace_back(FieldOf(item.first(nEqual)),
                             QByteArray(decoded.data(), static_cast<qsizetype>(decoded.size())));
     }

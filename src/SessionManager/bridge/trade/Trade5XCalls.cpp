@@ -24,15 +24,14 @@ QByteArray MultiSessionName(int nSessionID) {
     return QByteArray(szName);
 }
 
-const char* JYSessionName(int nType) {
-    return nType == 3 ? "JY5xHSession" : nType == 4 ? "XY5xHSession" : nullptr;
-}
+const char* JYSessionName(int nType) { return nType == 3 ? "JY5xHSession" : nType == 4 ? "XY5xHSession" : nullptr; }
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
 // The KIV id as the commit takes it: null for nil.
 struct KivID {
-    explicit KivID(const std::optional<QString>& text) : bytes(text ? text->toUtf8() : QByteArray()), bSet(text.has_value()) {}
+    explicit KivID(const std::optional<QString>& text)
+        : bytes(text ? text->toUtf8() : QByteArray()), bSet(text.has_value()) {}
     const char* get() const { return bSet ? bytes.constData() : nullptr; }
     QByteArray bytes;
     bool bSet;
@@ -52,8 +51,7 @@ bool SessionMgrBridge::CallTrade(quint32 nFuncID, const QString& data, int nType
     if (!gbk.ok()) {
         QString key = data.left(gbk.nFailedAt).section(QLatin1Char('&'), -1).section(QLatin1Char('='), 0, 0);
         if (key.startsWith(QLatin1Char('F'))) key.remove(0, 1);
-        FWLOG(XLOG_WARN, "function %u: field %d holds a character without GBK form; not sent", nFuncID,
-              key.toInt());
+        FWLOG(XLOG_WARN, "function %u: field %d holds a character without GBK form; not sent", nFuncID, key.toInt());
         return false;
     }
     const TradeFields fields = ParseParamText(gbk.gbk);
@@ -61,7 +59,8 @@ bool SessionMgrBridge::CallTrade(quint32 nFuncID, const QString& data, int nType
     SessionMgr& manager = SessionMgr::Instance();
     bool bSubmitted = false;
     if (!bCheck) {
-        bSubmitted = manager.Call5xHJob("CTAJob_TC50_FuncCall", nFuncID, fields, std::nullopt, nIndex, nType, k5XCallJob);
+        bSubmitted =
+            manager.Call5xHJob("CTAJob_TC50_FuncCall", nFuncID, fields, std::nullopt, nIndex, nType, k5XCallJob);
     } else {
         std::optional<std::pair<int, int>> range;
         if (nStage == 1) range = std::pair{0, 2};
@@ -72,8 +71,8 @@ bool SessionMgrBridge::CallTrade(quint32 nFuncID, const QString& data, int nType
     return Remember(bSubmitted, nIndex, nType, callBack) != 0;
 }
 
-bool SessionMgrBridge::Call5xHCheck(quint32 nFuncID, const QString& data, int nType,
-                                    const SessionCallParam& callBack, int nStage) {
+bool SessionMgrBridge::Call5xHCheck(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack,
+                                    int nStage) {
     return CallTrade(nFuncID, data, nType, callBack, true, nStage);
 }
 
@@ -101,8 +100,7 @@ void SessionMgrBridge::JYLoginSuccess(const std::optional<QString>& kivID, const
     const char* pszName = JYSessionName(nType);
     if (!pszName) return;
     const KivID kiv(kivID);
-    SessionMgr::Instance().CommitLogin(pszName, kiv.get(), Utf8(userID).constData(), Utf8(branchID).constData(),
-                                       nQSID);
+    SessionMgr::Instance().CommitLogin(pszName, kiv.get(), Utf8(userID).constData(), Utf8(branchID).constData(), nQSID);
 }
 
 void SessionMgrBridge::JYSetBranchID(quint32 nBranchID, int nType) {

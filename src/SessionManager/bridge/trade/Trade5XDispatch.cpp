@@ -37,15 +37,14 @@ bool IsIXClass(const QByteArray& name) {
 bool IsDodadClass(const QByteArray& name) {
     return IsOneOf(name, {"CTAJob_TC50_DODAD", "CTAJob_TC50_Login_DODAD", "CTAJob_TC50_SimpCall_DODAD"});
 }
-bool IsHandshakeClass(const QByteArray& name) {
-    return IsOneOf(name, {"CTAJob_5xhSSLShake", "CTAJob_5xhSSLTouch"});
-}
+bool IsHandshakeClass(const QByteArray& name) { return IsOneOf(name, {"CTAJob_5xhSSLShake", "CTAJob_5xhSSLTouch"}); }
 
 // The error text decoded; with bRetry, a text that gives nothing is decoded
 // once more without its last byte (a character cut in half at the end).
 QString DecodedError(const QByteArray& errInfo, bool bRetry) {
     QString text = DecodeGB18030Text(errInfo).value_or(QString());
-    if (text.isEmpty() && bRetry && errInfo.size() > 1) text = DecodeGB18030Text(errInfo.chopped(1)).value_or(QString());
+    if (text.isEmpty() && bRetry && errInfo.size() > 1)
+        text = DecodeGB18030Text(errInfo.chopped(1)).value_or(QString());
     return text;
 }
 
@@ -83,8 +82,7 @@ void SessionMgrBridge::Drain5X(const Trade5XPolicy& policy, int nSessionType) {
                     event.pSession->AbortLoginOperator();
                 On5XFinishedJob(policy, nType, event.pJob, view);
                 break;
-            default:
-                break;
+            default: break;
         }
     });
 }
@@ -135,7 +133,7 @@ void SessionMgrBridge::On5XFinishedJob(const Trade5XPolicy& policy, int nType, k
         info[kTCKickoutSessionKey] = nType;
         if (!decodedError.isEmpty()) info[kErrInfo] = decodedError;
         kiv::platform::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kTCKickoutNotice),
-                                                                             QVariant(), info);
+                                                                            QVariant(), info);
     }
 }
 

@@ -7,8 +7,8 @@ namespace kiv::charts {
 
 void InstallIndicatorWebEditor() {
     EKivSelFxtZb::SetFormulaEditorOpener([](const FormulaEditorRequest& request) -> QWidget* {
-        auto* editor = new EKivWebGsDetailController(request.frame, request.sdk, request.gsindex, 1,
-                                                     request.mainzbflag);
+        auto* editor =
+            new EKivWebGsDetailController(request.frame, request.sdk, request.gsindex, 1, request.mainzbflag);
         editor->SetFxtDelegate(request.chooser);
         editor->LoadHtml(request.address);
         return editor;

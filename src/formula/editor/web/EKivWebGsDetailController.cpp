@@ -63,7 +63,9 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
         return m_owner.urlCall(url.toString(QUrl::FullyEncoded)) != 0;
     }
-    void javaScriptAlert(const QUrl&, const QString& message) override { qDebug("message '%s'", qUtf8Printable(message)); }
+    void javaScriptAlert(const QUrl&, const QString& message) override {
+        qDebug("message '%s'", qUtf8Printable(message));
+    }
 
 private:
     EKivWebGsDetailController& m_owner;
@@ -112,7 +114,7 @@ void EKivWebGsDetailController::BuildView(const QRect& frame) {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
-                                                                                      QStringLiteral("BackColor"))));
+                                                                                       QStringLiteral("BackColor"))));
     setPalette(palette);
 
     // A profile of the editor's own, kept in memory: its user agent and call
@@ -123,9 +125,8 @@ void EKivWebGsDetailController::BuildView(const QRect& frame) {
     m_webview = new QWebEngineView(this);
     auto* page = new GsEditPage(*this, profile, m_webview);
     m_webview->setPage(page);
-    connect(page, &QWebEnginePage::loadFinished, this, [](bool ok) {
-        qDebug("%s", ok ? "~~~~~加载完成~~~~~" : "~~~~~加载失败~~~~~");
-    });
+    connect(page, &QWebEnginePage::loadFinished, this,
+            [](bool ok) { qDebug("%s", ok ? "~~~~~加载完成~~~~~" : "~~~~~加载失败~~~~~"); });
     connect(page, &QWebEnginePage::titleChanged, this,
             [](const QString& title) { qDebug("title ===== %s", qUtf8Printable(title)); });
     m_bridge->SetEvaluate([page](const QString& script) { page->runJavaScript(script); });

@@ -22,8 +22,8 @@ struct XxdlInfo {
     std::int8_t proc_id = 0;      // processing marker
     std::int8_t info_format = 0;  // format of the content
     std::int32_t rec_id = 0;
-    std::int32_t time_ymd = 0;    // date as year, month, day
-    std::int32_t time_hms = 0;    // time as hour, minute, second
+    std::int32_t time_ymd = 0;  // date as year, month, day
+    std::int32_t time_hms = 0;  // time as hour, minute, second
     std::int32_t type_id = 0;
     QString title;
     QString info_src;

@@ -17,8 +17,8 @@ struct EKivSegDict1 {
     std::int32_t ntypeid = -1;
     std::int32_t nsecindex = 0;
     std::int32_t ncustomvalue = 5;
-    QString name;          // title shown in the menu
-    QString html;          // the entry's command text, "More" for a sub-menu
+    QString name;  // title shown in the menu
+    QString html;  // the entry's command text, "More" for a sub-menu
     QString blockid;
     QString stroemaction;
     std::optional<std::vector<EKivSegDict1>> psegarr;  // sub-entries
@@ -30,7 +30,7 @@ struct F10Title_Unit {
     std::int32_t nOffset = 0;  // byte offset of the chapter's text in its file
     std::int32_t nLength = 0;  // byte length of the chapter's text
     QString sTitle;
-    QString sFilePath;         // file that holds the chapter's text
+    QString sFilePath;  // file that holds the chapter's text
 
     bool operator==(const F10Title_Unit&) const = default;
 };

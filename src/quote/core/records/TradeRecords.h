@@ -16,7 +16,7 @@ struct InputSave {
     std::int16_t accoutType = 0;  // account type of the current shareholder code
     std::int32_t kivbranchid = 0;
     std::int32_t authtype = 0;
-    QString gddm;                 // shareholder code of the current order
+    QString gddm;  // shareholder code of the current order
     QString branchId;
     QString accout;
     QString wtfs;

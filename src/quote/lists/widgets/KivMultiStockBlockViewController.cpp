@@ -25,7 +25,6 @@
 
 namespace {
 
-
 constexpr qint64 kNameColumn = 1;
 constexpr qint64 kLeaderColumn = 1003;
 constexpr qint64 kCodeColumn = 9999;
@@ -84,7 +83,8 @@ QWidget* KivMultiStockBlockViewController::loadView() {
     m_blockArea->setFixedWidth(kBlockAreaWidth);
     layout->addWidget(m_blockArea);
     QWidget* members = rightView().view();
-    members->setStyleSheet(QStringLiteral("#members { border: 1px solid %1; }").arg(Colour("SCGrid", "GGDivideColor").name()));
+    members->setStyleSheet(
+        QStringLiteral("#members { border: 1px solid %1; }").arg(Colour("SCGrid", "GGDivideColor").name()));
     layout->addWidget(members, 1);
     view->installEventFilter(this);
     return view;
@@ -98,14 +98,15 @@ bool KivMultiStockBlockViewController::eventFilter(QObject* watched, QEvent* eve
 NSRightClickSelTableView* KivMultiStockBlockViewController::tableView() {
     if (m_table) return m_table;
     m_table = new NSRightClickSelTableView;
-    m_model = new ListTableModel({[this] { return numberOfRowsInTableView(); },
-                                  [this] { return int(multiStockItems().columnArray().size()); },
-                                  [this](int row, int column, int role) { return CellData(row, column, role); },
-                                  [this](int column, int role) { return HeaderData(column, role); }},
-                                 m_table);
-    m_header = SetUpListTable(*m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); },
-                              SkinHeight("SCGrid", 24));
-    connect(m_header, &QHeaderView::sectionPressed, this, [this](int column) { mouseDownInHeaderOfTableColumn(column); });
+    m_model = new ListTableModel(
+        {[this] { return numberOfRowsInTableView(); }, [this] { return int(multiStockItems().columnArray().size()); },
+         [this](int row, int column, int role) { return CellData(row, column, role); },
+         [this](int column, int role) { return HeaderData(column, role); }},
+        m_table);
+    m_header = SetUpListTable(
+        *m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); }, SkinHeight("SCGrid", 24));
+    connect(m_header, &QHeaderView::sectionPressed, this,
+            [this](int column) { mouseDownInHeaderOfTableColumn(column); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -130,11 +131,11 @@ QVariant KivMultiStockBlockViewController::CellData(int row, int column, int rol
 
 QVariant KivMultiStockBlockViewController::HeaderData(int column, int role) const {
     switch (role) {
-    case Qt::DisplayRole: return headerTitle(column);
-    case Qt::ForegroundRole: return Colour("ZXGridHead", "CtrlTxtColor");
-    case Qt::FontRole: return m_headerFont;
-    case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
-    default: return {};
+        case Qt::DisplayRole: return headerTitle(column);
+        case Qt::ForegroundRole: return Colour("ZXGridHead", "CtrlTxtColor");
+        case Qt::FontRole: return m_headerFont;
+        case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
+        default: return {};
     }
 }
 
@@ -255,7 +256,8 @@ void KivMultiStockBlockViewController::mouseDownInHeaderOfTableColumn(int column
     if (m_lastSelectedColumn >= 0) setColumnName(m_lastSelectedColumn, 0);
     m_lastSelectedColumn = column;
     if (colid == m_currentSortColID) {
-        if (items.nStockType() == KivMultiStockDataSource::BlockList) items.setSortType(items.getSortType() == 1 ? 2 : 1);
+        if (items.nStockType() == KivMultiStockDataSource::BlockList)
+            items.setSortType(items.getSortType() == 1 ? 2 : 1);
         else items.setSortType((items.getSortType() + 1) % 3);
     } else {
         m_currentSortColID = colid;

@@ -33,7 +33,6 @@
 
 namespace {
 
-
 constexpr qint64 kMultiNameColumn = 1;
 constexpr qint64 kMultiCodeColumn = 9999;
 constexpr int kExpandedRows = 50;
@@ -41,7 +40,6 @@ const QString kMultiDown = QStringLiteral("↓");
 const QString kMultiUp = QStringLiteral("↑");
 
 QColor MultiColour(const char* group, const char* name) { return SkinColour(group, name); }
-
 
 }  // namespace
 
@@ -103,19 +101,19 @@ QVariant KivMultiStockViewController::CellData(int rowIndex, int column, int rol
     if (role == Qt::FontRole) return m_cellFont;
     if (held < 0 || held >= items.array().size()) return {};
     switch (role) {
-    case Qt::DisplayRole: return Shown(int(held), column).text;
-    case Qt::ForegroundRole: return Shown(int(held), column).color;
-    default: return {};
+        case Qt::DisplayRole: return Shown(int(held), column).text;
+        case Qt::ForegroundRole: return Shown(int(held), column).color;
+        default: return {};
     }
 }
 
 QVariant KivMultiStockViewController::HeaderData(int column, int role) const {
     switch (role) {
-    case Qt::DisplayRole: return headerTitle(column);
-    case Qt::ForegroundRole: return MultiColour("SCGridHead", "CtrlTxtColor");
-    case Qt::FontRole: return m_headerFont;
-    case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
-    default: return {};
+        case Qt::DisplayRole: return headerTitle(column);
+        case Qt::ForegroundRole: return MultiColour("SCGridHead", "CtrlTxtColor");
+        case Qt::FontRole: return m_headerFont;
+        case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
+        default: return {};
     }
 }
 
@@ -153,13 +151,14 @@ bool KivMultiStockViewController::eventFilter(QObject* watched, QEvent* event) {
 NSRightClickSelTableView* KivMultiStockViewController::tableView() {
     if (m_table) return m_table;
     m_table = new ListTableView;
-    m_model = new ListTableModel({[this] { return m_shownRows; },
-                                  [this] { return int(multiStockItems().columnArray().size()); },
-                                  [this](int row, int column, int role) { return CellData(row, column, role); },
-                                  [this](int column, int role) { return HeaderData(column, role); }},
-                                 m_table);
-    m_header = SetUpListTable(*m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); },
-                              m_bDisableScroll ? 20 : SkinHeight("SCGrid", 24));
+    m_model = new ListTableModel(
+        {[this] { return m_shownRows; }, [this] { return int(multiStockItems().columnArray().size()); },
+         [this](int row, int column, int role) { return CellData(row, column, role); },
+         [this](int column, int role) { return HeaderData(column, role); }},
+        m_table);
+    m_header = SetUpListTable(
+        *m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); },
+        m_bDisableScroll ? 20 : SkinHeight("SCGrid", 24));
     m_table->setFocusPolicy(Qt::StrongFocus);
     // An observation zone the user is not in shows no selected row.
     if (auto* rows = dynamic_cast<ListCellDelegate*>(m_table->itemDelegate()))
@@ -167,7 +166,8 @@ NSRightClickSelTableView* KivMultiStockViewController::tableView() {
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FollowScroll(); });
     m_tableViewport = m_table->viewport();
     m_tableViewport->installEventFilter(this);
-    connect(m_header, &QHeaderView::sectionPressed, this, [this](int column) { mouseDownInHeaderOfTableColumn(column); });
+    connect(m_header, &QHeaderView::sectionPressed, this,
+            [this](int column) { mouseDownInHeaderOfTableColumn(column); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -382,8 +382,8 @@ void KivMultiStockViewController::FollowScroll() {
     const qint64 held = m_items->array().size();
     if (page <= 0 || (held > 0 && top >= m_heldStart && bottom < m_heldStart + held)) return;
     // The page around the rows on screen, as much above them as below.
-    const qint64 start = std::clamp<qint64>(top - std::max<qint64>(0, (page - visible) / 2), 0,
-                                            std::max<qint64>(0, rows - page));
+    const qint64 start =
+        std::clamp<qint64>(top - std::max<qint64>(0, (page - visible) / 2), 0, std::max<qint64>(0, rows - page));
     if (start == m_heldStart && held > 0) return;
     m_items->setStartIndex(start);
     // A request in flight: its answer follows the scroll again.
@@ -401,7 +401,7 @@ void KivMultiStockViewController::PageWindow(int direction) {
     const int row = std::clamp<int>(int(selectRow) + moved, 0, rows - 1);
     m_table->OnMouseDown(true);
     m_table->selectionModel()->setCurrentIndex(m_model->index(row, 0),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_table->OnMouseDown(false);
 }
 
@@ -476,7 +476,8 @@ void KivMultiStockViewController::Push(const char* type, const QVariantMap& reco
 }
 
 bool KivMultiStockViewController::shouldSelectRow(int row) {
-    const qint64 n = m_bDisableScroll ? std::min<qint64>(numberOfRowsInTableView(), PageRows()) : numberOfRowsInTableView();
+    const qint64 n =
+        m_bDisableScroll ? std::min<qint64>(numberOfRowsInTableView(), PageRows()) : numberOfRowsInTableView();
     if (row < 0 || row >= n) return false;
     const bool user = m_table && m_table->IsMouseDownflag();
     if (user) {
@@ -511,7 +512,8 @@ void KivMultiStockViewController::AnnounceSelection() {
     // The securities the user looked at: not a row the table picked by
     // itself, and not a subscription code of the new issues, which names
     // no security with a quote.
-    if (user && !code.isEmpty() && !market.isEmpty() && m_items->nStockType() != KivMultiStockDataSource::NewIssueList &&
+    if (user && !code.isEmpty() && !market.isEmpty() &&
+        m_items->nStockType() != KivMultiStockDataSource::NewIssueList &&
         (!m_cell || m_cell->name != QLatin1String("KIV_HISTORY_STOCK")))
         AddHistory(code, market);
 }

@@ -62,9 +62,9 @@ ListCell KivStockConnectViewController::CellOf(const QVariantMap& row, int colum
     if (change > 0.00001) changeCell = {QString(), QStringLiteral("Default"), QStringLiteral("Up")};
     else if (change < -0.00001) changeCell = {QString(), QStringLiteral("Default"), QStringLiteral("Down")};
     switch (column) {
-    case 0: return {row.value("ZQNAME").toString(), QStringLiteral("ZXGrid"), QStringLiteral("NameColor")};
-    case 1: changeCell.Text = row.value("NOW").toString(); return changeCell;
-    default: changeCell.Text = QString::asprintf("%.2f%%", change * 100); return changeCell;
+        case 0: return {row.value("ZQNAME").toString(), QStringLiteral("ZXGrid"), QStringLiteral("NameColor")};
+        case 1: changeCell.Text = row.value("NOW").toString(); return changeCell;
+        default: changeCell.Text = QString::asprintf("%.2f%%", change * 100); return changeCell;
     }
 }
 
@@ -72,29 +72,33 @@ QVariant KivStockConnectViewController::CellData(int row, int column, int role) 
     if (row >= m_rows.size()) return {};
     const ListCell cell = CellOf(m_rows.at(row).toMap(), column);
     switch (role) {
-    case Qt::DisplayRole: return cell.Text;
-    case Qt::ForegroundRole: return ConnectColour(cell.colorGroup, cell.colorName);
-    case Qt::FontRole: return kivFontOfSize2(15, false);
-    case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
-    default: return {};
+        case Qt::DisplayRole: return cell.Text;
+        case Qt::ForegroundRole: return ConnectColour(cell.colorGroup, cell.colorName);
+        case Qt::FontRole: return kivFontOfSize2(15, false);
+        case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
+        default: return {};
     }
 }
 
 QVariant KivStockConnectViewController::HeaderData(int column, int role) const {
     const QString& title = m_titles.at(column);
     switch (role) {
-    case Qt::DisplayRole: return title;
-    case Qt::ForegroundRole: return ConnectColour("ZXGridHead", "CtrlTxtColor");
-    case NSKivHeaderView::kArrowColorRole:
-        return title.endsWith(kConnectDown) || title.endsWith(kConnectUp) ? QVariant(ConnectColour("ZXGridHead", "ArrowColor")) : QVariant();
-    case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
-    default: return {};
+        case Qt::DisplayRole: return title;
+        case Qt::ForegroundRole: return ConnectColour("ZXGridHead", "CtrlTxtColor");
+        case NSKivHeaderView::kArrowColorRole:
+            return title.endsWith(kConnectDown) || title.endsWith(kConnectUp)
+                       ? QVariant(ConnectColour("ZXGridHead", "ArrowColor"))
+                       : QVariant();
+        case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
+        default: return {};
     }
 }
 
 QString KivStockConnectViewController::setColumnName(int column, qint64 sortType) {
     if (column < 0 || column >= m_titles.size()) return {};
-    const QString format = sortType == 1 ? QStringLiteral("%1↓") : sortType == 2 ? QStringLiteral("%1↑") : QStringLiteral("%1");
+    const QString format = sortType == 1   ? QStringLiteral("%1↓")
+                           : sortType == 2 ? QStringLiteral("%1↑")
+                                           : QStringLiteral("%1");
     const QString title = KivUtil::F(format).value_or(format).arg(QString::fromUtf8(kConnectTitles[column]));
     m_titles[column] = title;
     if (m_model) m_model->HeaderChanged(column);
@@ -104,11 +108,10 @@ QString KivStockConnectViewController::setColumnName(int column, qint64 sortType
 NSRightClickSelTableView* KivStockConnectViewController::tableView() {
     if (m_table) return m_table;
     m_table = new NSRightClickSelTableView;
-    m_model = new ListTableModel(
-        {[this] { return int(m_rows.size()); }, [] { return 3; },
-         [this](int row, int column, int role) { return CellData(row, column, role); },
-         [this](int column, int role) { return HeaderData(column, role); }},
-        m_table);
+    m_model = new ListTableModel({[this] { return int(m_rows.size()); }, [] { return 3; },
+                                  [this](int row, int column, int role) { return CellData(row, column, role); },
+                                  [this](int column, int role) { return HeaderData(column, role); }},
+                                 m_table);
     // The header in the screen's colours, like the other list tables.
     m_table->setHorizontalHeader(new NSKivHeaderView(Qt::Horizontal));
     m_table->setModel(m_model);

@@ -62,8 +62,7 @@ public:
 
 }  // namespace
 
-KivZXGAddView::KivZXGAddView(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
-                             const std::optional<QVariantMap>& param)
+KivZXGAddView::KivZXGAddView(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item, const std::optional<QVariantMap>& param)
     : KivMacBaseViewController(delegate, std::move(item), param), m_frameConfig(&FrameConfigInfo::sharedInstance()) {
     const QString group = param ? param->value(QStringLiteral("groupName")).toString() : QString();
     m_groupName = group.isEmpty() ? QString::fromLatin1(KivZXGManager::kDefaultGroup) : group;
@@ -72,16 +71,16 @@ KivZXGAddView::KivZXGAddView(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
         SessionMgrBridge* bridge = sdk ? sdk->GetSessionMgr() : nullptr;
         return bridge ? bridge->GetSymbol(request, 0, 0, 0, callBack) : 0;
     };
-    kiv::platform::NotificationCenter::defaultCenter().addObserver(
-        this, kiv::notifications::Notification_ZXGChange, [this](const auto&) {
-            m_members.reset();
-            if (m_reloadQueued) return;
-            m_reloadQueued = true;
-            QTimer::singleShot(0, this, [this] {
-                m_reloadQueued = false;
-                OnZxgChange();
-            });
-        });
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(this, kiv::notifications::Notification_ZXGChange,
+                                                                   [this](const auto&) {
+                                                                       m_members.reset();
+                                                                       if (m_reloadQueued) return;
+                                                                       m_reloadQueued = true;
+                                                                       QTimer::singleShot(0, this, [this] {
+                                                                           m_reloadQueued = false;
+                                                                           OnZxgChange();
+                                                                       });
+                                                                   });
 }
 
 KivZXGAddView::~KivZXGAddView() {
@@ -110,8 +109,8 @@ QWidget* KivZXGAddView::loadView() {
                                                                      : QVariant();
                                   }},
                                  m_table);
-    SetUpListTable(*m_table, m_model, [this](int row) { return row >= 0 && row < numberOfRowsInTableView(); },
-                   kRowHeight);
+    SetUpListTable(
+        *m_table, m_model, [this](int row) { return row >= 0 && row < numberOfRowsInTableView(); }, kRowHeight);
     m_table->horizontalHeader()->hide();
     TableRow colours;
     colours.m_backcolor = SkinColour("SCGrid", "BackColor");
@@ -186,9 +185,11 @@ void KivZXGAddView::controlTextDidChange(const QString& text) {
 }
 
 void KivZXGAddView::FetchInfo(const QString& text) {
-    const QVariantMap request{{"Code", text},      {"WantCount", kWantCount}, {"Restrict", 0},
-                              {"FindByClass", 1},  {"FindSHSZ", 1},           {"FindHK", 1},
-                              {"FindQH", 1},       {"FindUS", 1},             {"FindALLOTHER", 1}};
+    const QVariantMap request{{"Code", text},     {"WantCount", kWantCount},
+                              {"Restrict", 0},    {"FindByClass", 1},
+                              {"FindSHSZ", 1},    {"FindHK", 1},
+                              {"FindQH", 1},      {"FindUS", 1},
+                              {"FindALLOTHER", 1}};
     const quint64 serial = ++m_serial;
     SessionCallParam record;
     record.CallBackObj = this;
@@ -215,7 +216,8 @@ bool KivZXGAddView::IsAdded(int row) {
         KIVCoreSDKDelegate* sdk = m_sdkdelegate();
         SessionMgrBridge* bridge = sdk ? sdk->GetSessionMgr() : nullptr;
         const QVariant held =
-            bridge ? bridge->OperateZXG({{"MSGTYPE", "GetAllZXG"}, {"GroupName", Normalised(m_groupName)}}) : QVariant();
+            bridge ? bridge->OperateZXG({{"MSGTYPE", "GetAllZXG"}, {"GroupName", Normalised(m_groupName)}})
+                   : QVariant();
         for (const QVariant& pair : held.toList()) {
             const QVariantList entry = pair.toList();
             if (entry.size() >= 2) m_members->emplace(entry[0].toString().trimmed().toLongLong(), entry[1].toString());
@@ -240,25 +242,26 @@ QVariant KivZXGAddView::CellData(int row, int column, int role) {
     if (column == 3) {
         const bool added = IsAdded(row);
         switch (role) {
-        case Qt::DisplayRole: return added ? QStringLiteral("已添加") : QString();
-        case Qt::ForegroundRole: return SkinColour("SCGrid", "ZxgInScNameColor");
-        case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
-        case Qt::DecorationRole:
-            return added ? QVariant()
-                         : QVariant(GetKivSkinImg2(QStringLiteral("KivController_Resource"), QStringLiteral("zxg_add")));
-        default: return {};
+            case Qt::DisplayRole: return added ? QStringLiteral("已添加") : QString();
+            case Qt::ForegroundRole: return SkinColour("SCGrid", "ZxgInScNameColor");
+            case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+            case Qt::DecorationRole:
+                return added ? QVariant()
+                             : QVariant(
+                                   GetKivSkinImg2(QStringLiteral("KivController_Resource"), QStringLiteral("zxg_add")));
+            default: return {};
         }
     }
     switch (role) {
-    case Qt::DisplayRole:
-        if (column == 0) return record.value("ZQNAME").toString();
-        if (column == 1) return record.value("ZQCODE").toString();
-        return getMarketName(record.value("ZQSETCODE").toLongLong());
-    case Qt::ForegroundRole:
-        if (column == 0) return SkinColour("ZXGrid", "NameColor");
-        return SkinColour("SCGrid", column == 1 ? "CodeColor" : "OtherColor");
-    case Qt::TextAlignmentRole: return int(Qt::AlignLeft | Qt::AlignVCenter);
-    default: return {};
+        case Qt::DisplayRole:
+            if (column == 0) return record.value("ZQNAME").toString();
+            if (column == 1) return record.value("ZQCODE").toString();
+            return getMarketName(record.value("ZQSETCODE").toLongLong());
+        case Qt::ForegroundRole:
+            if (column == 0) return SkinColour("ZXGrid", "NameColor");
+            return SkinColour("SCGrid", column == 1 ? "CodeColor" : "OtherColor");
+        case Qt::TextAlignmentRole: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        default: return {};
     }
 }
 

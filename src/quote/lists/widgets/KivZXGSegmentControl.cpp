@@ -33,8 +33,8 @@ void KivZXGSegmentControl::Style(PlainFaceButton* button) const {
 }
 
 void KivZXGSegmentControl::AddButton(qint64 index) {
-    auto* button = new PlainFaceButton(
-        QRect(int(double(index) * m_btnWidth), 0, int(m_btnWidth - 10), int(m_btnHeight)), this);
+    auto* button =
+        new PlainFaceButton(QRect(int(double(index) * m_btnWidth), 0, int(m_btnWidth - 10), int(m_btnHeight)), this);
     button->setTitle(m_titles[index]);
     button->setProperty("tag", index);
     button->setMomentary(true);

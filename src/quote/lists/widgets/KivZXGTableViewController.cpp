@@ -92,15 +92,15 @@ KivZXGTableViewController::KivZXGTableViewController(KIVCoreSDKDelegate* delegat
     }
     // Every add is announced twice (the manager and the panel that asked):
     // one reload per turn of the event loop serves both.
-    kiv::platform::NotificationCenter::defaultCenter().addObserver(
-        this, kiv::notifications::Notification_ZXGChange, [this](const auto&) {
-            if (m_reloadQueued) return;
-            m_reloadQueued = true;
-            QTimer::singleShot(0, this, [this] {
-                m_reloadQueued = false;
-                zxgChanged();
-            });
-        });
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(this, kiv::notifications::Notification_ZXGChange,
+                                                                   [this](const auto&) {
+                                                                       if (m_reloadQueued) return;
+                                                                       m_reloadQueued = true;
+                                                                       QTimer::singleShot(0, this, [this] {
+                                                                           m_reloadQueued = false;
+                                                                           zxgChanged();
+                                                                       });
+                                                                   });
 }
 
 KivZXGTableViewController::~KivZXGTableViewController() {
@@ -138,14 +138,14 @@ bool KivZXGTableViewController::eventFilter(QObject* watched, QEvent* event) {
 NSRightClickSelTableView* KivZXGTableViewController::tableView() {
     if (m_table) return m_table;
     m_table = new NSRightClickSelTableView;
-    m_model = new ZXGTableModel({[this] { return m_shownRows; },
-                                 [this] { return int(zxgItems().columnArray().size()); },
-                                 [this](int row, int column, int role) { return CellData(row, column, role); },
-                                 [this](int column, int role) { return HeaderData(column, role); }},
-                                this, m_table);
+    m_model =
+        new ZXGTableModel({[this] { return m_shownRows; }, [this] { return int(zxgItems().columnArray().size()); },
+                           [this](int row, int column, int role) { return CellData(row, column, role); },
+                           [this](int column, int role) { return HeaderData(column, role); }},
+                          this, m_table);
     m_shownRows = numberOfRowsInTableView();
-    m_header = SetUpListTable(*m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); },
-                              SkinHeight("ZXGrid", 24));
+    m_header = SetUpListTable(
+        *m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); }, SkinHeight("ZXGrid", 24));
     m_header->setFixedHeight(SkinHeight("ZXGridHead", 28));
     // Overlay-style scrollers with dark knobs (a light hairline keeps them
     // visible on a dark skin).
@@ -155,7 +155,8 @@ NSRightClickSelTableView* KivZXGTableViewController::tableView() {
     m_table->setDropIndicatorShown(true);
     m_table->setDragDropMode(QAbstractItemView::DragDrop);
     m_table->setDefaultDropAction(Qt::MoveAction);
-    connect(m_header, &QHeaderView::sectionPressed, this, [this](int column) { mouseDownInHeaderOfTableColumn(column); });
+    connect(m_header, &QHeaderView::sectionPressed, this,
+            [this](int column) { mouseDownInHeaderOfTableColumn(column); });
     connect(m_table, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { singleClick(index.row(), index.column()); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
@@ -179,9 +180,7 @@ void KivZXGTableViewController::Recolour() {
     if (m_table) PaintListTable(*m_table, QStringLiteral("ZXGrid"), QStringLiteral("ZXGridHead"));
 }
 
-int KivZXGTableViewController::numberOfRowsInTableView() const {
-    return m_items ? int(m_items->count()) + 1 : 1;
-}
+int KivZXGTableViewController::numberOfRowsInTableView() const { return m_items ? int(m_items->count()) + 1 : 1; }
 
 Qt::Alignment KivZXGTableViewController::alignmentOf(int column) const {
     if (m_bgggnflag && (column == 0 || column == 1)) return Qt::AlignLeft;
@@ -195,43 +194,43 @@ QVariant KivZXGTableViewController::CellData(int row, int column, int role) cons
     if (row >= m_items->count()) {
         if (column != 0) return {};
         switch (role) {
-        case Qt::DisplayRole: return QStringLiteral("+");
-        case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
-        case Qt::ForegroundRole: return ZxgColour("Default", "Level");
-        case Qt::FontRole: {
-            QFont plus = m_cellFont;
-            plus.setPixelSize(25);
-            plus.setBold(false);
-            return plus;
-        }
-        default: return {};
+            case Qt::DisplayRole: return QStringLiteral("+");
+            case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+            case Qt::ForegroundRole: return ZxgColour("Default", "Level");
+            case Qt::FontRole: {
+                QFont plus = m_cellFont;
+                plus.setPixelSize(25);
+                plus.setBold(false);
+                return plus;
+            }
+            default: return {};
         }
     }
     switch (role) {
-    case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
-    case Qt::FontRole: return m_rowFont;
-    case Qt::DisplayRole:
-    case Qt::ForegroundRole: {
-        const ListCell* cell = m_items->cellAt(row, column);
-        if (role == Qt::DisplayRole) return cell ? cell->Text : QString();
-        return cell ? toQColor(cell->TextColor()) : ZxgColour("Default", "Level");
-    }
-    default: return {};
+        case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
+        case Qt::FontRole: return m_rowFont;
+        case Qt::DisplayRole:
+        case Qt::ForegroundRole: {
+            const ListCell* cell = m_items->cellAt(row, column);
+            if (role == Qt::DisplayRole) return cell ? cell->Text : QString();
+            return cell ? toQColor(cell->TextColor()) : ZxgColour("Default", "Level");
+        }
+        default: return {};
     }
 }
 
 QVariant KivZXGTableViewController::HeaderData(int column, int role) const {
     switch (role) {
-    case Qt::DisplayRole: return headerTitle(column);
-    case Qt::ForegroundRole: return ZxgColour("ZXGridHead", "CtrlTxtColor");
-    case NSKivHeaderView::kArrowColorRole: {
-        const QString title = headerTitle(column);
-        if (title.endsWith(kZxgDown) || title.endsWith(kZxgUp)) return ZxgColour("ZXGridHead", "ArrowColor");
-        return {};
-    }
-    case Qt::FontRole: return m_headerFont;
-    case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
-    default: return {};
+        case Qt::DisplayRole: return headerTitle(column);
+        case Qt::ForegroundRole: return ZxgColour("ZXGridHead", "CtrlTxtColor");
+        case NSKivHeaderView::kArrowColorRole: {
+            const QString title = headerTitle(column);
+            if (title.endsWith(kZxgDown) || title.endsWith(kZxgUp)) return ZxgColour("ZXGridHead", "ArrowColor");
+            return {};
+        }
+        case Qt::FontRole: return m_headerFont;
+        case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
+        default: return {};
     }
 }
 
@@ -285,8 +284,7 @@ void KivZXGTableViewController::initTableViewColumns() {
         }
     }
     m_lastSelectedColumn = -1;
-    const std::vector<float> widths =
-        m_bgggnflag ? std::vector<float>() : ColumnWidths(0, int(columns.size()));
+    const std::vector<float> widths = m_bgggnflag ? std::vector<float>() : ColumnWidths(0, int(columns.size()));
     for (int i = 0; i < columns.size(); ++i) {
         if (quint64(columns[i].colid) == items.getSortColID()) {
             m_lastSelectedColumn = i;

@@ -44,8 +44,7 @@ public:
 
     // bridge: the quote requests' road; null takes the delegate's session
     // bridge.
-    KivZXGTableViewController(KIVCoreSDKDelegate* delegate, const QString& groupName,
-                              KivListBridge* bridge = nullptr);
+    KivZXGTableViewController(KIVCoreSDKDelegate* delegate, const QString& groupName, KivListBridge* bridge = nullptr);
     ~KivZXGTableViewController() override;
 
     const QString& groupName() const { return m_groupName; }

@@ -35,17 +35,17 @@ void ListTableModel::Refresh(int& shown, int rows) {
 
 void ListTableView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        OnMouseDown(true);
-        NSRightClickSelTableView::keyPressEvent(event);
-        OnMouseDown(false);
-        return;
-    default: NSRightClickSelTableView::keyPressEvent(event);
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            OnMouseDown(true);
+            NSRightClickSelTableView::keyPressEvent(event);
+            OnMouseDown(false);
+            return;
+        default: NSRightClickSelTableView::keyPressEvent(event);
     }
 }
 

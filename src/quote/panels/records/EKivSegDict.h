@@ -20,14 +20,14 @@
 #include <QString>
 
 struct EKivSegDict {
-    bool boemaction = false;  // the item carries an action text of its own
-    bool bcfgflag = false;    // the item runs a configured action (in html)
-    bool bsecflag = false;    // the item has sub-items
-    std::int32_t ntypeid = -1;  // page type; -1 none
+    bool boemaction = false;     // the item carries an action text of its own
+    bool bcfgflag = false;       // the item runs a configured action (in html)
+    bool bsecflag = false;       // the item has sub-items
+    std::int32_t ntypeid = -1;   // page type; -1 none
     std::int32_t nsecindex = 0;  // the chosen sub-item
     std::int32_t ncustomvalue = 5;
-    QString name;          // title
-    QString html;          // web page address or action text
+    QString name;  // title
+    QString html;  // web page address or action text
     QString blockid;
     // The view attached to the item while it is shown; the view's owner
     // keeps it alive, the record only watches it.

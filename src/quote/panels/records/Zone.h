@@ -32,12 +32,12 @@ struct ShowCont {
 };
 
 struct Zone {
-    std::int32_t ndomainid = 0;   // data domain of the zone's list
-    std::int32_t nhosttype = 0;   // host type
-    std::int32_t nsortcolid = 0;  // column to sort by
-    std::int32_t nsorttype = 0;   // sort order
-    std::int32_t nshownum = 0;    // rows to show; the loader sets 30
-    std::int32_t ntype = 0;       // kind of zone (0 to 9) from type and id
+    std::int32_t ndomainid = 0;        // data domain of the zone's list
+    std::int32_t nhosttype = 0;        // host type
+    std::int32_t nsortcolid = 0;       // column to sort by
+    std::int32_t nsorttype = 0;        // sort order
+    std::int32_t nshownum = 0;         // rows to show; the loader sets 30
+    std::int32_t ntype = 0;            // kind of zone (0 to 9) from type and id
     std::int32_t nheadershowflag = 1;  // show the header
     std::int32_t nblocktype = 0;
     std::int32_t noToolBar = 0;
@@ -46,16 +46,16 @@ struct Zone {
     std::int32_t VertFlag = 0;
     std::int32_t style = 0;           // display style
     std::int32_t busedivideline = 0;  // draw divider lines
-    QString type;      // kind of zone as written in the file
-    QString showtype;  // display type
-    QString name;      // title
-    QString coltype;   // column set
-    QList<StkInfo> StkInfoList;    // securities, in file order
-    QList<ShowCont> ShowContList;  // columns, in file order
+    QString type;                     // kind of zone as written in the file
+    QString showtype;                 // display type
+    QString name;                     // title
+    QString coltype;                  // column set
+    QList<StkInfo> StkInfoList;       // securities, in file order
+    QList<ShowCont> ShowContList;     // columns, in file order
     // The views that show the zone, added by their owners; a view that is
     // destroyed reads as null.
     QList<QPointer<QObject>> viewarr;
-    QString zoneID;    // the key of the quote core's zone table
+    QString zoneID;  // the key of the quote core's zone table
     QString subcode;
     QString MoreUIID;  // the screen the "more" button opens
 };
@@ -63,7 +63,7 @@ struct Zone {
 struct ScTab {
     std::int32_t nid = 0;
     std::int32_t nsetcode = 0;
-    std::int32_t showflag = 1;  // the tab is shown
+    std::int32_t showflag = 1;              // the tab is shown
     QList<std::shared_ptr<Zone>> zonelist;  // the tab's zones
     QString name;
 };

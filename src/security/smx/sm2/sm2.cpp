@@ -27,10 +27,10 @@ struct CurveSizes {
 };
 
 constexpr CurveSizes kSm2Curves[] = {{EC_CURVE_WAPIP192V1, 192, 24},
-                                  {EC_CURVE_SM2P256V1, 256, 32},
-                                  {EC_CURVE_SM2P256V2, 256, 32},
-                                  {EC_CURVE_SM2F2M193V1, 193, 25},
-                                  {EC_CURVE_SM2F2M257V2, 257, 33}};
+                                     {EC_CURVE_SM2P256V1, 256, 32},
+                                     {EC_CURVE_SM2P256V2, 256, 32},
+                                     {EC_CURVE_SM2F2M193V1, 193, 25},
+                                     {EC_CURVE_SM2F2M257V2, 257, 33}};
 
 // The process-wide generator states, one per kind of operation, each used
 // under its own lock.
@@ -56,7 +56,9 @@ bool DrawScalar(Stream stream, TBigNum* k, const TBigNum* order) {
     return true;
 }
 
-int GroupBytes(const EcGroup* group) { return group ? Sm2CurveBytes(EcGroupGetCurveId(group)) : -1; }
+int GroupBytes(const EcGroup* group) {
+    return group ? Sm2CurveBytes(EcGroupGetCurveId(group)) : -1;
+}
 
 // An incremental SM3 over several pieces.
 class Digest {
@@ -112,8 +114,9 @@ int KdfBytes(int keyBits) { return (keyBits + 255) / 256 * SM2_HASH_BYTES; }
 class WorkBuffer {
 public:
     explicit WorkBuffer(int size)
-        : size_(size), data_(size > 0 ? static_cast<unsigned char*>(clibMalloc(static_cast<size_t>(size)))
-                                      : nullptr) {}
+        : size_(size),
+          data_(size > 0 ? static_cast<unsigned char*>(clibMalloc(static_cast<size_t>(size)))
+                         : nullptr) {}
     ~WorkBuffer() {
         if (data_) {
             security::Wipe(data_, static_cast<size_t>(size_));
@@ -177,10 +180,9 @@ unsigned char* Sm2Kdf(const unsigned char* z, int zLength, int keyBits, unsigned
     for (int counter = 1; counter <= blocks; ++counter) {
         const int at = (counter - 1) * SM2_HASH_BYTES;
         if (at >= capacity) break;
-        const unsigned char ct[4] = {static_cast<unsigned char>(counter >> 24),
-                                     static_cast<unsigned char>(counter >> 16),
-                                     static_cast<unsigned char>(counter >> 8),
-                                     static_cast<unsigned char>(counter)};
+        const unsigned char ct[4] = {
+            static_cast<unsigned char>(counter >> 24), static_cast<unsigned char>(counter >> 16),
+            static_cast<unsigned char>(counter >> 8), static_cast<unsigned char>(counter)};
         Digest().Add(z, zLength).Add(ct, 4).Final(block);
         const int n = capacity - at < SM2_HASH_BYTES ? capacity - at : SM2_HASH_BYTES;
         std::memcpy(out + at, block, static_cast<size_t>(n));
@@ -200,8 +202,8 @@ int Sm2PlainLength(const EcGroup* group, int cipherLength) {
     return cipherLength - (2 * l + 33);
 }
 
-int Sm2Encrypt(const EcGroup* group, const Sm2KeyRecord* key, const unsigned char* data,
-               int length, unsigned char* out, int capacity) {
+int Sm2Encrypt(const EcGroup* group, const Sm2KeyRecord* key, const unsigned char* data, int length,
+               unsigned char* out, int capacity) {
     const int l = GroupBytes(group);
     if (l < 0 || !key || !out || length < 0 || (length > 0 && !data)) return -1;
     const int total = length + 2 * l + 33;
@@ -357,8 +359,7 @@ int Sm2Verify(const EcGroup* group, const Sm2KeyRecord* key, const unsigned char
         return 0;
     }
     EcPoint sg;
-    if (!EcPointInit(group, &sg) ||
-        !EcPointMulPublic(group, &sg, &signature->s, &key->point, &t)) {
+    if (!EcPointInit(group, &sg) || !EcPointMulPublic(group, &sg, &signature->s, &key->point, &t)) {
         return 0;
     }
     if (EcPointIsAtInfinity(group, &sg) || !EcPointGetAffine(group, &sg, &x1, nullptr) ||

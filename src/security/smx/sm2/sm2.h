@@ -44,7 +44,7 @@ struct Sm2IdRecord {
 
 // One party's exchange values, each written as l bytes in a 64-byte slot.
 struct Sm2PartyRecord {
-    unsigned char x[64];   // own public point
+    unsigned char x[64];  // own public point
     unsigned char y[64];
     unsigned char rx[64];  // own ephemeral point
     unsigned char ry[64];
@@ -53,8 +53,8 @@ struct Sm2PartyRecord {
 
 struct Sm2ExchangeResult {
     unsigned char ShareKey[SM2_MAX_SHARE_KEY_BITS / 8];  // first keyBits / 8 bytes
-    unsigned char SelfSign[SM2_HASH_BYTES];   // the confirmation this party sends
-    unsigned char OtherSign[SM2_HASH_BYTES];  // the one it expects from the peer
+    unsigned char SelfSign[SM2_HASH_BYTES];              // the confirmation this party sends
+    unsigned char OtherSign[SM2_HASH_BYTES];             // the one it expects from the peer
     Sm2KeyRecord peer;
 };
 
@@ -78,8 +78,8 @@ int Sm2CipherLength(const EcGroup* group, int plainLength);
 int Sm2PlainLength(const EcGroup* group, int cipherLength);
 
 // The ciphertext length, or -1 (missing arguments, capacity too small).
-int Sm2Encrypt(const EcGroup* group, const Sm2KeyRecord* key, const unsigned char* data,
-               int length, unsigned char* out, int capacity);
+int Sm2Encrypt(const EcGroup* group, const Sm2KeyRecord* key, const unsigned char* data, int length,
+               unsigned char* out, int capacity);
 // The plaintext length, or -1. C1 must be a point of the curve (and of the
 // order's subgroup), and the plaintext reaches out only when C3 checks.
 int Sm2Decrypt(const EcGroup* group, const TBigNum* privateKey, const unsigned char* cipher,

@@ -67,9 +67,9 @@ BOOL CTAClient5X::SetV(const char* pszKey, va_list args) {
         va_end(mine);
         return bCommon && bTc;
     }
-    static const char* const kTcKeys[] = {"BranchID", "EntryPointID", "ClientType", "CliType",
-                                          "ClientLong", "KivUName", "KivUToken", "FuncID_KHJY",
-                                          "InitQueryOn"};
+    static const char* const kTcKeys[] = {"BranchID",  "EntryPointID", "ClientType",
+                                          "CliType",   "ClientLong",   "KivUName",
+                                          "KivUToken", "FuncID_KHJY",  "InitQueryOn"};
     for (const char* pszTcKey : kTcKeys) {
         if (Is(pszKey, pszTcKey)) return SetTcKey(pszKey, args);
     }
@@ -98,11 +98,14 @@ BOOL CTAClient5X::SetTcKey(const char* pszKey, va_list args) {
         const int nItem = va_arg(args, int);
         return pTc->SetClientInfo(nItem, va_arg(args, std::uintptr_t));
     } else if (Is(pszKey, "KivPName")) {
-        pTc->SetClientInfo(TC_INFO_PRODUCT, reinterpret_cast<std::uintptr_t>(va_arg(args, const char*)));
+        pTc->SetClientInfo(TC_INFO_PRODUCT,
+                           reinterpret_cast<std::uintptr_t>(va_arg(args, const char*)));
     } else if (Is(pszKey, "KivUName")) {
-        pTc->SetClientInfo(TC_INFO_USER, reinterpret_cast<std::uintptr_t>(va_arg(args, const char*)));
+        pTc->SetClientInfo(TC_INFO_USER,
+                           reinterpret_cast<std::uintptr_t>(va_arg(args, const char*)));
     } else if (Is(pszKey, "KivUToken")) {
-        pTc->SetClientInfo(TC_INFO_TOKEN, reinterpret_cast<std::uintptr_t>(va_arg(args, const char*)));
+        pTc->SetClientInfo(TC_INFO_TOKEN,
+                           reinterpret_cast<std::uintptr_t>(va_arg(args, const char*)));
     } else if (Is(pszKey, "FuncID_KHJY")) {
         pTc->SetCheckFuncID(static_cast<WORD>(va_arg(args, int)));
     } else if (Is(pszKey, "InitQueryOn")) {

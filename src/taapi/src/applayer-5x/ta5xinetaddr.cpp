@@ -56,7 +56,8 @@ BOOL QueryInetAddress(CTcCliModel* pModel, CTcClient* pClient, const char* pszHo
     BYTE answer[TC_ANS_HEADER_SIZE + kMaxAddressText + 1] = {};
     BOOL bOk = FALSE;
     int nHave = 0;
-    if (io.SendData(hSocket, request, sizeof request, &nError) == static_cast<int>(sizeof request)) {
+    if (io.SendData(hSocket, request, sizeof request, &nError) ==
+        static_cast<int>(sizeof request)) {
         nHave = io.RecvData(hSocket, answer, sizeof answer, 0, TC_ANS_HEADER_SIZE, 0, &nError);
     }
     const WORD wPacked = TcGetWord(answer + 12);

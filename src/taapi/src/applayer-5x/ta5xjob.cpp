@@ -47,8 +47,8 @@ std::string TcTextOfEngine(const std::string& strGbk) {
 std::string EngineTextOfTc(const std::string& strUtf8) {
     if (strUtf8.empty()) return strUtf8;
     std::string strGbk(strUtf8.size() + 1, '\0');
-    const int nBytes = clibUtf8ToGbk(strUtf8.data(), static_cast<int>(strUtf8.size()), strGbk.data(),
-                                     static_cast<int>(strGbk.size()));
+    const int nBytes = clibUtf8ToGbk(strUtf8.data(), static_cast<int>(strUtf8.size()),
+                                     strGbk.data(), static_cast<int>(strGbk.size()));
     strGbk.resize(static_cast<size_t>(nBytes > 0 ? nBytes : 0));
     return strGbk;
 }

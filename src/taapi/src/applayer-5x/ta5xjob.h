@@ -93,9 +93,9 @@ private:
     CTcParameterSet m_params;
 
     // The run, under m_lock.
-    CTcJobEx* m_pTc = nullptr;                 // referenced
-    CSkepTransaction* m_pPending = nullptr;    // the transaction on the link
-    CTAPeer* m_pLink = nullptr;                // referenced while one is pending
+    CTcJobEx* m_pTc = nullptr;               // referenced
+    CSkepTransaction* m_pPending = nullptr;  // the transaction on the link
+    CTAPeer* m_pLink = nullptr;              // referenced while one is pending
     DWORD m_dwLinkTransId = 0;
     std::uint64_t m_nSend = 0;
 };

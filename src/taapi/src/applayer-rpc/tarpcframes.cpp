@@ -41,14 +41,10 @@ BOOL ReadData(CSequence& seq, std::string& data) {
 
 const char* TAX7PushClass(BYTE bMode) {
     switch (bMode) {
-        case TAX7_BY_ROUTE:
-            return "CTAJob_PushingX7ByRoute";
-        case TAX7_BY_ROAM:
-            return "CTAJob_PushingX7ByRoam";
-        case TAX7_BY_CHAIN:
-            return "CTAJob_PushingX7ByChain";
-        default:
-            return nullptr;
+        case TAX7_BY_ROUTE: return "CTAJob_PushingX7ByRoute";
+        case TAX7_BY_ROAM: return "CTAJob_PushingX7ByRoam";
+        case TAX7_BY_CHAIN: return "CTAJob_PushingX7ByChain";
+        default: return nullptr;
     }
 }
 

@@ -244,8 +244,8 @@ BOOL TAParseTfsDownPiece(const std::vector<BYTE>& body, CTATfsDownPiece& request
     CTARecordReader r(body);
     CTATfsDownPiece parsed;
     if (!TextWithin(r, 1, parsed.m_strRoute, TA_TFS_MAX_TEXT) || parsed.m_strRoute.empty() ||
-        !FileSize(r, 2, parsed.m_nOffset) || !r.I32(3, parsed.m_nWanted) ||
-        parsed.m_nWanted <= 0 || static_cast<size_t>(parsed.m_nWanted) > TA_TFS_MAX_PIECE) {
+        !FileSize(r, 2, parsed.m_nOffset) || !r.I32(3, parsed.m_nWanted) || parsed.m_nWanted <= 0 ||
+        static_cast<size_t>(parsed.m_nWanted) > TA_TFS_MAX_PIECE) {
         return FALSE;
     }
     request = std::move(parsed);

@@ -34,8 +34,8 @@ enum : WORD {
 };
 
 // Limits a reader holds the frames to.
-constexpr size_t TA_TFS_MAX_PIECE = 32768;      // bytes of file in one piece
-constexpr size_t TA_TFS_MAX_TEXT = 511;         // route, server path, file name
+constexpr size_t TA_TFS_MAX_PIECE = 32768;  // bytes of file in one piece
+constexpr size_t TA_TFS_MAX_TEXT = 511;     // route, server path, file name
 constexpr std::int64_t TA_TFS_MAX_FILE = 1LL << 40;
 constexpr size_t TA_RAW_MAX_OPTION = 255;
 

@@ -176,20 +176,18 @@ void CTAJob_Open::Run() {
     }
     for (CTAPeer* pPeer : previous) pPeer->Release();
     CTAJobRef ref(this);
-    const std::uint64_t nWindow =
-        GetEngine()->GetTimers().Add(nWindowMs, [ref] {
-            static_cast<CTAJob_Open*>(ref.get())->OnWindowEnd();
-        });
+    const std::uint64_t nWindow = GetEngine()->GetTimers().Add(
+        nWindowMs, [ref] { static_cast<CTAJob_Open*>(ref.get())->OnWindowEnd(); });
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_nWindowTimer = nWindow;
     }
     for (size_t i = 0; i < peers.size(); ++i) {
-        peers[i]->Start([ref, i, nGeneration](CTAPeer* pPeer, BOOL bOpened,
-                                              const std::string& strError) {
-            static_cast<CTAJob_Open*>(ref.get())->OnAttempt(nGeneration, i, pPeer, bOpened,
-                                                            strError);
-        });
+        peers[i]->Start(
+            [ref, i, nGeneration](CTAPeer* pPeer, BOOL bOpened, const std::string& strError) {
+                static_cast<CTAJob_Open*>(ref.get())->OnAttempt(nGeneration, i, pPeer, bOpened,
+                                                                strError);
+            });
     }
 }
 
@@ -238,8 +236,8 @@ int CTAJob_Open::Judge(std::int64_t nElapsedMs, BOOL bWindowOver) {
     return nBest;
 }
 
-void CTAJob_Open::OnAttempt(std::uint64_t nGeneration, size_t nIndex, CTAPeer* pPeer,
-                            BOOL bOpened, const std::string& strError) {
+void CTAJob_Open::OnAttempt(std::uint64_t nGeneration, size_t nIndex, CTAPeer* pPeer, BOOL bOpened,
+                            const std::string& strError) {
     int nDecision = -1;
     BOOL bLate = FALSE;
     {
@@ -327,8 +325,8 @@ void CTAJob_Open::Resolve(int nWinner) {
         pClient->DetachLink(pWinner);
         FinishLocal(TAERR_CONNECT_FAILED, TAText("连接服务器失败: 连接已断开"));
     } else {
-        GetEngine()->LogPrint(2, TAText("连接服务器成功(Cluster=%d,Host=%d)"), pClient->GetClusterID(),
-                              nHostID);
+        GetEngine()->LogPrint(2, TAText("连接服务器成功(Cluster=%d,Host=%d)"),
+                              pClient->GetClusterID(), nHostID);
         Opened(pWinner);
     }
     pWinner->Release();
@@ -372,24 +370,25 @@ void CTAJob_OpenEx::Opened(CTAPeer* pPeer) {
     frame.m_wFuncNo = TA_FUNC_TIME;
     CTAJobRef ref(this);
     TTARef<CTAPeer> link(pPeer);
-    const BOOL bSent = pPeer->SendControl(frame, [ref, link](const CTAFrame* pAnswer,
-                                                             const std::string& strError) {
-        auto* pJob = static_cast<CTAJob_OpenEx*>(ref.get());
-        std::int64_t nSeconds = 0;
-        WORD wMillis = 0;
-        if (pAnswer && pAnswer->m_wFuncNo == TA_FUNC_TIME &&
-            TAParseTimeAnswer(pAnswer->m_body, &nSeconds, &wMillis)) {
-            {
-                std::lock_guard<std::mutex> lock(pJob->m_lock);
-                pJob->m_nServerNow = static_cast<int>(nSeconds);
+    const BOOL bSent = pPeer->SendControl(
+        frame, [ref, link](const CTAFrame* pAnswer, const std::string& strError) {
+            auto* pJob = static_cast<CTAJob_OpenEx*>(ref.get());
+            std::int64_t nSeconds = 0;
+            WORD wMillis = 0;
+            if (pAnswer && pAnswer->m_wFuncNo == TA_FUNC_TIME &&
+                TAParseTimeAnswer(pAnswer->m_body, &nSeconds, &wMillis)) {
+                {
+                    std::lock_guard<std::mutex> lock(pJob->m_lock);
+                    pJob->m_nServerNow = static_cast<int>(nSeconds);
+                }
+                pJob->Finish(TAERR_TYPE_NONE, 0, "");
+                return;
             }
-            pJob->Finish(TAERR_TYPE_NONE, 0, "");
-            return;
-        }
-        if (pAnswer) link->Close(FALSE, TAERR_UNPACK, TAText("服务器时间应答错误"), TRUE);
-        pJob->FinishLocal(TAERR_CONNECT_FAILED,
-                          (TAText("获取服务器时间失败: ") + (pAnswer ? std::string(TAText("应答错误")) : strError))
-                              .c_str());
-    });
+            if (pAnswer) link->Close(FALSE, TAERR_UNPACK, TAText("服务器时间应答错误"), TRUE);
+            pJob->FinishLocal(TAERR_CONNECT_FAILED,
+                              (TAText("获取服务器时间失败: ") +
+                               (pAnswer ? std::string(TAText("应答错误")) : strError))
+                                  .c_str());
+        });
     if (!bSent) FinishLocal(TAERR_CONNECT_FAILED, TAText("获取服务器时间失败: 连接已断开"));
 }

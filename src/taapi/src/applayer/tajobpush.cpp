@@ -15,14 +15,10 @@ bool IsPushBody(const char* pszKey) { return Is(pszKey, "PushBody") || Is(pszKey
 
 const char* PushClassOf(WORD wFuncNo) {
     switch (wFuncNo) {
-    case TA_FUNC_PUSH_ROUTE:
-        return "CTAJob_PushingX7ByRoute";
-    case TA_FUNC_PUSH_ROAM:
-        return "CTAJob_PushingX7ByRoam";
-    case TA_FUNC_PUSH_CHAIN:
-        return "CTAJob_PushingX7ByChain";
-    default:
-        return nullptr;
+        case TA_FUNC_PUSH_ROUTE: return "CTAJob_PushingX7ByRoute";
+        case TA_FUNC_PUSH_ROAM: return "CTAJob_PushingX7ByRoam";
+        case TA_FUNC_PUSH_CHAIN: return "CTAJob_PushingX7ByChain";
+        default: return nullptr;
     }
 }
 
@@ -57,8 +53,9 @@ void CTAClientInet::OnPush(CTAPeer* pPeer, CTAFrame& frame) {
     }
     CTAPushMessage push;
     if (!TAParsePush(frame.m_body, push)) {
-        GetEngine()->LogPrint(1, TAText("推送数据包错误(%s,Func=%u,Len=%u)"), GetClassName().c_str(),
-                              frame.m_wFuncNo, static_cast<unsigned>(frame.m_body.size()));
+        GetEngine()->LogPrint(1, TAText("推送数据包错误(%s,Func=%u,Len=%u)"),
+                              GetClassName().c_str(), frame.m_wFuncNo,
+                              static_cast<unsigned>(frame.m_body.size()));
         return;
     }
     CTAJob* pJob = GetEngine()->NewJob(this, pszClass, 0, 0, nullptr);

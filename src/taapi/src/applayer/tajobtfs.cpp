@@ -208,39 +208,39 @@ BOOL CTAJob_TFSUpLoadEx::BuildRequest(CTAFrame& frame, std::string* /*pError*/) 
 
 void CTAJob_TFSUpLoadEx::OnStep(CTAFrame& answer) {
     switch (m_wWaitFunc) {
-    case TA_FUNC_TFS_UP_BEGIN: {
-        CTATfsUpBeginAnswer begin;
-        if (!TAParseTfsUpBeginAnswer(answer.m_body, begin) || begin.m_nHeld > m_nSize) {
-            FinishLocal(TAERR_UNPACK, TAText("数据解包失败。"));
+        case TA_FUNC_TFS_UP_BEGIN: {
+            CTATfsUpBeginAnswer begin;
+            if (!TAParseTfsUpBeginAnswer(answer.m_body, begin) || begin.m_nHeld > m_nSize) {
+                FinishLocal(TAERR_UNPACK, TAText("数据解包失败。"));
+                return;
+            }
+            m_nTransfer = begin.m_nTransfer;
+            m_nOffset = begin.m_nHeld;
+            SetServerPath(begin.m_strServerPath);
+            SendPieceOrEnd();
             return;
         }
-        m_nTransfer = begin.m_nTransfer;
-        m_nOffset = begin.m_nHeld;
-        SetServerPath(begin.m_strServerPath);
-        SendPieceOrEnd();
-        return;
-    }
-    case TA_FUNC_TFS_UP_PIECE: {
-        std::int64_t nHeld = 0;
-        if (!TAParseTfsHeld(answer.m_body, &nHeld) || nHeld != m_nOffset + m_nSent) {
-            FinishLocal(TAERR_UNPACK, TAText("应答与请求不符"));
+        case TA_FUNC_TFS_UP_PIECE: {
+            std::int64_t nHeld = 0;
+            if (!TAParseTfsHeld(answer.m_body, &nHeld) || nHeld != m_nOffset + m_nSent) {
+                FinishLocal(TAERR_UNPACK, TAText("应答与请求不符"));
+                return;
+            }
+            m_nOffset = nHeld;
+            SendPieceOrEnd();
             return;
         }
-        m_nOffset = nHeld;
-        SendPieceOrEnd();
-        return;
-    }
-    default: {
-        std::string strServerPath;
-        if (!TAParseTfsServerPath(answer.m_body, strServerPath)) {
-            FinishLocal(TAERR_UNPACK, TAText("数据解包失败。"));
+        default: {
+            std::string strServerPath;
+            if (!TAParseTfsServerPath(answer.m_body, strServerPath)) {
+                FinishLocal(TAERR_UNPACK, TAText("数据解包失败。"));
+                return;
+            }
+            SetServerPath(strServerPath);
+            const std::string empty;
+            Finish(TAERR_TYPE_NONE, 0, "", &empty);
             return;
         }
-        SetServerPath(strServerPath);
-        const std::string empty;
-        Finish(TAERR_TYPE_NONE, 0, "", &empty);
-        return;
-    }
     }
 }
 

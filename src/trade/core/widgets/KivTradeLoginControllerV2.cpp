@@ -189,14 +189,13 @@ void KivTradeLoginControllerV2::viewDidLoad() {
     account_Combobox->lineEdit()->setPlaceholderText(QStringLiteral("请输入账号"));
     connect(account_Combobox->lineEdit(), &QLineEdit::returnPressed, this, [this] { getEnter(Account); });
     // Plain names, not a structured binding: the lambda below captures the tag.
-    for (const auto& entry : {std::pair{qs_Combobox, KivTradeLoginForm::kTagQs},
-                              std::pair{zhlx_Combobox, KivTradeLoginForm::kTagZhlx},
-                              std::pair{yyb_Combobox, KivTradeLoginForm::kTagYyb},
-                              std::pair{account_Combobox, KivTradeLoginForm::kTagAccount}}) {
+    for (const auto& entry :
+         {std::pair{qs_Combobox, KivTradeLoginForm::kTagQs}, std::pair{zhlx_Combobox, KivTradeLoginForm::kTagZhlx},
+          std::pair{yyb_Combobox, KivTradeLoginForm::kTagYyb},
+          std::pair{account_Combobox, KivTradeLoginForm::kTagAccount}}) {
         const auto tag = entry.second;
-        connect(entry.first, &QComboBox::activated, this, [this, tag](int index) {
-            m_form.comboBoxSelectionDidChange(tag, index);
-        });
+        connect(entry.first, &QComboBox::activated, this,
+                [this, tag](int index) { m_form.comboBoxSelectionDidChange(tag, index); });
     }
     auto secure = [this](int tag) {
         auto* field = new CustomSecureTextField(tradeForm);
@@ -234,22 +233,14 @@ void KivTradeLoginControllerV2::viewDidLoad() {
         return label;
     };
     m_rowWidgets = {
-        {QStringLiteral("SEGMENT"), m_segment},
-        {QStringLiteral("QS"), caption(QStringLiteral("券商"))},
-        {QStringLiteral("QS"), qs_Combobox},
-        {QStringLiteral("ZHLX"), caption(QStringLiteral("账号类型"))},
-        {QStringLiteral("ZHLX"), zhlx_Combobox},
-        {QStringLiteral("YYB"), caption(QStringLiteral("营业部"))},
-        {QStringLiteral("YYB"), yyb_Combobox},
-        {QStringLiteral("ZH"), caption(QString())},
-        {QStringLiteral("ZH"), account_Combobox},
-        {QStringLiteral("PW"), caption(QStringLiteral("交易密码"))},
-        {QStringLiteral("PW"), password_Text},
-        {QStringLiteral("TXMM"), caption(QStringLiteral("通讯密码"))},
-        {QStringLiteral("TXMM"), txmm_Text},
-        {QStringLiteral("YZM"), caption(QStringLiteral("验证码"))},
-        {QStringLiteral("YZM"), yz_Text},
-        {QStringLiteral("YZM"), m_yzmview},
+        {QStringLiteral("SEGMENT"), m_segment},   {QStringLiteral("QS"), caption(QStringLiteral("券商"))},
+        {QStringLiteral("QS"), qs_Combobox},      {QStringLiteral("ZHLX"), caption(QStringLiteral("账号类型"))},
+        {QStringLiteral("ZHLX"), zhlx_Combobox},  {QStringLiteral("YYB"), caption(QStringLiteral("营业部"))},
+        {QStringLiteral("YYB"), yyb_Combobox},    {QStringLiteral("ZH"), caption(QString())},
+        {QStringLiteral("ZH"), account_Combobox}, {QStringLiteral("PW"), caption(QStringLiteral("交易密码"))},
+        {QStringLiteral("PW"), password_Text},    {QStringLiteral("TXMM"), caption(QStringLiteral("通讯密码"))},
+        {QStringLiteral("TXMM"), txmm_Text},      {QStringLiteral("YZM"), caption(QStringLiteral("验证码"))},
+        {QStringLiteral("YZM"), yz_Text},         {QStringLiteral("YZM"), m_yzmview},
     };
     QWidget::setTabOrder(account_Combobox, password_Text);
     QWidget::setTabOrder(password_Text, txmm_Text);

@@ -85,10 +85,10 @@ void BankTransferModel::setFrame(QSizeF size) {
 int BankTransferModel::PasswordFlag() const {
     if (!m_pyhmx) return 0;
     switch (m_tag) {
-    case 10: return m_pyhmx->nzrmmflag();
-    case 11: return m_pyhmx->nzcmmflag();
-    case 13: return m_pyhmx->nyemmflag();
-    default: return 0;
+        case 10: return m_pyhmx->nzrmmflag();
+        case 11: return m_pyhmx->nzcmmflag();
+        case 13: return m_pyhmx->nyemmflag();
+        default: return 0;
     }
 }
 
@@ -107,7 +107,8 @@ void BankTransferModel::dealOutLook(bool emptyInputs) {
     const int bz = m_pyhmx ? m_pyhmx->nbz() : -1;
     m_currencyTitle = bz >= 0 && bz < moneyTypeArray.size() ? moneyTypeArray[bz] : moneyTypeArray[0];
     if (emptyInputs) {
-        for (BankControl c : {BankControl::zjmmText, BankControl::yhmmText, BankControl::zzjeText, BankControl::zzjehzText})
+        for (BankControl c :
+             {BankControl::zjmmText, BankControl::yhmmText, BankControl::zzjeText, BankControl::zzjehzText})
             clear(c);
     }
     refresh();
@@ -163,14 +164,14 @@ void BankTransferModel::cleardsdata() {
 
 QStringList BankTransferModel::comboItems(int boxTag) const {
     switch (boxTag) {
-    case 1: return zzfxArray;
-    case 2: {
-        QStringList items;
-        for (const Yhxxmx& bank : m_yhxxarr) items << BankItem(bank);
-        return items;
-    }
-    case 3: return moneyTypeArray;
-    default: return {};
+        case 1: return zzfxArray;
+        case 2: {
+            QStringList items;
+            for (const Yhxxmx& bank : m_yhxxarr) items << BankItem(bank);
+            return items;
+        }
+        case 3: return moneyTypeArray;
+        default: return {};
     }
 }
 
@@ -195,28 +196,27 @@ void BankTransferModel::getEnter(int fieldTag) {
     };
     const bool transfer = m_tag == 10 || m_tag == 11;
     switch (fieldTag) {
-    case 4:
-        if (transfer) {
-            if (m_inputs) m_inputs->focus(PasswordFlag() >= 2 ? BankControl::yhmmText : BankControl::zzjeText);
-        } else if (m_tag == 13) {
-            if (PasswordFlag() >= 2) {
-                if (m_inputs) m_inputs->focus(BankControl::yhmmText);
-            } else {
-                submit();
+        case 4:
+            if (transfer) {
+                if (m_inputs) m_inputs->focus(PasswordFlag() >= 2 ? BankControl::yhmmText : BankControl::zzjeText);
+            } else if (m_tag == 13) {
+                if (PasswordFlag() >= 2) {
+                    if (m_inputs) m_inputs->focus(BankControl::yhmmText);
+                } else {
+                    submit();
+                }
             }
-        }
-        break;
-    case 5:
-        if (transfer && m_inputs) m_inputs->focus(BankControl::zzjeText);
-        else if (m_tag == 13) submit();
-        break;
-    case 6: submit(); break;
-    default: break;
+            break;
+        case 5:
+            if (transfer && m_inputs) m_inputs->focus(BankControl::zzjeText);
+            else if (m_tag == 13) submit();
+            break;
+        case 6: submit(); break;
+        default: break;
     }
 }
 
 void BankTransferModel::controlTextDidChange(const QString& amount) {
-    m_capital = amount.isEmpty() ? QString()
-                                 : QString::fromStdString(GetHanMoney(amount.toDouble(), "%.2f", true));
+    m_capital = amount.isEmpty() ? QString() : QString::fromStdString(GetHanMoney(amount.toDouble(), "%.2f", true));
     refresh();
 }

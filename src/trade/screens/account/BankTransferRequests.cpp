@@ -43,15 +43,15 @@ void BankTransferModel::alert(const QString& title, const QString& text, const Q
     if (m_alerts) m_alerts->showAlert({title, text, buttons, tag, icon});
 }
 
-void BankTransferModel::message(const QString& text, int tag, AlertIcon icon) { alert(kNotice, text, {kOk}, tag, icon); }
+void BankTransferModel::message(const QString& text, int tag, AlertIcon icon) {
+    alert(kNotice, text, {kOk}, tag, icon);
+}
 
 int BankTransferModel::Currency(const Yhxxmx& bank) const {
     return m_bselbz ? GetBzIndex(m_currencyTitle) : bank.nbz();
 }
 
-bool BankTransferModel::CanSend() {
-    return m_pclient && m_accounts && m_accounts(m_nhostype) == m_pclient;
-}
+bool BankTransferModel::CanSend() { return m_pclient && m_accounts && m_accounts(m_nhostype) == m_pclient; }
 
 bool BankTransferModel::Send(const std::optional<OrderFormRequest>& request) {
     return request && CanSend() && m_link && m_link->TCJYCall5xHJob(*request);
@@ -125,9 +125,9 @@ void BankTransferModel::doYzzz1() {
     if (m_tag == 13) {
         startanimate();
         const std::optional<Yhxxmx> bank = GetYhxxFromYhmc(bankTitle());
-        const bool sent =
-            bank && Send(requestOneOf(m_qsjc, {"VOLQ", "DOVH", "CIRM", "TEVO"}) ? PollRequest(kBalance, *bank, 0, QString())
-                                                                         : TransferRequest(kBalance, *bank));
+        const bool sent = bank && Send(requestOneOf(m_qsjc, {"VOLQ", "DOVH", "CIRM", "TEVO"})
+                                           ? PollRequest(kBalance, *bank, 0, QString())
+                                           : TransferRequest(kBalance, *bank));
         if (!sent) stopanimate();
         return;
     }
@@ -136,8 +136,9 @@ void BankTransferModel::doYzzz1() {
     const QString name = m_pyhmx ? m_pyhmx->yhmc() : QString();
     const QString unit = m_pyhmx ? GetBzDesc(m_pyhmx->GetBzStr()) : QString();
     const QString text =
-        m_tag == 10 ? QStringLiteral("请确认以下信息:\r\r操作类别:   银行转证券(转入)\r银      行:   %1\r转入金额:   %2 %3")
-                    : QStringLiteral("请确认以下信息:\r\r操作类别:   证券转银行(转出)\r银      行:   %1\r转出金额:   %2 %3");
+        m_tag == 10
+            ? QStringLiteral("请确认以下信息:\r\r操作类别:   银行转证券(转入)\r银      行:   %1\r转入金额:   %2 %3")
+            : QStringLiteral("请确认以下信息:\r\r操作类别:   证券转银行(转出)\r银      行:   %1\r转出金额:   %2 %3");
     alert(QStringLiteral("转帐提示"), text.arg(name, amount, unit), {kOk, QStringLiteral("取消")}, kConfirmTag);
 }
 
@@ -184,12 +185,12 @@ void BankTransferModel::OnReceiveData(const QVariantMap& answer, const QString& 
     std::unique_ptr<ParseRecv> p = NewParser();
     p->parseit(answer);
     switch (option.toInt()) {
-    case kBanks: OnBanks(*p); break;
-    case kTransfer: OnTransfer(*p, answer); break;
-    case kBalance:
-    case kBalancePoll:
-    case kBalanceFollowUp: OnBalance(*p, option.toInt()); break;
-    default: break;
+        case kBanks: OnBanks(*p); break;
+        case kTransfer: OnTransfer(*p, answer); break;
+        case kBalance:
+        case kBalancePoll:
+        case kBalanceFollowUp: OnBalance(*p, option.toInt()); break;
+        default: break;
     }
 }
 
@@ -216,7 +217,8 @@ void BankTransferModel::OnTransfer(const ParseRecv& p, const QVariantMap& answer
     } else if (outcome == TradeOutcome::Unknown) {
         // The money may have moved: the amount is not left ready for a
         // second press, and the links are asked again.
-        message(UnknownOutcomeText(TradeRequestKind::Transfer, answer.value(QString::fromLatin1(kErrInfo)).toString()), 1);
+        message(UnknownOutcomeText(TradeRequestKind::Transfer, answer.value(QString::fromLatin1(kErrInfo)).toString()),
+                1);
         cleanscreen();
         QueryYhxx();
     } else if (p.bsucflag) {
@@ -224,8 +226,9 @@ void BankTransferModel::OnTransfer(const ParseRecv& p, const QVariantMap& answer
         const QString serial = p.getFieldData(0, 1106);
         QString text = p.getFieldData(0, 149);
         if (!serial.isEmpty())
-            text = isEdition("CIRM") ? QStringLiteral("银行流水号%1,请在转帐查询中查看转帐结果").arg(serial)
-                                     : QStringLiteral("转帐请求已提交,请在转帐查询中查看转帐结果!流水号:%1").arg(serial);
+            text = isEdition("CIRM")
+                       ? QStringLiteral("银行流水号%1,请在转帐查询中查看转帐结果").arg(serial)
+                       : QStringLiteral("转帐请求已提交,请在转帐查询中查看转帐结果!流水号:%1").arg(serial);
         message(text, 1, AlertIcon::Information);
         cleanscreen();
     } else if (p.btipflag) {
@@ -302,10 +305,10 @@ void BankTransferModel::handleResult(int response, int alertTag) {
 void BankTransferModel::dealErrorFocus(int alertTag) {
     if (!m_inputs) return;
     switch (alertTag) {
-    case 1: m_inputs->focus(BankControl::xzyhComboBox); break;
-    case 2: m_inputs->focus(BankControl::yhmmText); break;
-    case 3: m_inputs->focus(BankControl::zjmmText); break;
-    case 4: m_inputs->focus(BankControl::zzjeText); break;
-    default: break;
+        case 1: m_inputs->focus(BankControl::xzyhComboBox); break;
+        case 2: m_inputs->focus(BankControl::yhmmText); break;
+        case 3: m_inputs->focus(BankControl::zjmmText); break;
+        case 4: m_inputs->focus(BankControl::zzjeText); break;
+        default: break;
     }
 }

@@ -56,12 +56,12 @@ DBPHZLockScreen::~DBPHZLockScreen() { m_model.setInputs(nullptr); }
 
 QWidget* DBPHZLockScreen::control(DbpControl c) const {
     switch (c) {
-    case DbpControl::nameLabel1: return nameLabel1;
-    case DbpControl::nameLabel2: return nameLabel2;
-    case DbpControl::ptGDDMText: return ptGDDMText;
-    case DbpControl::passwordText: return passwordText;
-    case DbpControl::doneButton: return doneButton;
-    case DbpControl::tf_info: return tf_info;
+        case DbpControl::nameLabel1: return nameLabel1;
+        case DbpControl::nameLabel2: return nameLabel2;
+        case DbpControl::ptGDDMText: return ptGDDMText;
+        case DbpControl::passwordText: return passwordText;
+        case DbpControl::doneButton: return doneButton;
+        case DbpControl::tf_info: return tf_info;
     }
     return nullptr;
 }
@@ -74,7 +74,8 @@ void DBPHZLockScreen::getEnter(int) {
 }
 
 void DBPHZLockScreen::changeScheme() {
-    const QColor caption = toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("GGBAR"), QStringLiteral("BtnTxtColor")));
+    const QColor caption =
+        toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("GGBAR"), QStringLiteral("BtnTxtColor")));
     for (QLabel* label : {nameLabel1, nameLabel2})
         label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(caption.name()));
     doneButton->setStyleSheet(QStringLiteral("QPushButton { color: rgb(115,149,194); }"));
@@ -91,10 +92,9 @@ void DBPHZLockScreen::showAlert(const OrderFormAlert& alert) {
 }
 
 bool DBPHZLockScreen::TCJYCall5xHJob(const OrderFormRequest& request) {
-    return SendScreenRequest(m_tradeLink, m_core, m_model.m_pclient, request, this,
-                             [this](const QVariantMap& answer, const QString& param) {
-                                 m_model.OnReceiveData(answer, param);
-                             });
+    return SendScreenRequest(
+        m_tradeLink, m_core, m_model.m_pclient, request, this,
+        [this](const QVariantMap& answer, const QString& param) { m_model.OnReceiveData(answer, param); });
 }
 
 void DBPHZLockScreen::clearPassword() { passwordText->clear(); }

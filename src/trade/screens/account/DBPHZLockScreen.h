@@ -28,7 +28,8 @@ class DBPHZLockScreen : public QWidget,
     Q_OBJECT
 public:
     // initWithData:sdk: for the credit account the function names.
-    DBPHZLockScreen(const CustomSetting* custom, CollateralEntryModel::ActiveClient accounts, QWidget* parent = nullptr);
+    DBPHZLockScreen(const CustomSetting* custom, CollateralEntryModel::ActiveClient accounts,
+                    QWidget* parent = nullptr);
     ~DBPHZLockScreen() override;
 
     CollateralEntryModel& model() { return m_model; }

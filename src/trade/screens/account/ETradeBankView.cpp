@@ -26,7 +26,6 @@ const std::pair<C, const char*> kCaptions[] = {
     {C::zzfsLabel, "转账方式:"}, {C::xzyhLabel, "选择银行:"}, {C::zjmmLabel, "资金密码:"}, {C::yhmmLabel, "银行密码:"},
     {C::zzjeLabel, "转账金额:"}, {C::xzbzLabel, "选择币种:"}, {C::yhyeLabel, "银行余额:"}};
 
-
 }  // namespace
 
 ETradeBankView::ETradeBankView(int hostType, const CustomSetting* custom, BankTransferModel::ActiveClient accounts,
@@ -67,7 +66,8 @@ ETradeBankView::ETradeBankView(int hostType, const CustomSetting* custom, BankTr
     auto* formatter = new customTextFieldFormatter(zzjeText);
     formatter->showDot = true;
     zzjeText->setValidator(formatter);
-    connect(zzjeText, &QLineEdit::textChanged, this, [this](const QString& text) { m_model.controlTextDidChange(text); });
+    connect(zzjeText, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_model.controlTextDidChange(text); });
     m_controls[C::zzjeText] = zzjeText;
     zzjehzText = new QLineEdit(this);
     zzjehzText->setReadOnly(true);
@@ -183,10 +183,9 @@ void ETradeBankView::showAlert(const OrderFormAlert& alert) {
 }
 
 bool ETradeBankView::TCJYCall5xHJob(const OrderFormRequest& request) {
-    return SendScreenRequest(m_tradeLink, m_core, m_model.m_pclient, request, this,
-                             [this](const QVariantMap& answer, const QString& param) {
-                                 m_model.OnReceiveData(answer, param);
-                             });
+    return SendScreenRequest(
+        m_tradeLink, m_core, m_model.m_pclient, request, this,
+        [this](const QVariantMap& answer, const QString& param) { m_model.OnReceiveData(answer, param); });
 }
 
 void ETradeBankView::resizeEvent(QResizeEvent* event) {

@@ -45,7 +45,8 @@ ETradePasswordView::ETradePasswordView(int hostType, const CustomSetting* custom
     xgmmxlComboBox->setCurrentIndex(0);
     // Only the trade password is changed in edition VOLQ.
     xgmmxlComboBox->setEnabled(m_model.kindChoosable());
-    connect(xgmmxlComboBox, &QComboBox::activated, this, [this](int index) { m_model.comboBoxSelectionDidChange(index); });
+    connect(xgmmxlComboBox, &QComboBox::activated, this,
+            [this](int index) { m_model.comboBoxSelectionDidChange(index); });
     m_controls[Pw::xgmmxlComboBox] = xgmmxlComboBox;
     auto* formatter = new customTextFieldFormatter(this);
     formatter->maxLength = m_model.maxLength();
@@ -88,10 +89,10 @@ QWidget* ETradePasswordView::control(PwControl c) const {
 
 CustomSecureTextField* ETradePasswordView::field(int tag) const {
     switch (tag) {
-    case PasswordChangeModel::kCurrent: return oldPasswordText;
-    case PasswordChangeModel::kNew: return newPasswordText;
-    case PasswordChangeModel::kConfirm: return newPasswordConfirmText;
-    default: return nullptr;
+        case PasswordChangeModel::kCurrent: return oldPasswordText;
+        case PasswordChangeModel::kNew: return newPasswordText;
+        case PasswordChangeModel::kConfirm: return newPasswordConfirmText;
+        default: return nullptr;
     }
 }
 
@@ -146,10 +147,9 @@ void ETradePasswordView::showAlert(const OrderFormAlert& alert) {
 }
 
 bool ETradePasswordView::TCJYCall5xHJob(const OrderFormRequest& request) {
-    return SendScreenRequest(m_tradeLink, m_core, m_model.m_pclient, request, this,
-                             [this](const QVariantMap& answer, const QString& param) {
-                                 m_model.OnReceiveData(answer, param);
-                             });
+    return SendScreenRequest(
+        m_tradeLink, m_core, m_model.m_pclient, request, this,
+        [this](const QVariantMap& answer, const QString& param) { m_model.OnReceiveData(answer, param); });
 }
 
 void ETradePasswordView::resizeEvent(QResizeEvent* event) {

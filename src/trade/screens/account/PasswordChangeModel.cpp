@@ -57,7 +57,8 @@ QString PasswordChangeModel::tipText() const {
 }
 
 QStringList PasswordChangeModel::captions() const {
-    if (nxgmmlx == 1) return {QStringLiteral("当前资金密码:"), QStringLiteral("新资金密码:"), QStringLiteral("确认新资金密码:")};
+    if (nxgmmlx == 1)
+        return {QStringLiteral("当前资金密码:"), QStringLiteral("新资金密码:"), QStringLiteral("确认新资金密码:")};
     return {QStringLiteral("当前交易密码:"), QStringLiteral("新交易密码:"), QStringLiteral("确认新交易密码:")};
 }
 
@@ -117,8 +118,10 @@ void PasswordChangeModel::doXGMM() {
         WipeSecret(confirm);
         alert(text, tag);
     };
-    if (fresh.isEmpty()) return stop(trade ? QStringLiteral("请输入新交易密码") : QStringLiteral("请输入新资金密码"), 1);
-    if (confirm.isEmpty()) return stop(trade ? QStringLiteral("请确认新交易密码") : QStringLiteral("请确认新资金密码"), 2);
+    if (fresh.isEmpty())
+        return stop(trade ? QStringLiteral("请输入新交易密码") : QStringLiteral("请输入新资金密码"), 1);
+    if (confirm.isEmpty())
+        return stop(trade ? QStringLiteral("请确认新交易密码") : QStringLiteral("请确认新资金密码"), 2);
     if (confirm != fresh)
         return stop(trade ? QStringLiteral("两次输入的交易密码不一致，请重新输入!")
                           : QStringLiteral("两次输入的资金密码不一致，请重新输入!"),
@@ -217,30 +220,31 @@ void PasswordChangeModel::handleResult(int response, int alertTag) {
         m_clearCurrentAfterAlert = false;
         clear(kCurrent);
     }
-    if (response == kPasswordFirstButton) m_focusTimer.startOnce(kPasswordFocusDelay, [this, alertTag] { dealErrorFocus(alertTag); });
+    if (response == kPasswordFirstButton)
+        m_focusTimer.startOnce(kPasswordFocusDelay, [this, alertTag] { dealErrorFocus(alertTag); });
     alertFlag = false;
 }
 
 void PasswordChangeModel::dealErrorFocus(int alertTag) {
     switch (alertTag) {
-    case 0: focus(kCurrent); break;
-    case 1: focus(kNew); break;
-    case 2: focus(kConfirm); break;
-    case 3:
-        clear(kNew);
-        clear(kConfirm);
-        focus(kNew);
-        break;
-    case 4:
-        cleanscreen();
-        stopanimate();
-        focus(kCurrent);
-        break;
-    case 5:
-        stopanimate();
-        focus(kCurrent);
-        break;
-    default: break;
+        case 0: focus(kCurrent); break;
+        case 1: focus(kNew); break;
+        case 2: focus(kConfirm); break;
+        case 3:
+            clear(kNew);
+            clear(kConfirm);
+            focus(kNew);
+            break;
+        case 4:
+            cleanscreen();
+            stopanimate();
+            focus(kCurrent);
+            break;
+        case 5:
+            stopanimate();
+            focus(kCurrent);
+            break;
+        default: break;
     }
 }
 

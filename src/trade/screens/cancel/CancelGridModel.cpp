@@ -134,10 +134,10 @@ QString CancelGridModel::GetBzStr(int bz) {
 
 QString CancelGridModel::GetCdTitlestr() const {
     switch (WTtag) {
-    case kSecurities: return QStringLiteral("证券");
-    case kFunds: return QStringLiteral("基金");
-    case kProducts: return QStringLiteral("产品");
-    default: return {};
+        case kSecurities: return QStringLiteral("证券");
+        case kFunds: return QStringLiteral("基金");
+        case kProducts: return QStringLiteral("产品");
+        default: return {};
     }
 }
 
@@ -156,8 +156,8 @@ void CancelGridModel::initGridFrame(const ParseRecv* parser) {
     int n = 0;
     for (const RecvField& field : parser->sFieldColstr) {
         if (!field.m_bvisible()) continue;
-        m_columns.push_back(
-            kivgrid::MakeColumn(n, field.m_sFieldName(), field.maxwidth(), field.m_cFieldType(), m_nsortcol, m_nsorttype));
+        m_columns.push_back(kivgrid::MakeColumn(n, field.m_sFieldName(), field.maxwidth(), field.m_cFieldType(),
+                                                m_nsortcol, m_nsorttype));
         ++n;
     }
     m_wtbhindex = index(146);
@@ -242,10 +242,10 @@ void CancelGridModel::singleClick(int row) {
     if (row < 0 || row >= showDataArray.size() || !m_vcdelegate) return;
     const Row& cells = showDataArray[row];
     if (m_zqdmindex < 0 || m_zqdmindex >= cells.size()) return;
-    m_vcdelegate->OnPushVC({{QStringLiteral("MSGTYPE"), QStringLiteral("GGVIEW")},
-                            {QStringLiteral("PARAM0"),
-                             QVariantMap{{QStringLiteral("ZQCODE"), cells[m_zqdmindex].toString()},
-                                         {QStringLiteral("ZQSETCODE"), QStringLiteral("-1")}}}});
+    m_vcdelegate->OnPushVC(
+        {{QStringLiteral("MSGTYPE"), QStringLiteral("GGVIEW")},
+         {QStringLiteral("PARAM0"), QVariantMap{{QStringLiteral("ZQCODE"), cells[m_zqdmindex].toString()},
+                                                {QStringLiteral("ZQSETCODE"), QStringLiteral("-1")}}}});
 }
 
 void CancelGridModel::doubleClick(int row) {

@@ -200,9 +200,9 @@ public:
     QString m_errinfo;
     // The session's reason for the last lost answer.
     QString m_unknowninfo;
-    int m_zqdmindex = 0, m_gpcodeindex = 0, m_wtbhindex = 0, m_scflagindex = 0, m_bsflagindex = 0,
-        m_nzhlbindex = 0, m_ngddmindex = 0, m_nnameindex = 0, m_nywmcindex = 0, m_jjcodeindex = 0,
-        m_jjgsdmindex = 0, m_jjzhdmindex = 0, m_wtdateindex = 0, m_wtnumindex = 0, m_wtvalueindex = 0;
+    int m_zqdmindex = 0, m_gpcodeindex = 0, m_wtbhindex = 0, m_scflagindex = 0, m_bsflagindex = 0, m_nzhlbindex = 0,
+        m_ngddmindex = 0, m_nnameindex = 0, m_nywmcindex = 0, m_jjcodeindex = 0, m_jjgsdmindex = 0, m_jjzhdmindex = 0,
+        m_wtdateindex = 0, m_wtnumindex = 0, m_wtvalueindex = 0;
 
 private:
     std::unique_ptr<ParseRecv> NewParser() const;

@@ -25,17 +25,17 @@ bool IsCancelAnswer(int option) {
 
 int CancelGridModel::GetQueryindexFromTag() const {
     switch (WTtag) {
-    case kSecurities:
-        if (m_bdrwtcx) return 12;
-        switch (m_ncdType) {
-        case 0: return 7;
-        case 1: return 120;
-        case 2: return 138;
+        case kSecurities:
+            if (m_bdrwtcx) return 12;
+            switch (m_ncdType) {
+                case 0: return 7;
+                case 1: return 120;
+                case 2: return 138;
+                default: return 0;
+            }
+        case kFunds: return m_bdrwtcx ? 87 : 27;
+        case kProducts: return 76;
         default: return 0;
-        }
-    case kFunds: return m_bdrwtcx ? 87 : 27;
-    case kProducts: return 76;
-    default: return 0;
     }
 }
 
@@ -115,25 +115,25 @@ std::optional<OrderFormRequest> CancelGridModel::QueryRequest(int queryIndex, in
     r.param = QString::number(queryIndex);
     r.set(1207, startIndex != 0 ? QString::number(startIndex) : QStringLiteral("P"));
     switch (queryIndex) {
-    case 7:
-        r.function = 1100;
-        r.set(110, QStringLiteral("0"));
-        break;
-    case 12:
-        r.function = 1102;
-        r.set(110, QStringLiteral("0"));
-        r.set(113, QStringLiteral("1"));
-        break;
-    case 135:
-        r.function = 1544;
-        r.set(110, QStringLiteral("0"));
-        break;
-    case 138:
-        r.function = 1544;
-        r.set(362, QStringLiteral("PC.Stock.KCB_wtcd"));
-        r.set(110, QStringLiteral("0"));
-        break;
-    default: return std::nullopt;
+        case 7:
+            r.function = 1100;
+            r.set(110, QStringLiteral("0"));
+            break;
+        case 12:
+            r.function = 1102;
+            r.set(110, QStringLiteral("0"));
+            r.set(113, QStringLiteral("1"));
+            break;
+        case 135:
+            r.function = 1544;
+            r.set(110, QStringLiteral("0"));
+            break;
+        case 138:
+            r.function = 1544;
+            r.set(362, QStringLiteral("PC.Stock.KCB_wtcd"));
+            r.set(110, QStringLiteral("0"));
+            break;
+        default: return std::nullopt;
     }
     return r;
 }
@@ -191,7 +191,8 @@ QString CancelGridModel::getCXInfo(ParseRecv* p, QList<Row>& rows, int queryInde
     if (!p->bsucflag) {
         if (p->btipflag && !p->psErrorData.isEmpty() && !p->psErrorData.contains(QStringLiteral("取回空包")))
             alert(QStringLiteral("提示"), QStringLiteral("错误信息:%1,%2").arg(p->psErrorNum, p->psErrorData),
-                  {QStringLiteral("确定")}, kMessageTag, AlertIcon::Warning, QString::fromLatin1(kTradeQueryFailureCause));
+                  {QStringLiteral("确定")}, kMessageTag, AlertIcon::Warning,
+                  QString::fromLatin1(kTradeQueryFailureCause));
         return {};
     }
     if (m_alerts) m_alerts->dismissAlerts(QString::fromLatin1(kTradeQueryFailureCause));

@@ -110,8 +110,9 @@ void CancelGridModel::myWtCancel() {
     }
     if (q == 7 || q == 12 || q == 120 || q == 138) {
         if (selected.size() < 2) {
-            text = QStringLiteral("请确认以下信息:\r\r操作类别:   股票撤单\r买卖方向:   %1\r%2代码:   %3\r%2名称:   %4\r"
-                                  "合同编号:   %5\r")
+            text = QStringLiteral(
+                       "请确认以下信息:\r\r操作类别:   股票撤单\r买卖方向:   %1\r%2代码:   %3\r%2名称:   %4\r"
+                       "合同编号:   %5\r")
                        .arg(direction, kind, order.code, name, order.contract);
         } else {
             m_ncdflag = 5;
@@ -177,8 +178,7 @@ void CancelGridModel::DoWtCancel() {
         if (CanSend()) {
             if (WTtag == kSecurities)
                 sent = sendRequest(SecuritiesCancel(tag == kStarTag ? kSingleStar : kSingle, m_orders.front()));
-            else if (WTtag == kFunds || WTtag == kProducts)
-                sent = sendRequest(FundCancel(m_orders.front()));
+            else if (WTtag == kFunds || WTtag == kProducts) sent = sendRequest(FundCancel(m_orders.front()));
         }
         if (sent) return;
         // Nothing will answer: said now, not left busy.
@@ -263,7 +263,8 @@ QString CancelGridModel::RunResult() const {
     }
     if (m_nfail == 0) return samb ? kSubmitted + kTip : kSubmitted;
     // Every order refused: nothing was submitted.
-    if (m_nfail == m_ntotal || isEdition("NEVT")) return samb ? CancelFailed(m_errinfo) + kTip : CancelFailed(m_errinfo);
+    if (m_nfail == m_ntotal || isEdition("NEVT"))
+        return samb ? CancelFailed(m_errinfo) + kTip : CancelFailed(m_errinfo);
     return samb ? SubmittedWithReason(m_errinfo) + kTip : SubmittedWithReason(m_errinfo);
 }
 
@@ -306,7 +307,8 @@ void CancelGridModel::OnCancelAnswer(const ParseRecv& p, const QVariantMap& answ
     }
     if (m_table && m_runPos > 0) {
         const Order& handled = m_orders[m_runPos - 1];
-        m_table->deselectRow(handled.contract.isEmpty() ? handled.row : RowOfContract(handled.contract).value_or(handled.row));
+        m_table->deselectRow(handled.contract.isEmpty() ? handled.row
+                                                        : RowOfContract(handled.contract).value_or(handled.row));
     }
     if (m_ntotal < multiSelectCount && SendNext()) return;
     m_ncdflag = 0;

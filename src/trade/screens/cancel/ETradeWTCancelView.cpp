@@ -82,7 +82,8 @@ void ETradeWTCancelView::reloadData() {
     const std::vector<int> kept = selectedRows();
     m_rows->reset();
     const auto& columns = m_model->columns();
-    for (int i = 0; i < int(columns.size()); ++i) tableHeadView->resizeSection(i, std::max(1, columns[std::size_t(i)].width));
+    for (int i = 0; i < int(columns.size()); ++i)
+        tableHeadView->resizeSection(i, std::max(1, columns[std::size_t(i)].width));
     myTableView->setSelectionMode(m_model->allowsMultipleSelection() ? QAbstractItemView::ExtendedSelection
                                                                      : QAbstractItemView::SingleSelection);
     kivgrid::KeepSelection(*myTableView, kept, m_model->numberOfRows(), false);
@@ -93,7 +94,8 @@ void ETradeWTCancelView::reloadData() {
 std::vector<int> ETradeWTCancelView::selectedRows() const { return kivgrid::SelectedRows(*myTableView); }
 
 void ETradeWTCancelView::deselectRow(int row) {
-    myTableView->selectionModel()->select(m_rows->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    myTableView->selectionModel()->select(m_rows->index(row, 0),
+                                          QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 
 void ETradeWTCancelView::layoutChanged() {
@@ -111,10 +113,8 @@ void ETradeWTCancelView::showAlert(const OrderFormAlert& alert) {
 bool ETradeWTCancelView::TCJYCall5xHJob(const OrderFormRequest& request) {
     return SendScreenRequest(m_tradeLink, m_core, m_model->m_pclient, request, this,
                              [this](const QVariantMap& answer, const QString& param) {
-                                 if (param == QLatin1String("3"))
-                                     m_model->barView().OnReceiveData(answer, param);
-                                 else
-                                     m_model->OnReceiveData(answer, param);
+                                 if (param == QLatin1String("3")) m_model->barView().OnReceiveData(answer, param);
+                                 else m_model->OnReceiveData(answer, param);
                                  m_bar->refresh();
                              });
 }

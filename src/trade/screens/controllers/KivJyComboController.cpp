@@ -46,8 +46,8 @@ QWidget* KivJyComboController::loadView() {
     auto* root = new QWidget;
     root->setAutoFillBackground(true);
     QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(
-                                           QStringLiteral("SCGrid"), QStringLiteral("BackColor"))));
+    palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
+                                                                                       QStringLiteral("BackColor"))));
     root->setPalette(palette);
     Observe(this, kiv::notifications::MSG_LOGIN_OK, [this](const auto&) { OnLoginSuc(); });
     Observe(this, kiv::notifications::MSG_LOGIN_QUIT,
@@ -98,7 +98,8 @@ void KivJyComboController::viewDidAppear() {
     if (m_tabs) m_tabs->viewDidAppear();
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
         QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), QVariant::fromValue<QObject*>(this),
-        QVariantMap{{QStringLiteral("ZQNAME"), QStringLiteral("交易")}, {QStringLiteral("ZQVIEWFLAG"), QStringLiteral("0")}});
+        QVariantMap{{QStringLiteral("ZQNAME"), QStringLiteral("交易")},
+                    {QStringLiteral("ZQVIEWFLAG"), QStringLiteral("0")}});
     m_popTimer.startOnce(std::chrono::milliseconds(500), [this] { OnPopTradeLogin(); });
     if (m_combo) m_combo->raise();
 }

@@ -40,8 +40,7 @@ QVariantMap KivJyComboModel::AccountDictionary(const KivTC50ClientInfo& client) 
     info.insert(QStringLiteral("SessionID"), QString::number(client.sessionid()));
     info.insert(QStringLiteral("QSID"), QString::number(client.qsid()));
     info.insert(QStringLiteral("AccontType"), QString::number(input ? input->accoutType() : 0));
-    if (input && !input->virtualbranchId().isEmpty())
-        info.insert(QStringLiteral("BranchID"), input->virtualbranchId());
+    if (input && !input->virtualbranchId().isEmpty()) info.insert(QStringLiteral("BranchID"), input->virtualbranchId());
     return info;
 }
 

@@ -62,10 +62,12 @@ QWidget* KivTradeScreenController::loadView() {
     m_ggdict.clear();
     m_bappearflag = false;
     auto& centre = kiv::platform::NotificationCenter::defaultCenter();
-    centre.addObserver(this, QString::fromLatin1(kiv::notifications::MSG_LOGIN_OK), [this](const auto&) { OnLoginSuc(); });
+    centre.addObserver(this, QString::fromLatin1(kiv::notifications::MSG_LOGIN_OK),
+                       [this](const auto&) { OnLoginSuc(); });
     // Back after a lost link: what a request whose answer it took became
     // shows in the lists.
-    centre.addObserver(this, QString::fromLatin1(kiv::notifications::MSG_JY_RELOGIN), [this](const auto&) { OnLinkBack(); });
+    centre.addObserver(this, QString::fromLatin1(kiv::notifications::MSG_JY_RELOGIN),
+                       [this](const auto&) { OnLinkBack(); });
     Observe();
     return root;
 }

@@ -5,8 +5,8 @@
 // exactly one screen view that fills its own view (a layout without
 // margins), and hands the window's events to it: a trading login
 // (MSG_LOGIN_OK, also sent when the user switches the active account),
-// the account's session back after a lost link (MSG_JY_RELOGIN), appearing and disappearing (the view being shown or hidden), and a
-// change of skin. A screen's "GGVIEW" message ends here.
+// the account's session back after a lost link (MSG_JY_RELOGIN), appearing and disappearing (the view being shown or
+// hidden), and a change of skin. A screen's "GGVIEW" message ends here.
 //
 // The screens work on the program's trading core: its active account of
 // their host type and its trading sessions.

@@ -36,7 +36,8 @@ OrderEntryAnswer::OrderEntryAnswer(const QVariantMap& answer) {
     }
     auto reader = std::make_unique<IXCommon>();
     // A refused answer does not read as rows, but keeps its number and text.
-    const bool read = reader->ReadInitHttp5XStr("0", answer.value(QString::fromLatin1(kKeyData)).toString().toStdString());
+    const bool read =
+        reader->ReadInitHttp5XStr("0", answer.value(QString::fromLatin1(kKeyData)).toString().toStdString());
     if (!read || reader->GetReturnNo() != 0) {
         m_refusal = QString::fromStdString(reader->GetErrInfo(kIXEncodingGB18030).value_or(""));
         return;
@@ -88,10 +89,8 @@ void KivAStockManager::setHostType(std::uint64_t hostType) {
 
 void KivAStockManager::setSttype(int sttype) {
     m_sttype = sttype;
-    if (sttype == 7 || sttype == 13 || sttype == 14)
-        stype_h_ = 2;
-    else
-        stype_h_ = m_hostType == 1 ? 5 : 1;
+    if (sttype == 7 || sttype == 13 || sttype == 14) stype_h_ = 2;
+    else stype_h_ = m_hostType == 1 ? 5 : 1;
 }
 
 void KivAStockManager::setCode(const QString& code) {
@@ -109,39 +108,39 @@ void KivAStockManager::setCode(const QString& code) {
         nIsNeedRiskAlert_ = cSetting_->nIsNeedRiskAlert();
     }
     switch (stype_h_) {
-    case 1:
-        numDigitsFormat_ = QStringLiteral("%.2f");
-        b_getSCCode_ = true;
-        b_getUnit_ = false;
-        GPUnit_ = F(QStringLiteral("股"));
-        MoneyUnitStr_ = F(QStringLiteral("元"));
-        m_strMSGS_ = QStringLiteral("100");
-        break;
-    case 2:
-        b_getSCCode_ = true;
-        b_getUnit_ = true;
-        numDigitsFormat_ = QStringLiteral("%.3f");
-        GPUnit_ = F(QStringLiteral("股"));
-        MoneyUnitStr_ = F(QStringLiteral("港元"));
-        m_arrSFFS_ = {QStringLiteral("增强限价盘"), QStringLiteral("竞价限价盘")};
-        m_bsjwtflag_ = true;
-        m_nsjfsindex_ = 0;
-        m_nsjfsdm_ = 3;
-        m_strMSGS_ = QStringLiteral("500");
-        break;
-    case 31:
-    case 32:
-        b_getSCCode_ = true;
-        b_getUnit_ = false;
-        WTFS_F110_ = 7;
-        numDigitsFormat_ = QStringLiteral("%.3f");
-        GPUnit_ = F(QStringLiteral("张"));
-        MoneyUnitStr_ = F(QStringLiteral("元"));
-        m_bsjwtflag_ = false;
-        m_nsjfsindex_ = 0;
-        m_nsjfsdm_ = 0;
-        break;
-    default: break;
+        case 1:
+            numDigitsFormat_ = QStringLiteral("%.2f");
+            b_getSCCode_ = true;
+            b_getUnit_ = false;
+            GPUnit_ = F(QStringLiteral("股"));
+            MoneyUnitStr_ = F(QStringLiteral("元"));
+            m_strMSGS_ = QStringLiteral("100");
+            break;
+        case 2:
+            b_getSCCode_ = true;
+            b_getUnit_ = true;
+            numDigitsFormat_ = QStringLiteral("%.3f");
+            GPUnit_ = F(QStringLiteral("股"));
+            MoneyUnitStr_ = F(QStringLiteral("港元"));
+            m_arrSFFS_ = {QStringLiteral("增强限价盘"), QStringLiteral("竞价限价盘")};
+            m_bsjwtflag_ = true;
+            m_nsjfsindex_ = 0;
+            m_nsjfsdm_ = 3;
+            m_strMSGS_ = QStringLiteral("500");
+            break;
+        case 31:
+        case 32:
+            b_getSCCode_ = true;
+            b_getUnit_ = false;
+            WTFS_F110_ = 7;
+            numDigitsFormat_ = QStringLiteral("%.3f");
+            GPUnit_ = F(QStringLiteral("张"));
+            MoneyUnitStr_ = F(QStringLiteral("元"));
+            m_bsjwtflag_ = false;
+            m_nsjfsindex_ = 0;
+            m_nsjfsdm_ = 0;
+            break;
+        default: break;
     }
 }
 
@@ -165,12 +164,9 @@ void KivAStockManager::setStrSDXDMCGDDM(const QString& text) {
 // ---- Lifecycle ----------------------------------------------------------------------
 
 void KivAStockManager::startData() {
-    if (exchangeNameCode_ < 0 && m_code.size() > 5)
-        GetSymbol();
-    else if (stype_h_ == 2 && exchangeNameCode_ == -1)
-        GetSymbol();
-    else
-        requestDataZQName();
+    if (exchangeNameCode_ < 0 && m_code.size() > 5) GetSymbol();
+    else if (stype_h_ == 2 && exchangeNameCode_ == -1) GetSymbol();
+    else requestDataZQName();
     if (cSetting_ && cSetting_->QUERYIPO() != 0) sendAgreementSGXG();
 }
 
@@ -211,7 +207,9 @@ int KivAStockManager::getStockType(const QString& code) {
 SessionCallParam KivAStockManager::callBack(Reply reply, bool tiedToCode) {
     SessionCallParam record;
     record.CallBackObj = this;
-    record.Sel = [this, reply](const QVariant& answer, const QVariant& option) { (this->*reply)(answer.toMap(), option); };
+    record.Sel = [this, reply](const QVariant& answer, const QVariant& option) {
+        (this->*reply)(answer.toMap(), option);
+    };
     if (tiedToCode) record.Param = QVariantMap{{QStringLiteral("code"), m_code}, {QStringLiteral("serial"), m_serial}};
     return record;
 }

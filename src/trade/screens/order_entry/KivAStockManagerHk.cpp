@@ -75,18 +75,18 @@ void KivAStockManager::fengXianTS() {
     const QString second = m_dictRiskAlertInfo_.value(QStringLiteral("KIV_ID_TSXX2")).toString();
     QString text;
     switch (flag.toInt()) {
-    case 0: text = second.isEmpty() ? second : Cleaned(second); break;
-    case 1:
-    case 3: text = Cleaned(retinfo); break;
-    case 2:
-        if (cSetting_ && cSetting_->nTSFXXYQS() == 1) return;
-        text = !first.isEmpty() ? first : Cleaned(retinfo);
-        break;
-    case 4:
-        text = second;
-        if (!second.isEmpty() || !retinfo.isEmpty()) text += QStringLiteral("\n\n%1").arg(Cleaned(retinfo));
-        break;
-    default: break;
+        case 0: text = second.isEmpty() ? second : Cleaned(second); break;
+        case 1:
+        case 3: text = Cleaned(retinfo); break;
+        case 2:
+            if (cSetting_ && cSetting_->nTSFXXYQS() == 1) return;
+            text = !first.isEmpty() ? first : Cleaned(retinfo);
+            break;
+        case 4:
+            text = second;
+            if (!second.isEmpty() || !retinfo.isEmpty()) text += QStringLiteral("\n\n%1").arg(Cleaned(retinfo));
+            break;
+        default: break;
     }
     FXAlertInfo_ = text;
 }

@@ -33,30 +33,30 @@ const QStringList& ShenzhenRepurchase() {
 }
 
 bool InThousandLotList(const QString& code) {
-    return ShanghaiRepurchase().contains(code) || code == QLatin1String("202001") ||
-           code == QLatin1String("202003") || code == QLatin1String("202007");
+    return ShanghaiRepurchase().contains(code) || code == QLatin1String("202001") || code == QLatin1String("202003") ||
+           code == QLatin1String("202007");
 }
 
 }  // namespace
 
 QString KivAStockManager::getZHTypeString(int zhlb) {
     switch (zhlb) {
-    case 0: return QStringLiteral("深A");
-    case 1: return QStringLiteral("沪A");
-    case 2: return QStringLiteral("深B");
-    case 3: return QStringLiteral("沪B");
-    case 4: return QStringLiteral("深债");
-    case 5: return QStringLiteral("沪债");
-    case 12: return QStringLiteral("三板A");
-    case 13: return QStringLiteral("三板B");
-    case 14: return QStringLiteral("三板G");
-    case 21: return QStringLiteral("郑交所");
-    case 22: return QStringLiteral("上交所");
-    case 23: return QStringLiteral("大交所");
-    case 26: return QStringLiteral("中金所");
-    case 40: return QStringLiteral("沪港");
-    case 41: return QStringLiteral("深港");
-    default: return QString();
+        case 0: return QStringLiteral("深A");
+        case 1: return QStringLiteral("沪A");
+        case 2: return QStringLiteral("深B");
+        case 3: return QStringLiteral("沪B");
+        case 4: return QStringLiteral("深债");
+        case 5: return QStringLiteral("沪债");
+        case 12: return QStringLiteral("三板A");
+        case 13: return QStringLiteral("三板B");
+        case 14: return QStringLiteral("三板G");
+        case 21: return QStringLiteral("郑交所");
+        case 22: return QStringLiteral("上交所");
+        case 23: return QStringLiteral("大交所");
+        case 26: return QStringLiteral("中金所");
+        case 40: return QStringLiteral("沪港");
+        case 41: return QStringLiteral("深港");
+        default: return QString();
     }
 }
 
@@ -86,9 +86,9 @@ void KivAStockManager::getRightGDDM(const QString& name) {
 // ---- Symbol search ------------------------------------------------------------------
 
 void KivAStockManager::GetSymbol() {
-    const QVariantMap request = {{"Code", m_code},       {"WantCount", "12"},   {"Restrict", "1"},
-                                 {"FindByClass", "1"},   {"FindSHSZ", "1"},     {"FindHK", "0"},
-                                 {"FindQH", "1"},        {"FindMG", "0"},       {"FindALLOTHER", "0"}};
+    const QVariantMap request = {{"Code", m_code},     {"WantCount", "12"}, {"Restrict", "1"},
+                                 {"FindByClass", "1"}, {"FindSHSZ", "1"},   {"FindHK", "0"},
+                                 {"FindQH", "1"},      {"FindMG", "0"},     {"FindALLOTHER", "0"}};
     if (!m_services || m_services->GetSymbol(request, callBack(&KivAStockManager::OnGetSymbol, true)) == 0)
         requestDataZQName();
 }
@@ -187,10 +187,8 @@ void KivAStockManager::OnGetZQNameData(const QVariantMap& answer, const QVariant
             strInterest_ = interest;
         }
     }
-    if (bkcbflag_)
-        GetKivScInfo();
-    else
-        startTimer();
+    if (bkcbflag_) GetKivScInfo();
+    else startTimer();
 }
 
 // ---- STAR-market information --------------------------------------------------------
@@ -266,12 +264,13 @@ void KivAStockManager::getStockUnit() {
     labelMaxNum_ = QStringLiteral("0 %1").arg(GPUnit_);
     if (stype_h_ != 2) {
         getGDDMStr(nZHLB_);
-        if (section && m_strGDDM_.isEmpty()) showTextOnly(QStringLiteral("没有相应的股东代码信息,可能导致交易无法成功!"));
+        if (section && m_strGDDM_.isEmpty())
+            showTextOnly(QStringLiteral("没有相应的股东代码信息,可能导致交易无法成功!"));
     }
     switch (section ? section->nbz() : 0) {
-    case 2: MoneyUnitStr_ = F(QStringLiteral("港元")); break;
-    case 1: MoneyUnitStr_ = QString(); break;
-    case 0: MoneyUnitStr_ = F(QStringLiteral("元")); break;
-    default: break;
+        case 2: MoneyUnitStr_ = F(QStringLiteral("港元")); break;
+        case 1: MoneyUnitStr_ = QString(); break;
+        case 0: MoneyUnitStr_ = F(QStringLiteral("元")); break;
+        default: break;
     }
 }

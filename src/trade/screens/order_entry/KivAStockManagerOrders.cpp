@@ -65,12 +65,12 @@ void KivAStockManager::ReinitSjwtfs() {
         m_nsjfsindex_ = 0;
         m_nsjfsdm_ = 0;
     } else if (stype_h_ != 2) {
-        m_szsjwtfsmc_ = Texts({"限价委托", "对方最优价格", "本方最优价格", "即时成交剩余撤销", "五档即成剩撤",
-                               "全额成交或撤销"});
+        m_szsjwtfsmc_ =
+            Texts({"限价委托", "对方最优价格", "本方最优价格", "即时成交剩余撤销", "五档即成剩撤", "全额成交或撤销"});
         m_nszsjwtfsdm_ = Texts({"0", "1", "2", "3", "4", "5"});
         if (bkcbflag_) {
-            m_shsjwtfsmc_ = Texts({"限价委托", "对方最优价格", "本方最优价格", "五档即成剩撤", "五档即成转限价",
-                                   "盘后定价委托"});
+            m_shsjwtfsmc_ =
+                Texts({"限价委托", "对方最优价格", "本方最优价格", "五档即成剩撤", "五档即成转限价", "盘后定价委托"});
             m_nshsjwtfsdm_ = Texts({"0", "1", "2", "4", "6", "10"});
         } else {
             m_shsjwtfsmc_ = Texts({"限价委托", "五档即成剩撤", "五档即成转限价"});
@@ -86,9 +86,9 @@ void KivAStockManager::ReinitSjwtfs() {
 
 void KivAStockManager::fillSFFS() {
     m_arrSFFS_ = {F(QStringLiteral("限价委托"))};
-    const QStringList more = sCode_ != 0 ? Texts({"五档即成剩撤", "五档即成转限价"})
-                                         : Texts({"对方最优价格", "本方最优价格", "即时成交剩余撤销", "五档即成剩撤",
-                                                  "全额成交或撤销"});
+    const QStringList more =
+        sCode_ != 0 ? Texts({"五档即成剩撤", "五档即成转限价"})
+                    : Texts({"对方最优价格", "本方最优价格", "即时成交剩余撤销", "五档即成剩撤", "全额成交或撤销"});
     for (const QString& name : more) m_arrSFFS_.append(F(name));
 }
 
@@ -102,41 +102,39 @@ void KivAStockManager::getMRMCFlag() {
     const bool credit = m_hostType == 1;
     const bool buy = vtype_ == 1;
     switch (stype_h_) {
-    case 1:
-        if (buy) {
-            if (credit && xyMRType_ == 2)
-                m_strMRMCFlag_ = QStringLiteral("15");
-            else if (credit && xyMRType_ == 1)
-                m_strMRMCFlag_ = xyZXRZRQ_ != 0 ? QStringLiteral("23") : QStringLiteral("69");
-            else
-                m_strMRMCFlag_ = isAfterHoursOrder() ? QStringLiteral("102")
-                                 : isLimitOrder()    ? QStringLiteral("0")
-                                                     : QStringLiteral("67");
-        } else {
-            if (credit && xyMRType_ == 4)
-                m_strMRMCFlag_ = QStringLiteral("16");
-            else if (credit && xyMRType_ == 3)
-                m_strMRMCFlag_ = xyZXRZRQ_ != 0 ? QStringLiteral("24") : QStringLiteral("70");
-            else
-                m_strMRMCFlag_ = isAfterHoursOrder() ? QStringLiteral("103")
-                                 : isLimitOrder()    ? QStringLiteral("1")
-                                                     : QStringLiteral("68");
-        }
-        break;
-    case 2: m_strMRMCFlag_ = buy ? QStringLiteral("0") : QStringLiteral("1"); break;
-    case 31:
-    case 32:
-        if (buy) {
-            m_strMRMCFlag_ = m_nsjfsdm_ != 0 ? QStringLiteral("67") : QStringLiteral("0");
-            if (credit && xyMRType_ == 2) m_strMRMCFlag_ = QStringLiteral("15");
-            if (credit && xyMRType_ == 1) m_strMRMCFlag_ = QStringLiteral("69");
-        } else {
-            m_strMRMCFlag_ = m_nsjfsdm_ != 0 ? QStringLiteral("68") : QStringLiteral("1");
-            if (credit && xyMRType_ == 4) m_strMRMCFlag_ = QStringLiteral("16");
-            if (credit && xyMRType_ == 3) m_strMRMCFlag_ = QStringLiteral("70");
-        }
-        break;
-    default: break;
+        case 1:
+            if (buy) {
+                if (credit && xyMRType_ == 2) m_strMRMCFlag_ = QStringLiteral("15");
+                else if (credit && xyMRType_ == 1)
+                    m_strMRMCFlag_ = xyZXRZRQ_ != 0 ? QStringLiteral("23") : QStringLiteral("69");
+                else
+                    m_strMRMCFlag_ = isAfterHoursOrder() ? QStringLiteral("102")
+                                     : isLimitOrder()    ? QStringLiteral("0")
+                                                         : QStringLiteral("67");
+            } else {
+                if (credit && xyMRType_ == 4) m_strMRMCFlag_ = QStringLiteral("16");
+                else if (credit && xyMRType_ == 3)
+                    m_strMRMCFlag_ = xyZXRZRQ_ != 0 ? QStringLiteral("24") : QStringLiteral("70");
+                else
+                    m_strMRMCFlag_ = isAfterHoursOrder() ? QStringLiteral("103")
+                                     : isLimitOrder()    ? QStringLiteral("1")
+                                                         : QStringLiteral("68");
+            }
+            break;
+        case 2: m_strMRMCFlag_ = buy ? QStringLiteral("0") : QStringLiteral("1"); break;
+        case 31:
+        case 32:
+            if (buy) {
+                m_strMRMCFlag_ = m_nsjfsdm_ != 0 ? QStringLiteral("67") : QStringLiteral("0");
+                if (credit && xyMRType_ == 2) m_strMRMCFlag_ = QStringLiteral("15");
+                if (credit && xyMRType_ == 1) m_strMRMCFlag_ = QStringLiteral("69");
+            } else {
+                m_strMRMCFlag_ = m_nsjfsdm_ != 0 ? QStringLiteral("68") : QStringLiteral("1");
+                if (credit && xyMRType_ == 4) m_strMRMCFlag_ = QStringLiteral("16");
+                if (credit && xyMRType_ == 3) m_strMRMCFlag_ = QStringLiteral("70");
+            }
+            break;
+        default: break;
     }
 }
 
@@ -224,7 +222,8 @@ std::optional<OrderEntryRequest> KivAStockManager::BondOrder(const QString& flag
     if (!orderFieldsSound(price, 6)) return std::nullopt;
     QString quantity = m_textFieldNum_;
     if (ngzbz_ >= 0 && cSetting_) {
-        const std::int64_t tenfold = nSCLB_ != 0 ? cSetting_->TRADEBASE_JYWTSLCVTSH() : cSetting_->TRADEBASE_JYWTSLCVTSZ();
+        const std::int64_t tenfold =
+            nSCLB_ != 0 ? cSetting_->TRADEBASE_JYWTSLCVTSH() : cSetting_->TRADEBASE_JYWTSLCVTSZ();
         if (tenfold == 1) quantity = QString::number(quantity.toLongLong() * 10);
     }
     OrderEntryRequest request;
@@ -315,18 +314,19 @@ void KivAStockManager::refreshAfterOrder() {
 void KivAStockManager::OnGetResult(const QVariantMap& answer, const QVariant& option) {
     static_cast<void>(option);
     switch (TradeOutcomeOf(answer)) {
-    case TradeOutcome::NotSent: return notSent();
-    case TradeOutcome::Unknown: {
-        // The firm may hold the order: the lists and the quantity are asked
-        // again, now and once the link is back, so the user sees whether it
-        // went through before ordering again.
-        const QString reason = answer.value(QString::fromLatin1(kErrInfo)).toString();
-        postResult(F(UnknownOutcomeTitle(TradeRequestKind::Order)), F(UnknownOutcomeText(TradeRequestKind::Order, reason)));
-        kiv::platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("MSG_WT_SEND"));
-        refreshAfterOrder();
-        return;
-    }
-    case TradeOutcome::Answered: break;
+        case TradeOutcome::NotSent: return notSent();
+        case TradeOutcome::Unknown: {
+            // The firm may hold the order: the lists and the quantity are asked
+            // again, now and once the link is back, so the user sees whether it
+            // went through before ordering again.
+            const QString reason = answer.value(QString::fromLatin1(kErrInfo)).toString();
+            postResult(F(UnknownOutcomeTitle(TradeRequestKind::Order)),
+                       F(UnknownOutcomeText(TradeRequestKind::Order, reason)));
+            kiv::platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("MSG_WT_SEND"));
+            refreshAfterOrder();
+            return;
+        }
+        case TradeOutcome::Answered: break;
     }
     OrderEntryAnswer reply(answer);
     if (reply.failed()) {

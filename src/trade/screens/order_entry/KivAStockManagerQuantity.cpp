@@ -25,9 +25,8 @@ QString KivAStockManager::getminMRChangePrice(const QString& price) {
         long long below;
         int step;
     };
-    static constexpr Bucket kSteps[] = {{251, 1},       {500, 5},         {10000, 10},      {20000, 20},
-                                        {100000, 50},   {200000, 100},    {500000, 200},    {1000000, 500},
-                                        {2000000, 1000}, {5000000, 2000}};
+    static constexpr Bucket kSteps[] = {{251, 1},      {500, 5},      {10000, 10},    {20000, 20},     {100000, 50},
+                                        {200000, 100}, {500000, 200}, {1000000, 500}, {2000000, 1000}, {5000000, 2000}};
     int step = 5000;
     for (const Bucket& bucket : kSteps) {
         if (n < bucket.below) {
@@ -44,10 +43,8 @@ QString KivAStockManager::getZDSLbyCfg(const QString& quantity) const {
         const bool shanghai = nSCLB_ != 0;
         const std::int64_t first = shanghai ? cSetting_->JYWTSLCVTSHBDDW() : cSetting_->JYWTSLCVTSZBDDW();
         const std::int64_t second = shanghai ? cSetting_->YWTSLCVTSHKMDW() : cSetting_->JYWTSLCVTSZKMDW();
-        if (first == 1 && second == 0)
-            result = QString::number(quantity.toLongLong() / 10);
-        else if (first != 1 && second == 1)
-            result = QString::number(quantity.toLongLong() * 10);
+        if (first == 1 && second == 0) result = QString::number(quantity.toLongLong() / 10);
+        else if (first != 1 && second == 1) result = QString::number(quantity.toLongLong() * 10);
     }
     return QStringLiteral("%1 %2").arg(result, GPUnit_);
 }
@@ -65,39 +62,35 @@ void KivAStockManager::dealJYView(const QString& code) {
     }
     bool holdings = false;
     switch (stype_h_) {
-    case 1:
-        if (m_hostType == 1) {
-            if (!sell) {
-                getMRMCFlag();
-                sendAgreementData(m_code, m_strMRMCFlag_);
-            } else if (m_sttype == 6) {
-                if (b_switchXYstate_) xyMRType_ = 4;
-                getMRMCFlag();
-                holdings = true;
+        case 1:
+            if (m_hostType == 1) {
+                if (!sell) {
+                    getMRMCFlag();
+                    sendAgreementData(m_code, m_strMRMCFlag_);
+                } else if (m_sttype == 6) {
+                    if (b_switchXYstate_) xyMRType_ = 4;
+                    getMRMCFlag();
+                    holdings = true;
+                } else {
+                    if (m_sttype == 5 && b_switchXYstate_) xyMRType_ = 3;
+                    getMRMCFlag();
+                    sendAgreementData(m_code, m_strMRMCFlag_);
+                }
             } else {
-                if (m_sttype == 5 && b_switchXYstate_) xyMRType_ = 3;
                 getMRMCFlag();
-                sendAgreementData(m_code, m_strMRMCFlag_);
+                if (!sell) sendAgreementData(m_code, m_strMRMCFlag_);
+                else if (m_hostType == 0 || m_hostType == 99) holdings = true;
             }
-        } else {
-            getMRMCFlag();
-            if (!sell)
-                sendAgreementData(m_code, m_strMRMCFlag_);
-            else if (m_hostType == 0 || m_hostType == 99)
-                holdings = true;
-        }
-        break;
-    case 31:
-    case 32: sendAgreementData(m_code, QStringLiteral("0")); break;
-    default: break;
+            break;
+        case 31:
+        case 32: sendAgreementData(m_code, QStringLiteral("0")); break;
+        default: break;
     }
     if (!holdings) return;
     const QString mode = m_services ? m_services->TradeBaseValue(QStringLiteral("PTJYSELLKMQUNRY"), QStringLiteral("0"))
                                     : QStringLiteral("0");
-    if (mode.toInt() == 0)
-        sendAgreementKM();
-    else
-        sendAgreementGetKMSLFrom110();
+    if (mode.toInt() == 0) sendAgreementKM();
+    else sendAgreementGetKMSLFrom110();
 }
 
 QString KivAStockManager::hkAccountField() const {
@@ -113,32 +106,32 @@ std::optional<OrderEntryRequest> KivAStockManager::MaxQuantityRequest(const QStr
     request.add(140, m_code);
     request.add(130, flag);
     switch (stype_h_) {
-    case 1:
-        request.function = kMaxQuantityFunc;
-        request.add(125, QString::number(nZHLB_));
-        request.add(110, QStringLiteral("7"));
-        request.add(166, QStringLiteral("0"));
-        if (nIsNeedRiskAlert_ != 0) request.add(1223, QStringLiteral("1"));
-        return request;
-    case 2:
-        request.function = kHkMaxQuantityFunc;
-        if (const QString type = hkAccountField(); !type.isEmpty()) request.add(125, type);
-        request.add(110, QStringLiteral("7"));
-        request.add(166, QString::number(m_nsjfsdm_));
-        request.add(113, QStringLiteral("1"));
-        request.add(1217, QStringLiteral("12356"));
-        request.add(234, QStringLiteral("0"));
-        request.add(145, QString());
-        return request;
-    case 31:
-    case 32:
-        request.function = kMaxQuantityFunc;
-        request.add(125, QString::number(nZHLB_));
-        request.add(110, QStringLiteral("7"));
-        request.add(166, vtype_ == 1 ? QStringLiteral("0") : QStringLiteral("-1"));
-        request.add(1223, QStringLiteral("1"));
-        return request;
-    default: return std::nullopt;
+        case 1:
+            request.function = kMaxQuantityFunc;
+            request.add(125, QString::number(nZHLB_));
+            request.add(110, QStringLiteral("7"));
+            request.add(166, QStringLiteral("0"));
+            if (nIsNeedRiskAlert_ != 0) request.add(1223, QStringLiteral("1"));
+            return request;
+        case 2:
+            request.function = kHkMaxQuantityFunc;
+            if (const QString type = hkAccountField(); !type.isEmpty()) request.add(125, type);
+            request.add(110, QStringLiteral("7"));
+            request.add(166, QString::number(m_nsjfsdm_));
+            request.add(113, QStringLiteral("1"));
+            request.add(1217, QStringLiteral("12356"));
+            request.add(234, QStringLiteral("0"));
+            request.add(145, QString());
+            return request;
+        case 31:
+        case 32:
+            request.function = kMaxQuantityFunc;
+            request.add(125, QString::number(nZHLB_));
+            request.add(110, QStringLiteral("7"));
+            request.add(166, vtype_ == 1 ? QStringLiteral("0") : QStringLiteral("-1"));
+            request.add(1223, QStringLiteral("1"));
+            return request;
+        default: return std::nullopt;
     }
 }
 
@@ -269,10 +262,8 @@ std::optional<OrderEntryRequest> KivAStockManager::FundsQuantityRequest(bool cor
     request.add(166, QString::number(m_nsjfsdm_));
     request.add(123, m_strGDDM_);
     request.add(301, firstWord(labelPurchasingPower_));
-    if (corrected)
-        getMRMCFlag2();
-    else
-        getMRMCFlag();
+    if (corrected) getMRMCFlag2();
+    else getMRMCFlag();
     const bool buy = vtype_ == 1;
     if (buy || !corrected) {
         const bool marketBuy = buy && m_hostType != 1 && !isLimitOrder();
@@ -364,8 +355,8 @@ void KivAStockManager::OnGetZQXXCX(const QVariantMap& answer, const QVariant& op
         const QString gddm = reply.field(123, QString());
         const QString type = reply.field(125, QString());
         if (!m_strJYMCGDDMFrom1114.isEmpty()) {
-            const bool match = code == m_code && gddm == m_strJYMCGDDMFrom1114 &&
-                               (qtype_h_ == 0 || type == strSDXDMCSCLB_);
+            const bool match =
+                code == m_code && gddm == m_strJYMCGDDMFrom1114 && (qtype_h_ == 0 || type == strSDXDMCSCLB_);
             quantity = match ? reply.field(201, QStringLiteral("0")) : QStringLiteral("0");
             if (match) break;
         } else if (code == m_code) {

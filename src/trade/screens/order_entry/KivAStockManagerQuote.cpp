@@ -26,10 +26,8 @@ int Mark(double price, double close) {
 
 QString ChangeText(double latest, double close, const char* format) {
     QString text;
-    if (close > -0.001 && close < 0.001)
-        text = QStringLiteral("0.00%");
-    else
-        text = QString::asprintf(format, (latest - close) / close * 100);
+    if (close > -0.001 && close < 0.001) text = QStringLiteral("0.00%");
+    else text = QString::asprintf(format, (latest - close) / close * 100);
     if (latest > -0.001 && latest < 0.001) text = QStringLiteral("---");
     return text;
 }
@@ -38,11 +36,8 @@ QString ChangeText(double latest, double close, const char* format) {
 
 void KivAStockManager::requestDataFromHQ() {
     if (m_code.isEmpty()) return;
-    const QVariantMap request = {{"ZQCODE", m_code},
-                                 {"ZQSETCODE", exchangeNameCode_},
-                                 {"Bspnum", 5},
-                                 {"HasHQinfo", 1},
-                                 {"HasExtinfo", 1}};
+    const QVariantMap request = {
+        {"ZQCODE", m_code}, {"ZQSETCODE", exchangeNameCode_}, {"Bspnum", 5}, {"HasHQinfo", 1}, {"HasExtinfo", 1}};
     const quint64 target = exchangeNameCode_ > 1 ? 1 : 0;
     if (!m_services || m_services->GetHQInfo(request, target, callBack(&KivAStockManager::OnGetHQinfo, true)) == 0) {
         failConnectToHQServer();
@@ -111,12 +106,9 @@ void KivAStockManager::OnGetHQinfo(const QVariantMap& answer, const QVariant& op
             chooseHkShareholderCode();
             sendAgreementGGT();
         } else {
-            if (proposed && proposed->toDouble() > 0.0001)
-                presentPrice_ = *proposed;
-            else if (latest > 0.0001)
-                presentPrice_ = Fmt(numDigitsFormat_, latest);
-            else
-                presentPrice_ = Fmt(numDigitsFormat_, close);
+            if (proposed && proposed->toDouble() > 0.0001) presentPrice_ = *proposed;
+            else if (latest > 0.0001) presentPrice_ = Fmt(numDigitsFormat_, latest);
+            else presentPrice_ = Fmt(numDigitsFormat_, close);
             dealJYView(m_code);
         }
         emit Manager_footViewGotData();
@@ -221,12 +213,9 @@ void KivAStockManager::OnGetZQXXData(const QVariantMap& answer, const QVariant& 
     }
     exchangeNameCode_ = reply.field(100, QStringLiteral("0")).toInt();
     getStockUnit();
-    if (proposed.toDouble() != 0)
-        presentPrice_ = proposed;
-    else if (latest != 0)
-        presentPrice_ = Fmt(numDigitsFormat_, latest);
-    else
-        presentPrice_ = Fmt(numDigitsFormat_, close);
+    if (proposed.toDouble() != 0) presentPrice_ = proposed;
+    else if (latest != 0) presentPrice_ = Fmt(numDigitsFormat_, latest);
+    else presentPrice_ = Fmt(numDigitsFormat_, close);
     if (stype_h_ == 2) {
         m_arrGDDM_.clear();
         if (clientinfo_) {

@@ -35,41 +35,41 @@ void KivMRMCFormState::buttonClick(int tag) {
         if (quantity <= kLargest) quantityText = QString::number(quantity);
     };
     switch (tag) {
-    case kQuantityUp:
-    case kQuantityDown: {
-        const bool up = tag == kQuantityUp;
-        // The step: the exchange's on the STAR market, else the lot. A step
-        // or lot below 1 ("", "0", "00", "abc") leaves the quantity.
-        const long long step = m.bkcbflag() ? (m.vtype() == 1 ? m.iVolSpinBuy() : m.iVolSpinSell())
-                                            : IntValue(m_strMSGS);
-        if (step < 1) return;
-        const long long whole = q - q % step;
-        if (whole == kLargest) {
-            show(0);
+        case kQuantityUp:
+        case kQuantityDown: {
+            const bool up = tag == kQuantityUp;
+            // The step: the exchange's on the STAR market, else the lot. A step
+            // or lot below 1 ("", "0", "00", "abc") leaves the quantity.
+            const long long step =
+                m.bkcbflag() ? (m.vtype() == 1 ? m.iVolSpinBuy() : m.iVolSpinSell()) : IntValue(m_strMSGS);
+            if (step < 1) return;
+            const long long whole = q - q % step;
+            if (whole == kLargest) {
+                show(0);
+                return;
+            }
+            long long next = up ? whole + step : whole - step;
+            if (m.bkcbflag()) {
+                if (up && next < m.m_fzdsl()) next = m.m_fzdsl();
+                if (!up && next < m.m_fzdsl()) next = 0;
+            } else if (next < 0) {
+                next = 0;
+            }
+            show(next);
             return;
         }
-        long long next = up ? whole + step : whole - step;
-        if (m.bkcbflag()) {
-            if (up && next < m.m_fzdsl()) next = m.m_fzdsl();
-            if (!up && next < m.m_fzdsl()) next = 0;
-        } else if (next < 0) {
-            next = 0;
+        case kPriceUp:
+        case kPriceDown: {
+            // A market mode outside the STAR market has no price to step.
+            if (m.m_bsjwtflag() && !m.bkcbflag()) return;
+            QString& price = control(MrmcControl::PriceField).text;
+            const float next = getPrice(static_cast<float>(DoubleValue(price)), tag == kPriceUp);
+            price = orderentry::Fmt(m.numDigitsFormat(), next);
+            m.setPresentPrice(price);
+            if (!text(MrmcControl::CodeLabel).isEmpty()) sendAgreementChangePrice();
+            return;
         }
-        show(next);
-        return;
-    }
-    case kPriceUp:
-    case kPriceDown: {
-        // A market mode outside the STAR market has no price to step.
-        if (m.m_bsjwtflag() && !m.bkcbflag()) return;
-        QString& price = control(MrmcControl::PriceField).text;
-        const float next = getPrice(static_cast<float>(DoubleValue(price)), tag == kPriceUp);
-        price = orderentry::Fmt(m.numDigitsFormat(), next);
-        m.setPresentPrice(price);
-        if (!text(MrmcControl::CodeLabel).isEmpty()) sendAgreementChangePrice();
-        return;
-    }
-    default: return;
+        default: return;
     }
 }
 

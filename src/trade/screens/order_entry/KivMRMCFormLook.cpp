@@ -25,11 +25,16 @@ struct LabelFormat {
 // The ten information labels: the text around the value and the value's
 // colour (index 0 takes "Down" for a negative value).
 constexpr LabelFormat kLabelFormats[] = {
-    {"涨幅 %1", "Default", "Up"},           {"跌停 %1", "Default", "Down"},
-    {"涨停 %1", "Default", "Up"},           {"可买 %1", "TradeBar", "NoteTxtColor"},
-    {"可用 %1", "TradeBar", "NoteTxtColor"}, {"可卖 %1", "TradeBar", "NoteTxtColor"},
-    {"可买 %1", "TradeBar", "NoteTxtColor"}, {"参考汇率 %1", "TradeBar", "NoteTxtColor"},
-    {"利息 %1", "Default", "Down"},         {"全价 %1", "Default", "Up"},
+    {"涨幅 %1", "Default", "Up"},
+    {"跌停 %1", "Default", "Down"},
+    {"涨停 %1", "Default", "Up"},
+    {"可买 %1", "TradeBar", "NoteTxtColor"},
+    {"可用 %1", "TradeBar", "NoteTxtColor"},
+    {"可卖 %1", "TradeBar", "NoteTxtColor"},
+    {"可买 %1", "TradeBar", "NoteTxtColor"},
+    {"参考汇率 %1", "TradeBar", "NoteTxtColor"},
+    {"利息 %1", "Default", "Down"},
+    {"全价 %1", "Default", "Up"},
 };
 
 }  // namespace
@@ -70,9 +75,9 @@ void KivMRMCFormState::applyColours() {
     set(MrmcControl::SjLabel, MrmcColour::TradeBar("TxtColor"), back, {});
     for (const MrmcControl c : {MrmcControl::PriceField, MrmcControl::BuyAmountField})
         set(c, MrmcColour::TradeBar("TxtColor"), back, line);
-    for (const MrmcControl c : {MrmcControl::UpPriceLable, MrmcControl::UPDownLabel, MrmcControl::DownLabel,
-                                MrmcControl::UpLabel, MrmcControl::HLLabel, MrmcControl::UpMountLable,
-                                MrmcControl::BuyAmountLable, MrmcControl::BuyMoneyLable})
+    for (const MrmcControl c :
+         {MrmcControl::UpPriceLable, MrmcControl::UPDownLabel, MrmcControl::DownLabel, MrmcControl::UpLabel,
+          MrmcControl::HLLabel, MrmcControl::UpMountLable, MrmcControl::BuyAmountLable, MrmcControl::BuyMoneyLable})
         set(c, MrmcColour::TradeBar("SubTxtColor"), clear, {});
     for (const MrmcControl c : {MrmcControl::DownPriceLable, MrmcControl::DownMountLable})
         set(c, MrmcColour::White(), clear, {});
@@ -122,11 +127,11 @@ void KivMRMCFormState::initData() {
     m_minMRChangePrice = m_minMQChangePrice = QStringLiteral("0.01");
     applyStepImages(false);
     switch (m.stype_h()) {
-    case 1: appearanceAShare(); break;
-    case 2: appearanceHongKong(); break;
-    case 31:
-    case 32: appearanceBond(); break;
-    default: break;
+        case 1: appearanceAShare(); break;
+        case 2: appearanceHongKong(); break;
+        case 31:
+        case 32: appearanceBond(); break;
+        default: break;
     }
 }
 
@@ -205,10 +210,10 @@ void KivMRMCFormState::appearanceHongKong() {
     control(MrmcControl::BuyMoneyLable).hidden = !buying;
     QString& title = control(MrmcControl::BuyClickButton).text;
     switch (m.sttype()) {
-    case 7: title = buying ? QStringLiteral("沪港通买入") : QStringLiteral("沪港通卖出"); break;
-    case 13: title = buying ? QStringLiteral("深港通买入") : QStringLiteral("深港通卖出"); break;
-    case 14: title = buying ? QStringLiteral("买入") : QStringLiteral("卖出"); break;
-    default: break;
+        case 7: title = buying ? QStringLiteral("沪港通买入") : QStringLiteral("沪港通卖出"); break;
+        case 13: title = buying ? QStringLiteral("深港通买入") : QStringLiteral("深港通卖出"); break;
+        case 14: title = buying ? QStringLiteral("买入") : QStringLiteral("卖出"); break;
+        default: break;
     }
     control(MrmcControl::BuyClickButton).colours.background =
         MrmcColour::TradeBar(buying ? "BuyBackColor" : "SellBackColor");
@@ -229,11 +234,11 @@ void KivMRMCFormState::appearanceBond() {
     if (m.hostType() == 1) {
         const bool special = m.xyZXRZRQ() != 0;
         if (buying)
-            title = m.xyMRType() == 1   ? (special ? QStringLiteral("专项融资买入") : QStringLiteral("融资买入"))
+            title = m.xyMRType() == 1 ? (special ? QStringLiteral("专项融资买入") : QStringLiteral("融资买入"))
                     : m.xyMRType() == 2 ? QStringLiteral("担保品买入")
                                         : QStringLiteral("买入");
         else
-            title = m.xyMRType() == 3   ? (special ? QStringLiteral("专项融券卖出") : QStringLiteral("融券卖出"))
+            title = m.xyMRType() == 3 ? (special ? QStringLiteral("专项融券卖出") : QStringLiteral("融券卖出"))
                     : m.xyMRType() == 4 ? QStringLiteral("担保品卖出")
                                         : QStringLiteral("卖出");
     } else if (buying) {

@@ -45,15 +45,16 @@ void KivMRMCFormState::BuyBtnClick() {
         return;
     }
     switch (m.stype_h()) {
-    case 1:
-    case 32: clickOKbyASTOCK(); return;
-    case 31:
-        // Repurchase shows its day count; the order is placed elsewhere.
-        if (!m.strZKTS().isEmpty() && IntValue(m.strZKTS()) >= 1)
-            showSheet({QString(), QStringLiteral("实际占款天数为:%1天,请按照实际年化利率报价").arg(m.strZKTS()),
-                       {QStringLiteral("取消")}});
-        return;
-    default: return;
+        case 1:
+        case 32: clickOKbyASTOCK(); return;
+        case 31:
+            // Repurchase shows its day count; the order is placed elsewhere.
+            if (!m.strZKTS().isEmpty() && IntValue(m.strZKTS()) >= 1)
+                showSheet({QString(),
+                           QStringLiteral("实际占款天数为:%1天,请按照实际年化利率报价").arg(m.strZKTS()),
+                           {QStringLiteral("取消")}});
+            return;
+        default: return;
     }
 }
 
@@ -65,12 +66,11 @@ bool KivMRMCFormState::checkTextfield() {
     if (!m_manager) return false;
     const KivAStockManager& m = *m_manager;
     const auto refuse = [this](const char* message, std::optional<MrmcControl> focus) {
-        showSheet({QStringLiteral("提示"), QString::fromUtf8(message), {QStringLiteral("确定")}},
-                  [this, focus](int) {
-                      if (!focus) return;
-                      Change change(*this);
-                      requestFocus(*focus);
-                  });
+        showSheet({QStringLiteral("提示"), QString::fromUtf8(message), {QStringLiteral("确定")}}, [this, focus](int) {
+            if (!focus) return;
+            Change change(*this);
+            requestFocus(*focus);
+        });
         return false;
     };
     if (text(MrmcControl::CodeField).isEmpty()) return refuse("请输入股票代码!", MrmcControl::CodeField);
@@ -134,18 +134,21 @@ QString KivMRMCFormState::confirmationText(const QString& name, const QString& p
     const QString quantity = text(MrmcControl::BuyAmountField) + m.GPUnit();
     const QString shareholder = F(m.m_lstrGDDM());
     const QString warning =
-        outsideLimits(price) ? QStringLiteral("\r\r%1\r").arg(F(QStringLiteral("价格低于跌停价格或者高于涨停价格,交易可能不会成功!")))
-                             : QString();
+        outsideLimits(price)
+            ? QStringLiteral("\r\r%1\r").arg(F(QStringLiteral("价格低于跌停价格或者高于涨停价格,交易可能不会成功!")))
+            : QString();
     if (m.bkcbflag() && (m.m_bsjwtflag() || m.m_nsjfsdm() == kOrderAfterHoursCode)) {
-        return QStringLiteral("请确认以下信息:\r\r操作类别:   %1\r证券代码:   %2\r报价方式:   %3\r%4:   %5\r委托数量:   "
-                              "%6\r股东代码:   %7\r%8")
+        return QStringLiteral(
+                   "请确认以下信息:\r\r操作类别:   %1\r证券代码:   %2\r报价方式:   %3\r%4:   %5\r委托数量:   "
+                   "%6\r股东代码:   %7\r%8")
             .arg(name, security, price, m.m_bsjwtflag() ? QStringLiteral("保护限价") : QStringLiteral("委托价格"),
                  text(MrmcControl::PriceField), quantity, shareholder, warning);
     }
-    return QStringLiteral("请确认以下信息:\r\r操作类别:   %1\r证券代码:   %2\r%3:   %4\r委托数量:   %5\r股东代码:   "
-                          "%6\r%7")
-        .arg(name, security, m.m_bsjwtflag() ? QStringLiteral("报价方式") : QStringLiteral("委托价格"), price,
-             quantity, shareholder, warning);
+    return QStringLiteral(
+               "请确认以下信息:\r\r操作类别:   %1\r证券代码:   %2\r%3:   %4\r委托数量:   %5\r股东代码:   "
+               "%6\r%7")
+        .arg(name, security, m.m_bsjwtflag() ? QStringLiteral("报价方式") : QStringLiteral("委托价格"), price, quantity,
+             shareholder, warning);
 }
 
 QString KivMRMCFormState::orderPrice() const {
@@ -171,19 +174,19 @@ std::optional<OrderEntryTicket> KivMRMCFormState::takeTicket() {
     if (!m_manager) return std::nullopt;
     KivAStockManager& m = *m_manager;
     switch (m.stype_h()) {
-    case 1:
-        m.setM_textFieldNum(text(MrmcControl::BuyAmountField));
-        m.getMRMCFlag();
-        return m.AStockTicket(m.m_strMRMCFlag(), orderPrice(), QStringLiteral("0"));
-    case 2:
-        m.setM_textFieldNum(text(MrmcControl::BuyAmountField));
-        return m.GGTTicket(m.m_strMRMCFlag(), text(MrmcControl::PriceField));
-    case 31:
-    case 32:
-        m.setM_textFieldNum(text(MrmcControl::BuyAmountField));
-        m.getMRMCFlag();
-        return m.BondTicket(m.m_strMRMCFlag(), orderPrice(), QStringLiteral("2"));
-    default: return std::nullopt;
+        case 1:
+            m.setM_textFieldNum(text(MrmcControl::BuyAmountField));
+            m.getMRMCFlag();
+            return m.AStockTicket(m.m_strMRMCFlag(), orderPrice(), QStringLiteral("0"));
+        case 2:
+            m.setM_textFieldNum(text(MrmcControl::BuyAmountField));
+            return m.GGTTicket(m.m_strMRMCFlag(), text(MrmcControl::PriceField));
+        case 31:
+        case 32:
+            m.setM_textFieldNum(text(MrmcControl::BuyAmountField));
+            m.getMRMCFlag();
+            return m.BondTicket(m.m_strMRMCFlag(), orderPrice(), QStringLiteral("2"));
+        default: return std::nullopt;
     }
 }
 
@@ -200,14 +203,13 @@ void KivMRMCFormState::showDetaiinformby(const QString& name, const QString& pri
         return;
     }
     m_confirmation = ticket;
-    showSheet({QStringLiteral("交易确认"), confirmationText(name, price), {QStringLiteral("确定"), QStringLiteral("取消")}},
-              [this](int response) {
-                  if (response == kMrmcFirstButton)
-                      KivAlertSureBtnClick();
-                  else
-                      m_confirmation.reset();
-                  emit changed();
-              });
+    showSheet(
+        {QStringLiteral("交易确认"), confirmationText(name, price), {QStringLiteral("确定"), QStringLiteral("取消")}},
+        [this](int response) {
+            if (response == kMrmcFirstButton) KivAlertSureBtnClick();
+            else m_confirmation.reset();
+            emit changed();
+        });
     // Without a sheet to answer, nothing stays open.
     if (!m_sheets) m_confirmation.reset();
 }
@@ -236,7 +238,9 @@ void KivMRMCFormState::showNextResult() {
     m_resultOpen = true;
     // The detail is the headline, the short result the text below it.
     const QString outcome = result.value(QStringLiteral("MessageText")).toString();
-    showSheet({result.value(QStringLiteral("InformativeText")).toString(), outcome, {QStringLiteral("确定")},
+    showSheet({result.value(QStringLiteral("InformativeText")).toString(),
+               outcome,
+               {QStringLiteral("确定")},
                outcome == F(QStringLiteral("委托成功"))},
               [this](int) {
                   m_resultOpen = false;

@@ -45,9 +45,7 @@ void KivMRMCFormState::setHostType(std::uint64_t hostType) {
 
 bool KivMRMCFormState::buy() const { return m_manager && m_manager->vtype() == 1; }
 
-bool KivMRMCFormState::protective() const {
-    return m_manager && m_manager->m_bsjwtflag() && m_manager->bkcbflag();
-}
+bool KivMRMCFormState::protective() const { return m_manager && m_manager->m_bsjwtflag() && m_manager->bkcbflag(); }
 
 std::optional<MrmcControl> KivMRMCFormState::takeFocusRequest() { return std::exchange(m_focus, std::nullopt); }
 
@@ -214,7 +212,8 @@ void KivMRMCFormState::Manager_GotData() {
             most(5);
         }
         if (m.hostType() == 0 && m.b_isGZHG())
-            control(MrmcControl::BuyClickButton).text = buying ? QStringLiteral("融资下单") : QStringLiteral("融券下单");
+            control(MrmcControl::BuyClickButton).text =
+                buying ? QStringLiteral("融资下单") : QStringLiteral("融券下单");
     }
 }
 

@@ -79,13 +79,15 @@ const std::map<std::string, std::vector<Page>>& ColumnTable() {
          {{{"141/140", "名称/代码"}, {"200/201", "持仓/可卖"}, {"204/230", "盈亏/比例"}, {"205/949", "市值/当前价"}}}},
         {"DBPMR", {{{"141/140", "名称/代码"}, {"101", "交易所"}, {"1187", "股票折算率"}}}},
         {"GGTCC",
-         {{{"141/140", "名称/代码"}, {"204", "盈亏(人民币)"}, {"521/201", "持仓/可卖"}, {"5764/5895", "最新价/成本价"}}}},
+         {{{"141/140", "名称/代码"},
+           {"204", "盈亏(人民币)"},
+           {"521/201", "持仓/可卖"},
+           {"5764/5895", "最新价/成本价"}}}},
         {"QHCC", {{{"140", "合约"}, {"204/205", "盈亏/持仓"}, {"521/201", "今仓/均价"}, {"5764/5895", "逐盈/保证金"}}}},
         {"QHKC", {{{"140", "合约"}, {"204", "委托时间"}, {"521/201", "委价/类别"}, {"5764/5895", "委量/未成"}}}},
         {"QHWT", {{{"140", "合约"}, {"204", "委托时间"}, {"521/201", "委价/类别"}, {"5764/5895", "委量/状态"}}}},
         {"QHCJ", {{{"140", "合约"}, {"204", "成交时间"}, {"521/201", "成价/类别"}, {"5764/5895", "成量/金额"}}}},
-        {"HKMRMC",
-         {{{"141/140", "名称/代码"}, {"5542/230", "盈亏/比例"}, {"521/201", "持仓/可卖"}, {"5506", "市值"}}}},
+        {"HKMRMC", {{{"141/140", "名称/代码"}, {"5542/230", "盈亏/比例"}, {"521/201", "持仓/可卖"}, {"5506", "市值"}}}},
         {"PTMRMC",
          {{{"141/140", "名称/代码"}, {"204/230", "盈亏/比例"}, {"200/201", "持仓/可卖"}, {"949/202", "现价/成本"}}}},
     };
@@ -134,21 +136,21 @@ std::optional<QVariant> Read(Kind kind, const QVariant& entry) {
     using kiv::platform::ValueKind;
     const ValueKind found = kiv::platform::valueKind(entry);
     switch (kind) {
-    case Kind::Bool:
-        if (const auto flag = SettingBoolValue(entry)) return QVariant(*flag);
-        return std::nullopt;
-    case Kind::Int:
-        if (const auto number = SettingIntValue(entry)) return QVariant(static_cast<qlonglong>(*number));
-        return std::nullopt;
-    case Kind::Text:
-        if (found == ValueKind::Text) return entry;
-        return std::nullopt;
-    case Kind::List:
-        if (found == ValueKind::List) return QVariant(entry.toList());
-        return std::nullopt;
-    case Kind::Map:
-        if (found == ValueKind::Map) return QVariant(entry.toMap());
-        return std::nullopt;
+        case Kind::Bool:
+            if (const auto flag = SettingBoolValue(entry)) return QVariant(*flag);
+            return std::nullopt;
+        case Kind::Int:
+            if (const auto number = SettingIntValue(entry)) return QVariant(static_cast<qlonglong>(*number));
+            return std::nullopt;
+        case Kind::Text:
+            if (found == ValueKind::Text) return entry;
+            return std::nullopt;
+        case Kind::List:
+            if (found == ValueKind::List) return QVariant(entry.toList());
+            return std::nullopt;
+        case Kind::Map:
+            if (found == ValueKind::Map) return QVariant(entry.toMap());
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -156,15 +158,25 @@ std::optional<QVariant> Read(Kind kind, const QVariant& entry) {
 template <typename T>
 T As(const QVariant& value);
 template <>
-bool As<bool>(const QVariant& value) { return value.toBool(); }
+bool As<bool>(const QVariant& value) {
+    return value.toBool();
+}
 template <>
-std::int64_t As<std::int64_t>(const QVariant& value) { return value.toLongLong(); }
+std::int64_t As<std::int64_t>(const QVariant& value) {
+    return value.toLongLong();
+}
 template <>
-QString As<QString>(const QVariant& value) { return value.toString(); }
+QString As<QString>(const QVariant& value) {
+    return value.toString();
+}
 template <>
-QVariantList As<QVariantList>(const QVariant& value) { return value.toList(); }
+QVariantList As<QVariantList>(const QVariant& value) {
+    return value.toList();
+}
 template <>
-QVariantMap As<QVariantMap>(const QVariant& value) { return value.toMap(); }
+QVariantMap As<QVariantMap>(const QVariant& value) {
+    return value.toMap();
+}
 
 }  // namespace
 
@@ -199,8 +211,8 @@ void KivTradeConfig_V2::initHostType(std::uint64_t hostType) {
     static_cast<void>(hostType);
     const auto firm = KivJyCoreV2::sharedInstance().GetCurrentQSInfo();
     const std::uint64_t qsid = firm ? firm->qsid() : 0;
-    m_filePath = KivUtil::JoinPath(KivUtil::GetHomePath(),
-                                   QStringLiteral("jycfg/jycfg%1/KivTradeConfig_V2.plist").arg(qsid));
+    m_filePath =
+        KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("jycfg/jycfg%1/KivTradeConfig_V2.plist").arg(qsid));
 }
 
 void KivTradeConfig_V2::setDefaults() {
@@ -213,12 +225,11 @@ void KivTradeConfig_V2::load() {
     const auto document = kiv::platform::readPropertyListFile(m_filePath);
     if (!document.ok() || kiv::platform::valueKind(document.value()) != kiv::platform::ValueKind::Map) return;
     const QVariantMap file = document.value().toMap();
-#define KIV_TRADE_CONFIG_LOAD(name, Setter, kind, def, loadable)                                         \
-    if (#loadable[0] == 'Y' && file.contains(QStringLiteral(#name))) {                                   \
-        if (const auto read = Read(Kind::kind, file.value(QStringLiteral(#name))))                       \
-            m_##name = As<KIV_TRADE_CONFIG_TYPE_##kind>(*read);                                          \
-        else                                                                                             \
-            qCWarning(kivTradeConfig, "%s: the entry is not of its kind; the default stays", #name);    \
+#define KIV_TRADE_CONFIG_LOAD(name, Setter, kind, def, loadable)                                      \
+    if (#loadable[0] == 'Y' && file.contains(QStringLiteral(#name))) {                                \
+        if (const auto read = Read(Kind::kind, file.value(QStringLiteral(#name))))                    \
+            m_##name = As<KIV_TRADE_CONFIG_TYPE_##kind>(*read);                                       \
+        else qCWarning(kivTradeConfig, "%s: the entry is not of its kind; the default stays", #name); \
     }
     KIV_TRADE_CONFIG_V2_KEYS(KIV_TRADE_CONFIG_LOAD)
 #undef KIV_TRADE_CONFIG_LOAD

@@ -78,8 +78,8 @@ public:
 #define KIV_TRADE_CONFIG_TYPE_Text QString
 #define KIV_TRADE_CONFIG_TYPE_List QVariantList
 #define KIV_TRADE_CONFIG_TYPE_Map QVariantMap
-#define KIV_TRADE_CONFIG_ACCESSORS(name, Setter, kind, def, loadable)                          \
-    const KIV_TRADE_CONFIG_TYPE_##kind& name() const { return m_##name; }                      \
+#define KIV_TRADE_CONFIG_ACCESSORS(name, Setter, kind, def, loadable)     \
+    const KIV_TRADE_CONFIG_TYPE_##kind& name() const { return m_##name; } \
     void set##Setter(const KIV_TRADE_CONFIG_TYPE_##kind& value) { m_##name = value; }
     KIV_TRADE_CONFIG_V2_KEYS(KIV_TRADE_CONFIG_ACCESSORS)
 #undef KIV_TRADE_CONFIG_ACCESSORS

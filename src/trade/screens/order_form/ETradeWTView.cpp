@@ -30,10 +30,8 @@ namespace {
 // nested generic lambda).
 template <class Fn, class... Args>
 void CallInput(const Fn& fn, Args&&... args) {
-    if constexpr (std::is_invocable_v<const Fn&, Args...>)
-        fn(std::forward<Args>(args)...);
-    else
-        fn();
+    if constexpr (std::is_invocable_v<const Fn&, Args...>) fn(std::forward<Args>(args)...);
+    else fn();
 }
 
 constexpr int kTitleTagBase = 564;
@@ -48,8 +46,9 @@ QColor skin(const char* group, const char* name) {
 QString colourCss(const QColor& c) { return c.name(QColor::HexRgb); }
 
 double confirmHeightOf(double given) {
-    return given > 0 ? given : KivSizeSet::sharedInstance().GetSize(QStringLiteral("TradeComponent"),
-                                                                     QStringLiteral("ConfirmHeight"));
+    return given > 0 ? given
+                     : KivSizeSet::sharedInstance().GetSize(QStringLiteral("TradeComponent"),
+                                                            QStringLiteral("ConfirmHeight"));
 }
 
 QLabel* titleLabel(QWidget* parent) {
@@ -338,8 +337,8 @@ void ETradeWTView::applyTexts() {
             button->setText(text);
             const bool action = button->property("kivAction").toBool();
             button->setStyleSheet(tint != OfTint::Normal ? QStringLiteral("color: %1;").arg(colourCss(colour))
-                                  : action           ? QStringLiteral("color: rgb(115,149,194);")
-                                                     : QString());
+                                  : action               ? QStringLiteral("color: rgb(115,149,194);")
+                                                         : QString());
         }
     }
     // Each box offers the model's items and shows the model's text.
@@ -415,9 +414,9 @@ void ETradeWTView::ProcessDarkMode() {
     m_dark = KivDarkLook::isDark();
     // Entries and boxes draw with the application's palette, which is the
     // skin's: dark in the black skin, light in the white.
-    for (const OfControl c : {OfControl::CodeField, OfControl::PriceField, OfControl::QtyField, OfControl::RepayField,
-                              OfControl::GddmCombo, OfControl::ModeCombo, OfControl::HzfxCombo, OfControl::PtGddmCombo,
-                              OfControl::BzCombo})
+    for (const OfControl c :
+         {OfControl::CodeField, OfControl::PriceField, OfControl::QtyField, OfControl::RepayField, OfControl::GddmCombo,
+          OfControl::ModeCombo, OfControl::HzfxCombo, OfControl::PtGddmCombo, OfControl::BzCombo})
         control(c)->setStyleSheet(QString());
 }
 
@@ -450,7 +449,6 @@ void ETradeWTView::resizeEvent(QResizeEvent* event) {
 }
 
 bool ETradeWTView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
-        darkModeChanged();
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) darkModeChanged();
     return QWidget::eventFilter(watched, event);
 }

@@ -50,8 +50,9 @@ bool OrderFormModel::PredoBuySell() {
                 return fail(typedPrice ? QStringLiteral("请输入委托价格!") : QStringLiteral("请输入科创板保护限价!"),
                             kTagPrice);
             if (invalid)
-                return fail(typedPrice ? QStringLiteral("请输入有效的交易价格!") : QStringLiteral("请输入有效的保护限价!"),
-                            kTagPrice);
+                return fail(
+                    typedPrice ? QStringLiteral("请输入有效的交易价格!") : QStringLiteral("请输入有效的保护限价!"),
+                    kTagPrice);
         }
     } else {
         if (priceText.isEmpty()) return fail(QStringLiteral("请输入委托价格!"), kTagPrice);
@@ -60,8 +61,8 @@ bool OrderFormModel::PredoBuySell() {
     // The quantity is sent in shares: hands count ten each. Beyond what a
     // 32-bit quantity holds it cannot be sent as typed.
     const std::int64_t quantity = wholeNumber(OfControl::QtyField);
-    const std::int64_t sent = m_ngzdw == 1 && quantity < std::numeric_limits<std::int64_t>::max() / 10 ? quantity * 10
-                                                                                                        : quantity;
+    const std::int64_t sent =
+        m_ngzdw == 1 && quantity < std::numeric_limits<std::int64_t>::max() / 10 ? quantity * 10 : quantity;
     if (quantity <= 0 || sent > std::numeric_limits<std::int32_t>::max())
         return fail(QStringLiteral("请输入委托数量"), kTagQuantity);
     if (!m_gdmx) return fail(QStringLiteral("请选择对应的股东!"), kTagCode);

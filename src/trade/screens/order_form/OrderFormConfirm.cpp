@@ -27,27 +27,28 @@ std::int64_t whole(const QString& text) {
 // What a credit account calls the operation of a trade type, if it names it.
 QString creditOperation(int tradeType, int hzfx, bool volq) {
     switch (tradeType) {
-    case 0: return QStringLiteral("担保品买入");
-    case 1: return QStringLiteral("担保品卖出");
-    case 2: return QStringLiteral("融资买入");
-    case 3: return QStringLiteral("融券卖出");
-    case 8: return hzfx != 0 ? QStringLiteral("担保品划出") : QStringLiteral("担保品划入");
-    case 20: return QStringLiteral("卖券还款");
-    case 21: return QStringLiteral("买券还券");
-    case 22: return volq ? QStringLiteral("直接还款") : QStringLiteral("现金还款");
-    case 23: return QStringLiteral("现券还券");
-    case 25: return QStringLiteral("科创板买入");
-    case 26: return QStringLiteral("科创板卖出");
-    default: return {};
+        case 0: return QStringLiteral("担保品买入");
+        case 1: return QStringLiteral("担保品卖出");
+        case 2: return QStringLiteral("融资买入");
+        case 3: return QStringLiteral("融券卖出");
+        case 8: return hzfx != 0 ? QStringLiteral("担保品划出") : QStringLiteral("担保品划入");
+        case 20: return QStringLiteral("卖券还款");
+        case 21: return QStringLiteral("买券还券");
+        case 22: return volq ? QStringLiteral("直接还款") : QStringLiteral("现金还款");
+        case 23: return QStringLiteral("现券还券");
+        case 25: return QStringLiteral("科创板买入");
+        case 26: return QStringLiteral("科创板卖出");
+        default: return {};
     }
 }
 
 }  // namespace
 
 void OrderFormOrders::alert(const QString& text, int tag, bool confirm, const QString& title) {
-    m.showAlert({title, text,
-                 confirm ? QStringList{QStringLiteral("确定"), QStringLiteral("取消")} : QStringList{QStringLiteral("确定")},
-                 tag});
+    m.showAlert(
+        {title, text,
+         confirm ? QStringList{QStringLiteral("确定"), QStringLiteral("取消")} : QStringList{QStringLiteral("确定")},
+         tag});
 }
 
 void OrderFormOrders::acceptedAlert(const QString& text, int tag) {
@@ -124,7 +125,8 @@ QString OrderFormOrders::ConfirmationText() {
             quantityWarning = QStringLiteral("融券数量大于最大可融,");
         } else if (credit && m.tradeTypes == 8) {
             operation = QStringLiteral("卖出");
-            quantityWarning = m.m_nHZFX != 0 ? QStringLiteral("划出数量大于最大可划") : QStringLiteral("划入数量大于最大可划");
+            quantityWarning =
+                m.m_nHZFX != 0 ? QStringLiteral("划出数量大于最大可划") : QStringLiteral("划入数量大于最大可划");
         } else if (credit && m.tradeTypes == 23) {
             operation = QStringLiteral("卖出");
             quantityWarning = QStringLiteral("还券数量大于最大可还");
@@ -148,7 +150,8 @@ QString OrderFormOrders::ConfirmationText() {
     const QString warning = priceWarning.isEmpty() && quantityWarning.isEmpty()
                                 ? QString()
                                 : priceWarning + quantityWarning + QStringLiteral("\r\n交易可能不会成功!");
-    const QString unit = m.m_bolzq ? (m.m_ngzdw == 2 ? QStringLiteral("张") : QStringLiteral("手")) : QStringLiteral("股");
+    const QString unit =
+        m.m_bolzq ? (m.m_ngzdw == 2 ? QStringLiteral("张") : QStringLiteral("手")) : QStringLiteral("股");
     const QString gddm = m.m_gdmx ? m.m_gdmx->gddm() : QString();
     const QString code = m.text(C::CodeField), priceText = m.text(C::PriceField);
 
@@ -157,7 +160,8 @@ QString OrderFormOrders::ConfirmationText() {
     if (m.tradeTypes != 8 && m.tradeTypes != 23) {
         if (star) {
             lines << QStringLiteral("报价方式:   %1").arg(modeNameAtIndex(true));
-            lines << (c == 0 || c == 10 ? QStringLiteral("委托价格:   %1") : QStringLiteral("保护限价:   %1")).arg(priceText);
+            lines << (c == 0 || c == 10 ? QStringLiteral("委托价格:   %1") : QStringLiteral("保护限价:   %1"))
+                         .arg(priceText);
         } else if (market) {
             lines << QStringLiteral("报价方式:   %1")
                          .arg(m.m_setcode == 0 || m.m_setcode == 1 ? modeNameAtIndex(m.m_setcode == 1) : QString());
@@ -209,51 +213,33 @@ void OrderFormOrders::OnSdxRecv(const ParseRecv& p) {
 void OrderFormOrders::handleResult(int response, int tag) {
     if (response != kFirstButton) return;
     switch (tag) {
-    case 0:
-        m.startanimate();
-        if (m.tradeTypes == 0 && m.isEdition("MERF"))
-            doBuySellFjB();
-        else if (m.tradeTypes == 22)
-            xjhkdoBuySell2();
-        else if (m.bkcbflag && !m.IsCreditAccount())
-            doBuySell_Kcb();
-        else
-            doBuySell2();
-        return;
-    case 4:
-        if (m.tradeTypes == 22) {
-            m.setText(C::RepayField, QString());
-            getXJHKData();
-        }
-        return;
-    case 5:
-        return;  // the contract extension, the model's own
-    case 6:
-        after(21ms, [this] { doBuySell(); });
-        return;
-    case 18:
-        doBuySell2();
-        return;
-    default:
-        after(100ms, [this, tag] { dealErrorFocus(tag); });
-        return;
+        case 0:
+            m.startanimate();
+            if (m.tradeTypes == 0 && m.isEdition("MERF")) doBuySellFjB();
+            else if (m.tradeTypes == 22) xjhkdoBuySell2();
+            else if (m.bkcbflag && !m.IsCreditAccount()) doBuySell_Kcb();
+            else doBuySell2();
+            return;
+        case 4:
+            if (m.tradeTypes == 22) {
+                m.setText(C::RepayField, QString());
+                getXJHKData();
+            }
+            return;
+        case 5: return;  // the contract extension, the model's own
+        case 6: after(21ms, [this] { doBuySell(); }); return;
+        case 18: doBuySell2(); return;
+        default: after(100ms, [this, tag] { dealErrorFocus(tag); }); return;
     }
 }
 
 void OrderFormOrders::dealErrorFocus(int tag) {
     switch (tag) {
-    case 1:
-    case 4:
-        m.requestFocus(C::CodeField);
-        break;
-    case 2:
-        m.requestFocus(C::PriceField);
-        break;
-    case 3:
-        m.requestFocus(C::QtyField);
-        break;
-    default:
-        break;
+        case 1:
+        case 4: m.requestFocus(C::CodeField); break;
+        case 2: m.requestFocus(C::PriceField); break;
+        case 3: m.requestFocus(C::QtyField); break;
+        default: break;
     }
 }
 
@@ -302,8 +288,7 @@ std::optional<QString> OrderFormOrders::RiskWarning(const QString& rules, int co
 
 void OrderFormOrders::doBuySellFjB() {
     const QString rules = m.client() ? m.client()->m_straxinfo() : QString();
-    const std::optional<QString> warning =
-        RiskWarning(rules, m.text(C::CodeField).toInt(), m.text(C::NameLabel));
+    const std::optional<QString> warning = RiskWarning(rules, m.text(C::CodeField).toInt(), m.text(C::NameLabel));
     if (!warning) return doBuySell2();
     after(0ms, [this, text = *warning] {
         alert(text.isEmpty() ? QStringLiteral("您正在交易的产品存在风险!") : text, 18, true);

@@ -72,10 +72,8 @@ void OrderFormModel::numChange(double stepperValue) {
     if (bkcbflag) {
         const int step = tradeTypes == 24 ? xgsgMSGS : IsBuyGn() ? iVolSpinBuy : iVolSpinSell;
         quantity += up ? step : -step;
-        if (tradeTypes == 24)
-            quantity = std::max<std::int64_t>(quantity, 0);
-        else if (quantity < m_fzdsl)
-            quantity = up ? m_fzdsl : 0;
+        if (tradeTypes == 24) quantity = std::max<std::int64_t>(quantity, 0);
+        else if (quantity < m_fzdsl) quantity = up ? m_fzdsl : 0;
     } else {
         const int step = m_ngzdw == 1 ? 1 : m_ngzdw == 2 ? 10 : tradeTypes == 24 ? xgsgMSGS : 100;
         quantity = std::max<std::int64_t>(quantity + (up ? step : -step), 0);
@@ -102,12 +100,9 @@ void OrderFormModel::doneButtonClick() {
     if (!IsCanQueryOther()) return;
     AutoCheckWtsl();
     switch (tradeTypes) {
-    case 29:
-    case 30:
-        hyzqdoBuySell();
-        return;
-    default:
-        break;
+        case 29:
+        case 30: hyzqdoBuySell(); return;
+        default: break;
     }
     if (!m_followUps) return;
     if (tradeTypes == 24) {
@@ -115,10 +110,8 @@ void OrderFormModel::doneButtonClick() {
     } else if (tradeTypes == 22) {
         m_followUps->xjhkdoBuySell();
     } else if (m_followUps->PredoBuySell()) {
-        if (tradeTypes == 8 && isEdition("VOLQ"))
-            m_followUps->Get198Query();
-        else
-            m_followUps->doBuySell();
+        if (tradeTypes == 8 && isEdition("VOLQ")) m_followUps->Get198Query();
+        else m_followUps->doBuySell();
     }
 }
 
@@ -129,14 +122,10 @@ OfFocusMove OrderFormModel::getEnter(int tag) const {
         return c;
     };
     switch (tag) {
-    case kInputTagCode:
-        return {focusIfShown(OfControl::PriceField), false};
-    case kInputTagPrice:
-        return {focusIfShown(OfControl::QtyField), false};
-    case kInputTagQuantity:
-        return {focusIfShown(OfControl::DoneButton), true};
-    default:
-        return {};
+        case kInputTagCode: return {focusIfShown(OfControl::PriceField), false};
+        case kInputTagPrice: return {focusIfShown(OfControl::QtyField), false};
+        case kInputTagQuantity: return {focusIfShown(OfControl::DoneButton), true};
+        default: return {};
     }
 }
 

@@ -70,8 +70,8 @@ OfLayout OrderFormModel::layout(QSizeF size) const {
     const auto titlesOf = [&](OfParent p, const QStringList& texts) {
         for (int i = 0; i < texts.size(); ++i) put.title(p, texts[i], i + 1);
     };
-    const OfParent db = OfParent::DBPHZView, xq = OfParent::XQHQView, xj = OfParent::XJHKView,
-                   xg = OfParent::XGSGView, hy = OfParent::HYZQView;
+    const OfParent db = OfParent::DBPHZView, xq = OfParent::XQHQView, xj = OfParent::XJHKView, xg = OfParent::XGSGView,
+                   hy = OfParent::HYZQView;
     titlesOf(db, volq ? QStringList{"股东代码:", "划转方向:", "证券代码:", "最大可划:", "划转数量:"}
                       : QStringList{"划转方向:", "信用股东:", "普通股东:", "证券代码:", "最大可划:", "划转数量:"});
     put.field(OfControl::HzfxCombo, db, volq ? 2 : 1, kInputX, 220);
@@ -88,7 +88,8 @@ OfLayout OrderFormModel::layout(QSizeF size) const {
     put.field(OfControl::XhkeUnit, xj, 3, 290, 20);
     put.field(OfControl::RepayUnit, xj, 4, 290, 20);
     put.small(OfControl::XjhkButton, xj, 5, 140, 70);
-    titlesOf(xg, {"股东代码:", "新股代码:", "申购价格:", "申购下限:", "申购上限:", "可用资金:", "最大可申:", "申购数量:"});
+    titlesOf(xg,
+             {"股东代码:", "新股代码:", "申购价格:", "申购下限:", "申购上限:", "可用资金:", "最大可申:", "申购数量:"});
     put.small(OfControl::SgjgField, xg, 3, kInputX, 220);
     put.small(OfControl::SgxxField, xg, 4, kInputX, 220);
     put.small(OfControl::SgsxField, xg, 5, kInputX, 220);
@@ -97,40 +98,39 @@ OfLayout OrderFormModel::layout(QSizeF size) const {
     put.small(OfControl::HyzqButton, hy, volq ? 1 : 2, 140, 70);
 
     switch (tradeTypes) {
-    case 8:
-        out.shownPanel = db;
-        put.field(OfControl::GddmCombo, db, volq ? 1 : 2, kInputX, 220);
-        put.codeRow(db, volq ? 3 : 4);
-        put.maxRow(db, volq ? 4 : 5);
-        put.qtyRow(db, volq ? 5 : 6);
-        return out;
-    case 22:
-        out.shownPanel = xj;
-        put.field(OfControl::RepayField, xj, 4, kInputX, 200);
-        put.small(OfControl::RepayStepper, xj, 4, 270, 20);
-        return out;
-    case 23:
-        out.shownPanel = xq;
-        put.field(OfControl::GddmCombo, xq, 1, kInputX, 220);
-        put.codeRow(xq, 2);
-        put.maxRow(xq, 3);
-        put.qtyRow(xq, 4);
-        return out;
-    case 24:
-        out.shownPanel = xg;
-        put.field(OfControl::GddmCombo, xg, 1, kInputX, 220);
-        put.codeRow(xg, 2);
-        put.small(OfControl::FundsField, xg, 6, kInputX, 220);
-        put.maxRow(xg, 7);
-        put.qtyRow(xg, 8);
-        return out;
-    case 29:
-    case 30:
-        out.shownPanel = hy;
-        if (!volq) put.field(OfControl::QtyField, hy, 1, kInputX, 140);
-        return out;
-    default:
-        break;
+        case 8:
+            out.shownPanel = db;
+            put.field(OfControl::GddmCombo, db, volq ? 1 : 2, kInputX, 220);
+            put.codeRow(db, volq ? 3 : 4);
+            put.maxRow(db, volq ? 4 : 5);
+            put.qtyRow(db, volq ? 5 : 6);
+            return out;
+        case 22:
+            out.shownPanel = xj;
+            put.field(OfControl::RepayField, xj, 4, kInputX, 200);
+            put.small(OfControl::RepayStepper, xj, 4, 270, 20);
+            return out;
+        case 23:
+            out.shownPanel = xq;
+            put.field(OfControl::GddmCombo, xq, 1, kInputX, 220);
+            put.codeRow(xq, 2);
+            put.maxRow(xq, 3);
+            put.qtyRow(xq, 4);
+            return out;
+        case 24:
+            out.shownPanel = xg;
+            put.field(OfControl::GddmCombo, xg, 1, kInputX, 220);
+            put.codeRow(xg, 2);
+            put.small(OfControl::FundsField, xg, 6, kInputX, 220);
+            put.maxRow(xg, 7);
+            put.qtyRow(xg, 8);
+            return out;
+        case 29:
+        case 30:
+            out.shownPanel = hy;
+            if (!volq) put.field(OfControl::QtyField, hy, 1, kInputX, 140);
+            return out;
+        default: break;
     }
 
     // The ordinary layout: everything on the form; a sell form has no

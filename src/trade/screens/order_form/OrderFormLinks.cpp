@@ -85,13 +85,15 @@ bool SendScreenRequest(OrderFormTradeLink* link, KivJyCoreV2* core, const std::s
     if (link) return link->TCJYCall5xHJob(request);
     if (!core) return false;
     return SendTradeRequest(*core, client, request, receiver,
-                            [guard = QPointer<QObject>(receiver), answer = std::move(answer)](
-                                const QVariantMap& reply, const QString& param) {
+                            [guard = QPointer<QObject>(receiver), answer = std::move(answer)](const QVariantMap& reply,
+                                                                                              const QString& param) {
                                 if (guard && answer) answer(reply, param);
                             });
 }
 
-void OrderFormAlertSink::dismissAlerts(const QString& cause) { kiv::platform::AlertPresenter::current().dismiss(cause); }
+void OrderFormAlertSink::dismissAlerts(const QString& cause) {
+    kiv::platform::AlertPresenter::current().dismiss(cause);
+}
 
 void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<void(int response)> answered) {
     kiv::platform::AlertRequest request;
@@ -109,9 +111,10 @@ void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<voi
 }
 
 bool OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {
-    return SendTradeRequest(m_core, m_form.client(), request, this, [this](const QVariantMap& answer, const QString& param) {
-        if (m_tradeAnswer) m_tradeAnswer(answer, param);
-    });
+    return SendTradeRequest(m_core, m_form.client(), request, this,
+                            [this](const QVariantMap& answer, const QString& param) {
+                                if (m_tradeAnswer) m_tradeAnswer(answer, param);
+                            });
 }
 
 std::shared_ptr<ScStrucInfo> OrderFormLinks::GetScStructInfo(const QString& code, int setcode) {
@@ -144,13 +147,14 @@ void OrderFormLinks::CallRedirectJob(int request, int target, const QByteArray& 
     callBack.Sel = [this](const QVariant& answer, const QVariant&) {
         if (m_quoteAnswer) m_quoteAnswer(answer.toMap());
     };
-    const bool sent = m_quoteSession && m_quoteSession->CallRedirectJob(static_cast<quint32>(request),
-                                                                        static_cast<quint32>(target), 0, data,
-                                                                        HQCacheReqParam{}, false, 0, callBack) != 0;
+    const bool sent =
+        m_quoteSession && m_quoteSession->CallRedirectJob(static_cast<quint32>(request), static_cast<quint32>(target),
+                                                          0, data, HQCacheReqParam{}, false, 0, callBack) != 0;
     // A snapshot that could not be asked counts as a failed one, so the
     // form goes on with the trading server's look-up.
     if (!sent && m_quoteAnswer)
-        m_quoteAnswer({{QString::fromLatin1(kErrCode), -1}, {QString::fromLatin1(kErrInfo), QStringLiteral("行情未连接")}});
+        m_quoteAnswer(
+            {{QString::fromLatin1(kErrCode), -1}, {QString::fromLatin1(kErrInfo), QStringLiteral("行情未连接")}});
 }
 
 void OrderFormLinks::AddZXG(const QString& code, int setcode, const QString& name, const QString& groupName) {

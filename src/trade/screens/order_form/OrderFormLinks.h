@@ -78,8 +78,7 @@ public:
     // True when the form's account is the very record the trading core
     // holds as the active account of the form's host type.
     bool IsCurClient() override;
-    float GetTPPrice(const QString& name, const QString& code, int setcode, float close, bool up,
-                     int xsflag) override;
+    float GetTPPrice(const QString& name, const QString& code, int setcode, float close, bool up, int xsflag) override;
 
     // ---- OrderFormQuoteLink ----
     void CallRedirectJob(int request, int target, const QByteArray& data) override;

@@ -18,8 +18,7 @@ constexpr OfControl kTitleControls[] = {OfControl::TitleGddm,  OfControl::TitleC
 
 }  // namespace
 
-OrderFormModel::OrderFormModel(int tag, int tradeType, int hostType, const CustomSetting* custom,
-                               double confirmHeight)
+OrderFormModel::OrderFormModel(int tag, int tradeType, int hostType, const CustomSetting* custom, double confirmHeight)
     : ntag(tag),
       tradeTypes(tradeType),
       m_nhostype(hostType),
@@ -65,9 +64,7 @@ OrderFormModel::RunTag OrderFormModel::ParseRunTag(const QString& runTag) {
     return {values[0], values[1], values[2]};
 }
 
-bool OrderFormModel::IsBuyTag(int tag) {
-    return tag == 0 || tag == 2 || tag == 21 || tag == 24 || tag == 27;
-}
+bool OrderFormModel::IsBuyTag(int tag) { return tag == 0 || tag == 2 || tag == 21 || tag == 24 || tag == 27; }
 
 bool OrderFormModel::BuildsTitles(int tradeType) {
     return tradeType != 8 && tradeType != 22 && tradeType != 23 && tradeType != 29;
@@ -86,41 +83,28 @@ bool OrderFormModel::IsCreditAccount() const {
 QString OrderFormModel::OperationName() const {
     const bool credit = IsCreditAccount();
     switch (tradeTypes) {
-    case 1:
-        return credit ? QStringLiteral("担保品卖出") : QString();
-    case 2:
-        return QStringLiteral("融资买入");
-    case 3:
-        return QStringLiteral("融券卖出");
-    case 8:
-        return m_nHZFX == 0 ? QStringLiteral("担保品划入") : QStringLiteral("担保品划出");
-    case 20:
-        return QStringLiteral("卖券还款");
-    case 21:
-        return QStringLiteral("买券还券");
-    case 22:
-        return isEdition("VOLQ") ? QStringLiteral("直接还款") : QStringLiteral("现金还款");
-    case 23:
-        return QStringLiteral("现券还券");
-    case 24:
-        return QStringLiteral("新股申购");
-    case 25:
-        return QStringLiteral("科创板买入");
-    case 26:
-        return QStringLiteral("科创板卖出");
-    case 29:
-    case 30:
-        return QString();
-    default:
-        return credit ? QStringLiteral("担保品买入") : QString();
+        case 1: return credit ? QStringLiteral("担保品卖出") : QString();
+        case 2: return QStringLiteral("融资买入");
+        case 3: return QStringLiteral("融券卖出");
+        case 8: return m_nHZFX == 0 ? QStringLiteral("担保品划入") : QStringLiteral("担保品划出");
+        case 20: return QStringLiteral("卖券还款");
+        case 21: return QStringLiteral("买券还券");
+        case 22: return isEdition("VOLQ") ? QStringLiteral("直接还款") : QStringLiteral("现金还款");
+        case 23: return QStringLiteral("现券还券");
+        case 24: return QStringLiteral("新股申购");
+        case 25: return QStringLiteral("科创板买入");
+        case 26: return QStringLiteral("科创板卖出");
+        case 29:
+        case 30: return QString();
+        default: return credit ? QStringLiteral("担保品买入") : QString();
     }
 }
 
 QString OrderFormModel::GetGDTypeStr(int zhlb) {
-    static const std::map<int, const char*> names{
-        {0, "深A"},     {1, "沪A"},     {2, "深B"},     {3, "沪B"},       {12, "三板A"},     {13, "三板B"},
-        {14, "三板港"}, {21, "郑交所"}, {22, "上交所"}, {23, "大交所"},   {26, "中金所"},    {38, "新三板A股"},
-        {39, "新三板B股"}, {40, "沪港通"}, {41, "深港通"}};
+    static const std::map<int, const char*> names{{0, "深A"},        {1, "沪A"},     {2, "深B"},     {3, "沪B"},
+                                                  {12, "三板A"},     {13, "三板B"},  {14, "三板港"}, {21, "郑交所"},
+                                                  {22, "上交所"},    {23, "大交所"}, {26, "中金所"}, {38, "新三板A股"},
+                                                  {39, "新三板B股"}, {40, "沪港通"}, {41, "深港通"}};
     const auto it = names.find(zhlb);
     return it == names.end() ? QString() : QString::fromUtf8(it->second);
 }
@@ -146,30 +130,25 @@ void OrderFormModel::requestFocus(OfControl c) {
 void OrderFormModel::dealBorS() {
     m_text[OfControl::MaxUnit] = QStringLiteral("股");
     switch (tradeTypes) {
-    case 8:
-    case 23:
-        showType = 1;
-        return;
-    case 22:
-        showType = 0;
-        m_focusRequest = OfControl::RepayField;
-        return;
-    case 24:
-        showType = 0;
-        return;
-    case 29:
-    case 30:
-        showType = 0;
-        if (!isEdition("VOLQ")) m_focusRequest = OfControl::QtyField;
-        return;
-    default:
-        break;
+        case 8:
+        case 23: showType = 1; return;
+        case 22:
+            showType = 0;
+            m_focusRequest = OfControl::RepayField;
+            return;
+        case 24: showType = 0; return;
+        case 29:
+        case 30:
+            showType = 0;
+            if (!isEdition("VOLQ")) m_focusRequest = OfControl::QtyField;
+            return;
+        default: break;
     }
     showType = 1;
     const bool buy = IsBuyGn();
     const OfTint side = buy ? OfTint::Buy : OfTint::Sell;
     m_text[OfControl::TitlePrice] = buy ? QStringLiteral("买入价格:") : QStringLiteral("卖出价格:");
-    m_text[OfControl::TitleMax] = !buy ? QStringLiteral("最大可卖:")
+    m_text[OfControl::TitleMax] = !buy              ? QStringLiteral("最大可卖:")
                                   : tradeTypes == 2 ? QStringLiteral("最大可融:")
                                                     : QStringLiteral("最大可买:");
     m_text[OfControl::TitleQty] = buy ? QStringLiteral("买入数量:") : QStringLiteral("卖出数量:");
@@ -193,10 +172,10 @@ void OrderFormModel::dealTitleS() {
     // The three words of a pledge-out or pledge-in, a repo and a plain
     // order, for the direction.
     const bool pledge = m_bolhg && (buy ? m_bzyck : m_bzyrk);
-    const QString word = pledge ? (buy ? QStringLiteral("出库") : QStringLiteral("入库"))
+    const QString word = pledge    ? (buy ? QStringLiteral("出库") : QStringLiteral("入库"))
                          : m_bolhg ? (buy ? QStringLiteral("融资") : QStringLiteral("融券"))
                                    : (buy ? QStringLiteral("买入") : QStringLiteral("卖出"));
-    const QString maxWord = pledge ? (buy ? QStringLiteral("出") : QStringLiteral("入"))
+    const QString maxWord = pledge    ? (buy ? QStringLiteral("出") : QStringLiteral("入"))
                             : m_bolhg ? QStringLiteral("融")
                                       : (buy ? QStringLiteral("买") : QStringLiteral("卖"));
     m_text[OfControl::TitlePrice] = priceCaption();

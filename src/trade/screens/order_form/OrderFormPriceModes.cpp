@@ -35,16 +35,25 @@ void OrderFormModel::ReinitSjwtfs() {
         return;
     }
     fill(m_szsjwtfsmc, m_nszsjwtfsdm,
-         {kLimit, {"对方最优价格", "1"}, {"本方最优价格", "2"}, {"即时成交剩余撤销", "3"}, {"五档即成剩撤", "4"},
+         {kLimit,
+          {"对方最优价格", "1"},
+          {"本方最优价格", "2"},
+          {"即时成交剩余撤销", "3"},
+          {"五档即成剩撤", "4"},
           {"全额成交或撤销", "5"}});
     if (bkcbflag) {
         m_setcode = 1;
         if (isEdition("VOLQ")) {
-            fill(m_shsjwtfsmc, m_nshsjwtfsdm,
-                 {kLimit, {"对方最优价格", "1"}, {"本方最优价格", "2"}, {"五档即成剩撤", "4"}, {"五档即成转限价", "6"}});
+            fill(
+                m_shsjwtfsmc, m_nshsjwtfsdm,
+                {kLimit, {"对方最优价格", "1"}, {"本方最优价格", "2"}, {"五档即成剩撤", "4"}, {"五档即成转限价", "6"}});
         } else {
             fill(m_shsjwtfsmc, m_nshsjwtfsdm,
-                 {kLimit, {"对方最优价格", "1"}, {"本方最优价格", "2"}, {"五档即成剩撤", "4"}, {"五档即成转限价", "6"},
+                 {kLimit,
+                  {"对方最优价格", "1"},
+                  {"本方最优价格", "2"},
+                  {"五档即成剩撤", "4"},
+                  {"五档即成转限价", "6"},
                   kAfterHours});
         }
         return;
@@ -72,7 +81,7 @@ void OrderFormModel::comboBoxSelectionDidChange(int index) {
     m_text[OfControl::MaxField].clear();
 
     if (bkcbflag) {
-        m_text[OfControl::TitlePrice] = m_bsjwtflag                  ? QStringLiteral("保护限价:")
+        m_text[OfControl::TitlePrice] = m_bsjwtflag                 ? QStringLiteral("保护限价:")
                                         : (ntag == 0 || ntag == 27) ? QStringLiteral("买入价格:")
                                                                     : QStringLiteral("卖出价格:");
     }

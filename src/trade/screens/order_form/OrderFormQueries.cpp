@@ -14,50 +14,28 @@ const char* const kReverseRepos[] = {"204001", "204002", "204003", "204004", "20
 
 int OrderFormModel::GetBsFlag() const {
     switch (ntag) {
-    case 0:
-    case 24:
-    case 27:
-        return m_bsjwtflag ? 67 : 0;
-    case 1:
-    case 28:
-        return m_bsjwtflag ? 68 : 1;
-    default:
-        return 0;
+        case 0:
+        case 24:
+        case 27: return m_bsjwtflag ? 67 : 0;
+        case 1:
+        case 28: return m_bsjwtflag ? 68 : 1;
+        default: return 0;
     }
 }
 
 void OrderFormModel::getMRMCFlag() {
     const bool credit = IsCreditAccount();
     switch (tradeTypes) {
-    case 0:
-        m_strMRMCFlag = !credit ? 0 : wtfsOrder != 0 ? 67 : isEdition("SAMB") ? 15 : 0;
-        break;
-    case 1:
-        m_strMRMCFlag = !credit ? 1 : wtfsOrder != 0 ? 68 : isEdition("SAMB") ? 16 : 1;
-        break;
-    case 2:
-        m_strMRMCFlag = 69;
-        break;
-    case 3:
-        m_strMRMCFlag = 70;
-        break;
-    case 8:
-        m_strMRMCFlag = 74;
-        break;
-    case 20:
-        m_strMRMCFlag = 76;
-        break;
-    case 21:
-        m_strMRMCFlag = 71;
-        break;
-    case 23:
-        m_strMRMCFlag = 73;
-        break;
-    case 24:
-        m_strMRMCFlag = 58;
-        break;
-    default:
-        break;
+        case 0: m_strMRMCFlag = !credit ? 0 : wtfsOrder != 0 ? 67 : isEdition("SAMB") ? 15 : 0; break;
+        case 1: m_strMRMCFlag = !credit ? 1 : wtfsOrder != 0 ? 68 : isEdition("SAMB") ? 16 : 1; break;
+        case 2: m_strMRMCFlag = 69; break;
+        case 3: m_strMRMCFlag = 70; break;
+        case 8: m_strMRMCFlag = 74; break;
+        case 20: m_strMRMCFlag = 76; break;
+        case 21: m_strMRMCFlag = 71; break;
+        case 23: m_strMRMCFlag = 73; break;
+        case 24: m_strMRMCFlag = 58; break;
+        default: break;
     }
 }
 

@@ -242,9 +242,12 @@ void OrderFormQueryChain::OnRecvScInfo(const ParseRecv& p) {
     m.m_bzyrk = pledge && !m.IsBuyGn();
     if (pledge) m.m_bolhg = true;
     m.m_ngzdw = 0;
-    if ((m.m_bolzq || m.m_bzyck || m.m_bzyrk) && (m.m_setcode == 0 || m.m_setcode == 1)) m.m_ngzdw = unitFlag != 0 ? 1 : 2;
+    if ((m.m_bolzq || m.m_bzyck || m.m_bzyrk) && (m.m_setcode == 0 || m.m_setcode == 1))
+        m.m_ngzdw = unitFlag != 0 ? 1 : 2;
     m.dealTitleS();
-    const QString unit = m.m_ngzdw == 1 ? QStringLiteral("手") : m.m_ngzdw == 2 ? QStringLiteral("张") : QStringLiteral("股");
+    const QString unit = m.m_ngzdw == 1   ? QStringLiteral("手")
+                         : m.m_ngzdw == 2 ? QStringLiteral("张")
+                                          : QStringLiteral("股");
     m.setText(C::MaxUnit, unit);
     m.setText(C::QtyUnit, unit);
     OnQueryZqxx();
@@ -316,10 +319,8 @@ void OrderFormQueryChain::OnRecvHqInfo(const ParseRecv& p) {
 
 void OrderFormQueryChain::OnRecvMaxBuySell(const ParseRecv& p) {
     if (!p.bsucflag) return;
-    if (m.m_strzqdm.size() == 6)
-        m.setText(C::MaxField, QString::number(p.getFieldData(0, 201).toLongLong()));
-    else
-        m.setText(C::MaxField, QString());
+    if (m.m_strzqdm.size() == 6) m.setText(C::MaxField, QString::number(p.getFieldData(0, 201).toLongLong()));
+    else m.setText(C::MaxField, QString());
     m.requestFocus(C::QtyField);
 }
 
@@ -335,9 +336,9 @@ void OrderFormQueryChain::OnRecvGfcx(const std::shared_ptr<ParseRecv>& p) {
     }
     if (m.m_gdmx) m.saveDate.setXwdm(m.m_gdmx->xwdm());
     if (m.tradeTypes == 24) return;
-    const QString kmsl = m.m_gdmx ? OrderFormModel::GetKmsl(p.get(), m.m_strzqdm, m.m_gdmx->gddm(), m.m_gdmx->xwdm(),
-                                                            m.m_gdmx->zjzh())
-                                  : QStringLiteral("0");
+    const QString kmsl =
+        m.m_gdmx ? OrderFormModel::GetKmsl(p.get(), m.m_strzqdm, m.m_gdmx->gddm(), m.m_gdmx->xwdm(), m.m_gdmx->zjzh())
+                 : QStringLiteral("0");
     m.setText(C::MaxField, QString::number(kmsl.toLongLong()));
     m.requestFocus(C::QtyField);
 }
@@ -361,7 +362,8 @@ void OrderFormQueryChain::Get198Query() { m_orderSide->Get198Query(); }
 void OrderFormQueryChain::OnAlertResult(int response, int tag) { m_orderSide->handleResult(response, tag); }
 void OrderFormQueryChain::HZFXChange() {
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        QString::fromLatin1(kiv::notifications::NOTIFY_DBP_HZFX_CHANGE), QVariantMap{{QStringLiteral("HZFX"), m.m_nHZFX}});
+        QString::fromLatin1(kiv::notifications::NOTIFY_DBP_HZFX_CHANGE),
+        QVariantMap{{QStringLiteral("HZFX"), m.m_nHZFX}});
     if (m_orders) m_orders->HZFXChange();
 }
 void OrderFormQueryChain::getXJHKData() { m_orderSide->getXJHKData(); }

@@ -179,30 +179,28 @@ std::shared_ptr<GDInfo> OrderFormModel::AutoChangeGddm(const std::shared_ptr<GDI
 int OrderFormModel::GetScNoZS_FromCode(const QString& code, int setcode) const {
     if (const auto section = m_market ? m_market->GetScStructInfo(code, setcode) : nullptr) return section->nzhlb();
     switch (GetDomainFromCode(code, setcode)) {
-    case 1:
-        return code.startsWith(QLatin1Char('9')) ? 3 : 1;
-    case 0:
-        if (code.startsWith(QLatin1Char('2'))) return 2;
-        if (code.startsWith(QLatin1Char('4'))) {
-            const QChar second = code.size() > 1 ? code[1] : QChar();
-            return second == QLatin1Char('2') ? 13 : second == QLatin1Char('1') ? 14 : 12;
-        }
-        return 0;
-    default:
-        return -1;
+        case 1: return code.startsWith(QLatin1Char('9')) ? 3 : 1;
+        case 0:
+            if (code.startsWith(QLatin1Char('2'))) return 2;
+            if (code.startsWith(QLatin1Char('4'))) {
+                const QChar second = code.size() > 1 ? code[1] : QChar();
+                return second == QLatin1Char('2') ? 13 : second == QLatin1Char('1') ? 14 : 12;
+            }
+            return 0;
+        default: return -1;
     }
 }
 
 int OrderFormModel::GetDomainFromCode(const QString& code, int setcode) const {
     if (const auto section = m_market ? m_market->GetScStructInfo(code, setcode) : nullptr) return section->setcode();
-    if (oneOf(code, {"000696", "000896", "009704", "009905", "009908", "100009", "100087", "100220", "100016",
-                     "100177", "100716"}))
+    if (oneOf(code, {"000696", "000896", "009704", "009905", "009908", "100009", "100087", "100220", "100016", "100177",
+                     "100716"}))
         return 1;
-    if (oneOf(code, {"100115", "126301", "100203", "100210", "100213", "100214", "100215", "100301", "100303",
-                     "111016", "111015", "111017", "111018", "111019"}))
+    if (oneOf(code, {"100115", "126301", "100203", "100210", "100213", "100214", "100215", "100301", "100303", "111016",
+                     "111015", "111017", "111018", "111019"}))
         return 0;
-    if (startsWithAny(code, {"100", "009", "010", "120", "01", "02", "500", "600", "900", "201", "129", "181", "737",
-                             "747", "799", "704", "733", "816", "830", "11", "19"}))
+    if (startsWithAny(code, {"100", "009", "010", "120", "01",  "02",  "500", "600", "900", "201", "129",
+                             "181", "737", "747", "799", "704", "733", "816", "830", "11",  "19"}))
         return 1;
     if (startsWithAny(code, {"184", "188", "200", "00", "101", "125", "080", "131", "160", "161", "42"})) return 0;
     const QChar first = code.isEmpty() ? QChar() : code[0];
@@ -231,8 +229,8 @@ void OrderFormModel::selectGddm(int index) {
     inputSave.gddm = m_gdmx->gddm();
     inputSave.accoutType = static_cast<std::int16_t>(m_gdmx->zhlb());
     if (m_pGFCXParsers)
-        m_text[OfControl::MaxField] = GetKmsl(m_pGFCXParsers.get(), text(OfControl::CodeField), m_gdmx->gddm(),
-                                              m_gdmx->xwdm(), m_gdmx->zjzh());
+        m_text[OfControl::MaxField] =
+            GetKmsl(m_pGFCXParsers.get(), text(OfControl::CodeField), m_gdmx->gddm(), m_gdmx->xwdm(), m_gdmx->zjzh());
 }
 
 void OrderFormModel::selectPtGddm(int index) {
@@ -264,8 +262,7 @@ QString OrderFormModel::GetGfGddm(const ParseRecv* h, const QString& code, const
             return h->getFieldData(row, 123);
     }
     for (int row = 0; row < h->nrownum; ++row) {
-        if (h->getFieldData(row, 140) == code && holdsSome(h->getFieldData(row, 201)))
-            return h->getFieldData(row, 123);
+        if (h->getFieldData(row, 140) == code && holdsSome(h->getFieldData(row, 201))) return h->getFieldData(row, 123);
     }
     return {};
 }

@@ -9,9 +9,7 @@ namespace {
 
 // The cell at a column index of a handed row; "" for an invalid index. A
 // row not handed is an empty list: grid rows always hold their colour.
-QString cellAt(const QStringList& row, int index) {
-    return index >= 0 && index < row.size() ? row[index] : QString();
-}
+QString cellAt(const QStringList& row, int index) { return index >= 0 && index < row.size() ? row[index] : QString(); }
 
 QStringList stringsOf(const QVariant& value) {
     QStringList out;
@@ -86,11 +84,11 @@ void OrderFormModel::SyncSaveDate(const QVariantMap& d) {
     const QVariant saved = d.value(QStringLiteral("saveDate"));
     DateSave s = saved.canConvert<DateSave>() ? saved.value<DateSave>() : DateSave();
     if (!saved.canConvert<DateSave>()) {
-        for (auto setter : {&DateSave::setM_nkmslindex, &DateSave::setM_nzqdmindex, &DateSave::setM_nxgsg_nameindex,
-                            &DateSave::setM_nxgsg_sgjgindex, &DateSave::setM_nxgsg_sgxxindex,
-                            &DateSave::setM_nxgsg_msgsindex, &DateSave::setM_nxgsg_sgsxindex,
-                            &DateSave::setM_nxgsg_zhlbindex, &DateSave::setM_nxgsg_sclbindex,
-                            &DateSave::setM_nxgsg_zdksindex, &DateSave::setM_nxgsg_kcbxgsgedindex})
+        for (auto setter :
+             {&DateSave::setM_nkmslindex, &DateSave::setM_nzqdmindex, &DateSave::setM_nxgsg_nameindex,
+              &DateSave::setM_nxgsg_sgjgindex, &DateSave::setM_nxgsg_sgxxindex, &DateSave::setM_nxgsg_msgsindex,
+              &DateSave::setM_nxgsg_sgsxindex, &DateSave::setM_nxgsg_zhlbindex, &DateSave::setM_nxgsg_sclbindex,
+              &DateSave::setM_nxgsg_zdksindex, &DateSave::setM_nxgsg_kcbxgsgedindex})
             (s.*setter)(0);
     }
     saveDate.setM_nzqdmindex(s.m_nzqdmindex());
@@ -156,7 +154,7 @@ void OrderFormModel::ProcessQueryInfo() {
         const int zhlb = saveDate.m_nxgsg_zhlbindex();
         if (zhlb < 0 || zhlb >= row.size())
             kind = cellAt(row, saveDate.m_nxgsg_sclbindex()).startsWith(QStringLiteral("深圳")) ? QStringLiteral("0")
-                                                                                               : QStringLiteral("1");
+                                                                                                : QStringLiteral("1");
         QString quota = QStringLiteral("0");
         if (kind == QLatin1String("0")) {
             quota = saveDate.xgsg_ed_sz();
@@ -194,8 +192,6 @@ void OrderFormModel::getDBPHZGDDMData(const QVariantList& list, const QString& p
                                                           entry.value(QStringLiteral("gddm")).toString());
         }
     }
-    if (DBPHZGDDMArray.size() >= 2)
-        takeOrdinaryShareholder(0);
-    else
-        m_text[OfControl::PtGddmCombo].clear();
+    if (DBPHZGDDMArray.size() >= 2) takeOrdinaryShareholder(0);
+    else m_text[OfControl::PtGddmCombo].clear();
 }

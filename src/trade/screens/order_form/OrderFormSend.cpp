@@ -24,7 +24,7 @@ int sentQuantity(const QString& text, bool hands) {
     if (!ok || typed <= 0) return 0;
     const double shares = hands ? typed * 10 : typed;
     return shares >= std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                                : static_cast<int>(shares);
+                                                              : static_cast<int>(shares);
 }
 
 }  // namespace
@@ -44,24 +44,24 @@ void OrderFormOrders::send(const OrderFormRequest& request) {
 QString OrderFormOrders::FeatureId() const {
     if (!m.IsCreditAccount()) {
         switch (m.ntag) {
-        case 0:
-        case 24: return QStringLiteral("Stock.Buy");
-        case 27: return QStringLiteral("Stock.Kcb_phdjmr");
-        case 28: return QStringLiteral("Stock.Kcb_phdjmc");
-        default: return QStringLiteral("Stock.Sell");
+            case 0:
+            case 24: return QStringLiteral("Stock.Buy");
+            case 27: return QStringLiteral("Stock.Kcb_phdjmr");
+            case 28: return QStringLiteral("Stock.Kcb_phdjmc");
+            default: return QStringLiteral("Stock.Sell");
         }
     }
     if (m.ntag == 0) return QStringLiteral("Credit.dbpmr");
     if (m.ntag == 1) return QStringLiteral("Credit.dbpmc");
     switch (m.tradeTypes) {
-    case 2: return QStringLiteral("Credit.Rzbuy");
-    case 3: return QStringLiteral("Credit.Rqsell");
-    case 8: return QStringLiteral("Credit.Dbphz");
-    case 20: return QStringLiteral("Credit.mqhk");
-    case 21: return QStringLiteral("Credit.Mqhq");
-    case 22: return QStringLiteral("Credit.hk");
-    case 23: return QStringLiteral("Credit.Xqhq");
-    default: return QStringLiteral("Stock.Buy");
+        case 2: return QStringLiteral("Credit.Rzbuy");
+        case 3: return QStringLiteral("Credit.Rqsell");
+        case 8: return QStringLiteral("Credit.Dbphz");
+        case 20: return QStringLiteral("Credit.mqhk");
+        case 21: return QStringLiteral("Credit.Mqhq");
+        case 22: return QStringLiteral("Credit.hk");
+        case 23: return QStringLiteral("Credit.Xqhq");
+        default: return QStringLiteral("Stock.Buy");
     }
 }
 
@@ -91,76 +91,73 @@ OrderFormRequest OrderFormOrders::sendTradeWTData(int kind, const QString& code,
         return std::nullopt;
     };
     switch (kind) {
-    case kRatio:
-        r.set(113, QStringLiteral("1"));
-        break;
-    case kSuitability:
-        r.set(110, QStringLiteral("7"));
-        r.set(362, QStringLiteral("PC.Credit.Dbphz"));
-        r.set(130, QStringLiteral("74"));
-        r.set(1223, QStringLiteral("-1"));
-        r.set(1217, QStringLiteral("SDX.CHECK_RISK_PRODUCTCODE,"));
-        r.set(166, QStringLiteral("0"));
-        r.set(1207, QStringLiteral("P"));
-        r.set(391, code);
-        break;
-    case kOrder: {
-        r.set(1302, QStringLiteral("39"));
-        r.set(130, QString::number(bsflag));
-        r.set(140, code);
-        r.set(145, price);
-        r.set(133, zqflag ? QStringLiteral("2") : QStringLiteral("0"));
-        r.set(144, QString::number(quantity));
-        r.set(166, QString::number(wtfs));
-        if (m.tradeTypes == 1 && !m.isEdition("MERF")) {
-            const QString saved = m.saveDate.xwdm();
-            if (!saved.isEmpty()) {
-                r.set(173, saved);
-            } else if (const auto seat = seatOf(m.inputSave.accoutType, m.inputSave.gddm)) {
-                r.set(173, *seat);
+        case kRatio: r.set(113, QStringLiteral("1")); break;
+        case kSuitability:
+            r.set(110, QStringLiteral("7"));
+            r.set(362, QStringLiteral("PC.Credit.Dbphz"));
+            r.set(130, QStringLiteral("74"));
+            r.set(1223, QStringLiteral("-1"));
+            r.set(1217, QStringLiteral("SDX.CHECK_RISK_PRODUCTCODE,"));
+            r.set(166, QStringLiteral("0"));
+            r.set(1207, QStringLiteral("P"));
+            r.set(391, code);
+            break;
+        case kOrder: {
+            r.set(1302, QStringLiteral("39"));
+            r.set(130, QString::number(bsflag));
+            r.set(140, code);
+            r.set(145, price);
+            r.set(133, zqflag ? QStringLiteral("2") : QStringLiteral("0"));
+            r.set(144, QString::number(quantity));
+            r.set(166, QString::number(wtfs));
+            if (m.tradeTypes == 1 && !m.isEdition("MERF")) {
+                const QString saved = m.saveDate.xwdm();
+                if (!saved.isEmpty()) {
+                    r.set(173, saved);
+                } else if (const auto seat = seatOf(m.inputSave.accoutType, m.inputSave.gddm)) {
+                    r.set(173, *seat);
+                }
             }
+            QString channel = QStringLiteral("0");
+            if (m.IsCreditAccount()) {
+                if (m.tradeTypes == 0) channel = QStringLiteral("6");
+                else if (m.tradeTypes == 2) channel = QStringLiteral("N");
+                else if (m.tradeTypes == 20 || m.tradeTypes == 24) channel = QStringLiteral("7");
+            }
+            r.set(110, channel);
+            break;
         }
-        QString channel = QStringLiteral("0");
-        if (m.IsCreditAccount()) {
-            if (m.tradeTypes == 0) channel = QStringLiteral("6");
-            else if (m.tradeTypes == 2) channel = QStringLiteral("N");
-            else if (m.tradeTypes == 20 || m.tradeTypes == 24) channel = QStringLiteral("7");
-        }
-        r.set(110, channel);
-        break;
-    }
-    case kTransfer:
-        r.set(1302, QStringLiteral("39"));
-        r.set(110, QStringLiteral("7"));
-        r.set(130, QStringLiteral("74"));
-        r.set(140, code);
-        r.set(145, QStringLiteral("0.00"));
-        r.set(133, QStringLiteral("0"));
-        r.set(144, QString::number(quantity));
-        r.set(166, m.m_nHZFX != 0 ? QStringLiteral("1") : QStringLiteral("0"));
-        if (m.isEdition("MERF")) {
-            if (const auto seat = seatOf(m.saveDate.DBPHZ_zhlb().toInt(), QString())) r.set(173, *seat);
-        } else {
+        case kTransfer:
+            r.set(1302, QStringLiteral("39"));
+            r.set(110, QStringLiteral("7"));
+            r.set(130, QStringLiteral("74"));
+            r.set(140, code);
+            r.set(145, QStringLiteral("0.00"));
+            r.set(133, QStringLiteral("0"));
+            r.set(144, QString::number(quantity));
+            r.set(166, m.m_nHZFX != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+            if (m.isEdition("MERF")) {
+                if (const auto seat = seatOf(m.saveDate.DBPHZ_zhlb().toInt(), QString())) r.set(173, *seat);
+            } else {
+                customerFields();
+                r.set(245, m.saveDate.DBPHZ_zhlb());
+                r.set(362, QStringLiteral("MAC.Credit.Dbphz"));
+            }
+            r.set(242, m.saveDate.DBPHZ_xw());
+            r.set(244, m.saveDate.DBPHZ_ptgddm());
+            r.set(298, m.saveDate.DBPHZ_dfkhh());
+            r.set(158, m.saveDate.DBPHZ_dfmm(), true);
+            break;
+        case kRepay:
+            r.set(1302, QStringLiteral("39"));
+            r.set(110, QStringLiteral("7"));
+            r.set(130, QStringLiteral("75"));
+            r.set(133, QStringLiteral("0"));
+            r.set(144, price);
+            r.set(166, QStringLiteral("0"));
             customerFields();
-            r.set(245, m.saveDate.DBPHZ_zhlb());
-            r.set(362, QStringLiteral("MAC.Credit.Dbphz"));
-        }
-        r.set(242, m.saveDate.DBPHZ_xw());
-        r.set(244, m.saveDate.DBPHZ_ptgddm());
-        r.set(298, m.saveDate.DBPHZ_dfkhh());
-        r.set(158, m.saveDate.DBPHZ_dfmm(), true);
-        break;
-    case kRepay:
-        r.set(1302, QStringLiteral("39"));
-        r.set(110, QStringLiteral("7"));
-        r.set(130, QStringLiteral("75"));
-        r.set(133, QStringLiteral("0"));
-        r.set(144, price);
-        r.set(166, QStringLiteral("0"));
-        customerFields();
-        break;
-    default:
-        return {};
+            break;
+        default: return {};
     }
     if ((kind == kOrder || kind == kTransfer || kind == kRepay) && !featureid.isEmpty())
         r.set(362, FeatureField(featureid));
@@ -246,15 +243,13 @@ bool OrderFormOrders::OnTradeAnswer(const QVariantMap& answer, const QString& pa
     const int kind = param.toInt(&ok);
     if (!ok) return false;
     switch (kind) {
-    case kOrder:
-    case kTransfer:
-    case kRepay:
-    case kStarOrder:
-    case kSuitability:
-    case kRepayOwed:
-        break;
-    default:
-        return false;
+        case kOrder:
+        case kTransfer:
+        case kRepay:
+        case kStarOrder:
+        case kSuitability:
+        case kRepayOwed: break;
+        default: return false;
     }
     ParseRecv p(m.custom(), nullptr);
     p.parseit(answer);
@@ -272,16 +267,17 @@ bool OrderFormOrders::OnTradeAnswer(const QVariantMap& answer, const QString& pa
 void OrderFormOrders::OnTradeRecv(const ParseRecv& p, const QVariantMap& answer, int kind) {
     m.stopanimate();
     switch (TradeOutcomeOf(answer)) {
-    case TradeOutcome::NotSent: return alert(NotSentText(TradeRequestKind::Order), 4);
-    case TradeOutcome::Unknown:
-        alert(UnknownOutcomeText(TradeRequestKind::Order, answer.value(QString::fromLatin1(kErrInfo)).toString()), 4);
-        // The firm may hold it: the lists beside the form and the largest
-        // quantity are asked again.
-        kiv::platform::NotificationCenter::defaultCenter().postNotification(
-            QString::fromLatin1(kiv::notifications::MSG_WT_SEND));
-        if (!m.text(C::CodeField).isEmpty()) m_chain.OnGpMaxBuySell();
-        return;
-    case TradeOutcome::Answered: break;
+        case TradeOutcome::NotSent: return alert(NotSentText(TradeRequestKind::Order), 4);
+        case TradeOutcome::Unknown:
+            alert(UnknownOutcomeText(TradeRequestKind::Order, answer.value(QString::fromLatin1(kErrInfo)).toString()),
+                  4);
+            // The firm may hold it: the lists beside the form and the largest
+            // quantity are asked again.
+            kiv::platform::NotificationCenter::defaultCenter().postNotification(
+                QString::fromLatin1(kiv::notifications::MSG_WT_SEND));
+            if (!m.text(C::CodeField).isEmpty()) m_chain.OnGpMaxBuySell();
+            return;
+        case TradeOutcome::Answered: break;
     }
     if (!p.bsucflag) {
         if (p.btipflag) alert(refusalText(p.psErrorData), 4);
@@ -296,7 +292,8 @@ void OrderFormOrders::OnTradeRecv(const ParseRecv& p, const QVariantMap& answer,
         return;
     }
     if (message.isEmpty())
-        message = (m.isEdition("TIRB") ? QStringLiteral("您的申请已提交,合同号是%1") : QStringLiteral("委托已提交,合同号是%1"))
+        message = (m.isEdition("TIRB") ? QStringLiteral("您的申请已提交,合同号是%1")
+                                       : QStringLiteral("委托已提交,合同号是%1"))
                       .arg(contract);
     const QString previous = std::exchange(m.m_strzqdm, QString());
     acceptedAlert(message, 4);

@@ -69,10 +69,8 @@ Answer ParseAnswer(const QByteArray& bytes) {
     int at = 94;
     const auto next = [&](std::uint32_t mask, std::uint32_t bit, auto& target) {
         if (!(mask & bit)) return;
-        if constexpr (std::is_same_v<std::decay_t<decltype(target)>, int>)
-            target = read<std::int32_t>(bytes, at);
-        else
-            target = readFloat(bytes, at);
+        if constexpr (std::is_same_v<std::decay_t<decltype(target)>, int>) target = read<std::int32_t>(bytes, at);
+        else target = readFloat(bytes, at);
         at += 4;
     };
     next(a.mask0, kMaskClose, a.close);

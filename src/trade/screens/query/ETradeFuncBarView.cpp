@@ -153,7 +153,6 @@ void ETradeFuncBarView::resizeEvent(QResizeEvent* event) {
 }
 
 bool ETradeFuncBarView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
-        ProcessDarkMode();
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) ProcessDarkMode();
     return QWidget::eventFilter(watched, event);
 }

@@ -57,7 +57,8 @@ ETradeUserInfoView::ETradeUserInfoView(int tag, int tag2, int hostType, const Cu
     m_fzchtip->setText(QueryGridModel::TipText().replace(QLatin1Char('\r'), QLatin1Char('\n')));
     m_fzchtip->hide();
 
-    connect(tableHeadView, &QHeaderView::sectionClicked, this, [this](int section) { m_model->didClickTableColumn(section); });
+    connect(tableHeadView, &QHeaderView::sectionClicked, this,
+            [this](int section) { m_model->didClickTableColumn(section); });
     connect(myTableView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         const QRect first = myTableView->visualRect(m_rows->index(index.row(), 0));
         const QPoint pointer = myTableView->viewport()->mapFromGlobal(QCursor::pos());
@@ -105,8 +106,9 @@ void ETradeUserInfoView::changeScheme() {
 
 void ETradeUserInfoView::applyColours() {
     using kivgrid::GridSkin;
-    kivgrid::PaintGrid(*this, *myTableView, *tableHeadView, *m_cells,
-                       m_model->WTtag2 == 164 ? GridSkin("TradeBar", "WtcdSelColor") : GridSkin("SCGrid", "BackColor_Sel"));
+    kivgrid::PaintGrid(
+        *this, *myTableView, *tableHeadView, *m_cells,
+        m_model->WTtag2 == 164 ? GridSkin("TradeBar", "WtcdSelColor") : GridSkin("SCGrid", "BackColor_Sel"));
 }
 
 // ---- What the model asks of the table ----------------------------------------------------
@@ -121,7 +123,7 @@ void ETradeUserInfoView::reloadData() {
         tableHeadView->resizeSection(i, std::max(1, columns[std::size_t(i)].width));
     }
     myTableView->setSelectionMode(m_model->allowsMultipleSelection() ? QAbstractItemView::ExtendedSelection
-                                                                 : QAbstractItemView::SingleSelection);
+                                                                     : QAbstractItemView::SingleSelection);
     kivgrid::KeepSelection(*myTableView, kept, m_model->numberOfRows(), m_model->m_bfirstcxflag,
                            [this](int row) { return m_model->shouldSelectRow(row); });
     myTableView->viewport()->update();
@@ -131,7 +133,7 @@ std::vector<int> ETradeUserInfoView::selectedRows() const { return kivgrid::Sele
 
 void ETradeUserInfoView::deselectRow(int row) {
     myTableView->selectionModel()->select(m_rows->index(row, 0),
-                                      QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+                                          QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 
 void ETradeUserInfoView::layoutChanged() {

@@ -158,10 +158,8 @@ void FuncBarModel::setShowType(int type) {
         }
         dates(7, 0);
         // A bank must be chosen for the list.
-        if (m_bqueryyhflag && !m_pyhmx && !m_yhxxarr.empty())
-            chooseBank(m_yhxxarr.front());
-        else if (!m_bqueryyhflag)
-            QueryYhxx();
+        if (m_bqueryyhflag && !m_pyhmx && !m_yhxxarr.empty()) chooseBank(m_yhxxarr.front());
+        else if (!m_bqueryyhflag) QueryYhxx();
     } else if (oneOf(type, {2, 6, 7, 10, 12, 59, 100, 124, 138, 145, 146, 148, 211})) {
         m_text[C::refreshButton] = QStringLiteral("刷新");
     }
@@ -193,14 +191,16 @@ QString FuncBarModel::balanceLine(int c, bool anyEdition) const {
         return formatLine(formats[c], {s.ye[c], s.keyong[c], s.kqzj[c], s.ztzj[c], s.zsz[c], s.zzc[c], s.fdyk[c]});
     }
     if (!anyEdition && isEdition("MERF")) {
-        static const char* const formats[] = {"人民币: 余额:%.2f  可用:%.2f 可取:%.2f 参考市值:%.2f  资产:%.2f  盈亏:%.2f",
-                                              "美  元 : 余额:%.3f  可用:%.3f 可取:%.2f 参考市值:%.3f  资产:%.3f  盈亏:%.3f",
-                                              "港  币 : 余额:%.2f  可用:%.2f 可取:%.2f 参考市值:%.2f  资产:%.2f  盈亏:%.2f"};
+        static const char* const formats[] = {
+            "人民币: 余额:%.2f  可用:%.2f 可取:%.2f 参考市值:%.2f  资产:%.2f  盈亏:%.2f",
+            "美  元 : 余额:%.3f  可用:%.3f 可取:%.2f 参考市值:%.3f  资产:%.3f  盈亏:%.3f",
+            "港  币 : 余额:%.2f  可用:%.2f 可取:%.2f 参考市值:%.2f  资产:%.2f  盈亏:%.2f"};
         return formatLine(formats[c], {s.ye[c], s.keyong[c], s.kqzj[c], s.zsz[c], s.zzc[c], s.fdyk[c]});
     }
-    static const char* const formats[] = {"人民币: 余额:%.2f  可用:%.2f  可取:%.2f  股票市值:%.2f  资产:%.2f  盈亏:%.2f",
-                                          "美  元 : 余额:%.3f  可用:%.3f  可取:%.3f  股票市值:%.3f  资产:%.3f  盈亏:%.3f",
-                                          "港  币 : 余额:%.2f  可用:%.2f  可取:%.2f  股票市值:%.2f  资产:%.2f  盈亏:%.2f"};
+    static const char* const formats[] = {
+        "人民币: 余额:%.2f  可用:%.2f  可取:%.2f  股票市值:%.2f  资产:%.2f  盈亏:%.2f",
+        "美  元 : 余额:%.3f  可用:%.3f  可取:%.3f  股票市值:%.3f  资产:%.3f  盈亏:%.3f",
+        "港  币 : 余额:%.2f  可用:%.2f  可取:%.2f  股票市值:%.2f  资产:%.2f  盈亏:%.2f"};
     return formatLine(formats[c], {s.ye[c], s.keyong[c], s.kqzj[c], s.zsz[c], s.zzc[c], s.fdyk[c]});
 }
 
@@ -284,10 +284,8 @@ void FuncBarModel::chooseBank(std::optional<Yhxxmx> bank) {
 }
 
 void FuncBarModel::selectBank(int index) {
-    if (index >= 0 && index < int(m_yhxxarr.size()))
-        chooseBank(m_yhxxarr[std::size_t(index)]);
-    else
-        m_pyhmx.reset();
+    if (index >= 0 && index < int(m_yhxxarr.size())) chooseBank(m_yhxxarr[std::size_t(index)]);
+    else m_pyhmx.reset();
     LabelClick(kRefreshTag);
 }
 
@@ -322,9 +320,10 @@ void FuncBarModel::OnReceiveData(const QVariantMap& answer, const QString& optio
 void FuncBarModel::OnBankAnswer(const ParseRecv& p) {
     if (p.IsTimeOut()) {
         if (m_alerts)
-            m_alerts->showAlert(
-                {QStringLiteral("提示"),
-                 QStringLiteral("查询银行信息失败，错误信息:%1,%2").arg(p.psErrorNum, p.psErrorData), {QStringLiteral("确定")}, 0});
+            m_alerts->showAlert({QStringLiteral("提示"),
+                                 QStringLiteral("查询银行信息失败，错误信息:%1,%2").arg(p.psErrorNum, p.psErrorData),
+                                 {QStringLiteral("确定")},
+                                 0});
         return;
     }
     if (!getYHXXInfo(p)) return;

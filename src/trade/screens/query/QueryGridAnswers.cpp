@@ -26,7 +26,9 @@ QString flowCurrency(int bz) {
     return QStringLiteral("港币");
 }
 
-QString answersTextAt(const QStringList& record, int column) { return column < record.size() ? record[column] : QString(); }
+QString answersTextAt(const QStringList& record, int column) {
+    return column < record.size() ? record[column] : QString();
+}
 
 }  // namespace
 
@@ -45,10 +47,8 @@ void QueryGridModel::OnAnswer(const QVariantMap& answer, const QString& param) {
 void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& option) {
     const int kind = option.toInt();
     std::unique_ptr<ParseRecv> p = NewParser();
-    if (isEdition("PELW") && (WTtag2 == 6 || WTtag2 == kHoldingsQuery))
-        p->parseit2(answer);
-    else
-        p->parseit(answer);
+    if (isEdition("PELW") && (WTtag2 == 6 || WTtag2 == kHoldingsQuery)) p->parseit2(answer);
+    else p->parseit(answer);
     const int screen = GetQueryindexFromTag(WTtag2);
     if (kind == screen && m_freshLoadsOut > 0 && --m_freshLoadsOut > 0) return;
     stopanimate();
@@ -136,8 +136,8 @@ QString QueryGridModel::getCxInfo(ParseRecv* p, QList<Row>& rows, int q) {
     const bool merf = isEdition("MERF");
     const int bz = m_bar.saveDate.nzjlsBZ();
     const int currencyColumn = merf ? 22 : 4;
-    const KivRgba note = m_colors ? m_colors->GetColor(QStringLiteral("TradeList"), QStringLiteral("NoteTxtColor"))
-                                  : ParseRecv::kWhite;
+    const KivRgba note =
+        m_colors ? m_colors->GetColor(QStringLiteral("TradeList"), QStringLiteral("NoteTxtColor")) : ParseRecv::kWhite;
     for (int i = 0; i < p->sData.size() && i < p->nrownum; ++i) {
         const QStringList& record = p->sData[i];
         if (q == 60 && merf && bz != 3 && bz != answersTextAt(record, 22).toInt()) continue;
@@ -166,8 +166,7 @@ QString QueryGridModel::getCxInfo(ParseRecv* p, QList<Row>& rows, int q) {
             if (q == 60) {
                 if (bz == 3 || bz == answersTextAt(record, currencyColumn).toInt())
                     cell = j == currencyColumn ? flowCurrency(text.toInt()) : text;
-                else
-                    cell.clear();
+                else cell.clear();
             } else if (q == 211) {
                 const QString kind = answersTextAt(record, 5);
                 withheld = kind == QStringLiteral("撤卖") || kind == QStringLiteral("撤买") ||
@@ -198,37 +197,36 @@ QString QueryGridModel::getCxInfo(ParseRecv* p, QList<Row>& rows, int q) {
 
 bool QueryGridModel::QueryCache(int q) {
     switch (q) {
-    case 2:
-    case 148: QueryGddm(); return true;
-    case 19: QueryJjgs(); return true;
-    case 20: QueryJjzh(); return true;
-    case 21: QueryJjdm(); return true;
-    case 70: QueryLcgs(); return true;
-    case 71: QueryLczh(); return true;
-    case 72: QueryLcdm(); return true;
-    default: return false;
+        case 2:
+        case 148: QueryGddm(); return true;
+        case 19: QueryJjgs(); return true;
+        case 20: QueryJjzh(); return true;
+        case 21: QueryJjdm(); return true;
+        case 70: QueryLcgs(); return true;
+        case 71: QueryLczh(); return true;
+        case 72: QueryLcdm(); return true;
+        default: return false;
     }
 }
 
 bool QueryGridModel::showCache(int q) {
     switch (q) {
-    case 2:
-    case 148: showGddm(); return true;
-    case 19: showJjgs(); return true;
-    case 20: showJjzh(); return true;
-    case 21: showJjdm(); return true;
-    case 70: showLcgs(); return true;
-    case 71: showLczh(); return true;
-    case 72: showLcdm(); return true;
-    default: return false;
+        case 2:
+        case 148: showGddm(); return true;
+        case 19: showJjgs(); return true;
+        case 20: showJjzh(); return true;
+        case 21: showJjdm(); return true;
+        case 70: showLcgs(); return true;
+        case 71: showLczh(); return true;
+        case 72: showLcdm(); return true;
+        default: return false;
     }
 }
 
 void QueryGridModel::showGddm() {
     cleardsdata();
-    std::unique_ptr<ParseRecv> columns =
-        ColumnParser({QStringLiteral("股东代码"), QStringLiteral("股东姓名"), QStringLiteral("市场类别"),
-                      QStringLiteral("资金帐号")});
+    std::unique_ptr<ParseRecv> columns = ColumnParser({QStringLiteral("股东代码"), QStringLiteral("股东姓名"),
+                                                       QStringLiteral("市场类别"), QStringLiteral("资金帐号")});
     ntotalline = GetGdInfo(rawDataArray, columns.get());
     SortDataArray();
     nmaxpage = 1;
@@ -287,19 +285,19 @@ QString QueryGridModel::GetBzStr(int bz) {
 
 QString QueryGridModel::GetWtTypeStrGDLB(int zhlb) {
     switch (zhlb) {
-    case 0: return QStringLiteral("深Ａ股东");
-    case 1: return QStringLiteral("沪A股东");
-    case 2: return QStringLiteral("深B股东");
-    case 3: return QStringLiteral("沪B股东");
-    case 12: return QStringLiteral("股转人民币");
-    case 13: return QStringLiteral("股转美元");
-    case 14: return QStringLiteral("股转港币");
-    case 15: return QStringLiteral("开放式基金");
-    case 16: return QStringLiteral("深圳回购帐号");
-    case 17: return QStringLiteral("上海回购帐号");
-    case 40: return QStringLiteral("沪港通");
-    case 41: return QStringLiteral("深港通");
-    default: return {};
+        case 0: return QStringLiteral("深Ａ股东");
+        case 1: return QStringLiteral("沪A股东");
+        case 2: return QStringLiteral("深B股东");
+        case 3: return QStringLiteral("沪B股东");
+        case 12: return QStringLiteral("股转人民币");
+        case 13: return QStringLiteral("股转美元");
+        case 14: return QStringLiteral("股转港币");
+        case 15: return QStringLiteral("开放式基金");
+        case 16: return QStringLiteral("深圳回购帐号");
+        case 17: return QStringLiteral("上海回购帐号");
+        case 40: return QStringLiteral("沪港通");
+        case 41: return QStringLiteral("深港通");
+        default: return {};
     }
 }
 

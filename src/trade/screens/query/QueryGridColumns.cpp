@@ -46,8 +46,7 @@ void QueryGridModel::initGridFrame(const ParseRecv* parser) {
     if (GetQueryindexFromTag(WTtag2) == 123) sendXGSGZDKS();
 }
 
-void QueryGridModel::addColumn(const QString& identifier, const QString& title, int width, int coltype,
-                               int colindex) {
+void QueryGridModel::addColumn(const QString& identifier, const QString& title, int width, int coltype, int colindex) {
     MyNSTableColumn column = kivgrid::MakeColumn(colindex, title, title == QStringLiteral("币种") ? width + 10 : width,
                                                  coltype, m_nsortcol, m_nsorttype);
     column.identifier = identifier;

@@ -80,8 +80,8 @@ void QueryGridModel::SendHyzq(std::size_t entry) {
         return;
     }
     const HyzqEntry& e = m_run[entry];
-    m_link->TCJYCall5xHJob(sendTradeWTData(kExtensionKind, e.contract, e.opened, e.zhlb.toInt(), kExtensionFlag, 1,
-                                           m_nzqts));
+    m_link->TCJYCall5xHJob(
+        sendTradeWTData(kExtensionKind, e.contract, e.opened, e.zhlb.toInt(), kExtensionFlag, 1, m_nzqts));
 }
 
 OrderFormRequest QueryGridModel::sendTradeWTData(int kind, const QString& contract, const QString& opened, int zhlb,
@@ -126,14 +126,16 @@ void QueryGridModel::OnTradeRecv(const QVariantMap& answer, const QString& optio
     const int n = m_ntotalnum, s = m_nsuc, f = m_nfail;
     QString message;
     if (f > 0 && f == n)
-        message = QStringLiteral("合约展期申请处理失败,发送%1笔,失败%2笔,原因是:").arg(n).arg(n) + QLatin1Char('\r') + m_errinfo;
+        message = QStringLiteral("合约展期申请处理失败,发送%1笔,失败%2笔,原因是:").arg(n).arg(n) + QLatin1Char('\r') +
+                  m_errinfo;
     else if (f > 0)
-        message = QStringLiteral("合约展期申请已提交,部分申请处理失败,发送%1笔,成功%2笔,失败%3笔,原因是:").arg(n).arg(s).arg(f) +
+        message = QStringLiteral("合约展期申请已提交,部分申请处理失败,发送%1笔,成功%2笔,失败%3笔,原因是:")
+                      .arg(n)
+                      .arg(s)
+                      .arg(f) +
                   QLatin1Char('\r') + m_errinfo;
-    else if (n == 1)
-        message = QStringLiteral("合约展期申请已提交");
-    else
-        message = QStringLiteral("合约展期申请已提交,发送%1笔,成功%2笔").arg(n).arg(n);
+    else if (n == 1) message = QStringLiteral("合约展期申请已提交");
+    else message = QStringLiteral("合约展期申请已提交,发送%1笔,成功%2笔").arg(n).arg(n);
     endRun();
     alert(message, kAlertExtension);
 }
@@ -148,9 +150,7 @@ void QueryGridModel::endRun() {
     }
 }
 
-bool QueryGridModel::IsCurClient() const {
-    return m_pclient && m_accounts && m_accounts(m_nhostype) == m_pclient;
-}
+bool QueryGridModel::IsCurClient() const { return m_pclient && m_accounts && m_accounts(m_nhostype) == m_pclient; }
 
 void QueryGridModel::controlTextDidEndEditing(const QString& text) {
     if (m_nrowindex < 0 || m_nrowindex >= showDataArray.size()) return;

@@ -68,17 +68,13 @@ bool QueryGridModel::IsLscx() const {
         return false;
     };
     switch (WTtag) {
-    case 2:
-        if (WTtag2 == 143 && isEdition("DOVH")) return false;
-        return in({35, 57, 58, 60, 61, 108, 120, 122, 124, 136, 137, 142, 143, 144, 159, 164, 165});
-    case 3:
-        return in({18, 90, 92});
-    case 4:
-        return in({34, 35, 36, 37, 38});
-    case 7:
-        return in({74, 75});
-    default:
-        return false;
+        case 2:
+            if (WTtag2 == 143 && isEdition("DOVH")) return false;
+            return in({35, 57, 58, 60, 61, 108, 120, 122, 124, 136, 137, 142, 143, 144, 159, 164, 165});
+        case 3: return in({18, 90, 92});
+        case 4: return in({34, 35, 36, 37, 38});
+        case 7: return in({74, 75});
+        default: return false;
     }
 }
 
@@ -139,9 +135,10 @@ QRectF QueryGridModel::scrollFrame() const { return kiv::platform::flipRect(m_sc
 QRectF QueryGridModel::tipFrame() const { return kiv::platform::flipRect(m_tipFrame, viewRect.height()); }
 
 QString QueryGridModel::TipText() {
-    return QStringLiteral("温馨提示:\r请在偿还优先级中输入优先级别,输入数字(0-999999),序号越小表示优先级越高,输入的序号不能"
-                          "重复。\r“偿还优先级”为0表示不设置优先级。如果当日有偿还的合约,那么新设置的偿还优先级不能小于"
-                          "已偿还合约的优先级。");
+    return QStringLiteral(
+        "温馨提示:\r请在偿还优先级中输入优先级别,输入数字(0-999999),序号越小表示优先级越高,输入的序号不能"
+        "重复。\r“偿还优先级”为0表示不设置优先级。如果当日有偿还的合约,那么新设置的偿还优先级不能小于"
+        "已偿还合约的优先级。");
 }
 
 void QueryGridModel::layoutChanged() {
@@ -197,7 +194,8 @@ bool QueryGridModel::shouldSelectRow(int row) {
 }
 
 void QueryGridModel::alert(const QString& text, int tag, const QString& cause) {
-    if (m_alerts) m_alerts->showAlert({QStringLiteral("提示"), text, {QStringLiteral("确定")}, tag, AlertIcon::Warning, cause});
+    if (m_alerts)
+        m_alerts->showAlert({QStringLiteral("提示"), text, {QStringLiteral("确定")}, tag, AlertIcon::Warning, cause});
 }
 
 void QueryGridModel::queryAnswered() {

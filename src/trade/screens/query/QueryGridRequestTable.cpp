@@ -23,16 +23,16 @@ enum Broker : std::uint64_t {
 
 // Where a field's value comes from.
 enum class V {
-    Text,      // the text given
-    W,         // the customer's order channel
-    S,         // the bar's start date
-    E,         // the bar's end date
-    C,         // the bar's currency
-    T,         // today
-    A,         // the login account
-    NextRow,   // the start index + 1
-    Hzfx,      // the collateral-transfer direction: "1" out, "0" in
-    Bank,      // the bank chosen in the bar
+    Text,     // the text given
+    W,        // the customer's order channel
+    S,        // the bar's start date
+    E,        // the bar's end date
+    C,        // the bar's currency
+    T,        // today
+    A,        // the login account
+    NextRow,  // the start index + 1
+    Hzfx,     // the collateral-transfer direction: "1" out, "0" in
+    Bank,     // the bank chosen in the bar
 };
 
 struct Field {
@@ -52,8 +52,10 @@ struct Variant {
     std::initializer_list<Field> fields;
 };
 
-#define KIV_F(id, text) Field{id, V::Text, text}
-#define KIV_V(id, kind) Field{id, V::kind}
+#define KIV_F(id, text) \
+    Field { id, V::Text, text }
+#define KIV_V(id, kind) \
+    Field { id, V::kind }
 
 // The first variant of a query index that serves the account is used.
 const Variant kRequests[] = {
@@ -72,7 +74,10 @@ const Variant kRequests[] = {
       KIV_F(1288, "300"), KIV_F(1289, "900000"), KIV_F(1207, "")}},
     {60, {}, Main::Any, 1118, {KIV_F(110, "7"), KIV_V(132, C), KIV_V(126, S), KIV_V(127, E)}},
     {61, {}, Main::Any, 1116, {KIV_F(110, "0"), KIV_V(126, S), KIV_V(127, E)}},
-    {100, {kBroker18}, Main::Any, 1156,
+    {100,
+     {kBroker18},
+     Main::Any,
+     1156,
      {KIV_F(110, "7"), KIV_V(126, T), KIV_V(127, T), KIV_F(362, "PC.Credit.IpoLbcx")}},
     {100, {}, Main::Any, 1340, {KIV_F(110, "0"), KIV_V(126, S), KIV_V(127, E)}},
     {102, {}, Main::Any, 3200, {KIV_V(110, W), KIV_V(126, S), KIV_V(127, E)}},
@@ -158,18 +163,18 @@ std::optional<OrderFormRequest> QueryGridModel::QueryRequest(int q, int start) c
     const DateSave& saved = m_bar.saveDate;
     const auto valueOf = [&](const Field& f) -> QString {
         switch (f.value) {
-        case V::Text: return QString::fromUtf8(f.text);
-        case V::W: return QString::number(client.khh() ? client.khh()->wtfs() : 0);
-        case V::S: return QString::number(saved.nStartDate());
-        case V::E: return QString::number(saved.nEndDate());
-        case V::C: return QString::number(saved.nzjlsBZ());
-        case V::T:
-            return QString::number(
-                kiv::platform::Clock::current().now().toString(QStringLiteral("yyyyMMdd")).toInt());
-        case V::A: return client.inputsave() ? client.inputsave()->account() : QString();
-        case V::NextRow: return QString::number(start + 1);
-        case V::Hzfx: return m_nHZFX != 0 ? QStringLiteral("1") : QStringLiteral("0");
-        case V::Bank: return bank;
+            case V::Text: return QString::fromUtf8(f.text);
+            case V::W: return QString::number(client.khh() ? client.khh()->wtfs() : 0);
+            case V::S: return QString::number(saved.nStartDate());
+            case V::E: return QString::number(saved.nEndDate());
+            case V::C: return QString::number(saved.nzjlsBZ());
+            case V::T:
+                return QString::number(
+                    kiv::platform::Clock::current().now().toString(QStringLiteral("yyyyMMdd")).toInt());
+            case V::A: return client.inputsave() ? client.inputsave()->account() : QString();
+            case V::NextRow: return QString::number(start + 1);
+            case V::Hzfx: return m_nHZFX != 0 ? QStringLiteral("1") : QStringLiteral("0");
+            case V::Bank: return bank;
         }
         return {};
     };

@@ -35,26 +35,22 @@ int QueryGridModel::GetQueryindexFromTag(int tag) {
         m_bar.saveDate.setNEndDate(0);
     };
     switch (tradeType) {
-    case 2: return 157;
-    case 3: return 109;
-    case 8: return 111;
-    case 9: return 102;
-    case 10: return 105;
-    case 11: return 121;
-    case 12: return 103;
-    case 13: return 104;
-    case 14: return 107;
-    case 15: return 108;
-    case 20: noDates(); return 110;
-    case 21: noDates(); return 112;
-    case 23: noDates(); return 114;
-    case 29:
-        m_multipleSelection = true;
-        return isEdition("VOLQ") ? 167 : 164;
-    case 30:
-        m_multipleSelection = true;
-        return 165;
-    default: return tag;
+        case 2: return 157;
+        case 3: return 109;
+        case 8: return 111;
+        case 9: return 102;
+        case 10: return 105;
+        case 11: return 121;
+        case 12: return 103;
+        case 13: return 104;
+        case 14: return 107;
+        case 15: return 108;
+        case 20: noDates(); return 110;
+        case 21: noDates(); return 112;
+        case 23: noDates(); return 114;
+        case 29: m_multipleSelection = true; return isEdition("VOLQ") ? 167 : 164;
+        case 30: m_multipleSelection = true; return 165;
+        default: return tag;
     }
 }
 
@@ -100,10 +96,8 @@ void QueryGridModel::refreshpage2() {
 
 void QueryGridModel::getButtonClick(int tag) {
     if (tag != FuncBarModel::kRefreshTag) return;
-    if (IsLscx())
-        refreshpageWithDate();
-    else
-        refreshpage2();
+    if (IsLscx()) refreshpageWithDate();
+    else refreshpage2();
 }
 
 void QueryGridModel::refreshpageWithDate() {
@@ -117,10 +111,8 @@ void QueryGridModel::refreshpageWithDate() {
             return;
         }
     }
-    if (end >= start)
-        refreshpage2();
-    else
-        alert(QStringLiteral("时间设置错误"), 0);
+    if (end >= start) refreshpage2();
+    else alert(QStringLiteral("时间设置错误"), 0);
 }
 
 void QueryGridModel::sendTradeQueryData(int q, int, int, std::uint64_t, int startIndex, int, int, const QString&) {
@@ -202,8 +194,8 @@ bool QueryGridModel::OnHQMmpRecive(const QVariantMap& quote) {
     const QVariantMap record = handOver();
     for (auto it = record.begin(); it != record.end(); ++it) posted.insert(it.key(), it.value());
     posted.insert(QStringLiteral("hosttype"), QString::number(m_nhostype));
-    const char* name = WTtag2 == kHoldingsQuery ? kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE
-                                                : kiv::notifications::NOTIFY_ZQDM_CHANGE;
+    const char* name =
+        WTtag2 == kHoldingsQuery ? kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE : kiv::notifications::NOTIFY_ZQDM_CHANGE;
     kiv::platform::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), posted);
     return true;
 }
@@ -232,11 +224,10 @@ void QueryGridModel::keepRow(const Row& r) {
         d.setArrayDataDBPHZ(cells);
         d.setDBPHZ_ptgddm(cellOf(r, m_nptgddmindex));
         // The account category, else the market name's.
-        if (m_nzhlbindex >= 0 && m_nzhlbindex < r.size())
-            d.setDBPHZ_zhlb(cellOf(r, m_nzhlbindex));
+        if (m_nzhlbindex >= 0 && m_nzhlbindex < r.size()) d.setDBPHZ_zhlb(cellOf(r, m_nzhlbindex));
         else
             d.setDBPHZ_zhlb(cellOf(r, m_nsclbindex).startsWith(QStringLiteral("上海")) ? QStringLiteral("1")
-                                                                                      : QStringLiteral("0"));
+                                                                                       : QStringLiteral("0"));
     }
 }
 
@@ -248,6 +239,7 @@ QVariantMap QueryGridModel::handOver() {
     // A copy: later double clicks change the bar's own record.
     DateSave copy = d;
     record.insert(QStringLiteral("saveDate"), QVariant::fromValue(copy));
-    record.insert(QStringLiteral("userinfo"), QVariant::fromValue(static_cast<void*>(static_cast<WtTradeDelegate*>(this))));
+    record.insert(QStringLiteral("userinfo"),
+                  QVariant::fromValue(static_cast<void*>(static_cast<WtTradeDelegate*>(this))));
     return record;
 }

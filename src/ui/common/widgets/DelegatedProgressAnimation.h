@@ -14,8 +14,7 @@ class DelegatedProgressAnimation;
 class DelegatedProgressAnimationDelegate {
 public:
     virtual ~DelegatedProgressAnimationDelegate() = default;
-    virtual void delegatedProgressAnimation(DelegatedProgressAnimation* animation, double progress,
-                                            double value) = 0;
+    virtual void delegatedProgressAnimation(DelegatedProgressAnimation* animation, double progress, double value) = 0;
 };
 
 class DelegatedProgressAnimation : public QObject {

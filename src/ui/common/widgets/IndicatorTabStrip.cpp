@@ -139,7 +139,8 @@ void IndicatorTabStrip::updateSegmentsRects() {
     if (QWidget::width() <= 0 || QWidget::height() <= 0) {
         m_segmentWidth = 0;
         for (qsizetype i = 0; i < m_titles.size(); ++i) {
-            m_segmentWidth = std::max(m_segmentWidth, titleWidth(i) + segmentEdgeInset.left() + segmentEdgeInset.right());
+            m_segmentWidth =
+                std::max(m_segmentWidth, titleWidth(i) + segmentEdgeInset.left() + segmentEdgeInset.right());
         }
     } else {
         m_segmentWidth = frameWidth / (m_titles.size() + 0.5);
@@ -185,7 +186,7 @@ void IndicatorTabStrip::placeSelectedLabel() {
     m_selectedLabel->setFont(m_font);
     if (m_selectedIndex >= 0 && m_selectedIndex < m_titles.size()) m_selectedLabel->setText(m_titles[m_selectedIndex]);
     QRectF frame = m_move != nullptr && m_move->state() == QAbstractAnimation::Running ? indicatorFrame()
-                                                                                         : frameForSelectionIndicator();
+                                                                                       : frameForSelectionIndicator();
     frame.setHeight(m_height);
     m_selectedLabel->setFrame(frame.toRect());
 }

@@ -15,25 +15,49 @@ namespace MacKey = kiv::platform::MacKey;
 // The letter keys, every one but Z.
 bool isLetterKey(int code) {
     switch (code) {
-    case MacKey::A: case MacKey::S: case MacKey::D: case MacKey::F: case MacKey::H: case MacKey::G:
-    case MacKey::X: case MacKey::C: case MacKey::V: case MacKey::B: case MacKey::Q: case MacKey::W:
-    case MacKey::E: case MacKey::R: case MacKey::Y: case MacKey::T: case MacKey::O: case MacKey::U:
-    case MacKey::I: case MacKey::P: case MacKey::L: case MacKey::J: case MacKey::K: case MacKey::N:
-    case MacKey::M:
-        return true;
-    default:
-        return false;
+        case MacKey::A:
+        case MacKey::S:
+        case MacKey::D:
+        case MacKey::F:
+        case MacKey::H:
+        case MacKey::G:
+        case MacKey::X:
+        case MacKey::C:
+        case MacKey::V:
+        case MacKey::B:
+        case MacKey::Q:
+        case MacKey::W:
+        case MacKey::E:
+        case MacKey::R:
+        case MacKey::Y:
+        case MacKey::T:
+        case MacKey::O:
+        case MacKey::U:
+        case MacKey::I:
+        case MacKey::P:
+        case MacKey::L:
+        case MacKey::J:
+        case MacKey::K:
+        case MacKey::N:
+        case MacKey::M: return true;
+        default: return false;
     }
 }
 
 // The digit keys of the main row and of the keypad.
 bool isDigitKey(int code) {
     switch (code) {
-    case MacKey::One: case MacKey::Two: case MacKey::Three: case MacKey::Four: case MacKey::Six:
-    case MacKey::Five: case MacKey::Nine: case MacKey::Seven: case MacKey::Eight: case MacKey::Zero:
-        return true;
-    default:
-        return code >= MacKey::Keypad0 && code <= MacKey::Keypad9 && code != 90;
+        case MacKey::One:
+        case MacKey::Two:
+        case MacKey::Three:
+        case MacKey::Four:
+        case MacKey::Six:
+        case MacKey::Five:
+        case MacKey::Nine:
+        case MacKey::Seven:
+        case MacKey::Eight:
+        case MacKey::Zero: return true;
+        default: return code >= MacKey::Keypad0 && code <= MacKey::Keypad9 && code != 90;
     }
 }
 

@@ -24,16 +24,14 @@ void KivSharedWindowController::SetApplicationDelegate(KIVCoreSDKDelegate* deleg
 
 KIVCoreSDKDelegate* KivSharedWindowController::ApplicationDelegate() { return g_applicationDelegate; }
 
-KivSharedWindowController::KivSharedWindowController(KIVCoreSDKDelegate* delegate) : m_sdk(delegate) {
-    myWindow();
-}
+KivSharedWindowController::KivSharedWindowController(KIVCoreSDKDelegate* delegate) : m_sdk(delegate) { myWindow(); }
 
 KivSharedWindowController::~KivSharedWindowController() { delete m_window; }
 
 QWidget* KivSharedWindowController::myWindow() {
     if (m_window == nullptr) {
-        auto* window =
-            new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+        auto* window = new QWidget(
+            nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
         window->resize(kContentSize);
         adopt(window);
     }

@@ -112,9 +112,7 @@ void KivLaidOutText::draw(QPainter& painter, const QColor& color) const {
 
 QSizeF sizeWithMyFont(const QString& text, const QFont& font, float) { return measure(text, font, kKivMeasureWidth); }
 
-QSizeF sizeWithMyFont2(const QString& text, const QFont& font, float) {
-    return measure(text, font, kKivMeasureWidth);
-}
+QSizeF sizeWithMyFont2(const QString& text, const QFont& font, float) { return measure(text, font, kKivMeasureWidth); }
 
 QSizeF sizeWithMyFont3(const QString& text, const QFont& font, float, float maxwidth) {
     return measure(text, font, static_cast<double>(maxwidth));
@@ -156,16 +154,16 @@ QSizeF drawInMyRect2(QPainter& painter, const QString& text, const QRectF& rect,
     return sizeWithMyFont2(text, font, iosversion);
 }
 
-QSizeF drawAtMyPoint(QPainter& painter, const QString& text, const QPointF& point, const QFont& font,
-                     float iosversion, const QColor& txtcolor) {
+QSizeF drawAtMyPoint(QPainter& painter, const QString& text, const QPointF& point, const QFont& font, float iosversion,
+                     const QColor& txtcolor) {
     const QSizeF size = sizeWithMyFont2(text, font, iosversion);
     drawLaidOut(painter, text, QRectF(point, QSizeF(size.width(), size.height())), font, KivLineBreak::WordWrapping,
                 KivTextAlign::Left, txtcolor);
     return size;
 }
 
-QSizeF drawAtMyPoint2(QPainter& painter, const QString& text, const QPointF& point, const QFont& font,
-                      float iosversion, const QColor& txtcolor, const QColor& backcolor) {
+QSizeF drawAtMyPoint2(QPainter& painter, const QString& text, const QPointF& point, const QFont& font, float iosversion,
+                      const QColor& txtcolor, const QColor& backcolor) {
     const QSizeF size = sizeWithMyFont2(text, font, iosversion);
     if (!text.isEmpty()) painter.fillRect(QRectF(point, size), backcolor);
     drawLaidOut(painter, text, QRectF(point, size), font, KivLineBreak::WordWrapping, KivTextAlign::Left, txtcolor);

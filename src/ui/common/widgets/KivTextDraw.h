@@ -67,8 +67,7 @@ QSizeF drawInMyRect2(QPainter& painter, const QString& text, const QRectF& rect,
 // same pixels as drawing it afresh, without laying it out again.
 class KivLaidOutText {
 public:
-    KivLaidOutText(const QString& text, const QRectF& rect, const QFont& font, quint64 lineBreakMode,
-                   qint64 alignment);
+    KivLaidOutText(const QString& text, const QRectF& rect, const QFont& font, quint64 lineBreakMode, qint64 alignment);
     ~KivLaidOutText();
     KivLaidOutText(KivLaidOutText&&) noexcept;
     KivLaidOutText& operator=(KivLaidOutText&&) noexcept;
@@ -85,10 +84,10 @@ private:
 
 // Draw text from point (its top left), unwrapped; the second form fills the
 // text's measured box with backcolor first. Both answer sizeWithMyFont2.
-QSizeF drawAtMyPoint(QPainter& painter, const QString& text, const QPointF& point, const QFont& font,
-                     float iosversion, const QColor& txtcolor);
-QSizeF drawAtMyPoint2(QPainter& painter, const QString& text, const QPointF& point, const QFont& font,
-                      float iosversion, const QColor& txtcolor, const QColor& backcolor);
+QSizeF drawAtMyPoint(QPainter& painter, const QString& text, const QPointF& point, const QFont& font, float iosversion,
+                     const QColor& txtcolor);
+QSizeF drawAtMyPoint2(QPainter& painter, const QString& text, const QPointF& point, const QFont& font, float iosversion,
+                      const QColor& txtcolor, const QColor& backcolor);
 
 // The system font of size points, bold when asked (the pinned CJK font).
 QFont kivFontOfSize(double size, bool bold);

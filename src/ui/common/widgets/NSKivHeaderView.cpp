@@ -33,13 +33,11 @@ void NSKivHeaderView::drawTitle(QPainter& painter, int logicalIndex) const {
     const QFont font = fontData.canConvert<QFont>() ? fontData.value<QFont>() : this->font();
     QColor color = palette().color(QPalette::ButtonText);
     if (colorData.canConvert<QBrush>()) color = colorData.value<QBrush>().color();
-    const Qt::Alignment alignment =
-        alignData.isValid() ? Qt::Alignment(alignData.toInt()) : defaultAlignment();
+    const Qt::Alignment alignment = alignData.isValid() ? Qt::Alignment(alignData.toInt()) : defaultAlignment();
     const int position = sectionViewportPosition(logicalIndex);
     const int size = sectionSize(logicalIndex);
-    const QRect cell = orientation() == Qt::Horizontal
-                           ? QRect(position, kTitleInset, size, height() - 2 * kTitleInset)
-                           : QRect(kTitleInset, position, width() - 2 * kTitleInset, size);
+    const QRect cell = orientation() == Qt::Horizontal ? QRect(position, kTitleInset, size, height() - 2 * kTitleInset)
+                                                       : QRect(kTitleInset, position, width() - 2 * kTitleInset, size);
     painter.setFont(font);
     painter.setPen(color);
     const bool marked = title.endsWith(QStringLiteral("↓")) || title.endsWith(QStringLiteral("↑"));

@@ -89,14 +89,17 @@ const NSLabel::LaidOut& NSLabel::laidOut() const {
     // other views compute theirs, so labels line up with them.
     const float w = static_cast<float>(width());
     const float h = static_cast<float>(height());
-    const QSizeF measured = m_bbiglabel ? sizeWithMyFont3(m_text, *m_font, kVersion, w)
-                                        : sizeWithMyFont2(m_text, *m_font, kVersion);
+    const QSizeF measured =
+        m_bbiglabel ? sizeWithMyFont3(m_text, *m_font, kVersion, w) : sizeWithMyFont2(m_text, *m_font, kVersion);
     const float tw = static_cast<float>(measured.width());
     const float th = static_cast<float>(measured.height());
     float x = 0;
     float drawWidth = tw;
     switch (m_alignment) {
-        case 0: x = 1; drawWidth = w; break;
+        case 0:
+            x = 1;
+            drawWidth = w;
+            break;
         case 1: x = std::max(1.0f, w - tw - 1); break;
         default: x = (w - tw) / 2; break;
     }

@@ -123,13 +123,28 @@ void PlainFaceButton::setupImageLayer() {
     double x = 0, y = 0;
     switch (m_imagePosition) {
         case ImageOnly:
-        case ImageOverlaps: x = (W - iw) / 2; y = (H - ih) / 2; break;
+        case ImageOverlaps:
+            x = (W - iw) / 2;
+            y = (H - ih) / 2;
+            break;
         case ImageLeft:
-        case ImageLeading: x = m_hugs ? (W - iw - tw) / 2 - s : s; y = (H - ih) / 2; break;
+        case ImageLeading:
+            x = m_hugs ? (W - iw - tw) / 2 - s : s;
+            y = (H - ih) / 2;
+            break;
         case ImageRight:
-        case ImageTrailing: x = m_hugs ? (W - iw + tw) / 2 + s : W - iw - s; y = (H - ih) / 2; break;
-        case ImageBelow: x = (W - iw) / 2; y = m_hugs ? (H - ih + th) / 2 + s : H - ih - s; break;
-        case ImageAbove: x = (W - iw) / 2; y = m_hugs ? (H - ih - th) / 2 - s : s; break;
+        case ImageTrailing:
+            x = m_hugs ? (W - iw + tw) / 2 + s : W - iw - s;
+            y = (H - ih) / 2;
+            break;
+        case ImageBelow:
+            x = (W - iw) / 2;
+            y = m_hugs ? (H - ih + th) / 2 + s : H - ih - s;
+            break;
+        case ImageAbove:
+            x = (W - iw) / 2;
+            y = m_hugs ? (H - ih - th) / 2 - s : s;
+            break;
         default: break;
     }
     m_imageFrame = QRectF(std::round(x), std::round(y), iw, ih);
@@ -150,13 +165,28 @@ void PlainFaceButton::setupTitleLayer() {
     double x = 0, y = 0;
     switch (m_imagePosition) {
         case NoImage:
-        case ImageOverlaps: x = (W - tw) / 2; y = (H - th) / 2; break;
+        case ImageOverlaps:
+            x = (W - tw) / 2;
+            y = (H - th) / 2;
+            break;
         case ImageLeft:
-        case ImageLeading: x = m_hugs ? (W + iw - tw) / 2 + s : W - tw - s; y = (H - th) / 2; break;
+        case ImageLeading:
+            x = m_hugs ? (W + iw - tw) / 2 + s : W - tw - s;
+            y = (H - th) / 2;
+            break;
         case ImageRight:
-        case ImageTrailing: x = m_hugs ? (W - iw - tw) / 2 - s : s; y = (H - th) / 2; break;
-        case ImageBelow: x = (W - tw) / 2; y = m_hugs ? (H - ih - th) / 2 - s : s; break;
-        case ImageAbove: x = (W - tw) / 2; y = m_hugs ? (H + ih - th) / 2 + s : H - th - s; break;
+        case ImageTrailing:
+            x = m_hugs ? (W - iw - tw) / 2 - s : s;
+            y = (H - th) / 2;
+            break;
+        case ImageBelow:
+            x = (W - tw) / 2;
+            y = m_hugs ? (H - ih - th) / 2 - s : s;
+            break;
+        case ImageAbove:
+            x = (W - tw) / 2;
+            y = m_hugs ? (H + ih - th) / 2 + s : H - th - s;
+            break;
         default: break;
     }
     m_titleFrame = QRectF(std::round(x), std::round(y), std::ceil(tw), std::ceil(th));

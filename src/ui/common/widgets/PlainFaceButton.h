@@ -29,8 +29,15 @@ class PlainFaceButton : public QAbstractButton {
 public:
     // Where the image goes relative to the title.
     enum ImagePosition {
-        NoImage = 0, ImageOnly = 1, ImageLeft = 2, ImageRight = 3, ImageBelow = 4, ImageAbove = 5,
-        ImageOverlaps = 6, ImageLeading = 7, ImageTrailing = 8,
+        NoImage = 0,
+        ImageOnly = 1,
+        ImageLeft = 2,
+        ImageRight = 3,
+        ImageBelow = 4,
+        ImageAbove = 5,
+        ImageOverlaps = 6,
+        ImageLeading = 7,
+        ImageTrailing = 8,
     };
     // The four coloured parts, in the order a state change recolours them.
     enum Part { Border = 0, Background = 1, Image = 2, Title = 3 };

@@ -30,9 +30,9 @@ QStringList buttonsOf(const AlertRequest& request) {
 
 QMessageBox::Icon iconOf(AlertRequest::Style style) {
     switch (style) {
-    case AlertRequest::Style::Informational: return QMessageBox::Information;
-    case AlertRequest::Style::Critical: return QMessageBox::Critical;
-    case AlertRequest::Style::Warning: break;
+        case AlertRequest::Style::Informational: return QMessageBox::Information;
+        case AlertRequest::Style::Critical: return QMessageBox::Critical;
+        case AlertRequest::Style::Warning: break;
     }
     return QMessageBox::Warning;
 }
@@ -54,7 +54,8 @@ auto findJoinableAlert(Boxes& boxes, const AlertRequest& request, RequestOf requ
                                [&](const auto& box) { return requestOf(box).cause == request.cause; });
         if (it != boxes.end()) return it;
     }
-    return std::find_if(boxes.begin(), boxes.end(), [&](const auto& box) { return sameAlertBox(requestOf(box), request); });
+    return std::find_if(boxes.begin(), boxes.end(),
+                        [&](const auto& box) { return sameAlertBox(requestOf(box), request); });
 }
 
 // The accessory goes between the texts and the buttons.
@@ -94,7 +95,8 @@ namespace {
 // The window under a box: boxes never own each other, so one box's closing
 // never takes another with it.
 QWidget* windowBeneathAlerts(QWidget* window) {
-    while (qobject_cast<QMessageBox*>(window)) window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    while (qobject_cast<QMessageBox*>(window))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     return alertWindowShown(window) ? window : nullptr;
 }
 }  // namespace
@@ -140,7 +142,8 @@ MessageBoxAlertPresenter::~MessageBoxAlertPresenter() {
 int MessageBoxAlertPresenter::openCount() const { return static_cast<int>(m_open.size()); }
 
 void MessageBoxAlertPresenter::present(const AlertRequest& request, Completion completion) {
-    const auto joined = findJoinableAlert(m_open, request, [](const auto& open) -> const AlertRequest& { return open->request; });
+    const auto joined =
+        findJoinableAlert(m_open, request, [](const auto& open) -> const AlertRequest& { return open->request; });
     if (joined != m_open.end()) {
         Open& open = **joined;
         if (completion) open.completions.push_back(std::move(completion));
@@ -217,7 +220,8 @@ void MessageBoxAlertPresenter::dismiss(const QString& cause) {
 RecordingAlertPresenter::~RecordingAlertPresenter() { clear(); }
 
 RecordingAlertPresenter::Box* RecordingAlertPresenter::joinable(const AlertRequest& request) {
-    const auto it = findJoinableAlert(m_open, request, [](const Box& box) -> const AlertRequest& { return box.request; });
+    const auto it =
+        findJoinableAlert(m_open, request, [](const Box& box) -> const AlertRequest& { return box.request; });
     return it == m_open.end() ? nullptr : &*it;
 }
 
@@ -292,7 +296,8 @@ void RecordingAlertPresenter::clear() {
     m_records.clear();
     // Held boxes go unanswered; boxes already answered still tell their
     // callers on the next turn.
-    std::erase_if(m_open, [this](const Box& box) { return std::find(m_held.begin(), m_held.end(), box.id) != m_held.end(); });
+    std::erase_if(m_open,
+                  [this](const Box& box) { return std::find(m_held.begin(), m_held.end(), box.id) != m_held.end(); });
     m_held.clear();
     for (Box& box : m_open) box.record.reset();
 }

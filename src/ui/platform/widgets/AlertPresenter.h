@@ -156,7 +156,7 @@ public:
 private:
     struct Box {
         quint64 id;
-        AlertRequest request;  // as shown: the newest texts of its cause
+        AlertRequest request;               // as shown: the newest texts of its cause
         std::optional<std::size_t> record;  // none once the records are cleared
         std::vector<Completion> completions;
     };

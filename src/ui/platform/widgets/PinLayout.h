@@ -26,16 +26,42 @@ class PinLayout : public QLayout {
 public:
     class Pins {
     public:
-        Pins& left(int inset) { m_left = inset; return *this; }
-        Pins& right(int inset) { m_right = inset; return *this; }
-        Pins& top(int inset) { m_top = inset; return *this; }
-        Pins& bottom(int inset) { m_bottom = inset; return *this; }
-        Pins& edges(const QMargins& insets) { return left(insets.left()).top(insets.top()).right(insets.right()).bottom(insets.bottom()); }
-        Pins& width(int width) { m_width = width; return *this; }
-        Pins& height(int height) { m_height = height; return *this; }
+        Pins& left(int inset) {
+            m_left = inset;
+            return *this;
+        }
+        Pins& right(int inset) {
+            m_right = inset;
+            return *this;
+        }
+        Pins& top(int inset) {
+            m_top = inset;
+            return *this;
+        }
+        Pins& bottom(int inset) {
+            m_bottom = inset;
+            return *this;
+        }
+        Pins& edges(const QMargins& insets) {
+            return left(insets.left()).top(insets.top()).right(insets.right()).bottom(insets.bottom());
+        }
+        Pins& width(int width) {
+            m_width = width;
+            return *this;
+        }
+        Pins& height(int height) {
+            m_height = height;
+            return *this;
+        }
         Pins& size(int width, int height) { return this->width(width).height(height); }
-        Pins& centreX(int offset = 0) { m_centreX = offset; return *this; }
-        Pins& centreY(int offset = 0) { m_centreY = offset; return *this; }
+        Pins& centreX(int offset = 0) {
+            m_centreX = offset;
+            return *this;
+        }
+        Pins& centreY(int offset = 0) {
+            m_centreY = offset;
+            return *this;
+        }
 
         // The child's rectangle in a parent rectangle, for a child whose
         // size hint is hint.

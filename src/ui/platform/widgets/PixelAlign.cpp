@@ -29,7 +29,9 @@ qreal penWidth(const QPainter& painter) {
 
 }  // namespace
 
-qreal crispCoordinate(qreal coordinate, qreal lineWidth, qreal dpr) { return crispAlong(coordinate, lineWidth, dpr, 0); }
+qreal crispCoordinate(qreal coordinate, qreal lineWidth, qreal dpr) {
+    return crispAlong(coordinate, lineWidth, dpr, 0);
+}
 
 QLineF crispLine(const QLineF& line, qreal lineWidth, qreal dpr) {
     if (line.y1() == line.y2()) {

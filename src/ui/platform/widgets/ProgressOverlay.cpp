@@ -31,7 +31,8 @@ ProgressOverlay* ProgressOverlay::showOn(QWidget* covered, const QString& text) 
 void ProgressOverlay::hideOn(QWidget* covered) { delete find(covered); }
 
 ProgressOverlay* ProgressOverlay::find(QWidget* covered) {
-    return covered ? covered->findChild<ProgressOverlay*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly) : nullptr;
+    return covered ? covered->findChild<ProgressOverlay*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly)
+                   : nullptr;
 }
 
 ProgressOverlay::ProgressOverlay(QWidget* covered) : QWidget(covered) {
@@ -48,18 +49,17 @@ void ProgressOverlay::setText(const QString& text) {
 
 bool ProgressOverlay::event(QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        // Input ends here: an ignored event would reach the covered widget.
-        event->accept();
-        return true;
-    default:
-        return QWidget::event(event);
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // Input ends here: an ignored event would reach the covered widget.
+            event->accept();
+            return true;
+        default: return QWidget::event(event);
     }
 }
 

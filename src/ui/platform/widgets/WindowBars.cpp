@@ -43,7 +43,8 @@ void WindowBarView::setTitleVisible(bool visible) {
 void WindowBarView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRectF bounds = rect();
-    if (const QGradient* gradient = m_background.gradient(); gradient && gradient->type() == QGradient::LinearGradient) {
+    if (const QGradient* gradient = m_background.gradient();
+        gradient && gradient->type() == QGradient::LinearGradient) {
         QLinearGradient stretched(bounds.topLeft(), bounds.bottomLeft());
         stretched.setStops(gradient->stops());
         painter.fillRect(bounds, stretched);

@@ -121,8 +121,12 @@ private:
     }
 };
 
-const MachineInfoArgs kArgs{QStringLiteral("13800138000"), QStringLiteral("UDID-XYZ"), QStringLiteral("TOKEN-XYZ"),
-                            QStringLiteral("KIVQS"),       QStringLiteral("6.1.2"),    QStringLiteral("2026-12-01"),
+const MachineInfoArgs kArgs{QStringLiteral("13800138000"),
+                            QStringLiteral("UDID-XYZ"),
+                            QStringLiteral("TOKEN-XYZ"),
+                            QStringLiteral("KIVQS"),
+                            QStringLiteral("6.1.2"),
+                            QStringLiteral("2026-12-01"),
                             0};
 
 const std::set<std::string> kCommon = {"HardwareUuid", "HardwareSerial", "Ipv4Addresses", "PlatformSystemType",
@@ -161,8 +165,8 @@ TEST(BridgeMachInfo, LayoutsPlaceEveryFieldInOrder) {
           p.platformType, "KIVQS_IMAC", kArgs.version, kArgs.buildVersion, p.cpuId},
          {"HostName", "UserName", "MemSizeGiB", "SystemType", "RouteMacAddress"}},
         {2,
-         {addrs, p.host, p.user, "31 GB", "Intel(R) Xeon(R) Gold*16", p.cpuId, osField, addrs, p.diskSerial, "",
-          p.uuid, inet, "", p.fileSystem, "", "", "476 GB"},
+         {addrs, p.host, p.user, "31 GB", "Intel(R) Xeon(R) Gold*16", p.cpuId, osField, addrs, p.diskSerial, "", p.uuid,
+          inet, "", p.fileSystem, "", "", "476 GB"},
          {"HostName", "UserName", "MemSizeGiB", "ProcessorBrand", "ProcessorCount", "SystemType", "FileSystem",
           "DiskSizeGiB"}},
     };
@@ -207,9 +211,9 @@ TEST(BridgeMachInfo, LocalAddressesSkipExactlyTheLoopBack) {
 
 TEST(BridgeMachInfo, EmptyProbesKeepTheirPlaces) {
     FakeProbe probe;
-    for (QString* pText : {&probe.host, &probe.sysType, &probe.user, &probe.brand, &probe.version, &probe.uuid,
-                           &probe.serial, &probe.platformType, &probe.diskSerial, &probe.routeMac, &probe.anyMac,
-                           &probe.fileSystem, &probe.cpuId})
+    for (QString* pText :
+         {&probe.host, &probe.sysType, &probe.user, &probe.brand, &probe.version, &probe.uuid, &probe.serial,
+          &probe.platformType, &probe.diskSerial, &probe.routeMac, &probe.anyMac, &probe.fileSystem, &probe.cpuId})
         pText->clear();
     probe.addresses.clear();
     probe.nMem = 0;
@@ -326,8 +330,11 @@ TEST(BridgeMachInfo, RealProbeStartsNoProcessAndAnswersWellFormedFields) {
     EXPECT_EQ(fields[12], "");
     EXPECT_FALSE(fields[13].isEmpty());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+ GB$")).match(fields[16]).hasMatch());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{2}(:[0-9A-F]{2})*$|^$")).match(mac1).hasMatch()) << mac1.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{2}(:[0-9a-f]{2})*$|^[0-9A-F]{2}(:[0-9A-F]{2})*$|^$")).match(mac).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{2}(:[0-9A-F]{2})*$|^$")).match(mac1).hasMatch())
+        << mac1.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{2}(:[0-9a-f]{2})*$|^[0-9A-F]{2}(:[0-9A-F]{2})*$|^$"))
+                    .match(mac)
+                    .hasMatch());
     EXPECT_FALSE(machine.isEmpty());
     EXPECT_FALSE(serial.contains(u'\n'));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(date).hasMatch());

@@ -122,8 +122,9 @@ TEST(FormulaEditorPage, LoadsShowsAndSavesTheRecord) {
     EXPECT_EQ(Evaluate(*editor.page(), "document.querySelector('#params input[data-key=nMin]').value"), QVariant("3"));
     EXPECT_EQ(Evaluate(*editor.page(), "document.body.className"), QVariant("skin-white"));
 
-    ASSERT_EQ(Evaluate(*editor.page(), "document.getElementById('acCode').value = 'PNEW';"
-                                       "document.getElementById('btnSave').click(); true"),
+    ASSERT_EQ(Evaluate(*editor.page(),
+                       "document.getElementById('acCode').value = 'PNEW';"
+                       "document.getElementById('btnSave').click(); true"),
               QVariant(true));
     ASSERT_TRUE(WaitUntil([&] { return calc.FindFormula(0, "PNEW") != nullptr; })) << "the page's save never arrived";
     EXPECT_EQ(calc.FindFormula(0, "PMIN"), nullptr) << "the old name is gone";

@@ -55,9 +55,7 @@ inline qsizetype XGSG2Bytes(const PairDecoded& d, QByteArrayView) {
     return ListBytes(d.value.toMap().value("XGSG_Cfg"), kXGSG2RecordSize);
 }
 // A count comes from a whole row of at least market, code, name and value.
-inline qsizetype XGNumBytes(const PairDecoded& d, QByteArrayView) {
-    return d.value.toMap().isEmpty() ? 0 : 72;
-}
+inline qsizetype XGNumBytes(const PairDecoded& d, QByteArrayView) { return d.value.toMap().isEmpty() ? 0 : 72; }
 // A match takes at least its market, three zero bytes and 4 bytes, inside
 // the list's L bytes.
 inline qsizetype SymbolBytes(const PairDecoded& d, QByteArrayView bytes) {
@@ -75,13 +73,9 @@ inline qsizetype TMGTKBytes(const PairDecoded& d, QByteArrayView) {
 
 inline PairDecoded ParseWarnings(QByteArrayView bytes) { return ParseDeepWarn(bytes, 2, false); }
 inline PairDecoded ParseWarningsCompact(QByteArrayView bytes) { return ParseDeepWarn(bytes, 3, true); }
-inline qsizetype WarningBytes(const PairDecoded& d, QByteArrayView) {
-    return ListBytes(d.value, kDeepWarnRecordSize);
-}
+inline qsizetype WarningBytes(const PairDecoded& d, QByteArrayView) { return ListBytes(d.value, kDeepWarnRecordSize); }
 
-inline qsizetype KeyLineBytes(const PairDecoded& d, QByteArrayView) {
-    return ListBytes(d.value, kKeyLineRecordSize);
-}
+inline qsizetype KeyLineBytes(const PairDecoded& d, QByteArrayView) { return ListBytes(d.value, kKeyLineRecordSize); }
 // The text runs to its zero byte: nothing is counted beyond the head.
 inline qsizetype TipBytes(const PairDecoded&, QByteArrayView) { return 0; }
 // The slots are always 80; those outside the bytes are empty.

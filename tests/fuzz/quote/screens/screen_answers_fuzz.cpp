@@ -53,13 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         case 0: {
             static const int kPeriods[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16};
             const int period = kPeriods[(selector >> 3) % 16];
-            if (auto answer = kiv::charts::ParseFxtAnswer(data, 1, QStringLiteral("600000"),
-                                                          QString::fromUtf8("浦发银行"), QStringLiteral("ABGG"), period))
+            if (auto answer = kiv::charts::ParseFxtAnswer(
+                    data, 1, QStringLiteral("600000"), QString::fromUtf8("浦发银行"), QStringLiteral("ABGG"), period))
                 AtMost(answer->bars.size(), data);
             break;
         }
         case 1:
-            if (auto answer = kiv::screens::ParseZstAnswer(data, Security(0, "000001"))) AtMost(answer->minutes.size(), data);
+            if (auto answer = kiv::screens::ParseZstAnswer(data, Security(0, "000001")))
+                AtMost(answer->minutes.size(), data);
             break;
         case 2:
             if (auto answer = kiv::screens::ParseZst5Answer(data, Security(1, "600000"))) {

@@ -98,7 +98,8 @@ void Colours() {
 }
 
 void Formula(const std::uint8_t* data, std::size_t size) {
-    auto value = kiv::platform::parsePropertyList(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    auto value =
+        kiv::platform::parsePropertyList(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     if (!value || value.value().typeId() != QMetaType::QVariantMap) return;
     const auto record = kiv::quote::FormulaRecordFromDictionary(value.value().toMap());
     if (!record) return;
@@ -120,9 +121,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++data;
     --size;
     switch (selector) {
-        case 0: home->Write("syscfg/UIConfig.xml", data, size); Layout(); break;
-        case 1: home->Write("syscfg/size_set.xml", data, size); Sizes(); break;
-        case 2: home->Write("skin/black/color_set.xml", data, size); Colours(); break;
+        case 0:
+            home->Write("syscfg/UIConfig.xml", data, size);
+            Layout();
+            break;
+        case 1:
+            home->Write("syscfg/size_set.xml", data, size);
+            Sizes();
+            break;
+        case 2:
+            home->Write("skin/black/color_set.xml", data, size);
+            Colours();
+            break;
         case 3: {
             home->Write("syscfg/timecfg.ini", data, size);
             timecfgInfo info;

@@ -71,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const QByteArray input(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     switch (data[0] % 4) {
-    case 0: PropertyList(input); break;
-    case 1: Archive(input); break;
-    case 2: static_cast<void>(XmlDocument::parse(input)); break;
-    default: Base64(input); break;
+        case 0: PropertyList(input); break;
+        case 1: Archive(input); break;
+        case 2: static_cast<void>(XmlDocument::parse(input)); break;
+        default: Base64(input); break;
     }
     return 0;
 }

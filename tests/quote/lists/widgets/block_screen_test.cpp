@@ -193,9 +193,10 @@ TEST_F(BlockListScreen, ScrollingToTheBottomRefreshesOnceMore) {
     QStringList logged;
     static QStringList* sink = nullptr;
     sink = &logged;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-        if (sink) sink->append(m);
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (sink) sink->append(m);
+        });
     const std::size_t before = bridge.calls.size();
     QScrollBar* bar = screen.tableView()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);

@@ -22,13 +22,13 @@ using namespace kiv::mobile;
 
 namespace {
 
-
 class ListMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        home.write("config/domaincol2.xml",
-                   R"(<Nodes><NodesCol ID="SHAG"><Node Name="名称" Width="60" ColID="1"/></NodesCol>)"
-                   R"(<NodesCol ID="KIV_XGSG_STOCK"><Node Name="日期" ColID="0"/><Node Name="代码" ColID="0"/></NodesCol></Nodes>)");
+        home.write(
+            "config/domaincol2.xml",
+            R"(<Nodes><NodesCol ID="SHAG"><Node Name="名称" Width="60" ColID="1"/></NodesCol>)"
+            R"(<NodesCol ID="KIV_XGSG_STOCK"><Node Name="日期" ColID="0"/><Node Name="代码" ColID="0"/></NodesCol></Nodes>)");
         SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(bridge.Init("1.02"));
     }

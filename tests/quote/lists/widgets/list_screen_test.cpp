@@ -42,7 +42,6 @@ public:
     QList<QVariantMap> messages;
 };
 
-
 KivStockSectionCell Section(const QString& name) {
     KivStockSectionCell cell;
     cell.name = name;
@@ -56,8 +55,8 @@ KivStockSectionCell Section(const QString& name) {
 QVariantList QuoteRows(int n, int first = 0) {
     QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "XSFLAG"}};
     for (int i = 0; i < n; ++i)
-        data.append(QVariant(QVariantList{1, QString::asprintf("6%05d", first + i), QStringLiteral("股%1").arg(first + i),
-                                          10.0, 10.0 + i * 0.1, 2}));
+        data.append(QVariant(QVariantList{1, QString::asprintf("6%05d", first + i),
+                                          QStringLiteral("股%1").arg(first + i), 10.0, 10.0 + i * 0.1, 2}));
     return data;
 }
 
@@ -104,10 +103,8 @@ TEST_F(MultiStockView, HeaderPressesCycleDownUpNone) {
         QString titles[4];
         int sortType;
     } steps[] = {
-        {2, {"名称", "代码", "现价↓", "涨幅"}, 1},
-        {2, {"名称", "代码", "现价↑", "涨幅"}, 2},
-        {2, {"名称", "代码", "现价", "涨幅"}, 0},
-        {2, {"名称", "代码", "现价↓", "涨幅"}, 1},
+        {2, {"名称", "代码", "现价↓", "涨幅"}, 1}, {2, {"名称", "代码", "现价↑", "涨幅"}, 2},
+        {2, {"名称", "代码", "现价", "涨幅"}, 0},  {2, {"名称", "代码", "现价↓", "涨幅"}, 1},
         {3, {"名称", "代码", "现价", "涨幅↓"}, 1},
     };
     for (const auto& step : steps) {
@@ -188,12 +185,11 @@ TEST_F(MultiStockView, TheSelectionRule) {
         int row;
         bool taken;
     } cases[] = {
-        {false, true, -1, 2, true},    // the first selection
-        {false, true, 3, 4, false},    // a keyboard move away from the remembered row
-        {false, true, 3, 3, true},
-        {false, false, -1, 2, false},  // an inactive zone
-        {true, false, 3, 4, true},     // a click always counts, and wakes the zone
-        {true, true, 3, 9, false},     // past the rows
+        {false, true, -1, 2, true},                                // the first selection
+        {false, true, 3, 4, false},                                // a keyboard move away from the remembered row
+        {false, true, 3, 3, true},  {false, false, -1, 2, false},  // an inactive zone
+        {true, false, 3, 4, true},                                 // a click always counts, and wakes the zone
+        {true, true, 3, 9, false},                                 // past the rows
     };
     for (const auto& c : cases) {
         auto screen = Screen("SHAG");
@@ -418,8 +414,9 @@ TEST_F(MultiStockView, TheRecentlyViewedList) {
     // Markets are stored as text; one security is one entry whatever form
     // its market took.
     EXPECT_EQ(stored.first().toMap().value("ZQSETCODE"), QVariant("1"));
-    config.setTabPersistents(FrameConfigInfo::kHistoryStockKey, {QVariantMap{{"ZQCODE", "600010"}, {"ZQSETCODE", 1}},
-                                                                 QVariantMap{{"ZQCODE", "600011"}, {"ZQSETCODE", "1"}}});
+    config.setTabPersistents(
+        FrameConfigInfo::kHistoryStockKey,
+        {QVariantMap{{"ZQCODE", "600010"}, {"ZQSETCODE", 1}}, QVariantMap{{"ZQCODE", "600011"}, {"ZQSETCODE", "1"}}});
     screen->OnMouseDown(true);
     screen->shouldSelectRow(11);
     stored = Stored();
@@ -670,7 +667,9 @@ TEST_F(MultiStockView, ShownRowsTakeTheColoursOfTheSkinSetSince) {
     Show(*screen);
     AnswerList(3);
     const QAbstractItemModel* model = screen->tableView()->model();
-    const auto colour = [&](int column) { return model->data(model->index(1, column), Qt::ForegroundRole).value<QColor>(); };
+    const auto colour = [&](int column) {
+        return model->data(model->index(1, column), Qt::ForegroundRole).value<QColor>();
+    };
     const struct {
         int column;
         QColor dark, light;

@@ -95,7 +95,8 @@ TEST_F(ListsE2E, AMarketZoneHasARowForEachSecurityAndPagesToItsLast) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->numberOfRowsInTableView() > 0; }, kWaitMs));
     // Sorted by change, descending.
     for (int i = 1; i < items.array().size(); ++i)
-        EXPECT_GE(items.array()[i - 1].toMap().value("ZDF").toDouble() + 1e-6, items.array()[i].toMap().value("ZDF").toDouble());
+        EXPECT_GE(items.array()[i - 1].toMap().value("ZDF").toDouble() + 1e-6,
+                  items.array()[i].toMap().value("ZDF").toDouble());
     EXPECT_EQ(screen->headerTitle(3), QStringLiteral("涨幅↓"));
     const QSet<QString> shanghai = ListsE2EMarketCodes(*rig, [](const market::Security& s) {
         return s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSH;
@@ -188,7 +189,8 @@ TEST_F(ListsE2E, TheRecentlyViewedListShowsWhatWasOpened) {
     config.setTabPersistents(FrameConfigInfo::kHistoryStockKey, {});
     QString shenzhen;
     for (const market::Security& s : rig->Universe().All())
-        if (shenzhen.isEmpty() && s.m_kind == market::Kind::kStock && s.m_nSetcode == 0) shenzhen = QString::fromStdString(s.m_strCode);
+        if (shenzhen.isEmpty() && s.m_kind == market::Kind::kStock && s.m_nSetcode == 0)
+            shenzhen = QString::fromStdString(s.m_strCode);
     ASSERT_FALSE(shenzhen.isEmpty());
     config.AddHistoryStock("0", shenzhen);
     config.AddHistoryStock("1", QString::fromStdString(stock.m_strCode));

@@ -58,7 +58,7 @@ TEST(RelatedBlocks, AnswerRowsAndColours) {
         const char* group;
         const char* colour;
     } cells[] = {
-        {0, "12.34", "0.00%", "SCGrid", "VolumeColor"},  // CLOSE 0
+        {0, "12.34", "0.00%", "SCGrid", "VolumeColor"},    // CLOSE 0
         {1, "10.0001", "0.00%", "SCGrid", "VolumeColor"},  // +0.00001: level
         {2, "10.5", "5.00%", "Default", "Up"},
         {3, "10.000101", "0.00%", "Default", "Up"},  // +0.0000101: up
@@ -94,7 +94,8 @@ TEST(RelatedBlocks, BadAnswersGiveNothing) {
 class RelatedBlocksScreen : public ::testing::Test {
 protected:
     RelatedBlocksScreen() {
-        home.write("config/domaincol2.xml", R"(<Nodes><NodesCol ID="KivCfgZS"><Node Name="名称" ColID="1"/></NodesCol></Nodes>)");
+        home.write("config/domaincol2.xml",
+                   R"(<Nodes><NodesCol ID="KivCfgZS"><Node Name="名称" ColID="1"/></NodesCol></Nodes>)");
         screen.setListBridge(&bridge);
         screen.rightView().setRefreshSeconds(5);
     }
@@ -139,7 +140,8 @@ TEST_F(RelatedBlocksScreen, ColumnNamesCarryTheSortMarkInTheArrowColour) {
         qint64 sortType;
         const char* title;
     } cases[] = {
-        {2, 1, "涨幅↓"}, {2, 2, "涨幅↑"}, {2, 1, "涨幅↓"}, {2, 0, "涨幅"}, {1, 2, "现价↑"}, {1, 7, "现价"}, {0, 1, "板块名称↓"},
+        {2, 1, "涨幅↓"}, {2, 2, "涨幅↑"}, {2, 1, "涨幅↓"},     {2, 0, "涨幅"},
+        {1, 2, "现价↑"}, {1, 7, "现价"},  {0, 1, "板块名称↓"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

@@ -23,8 +23,8 @@ namespace {
 QVariantMap Found(const QStringList& codes, int setcode = 1) {
     QVariantList rows;
     for (const QString& code : codes)
-        rows.append(QVariantMap{{"ZQCODE", code}, {"ZQNAME", QStringLiteral("名") + code}, {"ZQSETCODE", setcode},
-                                {"TARGET", 0}});
+        rows.append(QVariantMap{
+            {"ZQCODE", code}, {"ZQNAME", QStringLiteral("名") + code}, {"ZQSETCODE", setcode}, {"TARGET", 0}});
     return {{"ERR_CODE", 0}, {"KEY_DATA", rows}};
 }
 
@@ -143,7 +143,8 @@ TEST_F(ZXGAddView, AddedRowsAndTheAddImage) {
 
     // Another group: nothing of it is there yet.
     ASSERT_TRUE(service.OperateZXG({{"MSGTYPE", "CreateGroup"}, {"GroupName", "Tech"}}).toBool());
-    const QString tech = service.OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList()[0].toMap().value("GroupName").toString();
+    const QString tech =
+        service.OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList()[0].toMap().value("GroupName").toString();
     panel->setGroupName(tech);
     EXPECT_EQ(Cell(*panel, 0, 3), "");
     // A change elsewhere shows at once.
@@ -153,8 +154,8 @@ TEST_F(ZXGAddView, AddedRowsAndTheAddImage) {
 }
 
 TEST_F(ZXGAddView, MarketLabels) {
-    const std::pair<qint64, const char*> cases[] = {{0, "沪深"}, {1, "沪深"}, {31, "港股"},
-                                                    {74, "美股"}, {47, "期货"}, {12, "其他"}, {-5, "其他"}};
+    const std::pair<qint64, const char*> cases[] = {{0, "沪深"},  {1, "沪深"},  {31, "港股"}, {74, "美股"},
+                                                    {47, "期货"}, {12, "其他"}, {-5, "其他"}};
     for (const auto& [setcode, label] : cases)
         EXPECT_EQ(KivZXGAddView::getMarketName(setcode), QString::fromUtf8(label)) << setcode;
 }

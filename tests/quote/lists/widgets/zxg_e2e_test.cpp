@@ -85,13 +85,13 @@ TEST_F(ZXGScreenE2E, ALargeGroupSortedByPriceShowsEveryPriceInOrder) {
         market::Kind kind;
         int count;
     };
-    const Wanted wanted[] = {{{market::kSH}, market::Kind::kStock, 45},
-                             {{market::kSZ}, market::Kind::kStock, 45},
-                             {{market::kHK}, market::Kind::kStock, 20},
-                             {{market::kFinancialFutures, market::kShanghaiFutures, market::kDalian,
-                               market::kZhengzhou},
-                              market::Kind::kFuture,
-                              10}};
+    const Wanted wanted[] = {
+        {{market::kSH}, market::Kind::kStock, 45},
+        {{market::kSZ}, market::Kind::kStock, 45},
+        {{market::kHK}, market::Kind::kStock, 20},
+        {{market::kFinancialFutures, market::kShanghaiFutures, market::kDalian, market::kZhengzhou},
+         market::Kind::kFuture,
+         10}};
     QVariantList secuarr;
     for (const Wanted& w : wanted) {
         int taken = 0;

@@ -51,8 +51,9 @@ protected:
     QVariantList Groups() { return service.OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList(); }
     void MakeGroups(int n) {
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(service.OperateZXG({{"MSGTYPE", "CreateGroup"}, {"GroupName", QString("Group%1").arg(char('A' + i))}})
-                            .toBool());
+            ASSERT_TRUE(
+                service.OperateZXG({{"MSGTYPE", "CreateGroup"}, {"GroupName", QString("Group%1").arg(char('A' + i))}})
+                    .toBool());
     }
     std::unique_ptr<KivZXGGroupView> View() {
         auto view = std::make_unique<KivZXGGroupView>(&delegate, nullptr, false, &quotes);
@@ -70,7 +71,9 @@ protected:
         field->setText(name);
         ASSERT_TRUE(alerts.respond(response));
     }
-    QString LastMessage() const { return alerts.records().empty() ? QString() : alerts.records().back().request.messageText; }
+    QString LastMessage() const {
+        return alerts.records().empty() ? QString() : alerts.records().back().request.messageText;
+    }
 
     kivtest::TempHome home;
     SessionMgrBridge service;
@@ -229,7 +232,8 @@ TEST_F(ZXGGroup, ASchemeChangeWhileHiddenRecoloursEverything) {
     EXPECT_NE(screen.view()->palette().color(QPalette::Window), wrong);
     EXPECT_NE(group->palette().color(QPalette::Window), wrong);
     for (const auto& table : group->vcArray()) EXPECT_NE(table->tableView()->palette().color(QPalette::Base), wrong);
-    for (PlainFaceButton* button : group->segmentControl()->buttons()) EXPECT_NE(button->backgroundNormalColor(), wrong);
+    for (PlainFaceButton* button : group->segmentControl()->buttons())
+        EXPECT_NE(button->backgroundNormalColor(), wrong);
 }
 
 }  // namespace

@@ -174,10 +174,8 @@ TEST_F(ZXGTable, HeaderPressesCycleWithTheArrowInItsColour) {
         QString titles[4];
         quint64 sortType;
     } steps[] = {
-        {2, {"名称", "代码", "现价↓", "涨幅"}, 1},
-        {2, {"名称", "代码", "现价↑", "涨幅"}, 2},
-        {2, {"名称", "代码", "现价", "涨幅"}, 0},
-        {2, {"名称", "代码", "现价↓", "涨幅"}, 1},
+        {2, {"名称", "代码", "现价↓", "涨幅"}, 1}, {2, {"名称", "代码", "现价↑", "涨幅"}, 2},
+        {2, {"名称", "代码", "现价", "涨幅"}, 0},  {2, {"名称", "代码", "现价↓", "涨幅"}, 1},
         {3, {"名称", "代码", "现价", "涨幅↓"}, 1},
     };
     auto* header = table->headerView();
@@ -187,8 +185,8 @@ TEST_F(ZXGTable, HeaderPressesCycleWithTheArrowInItsColour) {
         EXPECT_EQ(table->zxgItems().getSortType(), step.sortType);
         for (int c = 0; c < 4; ++c) {
             EXPECT_EQ(table->headerTitle(c), step.titles[c]) << c;
-            const QVariant arrow = table->tableView()->model()->headerData(c, Qt::Horizontal,
-                                                                            NSKivHeaderView::kArrowColorRole);
+            const QVariant arrow =
+                table->tableView()->model()->headerData(c, Qt::Horizontal, NSKivHeaderView::kArrowColorRole);
             EXPECT_EQ(arrow.isValid(), step.titles[c].endsWith("↓") || step.titles[c].endsWith("↑")) << c;
         }
         AnswerAll();

@@ -54,9 +54,9 @@ inline EKivGgPzxx Field(int pos, const QString& name, int index) {
 
 // The header (positions 0 to 6) and grid of an A share, with the industry row.
 inline QList<EKivGgPzxx> ShareFields(bool industryRow) {
-    QList<EKivGgPzxx> fields = {Field(0, "最新", 6),   Field(1, "涨跌", 12),  Field(2, "涨幅", 14),
-                                Field(3, "今开", 3),   Field(4, "昨收", 2),   Field(5, "最高", 4),
-                                Field(6, "最低", 5),   Field(7, "成交量", 9), Field(8, "成交额", 10),
+    QList<EKivGgPzxx> fields = {Field(0, "最新", 6),    Field(1, "涨跌", 12),  Field(2, "涨幅", 14),
+                                Field(3, "今开", 3),    Field(4, "昨收", 2),   Field(5, "最高", 4),
+                                Field(6, "最低", 5),    Field(7, "成交量", 9), Field(8, "成交额", 10),
                                 Field(9, "换手率", 36), Field(10, "量比", 35)};
     if (industryRow) fields << Field(-5, "行业", 1003) << Field(-6, "行业涨幅", 1004);
     return fields;
@@ -79,25 +79,44 @@ public:
         colours.setGGKPanKou_TxtColor(kName2);
         colours.setGGKPanKou_VolumeColor(kNum2);
         colours.setBreverse_redgreen(0);
-        const std::pair<const char*, float> sizes[] = {
-            {"GGHQ1_Edge", 10},          {"GGHQ2_Edge", 8},           {"GGHQ3_Edge", 8},
-            {"GGHQ1_SpaceTop", 6},       {"GGHQ2_SpaceTop", 6},       {"GGHQ3_SpaceTop", 6},
-            {"GGHQ2_FontNameHeight", 18}, {"GGHQ2_FontNumHeight", 16}, {"GGHQ2_Space1", 6},
-            {"GGHQ2_Space2", 4},         {"GGHQ3_FontNameHeight", 18}, {"GGHQ3_Space1", 6},
-            {"GGHQ3_Space2", 4},         {"GGHQ1_FontPriceHeight", 30}, {"GGHQ1_FontUpDownHeight", 16},
-            {"GGHQ1_Space", 6},          {"GGHQ22_ImgWidth", 16},     {"GGHQ22_FontNameHeight", 18},
-            {"GGHQ22_FontUpDownHeight", 16}, {"GGHQ22_SpaceIndustry", 6}, {"GGHQ1_WidthMax", 320},
-            {"GGHQ1_FontPrice", 26},     {"GGHQ1_FontUpDown", 12},    {"GGHQ2_FontName", 13},
-            {"GGHQ2_FontNum", 12},       {"GGHQ3_FontName", 13},      {"GGHQ3_FontNum", 12},
-            {"GGHQ22_FontName", 13},     {"GGHQ22_FontUpDown", 12},   {"GGKPanKou_Edge", 8},
-            {"GGKPanKou_Font", 13}};
+        const std::pair<const char*, float> sizes[] = {{"GGHQ1_Edge", 10},
+                                                       {"GGHQ2_Edge", 8},
+                                                       {"GGHQ3_Edge", 8},
+                                                       {"GGHQ1_SpaceTop", 6},
+                                                       {"GGHQ2_SpaceTop", 6},
+                                                       {"GGHQ3_SpaceTop", 6},
+                                                       {"GGHQ2_FontNameHeight", 18},
+                                                       {"GGHQ2_FontNumHeight", 16},
+                                                       {"GGHQ2_Space1", 6},
+                                                       {"GGHQ2_Space2", 4},
+                                                       {"GGHQ3_FontNameHeight", 18},
+                                                       {"GGHQ3_Space1", 6},
+                                                       {"GGHQ3_Space2", 4},
+                                                       {"GGHQ1_FontPriceHeight", 30},
+                                                       {"GGHQ1_FontUpDownHeight", 16},
+                                                       {"GGHQ1_Space", 6},
+                                                       {"GGHQ22_ImgWidth", 16},
+                                                       {"GGHQ22_FontNameHeight", 18},
+                                                       {"GGHQ22_FontUpDownHeight", 16},
+                                                       {"GGHQ22_SpaceIndustry", 6},
+                                                       {"GGHQ1_WidthMax", 320},
+                                                       {"GGHQ1_FontPrice", 26},
+                                                       {"GGHQ1_FontUpDown", 12},
+                                                       {"GGHQ2_FontName", 13},
+                                                       {"GGHQ2_FontNum", 12},
+                                                       {"GGHQ3_FontName", 13},
+                                                       {"GGHQ3_FontNum", 12},
+                                                       {"GGHQ22_FontName", 13},
+                                                       {"GGHQ22_FontUpDown", 12},
+                                                       {"GGKPanKou_Edge", 8},
+                                                       {"GGKPanKou_Font", 13}};
         for (const auto& [key, value] : sizes) Set(key, value);
         breedFields["ABGG"] = ShareFields(true);
         breedFields["KCB"] = ShareFields(true);
         industries = {{"T0101", "银行"}, {"T0101_code", "880301"}, {"1234", "地产"}, {"1234_code", "HK1234"},
-                      {"17", "软件"},    {"17_code", "US17"},     {"99", "其他"},   {"99_code", "12"}};
-        for (const char* name : {"t", "r", "o", "uk", "k", "syp", "bsinfobtn1", "bsinfobtn2", "ggadd", "ggcancel",
-                                 "bkg_hggg_top"}) {
+                      {"17", "软件"},    {"17_code", "US17"},      {"99", "其他"},   {"99_code", "12"}};
+        for (const char* name :
+             {"t", "r", "o", "uk", "k", "syp", "bsinfobtn1", "bsinfobtn2", "ggadd", "ggcancel", "bkg_hggg_top"}) {
             QImage image(16, 16, QImage::Format_ARGB32);
             image.fill(Qt::transparent);
             QPainter painter(&image);

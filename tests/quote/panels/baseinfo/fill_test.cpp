@@ -134,8 +134,8 @@ TEST_F(BaseInfoFill, UnderlyingPriceRefreshesOnlyTheOptionFields) {
     EXPECT_EQ(Text(*panel, kTagExtraFirst + 3), "");
     panel->labelWithTag(11)->setText("caption");
     panel->labelWithTag(14)->setText("volume");
-    QVariantMap answer{{"XSFLAG", "3"}, {"SETCODE", "1"}, {"ZQSETCODE", "1"}, {"ZQNAME", "50ETF"},
-                       {"ZQCODE", "510050"}, {"CLOSE", "2.990"}, {"NOW", "3.000"}, {"TOP", "3.289"}};
+    QVariantMap answer{{"XSFLAG", "3"},      {"SETCODE", "1"},   {"ZQSETCODE", "1"}, {"ZQNAME", "50ETF"},
+                       {"ZQCODE", "510050"}, {"CLOSE", "2.990"}, {"NOW", "3.000"},   {"TOP", "3.289"}};
     EXPECT_TRUE(panel->OnHQMmpRecive2(answer));
     EXPECT_EQ(Text(*panel, 12), "12.00");
     EXPECT_EQ(Text(*panel, 16), "25.00");
@@ -160,8 +160,8 @@ TEST_F(BaseInfoFill, RendersBackgroundBadgesPriceAndIcon) {
     EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, QPointF(5, 590)), qrgb(kBack), 2));
     const QColor t = FakeBaseInfoCore::ImageColour("t");
     EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, QPointF(134 + 8, 11 + 8)), t, 8));
-    EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, QPointF(108 + 8, 11 + 8)),
-                                   FakeBaseInfoCore::ImageColour("r"), 8));
+    EXPECT_TRUE(
+        kivtest::colorNear(kivtest::pixelAt(image, QPointF(108 + 8, 11 + 8)), FakeBaseInfoCore::ImageColour("r"), 8));
     const QRect icon = panel->viewWithTag(kTagIndustryIcon)->geometry();
     EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, icon.center()), FakeBaseInfoCore::ImageColour("syp"), 8));
     // The price is drawn left of the badges.

@@ -106,8 +106,8 @@ TEST_F(BaseInfoGrid, GridSlots) {
         int slot;
         QRect frame;
         int align;
-    } cells[] = {{11, {8, 96, 98, 18}, 0},   {12, {8, 96, 98, 18}, 1},    {13, {110, 96, 98, 18}, 0},
-                 {16, {212, 96, 98, 18}, 1}, {17, {8, 120, 98, 18}, 0},   {44, {110, 216, 98, 18}, 1},
+    } cells[] = {{11, {8, 96, 98, 18}, 0},    {12, {8, 96, 98, 18}, 1},   {13, {110, 96, 98, 18}, 0},
+                 {16, {212, 96, 98, 18}, 1},  {17, {8, 120, 98, 18}, 0},  {44, {110, 216, 98, 18}, 1},
                  {75, {212, 336, 98, 18}, 0}, {76, {212, 336, 98, 18}, 1}};
     const Metrics m = ComputeMetrics(core.positions, 320, false);
     for (const auto& c : cells) {
@@ -145,7 +145,8 @@ TEST_F(BaseInfoGrid, NormalStyleBuildsEveryRow) {
     EXPECT_EQ(PanelLabel::TagOf(panel->labelarr().back()), kTagExpander);
     EXPECT_EQ(panel->labelWithTag(76)->geometry(), QRect(212, 336, 98, 18));
     for (int tag : {738, 740, 741, 742, 743, kTagStatus}) EXPECT_NE(panel->viewWithTag(tag), nullptr) << tag;
-    for (int tag : {739, kTagIndustryIcon, kTagSuperPK, kTagExtraFirst}) EXPECT_EQ(panel->viewWithTag(tag), nullptr) << tag;
+    for (int tag : {739, kTagIndustryIcon, kTagSuperPK, kTagExtraFirst})
+        EXPECT_EQ(panel->viewWithTag(tag), nullptr) << tag;
     EXPECT_EQ(core.imageFolders, std::set<QString>{"KivCore"});
     EXPECT_FALSE(panel->IsHaveYpFlag());
 }
@@ -185,8 +186,9 @@ TEST_F(BaseInfoGrid, ExtraColumns) {
     core.breedFields["ABGG"] = ShareFields(false);
     core.texts["ABGG_COLIDEX"] = "name1:10,name2:20,name3:30";
     const auto panel = Panel();
-    EXPECT_EQ(panel->m_dictex(), (QMap<QString, QString>{
-                                     {"colname1", "name1"}, {"colid1", "10"}, {"colname2", "name2"}, {"colid2", "20"}}));
+    EXPECT_EQ(
+        panel->m_dictex(),
+        (QMap<QString, QString>{{"colname1", "name1"}, {"colid1", "10"}, {"colname2", "name2"}, {"colid2", "20"}}));
     EXPECT_FALSE(panel->m_bzxgflag());
     for (int j = 0; j < 4; ++j) ASSERT_NE(panel->labelWithTag(kTagExtraFirst + j), nullptr);
     EXPECT_EQ(panel->labelWithTag(5)->geometry().x(), 218);

@@ -98,8 +98,8 @@ TEST_F(BaseInfoIntakePanel, UnderlyingRequestAndAnswers) {
     panel->showBase(r, "QQGG");
     ASSERT_EQ(core.askedBy.size(), 1u);
     EXPECT_EQ(core.askedBy[0], panel.get());
-    const QVariantMap answer{{"XSFLAG", "3"}, {"SETCODE", "1"}, {"ZQSETCODE", "1"}, {"ZQNAME", "50ETF"},
-                             {"ZQCODE", "510050"}, {"CLOSE", "2.990"}, {"NOW", "3.000"}, {"TOP", "3.289"}};
+    const QVariantMap answer{{"XSFLAG", "3"},      {"SETCODE", "1"},   {"ZQSETCODE", "1"}, {"ZQNAME", "50ETF"},
+                             {"ZQCODE", "510050"}, {"CLOSE", "2.990"}, {"NOW", "3.000"},   {"TOP", "3.289"}};
     // Fewer than 8 entries: an error answer.
     QVariantMap shortAnswer = answer;
     shortAnswer.remove("TOP");

@@ -29,8 +29,8 @@ constexpr int kWaitMs = 20000;
 class BaseInfoMarket : public coretest::MarketCoreTest {
 protected:
     void SetUp() override {
-        coretest::CopyShipped(home, {"config/breedhq.xml", "config/breedconst.xml", "syscfg/size_set.xml",
-                                     "skin/white/color_set.xml"});
+        coretest::CopyShipped(
+            home, {"config/breedhq.xml", "config/breedconst.xml", "syscfg/size_set.xml", "skin/white/color_set.xml"});
         MarketCoreTest::SetUp();
         if (HasFatalFailure()) return;
         core = std::make_unique<KivCoreBaseInfoCore>(Core());
@@ -138,8 +138,7 @@ TEST_F(BaseInfoIntakeMarket, OptionGetsItsUnderlyingsPriceAndFillsItsFields) {
         SCOPED_TRACE(bCall ? "call" : "put");
         const market::Security& option = Find(
             [&](const market::Security& s) {
-                return s.m_kind == market::Kind::kOption &&
-                       s.m_strName.find(bCall ? "购" : "沽") != std::string::npos;
+                return s.m_kind == market::Kind::kOption && s.m_strName.find(bCall ? "购" : "沽") != std::string::npos;
             },
             "option");
         const market::Security& underlying = rig->Universe().At(option.m_nUnderlying);
@@ -163,8 +162,8 @@ TEST_F(BaseInfoIntakeMarket, OptionGetsItsUnderlyingsPriceAndFillsItsFields) {
         const double dIntrinsic = bCall ? dUnder - option.m_dStrike : option.m_dStrike - dUnder;
         EXPECT_NEAR(ValueOf(panel, "内在价值")->text().toDouble(), dIntrinsic, 1e-3);
         EXPECT_NEAR(ValueOf(panel, "时间价值")->text().toDouble(), dLast - std::max(0.0, dIntrinsic), 1e-3);
-        const double dPremium = bCall ? ((option.m_dStrike + dLast) / dUnder - 1) * 100
-                                      : (1 - (option.m_dStrike - dLast) / dUnder) * 100;
+        const double dPremium =
+            bCall ? ((option.m_dStrike + dLast) / dUnder - 1) * 100 : (1 - (option.m_dStrike - dLast) / dUnder) * 100;
         EXPECT_NEAR(ValueOf(panel, "溢价率")->text().toDouble(), dPremium, 0.006);
     }
 }
@@ -175,9 +174,12 @@ TEST_F(BaseInfoIntakeMarket, TransferSystemSharesShowTheirStatusLine) {
         std::uint32_t type, status;
         const char* line;
     } kCases[] = {
-        {5, 1, "创新-竞价转让 挂牌  可协议转让"},  {6, 1, "基础-竞价转让 挂牌  可协议转让"},
-        {2, 4, "创新-做市转让 挂牌 除权 可协议转让"}, {3, 0, "基础-协议转让"},
-        {8, 1, "两网及退市(A) 正常交易"},           {6, 7, "基础-竞价转让 挂牌 停牌不可申报 "},
+        {5, 1, "创新-竞价转让 挂牌  可协议转让"},
+        {6, 1, "基础-竞价转让 挂牌  可协议转让"},
+        {2, 4, "创新-做市转让 挂牌 除权 可协议转让"},
+        {3, 0, "基础-协议转让"},
+        {8, 1, "两网及退市(A) 正常交易"},
+        {6, 7, "基础-竞价转让 挂牌 停牌不可申报 "},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.line);
@@ -220,13 +222,14 @@ TEST_F(BaseInfoIntakeMarket, DepositaryReceiptsShowTheirNotes) {
     const auto withGdr = Show(gdr);
     EXPECT_EQ(Panel(*withGdr)->m_gglb(), "AGG");
     EXPECT_EQ(Panel(*withGdr)->pyslabel()->text(), "含GDR");
-    const market::Security& cdr = Find(
-        [](const market::Security& s) { return s.m_nSpecType == 10101 && s.m_nSetcode == market::kSZ; }, "CDR");
+    const market::Security& cdr =
+        Find([](const market::Security& s) { return s.m_nSpecType == 10101 && s.m_nSetcode == market::kSZ; }, "CDR");
     const auto receipt = Show(cdr);
     EXPECT_EQ(Panel(*receipt)->pyslabel()->text(), "CDR 已盈利 投票权无差异");
     // A STAR receipt: its phase, then its notes.
-    const market::Security& star = Find(
-        [](const market::Security& s) { return s.m_nSpecType == 10202 && s.m_strCode.rfind("688", 0) == 0; }, "STAR CDR");
+    const market::Security& star =
+        Find([](const market::Security& s) { return s.m_nSpecType == 10202 && s.m_strCode.rfind("688", 0) == 0; },
+             "STAR CDR");
     const auto starReceipt = Show(star);
     EXPECT_EQ(Panel(*starReceipt)->m_gglb(), "KCB");
     EXPECT_EQ(Panel(*starReceipt)->pyslabel()->text(), "连续竞价 CDR 尚未盈利 投票权有差异");
@@ -267,7 +270,8 @@ TEST_F(BaseInfoZxgMarket, ButtonAgainstTheWatchListService) {
     ASSERT_TRUE(Op("CreateGroup", QStringLiteral("银行")).toBool());
     QString group;
     for (const QVariant& g : bridge.OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList())
-        if (g.toMap().value("Name").toString() == QStringLiteral("银行")) group = g.toMap().value("GroupName").toString();
+        if (g.toMap().value("Name").toString() == QStringLiteral("银行"))
+            group = g.toMap().value("GroupName").toString();
     ASSERT_FALSE(group.isEmpty());
     Op("AddZXG", group, code);
     const auto first = Show(stock);

@@ -12,8 +12,7 @@ namespace {
 class BaseInfoMini : public ::testing::Test {
 protected:
     std::unique_ptr<EKivBaseInfoView_mini> Mini(int market = 1) {
-        return std::make_unique<EKivBaseInfoView_mini>(QRect(0, 0, 300, 300), &core, "600000", market, 0, 0,
-                                                       &delegate);
+        return std::make_unique<EKivBaseInfoView_mini>(QRect(0, 0, 300, 300), &core, "600000", market, 0, 0, &delegate);
     }
     FakeBaseInfoCore core;
     FakeDelegate delegate;
@@ -41,8 +40,8 @@ TEST_F(BaseInfoMini, FixedFieldsAndFilling) {
     EKivSinHqInfo r = Share();
     r.J_zsz = 1.5e11f;
     mini->showBase(r, "AGG");
-    const std::pair<int, const char*> texts[] = {{0, "涨停"},  {1, "--"},    {2, "跌停"},    {6, "总值"},
-                                                 {7, "1500亿"}, {8, "总量"}, {9, "1.2亿"},  {11, "25.00亿"},
+    const std::pair<int, const char*> texts[] = {{0, "涨停"},   {1, "--"},   {2, "跌停"},  {6, "总值"},
+                                                 {7, "1500亿"}, {8, "总量"}, {9, "1.2亿"}, {11, "25.00亿"},
                                                  {14, "市净"},  {15, "--"}};
     for (const auto& [tag, text] : texts) EXPECT_EQ(mini->labelWithTag(tag)->text(), QString::fromUtf8(text)) << tag;
     EXPECT_EQ(mini->labelWithTag(0)->textColor1(), Q(kName2));

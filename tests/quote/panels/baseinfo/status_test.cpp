@@ -13,10 +13,18 @@ TEST(BaseInfoIntake, OpeningPhasesOfBothMarketClasses) {
     const struct {
         int market, phase;
         const char* text;
-    } cases[] = {{0, 1, "开盘前"},        {1, 3, "连续竞价"},    {1, 13, "盘中休市"}, {1, 14, ""},
-                 {1, 0, ""},              {71, 1, "未开盘"},     {44, 3, "盘前竞价/美股盘前交易"},
-                 {44, 7, "停牌"},         {44, 8, ""},           {2, -1, ""}};
-    for (const auto& c : cases) EXPECT_EQ(getOpenStatus(c.market, c.phase), QString::fromUtf8(c.text)) << c.market << c.phase;
+    } cases[] = {{0, 1, "开盘前"},
+                 {1, 3, "连续竞价"},
+                 {1, 13, "盘中休市"},
+                 {1, 14, ""},
+                 {1, 0, ""},
+                 {71, 1, "未开盘"},
+                 {44, 3, "盘前竞价/美股盘前交易"},
+                 {44, 7, "停牌"},
+                 {44, 8, ""},
+                 {2, -1, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(getOpenStatus(c.market, c.phase), QString::fromUtf8(c.text)) << c.market << c.phase;
 }
 
 TEST(BaseInfoIntake, DepositaryReceiptNotes) {
@@ -121,7 +129,9 @@ TEST(BaseInfoIntake, BadgesTheRulesLeaveOpenNeverOverlap) {
                 if (!shown[a]) continue;
                 EXPECT_FALSE(p.frames[a].isNull()) << style << " badge " << a;
                 for (int b = a + 1; b < 5; ++b) {
-                    if (shown[b]) { EXPECT_FALSE(p.frames[a].intersects(p.frames[b])) << style << " " << a << "/" << b; }
+                    if (shown[b]) {
+                        EXPECT_FALSE(p.frames[a].intersects(p.frames[b])) << style << " " << a << "/" << b;
+                    }
                 }
             }
         }
@@ -146,15 +156,21 @@ TEST(BaseInfoIntake, StackedBadges) {
 }
 
 TEST(BaseInfoHost, IndustryMessages) {
-    const QMap<QString, QString> industries = {{"1234", "地产"}, {"1234_code", "HK1234"}, {"17", "软件"},
-                                               {"17_code", "US17"},  {"99", "其他"},      {"99_code", "12"},
-                                               {"T0101", "银行"},    {"T0101_code", "880301"}};
+    const QMap<QString, QString> industries = {{"1234", "地产"},    {"1234_code", "HK1234"}, {"17", "软件"},
+                                               {"17_code", "US17"}, {"99", "其他"},          {"99_code", "12"},
+                                               {"T0101", "银行"},   {"T0101_code", "880301"}};
     EXPECT_EQ(IndustryMessage("HKGG", 1234, industries)->message.value("PARAM1"), QVariant(21234));
     EXPECT_EQ(IndustryMessage("MGGG", 17, industries)->message.value("PARAM1"), QVariant(30017));
     EXPECT_EQ(IndustryMessage("HKGG", 99, industries)->message.value("PARAM1"), QVariant(0));
     const QVariantMap list = IndustryMessage("HKGG", 1234, industries)->message;
-    EXPECT_EQ(list, (QVariantMap{{"MSGTYPE", "MULTIHQVIEW"}, {"PARAM0", "地产"}, {"PARAM1", 21234},
-                                 {"PARAM2", "KivCfgZS"}, {"PARAM3", 1}, {"PARAM4", 14}, {"PARAM5", 1}, {"PARAM6", 1}}));
+    EXPECT_EQ(list, (QVariantMap{{"MSGTYPE", "MULTIHQVIEW"},
+                                 {"PARAM0", "地产"},
+                                 {"PARAM1", 21234},
+                                 {"PARAM2", "KivCfgZS"},
+                                 {"PARAM3", 1},
+                                 {"PARAM4", 14},
+                                 {"PARAM5", 1},
+                                 {"PARAM6", 1}}));
     const QVariantMap stock = IndustryMessage("AGG", 101, industries)->message;
     EXPECT_EQ(stock.value("MSGTYPE"), QVariant("GGVIEW"));
     EXPECT_EQ(stock.value("PARAM0").toList().front().toMap(),

@@ -190,11 +190,11 @@ TEST(BaseInfoValue, SlotsMapToPositions) {
         int pos;
         bool caption;
     };
-    const Slot table[] = {{0, false, false, 0, false},   {2, false, false, 2, false},  {3, false, false, 3, true},
-                          {4, false, false, 3, false},   {7, false, false, 5, true},   {8, false, false, 5, false},
-                          {7, true, false, -5, true},    {8, true, true, -5, false},   {9, true, false, 6, true},
-                          {10, true, false, 6, false},   {9, true, true, -6, true},    {10, false, true, -6, false},
-                          {11, true, true, 7, true},     {12, false, false, 7, false}, {75, false, false, 39, true},
+    const Slot table[] = {{0, false, false, 0, false},   {2, false, false, 2, false},   {3, false, false, 3, true},
+                          {4, false, false, 3, false},   {7, false, false, 5, true},    {8, false, false, 5, false},
+                          {7, true, false, -5, true},    {8, true, true, -5, false},    {9, true, false, 6, true},
+                          {10, true, false, 6, false},   {9, true, true, -6, true},     {10, false, true, -6, false},
+                          {11, true, true, 7, true},     {12, false, false, 7, false},  {75, false, false, 39, true},
                           {76, false, false, 39, false}, {77, false, false, -1, false}, {-1, false, false, -1, false}};
     for (const Slot& s : table) {
         SCOPED_TRACE(s.slot);
@@ -204,10 +204,10 @@ TEST(BaseInfoValue, SlotsMapToPositions) {
 }
 
 TEST(BaseInfoValue, MarketClasses) {
-    const std::pair<int, int> classes[] = {{0, 1}, {1, 1},  {2, 0},  {4, 12},  {8, 12}, {9, 0},  {13, 3},
-                                           {22, 2}, {33, 8}, {44, 1}, {47, 3},  {74, 13}, {76, 3}, {77, 0},
-                                           {65535, 0}};
-    for (const auto& [market, type] : classes) EXPECT_EQ(GetBigSCType(static_cast<std::uint16_t>(market)), type) << market;
+    const std::pair<int, int> classes[] = {{0, 1},  {1, 1},  {2, 0},  {4, 12},  {8, 12}, {9, 0},  {13, 3},   {22, 2},
+                                           {33, 8}, {44, 1}, {47, 3}, {74, 13}, {76, 3}, {77, 0}, {65535, 0}};
+    for (const auto& [market, type] : classes)
+        EXPECT_EQ(GetBigSCType(static_cast<std::uint16_t>(market)), type) << market;
 }
 
 class BaseInfoValueColours : public ::testing::Test {
@@ -222,7 +222,7 @@ protected:
 
 TEST_F(BaseInfoValueColours, BothSelectorsOverTheIds) {
     EKivSinHqInfo r = Share();  // rising: 10.12 over 10
-    r.fiopv = 10.5f;  // below the net value: falling
+    r.fiopv = 10.5f;            // below the net value: falling
     struct Row {
         int id;
         QColor header, grid;

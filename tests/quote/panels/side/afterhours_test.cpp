@@ -37,12 +37,12 @@ protected:
     }
 
     int Yellow(const QImage& image, const QRectF& within = {}) {
-        return kivtest::countWhere(image, [](const QColor& c) { return kivtest::colorNear(c, Qt::yellow, 10); },
-                                   within);
+        return kivtest::countWhere(
+            image, [](const QColor& c) { return kivtest::colorNear(c, Qt::yellow, 10); }, within);
     }
     int Text(const QImage& image, const QRectF& within) {
-        return kivtest::countWhere(image, [](const QColor& c) { return c.lightness() > 150 && c.blue() > 100; },
-                                   within);
+        return kivtest::countWhere(
+            image, [](const QColor& c) { return c.lightness() > 150 && c.blue() > 100; }, within);
     }
 
     FakePanelCore core;
@@ -86,7 +86,8 @@ TEST(QuotePanelAfterHoursSkin, BarsTakeTheSkinsVolumeColourAndReadOnItsBackgroun
         chart.ShowPhzst({Trade(5, 10, 300)});
         const QImage image = kivtest::renderWidget(chart, QSize(550, 330));
         const QRectF column(50 + 490 / 3.0 - 1.5, 40, 3, 260);
-        EXPECT_GT(kivtest::countWhere(image, [&](const QColor& c) { return kivtest::colorNear(c, bars, 10); }, column),
+        EXPECT_GT(kivtest::countWhere(
+                      image, [&](const QColor& c) { return kivtest::colorNear(c, bars, 10); }, column),
                   100)
             << skin;
         const QColor back = kivtest::pixelAt(image, QPointF(400, 100));
@@ -112,7 +113,7 @@ TEST_F(QuotePanelAfterHours, OpeningTradeGetsAMinuteOfItsOwnWhenTheNextFallsInTh
 }
 
 TEST_F(QuotePanelAfterHours, AxisTopRoundsUp) {
-    const std::pair<std::uint32_t, std::int64_t> cases[] = {{3, 5},  {4, 5},   {5, 5},     {7, 10},
+    const std::pair<std::uint32_t, std::int64_t> cases[] = {{3, 5},   {4, 5},   {5, 5},    {7, 10},
                                                             {10, 10}, {11, 20}, {95, 100}, {100, 100}};
     for (const auto& [volume, top] : cases) {
         chart.ShowPhzst({Trade(10, 0, volume)});

@@ -24,7 +24,9 @@ public:
         reinits.push_back(QStringLiteral("%1 %2 %3 %4").arg(code).arg(setcode).arg(defnum).arg(resnum));
     }
     std::optional<QString> GetHyName(std::int16_t hy) override { return QStringLiteral("行业%1").arg(hy); }
-    std::optional<QString> GetHyCode(std::int16_t hy) override { return QStringLiteral("T%1").arg(hy, 4, 10, QChar('0')); }
+    std::optional<QString> GetHyCode(std::int16_t hy) override {
+        return QStringLiteral("T%1").arg(hy, 4, 10, QChar('0'));
+    }
     void showBase(const EKivSinHqInfo& info, const QString& gglb) override {
         shown.push_back(info);
         breeds.push_back(gglb);
@@ -126,7 +128,12 @@ TEST_F(QuotePanelBaseInfo, AnswerFillsRecordViewAndPostsTheTitle) {
     c->InitWithGGInfos(Security(1, QStringLiteral("688001")));
     // Mask: close, now, industry (28), flags (30), decimals (31).
     Bytes b;
-    b.u32(0x11 | (1u << 28) | (1u << 30) | (1u << 31)).u32(1u << 26).zeros(16).i16(1).u16(1).text("688001", 22)
+    b.u32(0x11 | (1u << 28) | (1u << 30) | (1u << 31))
+        .u32(1u << 26)
+        .zeros(16)
+        .i16(1)
+        .u16(1)
+        .text("688001", 22)
         .text("\xBF\xC6\xB4\xB4\xD2\xBB\xBA\xC5", 44);
     b.f32(20.0f).f32(12.34567f).u32(12).u32(0x1000 | 0x2).u32(3).u32(5);
     c->OnHQBaseRecive({{"ERR_CODE", 0}, {"KEY_DATA", b.get()}}, Asked(1, QStringLiteral("688001")));
@@ -203,10 +210,24 @@ TEST_F(QuotePanelBaseInfo, TitleDictionaryForStockIndexAndStarSecurity) {
         std::map<QString, QString> expected;
     };
     const Case cases[] = {
-        {"AGG", 0, 0x2000 | 0x200 | 0x100 | 0x4, "平安银行",
-         {{"TPFLAG", "2"}, {"HGT", "1"}, {"HGTZZZQ", "1"}, {"CXG", "1"}, {"FKBCXG", "0"}, {"KCB", "0"},
-          {"ZQNAME", "平安银行"}, {"ZQSETCODE", "0"}, {"ZQVIEWFLAG", "1"}, {"MSGTYPE", "GGHQ_TITLE"}}},
-        {"JYSZS", 1, 0x1000 | 0x200, "上证指数",
+        {"AGG",
+         0,
+         0x2000 | 0x200 | 0x100 | 0x4,
+         "平安银行",
+         {{"TPFLAG", "2"},
+          {"HGT", "1"},
+          {"HGTZZZQ", "1"},
+          {"CXG", "1"},
+          {"FKBCXG", "0"},
+          {"KCB", "0"},
+          {"ZQNAME", "平安银行"},
+          {"ZQSETCODE", "0"},
+          {"ZQVIEWFLAG", "1"},
+          {"MSGTYPE", "GGHQ_TITLE"}}},
+        {"JYSZS",
+         1,
+         0x1000 | 0x200,
+         "上证指数",
          {{"TPFLAG", "0"}, {"HGT", "0"}, {"HGTZZZQ", "1"}, {"KCB", "0"}, {"GG", "0"}, {"QH", "0"}}},
         {"KCB", 1, 0x1000 | 0x800, "科创一号", {{"TPFLAG", "1"}, {"KCB", "1"}, {"FKBCXG", "1"}, {"KSSZT", "3"}}},
         {"HKGG", 71, 0x800, "港股-腾讯控股", {{"ZQNAME", "腾讯控股"}, {"GG", "1"}, {"HGT", "1"}, {"FKBCXG", "0"}}},
@@ -233,11 +254,13 @@ TEST_F(QuotePanelBaseInfo, TitleDictionaryForStockIndexAndStarSecurity) {
 TEST_F(QuotePanelBaseInfo, DelayedQuotesFollowTheTwoSettings) {
     auto c = Controller();
     c->InitWithGGInfos(Security(1, QStringLiteral("600000")));
-    c->OnHQBaseRecive({{"ERR_CODE", 0}, {"KEY_DATA", []() {
-                           Bytes b;
-                           b.u32(0).u32(1u << 2).zeros(16).i16(1).u16(1).text("600000", 22).text("n", 44).u32(15);
-                           return b.get();
-                       }()}},
+    c->OnHQBaseRecive({{"ERR_CODE", 0},
+                       {"KEY_DATA",
+                        []() {
+                            Bytes b;
+                            b.u32(0).u32(1u << 2).zeros(16).i16(1).u16(1).text("600000", 22).text("n", 44).u32(15);
+                            return b.get();
+                        }()}},
                       Asked(1, QStringLiteral("600000")));
     EXPECT_EQ(c->GetDelayHqNum(), 15);
     EXPECT_EQ(c->GetDelayHqNum2(), 15);

@@ -345,7 +345,8 @@ TEST_F(QuotePanelBook, LevelLabelsAreDistinctAndInTheirLevelsOrder) {
         book->bLevel2 = form.level2;
         book->m_bdraw10flag = form.twoColumns;
         std::vector<MmpInfo> levels;
-        for (int i = 0; i < form.levels; ++i) levels.push_back(Level(9.99f - 0.01f * i, 100 + i, 10.01f + 0.01f * i, 200 + i));
+        for (int i = 0; i < form.levels; ++i)
+            levels.push_back(Level(9.99f - 0.01f * i, 100 + i, 10.01f + 0.01f * i, 200 + i));
         book->showMmp(levels, 2);
         const std::vector<DrawnText> texts = Drawn(*book, form.size);
         const double w = form.size.width();
@@ -374,11 +375,8 @@ TEST_F(QuotePanelBook, QueueHeaderTextsNeitherOverlapNorClip) {
         bool whole;  // every text shown in full
     };
     const Case cases[] = {
-        {230, 10.03f, 31500, true},
-        {240, 1234.56f, 987654, true},
-        {300, 9.98f, 0, true},
-        {160, 123.45f, 4294967295u, false},
-        {140, 8888.88f, 4294967295u, false},
+        {230, 10.03f, 31500, true},         {240, 1234.56f, 987654, true},       {300, 9.98f, 0, true},
+        {160, 123.45f, 4294967295u, false}, {140, 8888.88f, 4294967295u, false},
     };
     for (const Case& c : cases) {
         DataFulltickComponent queue(QRect(0, 0, c.width, 300), &core, 1);
@@ -398,7 +396,8 @@ TEST_F(QuotePanelBook, QueueHeaderTextsNeitherOverlapNorClip) {
         const QString avg = QString::number(c.avg, 'f', 2);
         if (c.whole) {
             const QString side = QString::fromUtf8("%1均") + avg + QString::fromUtf8("总") + total;
-            EXPECT_EQ(shown.toStdString(), (side.arg(QString::fromUtf8("卖")) + side.arg(QString::fromUtf8("买"))).toStdString())
+            EXPECT_EQ(shown.toStdString(),
+                      (side.arg(QString::fromUtf8("卖")) + side.arg(QString::fromUtf8("买"))).toStdString())
                 << c.width;
         }
         ASSERT_GE(header.size(), 6u) << c.width;

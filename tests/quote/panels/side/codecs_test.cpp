@@ -19,15 +19,8 @@ Bytes BaseAnswerHead(std::uint32_t mask1, std::uint32_t mask2, const QByteArray&
 }
 
 TEST(QuotePanelBaseInfoCodec, RequestHoldsBothMasksOneEntryAndTheZeroPaddedCode) {
-    const QByteArray expected = Bytes()
-                                    .u16(4651)
-                                    .u32(0xFFFFFFFFu)
-                                    .u32(0x07FF58DFu)
-                                    .zeros(12)
-                                    .u16(1)
-                                    .i16(1)
-                                    .text("600000", 22)
-                                    .get();
+    const QByteArray expected =
+        Bytes().u16(4651).u32(0xFFFFFFFFu).u32(0x07FF58DFu).zeros(12).u16(1).i16(1).text("600000", 22).get();
     const QByteArray request = BuildBaseInfoRequest(1, QStringLiteral("600000"));
     ASSERT_EQ(request.size(), 48);
     EXPECT_EQ(request.toHex(' '), expected.toHex(' '));
@@ -79,8 +72,7 @@ TEST(QuotePanelBaseInfoCodec, VolumeIsAnIntegerAndTheInsideAndOutsideVolumesFloa
 
 TEST(QuotePanelBaseInfoCodec, SkippedSecondMaskFieldsTakeRoomBeforeTheFollowingOne) {
     EKivSinHqInfo r;
-    const QByteArray data =
-        BaseAnswerHead(0, (1u << 21) | (1u << 23), "").f32(99.0f).f32(3.5f).get();
+    const QByteArray data = BaseAnswerHead(0, (1u << 21) | (1u << 23), "").f32(99.0f).f32(3.5f).get();
     DecodeBaseInfo(data, r);
     EXPECT_FLOAT_EQ(r.zs_sjl_ttm, 3.5f);
 }

@@ -20,7 +20,11 @@ using namespace kiv::panels;
 namespace {
 
 TickInfo FullTickTrade(std::uint32_t volume, std::int32_t flag, std::int64_t oiChange = 0, std::int8_t hk = 0) {
-    return TickInfo{.second = 34200, .nowPrice = 10, .nowVol = volume, .inOutFlag = flag, .volinstock_dif = oiChange,
+    return TickInfo{.second = 34200,
+                    .nowPrice = 10,
+                    .nowVol = volume,
+                    .inOutFlag = flag,
+                    .volinstock_dif = oiChange,
                     .hkinoutflag = hk};
 }
 
@@ -167,12 +171,15 @@ TEST_F(QuotePanelFullTick, NothingIsSentBeforeASecurityOrWhileARequestIsOut) {
 
 TEST_F(QuotePanelFullTick, SeveralSecuritiesOnlyReplaceTheList) {
     auto w = Window();
-    w->InitWithGGInfos({QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}},
-                        QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", 0}}});
+    w->InitWithGGInfos(
+        {QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}}, QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", 0}}});
     EXPECT_TRUE(w->m_zqdm().isEmpty());
     w->OnTime();
     ASSERT_EQ(log.requests.size(), 1u);
-    EXPECT_EQ(log.requests.front().data.mid(2, 8), QByteArray("\0\0" "600000", 8)) << "first code, market 0";
+    EXPECT_EQ(log.requests.front().data.mid(2, 8), QByteArray("\0\0"
+                                                              "600000",
+                                                              8))
+        << "first code, market 0";
     w->InitWithGGInfos(Security(0, "000001"));
     w->InitWithGGInfos({QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}}, QVariantMap{}});
     EXPECT_EQ(w->m_zqdm(), QStringLiteral("000001"));

@@ -151,7 +151,8 @@ inline TickInfo Tick(int second, float price, std::uint32_t volume, int flag) {
 // Pixels near a colour of the scheme.
 inline int CountNear(const QImage& image, const KivRgba& colour, const QRectF& within) {
     const QColor target = qrgb(colour);
-    return kivtest::countWhere(image, [&](const QColor& c) { return kivtest::colorNear(c, target, 40); }, within);
+    return kivtest::countWhere(
+        image, [&](const QColor& c) { return kivtest::colorNear(c, target, 40); }, within);
 }
 
 // The screen that embeds an order book.

@@ -29,8 +29,9 @@ TEST(QuotePanelTickListInstall, ClassesAndTheFullTickWindow) {
     auto* list = dynamic_cast<KivTickViewController*>(tick.get());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->kivcore(), &core);
-    EXPECT_NE(dynamic_cast<KivMmpViewController*>(classes.at("KivMmpViewController")(nullptr, nullptr, std::nullopt).get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<KivMmpViewController*>(classes.at("KivMmpViewController")(nullptr, nullptr, std::nullopt).get()),
+        nullptr);
     list->setRequestSender([](const kiv::panels::PanelRequest&) { return true; });
     list->InitWithGGInfos({QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}}});
     auto* window = dynamic_cast<EMFullTickController*>(list->component()->fullTickWindow());

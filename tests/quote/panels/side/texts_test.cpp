@@ -17,9 +17,17 @@ TEST(QuotePanelTickText, ContractDescriptionFollowsVolumeOpenInterestAndSide) {
         const char* text;
     };
     const Case cases[] = {
-        {10, 10, 0, "双开"},      {10, -10, 0, "双平"},     {10, 0, 5, "多换"},       {10, 0, 12000, "空换"},
-        {10, 0, 25000, "换手"},   {10, 4, 0, "多开"},       {10, 4, 12000, "空开"},   {10, 4, -12000, "开仓"},
-        {10, -4, -9999, "空平"},  {10, -4, 19999, "多平"},  {10, -4, 20000, "平仓"},
+        {10, 10, 0, "双开"},
+        {10, -10, 0, "双平"},
+        {10, 0, 5, "多换"},
+        {10, 0, 12000, "空换"},
+        {10, 0, 25000, "换手"},
+        {10, 4, 0, "多开"},
+        {10, 4, 12000, "空开"},
+        {10, 4, -12000, "开仓"},
+        {10, -4, -9999, "空平"},
+        {10, -4, 19999, "多平"},
+        {10, -4, 20000, "平仓"},
         // The flag is read as a signed 16-bit value: 75536 wraps to 10000.
         {10, 4, 75536, "空开"},
     };
@@ -91,8 +99,8 @@ TEST(QuotePanelBookText, AmountTextsTakeTheirUnitsAndNeedAPrice) {
 
 TEST(QuotePanelBookText, MarketTypesFollowTheTable) {
     const std::pair<std::int16_t, std::int16_t> cases[] = {
-        {0, 100}, {1, 100}, {58, 100}, {22, 101}, {71, 101}, {28, 102}, {47, 102},
-        {2, 103}, {76, 103}, {77, 103}, {-1, 103}, {9, 103},
+        {0, 100},  {1, 100}, {58, 100}, {22, 101}, {71, 101}, {28, 102},
+        {47, 102}, {2, 103}, {76, 103}, {77, 103}, {-1, 103}, {9, 103},
     };
     for (const auto& [market, type] : cases) {
         EXPECT_EQ(DataFulltickComponent::getMarketTypeFromSetCode(market), type) << market;

@@ -210,8 +210,12 @@ QByteArray BookAnswer(std::array<std::uint8_t, 5> flags, std::int8_t m, int deci
         if (flags[static_cast<std::size_t>(i)]) b.append(240, '\x22');
     for (const MmpInfo& l : levels) {
         Bytes r;
-        r.f32(l.buyp).i32(static_cast<std::int32_t>(l.buyv)).i16(l.buyseatnum).f32(l.sellp).i32(
-            static_cast<std::int32_t>(l.sellv)).i16(l.sellseatnum);
+        r.f32(l.buyp)
+            .i32(static_cast<std::int32_t>(l.buyv))
+            .i16(l.buyseatnum)
+            .f32(l.sellp)
+            .i32(static_cast<std::int32_t>(l.sellv))
+            .i16(l.sellseatnum);
         b.append(r.get());
     }
     return b;
@@ -231,8 +235,11 @@ TEST(QuotePanelOrderBookAnswer, FirstLevelOffsetFollowsTheBlockFlags) {
         std::array<std::uint8_t, 5> flags;
         qsizetype offset;
     };
-    const Row rows[] = {{{0, 0, 0, 0, 0}, 96},  {{1, 0, 0, 0, 0}, 216}, {{1, 0, 1, 0, 0}, 456},
-                        {{0, 1, 0, 0, 0}, 176}, {{1, 1, 1, 1, 1}, 1016}};
+    const Row rows[] = {{{0, 0, 0, 0, 0}, 96},
+                        {{1, 0, 0, 0, 0}, 216},
+                        {{1, 0, 1, 0, 0}, 456},
+                        {{0, 1, 0, 0, 0}, 176},
+                        {{1, 1, 1, 1, 1}, 1016}};
     for (const Row& row : rows) {
         const QByteArray data = BookAnswer(row.flags, 5, 2, 9.99f, FiveLevels());
         EXPECT_EQ(kiv::quote::OrderBookLevelOffset(data), row.offset);
@@ -289,7 +296,8 @@ TEST_F(QuotePanelOrderBook, LevelsDecimalsAndCloseReachTheComponent) {
     const auto kept = book.mmpData();
     c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 2, 2, 8, FiveLevels()), 1), Asked(1, "600000"));
     c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 0, 2, 8, {})), Asked(1, "600000"));
-    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 8, FiveLevels()).left(215)), Asked(1, "600000"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 8, FiveLevels()).left(215)),
+                    Asked(1, "600000"));
     c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 8, FiveLevels())), Asked(0, "600000"));
     EXPECT_EQ(book.mmpData(), kept) << "error, no levels, short, another security: the book stays";
     EXPECT_EQ(book.dataPre, 3);

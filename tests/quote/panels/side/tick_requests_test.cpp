@@ -16,8 +16,12 @@ namespace {
 
 QByteArray TickBytes(int market, const QByteArray& code, int count, int flag) {
     Bytes b;
-    b.u16(4655).u16(static_cast<std::uint16_t>(market)).text(code, 22).i32(0).i32(0).u16(
-        static_cast<std::uint16_t>(count));
+    b.u16(4655)
+        .u16(static_cast<std::uint16_t>(market))
+        .text(code, 22)
+        .i32(0)
+        .i32(0)
+        .u16(static_cast<std::uint16_t>(count));
     QByteArray bytes = b.get();
     bytes.append(static_cast<char>(flag));
     bytes.append(9, '\0');
@@ -122,14 +126,10 @@ struct BookRow {
 
 TEST(QuotePanelOrderBookRequest, BytesMarketsLevelsAndTargets) {
     const BookRow rows[] = {
-        {{71, "00700", "HKGG", true, false, 0, 0}, 31, 5, 3},
-        {{71, "00700", "HKGG", false, false, 1, 0}, 31, 5, 1},
-        {{71, "00700", "HKGG", false, false, 0, 0}, 71, 5, 1},
-        {{71, "00700", "HKGG", true, true, 0, 0}, 71, 5, 1},
-        {{1, "600000", "AGG", false, false, 0, 1}, 1, 10, 4},
-        {{1, "600000", "AGG", false, false, 0, 0}, 1, 5, 0},
-        {{0, "000001", "KCB", false, false, 0, 0}, 0, 5, 0},
-        {{74, "AAPL", "MGGG", false, false, 0, 1}, 74, 5, 3},
+        {{71, "00700", "HKGG", true, false, 0, 0}, 31, 5, 3},     {{71, "00700", "HKGG", false, false, 1, 0}, 31, 5, 1},
+        {{71, "00700", "HKGG", false, false, 0, 0}, 71, 5, 1},    {{71, "00700", "HKGG", true, true, 0, 0}, 71, 5, 1},
+        {{1, "600000", "AGG", false, false, 0, 1}, 1, 10, 4},     {{1, "600000", "AGG", false, false, 0, 0}, 1, 5, 0},
+        {{0, "000001", "KCB", false, false, 0, 0}, 0, 5, 0},      {{74, "AAPL", "MGGG", false, false, 0, 1}, 74, 5, 3},
         {{28, "IF2406", "MAINQH", false, false, 0, 1}, 28, 5, 1},
     };
     for (const BookRow& row : rows) {
@@ -175,16 +175,11 @@ struct WindowRow {
 
 TEST(QuotePanelFullTickRequest, BytesAndTargets) {
     const WindowRow rows[] = {
-        {{71, "00700", "HKGG", true, false, 0, 0}, 3},
-        {{71, "00700", "HKGG", false, false, 0, 0}, 1},
-        {{71, "00700", "HKGG", true, true, 0, 0}, 1},
-        {{48, "HSI", "HKZS", true, false, 0, 0}, 3},
-        {{0, "000001", "AGG", false, false, 0, 0}, 0},
-        {{1, "600000", "AGG", false, false, 0, 0}, 0},
-        {{1, "600000", "AGG", false, false, 0, 1}, 4},
-        {{74, "AAPL", "MGGG", false, false, 0, 1}, 3},
-        {{74, "AAPL", "MGGG", false, true, 0, 1}, 1},
-        {{-1, "X", "OTHER", false, false, 0, 0}, 0},
+        {{71, "00700", "HKGG", true, false, 0, 0}, 3}, {{71, "00700", "HKGG", false, false, 0, 0}, 1},
+        {{71, "00700", "HKGG", true, true, 0, 0}, 1},  {{48, "HSI", "HKZS", true, false, 0, 0}, 3},
+        {{0, "000001", "AGG", false, false, 0, 0}, 0}, {{1, "600000", "AGG", false, false, 0, 0}, 0},
+        {{1, "600000", "AGG", false, false, 0, 1}, 4}, {{74, "AAPL", "MGGG", false, false, 0, 1}, 3},
+        {{74, "AAPL", "MGGG", false, true, 0, 1}, 1},  {{-1, "X", "OTHER", false, false, 0, 0}, 0},
     };
     for (const WindowRow& row : rows) {
         FakePanelCore core;

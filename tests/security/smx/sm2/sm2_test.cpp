@@ -133,7 +133,8 @@ TEST(Sm2Standard, ExampleKeyPairsOfThePrimeCurve) {
         EXPECT_EQ(Hex(k->record.y), row.y);
     }
     // A longer text is cut to 64 digits.
-    auto k = KeyFromHex(&c->group, "128B2FA8BD433C6C068C8D803DFF79792A519A55171B1B650C23661D15897263FF");
+    auto k =
+        KeyFromHex(&c->group, "128B2FA8BD433C6C068C8D803DFF79792A519A55171B1B650C23661D15897263FF");
     ASSERT_TRUE(k);
     EXPECT_EQ(Hex(k->record.x), rows[0].x);
 }
@@ -160,10 +161,14 @@ TEST(Sm2Standard, ExamplePointsOfThePrimeCurve) {
 
     auto ra = KeyFromHex(g, "83A2C9C8B96E5AF70BD480B472409A9A327257F1EBB73F5B073354B248668563");
     auto rb = KeyFromHex(g, "33FE21940342161C55619C4A0C060293D543C80AF19748CE176D83477DE71C80");
-    EXPECT_EQ(Hex(ra->record.x), "6CB5633816F4DD560B1DEC458310CBCC6856C09505324A6D23150C408F162BF0");
-    EXPECT_EQ(Hex(ra->record.y), "0D6FCF62F1036C0A1B6DACCF57399223A65F7D7BF2D9637E5BBBEB857961BF1A");
-    EXPECT_EQ(Hex(rb->record.x), "1799B2A2C778295300D9A2325C686129B8F2B5337B3DCF4514E8BBC19D900EE5");
-    EXPECT_EQ(Hex(rb->record.y), "54C9288C82733EFDF7808AE7F27D0E732F7C73A7D9AC98B7D8740A91D0DB3CF4");
+    EXPECT_EQ(Hex(ra->record.x),
+              "6CB5633816F4DD560B1DEC458310CBCC6856C09505324A6D23150C408F162BF0");
+    EXPECT_EQ(Hex(ra->record.y),
+              "0D6FCF62F1036C0A1B6DACCF57399223A65F7D7BF2D9637E5BBBEB857961BF1A");
+    EXPECT_EQ(Hex(rb->record.x),
+              "1799B2A2C778295300D9A2325C686129B8F2B5337B3DCF4514E8BBC19D900EE5");
+    EXPECT_EQ(Hex(rb->record.y),
+              "54C9288C82733EFDF7808AE7F27D0E732F7C73A7D9AC98B7D8740A91D0DB3CF4");
 }
 
 // Our ciphertext opened with OpenSSL's arithmetic, and a ciphertext made
@@ -190,9 +195,10 @@ TEST(Sm2Encryption, AgreesWithAnIndependentComputation) {
         auto x1 = bntest::NewBn(), y1 = bntest::NewBn(), x2 = bntest::NewBn(), y2 = bntest::NewBn();
         BN_bin2bn(cipher.data() + 1, l, x1.get());
         BN_bin2bn(cipher.data() + 1 + l, l, y1.get());
-        ASSERT_TRUE(EC_POINT_set_affine_coordinates(ref.get(), c1.get(), x1.get(), y1.get(), ctx.get()));
-        ASSERT_TRUE(EC_POINT_mul(ref.get(), s.get(), nullptr, c1.get(), bntest::ToBn(key->priv).get(),
-                                 ctx.get()));
+        ASSERT_TRUE(
+            EC_POINT_set_affine_coordinates(ref.get(), c1.get(), x1.get(), y1.get(), ctx.get()));
+        ASSERT_TRUE(EC_POINT_mul(ref.get(), s.get(), nullptr, c1.get(),
+                                 bntest::ToBn(key->priv).get(), ctx.get()));
         EC_POINT_get_affine_coordinates(ref.get(), s.get(), x2.get(), y2.get(), ctx.get());
         Bytes xy = Sm2Cat({Fixed(x2.get(), l), Fixed(y2.get(), l)});
         Bytes mask = Kdf(xy, 45);
@@ -214,7 +220,7 @@ TEST(Sm2Encryption, AgreesWithAnIndependentComputation) {
         Bytes c2(45);
         for (int i = 0; i < 45; ++i) c2[i] = text[i] ^ mask[i];
         Bytes theirs = Sm2Cat({Bytes{0x04}, Fixed(x1.get(), l), Fixed(y1.get(), l), c2,
-                            Sm3(Sm2Cat({Fixed(x2.get(), l), text, Fixed(y2.get(), l)}))});
+                               Sm3(Sm2Cat({Fixed(x2.get(), l), text, Fixed(y2.get(), l)}))});
         Bytes out(45);
         EXPECT_EQ(Sm2Decrypt(g, &key->priv, theirs.data(), static_cast<int>(theirs.size()),
                              out.data(), 45),
@@ -327,9 +333,9 @@ TEST(Sm2Encryption, DamagedCiphertextsLeaveNoPlaintext) {
             return bad;
         };
         const Bytes cases[] = {
-            damaged(cipher.size() - 1, 1),     // C3
-            damaged(2 * l + 5, 0x20),          // C2
-            damaged(0, 0x06),                  // first byte 0x02
+            damaged(cipher.size() - 1, 1),  // C3
+            damaged(2 * l + 5, 0x20),       // C2
+            damaged(0, 0x06),               // first byte 0x02
             OffCurveCipher(g, *key, cipher, text),
         };
         for (const Bytes& bad : cases) {
@@ -368,7 +374,8 @@ TEST(Sm2Signature, AgreesWithAnIndependentComputation) {
         EC_POINT_get_affine_coordinates(ref.get(), p.get(), x1.get(), nullptr, ctx.get());
         BN_mod_add(check.get(), e.get(), x1.get(), n, ctx.get());
         EXPECT_EQ(BN_cmp(check.get(), r.get()), 0);
-        EXPECT_EQ(Sm2Verify(g, &key->record, message.data(), static_cast<int>(message.size()), &sig), 1);
+        EXPECT_EQ(
+            Sm2Verify(g, &key->record, message.data(), static_cast<int>(message.size()), &sig), 1);
 
         // r = (e + x(kG)) mod n; s = (1 + d)^-1 (k - r d) mod n, with OpenSSL.
         auto k = bntest::NewBn(), d = bntest::ToBn(key->priv), u = bntest::NewBn();
@@ -385,9 +392,13 @@ TEST(Sm2Signature, AgreesWithAnIndependentComputation) {
         Sm2Signature theirs;
         bntest::FromBn(&theirs.r, r.get());
         bntest::FromBn(&theirs.s, s.get());
-        EXPECT_EQ(Sm2Verify(g, &key->record, message.data(), static_cast<int>(message.size()), &theirs), 1);
+        EXPECT_EQ(
+            Sm2Verify(g, &key->record, message.data(), static_cast<int>(message.size()), &theirs),
+            1);
         message[0] ^= 1;
-        EXPECT_EQ(Sm2Verify(g, &key->record, message.data(), static_cast<int>(message.size()), &theirs), 0);
+        EXPECT_EQ(
+            Sm2Verify(g, &key->record, message.data(), static_cast<int>(message.size()), &theirs),
+            0);
     }
 }
 
@@ -471,9 +482,9 @@ TEST(Sm2Exchange, BothPartiesDeriveTheSameKeyAndCrossingConfirmations) {
         // A peer whose ephemeral point lies off the curve is refused.
         Sm2PartyRecord bad = b.record;
         bad.ry[l - 1] ^= 1;
-        EXPECT_EQ(Sm2ExchangeFinish(g, &a.id, &a.key->priv, &a.ephemeral, &a.record, 1, &bad,
-                                    ra.get()),
-                  0);
+        EXPECT_EQ(
+            Sm2ExchangeFinish(g, &a.id, &a.key->priv, &a.ephemeral, &a.record, 1, &bad, ra.get()),
+            0);
     }
 }
 

@@ -30,8 +30,7 @@ struct FamilyRig {
                        const std::string& clusterAttrs = "")
         : server(Options(cipher)) {
         started = server.Start();
-        const std::string attrs =
-            clusterAttrs + " CipherMode=\"" + std::to_string(cipher) + "\"";
+        const std::string attrs = clusterAttrs + " CipherMode=\"" + std::to_string(cipher) + "\"";
         fixture = std::make_unique<EngineFixture>(
             EngineXml(engineAttrs, ClusterXml(100, {Host(1, server.GetPort())}, attrs)));
     }
@@ -66,7 +65,8 @@ struct FamilyRig {
         return fixture->NextOf(cls, 10000);
     }
     IJob* Run(IClient* client, const char* cls, int timeoutMs = 0) {
-        return Run(client, cls, [](IJob*) {}, timeoutMs);
+        return Run(
+            client, cls, [](IJob*) {}, timeoutMs);
     }
 
     CTALoopbackServer server;

@@ -21,8 +21,8 @@ namespace tatest {
 constexpr WORD kUnservedFunction = 700;
 
 // The TC functions a login and the calls after it use, and the unserved one.
-constexpr WORD kTcFunctions[] = {3001, 3002, 3005, 3006, 3007, 3013, 3014, 3017, 3018,
-                                 3019, 3020, 3021, 4000, kUnservedFunction};
+constexpr WORD kTcFunctions[] = {3001, 3002, 3005, 3006, 3007, 3013, 3014,
+                                 3017, 3018, 3019, 3020, 3021, 4000, kUnservedFunction};
 
 class TA5XLogin : public ::testing::Test {
 protected:
@@ -33,7 +33,8 @@ protected:
         ASSERT_TRUE(rig.started);
         tcServer = std::make_unique<CTcLoopbackServer>(TcOptions());
         for (WORD func : kTcFunctions) {
-            rig.server.SetHandler(func, [this](const CTAFrame& request) { return Bridge(request); });
+            rig.server.SetHandler(func,
+                                  [this](const CTAFrame& request) { return Bridge(request); });
         }
         // The certificate that verifies the server's key, where the engine's
         // TC model reads it when its first 5X client is made.
@@ -41,7 +42,8 @@ protected:
             std::filesystem::path(rig.fixture->home().path()) / "Certificate";
         std::filesystem::create_directories(folder);
         const std::vector<BYTE> cert = tcServer->MakeCertificate();
-        kivtest::writeFile((folder / "LOOPSEC.pfx").string(), std::string(cert.begin(), cert.end()));
+        kivtest::writeFile((folder / "LOOPSEC.pfx").string(),
+                           std::string(cert.begin(), cert.end()));
         client = rig.OpenClient("CT_5X");
         ASSERT_NE(client, nullptr);
     }
@@ -50,8 +52,8 @@ protected:
     // request's, or an error notice) and body.
     CTALoopbackReply Bridge(const CTAFrame& request) {
         CTALoopbackReply reply;
-        if (!tcServer->AnswerFrame(request.m_wFuncNo, request.m_dwTransId, request.m_option, request.m_body,
-                                   &reply.m_wFuncNo, &reply.m_body)) {
+        if (!tcServer->AnswerFrame(request.m_wFuncNo, request.m_dwTransId, request.m_option,
+                                   request.m_body, &reply.m_wFuncNo, &reply.m_body)) {
             reply.m_kind = CTALoopbackReply::kClose;
         }
         return reply;

@@ -43,8 +43,8 @@ TEST(TA5XClient, KeysReachTheTcClient) {
     EXPECT_TRUE(client->Set("ClientType", 12, "6.15.3"));
     EXPECT_EQ(IntOf(client, "ClientType"), 12);
     EXPECT_EQ(IntOf(client, "ClientVer"), (6 << 8) | 15);
-    EXPECT_TRUE(client->Set("IdentityInfo", "iMac", "build", 33, "7.02.1", 0, 0, 0, 0, 2, "KIV",
-                            "", ""));
+    EXPECT_TRUE(
+        client->Set("IdentityInfo", "iMac", "build", 33, "7.02.1", 0, 0, 0, 0, 2, "KIV", "", ""));
     EXPECT_EQ(IntOf(client, "ClientType"), 33);
     EXPECT_EQ(IntOf(client, "ClientVer"), (7 << 8) | 2);
 

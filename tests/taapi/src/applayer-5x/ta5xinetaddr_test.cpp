@@ -32,8 +32,8 @@ TEST(TA5XInetAddress, TheServerTellsTheAddressItSees) {
     Rig rig;
     ASSERT_TRUE(rig.started);
     CIPAddr address = {};
-    ASSERT_TRUE(QueryInetAddress(rig.model.get(), rig.client, "127.0.0.1", rig.server.GetPort(),
-                                 &address));
+    ASSERT_TRUE(
+        QueryInetAddress(rig.model.get(), rig.client, "127.0.0.1", rig.server.GetPort(), &address));
     EXPECT_EQ(Text(address), "127.0.0.1");
     EXPECT_EQ(rig.server.GetRequestCount(TA5X_FUNC_INET_ADDRESS), 1);
 }
@@ -43,8 +43,8 @@ TEST(TA5XInetAddress, NamesComeFromConnectCfg) {
     ASSERT_TRUE(rig.started);
     std::ofstream(rig.home.path() + "/connect.cfg") << "[HQHOST]\nprobe=127.0.0.1\n";
     CIPAddr address = {};
-    ASSERT_TRUE(QueryInetAddress(rig.model.get(), rig.client, "probe", rig.server.GetPort(),
-                                 &address));
+    ASSERT_TRUE(
+        QueryInetAddress(rig.model.get(), rig.client, "probe", rig.server.GetPort(), &address));
     EXPECT_EQ(Text(address), "127.0.0.1");
 }
 

@@ -59,15 +59,14 @@ TEST_P(TA5XRawCalls, EndAsTheServerAnswers) {
                 reply.m_nErrCode = -42;
                 reply.m_strErrText = "rejected";
                 break;
-            case kSilent:
-                reply.m_kind = CTALoopbackReply::kNone;
-                break;
+            case kSilent: reply.m_kind = CTALoopbackReply::kNone; break;
             case kDropMidAnswer:
                 reply.m_kind = CTALoopbackReply::kClose;
                 reply.m_body = {0, 0, 0, 0, 0x4E, 1, 0};
                 break;
             case kOtherFunction: {
-                // A plain answer (the link has no cipher) of the request's id that names function 701.
+                // A plain answer (the link has no cipher) of the request's id that names function
+                // 701.
                 const std::vector<BYTE> body = RawAnswer(0, "x");
                 reply.m_kind = CTALoopbackReply::kRaw;
                 reply.m_body.assign(16, 0);
@@ -79,9 +78,7 @@ TEST_P(TA5XRawCalls, EndAsTheServerAnswers) {
                 reply.m_body.insert(reply.m_body.end(), body.begin(), body.end());
                 break;
             }
-            default:
-                reply.m_body = RawAnswer(0, "world");
-                break;
+            default: reply.m_body = RawAnswer(0, "world"); break;
         }
         return reply;
     });
@@ -98,7 +95,8 @@ TEST_P(TA5XRawCalls, EndAsTheServerAnswers) {
         {kOtherFunction, TAERR_TYPE_LOCAL, TC_ERR_UNKNOWN_ANSWER,
          Gbk("请求发生错误，但是错误通知协议因客户端版本过低而不能识别。")},
         {kSilent, TAERR_TYPE_LOCAL, TAERR_TIMEOUT, ""},
-        {kDropMidAnswer, TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED, Gbk("通讯错误或者客户机错误(7:10004)。")},
+        {kDropMidAnswer, TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED,
+         Gbk("通讯错误或者客户机错误(7:10004)。")},
     };
     for (const Step& step : steps) {
         // A hand-made answer can only be plain.
@@ -111,10 +109,13 @@ TEST_P(TA5XRawCalls, EndAsTheServerAnswers) {
             std::lock_guard<std::mutex> guard(seenLock);
             seen.clear();
         }
-        IJob* job = rig.Run(client, "CTAJob_TC50_RawCall", [](IJob* j) {
-            EXPECT_TRUE(j->Set("FuncID", kRawFunc));
-            EXPECT_TRUE(j->Set("ParamRaw", "hello", 5));
-        }, step.mode == kSilent ? 300 : 0);
+        IJob* job = rig.Run(
+            client, "CTAJob_TC50_RawCall",
+            [](IJob* j) {
+                EXPECT_TRUE(j->Set("FuncID", kRawFunc));
+                EXPECT_TRUE(j->Set("ParamRaw", "hello", 5));
+            },
+            step.mode == kSilent ? 300 : 0);
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(IntOf(job, "ErrType"), step.errType) << TextOf(job, "ErrInfo");
         EXPECT_EQ(IntOf(job, "ErrCode"), step.errCode);
@@ -155,7 +156,8 @@ TEST(TA5XJobs, JobsWithoutLinkOrDictionaryEndAtOnce) {
     // it locally and nothing is sent.
     IClient* client = rig.OpenClient("CT_5X");
     ASSERT_NE(client, nullptr);
-    for (const char* cls : {"CTAJob_TC50_FuncCall", "CTAJob_TC50_DODAD", "CTAJob_TC50_MultiPageCall"}) {
+    for (const char* cls :
+         {"CTAJob_TC50_FuncCall", "CTAJob_TC50_DODAD", "CTAJob_TC50_MultiPageCall"}) {
         SCOPED_TRACE(cls);
         job = rig.Run(client, cls, [](IJob* j) {
             j->Set("FuncID", 1122);

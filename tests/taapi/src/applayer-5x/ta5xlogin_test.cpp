@@ -30,7 +30,8 @@ TEST_F(TA5XLogin, ALoginThenCallsOnTheAccount) {
     EXPECT_EQ(tc().GetRequestCount(4000), 3) << "session, shareholder and bank lists";
 
     // Shareholder codes: every row of the account.
-    IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
+    IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall",
+                        [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
     EXPECT_EQ(Field(job, 123, 1), "A000000001");
@@ -73,7 +74,8 @@ TEST_F(TA5XLogin, ADodadLoginHandsTheLoginAnswerAsText) {
     EXPECT_EQ(tc().GetRequestCount(3006), 1);
 
     // The client is logged in: a call on the account goes through.
-    IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
+    IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall",
+                        [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
     job->Release();
@@ -126,10 +128,12 @@ TEST_F(TA5XLogin, AnErrorNoticeEndsACallWithTheServersCodeAndText) {
 
 TEST_F(TA5XLogin, ALocalTextOfTheTcApiArrivesInGbk) {
     // A function call before any login fails in the TC API with its own text.
-    IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
+    IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall",
+                        [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(IntOf(job, "ErrType"), TAERR_TYPE_LOCAL);
-    EXPECT_EQ(TextOf(job, "ErrInfo"), Gbk("系统重新连接中,可能存在通讯故障,必要时请退出客户端后重新登录(2)。"));
+    EXPECT_EQ(TextOf(job, "ErrInfo"),
+              Gbk("系统重新连接中,可能存在通讯故障,必要时请退出客户端后重新登录(2)。"));
     job->Release();
 }
 
@@ -152,7 +156,8 @@ TEST_F(TA5XPagedLogin, AMultiPageCallGathersEveryPage) {
     login->Release();
 
     int before = tc().GetRequestCount(4000);
-    IJob* job = rig.Run(client, "CTAJob_TC50_MultiPageCall", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
+    IJob* job = rig.Run(client, "CTAJob_TC50_MultiPageCall",
+                        [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
     EXPECT_EQ(tc().GetRequestCount(4000) - before, 3) << "pages of 2, 1 and 0 rows";
@@ -164,12 +169,14 @@ TEST_F(TA5XPagedLogin, AMultiPageCallGathersEveryPage) {
 
     // The same as DODAD text: every code in the body.
     before = tc().GetRequestCount(4000);
-    job = rig.Run(client, "CTAJob_TC50_MultiPageCall_DODAD", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
+    job = rig.Run(client, "CTAJob_TC50_MultiPageCall_DODAD",
+                  [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
     EXPECT_EQ(tc().GetRequestCount(4000) - before, 3);
     const std::string text = Body(job);
-    for (const char* code : {"A1", "B2", "A3"}) EXPECT_NE(text.find(code), std::string::npos) << text;
+    for (const char* code : {"A1", "B2", "A3"})
+        EXPECT_NE(text.find(code), std::string::npos) << text;
     job->Release();
 }
 

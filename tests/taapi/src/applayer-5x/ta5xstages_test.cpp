@@ -15,7 +15,8 @@ using namespace kiv::taapi;
 namespace {
 
 // The GBK bytes of "账号或密码错误".
-const std::string kTa5xstagesWrongPasswordGbk = "\xD5\xCB\xBA\xC5\xBB\xF2\xC3\xDC\xC2\xEB\xB4\xED\xCE\xF3";
+const std::string kTa5xstagesWrongPasswordGbk =
+    "\xD5\xCB\xBA\xC5\xBB\xF2\xC3\xDC\xC2\xEB\xB4\xED\xCE\xF3";
 
 // The identity check a simple call runs: answered as the login is.
 constexpr WORD kIdentityCheck = 100;
@@ -49,12 +50,14 @@ protected:
         for (WORD func : {WORD{3002}, WORD{3005}, GetParam().check, WORD{3007}}) {
             EXPECT_EQ(tc().GetRequestCount(func), 1) << "login step of " << func;
         }
-        EXPECT_EQ(tc().GetRequestCount(GetParam().function), 3) << "session, shareholder and bank lists";
+        EXPECT_EQ(tc().GetRequestCount(GetParam().function), 3)
+            << "session, shareholder and bank lists";
     }
 
     // The logged-in client's shareholder codes.
     void ExpectLoggedIn() {
-        IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
+        IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall",
+                            [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
         EXPECT_EQ(Field(job, 123, 1), "A000000001");
@@ -73,7 +76,8 @@ TEST_P(TA5XStagedLogin, ASimpleCallBetweenTheStagesOfALogin) {
 
     // The identity check as a simple call, with the login's dictionary and
     // account: its result set is the server's answer.
-    IJob* job = rig.Run(client, "CTAJob_TC50_SimpCall", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", kIdentityCheck)); });
+    IJob* job = rig.Run(client, "CTAJob_TC50_SimpCall",
+                        [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", kIdentityCheck)); });
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
     EXPECT_EQ(Field(job, 120, 1), "10001");
@@ -83,7 +87,8 @@ TEST_P(TA5XStagedLogin, ASimpleCallBetweenTheStagesOfALogin) {
     EXPECT_EQ(tc().GetRequestCount(GetParam().simple), 1);
 
     // The same as DODAD text.
-    job = rig.Run(client, "CTAJob_TC50_SimpCall_DODAD", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", kIdentityCheck)); });
+    job = rig.Run(client, "CTAJob_TC50_SimpCall_DODAD",
+                  [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", kIdentityCheck)); });
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
     const std::string text = Body(job);
@@ -116,7 +121,8 @@ TEST_F(TA5XLogin, ASimpleCallTheServerRefusesFailsWithItsReturnNumber) {
 
     for (const char* cls : {"CTAJob_TC50_SimpCall", "CTAJob_TC50_SimpCall_DODAD"}) {
         SCOPED_TRACE(cls);
-        IJob* job = rig.Run(client, cls, [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", kIdentityCheck)); });
+        IJob* job =
+            rig.Run(client, cls, [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", kIdentityCheck)); });
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(IntOf(job, "ErrType"), TC_ERRTYPE_RETURN_NO);
         EXPECT_EQ(IntOf(job, "ErrCode"), -11);
@@ -165,7 +171,8 @@ TEST_P(TA5XSplitLogin, RunsEachStepOnceAndEndsLoggedIn) {
     }
     EXPECT_EQ(tc().GetRequestCount(4000), 3);
 
-    IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
+    IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall",
+                        [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
     job->Release();

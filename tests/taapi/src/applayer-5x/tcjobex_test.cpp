@@ -99,8 +99,8 @@ TEST(TA5XJobHook, EndsALoginStageBeforeTheStepItStopsAt) {
         bool ends;
     };
     const Case cases[] = {
-        {TCJK_LOGIN, 2, TCJOB_LOGIN_STEP3, true},    // the first stage ends before step 3
-        {TCJK_LOGIN, 0, TCJOB_LOGIN_STEP3, false},   // no bound: it goes on
+        {TCJK_LOGIN, 2, TCJOB_LOGIN_STEP3, true},   // the first stage ends before step 3
+        {TCJK_LOGIN, 0, TCJOB_LOGIN_STEP3, false},  // no bound: it goes on
         {TCJK_LOGIN, 0, TCJOB_LOGIN_STEP12, false},
         {TCJK_LOGIN, 11, TCJOB_LOGIN_STEP12, true},
         {TCJK_LOGIN, 12, TCJOB_LOGIN_STEP12, false},

@@ -68,9 +68,7 @@ TEST(TA5XHJobFailures, ErrorsTimeOutsDropsAndWrongNonces) {
                 reply.m_nErrCode = -17;
                 reply.m_strErrText = "shake refused";
                 break;
-            case kShakeSilent:
-                reply.m_kind = CTALoopbackReply::kNone;
-                break;
+            case kShakeSilent: reply.m_kind = CTALoopbackReply::kNone; break;
             case kShakeDropMidAnswer:
                 // The first bytes of an answer header, then the end of the link.
                 reply.m_kind = CTALoopbackReply::kClose;
@@ -79,8 +77,7 @@ TEST(TA5XHJobFailures, ErrorsTimeOutsDropsAndWrongNonces) {
             case kOtherNonce:
                 for (BYTE& b : reply.m_body) b ^= 0x5A;
                 break;
-            default:
-                break;
+            default: break;
         }
         return reply;
     };

@@ -15,12 +15,16 @@ using namespace kiv::taapi;
 
 namespace {
 
-std::vector<BYTE> Bytes(const std::string& text) { return std::vector<BYTE>(text.begin(), text.end()); }
+std::vector<BYTE> Bytes(const std::string& text) {
+    return std::vector<BYTE>(text.begin(), text.end());
+}
 
 TEST(TARPCFrames, InvokeRequestsAreNameAndArguments) {
     std::vector<BYTE> body;
     ASSERT_TRUE(TAMakeRPCInvokeSequence("Svc.Get", std::string("a\0b", 3), body));
-    EXPECT_EQ(body, Bytes(std::string("Svc.Get\0\x03\x00" "a\0b", 13)));
+    EXPECT_EQ(body, Bytes(std::string("Svc.Get\0\x03\x00"
+                                      "a\0b",
+                                      13)));
     std::string name;
     std::string args;
     ASSERT_TRUE(TAParseRPCInvoke(body, name, args));
@@ -50,7 +54,9 @@ TEST(TARPCFrames, ResultsCarryCodeMessageAndData) {
     result.m_strMessage = "no";
     result.m_strResult = "data";
     const std::vector<BYTE> body = TABuildRPCResult(result);
-    EXPECT_EQ(body, Bytes(std::string("\xF9\xFF\xFF\xFFno\0\x04\x00" "data", 13)));
+    EXPECT_EQ(body, Bytes(std::string("\xF9\xFF\xFF\xFFno\0\x04\x00"
+                                      "data",
+                                      13)));
     CTARPCResult read;
     ASSERT_TRUE(TAParseRPCResult(body, read));
     EXPECT_EQ(read.m_nCode, -7);
@@ -59,7 +65,8 @@ TEST(TARPCFrames, ResultsCarryCodeMessageAndData) {
     for (size_t n = 0; n < body.size(); ++n) {
         CTARPCResult cut;
         cut.m_nCode = 99;
-        EXPECT_FALSE(TAParseRPCResult(std::vector<BYTE>(body.begin(), body.begin() + static_cast<long>(n)), cut));
+        EXPECT_FALSE(TAParseRPCResult(
+            std::vector<BYTE>(body.begin(), body.begin() + static_cast<long>(n)), cut));
         EXPECT_EQ(cut.m_nCode, 99);
     }
 }
@@ -175,10 +182,13 @@ TEST(TARPCInvoke, CallsEndAsTheServerAnswers) {
     ASSERT_NE(client, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.substr(0, 20));
-        IJob* job = rig.Run(client, "CTAJob_RPCInvoke", [&](IJob* j) {
-            j->Set("Name", c.name.c_str());
-            j->Set("Body", c.args.data(), static_cast<int>(c.args.size()));
-        }, c.name == "silent" ? 300 : 0);
+        IJob* job = rig.Run(
+            client, "CTAJob_RPCInvoke",
+            [&](IJob* j) {
+                j->Set("Name", c.name.c_str());
+                j->Set("Body", c.args.data(), static_cast<int>(c.args.size()));
+            },
+            c.name == "silent" ? 300 : 0);
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(IntOf(job, "ErrType"), c.errType) << TextOf(job, "ErrInfo");
         EXPECT_EQ(IntOf(job, "ErrCode"), c.errCode);
@@ -192,7 +202,8 @@ TEST(TARPCInvoke, CallsEndAsTheServerAnswers) {
             EXPECT_EQ(TextOf(job, "ErrInfo"), "failed");
         }
         if (c.errCode == TAERR_REQUEST) {
-            EXPECT_NE(TextOf(job, "ErrInfo").find("MakeRPCInvokeSequence Failed"), std::string::npos);
+            EXPECT_NE(TextOf(job, "ErrInfo").find("MakeRPCInvokeSequence Failed"),
+                      std::string::npos);
         }
         job->Release();
     }
@@ -219,7 +230,8 @@ Pushed Take(EngineFixture& f) {
     const char* body = nullptr;
     int length = 0;
     job->Get("PushBody", &body, &length);
-    Pushed pushed{ClassOf(job), IntOf(job, "PushType"), std::string(body ? body : "", static_cast<size_t>(length))};
+    Pushed pushed{ClassOf(job), IntOf(job, "PushType"),
+                  std::string(body ? body : "", static_cast<size_t>(length))};
     job->Release();
     return pushed;
 }

@@ -83,8 +83,9 @@ protected:
         kiv::platform::AlertPresenter::install(&alerts);
         KivTradeLoginWindowController::ResetSharedInstanceForTesting();
         services = LoginServices(app, lb, Core(), custom);
-        services.bundleVersion = QStringLiteral("%1.%2").arg(market::ProgramVersion().m_nMajor).arg(
-            market::ProgramVersion().m_nMinor, 2, 10, QLatin1Char('0'));
+        services.bundleVersion = QStringLiteral("%1.%2")
+                                     .arg(market::ProgramVersion().m_nMajor)
+                                     .arg(market::ProgramVersion().m_nMinor, 2, 10, QLatin1Char('0'));
         services.timeCfgPath = QString::fromStdString(data.file("timecfg.ini"));
         services.hqSearchTiming = {3000ms, 3000ms};
         window = KivTradeLoginWindowController::sharedInstance(nullptr, services);

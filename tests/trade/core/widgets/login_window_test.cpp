@@ -26,10 +26,9 @@
 namespace tradetest {
 namespace {
 
-constexpr char kFirms[] =
-    R"(<ITEM QsTag="演示证券" QsId="7100" PtjySite="102" XyjySite="103">)"
-    R"(<LoginMode><ITEM AccountType="8" Prompt="资金账号" HostType="0,1"/></LoginMode>)"
-    R"(<Branch><ITEM ID="8" Name="总部" HostType="0"/></Branch></ITEM>)";
+constexpr char kFirms[] = R"(<ITEM QsTag="演示证券" QsId="7100" PtjySite="102" XyjySite="103">)"
+                          R"(<LoginMode><ITEM AccountType="8" Prompt="资金账号" HostType="0,1"/></LoginMode>)"
+                          R"(<Branch><ITEM ID="8" Name="总部" HostType="0"/></Branch></ITEM>)";
 
 class FirmsLoaded : public TradeCoreTest {
 public:
@@ -54,9 +53,9 @@ public:
     KivTradeLoginControllerV2& View() { return *window->m_loginVC(); }
     void Version(int state) {
         QVariantMap answer = AnswerOf({});
-        answer.insert(kKeyData, QByteArray::fromStdString(market::TqlAnswer(
-                                    "1114", {"PKGFileName", "TipInfo", "VersionST"},
-                                    {{"", "", std::to_string(state)}}, 0, "成功")));
+        answer.insert(kKeyData,
+                      QByteArray::fromStdString(market::TqlAnswer("1114", {"PKGFileName", "TipInfo", "VersionST"},
+                                                                  {{"", "", std::to_string(state)}}, 0, "成功")));
         ASSERT_TRUE(lb.Answer("CallTQL", answer));
     }
 
@@ -210,14 +209,14 @@ TEST_F(TradeLoginWindowTest, SecretsAreClearedWhenTheWindowClosesAndAfterAnAttem
     v.form().initTableData();
     ASSERT_TRUE(v.txmm_Text->isVisible());
     const std::vector<std::tuple<const char*, QLineEdit*, QString>> secrets = {
-        {"password", v.password_Text, "111111"}, {"communication password", v.txmm_Text, "tx99"},
+        {"password", v.password_Text, "111111"},
+        {"communication password", v.txmm_Text, "tx99"},
         {"code", v.yz_Text, "1234"}};
     auto type = [&] {
         for (const auto& [name, entry, value] : secrets) entry->setText(value);
     };
     auto expectEmpty = [&](const char* when) {
-        for (const auto& [name, entry, value] : secrets)
-            EXPECT_TRUE(entry->text().isEmpty()) << name << " " << when;
+        for (const auto& [name, entry, value] : secrets) EXPECT_TRUE(entry->text().isEmpty()) << name << " " << when;
     };
     type();
     v.account_Combobox->setEditText("10001");
@@ -299,15 +298,17 @@ TEST_F(TradeLoginWindowTest, ModalRunLeavesNoModalWindowBehind) {
 }
 
 TEST_F(TradeLoginWindowTest, SegmentBarButtonsSelectTheirHostTypeForTheFirmPicked) {
-    WriteFirms(home, std::string(R"(<ITEM QsTag="演示证券" QsId="7100" PtjySite="102" XyjySite="103">)"
-                                 R"(<LoginMode><ITEM AccountType="9" Prompt="客户号" HostType="0"/>)"
-                                 R"(<ITEM AccountType="8" Prompt="资金账号" HostType="0,1"/></LoginMode>)"
-                                 R"(<Branch><ITEM ID="8" Name="总部" HostType="0"/><ITEM ID="9" Name="信用" HostType="1"/>)"
-                                 R"(<ITEM ID="10" Name="信用二" HostType="1"/></Branch></ITEM>)"
-                                 R"(<ITEM QsTag="乙证券" QsId="12"><LoginMode><ITEM AccountType="7" Prompt="期权账号" HostType="4"/>)"
-                                 R"(<ITEM AccountType="8" Prompt="资金账号" HostType="0"/></LoginMode>)"
-                                 R"(<Branch><ITEM ID="3" Name="期权部" HostType="4"/><ITEM ID="5" Name="乙总部" HostType="0"/>)"
-                                 R"(</Branch></ITEM>)"));
+    WriteFirms(home,
+               std::string(
+                   R"(<ITEM QsTag="演示证券" QsId="7100" PtjySite="102" XyjySite="103">)"
+                   R"(<LoginMode><ITEM AccountType="9" Prompt="客户号" HostType="0"/>)"
+                   R"(<ITEM AccountType="8" Prompt="资金账号" HostType="0,1"/></LoginMode>)"
+                   R"(<Branch><ITEM ID="8" Name="总部" HostType="0"/><ITEM ID="9" Name="信用" HostType="1"/>)"
+                   R"(<ITEM ID="10" Name="信用二" HostType="1"/></Branch></ITEM>)"
+                   R"(<ITEM QsTag="乙证券" QsId="12"><LoginMode><ITEM AccountType="7" Prompt="期权账号" HostType="4"/>)"
+                   R"(<ITEM AccountType="8" Prompt="资金账号" HostType="0"/></LoginMode>)"
+                   R"(<Branch><ITEM ID="3" Name="期权部" HostType="4"/><ITEM ID="5" Name="乙总部" HostType="0"/>)"
+                   R"(</Branch></ITEM>)"));
     Core().LoadTradeXML();
     Core().segmentshowtable = 1;
     KivTradeLoginWindowController::ResetSharedInstanceForTesting();
@@ -337,10 +338,8 @@ TEST_F(TradeLoginWindowTest, SegmentBarButtonsSelectTheirHostTypeForTheFirmPicke
         std::vector<Pick> picks;
     };
     const std::vector<FirmCase> firms = {
-        {0, 7100, {"普通", "信用"},
-         {{1, "信用", 1, "9", 8, "资金账号"}, {0, "普通", 0, "8", 9, "客户号"}}},
-        {1, 12, {"期权", "普通"},
-         {{1, "普通", 0, "5", 8, "资金账号"}, {0, "期权", 4, "3", 7, "期权账号"}}},
+        {0, 7100, {"普通", "信用"}, {{1, "信用", 1, "9", 8, "资金账号"}, {0, "普通", 0, "8", 9, "客户号"}}},
+        {1, 12, {"期权", "普通"}, {{1, "普通", 0, "5", 8, "资金账号"}, {0, "期权", 4, "3", 7, "期权账号"}}},
     };
     for (const FirmCase& firm : firms) {
         SCOPED_TRACE(firm.qsid);

@@ -18,14 +18,20 @@ using C = BankControl;
 std::string Banks(const std::vector<std::vector<std::string>>& banks) {
     std::vector<std::vector<std::string>> rows;
     for (const auto& b : banks) rows.push_back({b[0], b[1], "6222" + b[0], b[2], "1000001", b[3], b[4], b[5]});
-    return accounttest::AnswerText({{1101, "银行代码"}, {1102, "银行名称"}, {1103, "银行账号"}, {132, "币种"},
-                                    {121, "资金帐号"}, {1120, "转入"}, {1121, "转出"}, {1123, "余额"}},
+    return accounttest::AnswerText({{1101, "银行代码"},
+                                    {1102, "银行名称"},
+                                    {1103, "银行账号"},
+                                    {132, "币种"},
+                                    {121, "资金帐号"},
+                                    {1120, "转入"},
+                                    {1121, "转出"},
+                                    {1123, "余额"}},
                                    rows, int(rows.size()));
 }
 
 struct BankRig : Rig {
-    explicit BankRig(int mode = 10, const char* edition = "KIV", const std::vector<std::string>& flags = {"3", "3", "3"},
-                     const char* currency = "0")
+    explicit BankRig(int mode = 10, const char* edition = "KIV",
+                     const std::vector<std::string>& flags = {"3", "3", "3"}, const char* currency = "0")
         : Rig(edition), model(0, &custom, home.colors(), accounts()) {
         model.setTradeLink(&trade);
         model.setAlertSink(&alerts);
@@ -209,8 +215,8 @@ TEST(BankTransferChecks, TheChecksInOrderAndWhereTheFocusGoes) {
     r.model.doneButtonClick();
     r.run();
     EXPECT_EQ(r.lastTag(), 4) << "an amount of 0.00 is no amount";
-    for (const auto& [tag, focus] : std::vector<std::pair<int, C>>{
-             {1, C::xzyhComboBox}, {2, C::yhmmText}, {3, C::zjmmText}, {4, C::zzjeText}}) {
+    for (const auto& [tag, focus] :
+         std::vector<std::pair<int, C>>{{1, C::xzyhComboBox}, {2, C::yhmmText}, {3, C::zjmmText}, {4, C::zzjeText}}) {
         r.inputs.focused.clear();
         r.model.handleResult(1000, tag);
         EXPECT_TRUE(r.inputs.focused.empty()) << "the focus moves 0.1 s later";
@@ -300,7 +306,8 @@ TEST(BankTransferRequests, TheTransferItsFieldsAndItsAnswers) {
         return b.lastAlert();
     };
     const QVariantMap serial = Rig::Answer(accounttest::AnswerText({{1106, "流水号"}, {149, "信息"}}, {{"9", "x"}}, 1));
-    const QVariantMap noSerial = Rig::Answer(accounttest::AnswerText({{1106, "流水号"}, {149, "信息"}}, {{"", "已受理"}}, 1));
+    const QVariantMap noSerial =
+        Rig::Answer(accounttest::AnswerText({{1106, "流水号"}, {149, "信息"}}, {{"", "已受理"}}, 1));
     EXPECT_EQ(outcome("CIRM", serial), "银行流水号9,请在转帐查询中查看转帐结果");
     EXPECT_EQ(outcome("KIV", noSerial), "已受理") << "without a serial number, the firm's text";
     for (const char* edition : {"KIV", "NEVT", "TIRB"}) {

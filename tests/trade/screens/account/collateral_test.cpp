@@ -50,11 +50,12 @@ struct EntryRig : Rig {
     CollateralEntryModel model;
 };
 
-const std::string kCodes = accounttest::AnswerText({{123, "股东代码"}, {121, "资金帐号"}, {125, "帐号类别"}, {173, "席位"}},
-                                                   {{"A000000003", "20002", "1", "18001"},
-                                                    {"0000000003", "20002", "0", "28001"},
-                                                    {"B000000003", "20002", "3", "18002"}},
-                                                   3);
+const std::string kCodes =
+    accounttest::AnswerText({{123, "股东代码"}, {121, "资金帐号"}, {125, "帐号类别"}, {173, "席位"}},
+                            {{"A000000003", "20002", "1", "18001"},
+                             {"0000000003", "20002", "0", "28001"},
+                             {"B000000003", "20002", "3", "18002"}},
+                            3);
 
 TEST(CollateralEntry, EditionTirbAsksForBothEntries) {
     EntryRig r("TIRB");

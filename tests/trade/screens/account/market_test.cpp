@@ -102,7 +102,8 @@ TEST_F(BankTransferMarket, MoneyMovesInAndOutAndTheBalanceFollows) {
 
     // Both transfers show in the firm's transfer list.
     CTcLoopbackResult moves;
-    m->Desk()->Call(902, "10001", [](WORD) { return std::string(); }, &moves);
+    m->Desk()->Call(
+        902, "10001", [](WORD) { return std::string(); }, &moves);
     ASSERT_EQ(moves.m_rows.size(), 2u) << "today's two transfers (the first cash came long ago)";
     EXPECT_EQ(moves.m_rows[0][4], "银行转证券");
     EXPECT_EQ(moves.m_rows[1][4], "证券转银行");

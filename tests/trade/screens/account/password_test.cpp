@@ -20,8 +20,8 @@ using accounttest::Fields;
 using accounttest::Rig;
 
 struct PasswordRig : Rig {
-    explicit PasswordRig(const char* edition = "KIV") : Rig(edition), alerts(inputs.events),
-          model(0, &custom, home.colors(), accounts()) {
+    explicit PasswordRig(const char* edition = "KIV")
+        : Rig(edition), alerts(inputs.events), model(0, &custom, home.colors(), accounts()) {
         JYInputSave input = *client->inputsave();
         input.setPassword("111111");
         client->setInputsave(input);
@@ -129,7 +129,8 @@ TEST(PasswordChange, TheRequestsOfBothKinds) {
     fund.type("999999", "654321", "654321");
     fund.model.doneButtonClick();
     ASSERT_EQ(fund.sent(), QStringList{"108/127"}) << "the fund password is left to the firm";
-    EXPECT_EQ(Fields(fund.trade.sent[0]), QStringList({"125=9", "120=200000001", "110=0", "135*=999999", "137*=654321"}));
+    EXPECT_EQ(Fields(fund.trade.sent[0]),
+              QStringList({"125=9", "120=200000001", "110=0", "135*=999999", "137*=654321"}));
 }
 
 TEST(PasswordChange, AnswersAndTheOrderOfEmptying) {

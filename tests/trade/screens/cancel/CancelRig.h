@@ -51,9 +51,7 @@ struct CancelRig : querytest::ScreenFakes {
         model.OnReceiveData(Failure(text, code), QString::number(param));
     }
     // A refusal as the firm answers it: return number and text.
-    void refuse(const char* text, int param) {
-        answer("-30|0|" + std::string(text) + "|\r\n", param);
-    }
+    void refuse(const char* text, int param) { answer("-30|0|" + std::string(text) + "|\r\n", param); }
     void accept(int param) { answer(AnswerText({{146, "合同编号"}}, {{"1"}}, 1), param); }
     // Loads the list of the screen's kind with these rows.
     void load(const std::vector<std::vector<std::string>>& rows) {

@@ -55,8 +55,8 @@ TEST(CancelScreenCancel, ConfirmationTexts) {
     columns.push_back({130, "买卖"});
     columns.push_back({100, "市场"});
     const auto today = [](const char* status) {
-        return std::vector<std::string>{"20240517", "103000", "5", "600001", "浦发银行", "买入", "10.50", "100",
-                                        "0", "100", "0.000", "A000000001", "18001", status, "0", "1"};
+        return std::vector<std::string>{"20240517", "103000", "5",     "600001",     "浦发银行", "买入", "10.50", "100",
+                                        "0",        "100",    "0.000", "A000000001", "18001",    status, "0",     "1"};
     };
     CancelRig orders;
     orders.model.m_bdrwtcx = true;
@@ -73,22 +73,25 @@ TEST(CancelScreenCancel, ConfirmationTexts) {
     EXPECT_TRUE(orders.lastAlert().startsWith("请确认以下信息:\r\r操作类别:   股票撤单\r"));
 
     // Fund and product orders.
-    const std::vector<webtest::Column> funds = {{146, "合同编号"}, {402, "基金代码"}, {403, "基金名称"},
-                                                {306, "业务名称"}};
+    const std::vector<webtest::Column> funds = {
+        {146, "合同编号"}, {402, "基金代码"}, {403, "基金名称"}, {306, "业务名称"}};
     CancelRig fund(CancelGridModel::kFunds);
     fund.answer(webtest::AnswerText(funds, {{"7", "110011", "易方达", "申购"}}, 1), 27);
     fund.table.selected = {0};
     fund.model.myWtCancel();
-    EXPECT_EQ(fund.lastAlert(), "请确认以下信息:\r\r操作类别: 基金撤单\r买卖方向: 申购\r基金代码: 110011\r基金名称: 易方达\r"
-                                "合同编号: 7\r");
-    const std::vector<webtest::Column> products = {{146, "合同编号"}, {391, "产品代码"}, {392, "产品名称"},
-                                                   {306, "业务名称"}};
+    EXPECT_EQ(fund.lastAlert(),
+              "请确认以下信息:\r\r操作类别: 基金撤单\r买卖方向: 申购\r基金代码: 110011\r基金名称: 易方达\r"
+              "合同编号: 7\r");
+    const std::vector<webtest::Column> products = {
+        {146, "合同编号"}, {391, "产品代码"}, {392, "产品名称"}, {306, "业务名称"}};
     CancelRig product(CancelGridModel::kProducts);
     product.answer(webtest::AnswerText(products, {{"9", "P001", "稳健一号", "认购"}}, 1), 76);
     product.table.selected = {0};
     product.model.myWtCancel();
-    EXPECT_EQ(product.lastAlert(), "请确认以下信息:\r\r操作类别: 理财撤单\r买卖方向: 认购\r产品代码: P001\r产品名称: 稳健一号\r"
-                                   "合同编号: 9\r" + QString(8, '\r'));
+    EXPECT_EQ(product.lastAlert(),
+              "请确认以下信息:\r\r操作类别: 理财撤单\r买卖方向: 认购\r产品代码: P001\r产品名称: 稳健一号\r"
+              "合同编号: 9\r" +
+                  QString(8, '\r'));
 }
 
 TEST(CancelScreenCancel, DecliningSendsNothing) {
@@ -186,8 +189,9 @@ TEST(CancelScreenCancel, FundCancelFieldsAndResults) {
                                                 {142, "委托日期"}, {414, "委托份额"}, {405, "委托金额"}};
     for (const char* edition : {"KIV", "NEVT"}) {
         CancelRig r(CancelGridModel::kFunds, edition);
-        r.answer(webtest::AnswerText(funds, {{"7", "110011", "易方达", "申购", "01", "F01", "20240517", "100", "1000"}}, 1),
-                 27);
+        r.answer(
+            webtest::AnswerText(funds, {{"7", "110011", "易方达", "申购", "01", "F01", "20240517", "100", "1000"}}, 1),
+            27);
         r.confirm({0});
         ASSERT_EQ(r.trade.sent.size(), 1u);
         const OrderFormRequest& q = r.trade.sent[0];
@@ -198,8 +202,9 @@ TEST(CancelScreenCancel, FundCancelFieldsAndResults) {
         EXPECT_EQ(fields, QStringList({"426=01", "417=F01", "402=110011", "142=20240517", "404=100", "405=1000",
                                        "146=7", "429="}));
         r.refuse("基金已确认", 54);
-        EXPECT_EQ(r.lastAlert(), QString(edition) == "NEVT" ? "基金撤单请求处理失败!\r\r证券系统返回的原因是:\r基金已确认"
-                                                            : "撤单失败!\r\r证券系统返回的原因:\r基金已确认");
+        EXPECT_EQ(r.lastAlert(), QString(edition) == "NEVT"
+                                     ? "基金撤单请求处理失败!\r\r证券系统返回的原因是:\r基金已确认"
+                                     : "撤单失败!\r\r证券系统返回的原因:\r基金已确认");
     }
 }
 
@@ -264,10 +269,10 @@ TEST(CancelScreenCancel, AReloadDuringARunChangesNothingSent) {
 }
 
 TEST(CancelScreenCancel, RunsWhereEveryOrderFails) {
-    for (const auto& [edition, text] : std::vector<std::pair<const char*, QString>>{
-             {"TIRB", "您的申请处理失败,原因是:\r已撤销"},
-             {"KIV", "撤单失败!\r\r证券系统返回的原因:\r已撤销"},
-             {"SAMB", "撤单失败!\r\r证券系统返回的原因:\r已撤销" + kTip}}) {
+    for (const auto& [edition, text] :
+         std::vector<std::pair<const char*, QString>>{{"TIRB", "您的申请处理失败,原因是:\r已撤销"},
+                                                      {"KIV", "撤单失败!\r\r证券系统返回的原因:\r已撤销"},
+                                                      {"SAMB", "撤单失败!\r\r证券系统返回的原因:\r已撤销" + kTip}}) {
         SCOPED_TRACE(edition);
         CancelRig r(0, edition);
         r.load({Order("5"), Order("6")});

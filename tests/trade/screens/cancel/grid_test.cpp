@@ -25,9 +25,9 @@ TEST(CancelScreenGrid, TheQueryIndexOfEachListKind) {
         bool today;
         int cdType;
         int index;
-    } cases[] = {{0, false, 0, 7},  {0, false, 1, 120}, {0, false, 2, 138}, {0, false, 5, 0}, {0, true, 0, 12},
-                 {0, true, 2, 12},  {1, false, 0, 27},  {1, true, 0, 87},   {6, false, 0, 76}, {6, true, 0, 76},
-                 {3, false, 0, 0}};
+    } cases[] = {{0, false, 0, 7},  {0, false, 1, 120}, {0, false, 2, 138}, {0, false, 5, 0},
+                 {0, true, 0, 12},  {0, true, 2, 12},   {1, false, 0, 27},  {1, true, 0, 87},
+                 {6, false, 0, 76}, {6, true, 0, 76},   {3, false, 0, 0}};
     for (const auto& c : cases) {
         CancelRig r(c.wtTag);
         r.model.m_bdrwtcx = c.today;
@@ -160,9 +160,9 @@ TEST(CancelScreenGrid, NoAccountOrARefusedRequestEndsTheBusyState) {
 }
 
 TEST(CancelScreenGrid, ColumnPositionsByListKind) {
-    const std::vector<webtest::Column> securities = {{146, "合同编号"}, {140, "证券代码"}, {141, "证券名称"},
+    const std::vector<webtest::Column> securities = {{146, "合同编号"}, {140, "证券代码"},  {141, "证券名称"},
                                                      {131, "买卖标志"}, {5503, "业务名称"}, {123, "股东代码"},
-                                                     {130, "买卖"},     {100, "市场"},     {125, "帐号类别"}};
+                                                     {130, "买卖"},     {100, "市场"},      {125, "帐号类别"}};
     const std::vector<std::string> row = {"88", "600001", "浦发银行", "卖出", "普通卖出", "A000000001", "1", "1", "1"};
     CancelRig r;
     r.answer(webtest::AnswerText(securities, {row}, 1), 7);
@@ -186,8 +186,8 @@ TEST(CancelScreenGrid, ColumnPositionsByListKind) {
                                                 {306, "业务名称"}, {426, "基金公司"}, {417, "基金账号"},
                                                 {142, "委托日期"}, {414, "委托份额"}, {405, "委托金额"}};
     CancelRig fund(CancelGridModel::kFunds);
-    fund.answer(webtest::AnswerText(funds, {{"7", "110011", "易方达", "申购", "01", "F01", "20240517", "100", "1000"}}, 1),
-                27);
+    fund.answer(
+        webtest::AnswerText(funds, {{"7", "110011", "易方达", "申购", "01", "F01", "20240517", "100", "1000"}}, 1), 27);
     EXPECT_EQ(fund.model.m_wtbhindex, 0);
     EXPECT_EQ(fund.model.m_jjcodeindex, 1);
     EXPECT_EQ(fund.model.m_nnameindex, 2);
@@ -230,8 +230,7 @@ TEST(CancelScreenGrid, ARowClickOpensItsSecurityAndAHeaderClickIsNoRowClick) {
     r.model.singleClick(1);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].value("MSGTYPE"), "GGVIEW");
-    EXPECT_EQ(host.messages[0].value("PARAM0").toMap(),
-              (QVariantMap{{"ZQCODE", "600002"}, {"ZQSETCODE", "-1"}}));
+    EXPECT_EQ(host.messages[0].value("PARAM0").toMap(), (QVariantMap{{"ZQCODE", "600002"}, {"ZQSETCODE", "-1"}}));
 
     // The header's click comes with a row click, which does nothing; the
     // next one acts again.

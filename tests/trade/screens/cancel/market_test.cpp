@@ -59,15 +59,16 @@ protected:
     std::string Place(const market::Security& s, const char* side, double price, long long quantity) {
         CTcLoopbackResult r;
         const std::string text = market::Decimal(price, s.m_nDecimals);
-        m->Desk()->Call(202, "10001",
-                        [&](WORD id) -> std::string {
-                            if (id == 130) return side;
-                            if (id == 140) return s.m_strCode;
-                            if (id == 144) return std::to_string(quantity);
-                            if (id == 145) return text;
-                            return {};
-                        },
-                        &r);
+        m->Desk()->Call(
+            202, "10001",
+            [&](WORD id) -> std::string {
+                if (id == 130) return side;
+                if (id == 140) return s.m_strCode;
+                if (id == 144) return std::to_string(quantity);
+                if (id == 145) return text;
+                return {};
+            },
+            &r);
         return r.m_nReturn == 0 && !r.m_rows.empty() ? r.m_rows[0][0] : std::string();
     }
 
@@ -148,8 +149,8 @@ TEST_F(CancelScreenMarket, TwoOrdersInOneRun) {
     screen->model().myWtCancel();
     EXPECT_EQ(AlertAfter(before), "共有2笔委托需要撤单,请确认");
     EXPECT_EQ(AlertAfter(before + 1), "撤单已提交!");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->model().isBusy() && screen->model().numberOfRows() == 0; },
-                                kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !screen->model().isBusy() && screen->model().numberOfRows() == 0; }, kWaitMs));
     EXPECT_EQ(m->Desk()->FrozenCash("10001"), 0);
 }
 

@@ -37,7 +37,8 @@ protected:
 
     void Load(int rows) {
         std::vector<std::vector<std::string>> all;
-        for (int i = 0; i < rows; ++i) all.push_back(canceltest::Order(std::to_string(5 + i), "60000" + std::to_string(i)));
+        for (int i = 0; i < rows; ++i)
+            all.push_back(canceltest::Order(std::to_string(5 + i), "60000" + std::to_string(i)));
         screen->model().refreshpage1();
         screen->model().OnReceiveData(webtest::Answer(canceltest::Orders(all)), "7");
     }
@@ -80,7 +81,7 @@ TEST_F(CancelScreenView, TodaysOrdersAreChosenOneAtATime) {
     kivtest::renderWidget(*screen, {700, 300});
     screen->model().refreshpage1();
     screen->model().OnReceiveData(webtest::Answer(canceltest::Orders({canceltest::Order("5"), canceltest::Order("6")})),
-                                 "12");
+                                  "12");
     QWidget* viewport = screen->table()->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, CellCentre(0));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, CellCentre(1));

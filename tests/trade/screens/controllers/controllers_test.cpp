@@ -95,8 +95,11 @@ TEST_F(TradeControllers, TheFactoryMakesEachFromItsRunTag) {
         const char* id;
         const char* runTag;
         int kind, hostType;
-    } cancels[] = {{"ComboJY_Cancel", "0,0", 0, 0}, {"ComboJY_Cancel", "1", 1, 0}, {"ComboJY_Cancel", "6,1", 6, 1},
-                   {"ComboJY_Cancel", "", 0, 0},    {"ComboJY_Cancel", "x", 0, 0}};
+    } cancels[] = {{"ComboJY_Cancel", "0,0", 0, 0},
+                   {"ComboJY_Cancel", "1", 1, 0},
+                   {"ComboJY_Cancel", "6,1", 6, 1},
+                   {"ComboJY_Cancel", "", 0, 0},
+                   {"ComboJY_Cancel", "x", 0, 0}};
     for (const auto& c : cancels) {
         SCOPED_TRACE(c.runTag);
         auto controller = MakeAs<KivCancelController>(c.id, c.runTag);
@@ -251,13 +254,14 @@ TEST_F(TradeControllers, BeforeTheViewAndTheQueryView) {
 }
 
 TEST_F(TradeControllers, TheViewNamesAreRegistered) {
-    for (const auto& [name, className] : std::vector<std::pair<const char*, const char*>>{
-             {"ComboJY_Cancel", "KivCancelController"},
-             {"ComboJY_DRWT", "KivCancelController"},
-             {"ComboJY_Query", "KivQueryController"},
-             {"ComboJY_Bank", "KivBankController"},
-             {"ComboJY_PassWord", "KivPasswordController"}}) {
-        EXPECT_EQ(factory.GetKivRegisterViewControllorClassName(QString::fromLatin1(name)), QString::fromLatin1(className));
+    for (const auto& [name, className] :
+         std::vector<std::pair<const char*, const char*>>{{"ComboJY_Cancel", "KivCancelController"},
+                                                          {"ComboJY_DRWT", "KivCancelController"},
+                                                          {"ComboJY_Query", "KivQueryController"},
+                                                          {"ComboJY_Bank", "KivBankController"},
+                                                          {"ComboJY_PassWord", "KivPasswordController"}}) {
+        EXPECT_EQ(factory.GetKivRegisterViewControllorClassName(QString::fromLatin1(name)),
+                  QString::fromLatin1(className));
         EXPECT_TRUE(factory.IsViewClassRegistered(QString::fromLatin1(className)));
     }
 }

@@ -73,15 +73,16 @@ TEST(TradeControllersProgram, TheTradingScreensAreReachedAfterALogin) {
     ASSERT_NE(stock, nullptr);
     const market::Quote q = m.Data().QuoteAt(*stock, m.Clock().Now(), 1);
     CTcLoopbackResult placed;
-    m.Desk()->Call(202, "10001",
-                   [&](WORD id) -> std::string {
-                       if (id == 130) return "0";
-                       if (id == 140) return stock->m_strCode;
-                       if (id == 144) return "100";
-                       if (id == 145) return market::Decimal(q.m_fDownLimit, stock->m_nDecimals);
-                       return {};
-                   },
-                   &placed);
+    m.Desk()->Call(
+        202, "10001",
+        [&](WORD id) -> std::string {
+            if (id == 130) return "0";
+            if (id == 140) return stock->m_strCode;
+            if (id == 144) return "100";
+            if (id == 145) return market::Decimal(q.m_fDownLimit, stock->m_nDecimals);
+            return {};
+        },
+        &placed);
     ASSERT_EQ(placed.m_nReturn, 0) << placed.m_strMessage;
 
     KivJyCoreV2::ResetSharedInstanceForTesting();

@@ -56,9 +56,9 @@ struct QuitCase {
     std::vector<int> picks;  // rows picked before the quit (the last login is shown without)
     std::int32_t session;    // the session the core quits first; 0 for all, -1 for none
     QString quit;            // the notification's object
-    QStringList labels;    // after the quit
-    QString title;         // shown after the quit
-    int loginOkPosted;     // MSG_LOGIN_OK posted by the quit
+    QStringList labels;      // after the quit
+    QString title;           // shown after the quit
+    int loginOkPosted;       // MSG_LOGIN_OK posted by the quit
 };
 
 class TradingPageQuit : public TradingPageTest, public ::testing::WithParamInterface<QuitCase> {};

@@ -83,9 +83,9 @@ protected:
         for (const char* file : {"syscfg/size_set.xml", "skin/black/color_set.xml", "skin/white/color_set.xml"})
             home.write(file, Shipped(file));
         for (const char* skin : {"black", "white"})
-            for (const char* image : {"add_type2", "jian_type2", "addsell_quick", "downsell_quick", "GGTup_type2",
-                                      "GGTup_type2_Sell", "GGTdown_type2", "GGTdown_type2_Sell", "drag_type",
-                                      "drag_type2", "JYbg_type2"}) {
+            for (const char* image :
+                 {"add_type2", "jian_type2", "addsell_quick", "downsell_quick", "GGTup_type2", "GGTup_type2_Sell",
+                  "GGTdown_type2", "GGTdown_type2_Sell", "drag_type", "drag_type2", "JYbg_type2"}) {
                 const std::string file = std::string("skin/") + skin + "/KivJyPlugin_Resource/" + image + ".png";
                 home.write(file, Shipped(file));
             }
@@ -120,6 +120,7 @@ protected:
         form.build(TestSizes());
         form.initData();
     }
+
 public:
     void Type(MrmcControl field, const QString& text) { form.setFieldText(field, text); }
     QString Shown(MrmcControl c) const { return form.text(c); }

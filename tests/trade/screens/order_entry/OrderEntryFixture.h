@@ -88,6 +88,7 @@ protected:
         for (const GD& gd : hk) client->othergdinfoList().push_back(Record(gd));
         ASSERT_TRUE(Core().AddClient(*client));
     }
+
 public:
     static std::shared_ptr<GDInfo> Record(const GD& gd) {
         auto record = std::make_shared<GDInfo>();

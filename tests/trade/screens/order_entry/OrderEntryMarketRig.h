@@ -65,9 +65,13 @@ protected:
         home.write("syscfg/taapi.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
                    "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
-                   "Port=\"" + quotes + "\" Weight=\"100\"/></Cluster><Cluster ID=\"102\" Family=\"14\" "
-                   "CipherMode=\"2\"><Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" + trade + "\" Weight=\"100\"/>"
-                   "</Cluster></ClusterGroup></TAEngine><TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");
+                   "Port=\"" +
+                       quotes +
+                       "\" Weight=\"100\"/></Cluster><Cluster ID=\"102\" Family=\"14\" "
+                       "CipherMode=\"2\"><Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" +
+                       trade +
+                       "\" Weight=\"100\"/>"
+                       "</Cluster></ClusterGroup></TAEngine><TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");
         for (const char* file : {"syscfg/ixdict.xml", "jycfg/eTrade.xml", "jycfg/scinfo2.ini",
                                  "jycfg/jycfg7100/KivTradeConfig_V2.plist", "syscfg/qs7100/tradecfg.ini"})
             home.write(file, SourceFile(std::string("home/") + file));

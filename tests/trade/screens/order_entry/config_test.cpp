@@ -62,24 +62,22 @@ TEST_F(TradeConfigV2, NinetyNineKeysAreLoadable) {
     std::set<std::string> notLoaded;
     int loadable = 0;
     for (const auto& entry : KivTradeConfig_V2::Entries()) {
-        if (entry.loadable)
-            ++loadable;
-        else
-            notLoaded.insert(entry.name);
+        if (entry.loadable) ++loadable;
+        else notLoaded.insert(entry.name);
     }
     EXPECT_EQ(loadable, 99);
-    EXPECT_EQ(notLoaded, (std::set<std::string>{"isHasOnlyXYZDSXHK_MQHQ", "isHasOnlyXYZDSXHK_XQHQ",
-                                                "isSelectCHInfo_ZDHY", "XYJYZXRZRQHKHQFS",
-                                                "arrStockDisplayListView_QHCC", "arrStockDisplayListView_QHKC",
-                                                "arrStockDisplayListView_QHWT", "arrStockDisplayListView_QHCJ"}));
+    EXPECT_EQ(notLoaded,
+              (std::set<std::string>{"isHasOnlyXYZDSXHK_MQHQ", "isHasOnlyXYZDSXHK_XQHQ", "isSelectCHInfo_ZDHY",
+                                     "XYJYZXRZRQHKHQFS", "arrStockDisplayListView_QHCC", "arrStockDisplayListView_QHKC",
+                                     "arrStockDisplayListView_QHWT", "arrStockDisplayListView_QHCJ"}));
 }
 
 TEST_F(TradeConfigV2, AFileHoldingOneKeyChangesThatKeyAlone) {
     home.write(kFile, Plist("<key>QUERYIPO</key><integer>1</integer>"));
     const KivTradeConfig_V2 config(0);
     for (const auto& entry : KivTradeConfig_V2::Entries()) {
-        const QVariant expected = std::string(entry.name) == "QUERYIPO" ? QVariant::fromValue(std::int64_t{1})
-                                                                         : entry.defaultValue;
+        const QVariant expected =
+            std::string(entry.name) == "QUERYIPO" ? QVariant::fromValue(std::int64_t{1}) : entry.defaultValue;
         EXPECT_EQ(config.value(QString::fromLatin1(entry.name)), expected) << entry.name;
     }
 }
@@ -109,7 +107,7 @@ TEST_F(TradeConfigV2, EntriesAreReadByTheirKind) {
     EXPECT_EQ(config.nTSFXXYQS(), 12);
     EXPECT_TRUE(config.isShowRZKY());
     EXPECT_FALSE(config.isDisplayZS());
-    EXPECT_EQ(config.AGWTJYVIEWKYID(), 301);            // wrong kind: the default stays
+    EXPECT_EQ(config.AGWTJYVIEWKYID(), 301);             // wrong kind: the default stays
     EXPECT_EQ(config.XGBJFS(), QStringLiteral("2034"));  // a number where a text belongs
     EXPECT_TRUE(config.yzzzWebPath().isEmpty());
     EXPECT_EQ(config.XGJYMMTEXT(), QStringLiteral("通讯"));

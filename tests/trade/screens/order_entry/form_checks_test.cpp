@@ -53,8 +53,7 @@ TEST_F(OrderFormChecks, TheInputChecksInOrderWithTheirMessagesAndFocus) {
         {"no mode", [](OrderFormChecks& t) { t.model.setM_nsjfsindex(-1); }, "请选择报价方式!", std::nullopt},
         {"mode past the Shanghai list", [](OrderFormChecks& t) { t.model.setM_nsjfsindex(3); }, "请选择报价方式!",
          std::nullopt},
-        {"empty price", [](OrderFormChecks& t) { t.Type(C::PriceField, QString()); }, "请输入委托价格!",
-         C::PriceField},
+        {"empty price", [](OrderFormChecks& t) { t.Type(C::PriceField, QString()); }, "请输入委托价格!", C::PriceField},
         {"price 0", [](OrderFormChecks& t) { t.Type(C::PriceField, QStringLiteral("0")); }, "请输入有效的交易价格!",
          C::PriceField},
         {"price -1", [](OrderFormChecks& t) { t.Type(C::PriceField, QStringLiteral("-1")); }, "请输入有效的交易价格!",
@@ -71,10 +70,12 @@ TEST_F(OrderFormChecks, TheInputChecksInOrderWithTheirMessagesAndFocus) {
          C::BuyAmountField},
         {"quantity with a letter", [](OrderFormChecks& t) { t.Type(C::BuyAmountField, QStringLiteral("12a")); },
          "请输入委托数量!", C::BuyAmountField},
-        {"price without digits after the point", [](OrderFormChecks& t) { t.Type(C::PriceField, QStringLiteral("10.")); },
-         "请输入有效的交易价格!", C::PriceField},
-        {"price without digits before the point", [](OrderFormChecks& t) { t.Type(C::PriceField, QStringLiteral(".5")); },
-         "请输入有效的交易价格!", C::PriceField},
+        {"price without digits after the point",
+         [](OrderFormChecks& t) { t.Type(C::PriceField, QStringLiteral("10.")); }, "请输入有效的交易价格!",
+         C::PriceField},
+        {"price without digits before the point",
+         [](OrderFormChecks& t) { t.Type(C::PriceField, QStringLiteral(".5")); }, "请输入有效的交易价格!",
+         C::PriceField},
         {"quantity 00", [](OrderFormChecks& t) { t.Type(C::BuyAmountField, QStringLiteral("00")); }, "请输入委托数量!",
          C::BuyAmountField},
         {"a sale beyond the sellable quantity",
@@ -187,9 +188,10 @@ TEST_F(OrderFormChecks, OperationNames) {
         int xyMRType, xyZXRZRQ;
         const char* name;
     } cases[] = {
-        {1, 1, 1, 1, "专项融资买入"}, {1, 1, 1, 0, "融资买入"},     {1, 1, 2, 0, "担保品买入"}, {1, 0, 1, 1, "普通买入"},
-        {1, 1, 3, 0, "普通买入"},     {2, 1, 3, 1, "专项融券卖出"}, {2, 1, 3, 0, "融券卖出"},   {2, 1, 4, 0, "担保品卖出"},
-        {2, 0, 3, 0, "普通卖出"},     {3, 99, 0, 0, "普通卖出"},
+        {1, 1, 1, 1, "专项融资买入"}, {1, 1, 1, 0, "融资买入"},   {1, 1, 2, 0, "担保品买入"},
+        {1, 0, 1, 1, "普通买入"},     {1, 1, 3, 0, "普通买入"},   {2, 1, 3, 1, "专项融券卖出"},
+        {2, 1, 3, 0, "融券卖出"},     {2, 1, 4, 0, "担保品卖出"}, {2, 0, 3, 0, "普通卖出"},
+        {3, 99, 0, 0, "普通卖出"},
     };
     for (const Case& c : cases) {
         KivAStockManager m;
@@ -206,9 +208,10 @@ TEST_F(OrderFormChecks, OperationNames) {
 TEST_F(OrderFormChecks, TheConfirmationTexts) {
     Ready();
     // Without the day's limits there is nothing to warn of.
-    EXPECT_EQ(form.confirmationText(form.operationName(), Shown(C::PriceField)),
-              QStringLiteral("请确认以下信息:\r\r操作类别:   普通买入\r证券代码:   浦发银行  600000\r委托价格:   10.50\r"
-                             "委托数量:   100股\r股东代码:   沪A A000000001\r"));
+    EXPECT_EQ(
+        form.confirmationText(form.operationName(), Shown(C::PriceField)),
+        QStringLiteral("请确认以下信息:\r\r操作类别:   普通买入\r证券代码:   浦发银行  600000\r委托价格:   10.50\r"
+                       "委托数量:   100股\r股东代码:   沪A A000000001\r"));
     // With them, only a price outside warns (the limits themselves are
     // inside).
     model.setSummaryData({{"涨停", "11.55"}, {"跌停", "9.45"}});
@@ -231,8 +234,9 @@ TEST_F(OrderFormChecks, TheConfirmationTexts) {
     EXPECT_EQ(sheets.last().message, QStringLiteral("交易确认"));
     EXPECT_EQ(sheets.last().buttons, (QStringList{"确定", "取消"}));
     EXPECT_EQ(sheets.last().informative,
-              QStringLiteral("请确认以下信息:\r\r操作类别:   普通买入\r证券代码:   浦发银行  600000\r报价方式:   对方最优价格\r"
-                             "保护限价:   12.34\r委托数量:   100股\r股东代码:   沪A A000000001\r"));
+              QStringLiteral(
+                  "请确认以下信息:\r\r操作类别:   普通买入\r证券代码:   浦发银行  600000\r报价方式:   对方最优价格\r"
+                  "保护限价:   12.34\r委托数量:   100股\r股东代码:   沪A A000000001\r"));
     sheets.answer(kMrmcFirstButton + 1);
     // A Shenzhen market order names its mode where the price would be.
     sheets.shown.clear();

@@ -24,12 +24,17 @@ TEST_F(OrderFormInput, QuantityStepsCutToAMultipleThenMoveOneStep) {
         int tag;
         const char* shown;
     } cases[] = {
-        {"100", "250", KivMRMCFormState::kQuantityUp, "300"},  {"100", "250", KivMRMCFormState::kQuantityDown, "100"},
-        {"100", "50", KivMRMCFormState::kQuantityDown, "0"},   {"100", "", KivMRMCFormState::kQuantityUp, "100"},
-        {"100", "0", KivMRMCFormState::kQuantityDown, "0"},    {"500", "1200", KivMRMCFormState::kQuantityUp, "1500"},
+        {"100", "250", KivMRMCFormState::kQuantityUp, "300"},
+        {"100", "250", KivMRMCFormState::kQuantityDown, "100"},
+        {"100", "50", KivMRMCFormState::kQuantityDown, "0"},
+        {"100", "", KivMRMCFormState::kQuantityUp, "100"},
+        {"100", "0", KivMRMCFormState::kQuantityDown, "0"},
+        {"500", "1200", KivMRMCFormState::kQuantityUp, "1500"},
         // No lot to step by: the quantity stays.
-        {"", "250", KivMRMCFormState::kQuantityUp, "250"},     {"0", "250", KivMRMCFormState::kQuantityDown, "250"},
-        {"00", "250", KivMRMCFormState::kQuantityUp, "250"},   {"abc", "250", KivMRMCFormState::kQuantityUp, "250"},
+        {"", "250", KivMRMCFormState::kQuantityUp, "250"},
+        {"0", "250", KivMRMCFormState::kQuantityDown, "250"},
+        {"00", "250", KivMRMCFormState::kQuantityUp, "250"},
+        {"abc", "250", KivMRMCFormState::kQuantityUp, "250"},
         {"100", "2147483647", KivMRMCFormState::kQuantityUp, "2147483647"},
     };
     for (const Case& c : cases) {
@@ -52,9 +57,9 @@ TEST_F(OrderFormInput, StarMarketQuantityStepsKeepTheSmallestQuantity) {
         const char* quantity;
         int tag;
         const char* shown;
-    } cases[] = {{1, "0", KivMRMCFormState::kQuantityUp, "200"},   {1, "200", KivMRMCFormState::kQuantityDown, "0"},
-                 {1, "450", KivMRMCFormState::kQuantityUp, "600"}, {1, "450", KivMRMCFormState::kQuantityDown, "200"},
-                 {2, "0", KivMRMCFormState::kQuantityUp, "200"},   {2, "250", KivMRMCFormState::kQuantityUp, "251"},
+    } cases[] = {{1, "0", KivMRMCFormState::kQuantityUp, "200"},     {1, "200", KivMRMCFormState::kQuantityDown, "0"},
+                 {1, "450", KivMRMCFormState::kQuantityUp, "600"},   {1, "450", KivMRMCFormState::kQuantityDown, "200"},
+                 {2, "0", KivMRMCFormState::kQuantityUp, "200"},     {2, "250", KivMRMCFormState::kQuantityUp, "251"},
                  {2, "201", KivMRMCFormState::kQuantityDown, "200"}, {2, "200", KivMRMCFormState::kQuantityDown, "0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.vtype) + " " + c.quantity);
@@ -80,8 +85,10 @@ TEST_F(OrderFormInput, PriceStepsUseTheSellSideStepAndTheModelsFormat) {
         const char* price;
         int tag;
         const char* shown;
-    } cases[] = {{"10.00", KivMRMCFormState::kPriceDown, "9.99"}, {"0.01", KivMRMCFormState::kPriceDown, "0.00"},
-                 {"10.00", KivMRMCFormState::kPriceUp, "10.01"},  {"", KivMRMCFormState::kPriceUp, "0.01"},
+    } cases[] = {{"10.00", KivMRMCFormState::kPriceDown, "9.99"},
+                 {"0.01", KivMRMCFormState::kPriceDown, "0.00"},
+                 {"10.00", KivMRMCFormState::kPriceUp, "10.01"},
+                 {"", KivMRMCFormState::kPriceUp, "0.01"},
                  {"0.005", KivMRMCFormState::kPriceDown, "0.00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);
@@ -106,7 +113,7 @@ TEST_F(OrderFormInput, AChangedPriceAsksTheMaximumAgainByClass) {
         int vtype, sttype, stype_h, setcode;
         const char* code;
         std::optional<quint32> function;
-    } cases[] = {{1, 1, 1, 1, "600000", 110u},  {2, 1, 1, 1, "600000", 110u}, {2, 6, 1, 1, "600000", std::nullopt},
+    } cases[] = {{1, 1, 1, 1, "600000", 110u},  {2, 1, 1, 1, "600000", 110u},  {2, 6, 1, 1, "600000", std::nullopt},
                  {1, 1, 32, 1, "110001", 110u}, {1, 7, 2, 31, "00700", 1452u}, {2, 7, 2, 31, "00700", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stype_h * 10 + c.vtype);
@@ -203,8 +210,8 @@ TEST_F(OrderFormInput, TypingSixCharactersLooksTheCodeUp) {
     EXPECT_EQ(door.calls.size(), 2u);
 
     // Found: the name shows and the controller gets the quote's record.
-    QVariantMap found{{"ZQCODE", "600000"}, {"ZQSETCODE", 1},   {"SETCODE", 1},   {"ZQNAME", "浦发银行"},
-                      {"XSFLAG", 2},        {"CLOSE", "10.00"}, {"NOW", "10.05"}, {"TOP", "10.10"},
+    QVariantMap found{{"ZQCODE", "600000"}, {"ZQSETCODE", 1},       {"SETCODE", 1},   {"ZQNAME", "浦发银行"},
+                      {"XSFLAG", 2},        {"CLOSE", "10.00"},     {"NOW", "10.05"}, {"TOP", "10.10"},
                       {"LOW", "9.95"},      {"MMP", QVariantList()}};
     widget.state().OnHQMmpRecive(found, QVariant());
     ASSERT_EQ(controller.passed.size(), 1u);
@@ -238,9 +245,12 @@ TEST_F(OrderFormInput, AQuoteRefreshFillsThePriceOnlyWhereNoneWasTyped) {
         const char* shown;
         bool fills;
     } cases[] = {
-        {"", "600000", false, 2, "10.05", true},          {"0", "600000", false, 2, "10.05", true},
-        {"0.00001", "600000", false, 2, "0.00001", false}, {"9.50", "600000", false, 2, "9.50", false},
-        {"", "600036", false, 2, "", false},              {"", "600000", true, 2, "", false},
+        {"", "600000", false, 2, "10.05", true},
+        {"0", "600000", false, 2, "10.05", true},
+        {"0.00001", "600000", false, 2, "0.00001", false},
+        {"9.50", "600000", false, 2, "9.50", false},
+        {"", "600036", false, 2, "", false},
+        {"", "600000", true, 2, "", false},
         {"", "600000", false, 3, "10.050", true},
     };
     for (const Case& c : cases) {
@@ -305,8 +315,8 @@ TEST_F(OrderFormInput, ModelDataFillsTheLabelsByClassAndFormKind) {
         {31, 1, 1, 1, 1, true, "可买 900 股", "可用 100000.00 元", "买 入"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.stype_h) + "/" + std::to_string(c.GPType) + "/" + std::to_string(c.vtype) +
-                     "/" + std::to_string(c.sttype));
+        SCOPED_TRACE(std::to_string(c.stype_h) + "/" + std::to_string(c.GPType) + "/" + std::to_string(c.vtype) + "/" +
+                     std::to_string(c.sttype));
         KivAStockManager m;
         SetUp(m, c.vtype, static_cast<int>(c.host), c.sttype, QStringLiteral("600000"), 1);
         m.setStype_h(c.stype_h);

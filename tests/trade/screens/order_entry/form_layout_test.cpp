@@ -117,8 +117,8 @@ TEST_F(OrderFormLayoutWidget, TheBuildMakesEveryControlOnceInItsParent) {
         ASSERT_NE(w, nullptr);
         const MrmcFrame& f = frames[static_cast<std::size_t>(i)];
         EXPECT_EQ(w->parentWidget(), f.parent ? widget.controlWidget(*f.parent) : root);
-        EXPECT_EQ(w->geometry(), QRect(qRound(f.rect.x()), qRound(f.rect.y()), qRound(f.rect.width()),
-                                       qRound(f.rect.height())));
+        EXPECT_EQ(w->geometry(),
+                  QRect(qRound(f.rect.x()), qRound(f.rect.y()), qRound(f.rect.width()), qRound(f.rect.height())));
     }
     // The three fields carry their tags.
     EXPECT_EQ(qobject_cast<CustonTextField*>(widget.controlWidget(C::CodeField))->tag(), 1000);
@@ -126,8 +126,8 @@ TEST_F(OrderFormLayoutWidget, TheBuildMakesEveryControlOnceInItsParent) {
     EXPECT_EQ(qobject_cast<CustonTextField*>(widget.controlWidget(C::BuyAmountField))->tag(), 1000001);
     // Hidden at creation: the step labels, the rate label, the credit button.
     root->show();
-    for (const C hidden : {C::DownPriceLable, C::UpPriceLable, C::DownMountLable, C::UpMountLable, C::HLLabel,
-                           C::XYButton})
+    for (const C hidden :
+         {C::DownPriceLable, C::UpPriceLable, C::DownMountLable, C::UpMountLable, C::HLLabel, C::XYButton})
         EXPECT_FALSE(widget.controlWidget(hidden)->isVisible()) << static_cast<int>(hidden);
     for (const C shown : {C::CodeField, C::XjButton, C::DragBtn, C::PriceField, C::UPDownLabel, C::DownLabel,
                           C::UpLabel, C::BuyAmountField, C::BuyAmountLable, C::BuyMoneyLable, C::BuyClickButton})

@@ -58,8 +58,8 @@ protected:
     void SetUp() override {
         OrderEntryMarketRig::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* file : {"syscfg/size_set.xml", "skin/black/color_set.xml", "config/breedhq.xml",
-                                 "config/breedconst.xml"})
+        for (const char* file :
+             {"syscfg/size_set.xml", "skin/black/color_set.xml", "config/breedhq.xml", "config/breedconst.xml"})
             home.write(file, SourceFile(std::string("home/") + file));
         KivUtil::SetSkinCfg({KivColorCfg{"black", "dark", {}, 0}});
         KivColorSet::SkinListChanged();
@@ -118,7 +118,7 @@ protected:
         record->SetEOR();
         Recorder answer;
         EXPECT_TRUE(door.TCJYCall5xHJob(1102, QString::fromStdString(record->GetDodADStr().value_or("")),
-                                                             model.clientinfo()->sessionid(), answer.Record()));
+                                        model.clientinfo()->sessionid(), answer.Record()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !answer.calls.empty(); }, kWaitMs));
         std::vector<std::map<int, QString>> rows;
         if (answer.calls.empty()) return rows;
@@ -165,15 +165,17 @@ TEST_F(OrderFormMarket, ACodeTypedFillsTheFormAndAnOrderIsConfirmedSentAndAnswer
     EXPECT_EQ(confirm->buttons, (QStringList{"确定", "取消"}));
     EXPECT_EQ(confirm->window, form->view()->window());
     EXPECT_EQ(confirm->informativeText,
-              QStringLiteral("请确认以下信息:\r\r操作类别:   普通买入\r证券代码:   %1  %2\r委托价格:   %3\r委托数量:   100股\r"
-                             "股东代码:   沪A A000000001\r")
+              QStringLiteral(
+                  "请确认以下信息:\r\r操作类别:   普通买入\r证券代码:   %1  %2\r委托价格:   %3\r委托数量:   100股\r"
+                  "股东代码:   沪A A000000001\r")
                   .arg(QString::fromStdString(stock->m_strName), code, ask));
     const long long before = m->Desk()->Quantity("10001", market::kSH, stock->m_strCode);
     ASSERT_TRUE(alerts.respond(kiv::platform::kAlertFirstButtonReturn));
     const kiv::platform::AlertRequest* result = Alert(1);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->informativeText, QStringLiteral("委托成功"));
-    EXPECT_TRUE(result->messageText.startsWith(QStringLiteral("您的申请已提交,合同号是:"))) << result->messageText.toStdString();
+    EXPECT_TRUE(result->messageText.startsWith(QStringLiteral("您的申请已提交,合同号是:")))
+        << result->messageText.toStdString();
     EXPECT_EQ(m->Desk()->Quantity("10001", market::kSH, stock->m_strCode), before + 100);
     // The firm took a buy of 100 at the ask.
     const auto orders = TodaysOrders();
@@ -194,7 +196,8 @@ TEST_F(OrderFormMarket, ACodeTypedFillsTheFormAndAnOrderIsConfirmedSentAndAnswer
     Press();
     ASSERT_NE(Alert(2), nullptr);
     EXPECT_TRUE(Alert(2)->informativeText.contains("委托价格:   " + beyond));
-    EXPECT_TRUE(Alert(2)->informativeText.endsWith(QStringLiteral("价格低于跌停价格或者高于涨停价格,交易可能不会成功!\r")))
+    EXPECT_TRUE(
+        Alert(2)->informativeText.endsWith(QStringLiteral("价格低于跌停价格或者高于涨停价格,交易可能不会成功!\r")))
         << "a price outside the limits is warned of";
     ASSERT_TRUE(alerts.respond(kiv::platform::kAlertFirstButtonReturn));
     const kiv::platform::AlertRequest* refused = Alert(3);

@@ -55,7 +55,7 @@ TEST_F(OrderFormModes, PickingAModeSetsItsCodeAndFlag) {
         int tag, code;
         bool market;
         const char* title;
-    } cases[] = {{0, 0, false, "限价委托"},       {1, 1, true, "对方最优价格"},  {3, 4, true, "五档即成剩撤"},
+    } cases[] = {{0, 0, false, "限价委托"},      {1, 1, true, "对方最优价格"},   {3, 4, true, "五档即成剩撤"},
                  {4, 6, true, "五档即成转限价"}, {5, 10, false, "盘后定价委托"}, {2, 2, true, "本方最优价格"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -13,9 +13,9 @@ namespace {
 class OrderEntryLookup : public OrderEntryTest {};
 
 TEST_F(OrderEntryLookup, AccountTypeNames) {
-    const std::pair<int, const char*> cases[] = {{0, "深A"},  {1, "沪A"},   {2, "深B"},   {3, "沪B"},
-                                                 {4, "深债"}, {5, "沪债"},  {6, ""},      {12, "三板A"},
-                                                 {14, "三板G"}, {26, "中金所"}, {40, "沪港"}, {41, "深港"}, {-1, ""}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "深A"},    {1, "沪A"},    {2, "深B"},     {3, "沪B"},   {4, "深债"},  {5, "沪债"}, {6, ""},
+        {12, "三板A"}, {14, "三板G"}, {26, "中金所"}, {40, "沪港"}, {41, "深港"}, {-1, ""}};
     for (const auto& [type, name] : cases)
         EXPECT_EQ(KivAStockManager::getZHTypeString(type), QString::fromUtf8(name)) << type;
 }
@@ -60,8 +60,11 @@ TEST_F(OrderEntryLookup, StartDataChoosesTheSearchOrTheNameRequest) {
         const char* code;
         int setcode, sttype;
         bool search;
-    } cases[] = {{"600000", -1, 1, true}, {"60000", -1, 1, false}, {"600000", 1, 1, false},
-                 {"00700", -1, 13, true}, {"00700", 31, 13, false}};
+    } cases[] = {{"600000", -1, 1, true},
+                 {"60000", -1, 1, false},
+                 {"600000", 1, 1, false},
+                 {"00700", -1, 13, true},
+                 {"00700", 31, 13, false}};
     for (const Case& c : cases) {
         services.calls.clear();
         bridge.jobs.clear();
@@ -84,8 +87,10 @@ TEST_F(OrderEntryLookup, SymbolSearchAnswers) {
         int setcode;
         const char* name;
         bool nameRequest;
-    } cases[] = {{{a}, 0, 1, "浦发银行", true},           {{index}, 0, 1, "上证指数", true},
-                 {{}, 0, -1, "", true},                      {{a, b}, 0, -1, "", false},
+    } cases[] = {{{a}, 0, 1, "浦发银行", true},
+                 {{index}, 0, 1, "上证指数", true},
+                 {{}, 0, -1, "", true},
+                 {{a, b}, 0, -1, "", false},
                  {{}, -1, -1, "", true}};
     for (const Case& c : cases) {
         services.calls.clear();
@@ -112,7 +117,8 @@ TEST_F(OrderEntryLookup, NameRequestForms) {
     Login(0);
     KivAStockManager m;
     SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
-    EXPECT_EQ(m.ZQNameRequest(true).fields, (Fields{{140, "600000"}, {1217, "MOBILE"}, {100, "0"}}));  // sCode not taken yet
+    EXPECT_EQ(m.ZQNameRequest(true).fields,
+              (Fields{{140, "600000"}, {1217, "MOBILE"}, {100, "0"}}));  // sCode not taken yet
     m.requestDataZQName();
     EXPECT_EQ(m.ZQNameRequest(true).fields, (Fields{{140, "600000"}, {1217, "MOBILE"}, {100, "1"}}));
     EXPECT_EQ(m.ZQNameRequest(false).fields, (Fields{{140, "600000"}, {1217, "MOBILE"}}));
@@ -186,8 +192,11 @@ TEST_F(OrderEntryLookup, LotSizesOfBonds) {
         int setcode;
         int shanghaiUnit;
         const char* lot;
-    } cases[] = {{"204001", "GC001", 1, 0, "1000"}, {"131810", "R-001", 0, 1, "10"},
-                 {"113001", "某某转债", 1, 0, "10"}, {"113001", "某某转债", 1, 1, "1"}, {"123001", "某某转债", 0, 1, "1"}};
+    } cases[] = {{"204001", "GC001", 1, 0, "1000"},
+                 {"131810", "R-001", 0, 1, "10"},
+                 {"113001", "某某转债", 1, 0, "10"},
+                 {"113001", "某某转债", 1, 1, "1"},
+                 {"123001", "某某转债", 0, 1, "1"}};
     for (const Case& c : cases) {
         home.write("jycfg/jycfg0/KivTradeConfig_V2.plist",
                    "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>JYWTSLCVTSHBDDW</key><integer>" +
@@ -225,8 +234,17 @@ TEST_F(OrderEntryLookup, StarMarketInformation) {
     EXPECT_EQ(Field(1, 361), QStringLiteral("1,KCB,"));
     EXPECT_EQ(Field(1, 362), QStringLiteral("MAC.Stock.Buy"));
     EXPECT_FALSE(m.quoteTimerRunning());  // the quote waits for 178
-    Answer(1, Row({{227, "0.01"}, {226, "0.01"}, {1228, "2"}, {962, "200"}, {963, "1"}, {964, "1"},
-                   {961, "100000"}, {125, "1"}, {100, "1"}, {958, "-1"}, {133, "0"}}));
+    Answer(1, Row({{227, "0.01"},
+                   {226, "0.01"},
+                   {1228, "2"},
+                   {962, "200"},
+                   {963, "1"},
+                   {964, "1"},
+                   {961, "100000"},
+                   {125, "1"},
+                   {100, "1"},
+                   {958, "-1"},
+                   {133, "0"}}));
     EXPECT_EQ(m.m_fzdsl(), 200);
     EXPECT_EQ(m.stype_h(), 1);
     EXPECT_EQ(m.GPUnit(), QStringLiteral("股"));

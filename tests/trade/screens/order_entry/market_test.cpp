@@ -101,7 +101,8 @@ TEST_F(OrderEntryMarketEndToEnd, AStarBuyOfOneHundredSharesIsRefused) {
     model.sendAgreementDataBtnOKClicked(model.m_strMRMCFlag(), model.presentPrice(), QStringLiteral("0"));
     ASSERT_TRUE(WaitFor([&] { return !seen.results.empty(); }));
     EXPECT_EQ(seen.results.back().value("MessageText").toString(), QStringLiteral("委托失败"));
-    EXPECT_EQ(seen.results.back().value("InformativeText").toString(), QStringLiteral("科创板股票申报数量不得低于200股"));
+    EXPECT_EQ(seen.results.back().value("InformativeText").toString(),
+              QStringLiteral("科创板股票申报数量不得低于200股"));
 }
 
 TEST_F(OrderEntryMarketEndToEnd, AHongKongConnectBuyThroughTheShanghaiConnect) {

@@ -56,8 +56,10 @@ TEST_F(OrderEntryModel, SettingACodeSetsUnitsAndModes) {
     struct Case {
         int sttype, hostType, vtype, xyMRType;
         const char *unit, *money, *lot, *format;
-    } cases[] = {{1, 0, 1, 0, "股", "元", "100", "%.2f"}, {14, 0, 1, 0, "股", "港元", "500", "%.3f"},
-                 {6, 1, 1, 2, "", "", "", ""}, {6, 1, 2, 4, "", "", "", ""}};  // credit: class not known yet
+    } cases[] = {{1, 0, 1, 0, "股", "元", "100", "%.2f"},
+                 {14, 0, 1, 0, "股", "港元", "500", "%.3f"},
+                 {6, 1, 1, 2, "", "", "", ""},
+                 {6, 1, 2, 4, "", "", "", ""}};  // credit: class not known yet
     for (const Case& c : cases) {
         KivAStockManager k;
         k.setVtype(c.vtype);
@@ -202,8 +204,15 @@ TEST_F(OrderEntryModel, OrderRecords) {
         const auto order = m.AStockOrder("0", "10.05", "0");
         ASSERT_TRUE(order);
         EXPECT_EQ(order->function, 202u);
-        EXPECT_EQ(order->fields, (Fields{{125, "1"}, {123, "A000000001"}, {130, "0"}, {145, "10.05"}, {133, "0"},
-                                         {144, "100"}, {140, "600000"}, {166, "0"}, {125, "1"}}));
+        EXPECT_EQ(order->fields, (Fields{{125, "1"},
+                                         {123, "A000000001"},
+                                         {130, "0"},
+                                         {145, "10.05"},
+                                         {133, "0"},
+                                         {144, "100"},
+                                         {140, "600000"},
+                                         {166, "0"},
+                                         {125, "1"}}));
         m.setIsNeedSDX(true);
         m.setSDXRet198InfoDict({{"F1217", "R1"}});
         EXPECT_EQ(fields(m.AStockOrder("0", "10.05", "0")).size(), 9u);  // one entry is not enough
@@ -228,8 +237,8 @@ TEST_F(OrderEntryModel, OrderRecords) {
             ASSERT_TRUE(order);
             EXPECT_EQ(order->function, 1384u);
             EXPECT_EQ(order->fields.back(),
-                      (std::pair<int, QString>{362, services.edition == "PELW" ? "PC.Stock.Kcb_phdjmr"
-                                                                               : "MAC.Stock.Kcb_phdjmr"}));
+                      (std::pair<int, QString>{
+                          362, services.edition == "PELW" ? "PC.Stock.Kcb_phdjmr" : "MAC.Stock.Kcb_phdjmr"}));
         }
         KivAStockManager sell;
         SetUp(sell, 2, 0, 1, QStringLiteral("688001"), 1);
@@ -247,12 +256,21 @@ TEST_F(OrderEntryModel, OrderRecords) {
         const auto order = m.GGTOrder("0", "300.200");
         ASSERT_TRUE(order);
         EXPECT_EQ(order->function, 1450u);
-        EXPECT_EQ(order->fields, (Fields{{125, "41"}, {123, "H000000041"}, {113, "1"}, {130, "0"}, {110, "N"},
-                                         {234, "0"}, {140, "00700"}, {166, "3"}, {145, "300.200"}, {144, "100"}}));
+        EXPECT_EQ(order->fields, (Fields{{125, "41"},
+                                         {123, "H000000041"},
+                                         {113, "1"},
+                                         {130, "0"},
+                                         {110, "N"},
+                                         {234, "0"},
+                                         {140, "00700"},
+                                         {166, "3"},
+                                         {145, "300.200"},
+                                         {144, "100"}}));
     }
     {  // a Shanghai bond with the tenfold order unit
-        home.write("jycfg/jycfg0/KivTradeConfig_V2.plist",
-                   R"(<?xml version="1.0"?><plist version="1.0"><dict><key>TRADEBASE_JYWTSLCVTSH</key><integer>1</integer></dict></plist>)");
+        home.write(
+            "jycfg/jycfg0/KivTradeConfig_V2.plist",
+            R"(<?xml version="1.0"?><plist version="1.0"><dict><key>TRADEBASE_JYWTSLCVTSH</key><integer>1</integer></dict></plist>)");
         KivTradeConfig_V2::ResetSharedInstanceForTesting();
         KivAStockManager m;
         SetUp(m, 1, 0, 1, QStringLiteral("113001"), 1);
@@ -263,8 +281,15 @@ TEST_F(OrderEntryModel, OrderRecords) {
         m.setNZHLB(1);
         const auto order = m.BondOrder("0", "101.500", "2");
         ASSERT_TRUE(order);
-        EXPECT_EQ(order->fields, (Fields{{125, "1"}, {123, "A000000001"}, {130, "0"}, {110, "7"}, {140, "113001"},
-                                         {145, "101.500"}, {133, "2"}, {144, "1000"}, {166, "0"}}));
+        EXPECT_EQ(order->fields, (Fields{{125, "1"},
+                                         {123, "A000000001"},
+                                         {130, "0"},
+                                         {110, "7"},
+                                         {140, "113001"},
+                                         {145, "101.500"},
+                                         {133, "2"},
+                                         {144, "1000"},
+                                         {166, "0"}}));
         m.setNSCLB(0);
         EXPECT_EQ(fields(m.BondOrder("0", "101.500", "2")).at(7).second, QStringLiteral("100"));
     }
@@ -305,10 +330,8 @@ TEST_F(OrderEntryModel, UnsoundOrdersAreNotSent) {
         SetUp(m, 1, 0, c.sttype, QString::fromLatin1(c.code), 1);
         m.setM_textFieldNum(QString::fromLatin1(c.quantity));
         m.setM_strGDDM(QString::fromLatin1(c.gddm));
-        if (c.sttype == 13)
-            m.sendAgreementDataBtnOKClickedGGT("0", QString::fromLatin1(c.price));
-        else
-            m.sendAgreementDataBtnOKClicked("0", QString::fromLatin1(c.price), "0");
+        if (c.sttype == 13) m.sendAgreementDataBtnOKClickedGGT("0", QString::fromLatin1(c.price));
+        else m.sendAgreementDataBtnOKClicked("0", QString::fromLatin1(c.price), "0");
         EXPECT_TRUE(bridge.jobs.empty()) << c.code << " " << c.quantity << " " << c.price << " " << c.gddm;
         ASSERT_EQ(seen.results.size(), 1u);
         EXPECT_EQ(seen.results[0].value("MessageText").toString(), QStringLiteral("委托失败"));
@@ -419,8 +442,8 @@ TEST_F(OrderEntryModelAnswers, WatchListRows) {
         int addSetting;
         const char* sellAdds;
         bool added;
-    } cases[] = {{1, 1, "0", true}, {1, 1, "1", true},  {2, 1, "0", true},  {2, 1, "1", false},
-                 {1, 0, "0", false}, {2, 0, "0", false}};
+    } cases[] = {{1, 1, "0", true},  {1, 1, "1", true},  {2, 1, "0", true},
+                 {2, 1, "1", false}, {1, 0, "0", false}, {2, 0, "0", false}};
     Login(0);
     for (const Case& c : cases) {
         home.write("jycfg/jycfg0/KivTradeConfig_V2.plist",

@@ -24,12 +24,13 @@ protected:
 
 TEST_F(OrderEntryQuantity, HongKongPriceSteps) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0.25", "0.001"},  {"0.250", "0.001"}, {"0.251", "0.005"}, {"0.26", "0.005"},  {"0.499", "0.005"},
-        {"0.5", "0.010"},   {"9.999", "0.010"}, {"12.3", "0.020"},  {"20", "0.050"},    {"100", "0.100"},
-        {"200", "0.200"},   {"500", "0.500"},   {"1000", "1.000"},  {"2000", "2.000"},  {"5000", "5.000"},
-        {"abc", "0.001"}};
+        {"0.25", "0.001"},  {"0.250", "0.001"}, {"0.251", "0.005"}, {"0.26", "0.005"},
+        {"0.499", "0.005"}, {"0.5", "0.010"},   {"9.999", "0.010"}, {"12.3", "0.020"},
+        {"20", "0.050"},    {"100", "0.100"},   {"200", "0.200"},   {"500", "0.500"},
+        {"1000", "1.000"},  {"2000", "2.000"},  {"5000", "5.000"},  {"abc", "0.001"}};
     for (const auto& [price, step] : cases)
-        EXPECT_EQ(KivAStockManager::getminMRChangePrice(QString::fromLatin1(price)), QString::fromLatin1(step)) << price;
+        EXPECT_EQ(KivAStockManager::getminMRChangePrice(QString::fromLatin1(price)), QString::fromLatin1(step))
+            << price;
 }
 
 TEST_F(OrderEntryQuantity, BondUnitConversion) {
@@ -42,8 +43,7 @@ TEST_F(OrderEntryQuantity, BondUnitConversion) {
         {"<key>JYWTSLCVTSHBDDW</key><integer>1</integer>", 0, 2, "105 张"},
         {"<key>JYWTSLCVTSZBDDW</key><integer>1</integer>", 0, 2, "10 张"},
         {"<key>YWTSLCVTSHKMDW</key><integer>1</integer>", 1, 2, "1050 张"},
-        {"<key>JYWTSLCVTSHBDDW</key><integer>1</integer><key>YWTSLCVTSHKMDW</key><integer>1</integer>", 1, 2,
-         "105 张"},
+        {"<key>JYWTSLCVTSHBDDW</key><integer>1</integer><key>YWTSLCVTSHKMDW</key><integer>1</integer>", 1, 2, "105 张"},
         {"<key>JYWTSLCVTSHBDDW</key><integer>1</integer>", 1, -1, "105 张"},
     };
     for (const Case& c : cases) {
@@ -176,9 +176,15 @@ TEST_F(OrderEntryQuantity, RepurchaseFlags) {
         m.setLabelPurchasingPower(QStringLiteral("5000.00 元"));
         m.setM_MaxMoney(QStringLiteral("4000.00"));
         const Fields fields = m.BondFundsRequest().fields;
-        EXPECT_EQ(fields, (Fields{{125, "1"}, {140, "600000"}, {949, "10.05"}, {123, "A000000001"},
-                                  {301, c.vtype == 1 ? "5000.00" : "4000.00"}, {166, c.f166}, {130, c.flag},
-                                  {110, c.flag}, {514, "0"}}))
+        EXPECT_EQ(fields, (Fields{{125, "1"},
+                                  {140, "600000"},
+                                  {949, "10.05"},
+                                  {123, "A000000001"},
+                                  {301, c.vtype == 1 ? "5000.00" : "4000.00"},
+                                  {166, c.f166},
+                                  {130, c.flag},
+                                  {110, c.flag},
+                                  {514, "0"}}))
             << c.swap << " " << c.vtype;
     }
 }
@@ -191,9 +197,16 @@ TEST_F(OrderEntryQuantity, HongKongAnswers) {
     m.setM_strGDDM(QStringLiteral("H000000041"));
     m.sendAgreementGGT();
     ASSERT_EQ(Functions(), (QList<quint32>{1452}));
-    EXPECT_EQ(m.MaxQuantityRequest("0")->fields,
-              (Fields{{123, "H000000041"}, {140, "00700"}, {130, "0"}, {125, "41"}, {110, "7"}, {166, "3"},
-                      {113, "1"}, {1217, "12356"}, {234, "0"}, {145, ""}}));
+    EXPECT_EQ(m.MaxQuantityRequest("0")->fields, (Fields{{123, "H000000041"},
+                                                         {140, "00700"},
+                                                         {130, "0"},
+                                                         {125, "41"},
+                                                         {110, "7"},
+                                                         {166, "3"},
+                                                         {113, "1"},
+                                                         {1217, "12356"},
+                                                         {234, "0"},
+                                                         {145, ""}}));
     AnswerLast(Row({{278, "0.92"}, {141, "腾讯控股"}, {145, "300.2"}, {187, "100"}, {301, "50000"}}));
     EXPECT_EQ(m.labelMaxNum(), QStringLiteral("0 股"));
     EXPECT_EQ(m.m_labelHL(), QStringLiteral("0.92"));

@@ -25,8 +25,10 @@ TEST_F(OrderEntryQuote, TheRequest) {
         ASSERT_EQ(services.calls.size(), 1u);
         const auto& call = services.calls.back();
         // The extended block carries the day's limit prices.
-        EXPECT_EQ(call.request, (QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", setcode}, {"Bspnum", 5},
-                                             {"HasHQinfo", 1}, {"HasExtinfo", 1}}));
+        EXPECT_EQ(
+            call.request,
+            (QVariantMap{
+                {"ZQCODE", "600000"}, {"ZQSETCODE", setcode}, {"Bspnum", 5}, {"HasHQinfo", 1}, {"HasExtinfo", 1}}));
         EXPECT_EQ(call.target, static_cast<quint64>(target));
     }
 }
@@ -37,15 +39,16 @@ TEST_F(OrderEntryQuote, SummaryBands) {
         double close, latest;
         int sttype;
         const char* change;
-    } cases[] = {{0, 10, 1, "0.00%"}, {10, 0, 1, "---"}, {0, 0, 1, "---"}, {10, 11, 1, "10.00%"},
-                 {10, 9.5, 1, "-5.00%"}, {10, 10.1234, 13, "1.234%"}};
+    } cases[] = {{0, 10, 1, "0.00%"},   {10, 0, 1, "---"},      {0, 0, 1, "---"},
+                 {10, 11, 1, "10.00%"}, {10, 9.5, 1, "-5.00%"}, {10, 10.1234, 13, "1.234%"}};
     for (const Case& c : cases) {
         KivAStockManager m;
         SetUp(m, 1, 0, c.sttype, QStringLiteral("600000"), 1);
         m.setB_getSCCode(false);
         m.requestDataFromHQ();
         AnswerService(Quote(c.close, c.latest, {{9, 1, 10, 1}}));
-        EXPECT_EQ(m.summaryData().value("涨幅").toString(), QString::fromLatin1(c.change)) << c.close << " " << c.latest;
+        EXPECT_EQ(m.summaryData().value("涨幅").toString(), QString::fromLatin1(c.change))
+            << c.close << " " << c.latest;
     }
 }
 
@@ -97,8 +100,10 @@ TEST_F(OrderEntryQuote, TheFirstQuoteProposesAPriceAndStartsTheQuantity) {
         int vtype;
         double ask, bid, latest, close;
         const char* price;
-    } cases[] = {{1, 10.05, 10.0, 10.0, 9.9, "10.05"}, {1, 0, 10.0, 10.0, 9.9, "10.00"},
-                 {2, 10.05, 10.02, 10.0, 9.9, "10.02"}, {1, 0, 0, 0, 9.9, "9.90"}};
+    } cases[] = {{1, 10.05, 10.0, 10.0, 9.9, "10.05"},
+                 {1, 0, 10.0, 10.0, 9.9, "10.00"},
+                 {2, 10.05, 10.02, 10.0, 9.9, "10.02"},
+                 {1, 0, 0, 0, 9.9, "9.90"}};
     for (const Case& c : cases) {
         bridge.jobs.clear();
         KivAStockManager m;

@@ -38,7 +38,9 @@ public:
     void OnGpMaxBuySell() override { calls << "OnGpMaxBuySell"; }
     void OnQueryHq() override { calls << "OnQueryHq"; }
     void QueryGpInfo() override { calls << "QueryGpInfo"; }
-    void TakeQueryRecord(const QVariantMap& record) override { calls << "TakeQueryRecord:" + record.value("ZQNAME").toString(); }
+    void TakeQueryRecord(const QVariantMap& record) override {
+        calls << "TakeQueryRecord:" + record.value("ZQNAME").toString();
+    }
     void xgsgdoBuySell() override { calls << "xgsgdoBuySell"; }
     void xjhkdoBuySell() override { calls << "xjhkdoBuySell"; }
     bool PredoBuySell() override {

@@ -130,10 +130,16 @@ public:
         home.write("syscfg.json", "{\"Public\":{\"LogLevel\":3,\"HQJobTimeOut\":3000}}");
         home.write("syscfg/taapi.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
-                   "ConnectTimeOut=\"3000\" JobTimeOut=\"" + std::to_string(kJobTimeOutMs) + "\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
-                   "Port=\"" + quote + "\" Weight=\"100\"/></Cluster><Cluster ID=\"102\" Family=\"14\" CipherMode=\"2\">"
-                   "<Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" + trade + "\" Weight=\"100\"/></Cluster>"
-                   "</ClusterGroup></TAEngine><TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");
+                   "ConnectTimeOut=\"3000\" JobTimeOut=\"" +
+                       std::to_string(kJobTimeOutMs) +
+                       "\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
+                       "Port=\"" +
+                       quote +
+                       "\" Weight=\"100\"/></Cluster><Cluster ID=\"102\" Family=\"14\" CipherMode=\"2\">"
+                       "<Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" +
+                       trade +
+                       "\" Weight=\"100\"/></Cluster>"
+                       "</ClusterGroup></TAEngine><TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");
         for (const char* file : {"syscfg/ixdict.xml", "jycfg/eTrade.xml"}) {
             std::ifstream in(std::string(KIV_SOURCE_DIR) + "/home/" + file, std::ios::binary);
             home.write(file, std::string(std::istreambuf_iterator<char>(in), {}));
@@ -141,8 +147,7 @@ public:
         const std::vector<BYTE> cert = m->Firm()->MakeCertificate();
         home.write("Certificate/" + m->Options().m_strFirmTag + ".pfx",
                    std::string(reinterpret_cast<const char*>(cert.data()), cert.size()));
-        SessionMgr::Instance().SetCoreFactory(
-            CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         if (!bridge.Init("1.02")) return "the bridge did not start";
         int quotes = 0;
         SessionCallParam connected;

@@ -40,17 +40,23 @@ struct Rig {
         model.setAlertSink(&alerts);
     }
     void type(const char* code) { model.codeTextDidChange(code); }
-    void answer(const std::string& text, const char* param) {
-        chain.OnTradeAnswer(webtest::Answer(text), param);
-    }
+    void answer(const std::string& text, const char* param) { chain.OnTradeAnswer(webtest::Answer(text), param); }
     QStringList functions() const {
         QStringList out;
         for (const auto& r : trade.sent) out << QString("%1/%2").arg(r.function).arg(r.param);
         return out;
     }
     std::string section(int setcode, const char* code, int star = 0) {
-        return AnswerText({{100, "市场"}, {140, "代码"}, {1228, "小数"}, {958, "国债"}, {962, "最小"}, {963, "买步"},
-                           {964, "卖步"}, {166, "方式"}, {194, "名称"}, {133, "单位"}},
+        return AnswerText({{100, "市场"},
+                           {140, "代码"},
+                           {1228, "小数"},
+                           {958, "国债"},
+                           {962, "最小"},
+                           {963, "买步"},
+                           {964, "卖步"},
+                           {166, "方式"},
+                           {194, "名称"},
+                           {133, "单位"}},
                           {{std::to_string(setcode), code, "2", "-1", star ? "200" : "100", star ? "1" : "100",
                             star ? "1" : "100", "", "", "0"}},
                           1);

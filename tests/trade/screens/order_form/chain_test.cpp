@@ -76,13 +76,14 @@ TEST(OrderFormChain, QueryRequestsCarryTheirFieldsInOrder) {
     const OrderFormRequest sc = buy.ScInfoRequest();
     EXPECT_EQ(sc.function, 178);
     EXPECT_EQ(sc.param, "133");
-    EXPECT_EQ(sc.fields, fields({{140, "600000"}, {362, "MAC.Stock.Buy"}, {361, "1,KCB,"}, {123, "A123456789"},
-                                 {125, "1"}}));
+    EXPECT_EQ(sc.fields,
+              fields({{140, "600000"}, {362, "MAC.Stock.Buy"}, {361, "1,KCB,"}, {123, "A123456789"}, {125, "1"}}));
     const OrderFormRequest zq = buy.ZqxxRequest();
     EXPECT_EQ(zq.function, 1124);
     EXPECT_EQ(zq.param, "51");
-    EXPECT_EQ(zq.fields, fields({{140, "600000"}, {123, "A123456789"}, {125, "1"}, {110, "0"}, {113, "0"},
-                                 {213, "G"}, {130, "0"}}));
+    EXPECT_EQ(
+        zq.fields,
+        fields({{140, "600000"}, {123, "A123456789"}, {125, "1"}, {110, "0"}, {113, "0"}, {213, "G"}, {130, "0"}}));
     const OrderFormRequest hq = buy.HqRequest();
     EXPECT_EQ(hq.function, 102);
     EXPECT_EQ(hq.param, "4");
@@ -94,13 +95,21 @@ TEST(OrderFormChain, QueryRequestsCarryTheirFieldsInOrder) {
     const OrderFormRequest max = buy.MaxBuySellRequest("10.50", 0, 0, 12000.5);
     EXPECT_EQ(max.function, 110);
     EXPECT_EQ(max.param, "5");
-    EXPECT_EQ(max.fields, fields({{130, "0"}, {140, "600000"}, {949, "10.50"}, {301, "12000.500"}, {166, "0"},
-                                  {213, "G"}, {123, "A123456789"}, {125, "1"}, {110, "0"}}));
+    EXPECT_EQ(max.fields, fields({{130, "0"},
+                                  {140, "600000"},
+                                  {949, "10.50"},
+                                  {301, "12000.500"},
+                                  {166, "0"},
+                                  {213, "G"},
+                                  {123, "A123456789"},
+                                  {125, "1"},
+                                  {110, "0"}}));
 
     OrderFormModel margin = form(2, 2, true);
     const OrderFormRequest zqCredit = margin.ZqxxRequest();
-    EXPECT_EQ(zqCredit.fields, fields({{140, "600000"}, {123, "A123456789"}, {125, "1"}, {110, "N"}, {166, "-1"},
-                                       {1223, "1"}, {130, "69"}}));
+    EXPECT_EQ(
+        zqCredit.fields,
+        fields({{140, "600000"}, {123, "A123456789"}, {125, "1"}, {110, "N"}, {166, "-1"}, {1223, "1"}, {130, "69"}}));
     margin.getMRMCFlag();
     const OrderFormRequest maxCredit = margin.MaxBuySellRequest("35.60", 0, margin.m_strMRMCFlag, 80000);
     EXPECT_EQ(maxCredit.value(130), "69");
@@ -112,9 +121,17 @@ TEST(OrderFormChain, QueryRequestsCarryTheirFieldsInOrder) {
     const OrderFormRequest m1386 = starSell.MaxBuySellRequest("35.10", 0, 1, 0, true);
     EXPECT_EQ(m1386.function, 1386);
     EXPECT_EQ(m1386.param, "147");
-    EXPECT_EQ(m1386.fields, fields({{130, "1"}, {140, "688001"}, {949, "35.10"}, {301, "0.000"}, {166, "0"},
-                                    {1217, ",ZDKM,"}, {362, "PC.Stock.Sell"}, {213, "G"}, {123, "A123456789"},
-                                    {125, "1"}, {110, "0"}}));
+    EXPECT_EQ(m1386.fields, fields({{130, "1"},
+                                    {140, "688001"},
+                                    {949, "35.10"},
+                                    {301, "0.000"},
+                                    {166, "0"},
+                                    {1217, ",ZDKM,"},
+                                    {362, "PC.Stock.Sell"},
+                                    {213, "G"},
+                                    {123, "A123456789"},
+                                    {125, "1"},
+                                    {110, "0"}}));
 
     OrderFormModel credit = form(0, 2, true);
     EXPECT_EQ(credit.WcdbblRequest().function, 140);
@@ -133,8 +150,16 @@ TEST(OrderFormChain, CollateralTransferOutMarksThePasswordSecure) {
     const OrderFormRequest r = transfer.MaxBuySell2Request(1, transfer.m_strMRMCFlag);
     EXPECT_EQ(r.function, 110);
     EXPECT_EQ(r.param, "112");
-    std::vector<F> want = fields({{130, "74"}, {140, "600000"}, {166, "1"}, {514, "-1"}, {110, "7"}, {242, "001"},
-                                  {244, "A000000001"}, {298, "1000001"}, {158, "135790"}, {123, "A123456789"},
+    std::vector<F> want = fields({{130, "74"},
+                                  {140, "600000"},
+                                  {166, "1"},
+                                  {514, "-1"},
+                                  {110, "7"},
+                                  {242, "001"},
+                                  {244, "A000000001"},
+                                  {298, "1000001"},
+                                  {158, "135790"},
+                                  {123, "A123456789"},
                                   {125, "1"}});
     want[8].secure = true;
     EXPECT_EQ(r.fields, want);

@@ -24,7 +24,8 @@ TEST(OrderFormChain, TypedCodeFillsNamePriceFundsAndMaximum) {
     EXPECT_EQ(rig.trade.sent[0].value(123), "A123456789");
     rig.answer(rig.section(1, "600000"), "133");
     EXPECT_EQ(rig.functions().last(), "1124/51");
-    rig.answer(AnswerText({{140, "代码"}, {141, "名称"}, {301, "可用"}}, {{"600000", "浦发银行", "120000.00"}}, 1), "51");
+    rig.answer(AnswerText({{140, "代码"}, {141, "名称"}, {301, "可用"}}, {{"600000", "浦发银行", "120000.00"}}, 1),
+               "51");
     EXPECT_EQ(rig.model.text(C::FundsField), "120000.00");
     // The snapshot proposed a price: no trading-side quote is asked.
     ASSERT_EQ(rig.functions(), QStringList({"178/133", "1124/51", "110/5"}));
@@ -157,8 +158,8 @@ TEST(OrderFormChain, EmptyPriceEndsTheBuyQueryExceptInAMarketMode) {
 }
 
 TEST(OrderFormChain, ShortCodesAndExtensionFormsStartNothing) {
-    for (const auto& [type, code] : std::vector<std::pair<int, const char*>>{{0, "60000"}, {0, "6000001"},
-                                                                             {29, "600000"}, {30, "600000"}}) {
+    for (const auto& [type, code] :
+         std::vector<std::pair<int, const char*>>{{0, "60000"}, {0, "6000001"}, {29, "600000"}, {30, "600000"}}) {
         Rig rig(0, type);
         rig.type(code);
         EXPECT_TRUE(rig.quote.sent.empty()) << type << code;

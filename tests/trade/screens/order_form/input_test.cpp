@@ -22,14 +22,29 @@ struct ModeCase {
 
 TEST(OrderFormInput, PriceModesByMarketStarEditionAndTag) {
     const std::vector<ModeCase> cases{
-        {"shenzhen", 0, false, "KIV", 0, 0,
+        {"shenzhen",
+         0,
+         false,
+         "KIV",
+         0,
+         0,
          {"限价委托", "对方最优价格", "本方最优价格", "即时成交剩余撤销", "五档即成剩撤", "全额成交或撤销"},
          {"0", "1", "2", "3", "4", "5"}},
         {"shanghai", 1, false, "KIV", 0, 0, {"限价委托", "五档即成剩撤", "五档即成转限价"}, {"0", "4", "6"}},
-        {"star", 0, true, "KIV", 0, 0,
+        {"star",
+         0,
+         true,
+         "KIV",
+         0,
+         0,
          {"限价委托", "对方最优价格", "本方最优价格", "五档即成剩撤", "五档即成转限价", "盘后定价委托"},
          {"0", "1", "2", "4", "6", "10"}},
-        {"starVOLQ", 0, true, "VOLQ", 1, 0,
+        {"starVOLQ",
+         0,
+         true,
+         "VOLQ",
+         1,
+         0,
          {"限价委托", "对方最优价格", "本方最优价格", "五档即成剩撤", "五档即成转限价"},
          {"0", "1", "2", "4", "6"}},
         {"afterHours27", 0, false, "KIV", 27, 25, {"盘后定价委托"}, {"10"}},
@@ -47,7 +62,10 @@ TEST(OrderFormInput, PriceModesByMarketStarEditionAndTag) {
         model.ReinitSjwtfs();
         EXPECT_EQ(model.PriceModeItems(), c.names) << c.name;
         const bool shanghaiList = c.star || c.tag == 27 || c.tag == 28 || c.setcode == 1;
-        EXPECT_EQ(shanghaiList ? model.m_nshsjwtfsdm : c.setcode == 0 ? model.m_nszsjwtfsdm : QStringList(), c.codes)
+        EXPECT_EQ(shanghaiList     ? model.m_nshsjwtfsdm
+                  : c.setcode == 0 ? model.m_nszsjwtfsdm
+                                   : QStringList(),
+                  c.codes)
             << c.name;
         if (c.star || c.tag == 27 || c.tag == 28) {
             EXPECT_EQ(model.m_setcode, 1) << c.name;
@@ -308,13 +326,12 @@ TEST(OrderFormInput, ContractExtension) {
         const char* edition;
         const char* days;
         int selected;
-        int alertTag;          // 0: none
+        int alertTag;           // 0: none
         std::vector<int> sent;  // OnHyzq
     };
     const std::vector<Row> rows{
-        {"KIV", "0", 1, 10, {}},  {"KIV", "366", 1, 10, {}}, {"KIV", "30", 0, 10, {}},
-        {"KIV", "30", 1, 0, {30}}, {"KIV", "365", 3, 5, {}},  {"VOLQ", "", 1, 0, {20}},
-        {"VOLQ", "400", 1, 0, {20}},
+        {"KIV", "0", 1, 10, {}},  {"KIV", "366", 1, 10, {}}, {"KIV", "30", 0, 10, {}},    {"KIV", "30", 1, 0, {30}},
+        {"KIV", "365", 3, 5, {}}, {"VOLQ", "", 1, 0, {20}},  {"VOLQ", "400", 1, 0, {20}},
     };
     for (const Row& r : rows) {
         ordertest::FakeGrid grid;
@@ -354,8 +371,8 @@ TEST(OrderFormInput, ContractExtension) {
 TEST(OrderFormInput, ClearingTheFormAndThePreviousSecurity) {
     OrderFormModel model(0, 0, 0);
     model.comboBoxSelectionDidChange(2);
-    for (const C c : {C::CodeField, C::NameLabel, C::PriceField, C::QtyField, C::FundsField, C::MaxField,
-                      C::RepayField})
+    for (const C c :
+         {C::CodeField, C::NameLabel, C::PriceField, C::QtyField, C::FundsField, C::MaxField, C::RepayField})
         model.setText(c, "x");
     model.m_strzqdm = "000001";
     model.lastzqdm = "000001";

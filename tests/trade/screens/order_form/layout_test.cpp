@@ -56,17 +56,15 @@ TEST_P(OrderFormLayoutTable, PlacesTheControlsOfTheTradeType) {
     }
 }
 
-const std::vector<Spot> kBuyRows{{C::GddmCombo, P::Form, 1}, {C::CodeField, P::Form, 2},
-                                 {C::NameLabel, P::Form, 2}, {C::ModeCombo, P::Form, 3},
-                                 {C::PriceField, P::Form, 4}, {C::PriceStepper, P::Form, 4},
-                                 {C::TitleFunds, P::Form, 5}, {C::FundsField, P::Form, 5},
-                                 {C::TitleMax, P::Form, 6},   {C::MaxField, P::Form, 6},
-                                 {C::AllButton, P::Form, 6},  {C::TitleQty, P::Form, 7},
-                                 {C::QtyField, P::Form, 7},   {C::DoneButton, P::Form, 8},
-                                 {C::RatioLabel, P::None, 0}, {C::RepayField, P::None, 0}};
-const std::vector<Spot> kSellRows{{C::TitleMax, P::Form, 5}, {C::MaxField, P::Form, 5},
-                                  {C::TitleQty, P::Form, 6}, {C::QtyField, P::Form, 6},
-                                  {C::QtyStepper, P::Form, 6}, {C::DoneButton, P::Form, 7}};
+const std::vector<Spot> kBuyRows{
+    {C::GddmCombo, P::Form, 1},  {C::CodeField, P::Form, 2},  {C::NameLabel, P::Form, 2},
+    {C::ModeCombo, P::Form, 3},  {C::PriceField, P::Form, 4}, {C::PriceStepper, P::Form, 4},
+    {C::TitleFunds, P::Form, 5}, {C::FundsField, P::Form, 5}, {C::TitleMax, P::Form, 6},
+    {C::MaxField, P::Form, 6},   {C::AllButton, P::Form, 6},  {C::TitleQty, P::Form, 7},
+    {C::QtyField, P::Form, 7},   {C::DoneButton, P::Form, 8}, {C::RatioLabel, P::None, 0},
+    {C::RepayField, P::None, 0}};
+const std::vector<Spot> kSellRows{{C::TitleMax, P::Form, 5}, {C::MaxField, P::Form, 5},   {C::TitleQty, P::Form, 6},
+                                  {C::QtyField, P::Form, 6}, {C::QtyStepper, P::Form, 6}, {C::DoneButton, P::Form, 7}};
 
 INSTANTIATE_TEST_SUITE_P(
     OrderFormLayout, OrderFormLayoutTable,
@@ -74,36 +72,105 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"buy", 0, 0, "KIV", P::None, 1, true, kBuyRows},
         LayoutCase{"sell", 1, 1, "KIV", P::None, 1, true, kSellRows},
         LayoutCase{"margin", 2, 2, "KIV", P::None, 1, true, kBuyRows},
-        LayoutCase{"transferVOLQ", 8, 0, "VOLQ", P::DBPHZView, 1, false,
-                   {{C::GddmCombo, P::DBPHZView, 1}, {C::HzfxCombo, P::DBPHZView, 2},
-                    {C::CodeField, P::DBPHZView, 3}, {C::NameLabel, P::DBPHZView, 3},
-                    {C::MaxField, P::DBPHZView, 4}, {C::QtyField, P::DBPHZView, 5},
-                    {C::DbphzButton, P::DBPHZView, 6}, {C::PtGddmCombo, P::None, 0},
-                    {C::ModeCombo, P::None, 0}, {C::PriceField, P::None, 0}, {C::FundsField, P::None, 0}}},
-        LayoutCase{"transfer", 8, 0, "KIV", P::DBPHZView, 1, false,
-                   {{C::HzfxCombo, P::DBPHZView, 1}, {C::GddmCombo, P::DBPHZView, 2},
-                    {C::PtGddmCombo, P::DBPHZView, 3}, {C::CodeField, P::DBPHZView, 4},
-                    {C::MaxField, P::DBPHZView, 5}, {C::QtyField, P::DBPHZView, 6},
+        LayoutCase{"transferVOLQ",
+                   8,
+                   0,
+                   "VOLQ",
+                   P::DBPHZView,
+                   1,
+                   false,
+                   {{C::GddmCombo, P::DBPHZView, 1},
+                    {C::HzfxCombo, P::DBPHZView, 2},
+                    {C::CodeField, P::DBPHZView, 3},
+                    {C::NameLabel, P::DBPHZView, 3},
+                    {C::MaxField, P::DBPHZView, 4},
+                    {C::QtyField, P::DBPHZView, 5},
+                    {C::DbphzButton, P::DBPHZView, 6},
+                    {C::PtGddmCombo, P::None, 0},
+                    {C::ModeCombo, P::None, 0},
+                    {C::PriceField, P::None, 0},
+                    {C::FundsField, P::None, 0}}},
+        LayoutCase{"transfer",
+                   8,
+                   0,
+                   "KIV",
+                   P::DBPHZView,
+                   1,
+                   false,
+                   {{C::HzfxCombo, P::DBPHZView, 1},
+                    {C::GddmCombo, P::DBPHZView, 2},
+                    {C::PtGddmCombo, P::DBPHZView, 3},
+                    {C::CodeField, P::DBPHZView, 4},
+                    {C::MaxField, P::DBPHZView, 5},
+                    {C::QtyField, P::DBPHZView, 6},
                     {C::DbphzButton, P::DBPHZView, 7}}},
-        LayoutCase{"cashRepay", 22, 0, "KIV", P::XJHKView, 0, false,
-                   {{C::BzCombo, P::XJHKView, 1}, {C::KyjeField, P::XJHKView, 2}, {C::XhkeField, P::XJHKView, 3},
-                    {C::RepayField, P::XJHKView, 4}, {C::RepayStepper, P::XJHKView, 4},
-                    {C::XjhkButton, P::XJHKView, 5}, {C::GddmCombo, P::None, 0}, {C::QtyField, P::None, 0}}},
-        LayoutCase{"returnShares", 23, 1, "KIV", P::XQHQView, 1, false,
-                   {{C::GddmCombo, P::XQHQView, 1}, {C::CodeField, P::XQHQView, 2}, {C::MaxField, P::XQHQView, 3},
-                    {C::QtyField, P::XQHQView, 4}, {C::XqhqButton, P::XQHQView, 5}}},
-        LayoutCase{"subscribe", 24, 24, "KIV", P::XGSGView, 0, true,
-                   {{C::GddmCombo, P::XGSGView, 1}, {C::CodeField, P::XGSGView, 2}, {C::SgjgField, P::XGSGView, 3},
-                    {C::SgsxField, P::XGSGView, 5}, {C::FundsField, P::XGSGView, 6}, {C::MaxField, P::XGSGView, 7},
-                    {C::QtyField, P::XGSGView, 8}, {C::XgsgButton, P::XGSGView, 9}}},
-        LayoutCase{"extend29", 29, 0, "KIV", P::HYZQView, 0, false,
+        LayoutCase{"cashRepay",
+                   22,
+                   0,
+                   "KIV",
+                   P::XJHKView,
+                   0,
+                   false,
+                   {{C::BzCombo, P::XJHKView, 1},
+                    {C::KyjeField, P::XJHKView, 2},
+                    {C::XhkeField, P::XJHKView, 3},
+                    {C::RepayField, P::XJHKView, 4},
+                    {C::RepayStepper, P::XJHKView, 4},
+                    {C::XjhkButton, P::XJHKView, 5},
+                    {C::GddmCombo, P::None, 0},
+                    {C::QtyField, P::None, 0}}},
+        LayoutCase{"returnShares",
+                   23,
+                   1,
+                   "KIV",
+                   P::XQHQView,
+                   1,
+                   false,
+                   {{C::GddmCombo, P::XQHQView, 1},
+                    {C::CodeField, P::XQHQView, 2},
+                    {C::MaxField, P::XQHQView, 3},
+                    {C::QtyField, P::XQHQView, 4},
+                    {C::XqhqButton, P::XQHQView, 5}}},
+        LayoutCase{"subscribe",
+                   24,
+                   24,
+                   "KIV",
+                   P::XGSGView,
+                   0,
+                   true,
+                   {{C::GddmCombo, P::XGSGView, 1},
+                    {C::CodeField, P::XGSGView, 2},
+                    {C::SgjgField, P::XGSGView, 3},
+                    {C::SgsxField, P::XGSGView, 5},
+                    {C::FundsField, P::XGSGView, 6},
+                    {C::MaxField, P::XGSGView, 7},
+                    {C::QtyField, P::XGSGView, 8},
+                    {C::XgsgButton, P::XGSGView, 9}}},
+        LayoutCase{"extend29",
+                   29,
+                   0,
+                   "KIV",
+                   P::HYZQView,
+                   0,
+                   false,
                    {{C::QtyField, P::HYZQView, 1}, {C::HyzqButton, P::HYZQView, 2}, {C::CodeField, P::None, 0}}},
-        LayoutCase{"extend30", 30, 0, "KIV", P::HYZQView, 0, true,
+        LayoutCase{"extend30",
+                   30,
+                   0,
+                   "KIV",
+                   P::HYZQView,
+                   0,
+                   true,
                    {{C::QtyField, P::HYZQView, 1}, {C::HyzqButton, P::HYZQView, 2}}},
-        LayoutCase{"extendVOLQ", 30, 0, "VOLQ", P::HYZQView, 0, true,
+        LayoutCase{"extendVOLQ",
+                   30,
+                   0,
+                   "VOLQ",
+                   P::HYZQView,
+                   0,
+                   true,
                    {{C::QtyField, P::None, 0}, {C::HyzqButton, P::HYZQView, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
-
 
 TEST(OrderFormLayout, PanelTitlesFollowTheEdition) {
     const auto titles = [](const char* edition, P panel) {
@@ -117,8 +184,8 @@ TEST(OrderFormLayout, PanelTitlesFollowTheEdition) {
     };
     EXPECT_EQ(titles("VOLQ", P::DBPHZView),
               QStringList({"股东代码:@1", "划转方向:@2", "证券代码:@3", "最大可划:@4", "划转数量:@5"}));
-    EXPECT_EQ(titles("KIV", P::DBPHZView), QStringList({"划转方向:@1", "信用股东:@2", "普通股东:@3", "证券代码:@4",
-                                                        "最大可划:@5", "划转数量:@6"}));
+    EXPECT_EQ(titles("KIV", P::DBPHZView),
+              QStringList({"划转方向:@1", "信用股东:@2", "普通股东:@3", "证券代码:@4", "最大可划:@5", "划转数量:@6"}));
     EXPECT_EQ(titles("KIV", P::HYZQView), QStringList({"展期天数:@1"}));
     EXPECT_TRUE(titles("VOLQ", P::HYZQView).isEmpty());
     EXPECT_EQ(titles("KIV", P::XGSGView).size(), 8);
@@ -181,9 +248,9 @@ struct RunTagCase {
 };
 
 TEST(OrderFormLayout, RunTagGivesDirectionAndType) {
-    for (const RunTagCase c : {RunTagCase{"1", 1, 0, 0, false}, RunTagCase{"", 0, 0, 0, true},
-                               RunTagCase{"2,2,1", 2, 2, 1, true}, RunTagCase{"28,26", 28, 26, 0, false},
-                               RunTagCase{"x,8,1", 0, 8, 1, true}}) {
+    for (const RunTagCase c :
+         {RunTagCase{"1", 1, 0, 0, false}, RunTagCase{"", 0, 0, 0, true}, RunTagCase{"2,2,1", 2, 2, 1, true},
+          RunTagCase{"28,26", 28, 26, 0, false}, RunTagCase{"x,8,1", 0, 8, 1, true}}) {
         const auto parsed = OrderFormModel::ParseRunTag(c.runTag);
         EXPECT_EQ(parsed.tag, c.tag) << c.runTag;
         EXPECT_EQ(parsed.tradeType, c.type) << c.runTag;
@@ -243,9 +310,9 @@ TEST(OrderFormLayout, PledgeRepoAndStarCaptions) {
 
 TEST(OrderFormLayout, MarketNamesOfAccountTypes) {
     const std::vector<std::pair<int, const char*>> names{
-        {0, "深A"},    {1, "沪A"},   {2, "深B"},   {3, "沪B"},   {12, "三板A"},     {13, "三板B"},     {14, "三板港"},
-        {21, "郑交所"}, {22, "上交所"}, {23, "大交所"}, {26, "中金所"}, {38, "新三板A股"}, {39, "新三板B股"},
-        {40, "沪港通"}, {41, "深港通"}, {4, ""},     {-1, ""},     {99, ""}};
+        {0, "深A"},        {1, "沪A"},     {2, "深B"},     {3, "沪B"},     {12, "三板A"},  {13, "三板B"},
+        {14, "三板港"},    {21, "郑交所"}, {22, "上交所"}, {23, "大交所"}, {26, "中金所"}, {38, "新三板A股"},
+        {39, "新三板B股"}, {40, "沪港通"}, {41, "深港通"}, {4, ""},        {-1, ""},       {99, ""}};
     for (const auto& [code, name] : names) EXPECT_EQ(OrderFormModel::GetGDTypeStr(code), name) << code;
 }
 

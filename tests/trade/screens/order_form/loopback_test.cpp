@@ -117,7 +117,8 @@ protected:
     // The amounts owed (available, owed) as the firm keeps them.
     double Owed() {
         CTcLoopbackResult r;
-        m->Desk()->Call(110, "20001", [](WORD id) { return id == 130 ? std::string("75") : std::string(); }, &r);
+        m->Desk()->Call(
+            110, "20001", [](WORD id) { return id == 130 ? std::string("75") : std::string(); }, &r);
         return r.m_rows.empty() ? -1 : std::stod(r.m_rows[0][1]);
     }
 };

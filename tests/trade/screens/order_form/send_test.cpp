@@ -61,7 +61,8 @@ TEST(OrderFormChecks, ConfirmationTextsAndWarnings) {
     const Row rows[] = {
         {"limitBuy", 0, 0, false, [](Rig& r) { ready(r, "000001", 0, "10.50", "1000", "5000"); },
          "请确认以下信息:\r\r操作类别:   买入\r股票代码:   000001 平安银行\r报价方式:   限价委托\r委托价格:   10.50\r"
-         "委托数量:   1000股\r股东代码:   0012345678" + tail + "\r\r\r\r"},
+         "委托数量:   1000股\r股东代码:   0012345678" +
+             tail + "\r\r\r\r"},
         {"aboveLimitAndMaximum", 0, 0, false,
          [](Rig& r) {
              ready(r, "600000", 1, "11.50", "6000", "5000");
@@ -69,14 +70,16 @@ TEST(OrderFormChecks, ConfirmationTextsAndWarnings) {
              r.model.fdtjg = 9.0f;
          },
          "请确认以下信息:\r\r操作类别:   买入\r股票代码:   600000 浦发银行\r报价方式:   限价委托\r委托价格:   11.50\r"
-         "委托数量:   6000股\r股东代码:   A123456789" + tail + "买入价格高于涨停价,买入数量大于最大可买,\r\n交易可能不会成功!\r\r\r\r"},
+         "委托数量:   6000股\r股东代码:   A123456789" +
+             tail + "买入价格高于涨停价,买入数量大于最大可买,\r\n交易可能不会成功!\r\r\r\r"},
         {"noLimitKnownEmptyMaximum", 1, 1, false,
          [](Rig& r) {
              ready(r, "600000", 1, "99.00", "100", "");
              r.model.fztjg = 0;
          },
          "请确认以下信息:\r\r操作类别:   卖出\r股票代码:   600000 浦发银行\r报价方式:   限价委托\r委托价格:   99.00\r"
-         "委托数量:   100股\r股东代码:   A123456789" + tail + "卖出数量大于最大可卖,\r\n交易可能不会成功!\r\r\r\r"},
+         "委托数量:   100股\r股东代码:   A123456789" +
+             tail + "卖出数量大于最大可卖,\r\n交易可能不会成功!\r\r\r\r"},
         {"marketModeSell", 1, 1, false,
          [](Rig& r) {
              ready(r, "000001", 0, "", "300", "1000");
@@ -98,20 +101,24 @@ TEST(OrderFormChecks, ConfirmationTextsAndWarnings) {
              r.model.fztjg = 55.0f;
          },
          "请确认以下信息:\r\r操作类别:   买入\r股票代码:   688001 浦发银行\r报价方式:   本方最优价格\r保护限价:   60.00\r"
-         "委托数量:   200股\r股东代码:   A123456789" + tail + "保护限价高于涨停价,\r\n交易可能不会成功!\r\r\r\r"},
+         "委托数量:   200股\r股东代码:   A123456789" +
+             tail + "保护限价高于涨停价,\r\n交易可能不会成功!\r\r\r\r"},
         {"creditMarginBuy", 2, 2, true, [](Rig& r) { ready(r, "600000", 1, "10.00", "100", "800"); },
          "请确认以下信息:\r\r操作类别:   融资买入\r股票代码:   600000 浦发银行\r报价方式:   限价委托\r委托价格:   10.00\r"
-         "委托数量:   100股\r股东代码:   A123456789" + tail + "\r\r\r\r"},
+         "委托数量:   100股\r股东代码:   A123456789" +
+             tail + "\r\r\r\r"},
         {"collateralIn", 0, 8, true, [](Rig& r) { ready(r, "600000", 1, "", "100", "50"); },
          "请确认以下信息:\r\r操作类别:   担保品划入\r股票代码:   600000 浦发银行\r委托数量:   100股\r"
-         "股东代码:   A123456789" + tail + "买入数量大于最大可买,\r\n交易可能不会成功!\r\r\r\r"},
+         "股东代码:   A123456789" +
+             tail + "买入数量大于最大可买,\r\n交易可能不会成功!\r\r\r\r"},
         {"collateralOut", 1, 8, true,
          [](Rig& r) {
              ready(r, "600000", 1, "", "100", "50");
              r.model.m_nHZFX = 1;
          },
          "请确认以下信息:\r\r操作类别:   担保品划出\r股票代码:   600000 浦发银行\r委托数量:   100股\r"
-         "股东代码:   A123456789" + tail + "划出数量大于最大可划\r\n交易可能不会成功!\r\r\r\r"},
+         "股东代码:   A123456789" +
+             tail + "划出数量大于最大可划\r\n交易可能不会成功!\r\r\r\r"},
     };
     for (const Row& row : rows) {
         Rig rig(row.tag, row.type, row.credit);
@@ -171,51 +178,120 @@ TEST(OrderFormSend, RequestsOfEachKindOfOrder) {
         QString expected;
     };
     const Row rows[] = {
-        {"limitBuy", 0, 0, false, "KIV", [](Rig& r) { ready(r, "000001", 0, "10.50", "1000", "5000"); }, 202,
+        {"limitBuy",
+         0,
+         0,
+         false,
+         "KIV",
+         [](Rig& r) { ready(r, "000001", 0, "10.50", "1000", "5000"); },
+         202,
          {123, 125, 1302, 130, 140, 145, 133, 144, 166, 110, 362, 173},
          "123=0012345678 125=0 1302=39 130=0 140=000001 145=10.50 133=0 144=1000 166=0 110=0 362=MAC.Stock.Buy "
          "173=<none>"},
-        {"marketModeBuy", 0, 0, false, "KIV",
+        {"marketModeBuy",
+         0,
+         0,
+         false,
+         "KIV",
          [](Rig& r) {
              ready(r, "000001", 0, "", "1000", "5000");
              r.model.comboBoxSelectionDidChange(1);
              r.model.setText(C::QtyField, "1000");
          },
-         202, {130, 145, 166}, ""},
-        {"bondInHands", 0, 0, false, "KIV",
+         202,
+         {130, 145, 166},
+         ""},
+        {"bondInHands",
+         0,
+         0,
+         false,
+         "KIV",
          [](Rig& r) {
              ready(r, "110030", 1, "101.200", "12", "100");
              r.model.m_bolzq = true;
              r.model.m_ngzdw = 1;
          },
-         202, {144, 133}, "144=120 133=2"},
-        {"sellSeatFromRecord", 1, 1, false, "KIV", [](Rig& r) { ready(r, "000001", 0, "10.50", "100", "500"); }, 202,
-         {130, 173, 362}, "130=1 173=077700 362=MAC.Stock.Sell"},
-        {"sellNoSeatInMERF", 1, 1, false, "MERF", [](Rig& r) { ready(r, "000001", 0, "10.50", "100", "500"); }, 202,
-         {130, 173}, "130=1 173=<none>"},
-        {"starAfterHoursSell", 28, 1, false, "KIV",
+         202,
+         {144, 133},
+         "144=120 133=2"},
+        {"sellSeatFromRecord",
+         1,
+         1,
+         false,
+         "KIV",
+         [](Rig& r) { ready(r, "000001", 0, "10.50", "100", "500"); },
+         202,
+         {130, 173, 362},
+         "130=1 173=077700 362=MAC.Stock.Sell"},
+        {"sellNoSeatInMERF",
+         1,
+         1,
+         false,
+         "MERF",
+         [](Rig& r) { ready(r, "000001", 0, "10.50", "100", "500"); },
+         202,
+         {130, 173},
+         "130=1 173=<none>"},
+        {"starAfterHoursSell",
+         28,
+         1,
+         false,
+         "KIV",
          [](Rig& r) {
              ready(r, "688001", 1, "50.00", "200", "500");
              r.model.bkcbflag = true;
              r.model.m_shsjwtfsmc = {"盘后定价委托"};
              r.model.m_nshsjwtfsdm = {"10"};
          },
-         1384, {130, 166, 1307, 362}, "130=103 166=10 1307=SKIPTOMODEL 362=MAC.Stock.Kcb_phdjmc"},
-        {"starAfterHoursSellPELW", 28, 1, false, "PELW",
+         1384,
+         {130, 166, 1307, 362},
+         "130=103 166=10 1307=SKIPTOMODEL 362=MAC.Stock.Kcb_phdjmc"},
+        {"starAfterHoursSellPELW",
+         28,
+         1,
+         false,
+         "PELW",
          [](Rig& r) {
              ready(r, "688001", 1, "50.00", "200", "500");
              r.model.bkcbflag = true;
              r.model.m_shsjwtfsmc = {"盘后定价委托"};
              r.model.m_nshsjwtfsdm = {"10"};
          },
-         1384, {362}, "362=PC.Stock.Kcb_phdjmc"},
-        {"marginBuy", 2, 2, true, "KIV", [](Rig& r) { ready(r, "600000", 1, "10.00", "100", "800"); }, 202,
-         {130, 110, 362}, "130=69 110=N 362=MAC.Credit.Rzbuy"},
-        {"collateralBuyOnTagZero", 0, 2, true, "KIV", [](Rig& r) { ready(r, "600000", 1, "10.00", "100", "800"); },
-         202, {130, 362}, "130=69 362=MAC.Credit.dbpmr"},
-        {"cashRepayment", 0, 22, true, "KIV", [](Rig& r) { r.model.setText(C::RepayField, "1234.5"); }, 202,
-         {130, 144, 5265, 362}, "130=75 144=1234.5 5265=XYJY 362=MAC.Credit.hk"},
-        {"collateralTransferOut", 8, 8, true, "KIV",
+         1384,
+         {362},
+         "362=PC.Stock.Kcb_phdjmc"},
+        {"marginBuy",
+         2,
+         2,
+         true,
+         "KIV",
+         [](Rig& r) { ready(r, "600000", 1, "10.00", "100", "800"); },
+         202,
+         {130, 110, 362},
+         "130=69 110=N 362=MAC.Credit.Rzbuy"},
+        {"collateralBuyOnTagZero",
+         0,
+         2,
+         true,
+         "KIV",
+         [](Rig& r) { ready(r, "600000", 1, "10.00", "100", "800"); },
+         202,
+         {130, 362},
+         "130=69 362=MAC.Credit.dbpmr"},
+        {"cashRepayment",
+         0,
+         22,
+         true,
+         "KIV",
+         [](Rig& r) { r.model.setText(C::RepayField, "1234.5"); },
+         202,
+         {130, 144, 5265, 362},
+         "130=75 144=1234.5 5265=XYJY 362=MAC.Credit.hk"},
+        {"collateralTransferOut",
+         8,
+         8,
+         true,
+         "KIV",
          [](Rig& r) {
              ready(r, "600000", 1, "", "300", "500");
              r.model.m_nHZFX = 1;
@@ -224,7 +300,8 @@ TEST(OrderFormSend, RequestsOfEachKindOfOrder) {
              r.model.saveDate.setDBPHZ_dfkhh("10001");
              r.model.saveDate.setDBPHZ_dfmm("111111");
          },
-         202, {110, 130, 144, 166, 245, 244, 298, 158, 362},
+         202,
+         {110, 130, 144, 166, 245, 244, 298, 158, 362},
          "110=7 130=74 144=300 166=1 245=1 244=A000000009 298=10001 158=111111 362=MAC.Credit.Dbphz"},
     };
     for (const Row& row : rows) {
@@ -239,7 +316,8 @@ TEST(OrderFormSend, RequestsOfEachKindOfOrder) {
         if (QString(row.name) == "marketModeBuy") {
             const int index = 1;
             EXPECT_EQ(sendFields(r, row.ids),
-                      QString("130=67 145=1.000 166=%1").arg(rig.model.m_nszsjwtfsdm.value(index))) << row.name;
+                      QString("130=67 145=1.000 166=%1").arg(rig.model.m_nszsjwtfsdm.value(index)))
+                << row.name;
             EXPECT_NE(rig.model.m_nszsjwtfsdm.value(index), "0");
         } else {
             EXPECT_EQ(sendFields(r, row.ids).toStdString(), row.expected.toStdString()) << row.name;
@@ -263,13 +341,16 @@ TEST(OrderFormSend, AnswersOfAnOrder) {
     const Row rows[] = {
         {"KIV", webtest::Answer(AnswerText({{146, "合同号"}}, {{"12"}}, 1)), "委托已提交,合同号是12", true},
         {"TIRB", webtest::Answer(AnswerText({{146, "合同号"}}, {{"12"}}, 1)), "您的申请已提交,合同号是12", true},
-        {"KIV", webtest::Answer(AnswerText({{146, "合同号"}, {149, "说明"}}, {{"12", "已报交易所"}}, 1)), "已报交易所", true},
+        {"KIV", webtest::Answer(AnswerText({{146, "合同号"}, {149, "说明"}}, {{"12", "已报交易所"}}, 1)), "已报交易所",
+         true},
         {"KIV", webtest::Answer(AnswerText({{146, "合同号"}, {149, "说明"}}, {{"13", "(null)"}}, 1)),
          "委托已提交,合同号是13", true},
         {"KIV", refused("可卖数量不足"), "委托失败,证券系统返回的原因:\r可卖数量不足", false},
         {"NEVT", refused("可卖数量不足"), "委托失败,证券系统返回的原因:\r可卖数量不足", false},
         {"TIRB", refused("可卖数量不足"), "您的申请处理失败,原因是:\r可卖数量不足", false},
-        {"KIV", {{"ERR_CODE", -1}, {"ERR_TYPE", 7}, {"ERR_INFO", "请求超时"}}, "委托结果未知,请到当日委托中查询确认:\r请求超时",
+        {"KIV",
+         {{"ERR_CODE", -1}, {"ERR_TYPE", 7}, {"ERR_INFO", "请求超时"}},
+         "委托结果未知,请到当日委托中查询确认:\r请求超时",
          false},
     };
     auto& centre = kiv::platform::NotificationCenter::defaultCenter();
@@ -288,8 +369,9 @@ TEST(OrderFormSend, AnswersOfAnOrder) {
         rig.chain.OnTradeAnswer(row.answer, "9");
         ASSERT_EQ(rig.alerts.shown.size(), 1u) << row.edition << row.message.toStdString();
         const bool lost = row.answer.value("ERR_TYPE").toInt() == 7;
-        EXPECT_EQ(rig.alerts.shown[0], (OrderFormAlert{"提示", row.message, {"确定"}, 4,
-                                                       row.accepted ? AlertIcon::Information : AlertIcon::Warning}));
+        EXPECT_EQ(rig.alerts.shown[0],
+                  (OrderFormAlert{
+                      "提示", row.message, {"确定"}, 4, row.accepted ? AlertIcon::Information : AlertIcon::Warning}));
         EXPECT_FALSE(rig.model.isBusy());
         // An order the firm may hold asks the lists beside the form again.
         EXPECT_EQ(posted, row.accepted || lost ? 1 : 0) << row.message.toStdString();
@@ -331,7 +413,8 @@ TEST(OrderFormSend, SuitabilityAnswerAndAlertFollowUps) {
         rig.model.doneButtonClick();
         ASSERT_EQ(rig.trade.sent.size(), 1u);
         EXPECT_EQ(rig.trade.sent[0].function, 198);
-        EXPECT_EQ(sendFields(rig.trade.sent[0], {130, 1217, 391}), "130=74 1217=SDX.CHECK_RISK_PRODUCTCODE, 391=600000");
+        EXPECT_EQ(sendFields(rig.trade.sent[0], {130, 1217, 391}),
+                  "130=74 1217=SDX.CHECK_RISK_PRODUCTCODE, 391=600000");
         // A risk text the server asks to show comes first; its "确定"
         // leads to the confirmation 0.021 s later.
         rig.chain.OnTradeAnswer(webtest::Answer(AnswerText({{1223, "标志"}, {149, "提示"}}, {{"1", "高风险产品"}}, 1)),
@@ -375,8 +458,9 @@ TEST(OrderFormSend, SuitabilityAnswerAndAlertFollowUps) {
 
 TEST(OrderFormState, RiskRulesOfTheAccountBeforeABuy) {
     // rules: lowest@highest@text@-@active@endings@beginnings
-    const QString rules = "head#600000@600000@高风险警示@x@1@@#000001@000999@退市整理@x@1@退,ST@#"
-                          "300000@300999@不活跃@x@0@A@";
+    const QString rules =
+        "head#600000@600000@高风险警示@x@1@@#000001@000999@退市整理@x@1@退,ST@#"
+        "300000@300999@不活跃@x@0@A@";
     struct Row {
         const char* rules;
         int code;
@@ -387,9 +471,9 @@ TEST(OrderFormState, RiskRulesOfTheAccountBeforeABuy) {
     const Row rows[] = {
         {all.constData(), 600000, "浦发银行", QString("高风险警示")},  // exact, no beginnings: whatever the name
         {all.constData(), 600001, "邯郸钢铁", std::nullopt},
-        {all.constData(), 2, "某某退", QString("退市整理")},            // a range warns by an ending only
+        {all.constData(), 2, "某某退", QString("退市整理")},  // a range warns by an ending only
         {all.constData(), 2, "平安银行", std::nullopt},
-        {all.constData(), 300001, "创业A", std::nullopt},               // not active
+        {all.constData(), 300001, "创业A", std::nullopt},                       // not active
         {"#600000@600000@高风险警示@x@1@@", 600000, "浦发银行", std::nullopt},  // empty first piece
         {"", 600000, "浦发银行", std::nullopt},
         {"h#600000@600000@@x@1@@", 600000, "浦发银行", std::nullopt},  // exact rule without text ends the search
@@ -397,7 +481,8 @@ TEST(OrderFormState, RiskRulesOfTheAccountBeforeABuy) {
         {"h#600000@600000@注意@x@1@@浦发,#1@999999@范围@x@1@行@", 600000, "浦发银行", QString("注意")},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(OrderFormOrders::RiskWarning(QString::fromUtf8(r.rules), r.code, QString::fromUtf8(r.name)), r.warning)
+        EXPECT_EQ(OrderFormOrders::RiskWarning(QString::fromUtf8(r.rules), r.code, QString::fromUtf8(r.name)),
+                  r.warning)
             << r.rules << " " << r.code;
 
     kiv::platform::ManualClock clock;

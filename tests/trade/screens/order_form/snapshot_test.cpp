@@ -19,9 +19,9 @@ namespace {
 
 using C = OfControl;
 namespace snap = ordersnapshot;
-using ordertest::AnswerSpec;
 using ordertest::answer;
 using ordertest::answerBytes;
+using ordertest::AnswerSpec;
 
 class FakeHost : public KivVCProtocol {
 public:
@@ -41,7 +41,12 @@ std::shared_ptr<ScStrucInfo> section(int setcode, int zhlb, int xsflag, int gzbz
 TEST(OrderFormSnapshot, RequestBytes) {
     const QByteArray r = snap::BuildRequest("600000", -1, false, false);
     ASSERT_EQ(r.size(), 48);
-    const QByteArray head = QByteArray::fromHex("2b12" "1300068003000000" "000000000000000000000000" "0100" "ffff");
+    const QByteArray head = QByteArray::fromHex(
+        "2b12"
+        "1300068003000000"
+        "000000000000000000000000"
+        "0100"
+        "ffff");
     EXPECT_EQ(r.left(26).toHex(), head.toHex());
     EXPECT_EQ(r.mid(26, 6), "600000");
     EXPECT_EQ(r.mid(32), QByteArray(16, '\0'));
@@ -165,8 +170,8 @@ TEST(OrderFormSnapshot, FirstAnswerNamesTheSecurityAndMovesTheMarket) {
     EXPECT_EQ(model.m_setcode, 1);
     ASSERT_EQ(host.pushed.size(), 1u);
     EXPECT_EQ(host.pushed[0]["MSGTYPE"], "GGVIEW");
-    EXPECT_EQ(host.pushed[0]["PARAM0"].toMap(), (QVariantMap{{"ZQCODE", "600000"}, {"ZQNAME", "浦发银行"},
-                                                              {"SETCODE", "1"}, {"ZQSETCODE", "1"}}));
+    EXPECT_EQ(host.pushed[0]["PARAM0"].toMap(),
+              (QVariantMap{{"ZQCODE", "600000"}, {"ZQNAME", "浦发银行"}, {"SETCODE", "1"}, {"ZQSETCODE", "1"}}));
     // A sell form starts the maximum-quantity query once.
     EXPECT_EQ(follow.calls, QStringList({"OnQueryScInfo", "OnGpMaxBuySell"}));
     EXPECT_FALSE(model.m_bOnlyRunOne);
@@ -232,10 +237,10 @@ TEST(OrderFormSnapshot, ShareholderCategoriesOfCodes) {
         int market, category;
     };
     OrderFormModel model(0, 0, 0);
-    for (const Row r : {Row{"600000", 1, 1}, Row{"900000", 1, 3}, Row{"000001", 0, 0}, Row{"200002", 0, 2},
-                        Row{"430047", 0, 12}, Row{"420001", 0, 13}, Row{"410001", 0, 14}, Row{"888880", 1, 1},
-                        Row{"100115", 0, 0}, Row{"100009", 1, 1}, Row{"300750", 0, 0}, Row{"510300", 1, 1},
-                        Row{"159915", 2, -1}, Row{"", 1, 1}}) {
+    for (const Row r :
+         {Row{"600000", 1, 1}, Row{"900000", 1, 3}, Row{"000001", 0, 0}, Row{"200002", 0, 2}, Row{"430047", 0, 12},
+          Row{"420001", 0, 13}, Row{"410001", 0, 14}, Row{"888880", 1, 1}, Row{"100115", 0, 0}, Row{"100009", 1, 1},
+          Row{"300750", 0, 0}, Row{"510300", 1, 1}, Row{"159915", 2, -1}, Row{"", 1, 1}}) {
         EXPECT_EQ(model.GetDomainFromCode(r.code, -1), r.market) << r.code;
         EXPECT_EQ(model.GetScNoZS_FromCode(r.code, -1), r.category) << r.code;
     }
@@ -351,8 +356,8 @@ TEST(OrderFormSnapshot, MenusAndHoldingsLookUps) {
 // 173, sellable 201.
 std::shared_ptr<ParseRecv> holdings(const std::vector<std::vector<std::string>>& rows) {
     auto parser = std::make_shared<ParseRecv>(nullptr, nullptr);
-    const std::vector<webtest::Column> columns{{140, "证券代码"}, {123, "股东代码"}, {121, "资金账号"},
-                                               {173, "席位"},     {201, "可卖数量"}};
+    const std::vector<webtest::Column> columns{
+        {140, "证券代码"}, {123, "股东代码"}, {121, "资金账号"}, {173, "席位"}, {201, "可卖数量"}};
     parser->parseit(webtest::Answer(webtest::AnswerText(columns, rows, int(rows.size()))));
     return parser;
 }

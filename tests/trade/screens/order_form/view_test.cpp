@@ -136,9 +136,9 @@ TEST(OrderFormLayout, DarkLookFollowsTheApplicationPalette) {
         return image.pixelColor(image.width() / 2, image.height() / 2).lightness();
     };
     QPalette dark = original;
-    for (auto [role, colour] : {std::pair{QPalette::Window, QColor(30, 30, 34)}, std::pair{QPalette::Base, QColor(18, 18, 22)},
-                                std::pair{QPalette::Button, QColor(52, 52, 60)},
-                                std::pair{QPalette::Text, QColor(220, 220, 220)}})
+    for (auto [role, colour] :
+         {std::pair{QPalette::Window, QColor(30, 30, 34)}, std::pair{QPalette::Base, QColor(18, 18, 22)},
+          std::pair{QPalette::Button, QColor(52, 52, 60)}, std::pair{QPalette::Text, QColor(220, 220, 220)}})
         dark.setColor(role, colour);
     QApplication::setPalette(dark);
     QCoreApplication::processEvents();

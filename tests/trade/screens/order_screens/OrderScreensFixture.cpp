@@ -82,7 +82,7 @@ RecordingPanel::RecordingPanel(QString cls, KIVCoreSDKDelegate* sdk, const KivIt
     : KivMacBaseViewController(sdk, item, std::nullopt),
       className(std::move(cls)),
       name(className == QLatin1String("KivTabViewController") ? (item ? item->itemID() : QStringLiteral("-"))
-                                                               : className) {}
+                                                              : className) {}
 
 void RecordingPanel::InitWithGGInfos(const QVariantList& infos) {
     log("InitWithGGInfos", infos.isEmpty() ? QString() : infos.front().toMap().value("ZQCODE").toString());
@@ -126,8 +126,8 @@ KivOrderScreenParts FakeParts::parts() {
 
 void Container::OnPushVC(const QVariantMap& msg) {
     received.append(msg);
-    callLog().append(QStringLiteral("container %1 %2").arg(msg.value("MSGTYPE").toString(),
-                                                          msg.value("PARAM0").toMap().value("ZQCODE").toString()));
+    callLog().append(QStringLiteral("container %1 %2")
+                         .arg(msg.value("MSGTYPE").toString(), msg.value("PARAM0").toMap().value("ZQCODE").toString()));
 }
 
 KivItemInfoPtr Item(const QString& id, const QString& runTag) {

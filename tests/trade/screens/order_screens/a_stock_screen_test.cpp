@@ -20,7 +20,8 @@ protected:
     AStockScreen() { callLog().clear(); }
 
     std::unique_ptr<KivAStockMRMCViewController_V2> Make(const QString& id, const QString& runTag) {
-        auto screen = std::make_unique<KivAStockMRMCViewController_V2>(&sdk, Item(id, runTag), std::nullopt, fake.parts());
+        auto screen =
+            std::make_unique<KivAStockMRMCViewController_V2>(&sdk, Item(id, runTag), std::nullopt, fake.parts());
         screen->setVcdelegate(&container);
         return screen;
     }
@@ -76,10 +77,12 @@ TEST_F(AStockScreen, WhatTheItemGivesTheScreen) {
         EXPECT_EQ(screen->hostType(), row.hostType);
         EXPECT_EQ(screen->stockType(), 0);
         EXPECT_EQ(screen->xyZXRZRQ(), 0);
-        EXPECT_EQ(callLog(), QStringList{QStringLiteral("model setVtype %1").arg(row.viewType)}) << "the model's side at once";
+        EXPECT_EQ(callLog(), QStringList{QStringLiteral("model setVtype %1").arg(row.viewType)})
+            << "the model's side at once";
         screen->view();
         EXPECT_EQ(callsOf("form setM_fspan"), row.narrowGap ? QStringList{"form setM_fspan 5"} : QStringList());
-        EXPECT_EQ(callsOf("model setM_bonlyxjflag"), QStringList{row.limitOnly ? "model setM_bonlyxjflag YES" : "model setM_bonlyxjflag NO"});
+        EXPECT_EQ(callsOf("model setM_bonlyxjflag"),
+                  QStringList{row.limitOnly ? "model setM_bonlyxjflag YES" : "model setM_bonlyxjflag NO"});
         EXPECT_EQ(callsOf("model setM_bkcbphdjflag"),
                   QStringList{row.afterHours ? "model setM_bkcbphdjflag YES" : "model setM_bkcbphdjflag NO"});
     }

@@ -82,8 +82,9 @@ TEST_F(ComboBuy, TheFullScreensFivePanelsFollowItsSize) {
     EXPECT_EQ(Panel(screen->m_zstvc())->className, "KivZstViewController");
     EXPECT_EQ(screen->m_buyvc()->iteminfo(), screen->iteminfo()) << "the order panel reads the composite's item";
     EXPECT_EQ(screen->m_mmpvc()->iteminfo(), screen->iteminfo());
-    for (KivMacBaseViewController* panel : {static_cast<KivMacBaseViewController*>(screen->m_buyvc()),
-                                            screen->m_mmpvc(), screen->m_zstvc(), screen->m_uptab(), screen->m_downtab()}) {
+    for (KivMacBaseViewController* panel :
+         {static_cast<KivMacBaseViewController*>(screen->m_buyvc()), screen->m_mmpvc(), screen->m_zstvc(),
+          screen->m_uptab(), screen->m_downtab()}) {
         EXPECT_EQ(panel->view()->parentWidget(), screen->view());
         EXPECT_EQ(panel->vcdelegate(), screen.get());
     }
@@ -151,7 +152,8 @@ TEST_F(ComboBuy, TheRunTagNamesTheTabSets) {
         SCOPED_TRACE(row.runTag);
         auto screen = Make<KivComboBuyController>("ComboJY_XyBuy", row.runTag);
         auto screen2 = Make<KivComboBuyController2>("ComboJY_XyBuy2", row.runTag);
-        for (ComboOrderScreen* s : {static_cast<ComboOrderScreen*>(screen.get()), static_cast<ComboOrderScreen*>(screen2.get())}) {
+        for (ComboOrderScreen* s :
+             {static_cast<ComboOrderScreen*>(screen.get()), static_cast<ComboOrderScreen*>(screen2.get())}) {
             ASSERT_TRUE(Panel(s->m_uptab()) && Panel(s->m_downtab()));
             EXPECT_EQ(Panel(s->m_uptab())->name, row.up);
             EXPECT_EQ(Panel(s->m_downtab())->name, row.down);
@@ -202,7 +204,8 @@ TEST_F(ComboBuy, APriceClickedInTheBookGoesIntoTheOrderWhenAboveZero) {
         Panel(screen->m_mmpvc())->send(Price(row.price));
         Panel(older->m_mmpvc())->send(Price(row.price));
         const QString price = QString::fromLatin1(row.price);
-        EXPECT_EQ(callsOf("form ChangeWtPrice"), row.taken ? QStringList{"form ChangeWtPrice " + price} : QStringList());
+        EXPECT_EQ(callsOf("form ChangeWtPrice"),
+                  row.taken ? QStringList{"form ChangeWtPrice " + price} : QStringList());
         EXPECT_EQ(callsOf("wtform ChangeWtPrice"),
                   row.taken ? QStringList{"wtform ChangeWtPrice " + price} : QStringList());
     }
@@ -269,9 +272,9 @@ TEST_F(ComboBuy, SchemeChangesReachEveryPanel) {
     auto screen = Make<KivComboBuyController>("ComboJY_Buy", "0,0,0");
     callLog().clear();
     screen->changeScheme();
-    EXPECT_EQ(callLog(), (QStringList{"form changeScheme", "KivMmpViewController changeScheme",
-                                      "KivZstViewController changeScheme", "UPQUERY changeScheme",
-                                      "DOWNQUERY changeScheme"}));
+    EXPECT_EQ(callLog(),
+              (QStringList{"form changeScheme", "KivMmpViewController changeScheme",
+                           "KivZstViewController changeScheme", "UPQUERY changeScheme", "DOWNQUERY changeScheme"}));
 }
 
 TEST_F(ComboBuy, AScreenThatIsGoneIsNeverCalled) {

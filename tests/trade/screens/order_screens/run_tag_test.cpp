@@ -25,14 +25,8 @@ TEST(TradeRunTag, TheAStockScreensSideAndHostType) {
         AStockRunTag expected;
     };
     const Row rows[] = {
-        {"", {1, 0}},
-        {"1", {2, 0}},
-        {"1,0,1", {2, 1}},
-        {"29,8,1", {1, 1}},
-        {"29,8,0", {1, 0}},
-        {"29,29,1", {1, 1}},
-        {"0,0,99,UP,DOWN", {1, 99}},
-        {"1,0", {2, 0}},
+        {"", {1, 0}},       {"1", {2, 0}},       {"1,0,1", {2, 1}},           {"29,8,1", {1, 1}},
+        {"29,8,0", {1, 0}}, {"29,29,1", {1, 1}}, {"0,0,99,UP,DOWN", {1, 99}}, {"1,0", {2, 0}},
         {"2,0,4", {1, 4}},
     };
     for (const Row& row : rows) {
@@ -49,14 +43,9 @@ TEST(TradeRunTag, TheTradeMainControllersTagTypeAndHostType) {
         bool collateral;
     };
     const Row rows[] = {
-        {"", {0, 0, 0, kNone}, false},
-        {"1", {1, 0, 0, kNone}, false},
-        {"1,0,1", {1, 0, 1, 1}, false},
-        {"29,8,1", {29, 8, 1, 1}, true},
-        {"29,8,0", {29, 8, 0, 0}, false},
-        {"29,29,1", {29, 29, 1, 1}, false},
-        {"1,1,0,UP,DOWN", {1, 1, 0, 0}, false},
-        {"3,8", {3, 8, 0, kNone}, false},
+        {"", {0, 0, 0, kNone}, false},          {"1", {1, 0, 0, kNone}, false},   {"1,0,1", {1, 0, 1, 1}, false},
+        {"29,8,1", {29, 8, 1, 1}, true},        {"29,8,0", {29, 8, 0, 0}, false}, {"29,29,1", {29, 29, 1, 1}, false},
+        {"1,1,0,UP,DOWN", {1, 1, 0, 0}, false}, {"3,8", {3, 8, 0, kNone}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tag);

@@ -176,7 +176,8 @@ TEST_F(TradeMainController, AHoldingReachesTheSellScreenOfItsHostTypeEvenWhileHi
         FakeParts parts;
         KivTradeController screen(&sdk, Item(row.id, row.runTag), std::nullopt, parts.parts());
         screen.view();  // made, never shown
-        Post(row.name, {{"ZQCODE", "600000"}, {"hosttype", row.hosttype},
+        Post(row.name, {{"ZQCODE", "600000"},
+                        {"hosttype", row.hosttype},
                         {"userinfo", QVariant::fromValue(static_cast<void*>(&window))}});
         EXPECT_EQ(callsOf("wtform SetZqInfo"), row.reaches ? QStringList{"wtform SetZqInfo 600000"} : QStringList());
     }

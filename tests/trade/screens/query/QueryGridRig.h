@@ -131,7 +131,9 @@ struct GridRig : ScreenFakes {
         model.setQuotes(&quotes);
     }
     void answer(const std::string& text, int param) { model.OnAnswer(webtest::Answer(text), QString::number(param)); }
-    void fail(const char* text, int param, int code = -1) { model.OnAnswer(Failure(text, code), QString::number(param)); }
+    void fail(const char* text, int param, int code = -1) {
+        model.OnAnswer(Failure(text, code), QString::number(param));
+    }
 
     FakeTable table;
     FakeQuotes quotes;

@@ -57,8 +57,14 @@ TEST(QueryGridExtension, TheCollateralAndSubscriptionRowsGoWithTheRecord) {
     EXPECT_EQ(collateral.model.GetZqInfo("600000", "")->value("saveDate").value<DateSave>().DBPHZ_zhlb(), "1");
 
     GridRig issues(2, 124);
-    issues.answer(AnswerText({{140, "代码"}, {141, "名称"}, {418, "价格"}, {962, "下限"}, {133, "单位"}, {961, "上限"},
-                              {131, "最大"}, {965, "科创额度"}},
+    issues.answer(AnswerText({{140, "代码"},
+                              {141, "名称"},
+                              {418, "价格"},
+                              {962, "下限"},
+                              {133, "单位"},
+                              {961, "上限"},
+                              {131, "最大"},
+                              {965, "科创额度"}},
                              {{"732001", "新股甲", "10.00", "1000", "1000", "10000", "8000", "0"}}, 1),
                   124);
     const auto issue = issues.model.GetZqInfo("732001", "");
@@ -132,10 +138,8 @@ TEST(QueryGridExtension, TheMessagesOfARun) {
         for (int i = 0; i < c.rows; ++i) r.table.selected.push_back(i);
         r.model.OnHyzq(1);
         for (int i = 0; i < c.rows; ++i) {
-            if (i < c.failures)
-                r.fail("额度不足", 166);
-            else
-                r.answer(AnswerText({{146, "合同号"}}, {{"1"}}, 1), 166);
+            if (i < c.failures) r.fail("额度不足", 166);
+            else r.answer(AnswerText({{146, "合同号"}}, {{"1"}}, 1), 166);
         }
         ASSERT_EQ(r.alerts.shown.size(), 1u) << c.text;
         EXPECT_EQ(r.alerts.shown[0].text, c.text);

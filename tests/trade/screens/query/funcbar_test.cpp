@@ -41,18 +41,12 @@ TEST(FuncBarLayout, DatesByShowTypeAndEdition) {
         int end;
         const char* button;
     } cases[] = {
-        {57, "RUVO", true, 20240509, 20240516, "查询"},
-        {57, "MERF", true, 20240510, 20240517, "查询"},
-        {57, "KUSN", true, 20240416, 20240517, "查询"},
-        {57, "KIV", true, 20240510, 20240517, "查询"},
-        {58, "KIV", true, 20240509, 20240516, "查询"},
-        {58, "KUSN", true, 20240415, 20240516, "查询"},
-        {58, "MERF", true, 20240416, 20240517, "查询"},
-        {58, "RUVO", true, 20240509, 20240516, "查询"},
-        {60, "KIV", false, 20240510, 20240517, "刷新"},
-        {60, "KIV", true, 20240510, 20240517, "查询"},
-        {61, "LUBR", true, 20240416, 20240517, "查询"},
-        {143, "KIV", true, 20240510, 20240517, "查询"},
+        {57, "RUVO", true, 20240509, 20240516, "查询"}, {57, "MERF", true, 20240510, 20240517, "查询"},
+        {57, "KUSN", true, 20240416, 20240517, "查询"}, {57, "KIV", true, 20240510, 20240517, "查询"},
+        {58, "KIV", true, 20240509, 20240516, "查询"},  {58, "KUSN", true, 20240415, 20240516, "查询"},
+        {58, "MERF", true, 20240416, 20240517, "查询"}, {58, "RUVO", true, 20240509, 20240516, "查询"},
+        {60, "KIV", false, 20240510, 20240517, "刷新"}, {60, "KIV", true, 20240510, 20240517, "查询"},
+        {61, "LUBR", true, 20240416, 20240517, "查询"}, {143, "KIV", true, 20240510, 20240517, "查询"},
     };
     for (const auto& c : cases) {
         BarRig r(c.edition);
@@ -154,20 +148,23 @@ TEST(FuncBarLayout, BalanceLinesOfTheHoldingsList) {
         BarRig r("KUSN");
         filled(r, {});
         // No assets: the renminbi line anyway, in the other editions' words.
-        EXPECT_EQ(r.bar.text(C::rmbInfoLabel), "人民币: 余额:0.00  可用:0.00  可取:0.00  股票市值:0.00  资产:0.00  盈亏:0.00");
+        EXPECT_EQ(r.bar.text(C::rmbInfoLabel),
+                  "人民币: 余额:0.00  可用:0.00  可取:0.00  股票市值:0.00  资产:0.00  盈亏:0.00");
         EXPECT_TRUE(r.bar.shown(C::rmbInfoLabel));
     }
     {
         BarRig r("KUSN");
         filled(r, {0});
-        EXPECT_EQ(r.bar.text(C::rmbInfoLabel),
-                  "人民币: 余额:1000.50 可用:900.25 可取:800.00 在途:10.00 参考市值:2000.00  资产:3000.13  参考盈亏:-12.50");
+        EXPECT_EQ(
+            r.bar.text(C::rmbInfoLabel),
+            "人民币: 余额:1000.50 可用:900.25 可取:800.00 在途:10.00 参考市值:2000.00  资产:3000.13  参考盈亏:-12.50");
     }
     {
         BarRig r("LUBR");
         filled(r, {0, 1, 2});
-        EXPECT_EQ(r.bar.text(C::gbInfoLabel),
-                  "港  币 : 余额:1002.50 可用:900.25 可取:800.00 在途:10.00 参考市值:2000.00  资产:3000.13  参考盈亏:-12.50");
+        EXPECT_EQ(
+            r.bar.text(C::gbInfoLabel),
+            "港  币 : 余额:1002.50 可用:900.25 可取:800.00 在途:10.00 参考市值:2000.00  资产:3000.13  参考盈亏:-12.50");
         EXPECT_EQ(r.bar.text(C::rmbInfoLabel),
                   "人民币: 余额:1000.50  可用:900.25  可取:800.00  股票市值:2000.00  资产:3000.13  盈亏:-12.50");
         // Renminbi, US dollar, Hong Kong dollar from the top down.
@@ -198,8 +195,14 @@ TEST(FuncBarLayout, TheCurrencyFilter) {
 }
 
 std::string Banks() {
-    return querytest::AnswerText({{1101, "银行代码"}, {1102, "银行名称"}, {1103, "银行账号"}, {132, "币种"},
-                                  {121, "资金账号"}, {1120, "转入密码"}, {1121, "转出密码"}, {1123, "余额密码"}},
+    return querytest::AnswerText({{1101, "银行代码"},
+                                  {1102, "银行名称"},
+                                  {1103, "银行账号"},
+                                  {132, "币种"},
+                                  {121, "资金账号"},
+                                  {1120, "转入密码"},
+                                  {1121, "转出密码"},
+                                  {1123, "余额密码"}},
                                  {{"1001", "模拟银行", "6222001", "0", "1000001", "1", "0", "1"},
                                   {"1002", "美元银行", "6222002", "1", "1000001", "0", "1", "0"}},
                                  2);

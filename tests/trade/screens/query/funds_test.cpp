@@ -15,8 +15,16 @@ using querytest::GridRig;
 // Holdings rows: fund account 121, market value 205, profit 204, category
 // 125, shareholder code 123, flag 213, the broker-53 fields 327, 630, 632.
 std::string Holdings(const std::vector<std::vector<std::string>>& rows) {
-    return AnswerText({{140, "证券代码"}, {121, "资金帐号"}, {205, "参考市值"}, {204, "参考盈亏"}, {125, "帐号类别"},
-                       {123, "股东代码"}, {213, "标志"}, {327, "盈亏2"}, {630, "扣减"}, {632, "增加"}},
+    return AnswerText({{140, "证券代码"},
+                       {121, "资金帐号"},
+                       {205, "参考市值"},
+                       {204, "参考盈亏"},
+                       {125, "帐号类别"},
+                       {123, "股东代码"},
+                       {213, "标志"},
+                       {327, "盈亏2"},
+                       {630, "扣减"},
+                       {632, "增加"}},
                       rows, int(rows.size()));
 }
 
@@ -72,15 +80,23 @@ TEST(QueryGridFunds, WhoseRowsCountAndTheBrokerWithItsOwnFields) {
     EXPECT_DOUBLE_EQ(codes.model.strawzjgf.zsz[1], 80.0);
     EXPECT_DOUBLE_EQ(codes.model.strawzjgf.zsz[0], 20.0);
     EXPECT_EQ(codes.model.GetZhlbFromGddm("H000000001"), 0) << "othergdinfo is not searched";
-    for (const auto& [zhlb, bz] : std::vector<std::pair<int, int>>{{3, 1}, {13, 1}, {2, 2}, {14, 2}, {40, 2}, {41, 2}, {12, 0}, {0, 0}, {1, 0}})
+    for (const auto& [zhlb, bz] :
+         std::vector<std::pair<int, int>>{{3, 1}, {13, 1}, {2, 2}, {14, 2}, {40, 2}, {41, 2}, {12, 0}, {0, 0}, {1, 0}})
         EXPECT_EQ(QueryGridModel::GetBzFromZhlb(zhlb), bz) << zhlb;
 }
 
 std::string Funds(const std::vector<std::vector<std::string>>& rows) {
     // Columns by position: 0 fund account, 1 currency, ..., 7 and 8 KUSN's
     // market value and total assets.
-    return AnswerText({{121, "资金帐号"}, {132, "币种"}, {300, "余额"}, {301, "可用"}, {302, "可取"}, {161, "冻结"},
-                       {280, "在途"}, {205, "市值"}, {310, "总资产"}},
+    return AnswerText({{121, "资金帐号"},
+                       {132, "币种"},
+                       {300, "余额"},
+                       {301, "可用"},
+                       {302, "可取"},
+                       {161, "冻结"},
+                       {280, "在途"},
+                       {205, "市值"},
+                       {310, "总资产"}},
                       rows, int(rows.size()));
 }
 

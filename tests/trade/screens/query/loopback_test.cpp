@@ -49,8 +49,8 @@ protected:
     // A grid of the program for a tag, shown at a usual size.
     std::unique_ptr<ETradeUserInfoView> Grid(int tag, int tag2) {
         KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
-        auto grid = std::make_unique<ETradeUserInfoView>(
-            tag, tag2, Credit() ? 1 : 0, nullptr, nullptr, [&core](int host) { return core.GetActiveClientInfo(host); });
+        auto grid = std::make_unique<ETradeUserInfoView>(tag, tag2, Credit() ? 1 : 0, nullptr, nullptr,
+                                                         [&core](int host) { return core.GetActiveClientInfo(host); });
         grid->connectToProgram(core, quotes.get());
         grid->setToolbarShowFlag(true);
         grid->resize(900, 400);
@@ -115,15 +115,16 @@ TEST_F(QueryGridLoopback, AHistoryListOverADateRangeInPages) {
     for (int i = 0; i < 230; ++i) {
         CTcLoopbackResult r;
         const std::string low = market::Decimal(q.m_fDownLimit, rig.bought->m_nDecimals);
-        m->Desk()->Call(202, "10001",
-                        [&](WORD id) -> std::string {
-                            if (id == 130) return "0";
-                            if (id == 140) return rig.bought->m_strCode;
-                            if (id == 144) return "100";
-                            if (id == 145) return low;
-                            return {};
-                        },
-                        &r);
+        m->Desk()->Call(
+            202, "10001",
+            [&](WORD id) -> std::string {
+                if (id == 130) return "0";
+                if (id == 140) return rig.bought->m_strCode;
+                if (id == 144) return "100";
+                if (id == 145) return low;
+                return {};
+            },
+            &r);
         ASSERT_EQ(r.m_nReturn, 0) << r.m_strMessage;
     }
     auto grid = Grid(2, 57);
@@ -191,8 +192,8 @@ TEST_F(QueryGridLoopbackCredit, TheContractsAndTheirExtension) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, kWaitMs));
     EXPECT_EQ(alerts.records().back().request.informativeText, "合约展期申请已提交");
     // The grid shows the new due day after its refresh.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.numberOfRows() == 1 && model.cellText(0, 9) == "20240730"; },
-                                kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.numberOfRows() == 1 && model.cellText(0, 9) == "20240730"; }, kWaitMs))
         << model.cellText(0, 9).toStdString();
 }
 

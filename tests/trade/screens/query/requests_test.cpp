@@ -27,7 +27,7 @@ TEST(QueryGridRequests, QueryIndexOfATag) {
         const char* edition;
         int query;
         bool multiple;
-    } credit[] = {{2, "KIV", 157, false},  {3, "KIV", 109, false},  {8, "KIV", 111, false}, {9, "KIV", 102, false},
+    } credit[] = {{2, "KIV", 157, false},  {3, "KIV", 109, false},  {8, "KIV", 111, false},  {9, "KIV", 102, false},
                   {10, "KIV", 105, false}, {11, "KIV", 121, false}, {12, "KIV", 103, false}, {13, "KIV", 104, false},
                   {14, "KIV", 107, false}, {15, "KIV", 108, false}, {20, "KIV", 110, false}, {21, "KIV", 112, false},
                   {23, "KIV", 114, false}, {29, "VOLQ", 167, true}, {29, "KIV", 164, true},  {30, "KIV", 165, true},
@@ -220,8 +220,13 @@ TEST(QueryGridRequests, TheAccountIsCheckedWhenSending) {
 }
 
 std::string RequestsHoldings() {
-    return querytest::AnswerText({{140, "证券代码"}, {141, "证券名称"}, {123, "股东代码"}, {173, "席位代码"},
-                                  {201, "可用数量"}, {125, "帐号类别"}, {101, "交易市场"}},
+    return querytest::AnswerText({{140, "证券代码"},
+                                  {141, "证券名称"},
+                                  {123, "股东代码"},
+                                  {173, "席位代码"},
+                                  {201, "可用数量"},
+                                  {125, "帐号类别"},
+                                  {101, "交易市场"}},
                                  {{"600000", "浦发银行", "A000000001", "18001", "1000", "1", "上海A股"},
                                   {"60000", "短代码", "A000000001", "18001", "5", "1", "上海A股"}},
                                  2);
@@ -244,8 +249,8 @@ TEST(QueryGridRequests, ADoubleClickHandsTheRowToTheOrderScreens) {
     EXPECT_EQ(r.quotes.asked[0].code, "600000");
     EXPECT_EQ(r.quotes.asked[0].levels, 0);
     EXPECT_EQ(r.model.barView().saveDate.xwdm(), "18001");
-    const QVariantMap quote{{"SETCODE", 1}, {"ZQCODE", "600000"}, {"ZQNAME", "浦发银行"}, {"a", 1}, {"b", 2},
-                            {"c", 3},       {"d", 4}};
+    const QVariantMap quote{{"SETCODE", 1}, {"ZQCODE", "600000"}, {"ZQNAME", "浦发银行"}, {"a", 1}, {"b", 2}, {"c", 3},
+                            {"d", 4}};
     EXPECT_TRUE(r.model.OnHQMmpRecive(quote));
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].name, kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE) << "the holdings list";

@@ -23,8 +23,13 @@ std::string Orders(int first, int count, int total) {
 
 TEST(QueryGridColumns, AnAnswerGivesItsVisibleColumnsAndTheirIndexes) {
     GridRig r(2, 6);
-    r.answer(AnswerText({{140, "证券代码"}, {125, "帐号类别"}, {132, "币种"}, {759, "合约编号"}, {522, "开仓日期"},
-                         {142, "委托日期"}, {123, "股东代码"}},
+    r.answer(AnswerText({{140, "证券代码"},
+                         {125, "帐号类别"},
+                         {132, "币种"},
+                         {759, "合约编号"},
+                         {522, "开仓日期"},
+                         {142, "委托日期"},
+                         {123, "股东代码"}},
                         {{"600000", "1", "0", "HY01", "20240102", "20240103", "A000000001"}}, 1),
              6);
     const auto& columns = r.model.columns();
@@ -189,8 +194,10 @@ TEST(QueryGridRows, FundFlowCurrencies) {
         GridRig r(2, 60, edition);
         r.model.barView().saveDate.setNzjlsBZ(bz);
         // Column 4 holds the currency (22 in MERF, where the rows are long).
-        std::vector<webtest::Column> columns{{121, "资金帐号"}, {300, "发生金额"}, {301, "余额"}, {302, "日期"}, {132, "币种"}};
-        std::vector<std::vector<std::string>> rows{{"1", "100", "200", "20240517", "0"}, {"1", "5", "6", "20240516", "1"}};
+        std::vector<webtest::Column> columns{
+            {121, "资金帐号"}, {300, "发生金额"}, {301, "余额"}, {302, "日期"}, {132, "币种"}};
+        std::vector<std::vector<std::string>> rows{{"1", "100", "200", "20240517", "0"},
+                                                   {"1", "5", "6", "20240516", "1"}};
         if (QString(edition) == "MERF") {
             for (int i = 5; i < 23; ++i) columns.push_back({1000 + i, "x" + std::to_string(i)});
             for (auto& row : rows) {
@@ -233,8 +240,8 @@ TEST(QueryGridRows, RulesOfTheListKinds) {
     EXPECT_EQ(today.model.numberOfRows(), 1);
 
     // New issues in MERF: columns 3, 4, 5 and the account's own.
-    const std::vector<webtest::Column> issues{{140, "0"}, {141, "1"}, {142, "2"}, {143, "3"}, {144, "4"}, {145, "5"},
-                                              {146, "6"}};
+    const std::vector<webtest::Column> issues{{140, "0"}, {141, "1"}, {142, "2"}, {143, "3"},
+                                              {144, "4"}, {145, "5"}, {146, "6"}};
     const std::vector<std::string> row{"c0", "c1", "c2", "c3", "c4", "c5", "c6"};
     GridRig ordinary(2, 100, "MERF");
     ordinary.answer(AnswerText(issues, {row}, 1), 100);

@@ -52,8 +52,8 @@ protected:
     ordertest::RecordingTradeLink trade;
 };
 
-const std::string kOrders = querytest::AnswerText(
-    {{145, "委托价格"}, {140, "证券代码"}}, {{"10.50", "600001"}, {"9.80", "600003"}, {"12.00", "600002"}}, 3);
+const std::string kOrders = querytest::AnswerText({{145, "委托价格"}, {140, "证券代码"}},
+                                                  {{"10.50", "600001"}, {"9.80", "600003"}, {"12.00", "600002"}}, 3);
 
 TEST_F(QueryGridView, TheArrowTakesItsOwnColourBesideTheTitle) {
     auto grid = Grid(58);

@@ -52,7 +52,7 @@ struct KeyCase {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     const char* text;
-    QStringList wizard;  // characters the wizard is opened with
+    QStringList wizard;   // characters the wizard is opened with
     QStringList notices;  // paging notifications posted
 };
 
@@ -73,21 +73,20 @@ TEST_P(BaseViewControllerKeys, TypedKeyReachesWizardOrPaging) {
 
 INSTANTIATE_TEST_SUITE_P(
     BaseViewController, BaseViewControllerKeys,
-    ::testing::Values(
-        KeyCase{"a as typed", Qt::Key_A, Qt::NoModifier, "a", {"a"}, {}},
-        KeyCase{"shifted letter as typed", Qt::Key_M, Qt::ShiftModifier, "M", {"M"}, {}},
-        KeyCase{"y, the last letter taken", Qt::Key_Y, Qt::NoModifier, "y", {"y"}, {}},
-        KeyCase{"z ignored", Qt::Key_Z, Qt::NoModifier, "z", {}, {}},
-        KeyCase{"main-row digit", Qt::Key_0, Qt::NoModifier, "0", {"0"}, {}},
-        KeyCase{"keypad 5", Qt::Key_5, Qt::KeypadModifier, "5", {"5"}, {}},
-        KeyCase{"shift+8 types * and is ignored", Qt::Key_Asterisk, Qt::ShiftModifier, "*", {}, {}},
-        KeyCase{"keypad * is no digit key", Qt::Key_Asterisk, Qt::KeypadModifier, "*", {}, {}},
-        KeyCase{"page up", Qt::Key_PageUp, Qt::NoModifier, "", {}, {"MSG_HQ_PAGEUP"}},
-        KeyCase{"page down", Qt::Key_PageDown, Qt::NoModifier, "", {}, {"MSG_HQ_PAGEDOWN"}},
-        KeyCase{"dead key", Qt::Key_Dead_Acute, Qt::NoModifier, "", {}, {}},
-        KeyCase{"letter key that typed nothing yet", Qt::Key_E, Qt::AltModifier, "", {}, {}},
-        KeyCase{"return ignored", Qt::Key_Return, Qt::NoModifier, "\r", {}, {}},
-        KeyCase{"non-ASCII letter passed whole", Qt::Key_E, Qt::AltModifier, "é", {"é"}, {}}),
+    ::testing::Values(KeyCase{"a as typed", Qt::Key_A, Qt::NoModifier, "a", {"a"}, {}},
+                      KeyCase{"shifted letter as typed", Qt::Key_M, Qt::ShiftModifier, "M", {"M"}, {}},
+                      KeyCase{"y, the last letter taken", Qt::Key_Y, Qt::NoModifier, "y", {"y"}, {}},
+                      KeyCase{"z ignored", Qt::Key_Z, Qt::NoModifier, "z", {}, {}},
+                      KeyCase{"main-row digit", Qt::Key_0, Qt::NoModifier, "0", {"0"}, {}},
+                      KeyCase{"keypad 5", Qt::Key_5, Qt::KeypadModifier, "5", {"5"}, {}},
+                      KeyCase{"shift+8 types * and is ignored", Qt::Key_Asterisk, Qt::ShiftModifier, "*", {}, {}},
+                      KeyCase{"keypad * is no digit key", Qt::Key_Asterisk, Qt::KeypadModifier, "*", {}, {}},
+                      KeyCase{"page up", Qt::Key_PageUp, Qt::NoModifier, "", {}, {"MSG_HQ_PAGEUP"}},
+                      KeyCase{"page down", Qt::Key_PageDown, Qt::NoModifier, "", {}, {"MSG_HQ_PAGEDOWN"}},
+                      KeyCase{"dead key", Qt::Key_Dead_Acute, Qt::NoModifier, "", {}, {}},
+                      KeyCase{"letter key that typed nothing yet", Qt::Key_E, Qt::AltModifier, "", {}, {}},
+                      KeyCase{"return ignored", Qt::Key_Return, Qt::NoModifier, "\r", {}, {}},
+                      KeyCase{"non-ASCII letter passed whole", Qt::Key_E, Qt::AltModifier, "é", {"é"}, {}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(BaseViewController, StartsWithTheItemAndTheFlags) {

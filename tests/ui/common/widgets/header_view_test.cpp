@@ -105,8 +105,10 @@ TEST(KivHeaderView, ATableWithNoColumnsGetsTheFillOnly) {
     const QImage image = kivtest::renderWidget(t.table, QSize(300, 120));
     const QRectF head = t.headerRect();
     ASSERT_GT(head.width(), 0);
-    const int all = kivtest::countWhere(image, [](const QColor&) { return true; }, head);
-    const int fill = kivtest::countWhere(image, [](const QColor& c) { return kivtest::colorNear(c, kHeaderBack); }, head);
+    const int all = kivtest::countWhere(
+        image, [](const QColor&) { return true; }, head);
+    const int fill = kivtest::countWhere(
+        image, [](const QColor& c) { return kivtest::colorNear(c, kHeaderBack); }, head);
     EXPECT_EQ(fill, all);
 }
 
@@ -155,7 +157,8 @@ TEST(KivHeaderView, TheSortMarkTakesItsOwnColourWhereTheCellGivesOne) {
         const QRectF title = kivtest::boundsWhere(image, isTitle, cell);
         ASSERT_FALSE(title.isEmpty()) << c.title.toStdString();
         // Only column 1 asks for the colour.
-        EXPECT_TRUE(kivtest::boundsWhere(image, isArrow, QRectF(head.left(), head.top(), 120, head.height())).isEmpty());
+        EXPECT_TRUE(
+            kivtest::boundsWhere(image, isArrow, QRectF(head.left(), head.top(), 120, head.height())).isEmpty());
         if (!c.coloured) {
             EXPECT_TRUE(mark.isEmpty());
             continue;

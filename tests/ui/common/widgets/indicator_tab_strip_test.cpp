@@ -29,11 +29,7 @@ TEST(IndicatorTabStrip, SegmentsShareTheWidthWithHalfASegmentFree) {
         float maxWidth;
         double segment;
     } cases[] = {
-        {300, 4, -1, 300 / 4.5},
-        {300, 4, 0, 300 / 4.5},
-        {300, 4, 50, 50},
-        {300, 4, 80, 300 / 4.5},
-        {90, 1, -1, 60},
+        {300, 4, -1, 300 / 4.5}, {300, 4, 0, 300 / 4.5}, {300, 4, 50, 50}, {300, 4, 80, 300 / 4.5}, {90, 1, -1, 60},
     };
     for (const Case& c : cases) {
         IndicatorTabStrip strip(kFour.mid(0, c.titles));
@@ -82,9 +78,10 @@ TEST(IndicatorTabStrip, ATitleWideIndicatorIsCentredInItsSegment) {
 // smaller, and cut with an ellipsis below the smallest size, never wider
 // than its segment, so neighbours never run into each other.
 TEST(IndicatorTabStrip, TitlesShrinkOrAreCutToTheirSegmentsNeverIntoTheNeighbours) {
-    const QStringList markets = QString::fromUtf8(
-        "沪深A股,上证A股,深证A股,创业板,科创板,指数,基金,债券,股转,港股,行业板块,概念板块,新股申购,最近浏览,市场观察")
-                                    .split(QLatin1Char(','));
+    const QStringList markets =
+        QString::fromUtf8(
+            "沪深A股,上证A股,深证A股,创业板,科创板,指数,基金,债券,股转,港股,行业板块,概念板块,新股申购,最近浏览,市场观察")
+            .split(QLatin1Char(','));
     const QFont font = kivFontOfSize(14, false);
     struct Case {
         int width;
@@ -208,8 +205,8 @@ TEST(IndicatorTabStrip, DrawsColumnsTitlesLinesAndTheBar) {
     EXPECT_EQ(kivtest::pixelAt(image, QPointF(3, 3)), back);
     // Each title's ink is centred in its column.
     for (int k : {0, 2, 3}) {
-        const QRectF ink = kivtest::boundsWhere(image, [](const QColor& c) { return c.lightness() > 150 && c.saturation() < 30; },
-                                                QRectF(k * w, 1, w, 26));
+        const QRectF ink = kivtest::boundsWhere(
+            image, [](const QColor& c) { return c.lightness() > 150 && c.saturation() < 30; }, QRectF(k * w, 1, w, 26));
         ASSERT_FALSE(ink.isEmpty()) << k;
         EXPECT_NEAR(ink.center().x(), (k + 0.5) * w, 2) << k;
     }
@@ -239,10 +236,10 @@ TEST(IndicatorTabStrip, NewColoursAndFontReachTheSelectedLabelOfALaidOutStrip) {
         QColor back, text, selectedBack, selectedText, line;
         int fontSize;
     };
-    const Look before{QColor(30, 30, 36), QColor(170, 170, 178), QColor(58, 92, 160), QColor(255, 255, 255),
-                      QColor(255, 140, 0), 13};
-    const Look after{QColor(244, 245, 247), QColor(80, 80, 80), QColor(46, 110, 220), QColor(250, 250, 0),
-                     QColor(230, 100, 0), 15};
+    const Look before{QColor(30, 30, 36),    QColor(170, 170, 178), QColor(58, 92, 160),
+                      QColor(255, 255, 255), QColor(255, 140, 0),   13};
+    const Look after{QColor(244, 245, 247), QColor(80, 80, 80),  QColor(46, 110, 220),
+                     QColor(250, 250, 0),   QColor(230, 100, 0), 15};
     const auto apply = [](IndicatorTabStrip& strip, const Look& look) {
         strip.setUpLineColor(look.line);
         strip.setUnderLineColor(look.line);

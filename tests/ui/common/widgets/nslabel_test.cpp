@@ -106,9 +106,8 @@ TEST(NSLabel, AnAbsentTextColourDrawsRed) {
     auto label = codeLabel(0);
     label->setTextColor(std::nullopt);
     const Rendered r = render(*label, QSize(100, 20));
-    const QRectF red = kivtest::boundsWhere(r.image, [](const QColor& c) {
-        return c.red() > 150 && c.green() < 80 && c.blue() < 80;
-    });
+    const QRectF red =
+        kivtest::boundsWhere(r.image, [](const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; });
     EXPECT_FALSE(red.isEmpty());
 }
 
@@ -179,7 +178,12 @@ TEST(NSLabel, RepaintsOnlyWhenWhatItShowsChanged) {
     } rows[] = {
         {"the same text", [&] { label->setText(QStringLiteral("600519")); }, false},
         {"an equal font", [&] { label->setFont(kivFontOfSize(12, false)); }, false},
-        {"the same colours", [&] { label->setTextColor(kInk); label->setBackgroundColor(kBack); }, false},
+        {"the same colours",
+         [&] {
+             label->setTextColor(kInk);
+             label->setBackgroundColor(kBack);
+         },
+         false},
         {"the same frame", [&] { label->setFrame(frame); }, false},
         {"another text", [&] { label->setText(QStringLiteral("000001")); }, true},
         {"another font", [&] { label->setFont(kivFontOfSize(14, true)); }, true},
@@ -205,14 +209,15 @@ TEST(NSLabel, WithoutItsOwnRepaintsOnlyAMoveRepaints) {
     QWidget window;
     CountedLabel* label = shownLabel(window);
     label->setRepaintsOnChange(false);
-    EXPECT_EQ(paintsAfter(*label, [&] {
-                  label->setText(QStringLiteral("000001"));
-                  label->setFont(kivFontOfSize(14, true));
-                  label->setTextColor(QColor(200, 0, 0));
-                  label->setBackgroundColor(QColor(0, 0, 90));
-                  label->setAlignment(KivTextAlign::Right);
-                  label->setFrame(label->geometry());
-              }),
+    EXPECT_EQ(paintsAfter(*label,
+                          [&] {
+                              label->setText(QStringLiteral("000001"));
+                              label->setFont(kivFontOfSize(14, true));
+                              label->setTextColor(QColor(200, 0, 0));
+                              label->setBackgroundColor(QColor(0, 0, 90));
+                              label->setAlignment(KivTextAlign::Right);
+                              label->setFrame(label->geometry());
+                          }),
               0);
     EXPECT_EQ(label->text(), QStringLiteral("000001"));
     EXPECT_GE(paintsAfter(*label, [&] { label->setFrame(label->geometry().translated(5, 0)); }), 1);

@@ -49,10 +49,8 @@ TEST(SecureTextField, ReturnAndKeypadEnterReportEnterOtherKeysNothing) {
         bool enter;
         const char* note;
     } cases[] = {
-        {Qt::Key_Return, {}, true, "Return"},
-        {Qt::Key_Enter, Qt::KeypadModifier, true, "keypad Enter"},
-        {Qt::Key_Tab, {}, false, "Tab"},
-        {Qt::Key_A, {}, false, "a letter"},
+        {Qt::Key_Return, {}, true, "Return"},  {Qt::Key_Enter, Qt::KeypadModifier, true, "keypad Enter"},
+        {Qt::Key_Tab, {}, false, "Tab"},       {Qt::Key_A, {}, false, "a letter"},
         {Qt::Key_Escape, {}, false, "Escape"},
     };
     for (const Case& c : cases) {

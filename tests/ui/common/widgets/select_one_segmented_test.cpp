@@ -119,8 +119,8 @@ TEST(SelectOneSegmented, TintingReplacesTheColoursAndKeepsTheTransparency) {
     image.fill(Qt::transparent);
     image.setPixelColor(1, 0, QColor(10, 200, 30));
     image.setPixelColor(2, 1, QColor(250, 250, 250));
-    const QImage tinted = M6SelectOneSegmentedControl::imageTintedWithColor(image, Qt::blue)
-                              .convertToFormat(QImage::Format_ARGB32);
+    const QImage tinted =
+        M6SelectOneSegmentedControl::imageTintedWithColor(image, Qt::blue).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(tinted.pixelColor(1, 0), QColor(Qt::blue));
     EXPECT_EQ(tinted.pixelColor(2, 1), QColor(Qt::blue));
     EXPECT_EQ(tinted.pixelColor(0, 0).alpha(), 0);

@@ -17,30 +17,14 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {false, false, 100, "12345", true},
-    {false, false, 100, "12.5", false},
-    {false, false, 100, "AB12", false},
-    {false, false, 100, "", true},
-    {true, false, 100, "0.125", true},
-    {true, false, 100, ".", true},
-    {true, false, 100, "1.2.3", false},
-    {true, false, 100, "A1.5", false},
-    {true, true, 100, "A1.5", true},
-    {true, true, 100, "a1.b.", false},
-    {false, true, 100, "Zz09", true},
-    {false, false, 6, "123456", true},
-    {false, false, 6, "1234567", false},
-    {false, false, 6, "", true},
-    {false, false, 0, "", true},
-    {false, false, 0, "1", false},
-    {true, true, 100, "１２３", false},
-    {true, true, 100, "-12", false},
-    {true, true, 100, "1 2", false},
-    {true, true, 100, "é", false},
-    {true, true, 100, "１", false},
-    {true, true, 100, "1,5", false},
-    {true, true, 9, "12345.678", true},
-    {true, true, 9, "12345.6789", false},
+    {false, false, 100, "12345", true},  {false, false, 100, "12.5", false}, {false, false, 100, "AB12", false},
+    {false, false, 100, "", true},       {true, false, 100, "0.125", true},  {true, false, 100, ".", true},
+    {true, false, 100, "1.2.3", false},  {true, false, 100, "A1.5", false},  {true, true, 100, "A1.5", true},
+    {true, true, 100, "a1.b.", false},   {false, true, 100, "Zz09", true},   {false, false, 6, "123456", true},
+    {false, false, 6, "1234567", false}, {false, false, 6, "", true},        {false, false, 0, "", true},
+    {false, false, 0, "1", false},       {true, true, 100, "１２３", false}, {true, true, 100, "-12", false},
+    {true, true, 100, "1 2", false},     {true, true, 100, "é", false},      {true, true, 100, "１", false},
+    {true, true, 100, "1,5", false},     {true, true, 9, "12345.678", true}, {true, true, 9, "12345.6789", false},
 };
 
 TEST(TextFieldFormatter, AcceptsOnlyWhatItsModeAllows) {

@@ -114,9 +114,8 @@ TEST(TextMeasure, DrawingAnswersTheMeasuredSizeAndDrawsWithinTheRectangle) {
 TEST(TextMeasure, TailTruncationEndsInAnEllipsisWithinTheRectangle) {
     const QFont font = kivFontOfSize(16, false);
     const QRectF rect(0, 0, 60, 20);
-    const Drawn drawn = drawOnWhite([&](QPainter& p) {
-        return drawInMyRect(p, kLongLine, rect, font, KivLineBreak::TruncatingTail, 0, Qt::red);
-    });
+    const Drawn drawn = drawOnWhite(
+        [&](QPainter& p) { return drawInMyRect(p, kLongLine, rect, font, KivLineBreak::TruncatingTail, 0, Qt::red); });
     const QRectF ink = kivtest::boundsWhere(drawn.image, textMeasureIsInk);
     EXPECT_LE(ink.right(), 60);
     EXPECT_LE(ink.bottom(), 20) << "one line";
@@ -179,9 +178,7 @@ TEST(TextMeasure, CheckedByteRangeLeavesZerosAndAnUncheckedOneStillRefusesToRead
 }
 
 // The children of parent from the bottom to the top.
-QList<QWidget*> stack(const QWidget& parent) {
-    return parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-}
+QList<QWidget*> stack(const QWidget& parent) { return parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly); }
 
 TEST(TextMeasure, ViewOrderRaisesLowersAndAdopts) {
     QWidget parent;

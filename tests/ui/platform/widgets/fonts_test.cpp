@@ -12,7 +12,8 @@ TEST(Fonts, EveryNameMapsToAnInstalledFamily) {
     for (const char* name : {"Arial", "Helvetica", "STHeitiSC-Light", "Effra", "PingFang SC", ""}) {
         EXPECT_EQ(fontFamilyFor(name), kCjkFontFamily) << name;
     }
-    for (const char* name : {"Menlo", "Monaco-Bold", "Courier New", "courier"}) EXPECT_EQ(fontFamilyFor(name), kCjkMonoFontFamily) << name;
+    for (const char* name : {"Menlo", "Monaco-Bold", "Courier New", "courier"})
+        EXPECT_EQ(fontFamilyFor(name), kCjkMonoFontFamily) << name;
     EXPECT_EQ(QFontInfo(kivFont("Arial", 12)).family(), kCjkFontFamily);
     EXPECT_EQ(QFontInfo(kivFont("Menlo", 12)).family(), kCjkMonoFontFamily);
 }

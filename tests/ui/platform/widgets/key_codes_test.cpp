@@ -15,20 +15,20 @@ struct Row {
 
 // Codes from the Mac keyboard's virtual key table, as the screens test them.
 const Row kRows[] = {
-    {0, Qt::Key_A, false},          {6, Qt::Key_Z, false},         {16, Qt::Key_Y, false},
-    {45, Qt::Key_N, false},         {18, Qt::Key_1, false},        {29, Qt::Key_0, false},
-    {23, Qt::Key_5, false},         {22, Qt::Key_6, false},        {82, Qt::Key_0, true},
-    {89, Qt::Key_7, true},          {91, Qt::Key_8, true},         {92, Qt::Key_9, true},
-    {36, Qt::Key_Return, false},    {76, Qt::Key_Enter, true},     {53, Qt::Key_Escape, false},
-    {48, Qt::Key_Tab, false},       {49, Qt::Key_Space, false},    {51, Qt::Key_Backspace, false},
-    {117, Qt::Key_Delete, false},   {115, Qt::Key_Home, false},    {119, Qt::Key_End, false},
-    {116, Qt::Key_PageUp, false},   {121, Qt::Key_PageDown, false}, {123, Qt::Key_Left, false},
-    {124, Qt::Key_Right, false},    {125, Qt::Key_Down, false},    {126, Qt::Key_Up, false},
-    {122, Qt::Key_F1, false},       {120, Qt::Key_F2, false},      {99, Qt::Key_F3, false},
-    {118, Qt::Key_F4, false},       {96, Qt::Key_F5, false},       {97, Qt::Key_F6, false},
-    {98, Qt::Key_F7, false},        {100, Qt::Key_F8, false},      {101, Qt::Key_F9, false},
-    {109, Qt::Key_F10, false},      {103, Qt::Key_F11, false},     {111, Qt::Key_F12, false},
-    {65, Qt::Key_Period, true},     {69, Qt::Key_Plus, true},      {47, Qt::Key_Period, false},
+    {0, Qt::Key_A, false},        {6, Qt::Key_Z, false},          {16, Qt::Key_Y, false},
+    {45, Qt::Key_N, false},       {18, Qt::Key_1, false},         {29, Qt::Key_0, false},
+    {23, Qt::Key_5, false},       {22, Qt::Key_6, false},         {82, Qt::Key_0, true},
+    {89, Qt::Key_7, true},        {91, Qt::Key_8, true},          {92, Qt::Key_9, true},
+    {36, Qt::Key_Return, false},  {76, Qt::Key_Enter, true},      {53, Qt::Key_Escape, false},
+    {48, Qt::Key_Tab, false},     {49, Qt::Key_Space, false},     {51, Qt::Key_Backspace, false},
+    {117, Qt::Key_Delete, false}, {115, Qt::Key_Home, false},     {119, Qt::Key_End, false},
+    {116, Qt::Key_PageUp, false}, {121, Qt::Key_PageDown, false}, {123, Qt::Key_Left, false},
+    {124, Qt::Key_Right, false},  {125, Qt::Key_Down, false},     {126, Qt::Key_Up, false},
+    {122, Qt::Key_F1, false},     {120, Qt::Key_F2, false},       {99, Qt::Key_F3, false},
+    {118, Qt::Key_F4, false},     {96, Qt::Key_F5, false},        {97, Qt::Key_F6, false},
+    {98, Qt::Key_F7, false},      {100, Qt::Key_F8, false},       {101, Qt::Key_F9, false},
+    {109, Qt::Key_F10, false},    {103, Qt::Key_F11, false},      {111, Qt::Key_F12, false},
+    {65, Qt::Key_Period, true},   {69, Qt::Key_Plus, true},       {47, Qt::Key_Period, false},
 };
 
 TEST(KeyCodes, TableBothWays) {

@@ -15,9 +15,8 @@ TEST(PixelAlign, CrispCoordinatesTable) {
         qreal coordinate, width, dpr, crisp;
     };
     const Row rows[] = {
-        {10, 1, 1, 10.5},  {10.5, 1, 1, 10.5}, {10.7, 1, 1, 10.5}, {11, 1, 1, 11.5},
-        {10, 2, 1, 10},    {10.4, 2, 1, 10},   {10, 1, 2, 10},     {10.3, 1, 2, 10.5},
-        {10, 0.5, 2, 10.25}, {0, 1, 1, 0.5},   {10, 3, 1, 10.5},
+        {10, 1, 1, 10.5}, {10.5, 1, 1, 10.5}, {10.7, 1, 1, 10.5},  {11, 1, 1, 11.5}, {10, 2, 1, 10},   {10.4, 2, 1, 10},
+        {10, 1, 2, 10},   {10.3, 1, 2, 10.5}, {10, 0.5, 2, 10.25}, {0, 1, 1, 0.5},   {10, 3, 1, 10.5},
     };
     for (const Row& row : rows) {
         EXPECT_DOUBLE_EQ(crispCoordinate(row.coordinate, row.width, row.dpr), row.crisp)
@@ -55,7 +54,8 @@ TEST_P(PixelAlignRender, LinesAreCrisp) {
     Lines lines;
     lines.antialiased = antialiased;
     QImage image = kivtest::renderWidget(lines, QSize(40, 40), dpr);
-    const int grey = kivtest::countWhere(image, [](const QColor& c) { return c.lightness() > 10 && c.lightness() < 245; });
+    const int grey =
+        kivtest::countWhere(image, [](const QColor& c) { return c.lightness() > 10 && c.lightness() < 245; });
     EXPECT_EQ(grey, 0);
     auto black = [](const QColor& c) { return c.lightness() < 10; };
     const QRectF horizontal = kivtest::boundsWhere(image, black, QRectF(0, 0, 40, 14));

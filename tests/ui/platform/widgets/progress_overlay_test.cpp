@@ -42,7 +42,8 @@ TEST_F(ProgressOverlayTest, CoversTheWidgetAndDrawsTheBusyBadge) {
     EXPECT_GT(corner.lightness(), 100) << "the page still shows through";
     const QColor badge = kivtest::pixelAt(image, QPointF(150 - 40, 100 - 40));
     EXPECT_LT(badge.lightness(), 60) << "the dark badge sits in the middle";
-    QRectF spokes = kivtest::boundsWhere(image, [](const QColor& c) { return c.lightness() > 230; }, QRectF(100, 50, 100, 100));
+    QRectF spokes = kivtest::boundsWhere(
+        image, [](const QColor& c) { return c.lightness() > 230; }, QRectF(100, 50, 100, 100));
     EXPECT_FALSE(spokes.isEmpty());
     EXPECT_NEAR(spokes.center().x(), 150, 2) << "the spinner is centred";
 }

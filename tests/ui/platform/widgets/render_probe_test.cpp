@@ -40,7 +40,8 @@ TEST_P(RenderProbe, FindsTheRectangleAndMeasuresTheCaption) {
     EXPECT_EQ(kivtest::pixelAt(image, QPointF(39.5, 19.5)), kMark);
 
     // The caption's ink: light pixels below the rectangle.
-    QRectF ink = kivtest::boundsWhere(image, [](const QColor& c) { return c.lightness() > 160 && c.saturation() < 40; });
+    QRectF ink =
+        kivtest::boundsWhere(image, [](const QColor& c) { return c.lightness() > 160 && c.saturation() < 40; });
     const qreal advance = QFontMetricsF(systemFont(16)).horizontalAdvance(kCaption);
     EXPECT_NEAR(advance, 64, 1) << "four CJK characters of 16 pixels";
     EXPECT_GE(ink.left(), 10);

@@ -59,16 +59,19 @@ TEST(WindowBars, ABarDrawsBackgroundThenBlockThenTitle) {
 
     QImage image = kivtest::renderWidget(bar, QSize(300, 30));
     EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, QPointF(2, 0)), kTop, 6));
-    EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, QPointF(2, 29)), kBottom, 6)) << "the gradient runs the bar's height";
+    EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, QPointF(2, 29)), kBottom, 6))
+        << "the gradient runs the bar's height";
     EXPECT_EQ(kivtest::boundsOfColor(image, kMarker), QRectF(280, 5, 10, 10));
-    QRectF title = kivtest::boundsWhere(image, [](const QColor& c) { return c.lightness() > 200 && c.saturation() < 30; });
+    QRectF title =
+        kivtest::boundsWhere(image, [](const QColor& c) { return c.lightness() > 200 && c.saturation() < 30; });
     ASSERT_FALSE(title.isEmpty());
     EXPECT_NEAR(title.center().x(), 150, 2) << "the title is centred";
     EXPECT_NEAR(title.center().y(), 15, 3);
 
     bar.setTitleVisible(false);
     image = kivtest::renderWidget(bar, QSize(300, 30));
-    EXPECT_EQ(kivtest::countWhere(image, [](const QColor& c) { return c.lightness() > 200 && c.saturation() < 30; }), 0);
+    EXPECT_EQ(kivtest::countWhere(image, [](const QColor& c) { return c.lightness() > 200 && c.saturation() < 30; }),
+              0);
 }
 
 }  // namespace

@@ -32,29 +32,17 @@ CTcCacheStorage::~CTcCacheStorage() {
     DeleteCriticalSection(&m_csData);
 }
 
-LONG CTcCacheStorage::AddRef() {
-    return ++m_nRefCount;
-}
+LONG CTcCacheStorage::AddRef() { return ++m_nRefCount; }
 
-LONG CTcCacheStorage::DelRef() {
-    return --m_nRefCount;
-}
+LONG CTcCacheStorage::DelRef() { return --m_nRefCount; }
 
-void CTcCacheStorage::LockFile() {
-    EnterCriticalSection(&m_csFile);
-}
+void CTcCacheStorage::LockFile() { EnterCriticalSection(&m_csFile); }
 
-void CTcCacheStorage::UnlockFile() {
-    LeaveCriticalSection(&m_csFile);
-}
+void CTcCacheStorage::UnlockFile() { LeaveCriticalSection(&m_csFile); }
 
-void CTcCacheStorage::LockData() {
-    EnterCriticalSection(&m_csData);
-}
+void CTcCacheStorage::LockData() { EnterCriticalSection(&m_csData); }
 
-void CTcCacheStorage::UnlockData() {
-    LeaveCriticalSection(&m_csData);
-}
+void CTcCacheStorage::UnlockData() { LeaveCriticalSection(&m_csData); }
 
 void CTcCacheStorage::AttachEmpty(DWORD dwCapacity) {
     m_buffer.assign(dwCapacity, 0);
@@ -83,13 +71,9 @@ void CTcCacheStorage::Save() {
     WriteBufferToFile(m_szPath, m_buffer.data(), m_polymer.GetUsedSize());
 }
 
-DWORD CTcCacheStorage::GetUsedSize() const {
-    return m_bLoaded ? m_polymer.GetUsedSize() : 0;
-}
+DWORD CTcCacheStorage::GetUsedSize() const { return m_bLoaded ? m_polymer.GetUsedSize() : 0; }
 
-BOOL CTcCacheStorage::HasItem(BYTE key) const {
-    return m_bLoaded && m_polymer.HasItem(key);
-}
+BOOL CTcCacheStorage::HasItem(BYTE key) const { return m_bLoaded && m_polymer.HasItem(key); }
 
 const BYTE* CTcCacheStorage::GetItem(BYTE key) const {
     return m_bLoaded ? m_polymer.GetItemPtr(key) : nullptr;

@@ -52,8 +52,8 @@ public:
     // nDefault.
     int GetInt(BYTE key, int nDefault) const;
     // Stores or replaces the part and marks the storage changed; grows the
-    // buffer as needed, so pData must not come from GetItem of this storage. FALSE when not loaded or the record refuses the part
-    // (a 256th key).
+    // buffer as needed, so pData must not come from GetItem of this storage. FALSE when not loaded
+    // or the record refuses the part (a 256th key).
     BOOL SetItem(BYTE key, const void* pData, DWORD dwLength);
     BOOL SetInt(BYTE key, int nValue);
     // Empties the record and marks the storage changed.

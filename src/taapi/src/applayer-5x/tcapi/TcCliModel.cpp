@@ -156,9 +156,7 @@ void CTcCliModel::SetClientVersion(WORD wClientType, const char* pszVersion) {
     m_wDefaultClientBuild = static_cast<WORD>(std::atol(version.szBuild));
 }
 
-WORD CTcCliModel::GetProtocolLevel(DWORD dwKind) const {
-    return dwKind == 1 ? 3 : 2;
-}
+WORD CTcCliModel::GetProtocolLevel(DWORD dwKind) const { return dwKind == 1 ? 3 : 2; }
 
 void CTcCliModel::GetTrafficTotals(DWORD* pdwSent, DWORD* pdwReceived) const {
     if (pdwSent) *pdwSent = static_cast<DWORD>(GetBytesSent());
@@ -396,14 +394,16 @@ void CTcCliModel::OnIdle() {
 }
 
 int CTcCliModel::SubmitJob(CSkepJob* pJob, CSkepJobQueue* pQueue) {
-    return static_cast<int>(NotifyJob(pJob, TCJOB_SUBMITTED, reinterpret_cast<std::intptr_t>(pQueue)));
+    return static_cast<int>(
+        NotifyJob(pJob, TCJOB_SUBMITTED, reinterpret_cast<std::intptr_t>(pQueue)));
 }
 
 int CTcCliModel::SubmitJob(CSkepJob* pJob, int nWaitMs) {
     return static_cast<int>(NotifyJob(pJob, TCJOB_SUBMITTED, nWaitMs));
 }
 
-// ---- Site cache ----------------------------------------------------------------------------------
+// ---- Site cache
+// ----------------------------------------------------------------------------------
 
 CTcCacheStorage* CTcCliModel::OpenHostCache(const char* pszHost, int nPort) {
     return m_siteCache.OpenHostCache(pszHost, nPort);

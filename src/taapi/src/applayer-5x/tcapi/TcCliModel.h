@@ -51,36 +51,36 @@ class CXMLCore;
 
 // Model events (event callback codes).
 enum : int {
-    TCEV_STATE_CHANGED = 0,     // a client's state changed: old, new
-    TCEV_BROKEN = 1,            // a connection broke: close type, close code
-    TCEV_BROKEN_STATE = 2,      // the same break: old state, closed-on-request flag, event 1's answer
-    TCEV_RELOGIN_DONE = 3,      // failure count
-    TCEV_RELOGIN_FAILED = 4,    // failure count, limit reached
-    TCEV_RECONNECT_START = 5,   // reason
-    TCEV_LOGIN_RESULT = 6,      // nested record of the login answer
-    TCEV_UNSOLICITED = 7,       // unsolicited server text (TCUNSOLICITED)
-    TCEV_SITE_RESTORED = 8,     // connect answer applied (TCSITERESTORED)
-    TCEV_SERVER_MESSAGE = 9,    // server message of a connection (TCSERVERMESSAGE)
-    TCEV_SERVER_TEXTS = 10,     // server message of a client (TCSERVERMESSAGE)
-    TCEV_DICT_STATUS = 11,      // dictionary status of a login
-    TCEV_VETO_QUERY = 12,       // reconnection: may this entry or client go on?
-    TCEV_VETO_RECORD = 13,      // reconnection: record of a broken connection
-    TCEV_VETO_RELOGIN = 14,     // reconnection: veto before a relogin job
-    TCEV_RELOGIN_ENDED = 15,    // reconnection: TCRELOGINENDED
-    TCEV_CANDIDATES = 16,       // reconnection: TCCANDIDATE array, count
-    TCEV_SELF_QUERY = 17,       // reconnection: two bytes (current client, answer)
+    TCEV_STATE_CHANGED = 0,   // a client's state changed: old, new
+    TCEV_BROKEN = 1,          // a connection broke: close type, close code
+    TCEV_BROKEN_STATE = 2,    // the same break: old state, closed-on-request flag, event 1's answer
+    TCEV_RELOGIN_DONE = 3,    // failure count
+    TCEV_RELOGIN_FAILED = 4,  // failure count, limit reached
+    TCEV_RECONNECT_START = 5,  // reason
+    TCEV_LOGIN_RESULT = 6,     // nested record of the login answer
+    TCEV_UNSOLICITED = 7,      // unsolicited server text (TCUNSOLICITED)
+    TCEV_SITE_RESTORED = 8,    // connect answer applied (TCSITERESTORED)
+    TCEV_SERVER_MESSAGE = 9,   // server message of a connection (TCSERVERMESSAGE)
+    TCEV_SERVER_TEXTS = 10,    // server message of a client (TCSERVERMESSAGE)
+    TCEV_DICT_STATUS = 11,     // dictionary status of a login
+    TCEV_VETO_QUERY = 12,      // reconnection: may this entry or client go on?
+    TCEV_VETO_RECORD = 13,     // reconnection: record of a broken connection
+    TCEV_VETO_RELOGIN = 14,    // reconnection: veto before a relogin job
+    TCEV_RELOGIN_ENDED = 15,   // reconnection: TCRELOGINENDED
+    TCEV_CANDIDATES = 16,      // reconnection: TCCANDIDATE array, count
+    TCEV_SELF_QUERY = 17,      // reconnection: two bytes (current client, answer)
     TCEV_SELF_RECONNECT = 18,
-    TCEV_TICK_DATA = 20,        // tick record of a connection (TCTICKDATA)
+    TCEV_TICK_DATA = 20,  // tick record of a connection (TCTICKDATA)
 };
 
 // Job codes (job callback).
 enum : int {
-    TCJOB_STARTING = 0,    // function type, function number, parameter set
-    TCJOB_SUBMITTED = 1,   // through SubmitJob
-    TCJOB_STEP_TEXT = 2,   // the job's step text changed
-    TCJOB_PEER_EVENT = 3,  // a connection hands over a job (a pushed answer)
-    TCJOB_RESTARTING = 4,  // as 0 for a job run again; only while gate 4 is on
-    TCJOB_LOGIN_STEP3 = 5, // only while the gate of codes 5 and 6 is on
+    TCJOB_STARTING = 0,     // function type, function number, parameter set
+    TCJOB_SUBMITTED = 1,    // through SubmitJob
+    TCJOB_STEP_TEXT = 2,    // the job's step text changed
+    TCJOB_PEER_EVENT = 3,   // a connection hands over a job (a pushed answer)
+    TCJOB_RESTARTING = 4,   // as 0 for a job run again; only while gate 4 is on
+    TCJOB_LOGIN_STEP3 = 5,  // only while the gate of codes 5 and 6 is on
     TCJOB_LOGIN_STEP12 = 6,
 };
 
@@ -125,8 +125,8 @@ struct TCSITERESTORED {
 
 // Unsolicited server text (event 7).
 struct TCUNSOLICITED {
-    std::int64_t m_nFirst;  // 0
-    std::int64_t m_nSecond; // 1
+    std::int64_t m_nFirst;   // 0
+    std::int64_t m_nSecond;  // 1
     const char* m_pszText;
 };
 
@@ -173,8 +173,8 @@ using TCEVENTCALLBACK = std::intptr_t (*)(CTcCliModel* pModel, void* pSender, in
 using TCJOBCALLBACK = std::intptr_t (*)(CTcCliModel* pModel, void* pJob, int nCode,
                                         std::uintptr_t dwUser, std::intptr_t nArg1,
                                         std::intptr_t nArg2, std::intptr_t nArg3);
-using TCLOGCALLBACK = void (*)(CTcCliModel* pModel, int nCode, void* pObject,
-                               std::uintptr_t dwUser, const char* pszText);
+using TCLOGCALLBACK = void (*)(CTcCliModel* pModel, int nCode, void* pObject, std::uintptr_t dwUser,
+                               const char* pszText);
 
 // Asks a host and port for the client's internet address as the server
 // sees it (the site finder's query); false when it cannot.
@@ -296,8 +296,8 @@ public:
     void NotifyTickData(void* pSender, const TCTICKDATA* pTick);
     // Job codes 0 to 6 (4, 5 and 6 only while their gate is on); the
     // callback's result, or 0 without one.
-    std::intptr_t NotifyJob(void* pJob, int nCode, std::intptr_t nArg1 = 0,
-                            std::intptr_t nArg2 = 0, std::intptr_t nArg3 = 0);
+    std::intptr_t NotifyJob(void* pJob, int nCode, std::intptr_t nArg1 = 0, std::intptr_t nArg2 = 0,
+                            std::intptr_t nArg3 = 0);
     // The event callback's result, or 0 without one.
     std::intptr_t NotifyEvent(void* pSender, int nEvent, std::intptr_t nArg1, std::intptr_t nArg2,
                               std::intptr_t nArg3 = 0);

@@ -178,7 +178,8 @@ void CTcCliModel::LoadNameTable(const CXMLCore* pXml, HXMLNODE hElement, TCNAMET
     }
 }
 
-char* CTcCliModel::GetNameFromTable(const TCNAMETABLE* pTable, BYTE bKey, char* pszBuffer, int nSize) {
+char* CTcCliModel::GetNameFromTable(const TCNAMETABLE* pTable, BYTE bKey, char* pszBuffer,
+                                    int nSize) {
     if (pszBuffer == nullptr || nSize <= 0) return pszBuffer;
     pszBuffer[0] = '\0';
     if (pTable == nullptr) return pszBuffer;

@@ -66,7 +66,8 @@ void CTcCliModel::ProcessReconnect(CTcClient* pCurrent, time_t tNow) {
         if (!bEnd && entry.m_nKind == 13 && NotifyEvent(entry.m_pClient, TCEV_VETO_QUERY, 13, 0)) {
             TCBROKENRECORD record{entry.m_nOldState, entry.m_bClosedOnRequest, entry.m_nCloseType,
                                   entry.m_nCloseCode, 0};
-            NotifyEvent(entry.m_pClient, TCEV_VETO_RECORD, reinterpret_cast<std::intptr_t>(&record), 0);
+            NotifyEvent(entry.m_pClient, TCEV_VETO_RECORD, reinterpret_cast<std::intptr_t>(&record),
+                        0);
             bEnd = record.m_bAnswer != 0;
         }
         entry.m_pClient->DelRef(CLIB_SOURCE_NAME, __LINE__);
@@ -93,7 +94,8 @@ void CTcCliModel::ProcessReconnect(CTcClient* pCurrent, time_t tNow) {
     // 3. The host's vetoes over the whole list.
     if (!candidates.empty()) {
         std::vector<TCCANDIDATE> list(candidates.size());
-        for (std::size_t i = 0; i < candidates.size(); ++i) list[i] = TCCANDIDATE{candidates[i], 0, {}};
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            list[i] = TCCANDIDATE{candidates[i], 0, {}};
         NotifyEvent(this, TCEV_CANDIDATES, reinterpret_cast<std::intptr_t>(list.data()),
                     static_cast<std::intptr_t>(list.size()));
         std::vector<CTcClient*> kept;
@@ -115,7 +117,8 @@ void CTcCliModel::ProcessReconnect(CTcClient* pCurrent, time_t tNow) {
     }
 
     // 5, 6. Whether the current client itself reconnects.
-    bool bCurrentKept = pCurrent && std::find(started.begin(), started.end(), pCurrent) != started.end();
+    bool bCurrentKept =
+        pCurrent && std::find(started.begin(), started.end(), pCurrent) != started.end();
     if (pCurrent && !bCurrentKept) {
         CAutoLock lock(&m_csClients);
         for (CTcJob* pJob : m_lstReconnRunJobs) {
@@ -138,8 +141,9 @@ void CTcCliModel::ProcessReconnect(CTcClient* pCurrent, time_t tNow) {
     for (CTcJob* pJob : ended) {
         CTcClient* pClient = pJob->GetClient();
         const int nFailures = pClient ? pClient->GetFailureCount() : 0;
-        TCRELOGINENDED record{pJob, static_cast<BYTE>(nFailures != 0),
-                              static_cast<BYTE>(m_nFailureLimit != 0 && nFailures >= m_nFailureLimit)};
+        TCRELOGINENDED record{
+            pJob, static_cast<BYTE>(nFailures != 0),
+            static_cast<BYTE>(m_nFailureLimit != 0 && nFailures >= m_nFailureLimit)};
         NotifyEvent(pClient, TCEV_RELOGIN_ENDED, reinterpret_cast<std::intptr_t>(&record), 0);
         CTcJob* pRunning = nullptr;
         {

@@ -44,9 +44,7 @@ public:
     int m_nValue2 = -1;
 };
 
-HSSLCONNECT CTcCliModel::CreateSSLConnect() {
-    return new CSSLConnect;
-}
+HSSLCONNECT CTcCliModel::CreateSSLConnect() { return new CSSLConnect; }
 
 void CTcCliModel::DestroySSLConnect(HSSLCONNECT hConnect) {
     delete static_cast<CSSLConnect*>(hConnect);
@@ -54,7 +52,8 @@ void CTcCliModel::DestroySSLConnect(HSSLCONNECT hConnect) {
 
 void CTcCliModel::SetSSLKeepAlive(HSSLCONNECT hConnect, BOOL bKeepAlive) {
     auto* pConnect = hConnect ? static_cast<CSSLConnect*>(hConnect) : m_pDefaultConnect;
-    if (pConnect == nullptr || (pConnect->m_access.GetKeepAlive() != 0) == (bKeepAlive != 0)) return;
+    if (pConnect == nullptr || (pConnect->m_access.GetKeepAlive() != 0) == (bKeepAlive != 0))
+        return;
     pConnect->m_access.SetKeepAlive(bKeepAlive);
     pConnect->m_access.CloseSocket();
 }
@@ -82,7 +81,8 @@ BOOL CTcCliModel::SetSSLConnectGroup(HSSLCONNECT hConnect, int nGroupID, const O
     return TRUE;
 }
 
-BOOL CTcCliModel::SetSSLConnectClient(HSSLCONNECT hConnect, int nGroupID, CSkepClient* pSkepClient) {
+BOOL CTcCliModel::SetSSLConnectClient(HSSLCONNECT hConnect, int nGroupID,
+                                      CSkepClient* pSkepClient) {
     ResetSSLConnect(hConnect);
     auto* pConnect = hConnect ? static_cast<CSSLConnect*>(hConnect) : m_pDefaultConnect;
     auto* pClient = dynamic_cast<CTcClient*>(pSkepClient);
@@ -180,8 +180,8 @@ BOOL CTcCliModel::SSLRequest(HSSLCONNECT hConnect, const CSSLRequestRecord* pReq
     std::string head;
     std::string body;
     const int nLimit = pAnswer ? static_cast<int>(pAnswer->m_dwCapacity) : 0;
-    if (!access.Exchange(pszBody, pszBody ? static_cast<int>(std::strlen(pszBody)) : 0, nLimit, &head,
-                         &body)) {
+    if (!access.Exchange(pszBody, pszBody ? static_cast<int>(std::strlen(pszBody)) : 0, nLimit,
+                         &head, &body)) {
         clibCopyErrorText(lpszError, nSize, access.GetErrorText());
         return FALSE;
     }
@@ -198,7 +198,8 @@ BOOL CTcCliModel::SSLRequest(HSSLCONNECT hConnect, const CSSLRequestRecord* pReq
         return FALSE;
     }
     pAnswer->m_nStatus = headers.GetStatusCode();
-    clibSnprintf(pAnswer->m_szStatusText, sizeof pAnswer->m_szStatusText, "%s", headers.GetStatusText());
+    clibSnprintf(pAnswer->m_szStatusText, sizeof pAnswer->m_szStatusText, "%s",
+                 headers.GetStatusText());
     std::memcpy(pAnswer->m_pBody, body.data(), body.size());
     pAnswer->m_dwBodyLength = static_cast<std::uint32_t>(body.size());
     return TRUE;

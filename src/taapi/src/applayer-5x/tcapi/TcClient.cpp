@@ -89,16 +89,15 @@ CTcClient::~CTcClient() {
         CAutoLock lock(&m_csLock);
         FreeServerTexts();
         ReleaseDicts();
-        if (GetTcPeer() != nullptr) clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, "GetTcPeer()==NULL");
+        if (GetTcPeer() != nullptr)
+            clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, "GetTcPeer()==NULL");
         if (m_pParent) m_pParent->DelRef(CLIB_SOURCE_NAME, __LINE__);
         m_pParent = nullptr;
     }
     DeleteCriticalSection(&m_csLock);
 }
 
-CTcCliModel* CTcClient::GetCliModel() const {
-    return static_cast<CTcCliModel*>(m_pCliModel);
-}
+CTcCliModel* CTcClient::GetCliModel() const { return static_cast<CTcCliModel*>(m_pCliModel); }
 
 CTcPeer* CTcClient::GetTcPeer() const {
     std::lock_guard<std::mutex> guard(const_cast<std::mutex&>(m_peerLock));
@@ -131,40 +130,23 @@ void CTcClient::ForChain(Fn fn) {
 BOOL CTcClient::SetClientInfo(int nItem, std::uintptr_t value) {
     const char* text = reinterpret_cast<const char*>(value);
     switch (nItem) {
-        case TC_INFO_VALUE:
-            m_dwClientValue = value;
-            return TRUE;
-        case TC_INFO_TEXT:
-            CopyText(m_szInfoText, sizeof m_szInfoText, text);
-            return TRUE;
-        case TC_INFO_PRODUCT:
-            CopyText(m_szProduct, sizeof m_szProduct, text);
-            return TRUE;
-        case TC_INFO_USER:
-            CopyText(m_szUser, sizeof m_szUser, text);
-            return TRUE;
-        case TC_INFO_TOKEN:
-            CopyText(m_szToken, sizeof m_szToken, text);
-            return TRUE;
-        default:
-            return FALSE;
+        case TC_INFO_VALUE: m_dwClientValue = value; return TRUE;
+        case TC_INFO_TEXT: CopyText(m_szInfoText, sizeof m_szInfoText, text); return TRUE;
+        case TC_INFO_PRODUCT: CopyText(m_szProduct, sizeof m_szProduct, text); return TRUE;
+        case TC_INFO_USER: CopyText(m_szUser, sizeof m_szUser, text); return TRUE;
+        case TC_INFO_TOKEN: CopyText(m_szToken, sizeof m_szToken, text); return TRUE;
+        default: return FALSE;
     }
 }
 
 std::uintptr_t CTcClient::GetClientInfo(int nItem) const {
     switch (nItem) {
-        case TC_INFO_VALUE:
-            return m_dwClientValue;
-        case TC_INFO_TEXT:
-            return reinterpret_cast<std::uintptr_t>(m_szInfoText);
-        case TC_INFO_PRODUCT:
-            return reinterpret_cast<std::uintptr_t>(m_szProduct);
-        case TC_INFO_USER:
-            return reinterpret_cast<std::uintptr_t>(m_szUser);
-        case TC_INFO_TOKEN:
-            return reinterpret_cast<std::uintptr_t>(m_szToken);
-        default:
-            return 0;
+        case TC_INFO_VALUE: return m_dwClientValue;
+        case TC_INFO_TEXT: return reinterpret_cast<std::uintptr_t>(m_szInfoText);
+        case TC_INFO_PRODUCT: return reinterpret_cast<std::uintptr_t>(m_szProduct);
+        case TC_INFO_USER: return reinterpret_cast<std::uintptr_t>(m_szUser);
+        case TC_INFO_TOKEN: return reinterpret_cast<std::uintptr_t>(m_szToken);
+        default: return 0;
     }
 }
 
@@ -173,9 +155,7 @@ void CTcClient::SetQSID(int nQSID, const char* pszTag) {
     CopyText(m_szQSTag, sizeof m_szQSTag, pszTag);
 }
 
-int CTcClient::GetQSID() {
-    return GetLastClient()->m_nQSID;
-}
+int CTcClient::GetQSID() { return GetLastClient()->m_nQSID; }
 
 void CTcClient::SetClientType(WORD wClientType, const char* pszVersion) {
     m_wClientType = wClientType;
@@ -342,9 +322,7 @@ char* CTcClient::GetSSLSecret(char* pszBuffer, int nSize) {
     return ReadSecret(TC_SECRET_SSL, pszBuffer, nSize);
 }
 
-BYTE CTcClient::GetExtraSecretKind() {
-    return GetLastClient()->m_bExtraSecretKind;
-}
+BYTE CTcClient::GetExtraSecretKind() { return GetLastClient()->m_bExtraSecretKind; }
 
 BOOL CTcClient::CheckTradePassword(const char* pszText, BOOL bWait) {
     CTcClient* pLast = GetLastClient();
@@ -377,8 +355,7 @@ BOOL CTcClient::CanReconnect(int nReason, time_t tNow) {
     if (!m_bReconnectAllowed || nReason < 0 || nReason > 5 || pModel == nullptr) return FALSE;
     const int s = m_nState;
     switch (nReason) {
-        case TCRC_REASON_CLOSED:
-            return IsClosedState(s) && pModel->m_bReason0Allowed;
+        case TCRC_REASON_CLOSED: return IsClosedState(s) && pModel->m_bReason0Allowed;
         case TCRC_REASON_SCAN:
             return (s == TC_STATE_BROKEN || s == TC_STATE_RELOGINFAILED) &&
                    tNow >= m_tRetry + pModel->m_nRetryInterval &&
@@ -386,8 +363,7 @@ BOOL CTcClient::CanReconnect(int nReason, time_t tNow) {
         case TCRC_REASON_CALL:
             return pModel->m_bReason2Allowed &&
                    (IsClosedState(s) || (s == TC_STATE_RECONNECTING && pModel->m_bReconnectMode));
-        case TCRC_REASON_CLIENT:
-            return IsClosedState(s);
+        case TCRC_REASON_CLIENT: return IsClosedState(s);
         default: {
             const bool marked = m_nReconnectMark.exchange(0) != 0;
             return IsClosedState(s) && marked;
@@ -569,8 +545,8 @@ void CTcClient::OnHeartBeat() {
             --pPeer->m_nHeartBeats;
         } else {
             lock.Unlock();
-            CTcJob* pJob = new CTcJob(this, 0, TCJK_HEARTBEAT, SKEP_JOB_ASYNC, nullptr, 0,
-                                      TCJF_BY_CLIENT);
+            CTcJob* pJob =
+                new CTcJob(this, 0, TCJK_HEARTBEAT, SKEP_JOB_ASYNC, nullptr, 0, TCJF_BY_CLIENT);
             pJob->DelRef(CLIB_SOURCE_NAME, __LINE__);
             lock.Lock(&m_csLock);
         }

@@ -135,8 +135,9 @@ const BYTE* CTcClient::GetEntryDictDigest(int nIndex) const {
 void CTcClient::SetBranchInfo(CIXCommon* pAnswer) {
     if (pAnswer == nullptr) return;
     char text[1024] = {};
-    const char* p = pAnswer->GetStructID() == kClientLoginAnswer ? pAnswer->GetErrmsg(text, sizeof text)
-                                                           : pAnswer->GetCookies(text, sizeof text);
+    const char* p = pAnswer->GetStructID() == kClientLoginAnswer
+                        ? pAnswer->GetErrmsg(text, sizeof text)
+                        : pAnswer->GetCookies(text, sizeof text);
     if (p == nullptr || text[0] == '\0') return;
     char fields[3][64] = {};
     for (int i = 0; i < 3; ++i) clibGetFieldByChar(text, fields[i], sizeof fields[i], i + 1, ',');
@@ -180,10 +181,8 @@ void CTcClient::WriteUIDAttributes(CXMLProfileSection& section, CIXCommon* pAnsw
             case kFieldQXDM:
             case kFieldQXMC:
             case kFieldBranch:
-            case kFieldStatus:
-                continue;
-            default:
-                break;
+            case kFieldStatus: continue;
+            default: break;
         }
         char name[16];
         clibSnprintf(name, sizeof name, "F%d", wField);
@@ -330,8 +329,7 @@ void CTcClient::ExportSubUIDs(CIXCommon* pAnswer) {
 // ---- Server message and configuration ------------------------------------------------------
 
 void CTcClient::SetServerMessage(CTcJob* pJob, DWORD dwNumberA, DWORD dwNumberB,
-                                 const char* pszText1, const char* pszText2,
-                                 const char* pszText3) {
+                                 const char* pszText1, const char* pszText2, const char* pszText3) {
     CTcCliModel* pModel = GetCliModel();
     m_dwMsgA = dwNumberA;
     m_dwMsgB = dwNumberB;
@@ -339,7 +337,8 @@ void CTcClient::SetServerMessage(CTcJob* pJob, DWORD dwNumberA, DWORD dwNumberB,
         FreeServerTexts();
         const char* texts[3] = {pszText1, pszText2, pszText3};
         for (int i = 0; i < 3; ++i) m_apszMsgTexts[i] = DupText(texts[i]);
-        CTcCacheStorage* pStorage = pModel->OpenBranchCache(GetQSID(), static_cast<int>(m_dwBranch));
+        CTcCacheStorage* pStorage =
+            pModel->OpenBranchCache(GetQSID(), static_cast<int>(m_dwBranch));
         pStorage->SetInt(kBranchNumberA, static_cast<int>(dwNumberA));
         pStorage->SetInt(kBranchNumberB, static_cast<int>(dwNumberB));
         for (int i = 0; i < 3; ++i) {
@@ -352,8 +351,13 @@ void CTcClient::SetServerMessage(CTcJob* pJob, DWORD dwNumberA, DWORD dwNumberB,
                                       pModel->m_nLanguageCodePage, 0);
         }
     }
-    TCSERVERMESSAGE record{pJob, static_cast<BYTE>(dwNumberA != 0), dwNumberA, dwNumberB,
-                           GetServerText(0), GetServerText(1), GetServerText(2)};
+    TCSERVERMESSAGE record{pJob,
+                           static_cast<BYTE>(dwNumberA != 0),
+                           dwNumberA,
+                           dwNumberB,
+                           GetServerText(0),
+                           GetServerText(1),
+                           GetServerText(2)};
     pModel->NotifyServerTexts(this, &record);
 }
 
@@ -388,7 +392,8 @@ namespace {
 
 // A new dictionary from the bytes (empty for none) and the digest of the
 // bytes, whether or not they import.
-CTcDict* NewDict(const void* pBuffer, DWORD dwLength, UINT nServer, UINT nLocal, BYTE abDigest[16]) {
+CTcDict* NewDict(const void* pBuffer, DWORD dwLength, UINT nServer, UINT nLocal,
+                 BYTE abDigest[16]) {
     CTcDict* pDict = new CTcDict;
     std::memset(abDigest, 0, 16);
     if (pBuffer != nullptr && dwLength != 0) {
@@ -411,7 +416,8 @@ void CTcClient::SetFuncDict(BYTE bFuncType, const void* pBuffer, DWORD dwLength)
     if (pBuffer != nullptr && dwLength != 0) m_adwDictSizes[bFuncType] = dwLength;
     TcReplaceDict(&m_apDicts[bFuncType], pDict);
     if (bFuncType < 4) {
-        CTcCacheStorage* pStorage = pModel->OpenBranchCache(GetQSID(), static_cast<int>(m_dwBranch));
+        CTcCacheStorage* pStorage =
+            pModel->OpenBranchCache(GetQSID(), static_cast<int>(m_dwBranch));
         pStorage->SetItem(static_cast<BYTE>(kBranchDict0 + bFuncType), pBuffer ? pBuffer : "",
                           pBuffer ? dwLength : 0);
         pModel->CloseCacheStorage(pStorage);
@@ -437,7 +443,8 @@ namespace {
 // marked with the client's, so that what is stored next is kept.
 void CheckCodePages(CTcCacheStorage* pStorage, UINT nLocal, UINT nServer, UINT nDict) {
     const UINT a = static_cast<UINT>(pStorage->GetInt(TCHOST_CODEPAGE, static_cast<int>(nLocal)));
-    const UINT b = static_cast<UINT>(pStorage->GetInt(TCHOST_DICT_CODEPAGE, static_cast<int>(nLocal)));
+    const UINT b =
+        static_cast<UINT>(pStorage->GetInt(TCHOST_DICT_CODEPAGE, static_cast<int>(nLocal)));
     if (a == nServer && b == nDict) return;
     pStorage->Clear();
     pStorage->SetInt(TCHOST_CODEPAGE, static_cast<int>(nServer));
@@ -545,7 +552,8 @@ void CTcClient::ExportDataSet(CIXCommon* pDataSet, const char* pszSection) {
             char name[16];
             clibSnprintf(name, sizeof name, "F%d", pDataSet->GetFieldIDAt(i));
             char text[2048] = {};
-            if (pDataSet->GetItemValueByExtIndex(static_cast<WORD>(i), text, sizeof text) == nullptr) {
+            if (pDataSet->GetItemValueByExtIndex(static_cast<WORD>(i), text, sizeof text) ==
+                nullptr) {
                 text[0] = '\0';
             }
             value.WriteString(name, text);
@@ -563,6 +571,4 @@ int CTcClient::SaveConfigXml(char* pszBuffer, int nSize) {
     return nLength;
 }
 
-void CTcClient::ClearConfigXml() {
-    m_profile.GetXML()->ClearRoot();
-}
+void CTcClient::ClearConfigXml() { m_profile.GetXML()->ClearRoot(); }

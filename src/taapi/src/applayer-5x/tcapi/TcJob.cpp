@@ -31,7 +31,8 @@ void KeepPlain(char* pszText, std::size_t nSize) {
     std::vector<char> plain(nSize, 0);
     WORD wLength = 0;
     CIXCommon decoder(nullptr, static_cast<CWtCache*>(nullptr), 0);
-    if (decoder.IXDecode(pszText, dwLength, TRUE, TRUE, FALSE, plain.data(), static_cast<WORD>(nSize - 1), &wLength)) {
+    if (decoder.IXDecode(pszText, dwLength, TRUE, TRUE, FALSE, plain.data(),
+                         static_cast<WORD>(nSize - 1), &wLength)) {
         std::memcpy(pszText, plain.data(), wLength);
         pszText[wLength] = '\0';
     }
@@ -44,9 +45,7 @@ int KindOfFlags(BYTE bJobFlags) {
     return TCJK_FUNC_CALL;
 }
 
-CSkepCliModel* ModelOf(CTcClient* pClient) {
-    return pClient ? pClient->GetCliModel() : nullptr;
-}
+CSkepCliModel* ModelOf(CTcClient* pClient) { return pClient ? pClient->GetCliModel() : nullptr; }
 
 }  // namespace
 
@@ -105,7 +104,8 @@ CTcJob::CTcJob(CTcClient* pClient, const BYTE* pHead, DWORD dwLength, const BYTE
     TcReplaceDict(&m_pDict, pDict);
     std::vector<char> text(reinterpret_cast<const char*>(pRecord),
                            reinterpret_cast<const char*>(pRecord) + dwLength);
-    CIXCommon answer(m_pDict ? m_pDict->GetDict() : nullptr, m_pDict ? m_pDict->GetCache() : nullptr);
+    CIXCommon answer(m_pDict ? m_pDict->GetDict() : nullptr,
+                     m_pDict ? m_pDict->GetCache() : nullptr);
     if (m_pDict == nullptr || !answer.CreateStructToNodeRead(wStruct, text.data(), dwLength)) {
         SetError(SKEP_ERR_LOCAL, TC_ERR_BAD_DICT, kBadDict, m_bFuncType, wStruct);
         return;
@@ -120,7 +120,8 @@ CTcJob::CTcJob(CTcClient* pClient, const BYTE* pHead, DWORD dwLength, const BYTE
     int nRows = 0;
     m_resultSet.MergeAnswer(&answer, TRUE, &nRows);
     if (m_resultSet.GetReturnNo() < 0) {
-        SetError(6, m_resultSet.GetReturnNo(), "%s", m_resultSet.GetErrmsg(message, sizeof message));
+        SetError(6, m_resultSet.GetReturnNo(), "%s",
+                 m_resultSet.GetErrmsg(message, sizeof message));
     }
 }
 
@@ -140,13 +141,9 @@ void CTcJob::BindToClient(CTcClient* pClient) {
     m_dwJobSerial = pClient->GetCliModel()->NextJobSerial();
 }
 
-CTcPeer* CTcJob::GetPeer() const {
-    return dynamic_cast<CTcPeer*>(m_pPeer);
-}
+CTcPeer* CTcJob::GetPeer() const { return dynamic_cast<CTcPeer*>(m_pPeer); }
 
-CTcClient* CTcJob::GetClient() const {
-    return dynamic_cast<CTcClient*>(m_pClient);
-}
+CTcClient* CTcJob::GetClient() const { return dynamic_cast<CTcClient*>(m_pClient); }
 
 CTcCliModel* CTcJob::GetCliModel() const {
     if (m_pCliModel) return dynamic_cast<CTcCliModel*>(m_pCliModel);
@@ -166,18 +163,14 @@ BOOL CTcJob::SetJobLong(int nIndex, DWORD dwValue) {
     return TRUE;
 }
 
-DWORD CTcJob::GetJobLong(int nIndex) const {
-    return nIndex == 0 ? m_dwJobLong : 0;
-}
+DWORD CTcJob::GetJobLong(int nIndex) const { return nIndex == 0 ? m_dwJobLong : 0; }
 
 BOOL CTcJob::CopyResultFrom(CTcJob* pOther) {
     if (pOther == nullptr || m_nErrType != 0 || pOther->m_nErrType != 0) return FALSE;
     return m_resultSet.MergeFrom(&pOther->m_resultSet);
 }
 
-CTcResultSet* CTcJob::GetResultSet() {
-    return m_nErrType == 0 ? &m_resultSet : nullptr;
-}
+CTcResultSet* CTcJob::GetResultSet() { return m_nErrType == 0 ? &m_resultSet : nullptr; }
 
 void CTcJob::SetStepText(const char* pszText) {
     clibSnprintf(m_szStepText, sizeof m_szStepText, "%s", pszText ? pszText : "");
@@ -285,9 +278,7 @@ void CTcJob::RunFirst() {
                 m_nGeneration = pClient->NextGeneration();
             }
             break;
-        default:
-            m_nGeneration = pClient->GetGeneration();
-            break;
+        default: m_nGeneration = pClient->GetGeneration(); break;
     }
     if (pszRefusal != nullptr) {
         FailState(pszRefusal);

@@ -83,16 +83,16 @@ enum : int {
 
 // Error types a job ends with besides the transport's and the local one.
 enum : int {
-    TC_ERRTYPE_SERVER = 4,      // the server's error notice 4200
-    TC_ERRTYPE_RETURN = 5,      // negative return code of the answer body
-    TC_ERRTYPE_RETURN_NO = 6,   // negative return number of the IX record
+    TC_ERRTYPE_SERVER = 4,     // the server's error notice 4200
+    TC_ERRTYPE_RETURN = 5,     // negative return code of the answer body
+    TC_ERRTYPE_RETURN_NO = 6,  // negative return number of the IX record
 };
 
 // Results of the answer readers.
 enum : int {
-    TC_ANSWER_FAILED = 0,   // the job has been completed with an error
-    TC_ANSWER_MORE = 1,     // another page was asked for; the job goes on
-    TC_ANSWER_DONE = 2,     // accepted; the caller completes the job
+    TC_ANSWER_FAILED = 0,  // the job has been completed with an error
+    TC_ANSWER_MORE = 1,    // another page was asked for; the job goes on
+    TC_ANSWER_DONE = 2,    // accepted; the caller completes the job
 };
 
 // Function number of the server's error notice.
@@ -101,8 +101,8 @@ inline constexpr WORD TC_FUNC_ERROR_NOTICE = 4200;
 // One connection a connect or login job opened to a site of the group.
 struct TCCONNATTEMPT {
     DWORD m_dwSiteID = 0;
-    char m_szSite[260] = {};  // "%s(%s:%d)": name, address, port
-    DWORD m_dwWeights = 0;    // byte 0 and 2 percentages, byte 1 delay allowance
+    char m_szSite[260] = {};     // "%s(%s:%d)": name, address, port
+    DWORD m_dwWeights = 0;       // byte 0 and 2 percentages, byte 1 delay allowance
     CTcPeer* m_pPeer = nullptr;  // owned reference
     std::int64_t m_nStartMs = 0;
     std::int64_t m_nEndMs = 0;  // 0 while open
@@ -147,9 +147,8 @@ public:
     CTcJob(CTcClient* pClient, DWORD dwCallerNo, int nKind, DWORD dwGenericFlags,
            const CTcParameterSet* pParams, std::uintptr_t dwUserValue, BYTE bJobFlags);
     // A business job: kind by the job flags as for the 5.x constructor.
-    CTcJob(CTcClient* pClient, DWORD dwCallerNo, BYTE bFuncType, WORD wFuncID,
-           DWORD dwGenericFlags, const CTcParameterSet* pParams, std::uintptr_t dwUserValue,
-           BYTE bJobFlags);
+    CTcJob(CTcClient* pClient, DWORD dwCallerNo, BYTE bFuncType, WORD wFuncID, DWORD dwGenericFlags,
+           const CTcParameterSet* pParams, std::uintptr_t dwUserValue, BYTE bJobFlags);
     // The holder of a pushed answer (kind 10, hold count -1): pHead is the
     // function type byte and the 16-bit structure id (function number + 1),
     // dwLength the record's length (0xFFFFFFFF when it would reach past the
@@ -320,7 +319,8 @@ private:
     // Request helpers (TcJob_requests.cpp).
     BOOL AdmitCall(DWORD dwKind);
     // The request transaction of a call, or null with the job completed.
-    CSkepTransaction* NewCallTransaction(CTcPeer* pPeer, WORD wNumber, BYTE nOptionLength, DWORD dwKind);
+    CSkepTransaction* NewCallTransaction(CTcPeer* pPeer, WORD wNumber, BYTE nOptionLength,
+                                         DWORD dwKind);
     // Logs the IX record of a call as the engine job class names it.
     void LogCallRecord(const char* pszJobClass, const BYTE* pRecord, DWORD dwLength, WORD wFuncID);
     BOOL BuildIXRecord(CSkepTransaction* pTrans, DWORD dwOffset, DWORD dwKind, BYTE bFuncType,

@@ -22,10 +22,14 @@ inline constexpr char kTransport[] = "通讯错误或者客户机错误(%d)。";
 
 inline constexpr DWORD kRequestBuffer = 4096;
 
-inline BYTE* AnswerOf(CSkepTransaction* pTrans) { return reinterpret_cast<BYTE*>(pTrans->m_pAnsMsg->m_pBuf); }
+inline BYTE* AnswerOf(CSkepTransaction* pTrans) {
+    return reinterpret_cast<BYTE*>(pTrans->m_pAnsMsg->m_pBuf);
+}
 
 // Bytes of the decoded answer: header and body.
-inline DWORD AnswerSize(CSkepTransaction* pTrans) { return TC_ANS_HEADER_SIZE + pTrans->m_pAnsMsg->m_dwBodyLength; }
+inline DWORD AnswerSize(CSkepTransaction* pTrans) {
+    return TC_ANS_HEADER_SIZE + pTrans->m_pAnsMsg->m_dwBodyLength;
+}
 
 // The text of a part, up to its terminator or its size; empty when the
 // part is missing.

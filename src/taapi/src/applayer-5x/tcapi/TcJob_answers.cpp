@@ -71,26 +71,13 @@ void CTcJob::OnEvent(CSkepPeer* pSkepPeer, CSkepTransaction* pTrans) {
             switch (m_nJobType) {
                 case TCJK_CONNECT:
                 case TCJK_LOGIN:
-                case TCJK_RELOGIN:
-                    OnConnectAnswer(pPeer, pTrans);
-                    break;
-                case TCJK_LOGOUT:
-                    OnLogoutAnswer();
-                    break;
-                case TCJK_HEARTBEAT:
-                    OnHeartbeatAnswer(pPeer, pTrans);
-                    break;
-                case TCJK_RAW_CALL:
-                    OnRawAnswer(pPeer, pTrans);
-                    break;
-                case TCJK_SIMPLE_CALL:
-                    OnSimpleAnswer(pPeer, pTrans);
-                    break;
-                case TCJK_FUNC_CALL:
-                    OnFunctionAnswer(pPeer, pTrans);
-                    break;
-                default:
-                    break;
+                case TCJK_RELOGIN: OnConnectAnswer(pPeer, pTrans); break;
+                case TCJK_LOGOUT: OnLogoutAnswer(); break;
+                case TCJK_HEARTBEAT: OnHeartbeatAnswer(pPeer, pTrans); break;
+                case TCJK_RAW_CALL: OnRawAnswer(pPeer, pTrans); break;
+                case TCJK_SIMPLE_CALL: OnSimpleAnswer(pPeer, pTrans); break;
+                case TCJK_FUNC_CALL: OnFunctionAnswer(pPeer, pTrans); break;
+                default: break;
             }
             DelRef(CLIB_SOURCE_NAME, __LINE__);
         }
@@ -133,10 +120,12 @@ BOOL CTcJob::CheckAnswer(CSkepTransaction* pTrans, CTcPeer* pPeer, int* pnErrTyp
         }
         CTcClient* pClient = GetClient();
         CTcCliModel* pModel = GetCliModel();
-        const UINT nFrom = pClient ? pClient->GetServerCodePage() : (pModel ? pModel->m_nLocalCodePage : 936);
+        const UINT nFrom =
+            pClient ? pClient->GetServerCodePage() : (pModel ? pModel->m_nLocalCodePage : 936);
         std::vector<char> converted(text.begin(), text.end());
         converted.push_back('\0');
-        clibConvertGbkBig5InPlace(converted.data(), static_cast<int>(converted.size()), nFrom, 936, 0);
+        clibConvertGbkBig5InPlace(converted.data(), static_cast<int>(converted.size()), nFrom, 936,
+                                  0);
         text = converted.data();
         return fail(TC_ERRTYPE_SERVER, nCode, text.c_str());
     }
@@ -213,17 +202,18 @@ int CTcJob::ReadRecord(CSkepTransaction* pTrans, CIXCommon* pDataSet, DWORD dwOf
         return TC_ANSWER_FAILED;
     }
     if (nReturnNo >= 0 && pModel) {
-        pModel->LogText(4, this, "%s, 0x%p, 0x%p, Data len=%u\r\n%s",
-                        bSimple ? "接收作业数据 CTAJob_TC50_SimpCall" : "接收作业数据 CTAJob_TC50_FuncCall",
-                        static_cast<void*>(pClient), static_cast<void*>(this), dwLength,
-                        TcFormatRecordForLog(pRecord, dwLength, wStruct, m_pDict->GetDict(), nullptr)
-                            .c_str());
+        pModel->LogText(
+            4, this, "%s, 0x%p, 0x%p, Data len=%u\r\n%s",
+            bSimple ? "接收作业数据 CTAJob_TC50_SimpCall" : "接收作业数据 CTAJob_TC50_FuncCall",
+            static_cast<void*>(pClient), static_cast<void*>(this), dwLength,
+            TcFormatRecordForLog(pRecord, dwLength, wStruct, m_pDict->GetDict(), nullptr).c_str());
     }
     if (bSimple) pClient->SetBranchInfo(pDataSet);
     return TC_ANSWER_DONE;
 }
 
-int CTcJob::ParseFunctionAnswer(CSkepTransaction* pTrans, CIXCommon* pDataSet, BOOL bFailOnNegative) {
+int CTcJob::ParseFunctionAnswer(CSkepTransaction* pTrans, CIXCommon* pDataSet,
+                                BOOL bFailOnNegative) {
     DWORD b = 0;
     if (pTrans->m_wFuncID == 3021) {
         if (AnswerSize(pTrans) < 18) {
@@ -247,9 +237,7 @@ int CTcJob::ParseSimpleAnswer(CSkepTransaction* pTrans, CIXCommon* pDataSet) {
     return ReadRecord(pTrans, pDataSet, 20 + b, TRUE, TRUE);
 }
 
-int CTcJob::ParseRawAnswer(CSkepTransaction*) {
-    return TC_ANSWER_DONE;
-}
+int CTcJob::ParseRawAnswer(CSkepTransaction*) { return TC_ANSWER_DONE; }
 
 int CTcJob::ParseMultiPageAnswer(CSkepTransaction* pTrans, CTcResultSet* pResultSet,
                                  BOOL bFailOnNegative) {

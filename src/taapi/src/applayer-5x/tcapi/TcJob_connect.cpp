@@ -70,10 +70,12 @@ DWORD TcWeighAttempt(const TCCONNATTEMPT& attempt) {
     const DWORD w1 = std::min<DWORD>(attempt.m_dwWeights & 0xFF, 100);
     const DWORD w2 = std::min<DWORD>((attempt.m_dwWeights >> 16) & 0xFF, 100);
     const DWORD dwAllowance = (attempt.m_dwWeights >> 8) & 0xFF;
-    DWORD dwElapsed = static_cast<DWORD>(attempt.m_nEndMs - attempt.m_nStartMs) + attempt.m_dwBackEndDelay;
+    DWORD dwElapsed =
+        static_cast<DWORD>(attempt.m_nEndMs - attempt.m_nStartMs) + attempt.m_dwBackEndDelay;
     if (dwAllowance != 0) dwElapsed = dwElapsed > dwAllowance ? dwElapsed - dwAllowance : 0;
     const DWORD dwMax = attempt.m_dwMaxConnections ? attempt.m_dwMaxConnections : 1;
-    const DWORD dwLoad = static_cast<DWORD>(static_cast<std::uint64_t>(attempt.m_dwCurConnections) * 100 / dwMax);
+    const DWORD dwLoad =
+        static_cast<DWORD>(static_cast<std::uint64_t>(attempt.m_dwCurConnections) * 100 / dwMax);
     const double dTime = dwElapsed / 10.0;
     double dScore;
     if (dwLoad >= 91) {
@@ -183,12 +185,14 @@ BOOL CTcJob::StartConnect() {
                 }
             }
         }
-        SetStepText(Format("正在连接主站(%s)...", group.m_sites[static_cast<std::size_t>(nIndex)].m_szName).c_str());
+        SetStepText(
+            Format("正在连接主站(%s)...", group.m_sites[static_cast<std::size_t>(nIndex)].m_szName)
+                .c_str());
         pClient->SetLastSiteIndex(nIndex);
         chosen.push_back(nIndex);
     }
     DWORD dwTimeout = pModel->m_adwConnectTimeoutMs[1] ? pModel->m_adwConnectTimeoutMs[1]
-                                                        : pModel->m_adwConnectTimeoutMs[0];
+                                                       : pModel->m_adwConnectTimeoutMs[0];
     if (dwTimeout == 0) dwTimeout = kDefaultConnectMs;
     // Every record goes in before any connect starts: an answer may come
     // as soon as its connect is under way.
@@ -214,7 +218,8 @@ BOOL CTcJob::StartConnect() {
             attempt.m_nEndMs = clibGetTimeMs();
             attempt.m_nErrType = SKEP_ERR_TRANSPORT;
             attempt.m_nErrCode = SOCKERR_NO_MODEL;
-            clibSnprintf(attempt.m_szErrText, sizeof attempt.m_szErrText, kTransport, SOCKERR_NO_MODEL);
+            clibSnprintf(attempt.m_szErrText, sizeof attempt.m_szErrText, kTransport,
+                         SOCKERR_NO_MODEL);
             bFailedAtOnce = TRUE;
         }
     }
@@ -322,7 +327,8 @@ void CTcJob::OnLoadAnswer(TCCONNATTEMPT* pAttempt, CSkepTransaction* pTrans) {
 }
 
 BOOL CTcJob::QueryServerLoad(CTcPeer* pPeer) {
-    CSkepTransaction* pTrans = pPeer ? pPeer->NewTransaction(SKEP_CLASS_TINY, 3000, 256, 0, 0) : nullptr;
+    CSkepTransaction* pTrans =
+        pPeer ? pPeer->NewTransaction(SKEP_CLASS_TINY, 3000, 256, 0, 0) : nullptr;
     if (pTrans == nullptr) return FALSE;
     pTrans->m_dwIdentifier = TCRK_SERVER_LOAD;
     BYTE* p = reinterpret_cast<BYTE*>(pTrans->m_pReqMsg->m_pBuf);
@@ -332,7 +338,8 @@ BOOL CTcJob::QueryServerLoad(CTcPeer* pPeer) {
 }
 
 BOOL CTcJob::QueryBranchLoad(CTcPeer* pPeer) {
-    CSkepTransaction* pTrans = pPeer ? pPeer->NewTransaction(SKEP_CLASS_TINY, 3010, 256, 0, 0) : nullptr;
+    CSkepTransaction* pTrans =
+        pPeer ? pPeer->NewTransaction(SKEP_CLASS_TINY, 3010, 256, 0, 0) : nullptr;
     if (pTrans == nullptr) return FALSE;
     pTrans->m_dwIdentifier = TCRK_BRANCH_LOAD;
     BYTE* p = reinterpret_cast<BYTE*>(pTrans->m_pReqMsg->m_pBuf);
@@ -352,26 +359,27 @@ void CTcJob::TraceAttempts(int nWinner) {
     } else if (nCount == 1) {
         const TCCONNATTEMPT& a = m_attempts[0];
         text = nWinner == 0 ? Format("连接主站\r\n已经成功连接到主站[%s]。\r\n\r\n", a.m_szSite)
-                            : Format("连接主站\r\n连接主站[%s]失败,错误状态=%d,%d,%s!\r\n\r\n", a.m_szSite,
-                                     a.m_nErrType, a.m_nErrCode, a.m_szErrText);
+                            : Format("连接主站\r\n连接主站[%s]失败,错误状态=%d,%d,%s!\r\n\r\n",
+                                     a.m_szSite, a.m_nErrType, a.m_nErrCode, a.m_szErrText);
     } else {
-        text = nWinner >= 0
-                   ? Format("连接主站\r\n已经成功连接到%s\r\n", m_attempts[static_cast<std::size_t>(nWinner)].m_szSite)
-                   : std::string("连接主站\r\n无法找到可用站点\r\n");
-        text += Format("%3s %6s %5s %4s %6s %5s %5s %5s %6s %6s %-40s %s\r\n", "ID", "METRIC", "DELAY", "STAT",
-                       "WEIGHTS", "IDELAY", "CUR", "MAX", "LOADER", "EXCEPT", "SITE", "RESULT");
+        text = nWinner >= 0 ? Format("连接主站\r\n已经成功连接到%s\r\n",
+                                     m_attempts[static_cast<std::size_t>(nWinner)].m_szSite)
+                            : std::string("连接主站\r\n无法找到可用站点\r\n");
+        text +=
+            Format("%3s %6s %5s %4s %6s %5s %5s %5s %6s %6s %-40s %s\r\n", "ID", "METRIC", "DELAY",
+                   "STAT", "WEIGHTS", "IDELAY", "CUR", "MAX", "LOADER", "EXCEPT", "SITE", "RESULT");
         for (const TCCONNATTEMPT& a : m_attempts) {
             const BOOL bOpen = a.m_nEndMs == 0;
-            text += Format("%3d %6d %5d %4s %3d/%-3d %6d %5d %5d %6d %6s %-40s %d,%d,%s\r\n",
-                           static_cast<int>(a.m_dwSiteID),
-                           bOpen ? 99999 : static_cast<int>(a.m_dwWeight),
-                           bOpen ? 99999 : static_cast<int>(a.m_nEndMs - a.m_nStartMs),
-                           a.m_bAnswered ? "OK" : "--", static_cast<int>(a.m_dwWeights & 0xFF),
-                           static_cast<int>((a.m_dwWeights >> 16) & 0xFF),
-                           static_cast<int>((a.m_dwWeights >> 8) & 0xFF),
-                           static_cast<int>(a.m_dwCurConnections), static_cast<int>(a.m_dwMaxConnections),
-                           static_cast<int>(a.m_dwBackEndDelay), a.m_bRefused ? "YES" : "NO", a.m_szSite,
-                           a.m_nErrType, a.m_nErrCode, a.m_szErrText);
+            text += Format(
+                "%3d %6d %5d %4s %3d/%-3d %6d %5d %5d %6d %6s %-40s %d,%d,%s\r\n",
+                static_cast<int>(a.m_dwSiteID), bOpen ? 99999 : static_cast<int>(a.m_dwWeight),
+                bOpen ? 99999 : static_cast<int>(a.m_nEndMs - a.m_nStartMs),
+                a.m_bAnswered ? "OK" : "--", static_cast<int>(a.m_dwWeights & 0xFF),
+                static_cast<int>((a.m_dwWeights >> 16) & 0xFF),
+                static_cast<int>((a.m_dwWeights >> 8) & 0xFF),
+                static_cast<int>(a.m_dwCurConnections), static_cast<int>(a.m_dwMaxConnections),
+                static_cast<int>(a.m_dwBackEndDelay), a.m_bRefused ? "YES" : "NO", a.m_szSite,
+                a.m_nErrType, a.m_nErrCode, a.m_szErrText);
         }
     }
     Trace(GetCliModel(), this, text);
@@ -407,8 +415,8 @@ void CTcJob::ChooseBestSite() {
             }
             nWanted = std::min(nWanted, nCount);
             if (pModel->m_dwWaitLimitMs != 0) {
-                if (nUsable <= nWanted &&
-                    clibGetTimeMs() - m_nResumeMs < static_cast<std::int64_t>(pModel->m_dwWaitLimitMs)) {
+                if (nUsable <= nWanted && clibGetTimeMs() - m_nResumeMs <
+                                              static_cast<std::int64_t>(pModel->m_dwWaitLimitMs)) {
                     return;
                 }
             } else if (nUsable < nWanted) {
@@ -441,12 +449,11 @@ void CTcJob::ChooseBestSite() {
     if (AcceptChannel(&winner)) {
         CTcClient* pClient = GetClient();
         pClient->BindPeer(pPeer, pClient->GetLock());
-        pClient->SetQosInfo(static_cast<int>(winner.m_dwSiteID),
-                            static_cast<int>(winner.m_nEndMs - winner.m_nStartMs),
-                            static_cast<int>(winner.m_dwBackEndDelay),
-                            static_cast<int>(winner.m_dwCurConnections),
-                            static_cast<int>(winner.m_dwMaxConnections),
-                            static_cast<int>(winner.m_dwWeight));
+        pClient->SetQosInfo(
+            static_cast<int>(winner.m_dwSiteID),
+            static_cast<int>(winner.m_nEndMs - winner.m_nStartMs),
+            static_cast<int>(winner.m_dwBackEndDelay), static_cast<int>(winner.m_dwCurConnections),
+            static_cast<int>(winner.m_dwMaxConnections), static_cast<int>(winner.m_dwWeight));
         SetClientAndPeer(pClient, pPeer);
         QueryServerInfo(pClient->GetClientType(),
                         static_cast<DWORD>(pClient->GetClientInfo(TC_INFO_VALUE)));

@@ -94,19 +94,16 @@ void CTcJob::RunLoginSteps() {
                                 static_cast<DWORD>(pClient->GetClientInfo(TC_INFO_VALUE)));
                 return;
             case TCRK_NEGOTIATE_KEY:
-                NegotiateKey(pClient->GetQSTag(), pClient->GetEditionName(),
-                             pModel->m_bCipherMode == 1 && GetPeer() && GetPeer()->GetPrivateCipher());
+                NegotiateKey(
+                    pClient->GetQSTag(), pClient->GetEditionName(),
+                    pModel->m_bCipherMode == 1 && GetPeer() && GetPeer()->GetPrivateCipher());
                 return;
             case TCRK_HOOK_STEP3:
             case TCRK_HOOK_STEP12:
                 if (!RunHookStep(nStep)) return;
                 break;
-            case TCRK_CHECK_CLIENT:
-                CheckClientIdentity();
-                return;
-            case TCRK_DICT_STATUS:
-                QueryDictStatus();
-                return;
+            case TCRK_CHECK_CLIENT: CheckClientIdentity(); return;
+            case TCRK_DICT_STATUS: QueryDictStatus(); return;
             case TCRK_DICT_PIECE:
                 if (!pClient->IsDictDownload()) break;
                 DownloadDict();
@@ -126,11 +123,8 @@ void CTcJob::RunLoginSteps() {
                 SetStepText("查询银行列表");
                 SubmitFunctionCall(TCRK_BANK_LIST, 0, 908, nullptr);
                 return;
-            case TCRK_LOGIN_DONE:
-                pClient->SetReconnectAllowed(TRUE);
-                break;
-            default:
-                break;
+            case TCRK_LOGIN_DONE: pClient->SetReconnectAllowed(TRUE); break;
+            default: break;
         }
     }
     pClient->UpdateSessionUsed();
@@ -196,7 +190,8 @@ BOOL CTcJob::QueryServerInfo(WORD wProductCode, DWORD dwOptionWord) {
     BYTE* p = RequestOf(pTrans);
     DWORD dwWord = 27u | (static_cast<DWORD>(wProductCode) << 5);
     if (!(dwOptionWord & 1)) dwWord |= 1u << 21;
-    if (pModel->m_bReloginMark && m_nJobType == TCJK_LOGIN && (dwOptionWord & 2)) dwWord |= 1u << 23;
+    if (pModel->m_bReloginMark && m_nJobType == TCJK_LOGIN && (dwOptionWord & 2))
+        dwWord |= 1u << 23;
     dwWord |= 1u << 24;
     if (dwOptionWord & 4) dwWord |= 1u << 25;
     dwWord |= 3u << 26;
@@ -212,7 +207,8 @@ BOOL CTcJob::QueryServerInfo(WORD wProductCode, DWORD dwOptionWord) {
     const DWORD dwRoom = kRequestBuffer - 105;
     CPolymer parts;
     if (!parts.Create(p + 104, dwRoom, 0)) {
-        clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, "Polymer.Create(reqp->m_szExtData,dwMaxDynSize,0)");
+        clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__,
+                         "Polymer.Create(reqp->m_szExtData,dwMaxDynSize,0)");
     }
     const DWORD dwCodePages[2] = {nCodePage, nDictCodePage};
     parts.SetItem(4, &dwCodePages[0], 4);
@@ -225,11 +221,13 @@ BOOL CTcJob::QueryServerInfo(WORD wProductCode, DWORD dwOptionWord) {
     parts.SetItemString(14, 0, ",,", -1);
     parts.SetItem(15, &pModel->m_dwStep1Value, 4);
     parts.SetItem(9, &wProductCode, 2);
-    const DWORD dwBuild = static_cast<DWORD>(pClient->GetClientBuild()) * 65536 + pClient->GetClientVersion();
+    const DWORD dwBuild =
+        static_cast<DWORD>(pClient->GetClientBuild()) * 65536 + pClient->GetClientVersion();
     parts.SetItem(10, &dwBuild, 4);
     for (int i = 0; i < 3; ++i) {
-        parts.SetItemString(static_cast<BYTE>(11 + i), 0,
-                            reinterpret_cast<const char*>(pClient->GetClientInfo(TC_INFO_PRODUCT + i)), -1);
+        parts.SetItemString(
+            static_cast<BYTE>(11 + i), 0,
+            reinterpret_cast<const char*>(pClient->GetClientInfo(TC_INFO_PRODUCT + i)), -1);
     }
     const DWORD n = parts.GetUsedSize();
     TcPutDword(p + 100, n);
@@ -296,8 +294,8 @@ BOOL CTcJob::NegotiateKey(const char* pszFirmText, const char* pszEditionText, B
         BYTE abEnvelope[1024];
         int nEnvelope = sizeof abEnvelope;
         const BOOL bEnvelope = pModel->m_bCertRequired;
-        BOOL bOk = pModel->LoadOrCreatePKIKey(pPeer->GetPKIKeyType(), pPeer->GetPKIKeyBits(), abPublic,
-                                              &nPublic, abPrivate, &nPrivate) &&
+        BOOL bOk = pModel->LoadOrCreatePKIKey(pPeer->GetPKIKeyType(), pPeer->GetPKIKeyBits(),
+                                              abPublic, &nPublic, abPrivate, &nPrivate) &&
                    pPeer->SetLocalKeyPair(abPublic, nPublic, abPrivate, nPrivate) &&
                    pPeer->BuildKeyExchange(p + 36, bEnvelope ? abEnvelope : nullptr, &nEnvelope);
         std::memset(abPrivate, 0, sizeof abPrivate);
@@ -362,7 +360,8 @@ BOOL CTcJob::CheckClientIdentity() {
     CTcCliModel* pModel = GetCliModel();
     const WORD wNumber = pPeer ? pPeer->GetCheckClientFunc() : 0;
     CSkepTransaction* pTrans =
-        pPeer ? pPeer->NewTransaction(SKEP_CLASS_LARGE, wNumber, kRequestBuffer, 32, pModel->m_bCipherMode)
+        pPeer ? pPeer->NewTransaction(SKEP_CLASS_LARGE, wNumber, kRequestBuffer, 32,
+                                      pModel->m_bCipherMode)
               : nullptr;
     if (pTrans == nullptr || pClient == nullptr) {
         if (pTrans) pPeer->FreeTransaction(pTrans);
@@ -411,11 +410,12 @@ BOOL CTcJob::CheckClientIdentity() {
     }
     TcPutDword(p + 44 + b, dwLength);
     pTrans->m_pReqMsg->m_dwBodyLength = b + (dwLength ? dwLength : 1) + 4;
-    pModel->LogText(4, this, "发送作业数据 CTAJob_TC50_Login, 0x%p, 0x%p, Data len=%u\r\n%s",
-                    static_cast<void*>(pClient), static_cast<void*>(this), dwLength,
-                    TcFormatRecordForLog(reinterpret_cast<char*>(p + 48 + b), dwLength, wLogin,
-                                         m_pDict ? m_pDict->GetDict() : nullptr, m_resultSet.GetParams())
-                        .c_str());
+    pModel->LogText(
+        4, this, "发送作业数据 CTAJob_TC50_Login, 0x%p, 0x%p, Data len=%u\r\n%s",
+        static_cast<void*>(pClient), static_cast<void*>(this), dwLength,
+        TcFormatRecordForLog(reinterpret_cast<char*>(p + 48 + b), dwLength, wLogin,
+                             m_pDict ? m_pDict->GetDict() : nullptr, m_resultSet.GetParams())
+            .c_str());
     return SendTalking(pTrans, pPeer, FALSE);
 }
 
@@ -461,7 +461,7 @@ int CTcJob::OnCheckClientAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
     m_resultSet.MergeAnswer(&record, TRUE, &nRows);
     const DWORD* pSession = pPeer->GetSessionValues();
     const DWORD adwFigures[8] = {m_dwCallerNo, m_dwJobSerial, m_dwRequestSerial, pSession[0],
-                                 pSession[3], pSession[1], pSession[2], dwBlockValue};
+                                 pSession[3],  pSession[1],   pSession[2],       dwBlockValue};
     pModel->NotifyData(pClient, this, &record, 1, adwFigures);
     if (m_nErrType != 0) {
         Complete();
@@ -477,9 +477,10 @@ int CTcJob::OnCheckClientAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
         SetLocalErrorAndComplete(TC_ERR_EMPTY_CHECK, "%s", kEmptyCheck);
         return TC_ANSWER_FAILED;
     }
-    pModel->LogText(4, this, "接收作业数据 CTAJob_TC50_Login, 0x%p, 0x%p, Data len=%u\r\n%s",
-                    static_cast<void*>(pClient), static_cast<void*>(this), dwLength,
-                    TcFormatRecordForLog(pRecord, dwLength, wStruct, m_pDict->GetDict(), nullptr).c_str());
+    pModel->LogText(
+        4, this, "接收作业数据 CTAJob_TC50_Login, 0x%p, 0x%p, Data len=%u\r\n%s",
+        static_cast<void*>(pClient), static_cast<void*>(this), dwLength,
+        TcFormatRecordForLog(pRecord, dwLength, wStruct, m_pDict->GetDict(), nullptr).c_str());
     pClient->SetServerStartTime(dwStart);
     pClient->SetLoginInfo(&record);
     return TC_ANSWER_DONE;
@@ -493,7 +494,8 @@ BOOL CTcJob::QueryDictStatus() {
     CTcClient* pClient = GetClient();
     CTcCliModel* pModel = GetCliModel();
     CSkepTransaction* pTrans =
-        pPeer ? pPeer->NewTransaction(SKEP_CLASS_TINY, 3007, 256, 4, pModel->m_bCipherMode) : nullptr;
+        pPeer ? pPeer->NewTransaction(SKEP_CLASS_TINY, 3007, 256, 4, pModel->m_bCipherMode)
+              : nullptr;
     if (pTrans == nullptr || pClient == nullptr) {
         if (pTrans) pPeer->FreeTransaction(pTrans);
         SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
@@ -506,7 +508,8 @@ BOOL CTcJob::QueryDictStatus() {
     TcPutDword(p + 20, pClient->GetServerNumberB());
     std::memcpy(p + 24, pClient->GetConfigsDigest(), 16);
     for (BYTE i = 0; i < TC_FUNC_TYPES; ++i) {
-        if (const BYTE* pDigest = pClient->GetFuncDictDigest(i)) std::memcpy(p + 40 + 16 * i, pDigest, 16);
+        if (const BYTE* pDigest = pClient->GetFuncDictDigest(i))
+            std::memcpy(p + 40 + 16 * i, pDigest, 16);
     }
     for (BYTE i = 0; i < 3; ++i) TcPutDword(p + 136 + 4 * i, pClient->GetFuncDictSize(i));
     pTrans->m_pReqMsg->m_dwBodyLength = pPeer->GetServerOption(10) ? 132 : 120;
@@ -529,13 +532,14 @@ int CTcJob::OnDictStatusAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
         std::string name = PartText(parts, 21);
         std::vector<char> text(name.begin(), name.end());
         text.push_back('\0');
-        clibConvertGbkBig5InPlace(text.data(), static_cast<int>(text.size()), pClient->GetServerCodePage(),
-                                  pModel->m_nLocalCodePage, 0);
+        clibConvertGbkBig5InPlace(text.data(), static_cast<int>(text.size()),
+                                  pClient->GetServerCodePage(), pModel->m_nLocalCodePage, 0);
         pClient->SetBranchName(text.data());
     }
     const BYTE* p = AnswerOf(pTrans);
-    pClient->SetServerMessage(this, TcGetDword(p + 16), TcGetDword(p + 20), PartText(parts, 11).c_str(),
-                              PartText(parts, 12).c_str(), PartText(parts, 13).c_str());
+    pClient->SetServerMessage(this, TcGetDword(p + 16), TcGetDword(p + 20),
+                              PartText(parts, 11).c_str(), PartText(parts, 12).c_str(),
+                              PartText(parts, 13).c_str());
     const char* pszLogin = pClient->GetLoginInfoText();
     pModel->NotifyEvent(this, TCEV_DICT_STATUS, reinterpret_cast<std::intptr_t>(pszLogin),
                         pszLogin[0] == '\0' ? 1 : 0);
@@ -550,7 +554,8 @@ int CTcJob::OnDictStatusAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
     const BYTE bFirst = pPeer->GetServerOption(11) ? 0x23 : 0x11;
     for (BYTE i = 0; i < 4; ++i) {
         const BYTE bKey = static_cast<BYTE>(bFirst + i);
-        if (parts.GetItemSize(bKey) == 0 || parts.GetItemSize(bKey) == CPolymer::kNotFound) continue;
+        if (parts.GetItemSize(bKey) == 0 || parts.GetItemSize(bKey) == CPolymer::kNotFound)
+            continue;
         pClient->SetFuncDict(i, parts.GetItemPtr(bKey), parts.GetItemSize(bKey));
     }
     return ApplyLoginResult(pClient);
@@ -564,7 +569,8 @@ BOOL CTcJob::DownloadDict() {
     CTcClient* pClient = GetClient();
     CTcCliModel* pModel = GetCliModel();
     CSkepTransaction* pTrans =
-        pPeer ? pPeer->NewTransaction(SKEP_CLASS_TINY, 3014, 256, 0, pModel->m_bCipherMode) : nullptr;
+        pPeer ? pPeer->NewTransaction(SKEP_CLASS_TINY, 3014, 256, 0, pModel->m_bCipherMode)
+              : nullptr;
     if (pTrans == nullptr || pClient == nullptr) {
         if (pTrans) pPeer->FreeTransaction(pTrans);
         SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
@@ -574,7 +580,8 @@ BOOL CTcJob::DownloadDict() {
     BYTE* p = RequestOf(pTrans);
     TcPutDword(p + 12, pClient->GetBranch());
     p[16] = m_bDictIndex;
-    if (const BYTE* pDigest = pClient->GetFuncDictDigest(m_bDictIndex)) std::memcpy(p + 17, pDigest, 16);
+    if (const BYTE* pDigest = pClient->GetFuncDictDigest(m_bDictIndex))
+        std::memcpy(p + 17, pDigest, 16);
     TcPutDword(p + 33, pClient->GetFuncDictSize(m_bDictIndex));
     TcPutDword(p + 37, static_cast<DWORD>(m_dictBytes.size()));
     pTrans->m_pReqMsg->m_dwBodyLength = 29;
@@ -611,7 +618,8 @@ int CTcJob::OnDictPieceAnswer(CTcPeer*, CSkepTransaction* pTrans) {
             --m_nStep;
             return TC_ANSWER_DONE;
         }
-        pClient->SetFuncDict(m_bDictIndex, m_dictBytes.data(), static_cast<DWORD>(m_dictBytes.size()));
+        pClient->SetFuncDict(m_bDictIndex, m_dictBytes.data(),
+                             static_cast<DWORD>(m_dictBytes.size()));
         bDone = TRUE;
     }
     m_dictBytes.clear();
@@ -649,21 +657,11 @@ int CTcJob::ApplyLoginResult(CTcClient* pClient) {
                 return TC_ANSWER_FAILED;
             }
             switch (nested.GetStructID()) {
-                case 101:
-                    pClient->SetLoginInfo(&nested);
-                    break;
-                case 113:
-                    nested.SaveCacheFields();
-                    break;
-                case 149:
-                    pClient->ExportLoginInfo(&nested, FALSE);
-                    break;
-                case 909:
-                    pClient->ExportDataSet(&nested, "Yhxxs");
-                    break;
-                case 1123:
-                    pClient->ExportDataSet(&nested, "Gddms");
-                    break;
+                case 101: pClient->SetLoginInfo(&nested); break;
+                case 113: nested.SaveCacheFields(); break;
+                case 149: pClient->ExportLoginInfo(&nested, FALSE); break;
+                case 909: pClient->ExportDataSet(&nested, "Yhxxs"); break;
+                case 1123: pClient->ExportDataSet(&nested, "Gddms"); break;
                 default: {
                     char name[32];
                     clibSnprintf(name, sizeof name, "MoreInfos_%d", nested.GetStructID());

@@ -78,17 +78,11 @@ WORD BranchCodeOf(CTcClient* pClient) {
 
 }  // namespace
 
-WORD TcJobBranchCode(CTcClient* pClient) {
-    return BranchCodeOf(pClient);
-}
+WORD TcJobBranchCode(CTcClient* pClient) { return BranchCodeOf(pClient); }
 
-DWORD TcJobAddress(CTcClient* pClient, CTcPeer* pPeer) {
-    return AddressOf(pClient, pPeer);
-}
+DWORD TcJobAddress(CTcClient* pClient, CTcPeer* pPeer) { return AddressOf(pClient, pPeer); }
 
-std::uint64_t TcJobMac(CTcClient* pClient, CTcPeer* pPeer) {
-    return MacOf(pClient, pPeer);
-}
+std::uint64_t TcJobMac(CTcClient* pClient, CTcPeer* pPeer) { return MacOf(pClient, pPeer); }
 
 BOOL CTcJob::GiveBack(CSkepTransaction* pTrans) {
     if (pTrans) {
@@ -120,7 +114,8 @@ BOOL CTcJob::AdmitCall(DWORD dwKind) {
             FailState(StateText(nState));
             return FALSE;
         }
-    } else if (!(m_bJobFlags & TCJF_NO_STATE_CHECK) && dwKind != TCRK_LOGOUT && dwKind != TCRK_FUNCTION) {
+    } else if (!(m_bJobFlags & TCJF_NO_STATE_CHECK) && dwKind != TCRK_LOGOUT &&
+               dwKind != TCRK_FUNCTION) {
         if (nState != TC_STATE_CONNECTING && nState != TC_STATE_RECONNECTING) {
             FailState(kBusy);
             return FALSE;
@@ -258,7 +253,8 @@ void CTcJob::SetCommonFields(CIXCommon* pRecord, BYTE bFuncType, WORD wFuncID, B
     pRecord->SetItemValue(1203, text);
     pRecord->SetItemValue(1251, "1");
     if (bFuncType == 0 && wFuncID == 106) pRecord->SetItemValue(1248, pClient->GetSessionText());
-    const BOOL bMachine = bSimple || (bFuncType == 0 && (wFuncID == 98 || wFuncID == 100 || wFuncID == 112)) ||
+    const BOOL bMachine = bSimple ||
+                          (bFuncType == 0 && (wFuncID == 98 || wFuncID == 100 || wFuncID == 112)) ||
                           (bFuncType == 1 && (wFuncID == 800 || wFuncID == 804));
     if (bMachine && !(pModel && pModel->m_bNoMachineInfo)) {
         char info[1024] = {};
@@ -272,7 +268,8 @@ void CTcJob::SetCommonFields(CIXCommon* pRecord, BYTE bFuncType, WORD wFuncID, B
 void CTcJob::SetLoginTail(CIXCommon* pRecord) {
     CTcClient* pClient = GetClient();
     pRecord->SetItemValue(1248, pClient->GetSessionText());
-    const BOOL bRelogin = m_nJobType == TCJK_RELOGIN || pClient->GetState() == TC_STATE_RECONNECTING;
+    const BOOL bRelogin =
+        m_nJobType == TCJK_RELOGIN || pClient->GetState() == TC_STATE_RECONNECTING;
     pRecord->SetItemValue(1214, bRelogin ? "1" : "0");
     DWORD adwCodes[5] = {};
     pClient->GetServerCodes(adwCodes);
@@ -314,7 +311,8 @@ void CTcJob::SetSessionFields(CIXCommon* pRecord) {
     const BOOL bLogin = pClient->GetLoginUIDType() == 255;
     const char* pszAccount = bLogin ? pClient->GetAccount() : pClient->GetLoginUID();
     char type[8];
-    clibSnprintf(type, sizeof type, "%d", bLogin ? pClient->GetAccountType() : pClient->GetLoginUIDType());
+    clibSnprintf(type, sizeof type, "%d",
+                 bLogin ? pClient->GetAccountType() : pClient->GetLoginUIDType());
     char secret[256] = {};
     pRecord->SetItemValue(120, pszAccount);
     pRecord->SetItemValue(134, pClient->GetTradePassword(secret, sizeof secret), TRUE);
@@ -370,7 +368,8 @@ BOOL CTcJob::SubmitSimpleCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
         b = bIds ? 14 : 2;
     }
     DWORD dwLength = 0;
-    if (!BuildIXRecord(pTrans, 44 + b, dwKind, bFuncType, wFuncID, pParams, &dwLength)) return FALSE;
+    if (!BuildIXRecord(pTrans, 44 + b, dwKind, bFuncType, wFuncID, pParams, &dwLength))
+        return FALSE;
     TcPutWord(p + 12, BranchCodeOf(GetClient()));
     WriteIdentity(p + 14, pPeer, bFuncType, wFuncID);
     if (wNumber == 3019) {
@@ -392,8 +391,9 @@ BOOL CTcJob::SubmitSimpleCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
 CSkepTransaction* CTcJob::NewCallTransaction(CTcPeer* pPeer, WORD wNumber, BYTE nOptionLength,
                                              DWORD dwKind) {
     CTcCliModel* pModel = GetCliModel();
-    CSkepTransaction* pTrans = pPeer->NewTransaction(SKEP_CLASS_LARGE, wNumber, kRequestBuffer,
-                                                     nOptionLength, pModel ? pModel->m_bCipherMode : 0);
+    CSkepTransaction* pTrans =
+        pPeer->NewTransaction(SKEP_CLASS_LARGE, wNumber, kRequestBuffer, nOptionLength,
+                              pModel ? pModel->m_bCipherMode : 0);
     if (pTrans == nullptr) {
         SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
         return nullptr;
@@ -402,14 +402,16 @@ CSkepTransaction* CTcJob::NewCallTransaction(CTcPeer* pPeer, WORD wNumber, BYTE 
     return pTrans;
 }
 
-void CTcJob::LogCallRecord(const char* pszJobClass, const BYTE* pRecord, DWORD dwLength, WORD wFuncID) {
+void CTcJob::LogCallRecord(const char* pszJobClass, const BYTE* pRecord, DWORD dwLength,
+                           WORD wFuncID) {
     CTcCliModel* pModel = GetCliModel();
     if (pModel == nullptr) return;
-    pModel->LogText(4, this, "发送作业数据 %s, 0x%p, 0x%p, Data len=%u\r\n%s", pszJobClass,
-                    static_cast<void*>(GetClient()), static_cast<void*>(this), dwLength,
-                    TcFormatRecordForLog(reinterpret_cast<const char*>(pRecord), dwLength, wFuncID,
-                                         m_pDict ? m_pDict->GetDict() : nullptr, m_resultSet.GetParams())
-                        .c_str());
+    pModel->LogText(
+        4, this, "发送作业数据 %s, 0x%p, 0x%p, Data len=%u\r\n%s", pszJobClass,
+        static_cast<void*>(GetClient()), static_cast<void*>(this), dwLength,
+        TcFormatRecordForLog(reinterpret_cast<const char*>(pRecord), dwLength, wFuncID,
+                             m_pDict ? m_pDict->GetDict() : nullptr, m_resultSet.GetParams())
+            .c_str());
 }
 
 BOOL CTcJob::SubmitFunctionCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
@@ -439,7 +441,8 @@ BOOL CTcJob::SubmitFunctionCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
         b = 32;
     }
     DWORD dwLength = 0;
-    if (!BuildIXRecord(pTrans, 43 + b, dwKind, bFuncType, wFuncID, pParams, &dwLength)) return FALSE;
+    if (!BuildIXRecord(pTrans, 43 + b, dwKind, bFuncType, wFuncID, pParams, &dwLength))
+        return FALSE;
     p[12] = 0;
     WriteIdentity(p + 13, pPeer, bFuncType, wFuncID);
     if (wNumber == 3021) {

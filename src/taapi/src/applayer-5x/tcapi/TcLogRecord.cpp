@@ -13,15 +13,13 @@ BOOL TcIsSecretField(WORD wFieldID) {
         case 138:
         case 1238:
         case 1239:
-        case 1248:
-            return TRUE;
-        default:
-            return FALSE;
+        case 1248: return TRUE;
+        default: return FALSE;
     }
 }
 
-std::string TcFormatRecordForLog(const char* pText, DWORD dwLength, WORD wStructID,
-                                 CIXDict* pDict, const CTcParameterSet* pParams) {
+std::string TcFormatRecordForLog(const char* pText, DWORD dwLength, WORD wStructID, CIXDict* pDict,
+                                 const CTcParameterSet* pParams) {
     if (pText == nullptr || dwLength == 0) return std::string();
     std::vector<char> copy(pText, pText + dwLength);
     copy.push_back('\0');
@@ -42,7 +40,8 @@ std::string TcFormatRecordForLog(const char* pText, DWORD dwLength, WORD wStruct
                 out += "******";
             } else {
                 char value[1024] = {};
-                if (record.GetItemValueByExtIndex(static_cast<WORD>(i), value, sizeof value) != nullptr) {
+                if (record.GetItemValueByExtIndex(static_cast<WORD>(i), value, sizeof value) !=
+                    nullptr) {
                     out += value;
                 }
             }

@@ -24,5 +24,5 @@ BOOL TcIsSecretField(WORD wFieldID);
 // dictionary when it has no field tag of its own; may be null). Fields that
 // pParams (may be null) marks as enciphered count as secret too. An empty
 // text when the record cannot be read.
-std::string TcFormatRecordForLog(const char* pText, DWORD dwLength, WORD wStructID,
-                                 CIXDict* pDict, const CTcParameterSet* pParams);
+std::string TcFormatRecordForLog(const char* pText, DWORD dwLength, WORD wStructID, CIXDict* pDict,
+                                 const CTcParameterSet* pParams);

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-WORD TcGetWord(const BYTE* p) {
-    return static_cast<WORD>(p[0] | (p[1] << 8));
-}
+WORD TcGetWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 
 DWORD TcGetDword(const BYTE* p) {
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
@@ -36,16 +34,13 @@ void TcWriteRequestHeader(BYTE* pHeader, BYTE nCipherMode, BOOL bPrivateCipher, 
 
 namespace {
 
-DWORD RoundUp(DWORD value, DWORD unit) {
-    return (value + unit - 1) / unit * unit;
-}
+DWORD RoundUp(DWORD value, DWORD unit) { return (value + unit - 1) / unit * unit; }
 
 // Ciphers dwPacked bytes at pBody in place with room bytes of space; the
 // packed length afterwards, or 0xFFFFFFFF on failure.
 DWORD Encipher(BYTE nMode, ITcPacketCipher* pCipher, BYTE* pBody, DWORD dwPacked, DWORD dwRoom) {
     switch (nMode) {
-        case TC_CIPHER_NONE:
-            return dwPacked;
+        case TC_CIPHER_NONE: return dwPacked;
         case TC_CIPHER_SESSION: {
             if (!pCipher->IsSessionKeyReady()) return 0xFFFFFFFF;
             const int n = pCipher->SessionEncrypt(pBody, static_cast<int>(dwPacked),
@@ -61,15 +56,13 @@ DWORD Encipher(BYTE nMode, ITcPacketCipher* pCipher, BYTE* pBody, DWORD dwPacked
                                                         : pCipher->Des3Encrypt(pBody, rounded);
             return ok ? rounded : 0xFFFFFFFF;
         }
-        default:
-            return 0xFFFFFFFF;
+        default: return 0xFFFFFFFF;
     }
 }
 
 DWORD Decipher(BYTE nMode, ITcPacketCipher* pCipher, BYTE* pBody, DWORD dwPacked, DWORD dwRoom) {
     switch (nMode) {
-        case TC_CIPHER_NONE:
-            return dwPacked;
+        case TC_CIPHER_NONE: return dwPacked;
         case TC_CIPHER_SESSION: {
             if (!pCipher->IsSessionKeyReady()) return 0xFFFFFFFF;
             const int n = pCipher->SessionDecrypt(pBody, static_cast<int>(dwPacked),
@@ -78,10 +71,8 @@ DWORD Decipher(BYTE nMode, ITcPacketCipher* pCipher, BYTE* pBody, DWORD dwPacked
         }
         case TC_CIPHER_BLOWFISH:
             return pCipher->BlowfishDecrypt(pBody, dwPacked) ? dwPacked : 0xFFFFFFFF;
-        case TC_CIPHER_DES3:
-            return pCipher->Des3Decrypt(pBody, dwPacked) ? dwPacked : 0xFFFFFFFF;
-        default:
-            return 0xFFFFFFFF;
+        case TC_CIPHER_DES3: return pCipher->Des3Decrypt(pBody, dwPacked) ? dwPacked : 0xFFFFFFFF;
+        default: return 0xFFFFFFFF;
     }
 }
 
@@ -101,8 +92,8 @@ BOOL TcEncodeRequest(BYTE* pBuffer, DWORD dwCapacity, DWORD dwBodyLength, DWORD 
     if (dwTransFlags & TCTF_FORCE_COMPRESS) bCompress = TRUE;
     BYTE cipherBits = pBuffer[0] & 0xE0;
     if (dwTransFlags & TCTF_NO_CIPHER) cipherBits = 0;
-    pBuffer[0] = static_cast<BYTE>((TC_HEADER_VERSION & 0x0F) | (bCompress ? TC_FLAG_COMPRESSED : 0) |
-                                   cipherBits);
+    pBuffer[0] = static_cast<BYTE>((TC_HEADER_VERSION & 0x0F) |
+                                   (bCompress ? TC_FLAG_COMPRESSED : 0) | cipherBits);
     BYTE* pBody = pBuffer + head;
     DWORD dwPacked = dwBodyLength;
     if (bCompress) {

@@ -15,13 +15,9 @@ constexpr DWORD kItemHead = 6;
 
 }  // namespace
 
-CTcParameterSet::CTcParameterSet() {
-    std::memset(m_abArea, 0, sizeof m_abArea);
-}
+CTcParameterSet::CTcParameterSet() { std::memset(m_abArea, 0, sizeof m_abArea); }
 
-CTcParameterSet::~CTcParameterSet() {
-    security::Wipe(m_abArea, sizeof m_abArea);
-}
+CTcParameterSet::~CTcParameterSet() { security::Wipe(m_abArea, sizeof m_abArea); }
 
 void CTcParameterSet::Clear() {
     security::Wipe(m_abArea, m_dwUsed);
@@ -38,13 +34,9 @@ void CTcParameterSet::CopyFrom(const CTcParameterSet* pOther) {
     m_bOverflow = pOther->m_bOverflow;
 }
 
-int CTcParameterSet::GetCount() const {
-    return TcGetWord(m_abArea);
-}
+int CTcParameterSet::GetCount() const { return TcGetWord(m_abArea); }
 
-void CTcParameterSet::SetCount(int nCount) {
-    TcPutWord(m_abArea, static_cast<WORD>(nCount));
-}
+void CTcParameterSet::SetCount(int nCount) { TcPutWord(m_abArea, static_cast<WORD>(nCount)); }
 
 BOOL CTcParameterSet::ItemAt(DWORD& dwOffset, Item& item) const {
     if (dwOffset + kItemHead > m_dwUsed) return FALSE;
@@ -79,11 +71,11 @@ void CTcParameterSet::Remove(const Item& item) {
     SetCount(GetCount() - 1);
 }
 
-BOOL CTcParameterSet::Put(BYTE kind, BYTE flags, WORD wFieldID, const void* pData,
-                          DWORD dwLength) {
+BOOL CTcParameterSet::Put(BYTE kind, BYTE flags, WORD wFieldID, const void* pData, DWORD dwLength) {
     Item old{};
     const bool single = kind >= TCPS_ATTACH;
-    const bool present = single ? Find(kind, kind, 0, old) : Find(TCPS_BYTE, TCPS_BYTES, wFieldID, old);
+    const bool present =
+        single ? Find(kind, kind, 0, old) : Find(TCPS_BYTE, TCPS_BYTES, wFieldID, old);
     const DWORD freed = present ? kItemHead + old.length : 0;
     if (dwLength > 0xFFFF || m_dwUsed - freed + kItemHead + dwLength > kAreaSize ||
         (pData == nullptr && dwLength != 0)) {
@@ -152,15 +144,11 @@ char* CTcParameterSet::GetString(WORD wFieldID, char* pszBuffer, int nSize,
         return pszBuffer;
     }
     switch (item.kind) {
-        case TCPS_BYTE:
-            clibSnprintf(pszBuffer, nSize, "%u", item.data[0]);
-            break;
+        case TCPS_BYTE: clibSnprintf(pszBuffer, nSize, "%u", item.data[0]); break;
         case TCPS_INT:
             clibSnprintf(pszBuffer, nSize, "%d", static_cast<int>(TcGetDword(item.data)));
             break;
-        case TCPS_UINT:
-            clibSnprintf(pszBuffer, nSize, "%u", TcGetDword(item.data));
-            break;
+        case TCPS_UINT: clibSnprintf(pszBuffer, nSize, "%u", TcGetDword(item.data)); break;
         default: {
             const int n = item.length < nSize - 1 ? item.length : nSize - 1;
             std::memcpy(pszBuffer, item.data, static_cast<std::size_t>(n));
@@ -174,11 +162,9 @@ LONG CTcParameterSet::GetInt(WORD wFieldID, LONG nDefault) const {
     Item item{};
     if (!Find(TCPS_BYTE, TCPS_BYTES, wFieldID, item)) return nDefault;
     switch (item.kind) {
-        case TCPS_BYTE:
-            return item.data[0];
+        case TCPS_BYTE: return item.data[0];
         case TCPS_INT:
-        case TCPS_UINT:
-            return static_cast<LONG>(TcGetDword(item.data));
+        case TCPS_UINT: return static_cast<LONG>(TcGetDword(item.data));
         default: {
             char text[32];
             GetString(wFieldID, text, sizeof text, "");
@@ -229,11 +215,10 @@ BOOL CTcParameterSet::WriteTo(CIXCommon* pDataSet) const {
         const BOOL bEncode = (item.flags & TCPS_ENCODE) != 0;
         BOOL ok = TRUE;
         switch (item.kind) {
-            case TCPS_BYTE:
-                ok = pDataSet->SetItemFlagValue(item.fieldID, item.data[0]);
-                break;
+            case TCPS_BYTE: ok = pDataSet->SetItemFlagValue(item.fieldID, item.data[0]); break;
             case TCPS_INT:
-                ok = pDataSet->SetItemLongValue(item.fieldID, static_cast<LONG>(TcGetDword(item.data)));
+                ok = pDataSet->SetItemLongValue(item.fieldID,
+                                                static_cast<LONG>(TcGetDword(item.data)));
                 break;
             case TCPS_UINT:
                 ok = pDataSet->SetItemFlagValue(item.fieldID, TcGetDword(item.data));
@@ -245,10 +230,10 @@ BOOL CTcParameterSet::WriteTo(CIXCommon* pDataSet) const {
                 break;
             }
             case TCPS_BYTES:
-                ok = pDataSet->SetItemBinaryValue(item.fieldID, item.data, item.length, bEncode, TRUE);
+                ok = pDataSet->SetItemBinaryValue(item.fieldID, item.data, item.length, bEncode,
+                                                  TRUE);
                 break;
-            default:
-                break;
+            default: break;
         }
         if (!ok) bAll = FALSE;
     }

@@ -74,9 +74,7 @@ CTcClient* CTcPeer::GetTcClient() {
 
 // ---- Cipher operations -----------------------------------------------------------
 
-BOOL CTcPeer::IsSessionKeyReady() {
-    return m_bSessionKey.load() != 0;
-}
+BOOL CTcPeer::IsSessionKeyReady() { return m_bSessionKey.load() != 0; }
 
 int CTcPeer::SessionEncrypt(BYTE* pBuffer, int nLength, int nRoom) {
     return CSkepPeer::SessionEncrypt(pBuffer, nLength, nRoom);
@@ -104,29 +102,17 @@ BOOL CTcPeer::Des3Decrypt(BYTE* pBuffer, DWORD dwLength) {
 
 // ---- Keys and addresses ------------------------------------------------------------
 
-const BYTE* CTcPeer::GetServerKeyDigest() {
-    return CSkepPeer::GetServerKeyDigest();
-}
+const BYTE* CTcPeer::GetServerKeyDigest() { return CSkepPeer::GetServerKeyDigest(); }
 
-CIPAddr CTcPeer::GetLocalAddress() {
-    return m_localAddr;
-}
+CIPAddr CTcPeer::GetLocalAddress() { return m_localAddr; }
 
-std::uint64_t CTcPeer::GetLocalMac() {
-    return m_nLocalMac;
-}
+std::uint64_t CTcPeer::GetLocalMac() { return m_nLocalMac; }
 
-CIPAddr CTcPeer::GetRelayAddress() {
-    return m_relayAddr;
-}
+CIPAddr CTcPeer::GetRelayAddress() { return m_relayAddr; }
 
-int CTcPeer::GetPKIKeyType() {
-    return m_nPKIKeyType;
-}
+int CTcPeer::GetPKIKeyType() { return m_nPKIKeyType; }
 
-BYTE CTcPeer::GetPKIKeyBits() {
-    return m_bPKIKeyBits;
-}
+BYTE CTcPeer::GetPKIKeyBits() { return m_bPKIKeyBits; }
 
 BOOL CTcPeer::SetLocalKeyPair(const BYTE* pPublic, int nPublic, const BYTE* pPrivate,
                               int nPrivate) {
@@ -139,8 +125,8 @@ BOOL CTcPeer::BuildKeyExchange(BYTE* pBlock, BYTE* pEnvelope, int* pnEnvelope) {
 
 BOOL CTcPeer::SetPKIParams(int nKeyType, BYTE bKeyBits, BYTE bParam3, BYTE bParam4, BYTE bParam5,
                            BYTE bParam6, BYTE bParam7, const char* lpszKeyFile) {
-    return CSkepPeer::SetPKIParams(nKeyType, bKeyBits, bParam3, bParam4, bParam5, bParam6,
-                                   bParam7, lpszKeyFile);
+    return CSkepPeer::SetPKIParams(nKeyType, bKeyBits, bParam3, bParam4, bParam5, bParam6, bParam7,
+                                   lpszKeyFile);
 }
 
 BOOL CTcPeer::SetServerPublicKey(const BYTE* pKey, int nLength) {
@@ -185,8 +171,8 @@ CSkepTransaction* CTcPeer::NewTransaction(int nClass, WORD wFuncID, DWORD dwRequ
                                           BYTE nOptionLength, BYTE nCipherMode) {
     CSkepCliModel* pModel = CSkepPeer::GetCliModel();
     if (pModel == nullptr) return nullptr;
-    CSkepTransaction* pTrans =
-        pModel->AllocTransaction(m_dwRoutingID, SKEP_TKIND_TALK, nClass, CLIB_SOURCE_NAME, __LINE__);
+    CSkepTransaction* pTrans = pModel->AllocTransaction(m_dwRoutingID, SKEP_TKIND_TALK, nClass,
+                                                        CLIB_SOURCE_NAME, __LINE__);
     CLIBVERIFY(pTrans != nullptr);
     if (pTrans == nullptr) return nullptr;
     CLIBVERIFY(pTrans->m_pReqMsg != nullptr);
@@ -282,8 +268,9 @@ void CTcPeer::OnEvent(const CSkepEvent* pEvent) {
     if (pClient == nullptr) return;
     CTcCliModel* pModel = pClient->GetCliModel();
     if (pEvent->m_nEvent == SKEP_EVENT_CLOSED && pClient->GetTcPeer() == this) {
-        const BOOL bOrderly = (pEvent->m_nCloseType == SKEP_ERR_CLOSED || pEvent->m_nCloseType == 3) &&
-                              pEvent->m_nCloseCode == 6;
+        const BOOL bOrderly =
+            (pEvent->m_nCloseType == SKEP_ERR_CLOSED || pEvent->m_nCloseType == 3) &&
+            pEvent->m_nCloseCode == 6;
         pClient->BindPeer(nullptr, pClient->GetLock());
         const int nOld = pClient->GetState();
         if (nOld != TC_STATE_LOGGEDOUT) {
@@ -360,7 +347,6 @@ void CTcPeer::DispatchPush(CTcClient* pClient, CSkepMsg* pMsg) {
             pModel->NotifyUnsolicited(this, &record);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }

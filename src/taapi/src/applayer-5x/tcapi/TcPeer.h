@@ -116,8 +116,8 @@ public:
     virtual BOOL SetLocalKeyPair(const BYTE* pPublic, int nPublic, const BYTE* pPrivate,
                                  int nPrivate);
     virtual BOOL BuildKeyExchange(BYTE* pBlock, BYTE* pEnvelope, int* pnEnvelope);
-    virtual BOOL SetPKIParams(int nKeyType, BYTE bKeyBits, BYTE bParam3, BYTE bParam4,
-                              BYTE bParam5, BYTE bParam6, BYTE bParam7, const char* lpszKeyFile);
+    virtual BOOL SetPKIParams(int nKeyType, BYTE bKeyBits, BYTE bParam3, BYTE bParam4, BYTE bParam5,
+                              BYTE bParam6, BYTE bParam7, const char* lpszKeyFile);
     virtual BOOL SetServerPublicKey(const BYTE* pKey, int nLength);
     virtual BOOL ExchangeSessionKey(const BYTE* pEnvelope, int nLength);
     // The model as the TC model, or null (the transport's own model is

@@ -112,7 +112,7 @@ void ConvertRecords(TCPEERTABLE& table, DWORD dwRecord, DWORD dwOffset, DWORD dw
                     UINT nTo) {
     for (DWORD i = 0; i < table.m_dwCount; ++i) {
         ConvertPartText(reinterpret_cast<char*>(&table.m_records[i * dwRecord + dwOffset]), dwSize,
-                    nFrom, nTo);
+                        nFrom, nTo);
     }
 }
 
@@ -154,7 +154,8 @@ BOOL CTcPeer::RestoreFromSiteCache(UINT* pnCodePage, UINT* pnDictCodePage) {
     CTcCacheStorage* pStorage = pModel ? pModel->OpenHostCache(m_szHost, m_wPort) : nullptr;
     auto item = [&](BYTE key) { return pStorage ? pStorage->GetItem(key) : nullptr; };
     auto size = [&](BYTE key) { return pStorage ? pStorage->GetItemSize(key) : 0xFFFFFFFF; };
-    const UINT nCached = pStorage ? static_cast<UINT>(pStorage->GetInt(TCHOST_CODEPAGE, nLocal)) : nLocal;
+    const UINT nCached =
+        pStorage ? static_cast<UINT>(pStorage->GetInt(TCHOST_CODEPAGE, nLocal)) : nLocal;
     const UINT nCachedDict =
         pStorage ? static_cast<UINT>(pStorage->GetInt(TCHOST_DICT_CODEPAGE, nLocal)) : nLocal;
     if (pnCodePage) *pnCodePage = nCached;
@@ -244,20 +245,22 @@ BOOL CTcPeer::ApplyConnectAnswer(CTcJob* pJob, const BYTE* pAnswer, DWORD dwLeng
     m_nTimeOffset = 0;
     if (parts.GetItemSize(kPartServerTime) == 8) {
         const BYTE* p = parts.GetItemPtr(kPartServerTime);
-        const std::int64_t server = static_cast<std::int64_t>(
-            static_cast<std::uint64_t>(TcGetDword(p)) | (static_cast<std::uint64_t>(TcGetDword(p + 4)) << 32));
+        const std::int64_t server =
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(TcGetDword(p)) |
+                                      (static_cast<std::uint64_t>(TcGetDword(p + 4)) << 32));
         m_nTimeOffset = server - static_cast<std::int64_t>(time(nullptr));
     }
     const BYTE sessionKeys[5] = {kPartSession1, kPartSession2, kPartSession3, kPartSession4,
                                  kPartSession5};
-    for (int i = 0; i < 5; ++i) m_adwSession[i] = static_cast<DWORD>(PartInt(parts, sessionKeys[i], 0));
+    for (int i = 0; i < 5; ++i)
+        m_adwSession[i] = static_cast<DWORD>(PartInt(parts, sessionKeys[i], 0));
 
     // 4. Firm tag and description.
     char tag[12] = {};
     std::memcpy(tag, head + 6, 11);
     clibSnprintf(m_szFirmTag, sizeof m_szFirmTag, "%s", tag);
-    std::string desc = parts.HasItem(kPartDescription) ? PartText(parts, kPartDescription, 127)
-                                                       : std::string(tag);
+    std::string desc =
+        parts.HasItem(kPartDescription) ? PartText(parts, kPartDescription, 127) : std::string(tag);
     ConvertPartText(m_szFirmTag, sizeof m_szFirmTag, nServer, nLocal);
     ConvertString(desc, nServer, nLocal);
 
@@ -295,22 +298,26 @@ BOOL CTcPeer::ApplyConnectAnswer(CTcJob* pJob, const BYTE* pAnswer, DWORD dwLeng
     if (parts.HasItem(kPartTableA)) {
         TakeTable(m_tableA, parts.GetItemPtr(kPartTableA), parts.GetItemSize(kPartTableA),
                   TC_TABLE_A_RECORD);
-        if (pStorage) pStorage->SetItem(TCHOST_TABLE_A, m_tableA.m_records.data(),
-                                        static_cast<DWORD>(m_tableA.m_records.size()));
+        if (pStorage)
+            pStorage->SetItem(TCHOST_TABLE_A, m_tableA.m_records.data(),
+                              static_cast<DWORD>(m_tableA.m_records.size()));
     }
     if (parts.HasItem(kPartTableB)) {
         TakeTable(m_tableB, parts.GetItemPtr(kPartTableB), parts.GetItemSize(kPartTableB),
                   TC_TABLE_B_RECORD);
-        if (pStorage) pStorage->SetItem(TCHOST_TABLE_B, m_tableB.m_records.data(),
-                                        static_cast<DWORD>(m_tableB.m_records.size()));
+        if (pStorage)
+            pStorage->SetItem(TCHOST_TABLE_B, m_tableB.m_records.data(),
+                              static_cast<DWORD>(m_tableB.m_records.size()));
         ConvertRecords(m_tableB, TC_TABLE_B_RECORD, kTableBText, kTableBTextSize, nServer, nLocal);
     }
     if (parts.HasItem(kPartSections)) {
-        if (head[28] & 0x20) clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, "!ansp->m_bScInfo2Supported");
+        if (head[28] & 0x20)
+            clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, "!ansp->m_bScInfo2Supported");
         TakeTable(m_sections, parts.GetItemPtr(kPartSections), parts.GetItemSize(kPartSections),
                   TC_SECTION_RECORD);
-        if (pStorage) pStorage->SetItem(TCHOST_SECTIONS, m_sections.m_records.data(),
-                                        static_cast<DWORD>(m_sections.m_records.size()));
+        if (pStorage)
+            pStorage->SetItem(TCHOST_SECTIONS, m_sections.m_records.data(),
+                              static_cast<DWORD>(m_sections.m_records.size()));
         ConvertRecords(m_sections, TC_SECTION_RECORD, kSectionName, kSectionNameSize, nServer,
                        nLocal);
     }
@@ -356,7 +363,8 @@ BOOL CTcPeer::ApplyConnectAnswer(CTcJob* pJob, const BYTE* pAnswer, DWORD dwLeng
     m_bScntrSupported = (head[28] >> 2) & 1;
     m_bScntrErrCtlOn = (head[28] >> 4) & 1;
     m_bScInfo2Supported = (head[28] >> 5) & 1;
-    m_nServerFlags = static_cast<std::int16_t>(((head[28] >> 6) & 1) | (((head[28] >> 7) & 1) << 1));
+    m_nServerFlags =
+        static_cast<std::int16_t>(((head[28] >> 6) & 1) | (((head[28] >> 7) & 1) << 1));
     const WORD wOptions = TcGetWord(head + 30);
     std::memset(m_anOptions, 0, sizeof m_anOptions);
     for (int bit : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11}) m_anOptions[bit] = (wOptions >> bit) & 1;
@@ -442,18 +450,24 @@ void CTcPeer::SetServerMessage(CTcJob* pJob, DWORD dwFirst, DWORD dwSecond, cons
             pStorage->SetInt(TCHOST_MSG_FIRST, static_cast<int>(dwFirst));
             pStorage->SetInt(TCHOST_MSG_SECOND, static_cast<int>(dwSecond));
             for (int i = 0; i < 3; ++i) {
-                pStorage->SetItem(static_cast<BYTE>(TCHOST_MSG_TEXT1 + i), m_astrMsgTexts[i].c_str(),
+                pStorage->SetItem(static_cast<BYTE>(TCHOST_MSG_TEXT1 + i),
+                                  m_astrMsgTexts[i].c_str(),
                                   static_cast<DWORD>(m_astrMsgTexts[i].size() + 1));
             }
             pModel->CloseCacheStorage(pStorage);
         }
-        const UINT nFrom = pClient ? pClient->GetServerCodePage() : (pModel ? pModel->m_nLocalCodePage : 936);
+        const UINT nFrom =
+            pClient ? pClient->GetServerCodePage() : (pModel ? pModel->m_nLocalCodePage : 936);
         const UINT nTo = pModel ? pModel->m_nLocalCodePage : 936;
         for (std::string& text : m_astrMsgTexts) ConvertString(text, nFrom, nTo);
     }
     if (pClient && pModel) {
-        TCSERVERMESSAGE record{pJob, static_cast<BYTE>(dwFirst != 0), dwFirst, dwSecond,
-                               m_astrMsgTexts[0].c_str(), m_astrMsgTexts[1].c_str(),
+        TCSERVERMESSAGE record{pJob,
+                               static_cast<BYTE>(dwFirst != 0),
+                               dwFirst,
+                               dwSecond,
+                               m_astrMsgTexts[0].c_str(),
+                               m_astrMsgTexts[1].c_str(),
                                m_astrMsgTexts[2].c_str()};
         pModel->NotifyServerMessage(this, &record);
     }

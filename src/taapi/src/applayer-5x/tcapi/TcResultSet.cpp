@@ -12,9 +12,7 @@ const char kEmptyContent[] = "\r\n";
 
 }  // namespace
 
-CTcResultSet::CTcResultSet() {
-    SetRequest(0, 255, 0, nullptr);
-}
+CTcResultSet::CTcResultSet() { SetRequest(0, 255, 0, nullptr); }
 
 CTcResultSet::~CTcResultSet() = default;
 
@@ -99,9 +97,7 @@ BOOL CTcResultSet::Reread() {
     return m_bDataSetOpen;
 }
 
-CIXCommon* CTcResultSet::GetDataSet() {
-    return m_bDataSetOpen ? m_pDataSet.get() : nullptr;
-}
+CIXCommon* CTcResultSet::GetDataSet() { return m_bDataSetOpen ? m_pDataSet.get() : nullptr; }
 
 BOOL CTcResultSet::HasMorePages() const {
     if (m_bSinglePage) return FALSE;

@@ -47,9 +47,7 @@ char* TcUserCacheName(int nQSID, int nBranch, const char* pszUserId, char* pszBu
     return pszBuffer;
 }
 
-CTcSiteCache::CTcSiteCache() {
-    InitCriticalSection(TRUE, &m_csMap);
-}
+CTcSiteCache::CTcSiteCache() { InitCriticalSection(TRUE, &m_csMap); }
 
 CTcSiteCache::~CTcSiteCache() {
     DeleteAll();
@@ -97,7 +95,8 @@ CTcCacheStorage* CTcSiteCache::OpenCacheStorage(const char* pszName, BOOL bRelea
     {
         CAutoLock lock(&m_csMap);
         std::unique_ptr<CTcCacheStorage>& slot = m_map[name];
-        if (!slot) slot = std::make_unique<CTcCacheStorage>(m_szFolder, name, m_bEnabled, bReleased);
+        if (!slot)
+            slot = std::make_unique<CTcCacheStorage>(m_szFolder, name, m_bEnabled, bReleased);
         pStorage = slot.get();
         pStorage->AddRef();
     }

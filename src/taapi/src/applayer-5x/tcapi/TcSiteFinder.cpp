@@ -94,8 +94,8 @@ void TcBuildLoadRequest(BYTE* pRequest, BOOL bBranchLoad, WORD wBranch, DWORD dw
 }
 
 char* TcFormatSiteRow(const CSiteEntry& site, const CSiteProbe& probe, char* pszBuffer, int nSize) {
-    clibSnprintf(pszBuffer, nSize, "%6d %7d %6d %3s %6d %6s %6s %8d %6d %6d %-40s\r\n", probe.m_nDelay,
-                 static_cast<int>((site.m_dwWeights >> 8) & 0xFF), probe.m_nMetric,
+    clibSnprintf(pszBuffer, nSize, "%6d %7d %6d %3s %6d %6s %6s %8d %6d %6d %-40s\r\n",
+                 probe.m_nDelay, static_cast<int>((site.m_dwWeights >> 8) & 0xFF), probe.m_nMetric,
                  probe.m_bFinished ? "Y" : "-", probe.m_nErrno, probe.m_bFrontExcp ? "Y" : "-",
                  probe.m_bBackExcp ? "Y" : "-", probe.m_nBackDelay, probe.m_nCurLoad,
                  probe.m_nMaxLoad, probe.m_szStatus);
@@ -164,9 +164,7 @@ char* CTcSiteFinder::FormatSiteRow(int nIndex, char* pszBuffer, int nSize) const
     return TcFormatSiteRow(*pSite, GetProbe(nIndex), pszBuffer, nSize);
 }
 
-int CTcSiteFinder::GetWantAckNum() {
-    return TcWantAckNum(GetSiteCount());
-}
+int CTcSiteFinder::GetWantAckNum() { return TcWantAckNum(GetSiteCount()); }
 
 BOOL CTcSiteFinder::ProbeSite(int nIndex, SOCKET hSocket) {
     const CSiteEntry* pSite = GetSite(nIndex);
@@ -181,8 +179,8 @@ BOOL CTcSiteFinder::ProbeSite(int nIndex, SOCKET hSocket) {
     std::vector<BYTE> answer(TC_PROBE_BUFFER);
     const int nLength = RecvProbe(hSocket, answer.data(), static_cast<int>(answer.size()), &nError);
     if (nLength < static_cast<int>(TC_ANS_HEADER_SIZE + 12)) {
-        SetProbeResult(nIndex, nError ? nError : SOCKERR_PROTOCOL, "接收负载应答数据失败!", 0, 0, -1,
-                       -1, -1);
+        SetProbeResult(nIndex, nError ? nError : SOCKERR_PROTOCOL, "接收负载应答数据失败!", 0, 0,
+                       -1, -1, -1);
         return FALSE;
     }
     const int nCur = static_cast<int>(TcGetDword(&answer[16]));
@@ -224,13 +222,15 @@ int CTcSiteFinder::RecvProbe(SOCKET hSocket, void* pBuffer, int nCapacity, int* 
     }
     const int nTotal = static_cast<int>(TC_ANS_HEADER_SIZE) + nPacked;
     // The first receive may have brought more than the header.
-    if (nHead < nTotal && RecvData(hSocket, p, nCapacity, nHead, nTotal - nHead, 0, pnError) < nTotal - nHead) {
+    if (nHead < nTotal &&
+        RecvData(hSocket, p, nCapacity, nHead, nTotal - nHead, 0, pnError) < nTotal - nHead) {
         return -1;
     }
     if (!(p[4] & TC_FLAG_COMPRESSED)) return nTotal;
     std::vector<BYTE> inflated(static_cast<std::size_t>(nUnpacked) + 1);
     uLongf nOut = static_cast<uLongf>(nUnpacked);
-    if (uncompress(inflated.data(), &nOut, p + TC_ANS_HEADER_SIZE, static_cast<uLong>(nPacked)) != Z_OK) {
+    if (uncompress(inflated.data(), &nOut, p + TC_ANS_HEADER_SIZE, static_cast<uLong>(nPacked)) !=
+        Z_OK) {
         *pnError = SOCKERR_PROTOCOL;
         return -1;
     }
@@ -287,9 +287,7 @@ char* CTWebSiteFinder::FormatSiteRow(int nIndex, char* pszBuffer, int nSize) con
     return TcFormatSiteRow(*pSite, GetProbe(nIndex), pszBuffer, nSize);
 }
 
-int CTWebSiteFinder::GetWantAckNum() {
-    return TcWantAckNum(GetSiteCount());
-}
+int CTWebSiteFinder::GetWantAckNum() { return TcWantAckNum(GetSiteCount()); }
 
 int CTWebSiteFinder::GetMetric(const CSiteEntry& site, const CSiteProbe& probe) {
     return static_cast<int>(TcSiteMetric(site.m_dwWeights, probe.m_nBackDelay, probe.m_nDelay,

@@ -106,11 +106,11 @@ public:
     // FALSE with "InitializeAccess Error" when the group or the client's
     // records are missing.
     BOOL Init(CTcCliModel* pCliModel, const char* pszHost, WORD wPort, DWORD dwFlags,
-              const char* pszPath, const char* pszMethod, const char* pszExtraHeader,
-              int nGroupID, CTcClient* pClient);
+              const char* pszPath, const char* pszMethod, const char* pszExtraHeader, int nGroupID,
+              CTcClient* pClient);
     BOOL Init(CTcCliModel* pCliModel, const char* pszHost, WORD wPort, DWORD dwFlags,
-              const char* pszPath, const char* pszMethod, const char* pszExtraHeader,
-              int nGroupID, const OptString* pOptText, const OptIntPair* pOptPair);
+              const char* pszPath, const char* pszMethod, const char* pszExtraHeader, int nGroupID,
+              const OptString* pOptText, const OptIntPair* pOptPair);
     void SetSiteGroup(int nGroupID) { m_nGroupID = nGroupID; }
     int GetSiteGroup() const { return m_nGroupID; }
     const char* GetInitError() const { return m_szInitError; }

@@ -99,11 +99,10 @@ char* TcFormatTerminalInfo(const TCTERMINALFACTS& facts, const TCTERMINALLINK& l
                  "%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s;%s",
                  text(link.pszLocalAddress), facts.m_szComputerName, facts.m_szUserName,
                  facts.m_szMemoryMB, facts.m_aszSpare[0], facts.m_aszSpare[1], facts.m_szOSName,
-                 facts.m_szAdapterList, facts.m_szMacList, facts.m_aszSpare[2],
-                 facts.m_aszSpare[3], facts.m_szMachineId, text(link.pszInetAddress),
-                 facts.m_aszSpare[4], facts.m_aszSpare[5], facts.m_aszSpare[6],
-                 facts.m_aszSpare[7], facts.m_aszSpare[8], "", "", "", text(link.pszRoute),
-                 text(link.pszAddressPair));
+                 facts.m_szAdapterList, facts.m_szMacList, facts.m_aszSpare[2], facts.m_aszSpare[3],
+                 facts.m_szMachineId, text(link.pszInetAddress), facts.m_aszSpare[4],
+                 facts.m_aszSpare[5], facts.m_aszSpare[6], facts.m_aszSpare[7], facts.m_aszSpare[8],
+                 "", "", "", text(link.pszRoute), text(link.pszAddressPair));
     return pszBuffer;
 }
 

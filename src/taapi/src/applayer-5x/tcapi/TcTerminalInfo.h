@@ -17,9 +17,9 @@ struct TCTERMINALFACTS {
     char m_szComputerName[64];
     char m_szUserName[64];
     char m_szOSName[64];
-    char m_szMemoryMB[64];     // total memory in MiB, decimal
-    char m_szMacList[260];     // 12 upper-case hex digits per adapter, ","-separated
-    char m_szAdapterList[260]; // IPv4 addresses of the adapters, ","-separated
+    char m_szMemoryMB[64];      // total memory in MiB, decimal
+    char m_szMacList[260];      // 12 upper-case hex digits per adapter, ","-separated
+    char m_szAdapterList[260];  // IPv4 addresses of the adapters, ","-separated
     char m_szMachineId[64];
     char m_szUorg[40];
     char m_szUID[40];

@@ -43,7 +43,8 @@ private:
 
 QColor colourOf(const MrmcColour& colour) {
     if (!colour.isSet()) return QColor();
-    if (colour.group.isEmpty()) return colour.name == QLatin1String("white") ? QColor(Qt::white) : QColor(Qt::transparent);
+    if (colour.group.isEmpty())
+        return colour.name == QLatin1String("white") ? QColor(Qt::white) : QColor(Qt::transparent);
     return toQColor(KivColorSet::sharedInstance().GetColor(colour.group, colour.name));
 }
 
@@ -184,8 +185,8 @@ void KivMRMCControlViewController::build() {
     stepLabel(MrmcControl::UpPriceLable, stepButton(MrmcControl::AddButton, pricePanel, KivMRMCFormState::kPriceUp),
               small);
 
-    for (const MrmcControl c : {MrmcControl::UPDownLabel, MrmcControl::DownLabel, MrmcControl::UpLabel,
-                                MrmcControl::HLLabel})
+    for (const MrmcControl c :
+         {MrmcControl::UPDownLabel, MrmcControl::DownLabel, MrmcControl::UpLabel, MrmcControl::HLLabel})
         valueLabel(c);
 
     QWidget* quantityPanel = panel(MrmcControl::QtyPanel);
@@ -247,7 +248,8 @@ void KivMRMCControlViewController::applyMenu() {
         same = actions[i]->text() == items[static_cast<std::size_t>(i)].title &&
                actions[i]->data().toInt() == items[static_cast<std::size_t>(i)].tag;
     if (same) {
-        for (qsizetype i = 0; i < actions.size(); ++i) actions[i]->setChecked(items[static_cast<std::size_t>(i)].checked);
+        for (qsizetype i = 0; i < actions.size(); ++i)
+            actions[i]->setChecked(items[static_cast<std::size_t>(i)].checked);
     } else {
         // An action may be the one whose pick led here: it goes later.
         for (QAction* action : actions) {
@@ -301,10 +303,8 @@ void KivMRMCControlViewController::applyControl(MrmcControl c) {
         label->setBackgroundColor(back.isValid() ? back : QColor(Qt::transparent));
         label->update();
     } else if (auto* run = qobject_cast<MrmcRunLabel*>(w)) {
-        if (s.run)
-            run->setRun(s.run->text, s.run->start, s.run->length, colourOf(s.run->colour));
-        else
-            run->setRun(s.text, -1, 0, QColor());
+        if (s.run) run->setRun(s.run->text, s.run->start, s.run->length, colourOf(s.run->colour));
+        else run->setRun(s.text, -1, 0, QColor());
         run->setTextColour(text);
     } else if (auto* plain = qobject_cast<PlainFaceButton*>(w)) {
         plain->setTitle(s.text);
@@ -336,10 +336,8 @@ void KivMRMCControlViewController::applyControl(MrmcControl c) {
     w->setVisible(!s.hidden);
     if (c == MrmcControl::SjLabel) {
         kiv::platform::setAlphaValue(w, s.alpha);
-        if (s.front)
-            w->raise();
-        else
-            w->lower();
+        if (s.front) w->raise();
+        else w->lower();
     }
 }
 

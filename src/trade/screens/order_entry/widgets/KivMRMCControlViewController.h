@@ -23,9 +23,7 @@
 
 class KIVCoreSDKDelegate;
 
-class KivMRMCControlViewController : public KivMacBaseViewController,
-                                      public MrmcSheetSink,
-                                      public KivPkTickDelegate {
+class KivMRMCControlViewController : public KivMacBaseViewController, public MrmcSheetSink, public KivPkTickDelegate {
     Q_OBJECT
 public:
     KivMRMCControlViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,

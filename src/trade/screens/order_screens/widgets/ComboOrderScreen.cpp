@@ -21,7 +21,8 @@ QWidget* ComboOrderScreen::loadView() {
     m_appearance.watch(root);
     m_timer.start(kRefreshInterval, [this] { OnWebTime(); });
     auto& centre = kiv::platform::NotificationCenter::defaultCenter();
-    centre.addObserver(this, QString::fromLatin1(kiv::notifications::MSG_LOGIN_OK), [this](const auto&) { OnLoginSuc(); });
+    centre.addObserver(this, QString::fromLatin1(kiv::notifications::MSG_LOGIN_OK),
+                       [this](const auto&) { OnLoginSuc(); });
     centre.addObserver(this, QString::fromLatin1(kiv::notifications::MSG_WT_SEND), [this](const auto&) { OnWtSend(); });
     m_panelHeight = ComboPanelHeight(
         KivSizeSet::sharedInstance().GetSize(QStringLiteral("TradeComponent"), QStringLiteral("ConfirmHeight")));
@@ -62,7 +63,8 @@ void ComboOrderScreen::OnPushVC(const QVariantMap& msg) {
     if (message.kind == ComboMessage::Kind::Security) {
         m_gg = message.security;
         for (KivMacBaseViewController* panel : {m_book.get(), m_chart.get()})
-            if (auto* receiver = dynamic_cast<KivGGInfosReceiver*>(panel)) receiver->InitWithGGInfos(QVariantList{m_gg});
+            if (auto* receiver = dynamic_cast<KivGGInfosReceiver*>(panel))
+                receiver->InitWithGGInfos(QVariantList{m_gg});
     } else if (message.kind == ComboMessage::Kind::Price) {
         ChangeOrderPrice(message.price);
     }

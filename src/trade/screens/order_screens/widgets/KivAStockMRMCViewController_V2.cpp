@@ -32,8 +32,8 @@ bool limitOnly(const QString& id) {
 }
 
 bool afterHoursOnly(const QString& id) {
-    return isOneOf(id, {"AStockJY_Buy_KCBPHDJWT", "AStockJY_Sell_KCBPHDJWT", "ComboJY_Buy_KCBPHDJWT",
-                        "ComboJY_Sell_KCBPHDJWT"});
+    return isOneOf(
+        id, {"AStockJY_Buy_KCBPHDJWT", "AStockJY_Sell_KCBPHDJWT", "ComboJY_Buy_KCBPHDJWT", "ComboJY_Sell_KCBPHDJWT"});
 }
 
 }  // namespace
@@ -99,8 +99,9 @@ void KivAStockMRMCViewController_V2::viewDidLoad() {
     m_scroll->setWidget(form->view());
     m_scroll->show();
     const KivSizeSet& sizes = KivSizeSet::sharedInstance();
-    m_documentHeight = AStockDocumentHeight(sizes.GetSize(QStringLiteral("TradeComponent"), QStringLiteral("LabelSpace")),
-                                            sizes.GetSize(QStringLiteral("TradeComponent"), QStringLiteral("ConfirmHeight")));
+    m_documentHeight =
+        AStockDocumentHeight(sizes.GetSize(QStringLiteral("TradeComponent"), QStringLiteral("LabelSpace")),
+                             sizes.GetSize(QStringLiteral("TradeComponent"), QStringLiteral("ConfirmHeight")));
     viewDidLayout();
 
     if (!m_isNotificated) {
@@ -136,7 +137,8 @@ void KivAStockMRMCViewController_V2::makeCurrent(const QVariantMap& msg, bool wi
     form->ReInitBjfsMenu();
     if (!code.isEmpty() && !withinScreen) {
         if (KivVCProtocol* container = vcdelegate())
-            container->OnPushVC({{QStringLiteral("MSGTYPE"), QStringLiteral("GGVIEW")}, {QStringLiteral("PARAM0"), msg}});
+            container->OnPushVC(
+                {{QStringLiteral("MSGTYPE"), QStringLiteral("GGVIEW")}, {QStringLiteral("PARAM0"), msg}});
     }
     if (!code.isEmpty()) {
         model->setB_timerStart(true);

@@ -31,7 +31,6 @@
 #include "trade/screens/order_screens/widgets/KivStockMRMCViewController.h"
 #include "trade/screens/order_screens/widgets/OrderScreenView.h"
 
-
 namespace kiv::platform {
 struct Notification;
 }

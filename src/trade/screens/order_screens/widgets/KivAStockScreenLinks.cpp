@@ -18,7 +18,8 @@ public:
     explicit ProgramManager(KIVCoreSDKDelegate* sdk) {
         SessionMgrBridge* bridge = sdk ? sdk->GetSessionMgr() : nullptr;
         KivCore* core = quoteCoreOf(sdk);
-        if (bridge) m_services = std::make_unique<OrderEntryBridgeServices>(*bridge, core ? core->GetCustomSetting() : nullptr);
+        if (bridge)
+            m_services = std::make_unique<OrderEntryBridgeServices>(*bridge, core ? core->GetCustomSetting() : nullptr);
         m_model.setDoors(KivJyCoreV2::sharedInstance().sessionmgrPro(), m_services.get());
     }
     ~ProgramManager() override {
@@ -53,8 +54,7 @@ private:
 
 class ProgramForm final : public AStockScreenForm {
 public:
-    ProgramForm(KIVCoreSDKDelegate* sdk, KivAStockManager& model)
-        : m_model(model), m_form(sdk, nullptr, std::nullopt) {
+    ProgramForm(KIVCoreSDKDelegate* sdk, KivAStockManager& model) : m_model(model), m_form(sdk, nullptr, std::nullopt) {
         if (KivCore* core = quoteCoreOf(sdk)) {
             m_quotes = std::make_unique<KivMRMCQuoteCore>(*core);
             m_form.setQuoteDoor(m_quotes.get());

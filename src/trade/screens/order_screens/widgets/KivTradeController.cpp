@@ -48,7 +48,8 @@ QWidget* KivTradeController::loadView() {
 bool KivTradeController::isVolq() const { return m_custom && m_custom->m_qsjc() == QLatin1String("VOLQ"); }
 
 void KivTradeController::viewDidLoad() {
-    if (m_parts.makeWtForm) m_form = m_parts.makeWtForm(m_sdkdelegate(), m_runTag.tag, m_runTag.tradeType, m_runTag.hostType);
+    if (m_parts.makeWtForm)
+        m_form = m_parts.makeWtForm(m_sdkdelegate(), m_runTag.tag, m_runTag.tradeType, m_runTag.hostType);
     if (!m_form) return;
     m_formView = m_form->view();
     m_formView->setParent(view());

@@ -22,7 +22,8 @@ void KeepSelection(QAbstractItemView& table, const std::vector<int>& kept, int r
     if (!dropKept) {
         for (int row : kept) {
             if (row < rowCount)
-                selection->select(table.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                selection->select(table.model()->index(row, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
     if (!selection->selectedRows().isEmpty()) return;

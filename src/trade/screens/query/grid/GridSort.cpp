@@ -65,7 +65,7 @@ int Order(T x, T y) {
 // What the comparison needs of one cell, worked out once per cell: the
 // verdict of its characters, its marks, its length and both readings.
 struct Key {
-    bool valid = false;  // the row has the column
+    bool valid = false;   // the row has the column
     bool number = false;  // its characters allow a number
     bool point = false;
     bool digit = false;

@@ -30,9 +30,7 @@ GridTableModel::GridTableModel(const GridRows& grid, const PositionInfo* positio
     changeScheme();
 }
 
-int GridTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_grid.numberOfRows();
-}
+int GridTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.numberOfRows(); }
 
 int GridTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_grid.columns().size());
@@ -41,11 +39,11 @@ int GridTableModel::columnCount(const QModelIndex& parent) const {
 QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
-    case Qt::DisplayRole: return m_grid.cellText(index.row(), index.column());
-    case Qt::ForegroundRole: return toQColor(m_grid.rowColour(index.row()));
-    case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
-    case Qt::FontRole: return m_cellFont;
-    default: return {};
+        case Qt::DisplayRole: return m_grid.cellText(index.row(), index.column());
+        case Qt::ForegroundRole: return toQColor(m_grid.rowColour(index.row()));
+        case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::FontRole: return m_cellFont;
+        default: return {};
     }
 }
 
@@ -53,16 +51,16 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= int(m_grid.columns().size())) return {};
     const MyNSTableColumn& column = m_grid.columns()[std::size_t(section)];
     switch (role) {
-    case Qt::DisplayRole: return column.title;
-    case Qt::ForegroundRole: return m_titleColour;
-    case Qt::FontRole: return m_headerFont;
-    case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
-    case NSKivHeaderView::kArrowColorRole: return column.arrowShown() ? QVariant(m_arrowColour) : QVariant();
-    case GridHeaderView::kIndicatorRole: {
-        const QImage* image = column.indicatorImage();
-        return image ? QVariant(*image) : QVariant();
-    }
-    default: return {};
+        case Qt::DisplayRole: return column.title;
+        case Qt::ForegroundRole: return m_titleColour;
+        case Qt::FontRole: return m_headerFont;
+        case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
+        case NSKivHeaderView::kArrowColorRole: return column.arrowShown() ? QVariant(m_arrowColour) : QVariant();
+        case GridHeaderView::kIndicatorRole: {
+            const QImage* image = column.indicatorImage();
+            return image ? QVariant(*image) : QVariant();
+        }
+        default: return {};
     }
 }
 
@@ -79,8 +77,7 @@ void GridTableModel::changeScheme() {
     m_headerFont = kivFontOfSize2(size > 0 ? size : kUsualHeaderFont, int(bold) != 0);
 }
 
-void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const {
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     TableRow row = colors();
     row.nrowindex = index.row();
     row.drawBackgroundInRect(*painter, option.rect);

@@ -17,7 +17,8 @@ QColor GridSkin(const char* group, const char* name) {
 
 void SetUpGridTable(QTableView& table, GridHeaderView& header, QAbstractItemModel& rows, GridCellDelegate& cells,
                     int rowHeight) {
-    const double headerHeight = KivSizeSet::sharedInstance().GetSize(QStringLiteral("SCGridHead"), QStringLiteral("Height"));
+    const double headerHeight =
+        KivSizeSet::sharedInstance().GetSize(QStringLiteral("SCGridHead"), QStringLiteral("Height"));
     header.setFixedHeight(headerHeight > 0 ? int(headerHeight) : 22);
     table.setHorizontalHeader(&header);
     table.setModel(&rows);

@@ -61,10 +61,12 @@ TEST_F(ModelTest, SubmitJobAnswersWithTheHooksResult) {
 
 TEST_F(ModelTest, JobCodesFourFiveAndSixPassOnlyThroughTheirGates) {
     CTcJob job(0, 100, 0, 0, 0);
-    for (int code : {TCJOB_RESTARTING, TCJOB_LOGIN_STEP3, TCJOB_LOGIN_STEP12}) model->NotifyJob(&job, code);
+    for (int code : {TCJOB_RESTARTING, TCJOB_LOGIN_STEP3, TCJOB_LOGIN_STEP12})
+        model->NotifyJob(&job, code);
     EXPECT_TRUE(recorder.jobs().empty());
     model->m_bGateCode56 = 1;
-    for (int code : {TCJOB_RESTARTING, TCJOB_LOGIN_STEP3, TCJOB_LOGIN_STEP12}) model->NotifyJob(&job, code);
+    for (int code : {TCJOB_RESTARTING, TCJOB_LOGIN_STEP3, TCJOB_LOGIN_STEP12})
+        model->NotifyJob(&job, code);
     EXPECT_EQ(recorder.countJobs(TCJOB_RESTARTING), 0);
     EXPECT_EQ(recorder.countJobs(TCJOB_LOGIN_STEP3), 1);
     EXPECT_EQ(recorder.countJobs(TCJOB_LOGIN_STEP12), 1);
@@ -125,7 +127,8 @@ TEST_F(ModelTest, ProtocolLevels) {
         DWORD kind;
         WORD level;
     } rows[] = {{0, 2}, {1, 3}, {2, 2}, {7, 2}, {0xFFFFFFFF, 2}};
-    for (const auto& row : rows) EXPECT_EQ(model->GetProtocolLevel(row.kind), row.level) << row.kind;
+    for (const auto& row : rows)
+        EXPECT_EQ(model->GetProtocolLevel(row.kind), row.level) << row.kind;
 }
 
 TEST_F(ModelTest, SecurityKindResolution) {

@@ -17,18 +17,19 @@ namespace {
 using tctest::Answer;
 using tctest::ModelTest;
 
-const std::vector<WORD> kLoginFields = {1212, 120, 122, 125, 149, 1215, 1248, 110,
-                                        220,  221, 1218, 1234, 300};
+const std::vector<WORD> kLoginFields = {1212, 120, 122, 125,  149,  1215, 1248,
+                                        110,  220, 221, 1218, 1234, 300};
 
 std::vector<std::string> LoginRow(const std::string& branch, const std::string& uid,
                                   const std::string& name) {
-    return {branch, uid, name, "0", "info-149", "status", "session-1248", "f110",
-            "qxdm", "qxmc", "xxqx", "gtlb", "extra-" + uid};
+    return {branch, uid,    name,   "0",    "info-149", "status",      "session-1248",
+            "f110", "qxdm", "qxmc", "xxqx", "gtlb",     "extra-" + uid};
 }
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -95,9 +96,9 @@ TEST_F(LoginTest, LoginAnswerOfFunction100FillsTheClientAndTheProfile) {
     EXPECT_STREQ(client->GetField110(), "f110");
 
     const std::string xml = Profile();
-    for (const char* section : {"<LoginInfo ", "<ConnectInfo ", "<ProxyInfo ", "<Qos ",
-                                "<ServerStatus ", "<ServerOption ", "<SecurityMode ", "<Summary ",
-                                "<UID "}) {
+    for (const char* section :
+         {"<LoginInfo ", "<ConnectInfo ", "<ProxyInfo ", "<Qos ", "<ServerStatus ",
+          "<ServerOption ", "<SecurityMode ", "<Summary ", "<UID "}) {
         EXPECT_EQ(Count(xml, section), 1) << section;
     }
     EXPECT_EQ(Count(xml, "<SSLInfo"), 0) << "no standard-SSL channel";
@@ -107,7 +108,8 @@ TEST_F(LoginTest, LoginAnswerOfFunction100FillsTheClientAndTheProfile) {
     EXPECT_NE(xml.find("Branch=\"12\" UID=\"U2\" UName=\"Zhang\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("Branch=\"13\" UID=\"U3\" UName=\"Li\""), std::string::npos);
     EXPECT_NE(xml.find("F300=\"extra-U1\""), std::string::npos);
-    EXPECT_EQ(xml.find("F120="), std::string::npos) << "fields of their own attributes are left out";
+    EXPECT_EQ(xml.find("F120="), std::string::npos)
+        << "fields of their own attributes are left out";
     EXPECT_EQ(xml.find("F149="), std::string::npos);
     EXPECT_NE(xml.find("QXDM=\"qxdm\""), std::string::npos);
     EXPECT_NE(xml.find("Status=\"status\""), std::string::npos);
@@ -120,7 +122,8 @@ TEST_F(LoginTest, LoginAnswerOfFunction100FillsTheClientAndTheProfile) {
 
     // The user's file exists, named by firm, branch and scrambled id.
     char name[MAX_PATH];
-    EXPECT_TRUE(std::filesystem::exists(CachePath(TcUserCacheName(77, 12, "U1", name, sizeof name))));
+    EXPECT_TRUE(
+        std::filesystem::exists(CachePath(TcUserCacheName(77, 12, "U1", name, sizeof name))));
 }
 
 TEST_F(LoginTest, AnotherFunctionTakesItsIdentityFromTheCookiesAndListsEveryRow) {

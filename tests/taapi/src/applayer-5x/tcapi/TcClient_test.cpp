@@ -60,12 +60,14 @@ TEST_F(ClientTest, ExtensionFlagAndTerminalKindFallBackToTheModel) {
 }
 
 TEST_F(ClientTest, ClientInformationItems) {
-    EXPECT_TRUE(client->SetClientInfo(TC_INFO_PRODUCT, reinterpret_cast<std::uintptr_t>("product")));
-    EXPECT_TRUE(client->SetClientInfo(TC_INFO_TOKEN,
-                                      reinterpret_cast<std::uintptr_t>(std::string(80, 't').c_str())));
+    EXPECT_TRUE(
+        client->SetClientInfo(TC_INFO_PRODUCT, reinterpret_cast<std::uintptr_t>("product")));
+    EXPECT_TRUE(client->SetClientInfo(
+        TC_INFO_TOKEN, reinterpret_cast<std::uintptr_t>(std::string(80, 't').c_str())));
     EXPECT_FALSE(client->SetClientInfo(5, 1));
     EXPECT_STREQ(reinterpret_cast<const char*>(client->GetClientInfo(TC_INFO_PRODUCT)), "product");
-    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(client->GetClientInfo(TC_INFO_TOKEN))), 63u);
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(client->GetClientInfo(TC_INFO_TOKEN))),
+              63u);
     EXPECT_EQ(client->GetClientInfo(9), 0u);
     EXPECT_TRUE(client->SetClientInfo(TC_INFO_VALUE, 0x28));
     EXPECT_EQ(client->GetClientInfo(TC_INFO_VALUE), 0x28u);
@@ -119,7 +121,8 @@ TEST_F(ClientTest, AccountAndSecretsGoAlongTheChainAndAreReadFromItsEnd) {
     char buffer[32];
     EXPECT_STREQ(client->GetTradePassword(buffer, sizeof buffer), "t-pass");
     child->SetTradePassword("only-child");
-    EXPECT_STREQ(child->GetTradePassword(buffer, sizeof buffer), "t-pass") << "read from the last client";
+    EXPECT_STREQ(child->GetTradePassword(buffer, sizeof buffer), "t-pass")
+        << "read from the last client";
     client->SetQSID(88, "tag");
     EXPECT_EQ(child->GetQSID(), 88);
     client->SetClientType(3, "6.20.1");
@@ -131,13 +134,13 @@ TEST(TcClientRules, SecureConnectionFlags) {
     const struct {
         DWORD mask, value, expected;
     } rows[] = {
-        {0x0, 0xF, 0xF},   // no rule applies
-        {0x2, 0xC, 0x1},   // bits 2 and 3 go, nothing left: bit 0
-        {0x8, 0xE, 0x2},   // bit 1 stays
-        {0x4, 0x2, 0x1},   // bit 1 goes, nothing left: bit 0
-        {0x4, 0x6, 0x4},   // bit 2 stays
-        {0x6, 0xE, 0x1},   // both rules: 0xE -> 0x2 -> 0x0 -> 0x1
-        {0x2, 0x30, 0x31}, // high bits are kept
+        {0x0, 0xF, 0xF},    // no rule applies
+        {0x2, 0xC, 0x1},    // bits 2 and 3 go, nothing left: bit 0
+        {0x8, 0xE, 0x2},    // bit 1 stays
+        {0x4, 0x2, 0x1},    // bit 1 goes, nothing left: bit 0
+        {0x4, 0x6, 0x4},    // bit 2 stays
+        {0x6, 0xE, 0x1},    // both rules: 0xE -> 0x2 -> 0x0 -> 0x1
+        {0x2, 0x30, 0x31},  // high bits are kept
     };
     for (const auto& row : rows) {
         EXPECT_EQ(TcAdjustSSLFlags(row.mask, row.value), row.expected)
@@ -206,7 +209,8 @@ TEST_F(ClientTest, ReconnectionDecisions) {
         {6, TC_STATE_BROKEN, true, 0, 0, 1, 1, 1, false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("reason " + std::to_string(row.reason) + " state " + std::to_string(row.state));
+        SCOPED_TRACE("reason " + std::to_string(row.reason) + " state " +
+                     std::to_string(row.state));
         CTcClient* c = model->CreateClient(0);
         const int loops = row.failures - (row.state == TC_STATE_RELOGINFAILED ? 1 : 0);
         for (int i = 0; i < loops; ++i) {
@@ -257,7 +261,8 @@ TEST_F(ClientTest, JobFactoriesSetKindsAndFlags) {
     EXPECT_EQ(call->m_nJobType, TCJK_SIMPLE_CALL);
     EXPECT_EQ(call->GetFuncID(), 1122);
     EXPECT_EQ(call->GetCallerNo(), 5u);
-    CTcJob* raw = client->CreateFuncJob(0, 0, 7, 0, nullptr, 0, TCJF_SUSPENDED | TCJF_RAW | TCJF_SIMPLE);
+    CTcJob* raw =
+        client->CreateFuncJob(0, 0, 7, 0, nullptr, 0, TCJF_SUSPENDED | TCJF_RAW | TCJF_SIMPLE);
     EXPECT_EQ(raw->m_nJobType, TCJK_RAW_CALL);
     CTcJob* func = client->CreateFuncJob(0, 2, 202, 0, nullptr, 0, TCJF_SUSPENDED);
     EXPECT_EQ(func->m_nJobType, TCJK_FUNC_CALL);

@@ -80,7 +80,8 @@ protected:
     CSkepTransaction* Answered(WORD wire, WORD answerFunc, const std::vector<BYTE>& packet) {
         CSkepTransaction* trans = peer->NewTransaction(SKEP_CLASS_LARGE, wire, 4096, 0, 0);
         EXPECT_NE(trans, nullptr);
-        EXPECT_TRUE(model->HoldMsgBuffer(trans->m_pAnsMsg, static_cast<DWORD>(packet.size() + 16), TRUE));
+        EXPECT_TRUE(
+            model->HoldMsgBuffer(trans->m_pAnsMsg, static_cast<DWORD>(packet.size() + 16), TRUE));
         std::memcpy(trans->m_pAnsMsg->m_pBuf, packet.data(), packet.size());
         BYTE* head = reinterpret_cast<BYTE*>(trans->m_pAnsMsg->m_pBuf);
         TcPutWord(head + 10, answerFunc);
@@ -118,13 +119,14 @@ TEST_F(AnswerTest, EveryAnswerEndsTheJobWithItsTypeCodeAndText) {
          "应答返回的数据缓冲区长度非法。"},
         {"length is checked before the return code", 4000, 4000, FunctionAnswer(-5, {}, 0, 0), 7,
          10010, "应答返回的数据缓冲区长度非法。"},
-        {"record longer than the answer", 4000, 4000, FunctionAnswer(0, Record(0, "", 1), 0, 5000), 7,
-         10010, "应答返回的数据缓冲区长度非法。"},
+        {"record longer than the answer", 4000, 4000, FunctionAnswer(0, Record(0, "", 1), 0, 5000),
+         7, 10010, "应答返回的数据缓冲区长度非法。"},
         {"negative return code", 4000, 4000, FunctionAnswer(-5, Record(0, "", 1)), 5, -5,
          "应答返回的接口处理异常:-5。"},
-        {"negative return number", 4000, 4000, FunctionAnswer(0, Record(-11, "账号或密码错误", 0)), 6,
-         -11, "账号或密码错误"},
-        {"3021 with a 14-byte block", 3021, 3021, FunctionAnswer(0, Record(3, "块", 2), 14), 0, 3, "块"},
+        {"negative return number", 4000, 4000, FunctionAnswer(0, Record(-11, "账号或密码错误", 0)),
+         6, -11, "账号或密码错误"},
+        {"3021 with a 14-byte block", 3021, 3021, FunctionAnswer(0, Record(3, "块", 2), 14), 0, 3,
+         "块"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -26,7 +26,8 @@ protected:
         model->m_bLogoutRequest = 1;
         StartServer();
     }
-    void Check(const char* name, WORD func, std::size_t size, const std::vector<tctest::Bytes>& fixed) {
+    void Check(const char* name, WORD func, std::size_t size,
+               const std::vector<tctest::Bytes>& fixed) {
         tctest::CheckRequest(*servers[0], name, func, size, fixed);
     }
     // A job bound to the client, run by hand: the request goes out, the
@@ -64,20 +65,40 @@ TEST_F(RequestTest, EveryRequestKindByteForByte) {
     const std::vector<BYTE> info = servers[0]->GetLastRequest(3002);
     ASSERT_GE(info.size(), 104u);
     const DWORD parts = TcGetDword(&info[100]);
-    Check("server information", 3002, 104 + parts, {{1, Le32(TcGetDword(&info[1]))}, {5, {0}},
-                                                   {12, Le32(word)}, {16, Zeros(64)}, {80, Le32(0)}});
+    Check("server information", 3002, 104 + parts,
+          {{1, Le32(TcGetDword(&info[1]))},
+           {5, {0}},
+           {12, Le32(word)},
+           {16, Zeros(64)},
+           {80, Le32(0)}});
 
     // Login step 2: plain prefix 2, 570 bytes of body without key exchange.
-    Check("key negotiation", 3005, 584, {{5, {2}}, {12, Le16(8)}, {14, kLoopbackAddress}, {18, mac},
-                                         {24, Le16(14)}, {26, Le16(0x050C)}, {28, Le16(0)},
-                                         {30, Le32(0)}, {34, Le16(0)}, {36, Zeros(532)}});
+    Check("key negotiation", 3005, 584,
+          {{5, {2}},
+           {12, Le16(8)},
+           {14, kLoopbackAddress},
+           {18, mac},
+           {24, Le16(14)},
+           {26, Le16(0x050C)},
+           {28, Le16(0)},
+           {30, Le32(0)},
+           {34, Le16(0)},
+           {36, Zeros(532)}});
 
     // Login step 5: the client check of function 100 (3006: no block).
     const std::vector<BYTE> check = servers[0]->GetLastRequest(3006);
     ASSERT_GE(check.size(), 48u);
     Check("client check", 3006, 48 + TcGetDword(&check[44]),
-          {{5, {32}}, {12, Le32(0)}, {16, Le16(8)}, {18, {0}}, {19, Le16(100)}, {21, Le32(0)}, {25, mac},
-           {31, kLoopbackAddress}, {39, Le16(1)}, {41, Zeros(3)}});
+          {{5, {32}},
+           {12, Le32(0)},
+           {16, Le16(8)},
+           {18, {0}},
+           {19, Le16(100)},
+           {21, Le32(0)},
+           {25, mac},
+           {31, kLoopbackAddress},
+           {39, Le16(1)},
+           {41, Zeros(3)}});
     EXPECT_NE(TcGetDword(&check[35]), 0u) << "a request serial";
 
     // Login step 7: 120 bytes of body behind a prefix of 4.
@@ -92,8 +113,15 @@ TEST_F(RequestTest, EveryRequestKindByteForByte) {
     ASSERT_GE(call.size(), 43u);
     const DWORD record = TcGetDword(&call[39]);
     Check("function call", 4000, 43 + record,
-          {{5, {27}}, {12, {0}}, {13, {0}}, {14, Le16(1122)}, {16, Le32(8)}, {20, mac}, {26, kLoopbackAddress},
-           {34, Le16(1)}, {36, Zeros(3)}});
+          {{5, {27}},
+           {12, {0}},
+           {13, {0}},
+           {14, Le16(1122)},
+           {16, Le32(8)},
+           {20, mac},
+           {26, kLoopbackAddress},
+           {34, Le16(1)},
+           {36, Zeros(3)}});
     {
         // The record carries the account of record and the first page mark.
         std::vector<char> text(call.begin() + 43, call.end());
@@ -134,8 +162,15 @@ TEST_F(RequestTest, EveryRequestKindByteForByte) {
     const std::vector<BYTE> simple = servers[0]->GetLastRequest(3013);
     ASSERT_GE(simple.size(), 44u);
     Check("simple call", 3013, 44 + TcGetDword(&simple[40]),
-          {{5, {28}}, {12, Le16(8)}, {14, {0}}, {15, Le16(100)}, {17, Le32(8)}, {21, mac},
-           {27, kLoopbackAddress}, {35, Le16(1)}, {37, Zeros(3)}});
+          {{5, {28}},
+           {12, Le16(8)},
+           {14, {0}},
+           {15, Le16(100)},
+           {17, Le32(8)},
+           {21, mac},
+           {27, kLoopbackAddress},
+           {35, Le16(1)},
+           {37, Zeros(3)}});
 
     // Heartbeat: branch, first message value, cached server number.
     job = new CTcJob(client, 0, TCJK_HEARTBEAT, SKEP_JOB_WAITABLE, nullptr, 0, TCJF_BY_CLIENT);
@@ -145,7 +180,8 @@ TEST_F(RequestTest, EveryRequestKindByteForByte) {
     Check("heartbeat", 3001, 29, {{12, Le32(8)}, {16, Le32(0)}, {20, Le32(9)}, {24, Zeros(4)}});
 
     SendOn([](CTcJob* j) { j->CheckLatestVersion(); });
-    Check("version check", 3003, 22, {{12, Le16(14)}, {14, Le16(0x050C)}, {16, Le16(0)}, {18, Le32(7)}});
+    Check("version check", 3003, 22,
+          {{12, Le16(14)}, {14, Le16(0x050C)}, {16, Le16(0)}, {18, Le32(7)}});
     SendOn([](CTcJob* j) { j->QueryClientLocation(); });
     Check("client location", 3004, 13, {});
     SendOn([](CTcJob* j) { j->QuerySystemNotice(); });

@@ -93,7 +93,8 @@ TEST_F(JobTest, AHookThatFailsTheJobStopsIt) {
     model->SetJobCallback(
         [](CTcCliModel*, void* job, int code, std::uintptr_t, std::intptr_t, std::intptr_t,
            std::intptr_t) -> std::intptr_t {
-            if (code == TCJOB_STARTING) static_cast<CSkepJob*>(job)->SetError(4, 99, "%s", "hook says no");
+            if (code == TCJOB_STARTING)
+                static_cast<CSkepJob*>(job)->SetError(4, 99, "%s", "hook says no");
             return 0;
         },
         0);

@@ -31,8 +31,8 @@ TEST(TcLogRecord, SecretsNeverReachTheLog) {
     params.SetInt(125, 8);
     const std::string text = LoginRequest(params);
     ASSERT_FALSE(text.empty());
-    const std::string line = TcFormatRecordForLog(text.data(), static_cast<DWORD>(text.size()), 100,
-                                                  nullptr, &params);
+    const std::string line =
+        TcFormatRecordForLog(text.data(), static_cast<DWORD>(text.size()), 100, nullptr, &params);
     EXPECT_NE(line.find("F120=1234567|"), std::string::npos) << line;
     EXPECT_NE(line.find("F125=8|"), std::string::npos) << line;
     EXPECT_NE(line.find("F134=******|"), std::string::npos) << line;
@@ -43,8 +43,8 @@ TEST(TcLogRecord, SecretsNeverReachTheLog) {
         EXPECT_EQ(line.find(secret), std::string::npos) << secret;
     }
     // Without the parameters only the known secret fields are hidden.
-    const std::string plain = TcFormatRecordForLog(text.data(), static_cast<DWORD>(text.size()),
-                                                   100, nullptr, nullptr);
+    const std::string plain =
+        TcFormatRecordForLog(text.data(), static_cast<DWORD>(text.size()), 100, nullptr, nullptr);
     EXPECT_NE(plain.find("F134=******|"), std::string::npos);
     EXPECT_EQ(plain.find("F7001=******"), std::string::npos);
 }
@@ -57,9 +57,9 @@ TEST(TcLogRecord, KnownSecretFields) {
 TEST(TcLogRecord, UnreadableRecordsGiveNothing) {
     EXPECT_EQ(TcFormatRecordForLog(nullptr, 0, 100, nullptr, nullptr), "");
     const std::string junk = "not an IX record";
-    EXPECT_EQ(TcFormatRecordForLog(junk.data(), static_cast<DWORD>(junk.size()), 100, nullptr,
-                                   nullptr),
-              "");
+    EXPECT_EQ(
+        TcFormatRecordForLog(junk.data(), static_cast<DWORD>(junk.size()), 100, nullptr, nullptr),
+        "");
 }
 
 }  // namespace

@@ -24,11 +24,12 @@ struct StepTexts {
     std::mutex mutex;
     std::vector<std::string> texts;
     std::vector<int> hooks;
-    static std::intptr_t OnJob(CTcCliModel*, void* job, int code, std::uintptr_t user, std::intptr_t,
-                               std::intptr_t, std::intptr_t) {
+    static std::intptr_t OnJob(CTcCliModel*, void* job, int code, std::uintptr_t user,
+                               std::intptr_t, std::intptr_t, std::intptr_t) {
         auto* self = reinterpret_cast<StepTexts*>(user);
         std::lock_guard<std::mutex> lock(self->mutex);
-        if (code == TCJOB_STEP_TEXT) self->texts.push_back(static_cast<CTcJob*>(job)->GetStepText());
+        if (code == TCJOB_STEP_TEXT)
+            self->texts.push_back(static_cast<CTcJob*>(job)->GetStepText());
         if (code == TCJOB_LOGIN_STEP3 || code == TCJOB_LOGIN_STEP12) self->hooks.push_back(code);
         return 0;
     }
@@ -45,9 +46,9 @@ TEST_F(SessionTest, LoginRunsEveryStepInOrder) {
     EXPECT_NE(client->GetTcPeer(), nullptr);
     EXPECT_EQ(job->GetJobLong(0), 1u) << "the winning site";
     const std::vector<std::string> expected = {
-        "正在连接主站(site1)...", "获取主站负载",       "获取服务器信息",
-        "和主站协商密钥",         "校验客户身份",       "读取数据字典信息",
-        "交换会话信息(缓存信息)", "查询股东列表",       "查询银行列表"};
+        "正在连接主站(site1)...", "获取主站负载", "获取服务器信息",
+        "和主站协商密钥",         "校验客户身份", "读取数据字典信息",
+        "交换会话信息(缓存信息)", "查询股东列表", "查询银行列表"};
     {
         std::lock_guard<std::mutex> lock(steps.mutex);
         std::vector<std::string> texts = steps.texts;
@@ -56,7 +57,8 @@ TEST_F(SessionTest, LoginRunsEveryStepInOrder) {
         EXPECT_EQ(steps.hooks, (std::vector<int>{TCJOB_LOGIN_STEP3, TCJOB_LOGIN_STEP12}));
     }
     CTcLoopbackServer& server = *servers[0];
-    for (WORD func : {3000, 3002, 3005, 3006, 3007}) EXPECT_EQ(server.GetRequestCount(func), 1) << func;
+    for (WORD func : {3000, 3002, 3005, 3006, 3007})
+        EXPECT_EQ(server.GetRequestCount(func), 1) << func;
     EXPECT_EQ(server.GetRequestCount(3014), 0) << "no download asked";
     EXPECT_EQ(server.GetRequestCount(4000), 3) << "112, 1122 and 908";
     // What the login told the client.
@@ -71,7 +73,8 @@ TEST_F(SessionTest, LoginRunsEveryStepInOrder) {
     EXPECT_EQ(client->GetServerStartTime(), 1700000000u);
     DWORD codes[5] = {};
     client->GetServerCodes(codes);
-    EXPECT_EQ(std::vector<DWORD>(codes, codes + 5), (std::vector<DWORD>{1031, 1046, 1032, 1045, 1047}));
+    EXPECT_EQ(std::vector<DWORD>(codes, codes + 5),
+              (std::vector<DWORD>{1031, 1046, 1032, 1045, 1047}));
     // The dictionaries of the login and of the functions.
     BYTE digest[16];
     const std::vector<BYTE>& dict = server.GetDictionary();
@@ -109,15 +112,17 @@ TEST_F(SessionTest, DictionaryComesInPieces) {
     const std::vector<BYTE>& dict = servers[0]->GetDictionary();
     const int pieces = static_cast<int>((dict.size() + 299) / 300);
     ASSERT_GT(pieces, 1);
-    EXPECT_EQ(servers[0]->GetRequestCount(3014), pieces + 2) << "index 0 in pieces, 1 and 2 current";
+    EXPECT_EQ(servers[0]->GetRequestCount(3014), pieces + 2)
+        << "index 0 in pieces, 1 and 2 current";
     EXPECT_EQ(client->GetFuncDictSize(0), dict.size());
     BYTE digest[16];
     MD5OfBuffer(dict.data(), static_cast<DWORD>(dict.size()), digest);
     EXPECT_EQ(std::memcmp(client->GetFuncDictDigest(0), digest, 16), 0);
     EXPECT_EQ(client->GetState(), TC_STATE_LOGGEDIN);
     // The last piece request asked for index 2 with nothing received.
-    tctest::CheckRequest(*servers[0], "dictionary piece", 3014, 41,
-                         {{12, tctest::Le32(8)}, {16, {2}}, {33, tctest::Le32(0)}, {37, tctest::Le32(0)}});
+    tctest::CheckRequest(
+        *servers[0], "dictionary piece", 3014, 41,
+        {{12, tctest::Le32(8)}, {16, {2}}, {33, tctest::Le32(0)}, {37, tctest::Le32(0)}});
     job->DelRef();
 }
 
@@ -382,7 +387,8 @@ TEST_F(SessionTest, FunctionCallsNeedALoggedInClient) {
     EXPECT_EQ(servers[0]->GetRequestCount(4000), 3) << "none of them went out";
     // Without the check the call goes out in any state.
     client->SetState(TC_STATE_LOGGEDOUT);
-    CTcJob* job = client->CreateFuncJob(0, 0, 1122, SKEP_JOB_WAITABLE, nullptr, 0, TCJF_NO_STATE_CHECK);
+    CTcJob* job =
+        client->CreateFuncJob(0, 0, 1122, SKEP_JOB_WAITABLE, nullptr, 0, TCJF_NO_STATE_CHECK);
     ASSERT_TRUE(job->Wait(tctest::kWaitMs));
     EXPECT_EQ(job->m_nErrType, 0) << job->m_szErrText;
     job->DelRef();

@@ -27,9 +27,7 @@ DWORD ZlibSize(const std::vector<BYTE>& body) {
     return static_cast<DWORD>(n);
 }
 
-DWORD RoundUp(DWORD v, DWORD unit) {
-    return (v + unit - 1) / unit * unit;
-}
+DWORD RoundUp(DWORD v, DWORD unit) { return (v + unit - 1) / unit * unit; }
 
 // A request buffer with header, options (0xA0 + i) and body written.
 std::vector<BYTE> MakeRequest(BYTE mode, BOOL priv, BYTE options, const std::vector<BYTE>& body,
@@ -74,8 +72,8 @@ const EncodeRow kEncodeRows[] = {
      kExact, 100, false},
     {"below the compression minimum", 0, FALSE, 0, 1000, 0, TC_COMPRESS_FROM_SIZE, 1024, 0x0E,
      kExact, 1000, false},
-    {"forced compression", 0, FALSE, 0, 1000, TCTF_FORCE_COMPRESS, TC_COMPRESS_FROM_SIZE, 1024, 0x1E,
-     kZlib, 0, false},
+    {"forced compression", 0, FALSE, 0, 1000, TCTF_FORCE_COMPRESS, TC_COMPRESS_FROM_SIZE, 1024,
+     0x1E, kZlib, 0, false},
     {"at the compression minimum", 0, FALSE, 0, 1000, 0, TC_COMPRESS_FROM_SIZE, 1000, 0x1E, kZlib,
      0, false},
     {"forced compression with compression off", 0, FALSE, 0, 100, TCTF_FORCE_COMPRESS,
@@ -102,10 +100,18 @@ TEST(TcPacket, RequestHeadersAndPadding) {
         if (row.rule == kZlib) packed = ZlibSize(body);
         if (row.rule == kZlibRound8) packed = RoundUp(ZlibSize(body), 8);
 
-        const std::vector<BYTE> expectedHead = {
-            row.byte0, 0x01, 0x02, 0x03, 0x04, row.options,
-            static_cast<BYTE>(packed), static_cast<BYTE>(packed >> 8),
-            static_cast<BYTE>(row.bodyLength), static_cast<BYTE>(row.bodyLength >> 8), 0xB9, 0x0B};
+        const std::vector<BYTE> expectedHead = {row.byte0,
+                                                0x01,
+                                                0x02,
+                                                0x03,
+                                                0x04,
+                                                row.options,
+                                                static_cast<BYTE>(packed),
+                                                static_cast<BYTE>(packed >> 8),
+                                                static_cast<BYTE>(row.bodyLength),
+                                                static_cast<BYTE>(row.bodyLength >> 8),
+                                                0xB9,
+                                                0x0B};
         EXPECT_EQ(std::vector<BYTE>(buffer.begin(), buffer.begin() + 12), expectedHead);
         EXPECT_EQ(total, TC_REQ_HEADER_SIZE + row.options + packed);
         // The option area never reaches the cipher.
@@ -179,8 +185,8 @@ TEST(TcPacket, RoundTripsOverCipherModesAndCompression) {
         DWORD compressMin;
     };
     const Mode modes[] = {
-        {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 2, 0}, {1, 2, 0},
-        {2, 2, 0}, {3, 2, 0}, {2, 1, 512}, {3, 1, 512},
+        {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0},   {0, 2, 0},
+        {1, 2, 0}, {2, 2, 0}, {3, 2, 0}, {2, 1, 512}, {3, 1, 512},
     };
     const DWORD lengths[] = {1, 7, 8, 47, 48, 49, 511, 512, 3000};
     tctest::RealCipher cipher;
@@ -231,8 +237,8 @@ TEST(TcPacket, DecodesAnAnswerPackedByZlibAndBlowfishDirectly) {
     tctest::RealCipher cipher;
     std::vector<BYTE> scratch;
     DWORD dataLength = 0;
-    ASSERT_TRUE(TcDecodeAnswer(answer.data(), 4096, 16 + padded, &cipher, scratch, 65536,
-                               &dataLength));
+    ASSERT_TRUE(
+        TcDecodeAnswer(answer.data(), 4096, 16 + padded, &cipher, scratch, 65536, &dataLength));
     EXPECT_EQ(dataLength, 2000u);
     EXPECT_EQ(std::vector<BYTE>(answer.begin() + 16, answer.begin() + 2016), body);
 }

@@ -53,21 +53,57 @@ std::string Md5(const std::vector<BYTE>& bytes) {
 // A zip archive with one stored entry.
 std::vector<BYTE> StoredZip(const std::string& name, const std::string& data) {
     std::vector<BYTE> out;
-    auto u16 = [&](unsigned v) { out.push_back(v & 0xFF); out.push_back((v >> 8) & 0xFF); };
-    auto u32 = [&](unsigned long v) { u16(v & 0xFFFF); u16((v >> 16) & 0xFFFF); };
-    const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()),
-                                    static_cast<uInt>(data.size()));
-    u32(0x04034b50); u16(20); u16(0); u16(0); u16(0); u16(0x21);
-    u32(crc); u32(data.size()); u32(data.size()); u16(name.size()); u16(0);
+    auto u16 = [&](unsigned v) {
+        out.push_back(v & 0xFF);
+        out.push_back((v >> 8) & 0xFF);
+    };
+    auto u32 = [&](unsigned long v) {
+        u16(v & 0xFFFF);
+        u16((v >> 16) & 0xFFFF);
+    };
+    const unsigned long crc =
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    u32(0x04034b50);
+    u16(20);
+    u16(0);
+    u16(0);
+    u16(0);
+    u16(0x21);
+    u32(crc);
+    u32(data.size());
+    u32(data.size());
+    u16(name.size());
+    u16(0);
     out.insert(out.end(), name.begin(), name.end());
     out.insert(out.end(), data.begin(), data.end());
     const unsigned long central = out.size();
-    u32(0x02014b50); u16(20); u16(20); u16(0); u16(0); u16(0); u16(0x21);
-    u32(crc); u32(data.size()); u32(data.size()); u16(name.size()); u16(0); u16(0); u16(0);
-    u16(0); u32(0); u32(0);
+    u32(0x02014b50);
+    u16(20);
+    u16(20);
+    u16(0);
+    u16(0);
+    u16(0);
+    u16(0x21);
+    u32(crc);
+    u32(data.size());
+    u32(data.size());
+    u16(name.size());
+    u16(0);
+    u16(0);
+    u16(0);
+    u16(0);
+    u32(0);
+    u32(0);
     out.insert(out.end(), name.begin(), name.end());
     const unsigned long size = out.size() - central;
-    u32(0x06054b50); u16(0); u16(0); u16(1); u16(1); u32(size); u32(central); u16(0);
+    u32(0x06054b50);
+    u16(0);
+    u16(0);
+    u16(1);
+    u16(1);
+    u32(size);
+    u32(central);
+    u16(0);
     return out;
 }
 
@@ -243,7 +279,8 @@ TEST_F(PeerTest, ConnectAnswerFillsTheServerState) {
     EXPECT_EQ(peer->IsScInfo2Supported(), 0);
     EXPECT_EQ(peer->GetServerFlags(), 3);
     for (int bit = 1; bit <= 11; ++bit) {
-        EXPECT_EQ(peer->GetServerOption(bit) != FALSE, bit == 1 || bit == 4 || bit == 7 || bit == 10)
+        EXPECT_EQ(peer->GetServerOption(bit) != FALSE,
+                  bit == 1 || bit == 4 || bit == 7 || bit == 10)
             << "option bit " << bit;
     }
     EXPECT_EQ(peer->GetPKIKeyType(), 3);
@@ -360,7 +397,8 @@ TEST_F(PeerTest, CertificateSignatureIsRequired) {
         if (row.signature == 2) answer.Set(29, {});
         const std::vector<BYTE> record = answer.Record();
         CTcJob job(0, 0, 0, 0, 0);
-        EXPECT_FALSE(peer->ApplyConnectAnswer(&job, record.data(), static_cast<DWORD>(record.size())));
+        EXPECT_FALSE(
+            peer->ApplyConnectAnswer(&job, record.data(), static_cast<DWORD>(record.size())));
         EXPECT_EQ(job.m_nErrType, 7);
         EXPECT_EQ(job.m_nErrCode, row.code);
         EXPECT_STREQ(job.m_szErrText, row.text);
@@ -373,9 +411,8 @@ TEST_F(PeerTest, FunctionNumbersFollowTheCapabilities) {
         int part43;  // -1: absent
         WORD simple, check, function;
     } rows[] = {
-        {-1, 3013, 3006, 4000}, {0, 3013, 3006, 4000}, {1, 3013, 3017, 4000},
-        {2, 3013, 3006, 4000},  {3, 3013, 3017, 3018}, {4, 3019, 3020, 3021},
-        {7, 3019, 3020, 3021},
+        {-1, 3013, 3006, 4000}, {0, 3013, 3006, 4000}, {1, 3013, 3017, 4000}, {2, 3013, 3006, 4000},
+        {3, 3013, 3017, 3018},  {4, 3019, 3020, 3021}, {7, 3019, 3020, 3021},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.part43);
@@ -459,7 +496,8 @@ TEST_F(PeerTest, APartListBeyondTheAnswerIsReportedAndLeftOut) {
     kivtest::CheckReports reports;
     CTcJob job(0, 0, 0, 0, 0);
     EXPECT_FALSE(peer->ApplyConnectAnswer(&job, record.data(), static_cast<DWORD>(record.size())));
-    EXPECT_EQ(reports.count("Polymer.Create(ansp->m_szExtData,ansp->m_dwExtSize,ansp->m_dwExtSize)"), 1);
+    EXPECT_EQ(
+        reports.count("Polymer.Create(ansp->m_szExtData,ansp->m_dwExtSize,ansp->m_dwExtSize)"), 1);
     EXPECT_STREQ(peer->GetServerDesc(), "ABCSEC1(RSA-2)");
     EXPECT_EQ(peer->GetTableA().m_dwCount, 0u);
     EXPECT_EQ(job.m_nErrCode, TC_ERR_NO_SIGNATURE);
@@ -514,8 +552,8 @@ TEST_F(PeerTest, AClosedConnectionMovesTheClientState) {
         {TC_STATE_LOGGEDOUT, 2, 6, TC_STATE_LOGGEDOUT, true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("state " + std::to_string(row.oldState) + " close " + std::to_string(row.type) +
-                     "/" + std::to_string(row.code));
+        SCOPED_TRACE("state " + std::to_string(row.oldState) + " close " +
+                     std::to_string(row.type) + "/" + std::to_string(row.code));
         client->BindPeer(peer, client->GetLock());
         client->SetState(row.oldState);
         recorder.clear();
@@ -663,7 +701,8 @@ TEST_F(PushTest, AnswerPushOfIllegalLengthEndsWithCode10010) {
 }
 
 TEST_F(PeerTest, TransactionsCarryTheRequestHeader) {
-    CSkepTransaction* trans = peer->NewTransaction(SKEP_CLASS_LARGE, 3001, 4096, 28, TC_CIPHER_SESSION);
+    CSkepTransaction* trans =
+        peer->NewTransaction(SKEP_CLASS_LARGE, 3001, 4096, 28, TC_CIPHER_SESSION);
     ASSERT_NE(trans, nullptr);
     const BYTE* p = reinterpret_cast<const BYTE*>(trans->m_pReqMsg->m_pBuf);
     EXPECT_EQ(p[0], 0x0E) << "no session cipher without the private-cipher flag";
@@ -681,7 +720,8 @@ TEST_F(PeerTest, TransactionsCarryTheRequestHeader) {
 
 TEST_F(PeerTest, EncodedRequestsDecodeWithTheConnectionsOwnKey) {
     peer->m_nCompressMode = TC_COMPRESS_NEVER;
-    CSkepTransaction* trans = peer->NewTransaction(SKEP_CLASS_LARGE, 4000, 4096, 0, TC_CIPHER_BLOWFISH);
+    CSkepTransaction* trans =
+        peer->NewTransaction(SKEP_CLASS_LARGE, 4000, 4096, 0, TC_CIPHER_BLOWFISH);
     ASSERT_NE(trans, nullptr);
     const std::vector<BYTE> body = Pattern(100, 7);
     BYTE* p = reinterpret_cast<BYTE*>(trans->m_pReqMsg->m_pBuf);

@@ -38,7 +38,8 @@ protected:
     }
     int Reasons(int reason) {
         int n = 0;
-        for (const auto& e : recorder.events()) n += e.event == TCEV_RECONNECT_START && e.a1 == reason;
+        for (const auto& e : recorder.events())
+            n += e.event == TCEV_RECONNECT_START && e.a1 == reason;
         return n;
     }
 

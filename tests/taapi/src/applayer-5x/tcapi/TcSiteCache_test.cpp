@@ -20,9 +20,7 @@ std::string TcSiteCacheBytes(std::initializer_list<int> list) {
     return s;
 }
 
-std::string EmptyRecord() {
-    return std::string(21, '\0');
-}
+std::string EmptyRecord() { return std::string(21, '\0'); }
 
 class TcSiteCacheTest : public ::testing::Test {
 protected:
@@ -91,9 +89,9 @@ TEST_F(TcSiteCacheTest, PartsSurviveAClosedFileAndANewProcess) {
     ASSERT_TRUE(storage->SetItem(0, table.data(), 48));
     cache.CloseCacheStorage(storage);
 
-    const std::string expected = TcSiteCacheBytes({3, 224, 4, 0, 0, 0, 225, 4, 0, 0, 0, 0, 48, 0, 0, 0}) +
-                                 std::string(5, '\0') + TcSiteCacheBytes({0xA8, 0x03, 0, 0, 0xB6, 0x03, 0, 0}) +
-                                 table;
+    const std::string expected =
+        TcSiteCacheBytes({3, 224, 4, 0, 0, 0, 225, 4, 0, 0, 0, 0, 48, 0, 0, 0}) +
+        std::string(5, '\0') + TcSiteCacheBytes({0xA8, 0x03, 0, 0, 0xB6, 0x03, 0, 0}) + table;
     EXPECT_EQ(kivtest::readFile(FilePath("HOST-srv(80)-2.TCS")), expected);
 
     CTcSiteCache later;
@@ -118,8 +116,10 @@ TEST_F(TcSiteCacheTest, InvalidFilesStartEmpty) {
     const Row rows[] = {
         {"empty file", ""},
         {"shorter than its own empty index", std::string(20, '\0')},
-        {"lengths one byte short of the size", TcSiteCacheBytes({1, 5, 2, 0, 0, 0}) + std::string(15, '\0') + "abc"},
-        {"length beyond the file", TcSiteCacheBytes({1, 5, 0xFF, 0xFF, 0, 0}) + std::string(15, '\0') + "abc"},
+        {"lengths one byte short of the size",
+         TcSiteCacheBytes({1, 5, 2, 0, 0, 0}) + std::string(15, '\0') + "abc"},
+        {"length beyond the file",
+         TcSiteCacheBytes({1, 5, 0xFF, 0xFF, 0, 0}) + std::string(15, '\0') + "abc"},
         {"count with an index beyond the file", TcSiteCacheBytes({9}) + std::string(30, '\0')},
     };
     for (const Row& row : rows) {

@@ -24,8 +24,8 @@ TEST(TcSiteFinder, AnswersAwaitedGrowWithTheSites) {
     const struct {
         int sites;
         int want;
-    } rows[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {5, 3}, {7, 4}, {8, 4}, {10, 5}, {17, 8},
-                {18, 6}, {30, 10}, {56, 18}, {57, 18}, {100, 18}};
+    } rows[] = {{0, 0},  {1, 1},  {2, 2},  {3, 2},   {5, 3},   {7, 4},   {8, 4},
+                {10, 5}, {17, 8}, {18, 6}, {30, 10}, {56, 18}, {57, 18}, {100, 18}};
     for (const auto& row : rows) EXPECT_EQ(TcWantAckNum(row.sites), row.want) << row.sites;
 }
 
@@ -64,7 +64,8 @@ TEST(TcSiteFinder, SiteRowsAndHeader) {
     char row[256];
     EXPECT_EQ(std::string(TcFormatSiteRow(site, probe, row, sizeof row)),
               "    30      40     95   Y      0      -      -       20     50    100 " +
-                  std::string("处理成功!") + std::string(40 - std::strlen("处理成功!"), ' ') + "\r\n");
+                  std::string("处理成功!") + std::string(40 - std::strlen("处理成功!"), ' ') +
+                  "\r\n");
     char header[256];
     EXPECT_EQ(std::string(TcFormatSiteHeader(header, sizeof header)),
               " ID  DELAY  IDELAY METRIC FIN  ERRNO F-EXCP B-EXCP BE-DELAY    CUR    MAX STATUS" +
@@ -109,7 +110,8 @@ protected:
         for (const auto& o : options) {
             servers.push_back(std::make_unique<CTcLoopbackServer>(o));
             ASSERT_TRUE(servers.back()->Start());
-            ASSERT_TRUE(model->AddGroupSite(3, site, "s", "127.0.0.1", servers.back()->GetPort(), 0, 0, 0));
+            ASSERT_TRUE(
+                model->AddGroupSite(3, site, "s", "127.0.0.1", servers.back()->GetPort(), 0, 0, 0));
             ++site;
         }
         client = model->CreateClient(0);
@@ -135,7 +137,8 @@ TEST_F(FinderTest, TheLeastLoadedSiteIsFound) {
     ASSERT_EQ(finder.GetSiteCount(), 3);
     EXPECT_EQ(finder.FindNearSite(nullptr), 1);
     char row[256];
-    EXPECT_NE(std::string(finder.FormatSiteRow(1, row, sizeof row)).find("处理成功!"), std::string::npos);
+    EXPECT_NE(std::string(finder.FormatSiteRow(1, row, sizeof row)).find("处理成功!"),
+              std::string::npos);
     finder.SafeClose();
     for (const auto& server : servers) EXPECT_EQ(server->GetRequestCount(3000), 1);
     const std::vector<BYTE> probe = servers[0]->GetLastRequest(3000);
@@ -268,8 +271,7 @@ namespace {
 // An HTTP site: every request is answered "pong"; the request lines are kept.
 class HttpSite {
 public:
-    HttpSite()
-        : server_([this](int fd) { Serve(fd); }) {}
+    HttpSite() : server_([this](int fd) { Serve(fd); }) {}
     WORD Port() const { return server_.Port(); }
     std::vector<std::string> Requests() {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -32,8 +32,12 @@ public:
         return session_.DecryptBuffer(p, static_cast<std::uint32_t>(n), nullptr,
                                       static_cast<std::uint32_t>(room));
     }
-    BOOL BlowfishEncrypt(BYTE* p, DWORD n) override { return BlowfishEncryptBuffer(&blowfish_, p, n); }
-    BOOL BlowfishDecrypt(BYTE* p, DWORD n) override { return BlowfishDecryptBuffer(&blowfish_, p, n); }
+    BOOL BlowfishEncrypt(BYTE* p, DWORD n) override {
+        return BlowfishEncryptBuffer(&blowfish_, p, n);
+    }
+    BOOL BlowfishDecrypt(BYTE* p, DWORD n) override {
+        return BlowfishDecryptBuffer(&blowfish_, p, n);
+    }
     BOOL Des3Encrypt(BYTE* p, DWORD n) override { return DESEncryptBuffer(&des3_, p, n); }
     BOOL Des3Decrypt(BYTE* p, DWORD n) override { return DESDecryptBuffer(&des3_, p, n); }
 

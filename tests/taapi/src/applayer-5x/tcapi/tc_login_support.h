@@ -33,15 +33,16 @@ inline std::vector<BYTE> Zeros(std::size_t n) { return std::vector<BYTE>(n, 0); 
 
 // The last packet of a function as the server got it, checked for its
 // length, its function number and its fixed bytes.
-inline void CheckRequest(const CTcLoopbackServer& server, const char* name, WORD func, std::size_t size,
-                         const std::vector<Bytes>& fixed) {
+inline void CheckRequest(const CTcLoopbackServer& server, const char* name, WORD func,
+                         std::size_t size, const std::vector<Bytes>& fixed) {
     SCOPED_TRACE(name);
     const std::vector<BYTE> packet = server.GetLastRequest(func);
     ASSERT_EQ(packet.size(), size);
     EXPECT_EQ(TcGetWord(&packet[10]), func);
     for (const Bytes& b : fixed) {
         ASSERT_LE(b.at + b.bytes.size(), packet.size());
-        EXPECT_EQ(std::vector<BYTE>(packet.begin() + b.at, packet.begin() + b.at + b.bytes.size()), b.bytes)
+        EXPECT_EQ(std::vector<BYTE>(packet.begin() + b.at, packet.begin() + b.at + b.bytes.size()),
+                  b.bytes)
             << "at " << b.at;
     }
 }
@@ -72,7 +73,8 @@ protected:
             o.m_strFirmTag = "LOOPSEC" + std::to_string(site);
             servers.push_back(std::make_unique<CTcLoopbackServer>(o));
             const std::vector<BYTE> cert = servers.back()->MakeCertificate();
-            kivtest::writeFile(folder + o.m_strFirmTag + ".pfx", std::string(cert.begin(), cert.end()));
+            kivtest::writeFile(folder + o.m_strFirmTag + ".pfx",
+                               std::string(cert.begin(), cert.end()));
             ASSERT_TRUE(servers.back()->Start());
             const std::string name = "site" + std::to_string(site);
             ASSERT_TRUE(model->AddGroupSite(kGroup, site, name.c_str(), "127.0.0.1",

@@ -86,7 +86,8 @@ public:
             case TCEV_SERVER_MESSAGE:
             case TCEV_SERVER_TEXTS: {
                 auto* m = reinterpret_cast<TCSERVERMESSAGE*>(a1);
-                record.text = std::string(m->m_pszText1) + "|" + m->m_pszText2 + "|" + m->m_pszText3;
+                record.text =
+                    std::string(m->m_pszText1) + "|" + m->m_pszText2 + "|" + m->m_pszText3;
                 record.a2 = m->m_dwFirst;
                 record.a3 = m->m_dwSecond;
                 break;
@@ -95,8 +96,7 @@ public:
                 record.a2 = reinterpret_cast<TCRELOGINENDED*>(a1)->m_bFailed;
                 record.a3 = reinterpret_cast<TCRELOGINENDED*>(a1)->m_bLimitReached;
                 break;
-            default:
-                break;
+            default: break;
         }
         std::lock_guard<std::mutex> lock(self->mutex_);
         self->events_.push_back(record);
@@ -107,7 +107,8 @@ public:
                                std::intptr_t a1, std::intptr_t a2, std::intptr_t) {
         auto* self = reinterpret_cast<Recorder*>(user);
         auto* tcJob = static_cast<CSkepJob*>(job);
-        JobRecord record{job, code, a1, a2, tcJob->m_nErrType, tcJob->m_nErrCode, tcJob->m_szErrText};
+        JobRecord record{
+            job, code, a1, a2, tcJob->m_nErrType, tcJob->m_nErrCode, tcJob->m_szErrText};
         std::lock_guard<std::mutex> lock(self->mutex_);
         self->jobs_.push_back(record);
         return self->jobAnswer;
@@ -145,7 +146,8 @@ protected:
 class ClosingPeer : public CTcPeer {
 public:
     explicit ClosingPeer(CTcCliModel* model) : CTcPeer(model, 2) {}
-    void CloseWithError(int nErrCode, int nErrType, const char* lpszText, BOOL bCancelPending) override {
+    void CloseWithError(int nErrCode, int nErrType, const char* lpszText,
+                        BOOL bCancelPending) override {
         closes.push_back({nErrCode, nErrType});
         CTcPeer::CloseWithError(nErrCode, nErrType, lpszText, bCancelPending);
     }
@@ -173,7 +175,8 @@ protected:
 // read back, as a job receives it.
 class Answer {
 public:
-    Answer(int nStruct, const std::vector<WORD>& fields) : buffer_(8192), writer_(nullptr, static_cast<CWtCache*>(nullptr)) {
+    Answer(int nStruct, const std::vector<WORD>& fields)
+        : buffer_(8192), writer_(nullptr, static_cast<CWtCache*>(nullptr)) {
         const std::string name = std::to_string(nStruct);
         ok_ = writer_.CreateStructAs(name.c_str(), buffer_.data(), 0, 8192, IXMODE_WRITE, 0x922) &&
               writer_.InitBuffer();
@@ -185,10 +188,11 @@ public:
         ok_ = ok_ && writer_.AddEOL();
     }
     // Ends the answer and opens it for reading; null when anything failed.
-    CIXCommon* Finish(int nReturn, const char* pszMessage, int nTotal, const char* pszCookies = nullptr) {
-        ok_ = ok_ && writer_.SetReturn3(nReturn, pszMessage, nTotal, pszCookies,
-                                        pszCookies ? static_cast<DWORD>(std::strlen(pszCookies)) : 0,
-                                        nullptr);
+    CIXCommon* Finish(int nReturn, const char* pszMessage, int nTotal,
+                      const char* pszCookies = nullptr) {
+        ok_ = ok_ && writer_.SetReturn3(
+                         nReturn, pszMessage, nTotal, pszCookies,
+                         pszCookies ? static_cast<DWORD>(std::strlen(pszCookies)) : 0, nullptr);
         if (!ok_) return nullptr;
         text_.assign(writer_.GetBuffer(), writer_.GetBuffer() + writer_.GetBufferLength());
         text_.push_back('\0');
