@@ -71,20 +71,57 @@ struct tag_INDEXINFO;
 
 // The accept-and-drop relays: answers of requests whose views take them
 // elsewhere; they read only the option's "INDEX".
-#define KIV_CORE_DROP_RELAYS(X)                                                                                      \
-    X(OnHQTipInfoRecive)                                                                                             \
-    X(OnHQBaseRecive) X(OnHQBaseRecive1) X(OnHQBaseRecive2) X(OnHQBaseRecive4) X(OnHQZstRecive) X(OnHQZstDpydRecive) \
-        X(OnHQZstDpydRecive1) X(OnHQZstRecive_LayZs) X(OnJhjjRecive) X(OnPzxhRecive) X(OnPzxhRecive1)                \
-            X(OnHQZstDDERecive) X(OnHQ5ZstRecive_LayZs) X(OnHQ5ZstRecive) X(OnHQMmpRecive) X(OnHQMmpQueueRecive)     \
-                X(OnHQMmpQueueRecive2) X(OnHQTickRecive4) X(OnHQTickRecive2) X(OnHQTickRecive3) X(OnHQTickRecive41)  \
-                    X(OnHQFxtRecive) X(OnHQFxtRecive_LayZs) X(OnHQFxtRecive_LayHy) X(OnHQFxtRecive1_LayZs)           \
-                        X(OnHQFxtRecive1_LayHy) X(OnHQXxdlRecive) X(OnHQXmlBlockRecive) X(OnReceiveQqhy)             \
-                            X(OnReceiveQqhy2) X(OnReciveNewStockData) X(OnReceiveQqMonth) X(OnReciveZsHq)            \
-                                X(OnReceiveQqBdzq) X(OnReceiveQqMonth1) X(OnReceiveQqMonth2) X(OnReceiveQqMonth3)    \
-                                    X(OnReciveDataXgNum) X(OnReciveZxg) X(OnReciveQqHq) X(OnReciveQqHq2)             \
-                                        X(OnReciveGgBk) X(OnReciveComboHq) X(OnHQFxtRecive_LayZs9)                   \
-                                            X(OnHQFxtRecive_LayZs10) X(OnHQFxtRecive9) X(OnGgRecive)
-
+// clang-format off
+#define KIV_CORE_DROP_RELAYS(X) \
+    X(OnHQTipInfoRecive)        \
+    X(OnHQBaseRecive)           \
+    X(OnHQBaseRecive1)          \
+    X(OnHQBaseRecive2)          \
+    X(OnHQBaseRecive4)          \
+    X(OnHQZstRecive)            \
+    X(OnHQZstDpydRecive)        \
+    X(OnHQZstDpydRecive1)       \
+    X(OnHQZstRecive_LayZs)      \
+    X(OnJhjjRecive)             \
+    X(OnPzxhRecive)             \
+    X(OnPzxhRecive1)            \
+    X(OnHQZstDDERecive)         \
+    X(OnHQ5ZstRecive_LayZs)     \
+    X(OnHQ5ZstRecive)           \
+    X(OnHQMmpRecive)            \
+    X(OnHQMmpQueueRecive)       \
+    X(OnHQMmpQueueRecive2)      \
+    X(OnHQTickRecive4)          \
+    X(OnHQTickRecive2)          \
+    X(OnHQTickRecive3)          \
+    X(OnHQTickRecive41)         \
+    X(OnHQFxtRecive)            \
+    X(OnHQFxtRecive_LayZs)      \
+    X(OnHQFxtRecive_LayHy)      \
+    X(OnHQFxtRecive1_LayZs)     \
+    X(OnHQFxtRecive1_LayHy)     \
+    X(OnHQXxdlRecive)           \
+    X(OnHQXmlBlockRecive)       \
+    X(OnReceiveQqhy)            \
+    X(OnReceiveQqhy2)           \
+    X(OnReciveNewStockData)     \
+    X(OnReceiveQqMonth)         \
+    X(OnReciveZsHq)             \
+    X(OnReceiveQqBdzq)          \
+    X(OnReceiveQqMonth1)        \
+    X(OnReceiveQqMonth2)        \
+    X(OnReceiveQqMonth3)        \
+    X(OnReciveDataXgNum)        \
+    X(OnReciveZxg)              \
+    X(OnReciveQqHq)             \
+    X(OnReciveQqHq2)            \
+    X(OnReciveGgBk)             \
+    X(OnReciveComboHq)          \
+    X(OnHQFxtRecive_LayZs9)     \
+    X(OnHQFxtRecive_LayZs10)    \
+    X(OnHQFxtRecive9)           \
+    X(OnGgRecive)
+// clang-format on
 class KivCore : public QObject, public KIVCoreSDKDelegateios {
     Q_OBJECT
 
