@@ -87,9 +87,6 @@ private:
     int m_nUsed = 0;
 };
 
-bool isHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(WCHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // The unit of the "\uXXXX" escape at p (p at the backslash), when p holds one.
 bool unitEscapeAt(const char* p, WCHAR* unit) {
     if (p[0] != '\\' || p[1] != 'u' || !p[2] || !p[3] || !p[4] || !p[5]) return false;

@@ -170,3 +170,9 @@ int clibConvertGbkBig5(const char* text, int length, char* buffer, int size);
 // and other pairs leave the buffer untouched. The direction is not used.
 void clibConvertGbkBig5InPlace(char* text, int size, UINT fromCodePage, UINT toCodePage,
                                int direction);
+
+// ---- UTF-16 code units ---------------------------------------------------
+
+// The first and the second half of a surrogate pair.
+constexpr bool isHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }

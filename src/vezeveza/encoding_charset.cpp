@@ -56,10 +56,6 @@ unsigned gbkCodeOf(unsigned unit) {
     return g_awGbkEncodeCodes[page.wOffset + low - page.byFirst];
 }
 
-bool isHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-
-bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // The UTF-8 size of a code point (a lone surrogate, as any unit of the
 // basic plane, takes three bytes).
 int utf8Size(unsigned unit) {
