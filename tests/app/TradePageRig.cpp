@@ -11,7 +11,7 @@
 #include "app/KivTabViewController.h"
 #include "app/MainFrameWindow.h"
 #include "market/Calendar.h"
-#include "quote/screens/KivJyComboController.h"
+#include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "trade/screens/cancel/ETradeWTCancelView.h"

@@ -39,7 +39,7 @@ using namespace kiv::screens;
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kCompositeWaitMs = 30000;
 
 template <class Screen>
 Screen* Current(KivAppDelegate& delegate) {
@@ -66,7 +66,7 @@ TEST(CompositeMarket, PagesShowTheMarket) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kCompositeWaitMs));
         KivAppMainWindowController* main = delegate.appMainWindowController();
         main->window()->resize(1400, 900);
 
@@ -78,7 +78,7 @@ TEST(CompositeMarket, PagesShowTheMarket) {
         ASSERT_NE(hqTabs, nullptr);
         KivMultiStockViewController* list = ListOf(hqTabs->slotAt(0));
         ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->multiStockItems().array().size() > 2; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->multiStockItems().array().size() > 2; }, kCompositeWaitMs));
         EXPECT_EQ(hq->m_gginfovc()->view()->width(), 350);
         const QVariantMap picked = list->multiStockItems().array().at(1).toMap();
         hqTabs->vcdelegate()->OnPushVC({{"MSGTYPE", "GGVIEW"}, {"PARAM0", picked}});
@@ -95,17 +95,18 @@ TEST(CompositeMarket, PagesShowTheMarket) {
         ASSERT_EQ(observe->m_viewarr().size(), 4u) << "the four zones of the shipped page";
         for (const auto& block : observe->m_viewarr()) {
             KivMultiStockViewController* zone = block->stockView();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return zone->multiStockItems().array().size() >= 1; }, kWaitMs))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return zone->multiStockItems().array().size() >= 1; }, kCompositeWaitMs))
                 << block->titleTextField()->text().toStdString();
         }
 
         // A switch to a Shanghai stock opens the single-stock composite on
         // the recently viewed list.
         main->SWitchGg("601762", 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Current<KivGgComboController>(delegate) != nullptr; }, kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Current<KivGgComboController>(delegate) != nullptr; }, kCompositeWaitMs));
         auto* gg = Current<KivGgComboController>(delegate);
         ASSERT_TRUE(QTest::qWaitFor([&] { return gg->m_gginfovc()->m_ggdict().value("ZQCODE").toString() == "601762"; },
-                                    kWaitMs));
+                                    kCompositeWaitMs));
         EXPECT_EQ(gg->centre(), GgCentre::Charts);
         auto* charts = dynamic_cast<KivFxZstViewController*>(gg->m_zsfxtvc());
         ASSERT_NE(charts, nullptr);
@@ -158,8 +159,8 @@ TEST(CompositeMarket, PagesShowTheMarket) {
             const QString price = QString::number(after, 'f', security->m_nDecimals);
             ASSERT_NE(QString::number(before, 'f', security->m_nDecimals), price) << "the market moves in half an hour";
             rig.SetTime(later);
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return cell->m_titleview()->m_gghqlabel()->text().startsWith(price); }, kWaitMs))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cell->m_titleview()->m_gghqlabel()->text().startsWith(price); },
+                                        kCompositeWaitMs))
                 << cell->m_titleview()->m_gghqlabel()->text().toStdString() << " for " << price.toStdString();
         }
 

@@ -39,7 +39,7 @@ using kiv::charts::FxtVolumeText;
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kKlineLiveWaitMs = 30000;
 constexpr int kFriday = 20240517;
 constexpr int kMonday = 20240520;
 constexpr int kHour = 3600;
@@ -202,7 +202,7 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kKlineLiveWaitMs));
         KivAppMainWindowController* main = delegate.appMainWindowController();
         main->window()->resize(1400, 900);
         // The charts refresh every second (the user's setting), pushes come
@@ -210,7 +210,8 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
         KivCore::sharedInstanceios(&delegate)->GetCustomSetting()->setNGGReflushTime(1);
 
         main->SWitchGg(code, 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Current<KivGgComboController>(delegate) != nullptr; }, kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Current<KivGgComboController>(delegate) != nullptr; }, kKlineLiveWaitMs));
         auto* gg = Current<KivGgComboController>(delegate);
         auto* page = dynamic_cast<KivFxZstViewController*>(gg->m_zsfxtvc());
         ASSERT_NE(page, nullptr);
@@ -227,12 +228,13 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
             [&] {
                 return c.model().periodIndex == 4 && SameNewestBar(c, MarketBars(rig, stock, market::kDay, fq).back());
             },
-            kWaitMs));
+            kKlineLiveWaitMs));
         EXPECT_GT(c.model().m_ReadNum, 100);
         {
             const std::vector<market::KBar> bars = MarketBars(rig, stock, market::kDay, fq);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return c.label(QStringLiteral("vol1")) == FxtVolumeText(bars.back().m_dVolume); }, kWaitMs));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return c.label(QStringLiteral("vol1")) == FxtVolumeText(bars.back().m_dVolume); },
+                                kKlineLiveWaitMs));
             ExpectCaptionsOf(c, bars);
             ExpectReadableAxes(c);
             // The crosshair by the keyboard, on the newest bar: its box.
@@ -258,7 +260,7 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
                     rig->PumpPushes();
                     return SameNewestBar(c, bars.back());
                 },
-                kWaitMs))
+                kKlineLiveWaitMs))
                 << "pushed quotes move today's bar: " << Describe(c, bars.back());
             ExpectCaptionsOf(c, bars);
         }
@@ -267,9 +269,10 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
             SCOPED_TRACE(moment);
             rig.SetMoment(kFriday, moment);
             const std::vector<market::KBar> bars = MarketBars(rig, stock, market::kDay, fq);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return SameNewestBar(c, bars.back()); }, kWaitMs));
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return c.label(QStringLiteral("vol1")) == FxtVolumeText(bars.back().m_dVolume); }, kWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return SameNewestBar(c, bars.back()); }, kKlineLiveWaitMs));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return c.label(QStringLiteral("vol1")) == FxtVolumeText(bars.back().m_dVolume); },
+                                kKlineLiveWaitMs));
             ExpectCaptionsOf(c, bars);
             ExpectReadableAxes(c);
         }
@@ -280,7 +283,7 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
         {
             const std::vector<market::KBar> bars = MarketBars(rig, stock, market::kDay, fq);
             ASSERT_EQ(bars.back().m_nDate, kMonday);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return SameNewestBar(c, bars.back()); }, kWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return SameNewestBar(c, bars.back()); }, kKlineLiveWaitMs));
             EXPECT_EQ(c.model().m_ReadNum, before + 1) << "one bar more, none lost";
             EXPECT_EQ(c.model().m_AnalyseData[static_cast<std::size_t>(before - 1)].date, kFriday);
             ExpectCaptionsOf(c, bars);
@@ -292,7 +295,7 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
             [&] {
                 return c.model().periodIndex == 7 && SameNewestBar(c, MarketBars(rig, stock, market::kMin1, fq).back());
             },
-            kWaitMs));
+            kKlineLiveWaitMs));
         for (int step = 1; step <= 3; ++step) {
             SCOPED_TRACE(step);
             const int count = c.model().m_ReadNum;
@@ -303,7 +306,7 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
                     rig->PumpPushes();
                     return SameNewestBar(c, bars.back());
                 },
-                kWaitMs))
+                kKlineLiveWaitMs))
                 << Describe(c, bars.back());
             EXPECT_EQ(c.model().m_ReadNum, count + 1) << "a new minute, a new bar";
             ExpectReadableAxes(c);

@@ -115,15 +115,15 @@ TEST(MainWindowList, TheFirstZoneHoldsBothExchangesAndTheKeysReachItsLastRow) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shownWindow = true; });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow; }, kMainListE2eWaitMs));
         KivMultiStockViewController* list = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (list = QuotePageList(delegate)) != nullptr; }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (list = QuotePageList(delegate)) != nullptr; }, kMainListE2eWaitMs))
             << "the quote page shows its list";
         KivAppMainWindowController* main = delegate.appMainWindowController();
         main->window()->resize(1280, 720);
         NSRightClickSelTableView* table = list->tableView();
         QAbstractItemModel* model = table->model();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() > 2; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() > 2; }, kMainListE2eWaitMs));
 
         QSet<QString> ashares;
         QSet<int> exchanges;
@@ -154,13 +154,14 @@ TEST(MainWindowList, TheFirstZoneHoldsBothExchangesAndTheKeysReachItsLastRow) {
         // whole below the header, and fills with the market's quote.
         main->window()->activateWindow();
         table->setFocus();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(table); }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(table); },
+                                    kMainListE2eWaitMs))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         const int last = model->rowCount() - 1;
         EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), last);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(last, code).isEmpty(); }, kWaitMs)) << "the last page comes";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(last, code).isEmpty(); }, kMainListE2eWaitMs))
+            << "the last page comes";
         EXPECT_TRUE(ashares.contains(shown(last, code))) << shown(last, code).toStdString();
         const int top = table->rowAt(0);
         EXPECT_EQ(table->rowViewportPosition(top), 0) << "the top row stands whole below the header";
@@ -169,15 +170,16 @@ TEST(MainWindowList, TheFirstZoneHoldsBothExchangesAndTheKeysReachItsLastRow) {
         ASSERT_NE(security, nullptr);
         const market::Quote quote = rig->Data().QuoteAt(
             *security, market::MarketTime{bridgetest::MarketRig::kDay, bridgetest::MarketRig::kMorning});
-        if (quote.m_fLast > 0)
+        if (quote.m_fLast > 0) {
             EXPECT_EQ(shown(last, price), QString::number(quote.m_fLast, 'f', security->m_nDecimals));
+        }
 
         // Up moves on from there, Home goes back to the top gainer.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), last - 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(0, code).isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(0, code).isEmpty(); }, kMainListE2eWaitMs));
         main->window()->close();
     }
     SessionMgr::Instance().Shutdown();

@@ -185,18 +185,19 @@ TEST(StartUpEndToEnd, TheTitleStripFollowsThePageAtOnce) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kStartupE2eWaitMs));
         KivAppMainWindowController* main = delegate.appMainWindowController();
         MainFrameWindow* window = main->window();
         window->resize(1280, 720);
         FrameTitleBarView* title = window->titleBar();
         // The quote page names the security its panels show.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return title->m_ntitleflag() == 1; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->m_ntitleflag() == 1; }, kStartupE2eWaitMs));
         const QString quotePage = title->strtitle();
         ASSERT_FALSE(quotePage.contains(QStringLiteral("000002")));
 
         delegate.SWitchGg(QStringLiteral("000002"), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return title->strtitle().contains(QStringLiteral("000002")); }, kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return title->strtitle().contains(QStringLiteral("000002")); }, kStartupE2eWaitMs));
         const std::uint64_t singleStockPage = main->tabBar()->selecteIndex();
         main->SwitchHq();
         EXPECT_EQ(title->strtitle(), quotePage) << "the quote page's own security, at once";
@@ -246,7 +247,7 @@ TEST(StartUpEndToEnd, ClosingTheMainWindowEndsTheProgramWithTheWizardAndABoxOpen
         delegate.setTerminator([&] { ++ended; });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kStartupE2eWaitMs));
         KivAppMainWindowController* main = delegate.appMainWindowController();
         MainFrameWindow* window = main->window();
         QApplication::setActiveWindow(window);

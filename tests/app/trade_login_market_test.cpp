@@ -112,8 +112,9 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
             TradingDelegate next(m.QuotePort(), m.TradePort());
             next.setBundleVersion(QStringLiteral("9.21"));
             next.applicationDidFinishLaunching();
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return next.hasLoginWindow() && next.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return next.hasLoginWindow() && next.GetTradeLoginWindow()->isVisible(); },
+                                kTradeLoginMarketWaitMs));
             KivTradeLoginControllerV2* again = KivTradeLoginWindowController::existingInstance()->m_loginVC();
             ASSERT_NE(again, nullptr);
             EXPECT_EQ(again->account_Combobox->currentText(), QStringLiteral("10001"));

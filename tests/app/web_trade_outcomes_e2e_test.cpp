@@ -90,9 +90,10 @@ TEST_P(WebTradeOutcomes, ThePageHearsTheOutcomeAndTheConfirmationShowsWhatTheMar
     EXPECT_EQ(shown[0].code.toStdString(), stock->m_strCode);
     EXPECT_EQ(shown[0].quantity, QString::fromLatin1(c.quantity));
     EXPECT_EQ(shown[0].price, price);
-    if (c.taken)
+    if (c.taken) {
         EXPECT_EQ(m->Desk()->Quantity(kAccount, market::kSH, stock->m_strCode), shown[0].quantity.toLongLong())
             << "the market holds what the sheet showed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TradeOutcomes, WebTradeOutcomes,

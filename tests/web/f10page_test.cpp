@@ -155,7 +155,7 @@ TEST_F(F10PageTest, ASecurityWithoutChaptersShowsNoneOfTheOneBefore) {
     ASSERT_EQ(m_view->shownText(), QStringLiteral("公司简介"));
     // An index: the server lists no chapter.
     m_view->getF10Data("999999", 1, true);
-    ASSERT_TRUE(m_host.Relay(4211, Answer(ChapterList(0))));
+    ASSERT_TRUE(m_host.Relay(4211, F10Answer(ChapterList(0))));
     EXPECT_EQ(m_view->shownText(), QStringLiteral("暂无数据"));
     for (int k = 0; k < 16; ++k) EXPECT_TRUE(m_view->titleField(k)->geometry().isEmpty()) << k;
     // No security at all: nothing is asked (the server refuses an empty

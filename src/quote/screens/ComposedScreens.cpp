@@ -1,6 +1,5 @@
 #include "quote/screens/ComposedScreens.h"
 
-#include <QEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -55,12 +54,6 @@ void PaintSkinBackground(QWidget* view, const char* group, const char* attr) {
     palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QString::fromLatin1(group),
                                                                                        QString::fromLatin1(attr))));
     view->setPalette(palette);
-}
-
-void ForwardShowHide(KivMacBaseViewController& screen, QObject* watched, QEvent* event) {
-    if (!screen.isViewLoaded() || watched != screen.view() || event->spontaneous()) return;
-    if (event->type() == QEvent::Show) screen.viewDidAppear();
-    if (event->type() == QEvent::Hide) screen.viewDidDisappear();
 }
 
 void AppearChild(const std::unique_ptr<KivMacBaseViewController>& child) {

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "ui/common/widgets/KivMacBaseViewController.h"
+#include "ui/common/widgets/ShowHideForwarding.h"
 
 class QEvent;
 class QObject;
@@ -42,13 +43,6 @@ template <class Interface>
 Interface* As(const std::unique_ptr<KivMacBaseViewController>& child) {
     return dynamic_cast<Interface*>(child.get());
 }
-
-// Calls the screen's viewDidAppear and viewDidDisappear for the shows and
-// hides of its view that the program makes (not the window system's): a
-// container shows a screen's view when it places it and hides it, or takes
-// it out, when another screen takes its place. A screen calls it from its
-// event filter on its own view.
-void ForwardShowHide(KivMacBaseViewController& screen, QObject* watched, QEvent* event);
 
 // The child's hooks, skipped for a child that was not made.
 void AppearChild(const std::unique_ptr<KivMacBaseViewController>& child);

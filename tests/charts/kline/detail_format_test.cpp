@@ -178,7 +178,7 @@ TEST(ChartDetailBox, ABarOfEightyTwoWanHandsReadsSoWithItsTurnover) {
         info.setcode = c.setcode;
         info.gpcode = QString::fromLatin1(c.code);
         info.xsflag = 2;
-        Analyse_Unit b = bar(20240315, 0, 10, 10, 10, 10);
+        Analyse_Unit b = detailFormatBar(20240315, 0, 10, 10, 10, 10);
         b.volumn = c.barVolume;
         b.fSettle = c.capital;
         const DetailRows rows = detailRows(b, closing(10), info, 4, false);
@@ -190,7 +190,7 @@ TEST(ChartDetailBox, ABarOfEightyTwoWanHandsReadsSoWithItsTurnover) {
     index.setcode = 1;
     index.gpcode = QStringLiteral("999999");
     index.zsflag = 1;
-    Analyse_Unit b = bar(20240315, 0, 10, 10, 10, 10);
+    Analyse_Unit b = detailFormatBar(20240315, 0, 10, 10, 10, 10);
     b.volumn = 250000000;
     EXPECT_EQ(detailRows(b, closing(10), index, 4, false)[5].value, QStringLiteral("2.5亿"));
 }

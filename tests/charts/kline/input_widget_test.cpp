@@ -213,7 +213,9 @@ TEST(KlineInputKeys, ArrowKeysStepTheCrosshairAndZoomTheFocusedChart) {
         SCOPED_TRACE(s.what);
         key(s.key);
         EXPECT_EQ(c.view->fxtCross()->showFlag, s.crossShown);
-        if (s.crossShown) EXPECT_EQ(m.cursor, s.cursor);
+        if (s.crossShown) {
+            EXPECT_EQ(m.cursor, s.cursor);
+        }
         EXPECT_EQ(m.m_DrawNum, s.drawNum);
         EXPECT_EQ(m.m_LeftNum, s.leftNum);
     }

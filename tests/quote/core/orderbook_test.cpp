@@ -144,7 +144,7 @@ TEST(Hq4650, LimitsOfTheServerBlockBeforeTheRule) {
     for (const auto& c : cases) {
         Blocks b;
         b.bExt = c.bExt;
-        QByteArray answer = Answer(c.code, "A", 2, 10.0f, 10.1f, kTwoLevels, b);
+        QByteArray answer = OrderbookAnswer(c.code, "A", 2, 10.0f, 10.1f, kTwoLevels, b);
         if (c.bExt) {
             LEWriter ext(8);
             ext.F32(0, c.fUp);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -109,13 +110,15 @@ TEST_F(FileSecretStoreTest, AStoreWhoseKeyIsGoneCannotBeOpened) {
 TEST_F(FileSecretStoreTest, ConcurrentWritersLoseNoItem) {
     FileSecretStore store(folder());
     std::vector<std::thread> writers;
+    std::atomic<int> failed{0};
     for (int t = 0; t < 4; ++t) {
-        writers.emplace_back([&store, t] {
+        writers.emplace_back([&store, &failed, t] {
             for (int i = 0; i < 5; ++i)
-                store.setSecret("svc", QStringLiteral("%1-%2").arg(t).arg(i), QByteArray::number(i));
+                if (!store.setSecret("svc", QStringLiteral("%1-%2").arg(t).arg(i), QByteArray::number(i))) ++failed;
         });
     }
     for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(failed.load(), 0);
     for (int t = 0; t < 4; ++t) {
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(store.secret("svc", QStringLiteral("%1-%2").arg(t).arg(i)), QByteArray::number(i));

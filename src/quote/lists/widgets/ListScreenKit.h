@@ -1,6 +1,6 @@
 // What the list screens share beyond the table kit: the skin's colours and
 // heights, the look of a list table and the watch-list part of their
-// context menus (the show and hide hooks are the composite screens',
+// context menus (the show and hide hooks are the shared widgets',
 // ForwardShowHide).
 //
 // Thread-safety: main thread.
@@ -15,7 +15,7 @@
 #include <QHash>
 #include <QString>
 
-#include "quote/screens/ComposedScreens.h"
+#include "ui/common/widgets/ShowHideForwarding.h"
 
 class KIVCoreSDKDelegate;
 class ListTableModel;

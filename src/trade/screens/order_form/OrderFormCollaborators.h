@@ -126,7 +126,7 @@ struct OrderFormAlert {
     AlertIcon icon = AlertIcon::Warning;
     // What the box tells of: one box per cause, closed once the cause has
     // ended (dismissAlerts); empty for a box of its own.
-    QString cause;
+    QString cause{};
 
     bool operator==(const OrderFormAlert&) const = default;
 };

@@ -107,7 +107,7 @@ TEST(QuotePanelTickListAnswer, TheListTakesDecimalsAndCloseOfTheSummary) {
     c.view();
     c.setRequestSender(log.sender());
     c.InitWithGGInfos(Security(31, "00700"));
-    c.OnHQTickRecive(Answer(TickAnswer(31, 1, {{34200, 0.916f, 100, 0, 0, 1}}) + Summary(3, false, 0.921f)),
+    c.OnHQTickRecive(TickAnswersAnswer(TickAnswer(31, 1, {{34200, 0.916f, 100, 0, 0, 1}}) + Summary(3, false, 0.921f)),
                      Asked(31, "00700"));
     DataFulltickComponent* list = c.component();
     ASSERT_NE(list, nullptr);
