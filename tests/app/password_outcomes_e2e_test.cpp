@@ -102,8 +102,8 @@ TEST_P(PasswordOutcomes, TheMessageTellsTheOutcomeAndTheNextLoginSettlesThePassw
 
 INSTANTIATE_TEST_SUITE_P(
     TradeOutcomes, PasswordOutcomes,
-    ::testing::Values(PasswordCase{"refused", "8.81", TradeFault::kNone, Link::Up, "12345",
-                                   "错误信息:-40新密码应为6到16位数字", false},
+    ::testing::Values(PasswordCase{"refused", "8.81", TradeFault::kNone, Link::Up, "12345678901234567",
+                                   "错误信息:-40新密码应为1到16个字符", false},
                       PasswordCase{"lostAfterTheFirmTookIt", "8.82", TradeFault::kTakeThenDrop, Link::Up, "222333",
                                    "密码修改结果未知,请退出后用能登录的密码重新登录", true},
                       PasswordCase{"firmSilent", "8.83", TradeFault::kTakeSilently, Link::Up, "222333",

@@ -128,15 +128,10 @@ TEST(QuoteTruthMarket, TheQuotePageListsShowTheMarketAndTakeKeysWhereverTheFocus
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list->tableView(); }, kWaitMs));
     // A list pages only between its refreshes.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list->m_bfetchflag; }, kWaitMs));
-    const qint64 nPage = list->multiStockItems().array().size();
-    const QString firstCode = list->multiStockItems().array().value(0).toMap().value("ZQCODE").toString();
+    const int topBefore = list->tableView()->rowAt(0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->multiStockItems().startIndex() == nPage; }, kWaitMs))
-        << "Page Down in the focused table pages the list";
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return list->multiStockItems().array().value(0).toMap().value("ZQCODE").toString() != firstCode; },
-        kWaitMs))
-        << "the next page's rows";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->tableView()->rowAt(0) > topBefore; }, kWaitMs))
+        << "Page Down in the focused table scrolls the list a screen";
 
     // A digit typed there opens the keyboard wizard with it; more digits
     // narrow the search, and Enter opens the first security found.

@@ -190,7 +190,8 @@ TEST_F(TradeLoginMarketE2E, ADroppedLinkLogsInAgainSilentlyAndThePasswordStaysOf
     // Time for the re-login's answers to come back and be handled.
     QTest::qWait(2000);
     EXPECT_EQ(posted.size(), 1u) << "a re-login posts no second login notice";
-    EXPECT_TRUE(alerts.records().empty());
+    EXPECT_TRUE(alerts.records().empty()) << alerts.records().front().request.messageText.toStdString() << " "
+                                          << alerts.records().front().request.informativeText.toStdString();
     EXPECT_EQ(core.GetMainClientInfo(), client);
     EXPECT_EQ(core.GetClientInfo(client->sessionid()), client);
 

@@ -33,10 +33,12 @@ public:
     }
     bool empty() const { return all().empty(); }
     // Number of reports with this condition text (and line, when given).
+    // Blanks do not count: the text is the condition as the source lays it
+    // out.
     int count(const std::string& cond, int line = -1) const {
         int n = 0;
         for (const CheckReport& r : all()) {
-            if (r.cond == cond && (line < 0 || r.line == line)) ++n;
+            if (withoutBlanks(r.cond) == withoutBlanks(cond) && (line < 0 || r.line == line)) ++n;
         }
         return n;
     }
@@ -54,6 +56,10 @@ public:
     }
 
 private:
+    static std::string withoutBlanks(std::string text) {
+        std::erase(text, ' ');
+        return text;
+    }
     static std::mutex& mutex() {
         static std::mutex m;
         return m;

@@ -164,7 +164,8 @@ TEST_F(BridgePairAnswers, BridgePairSeriesDailyBarsEqualTheSimulation) {
         EXPECT_FLOAT_EQ(bar["low"].toFloat(), bars[i].m_fLow);
         EXPECT_FLOAT_EQ(bar["close"].toFloat(), bars[i].m_fClose);
         EXPECT_EQ(bar["volume"].typeId(), QMetaType::Int);
-        EXPECT_EQ(bar["volume"].toInt(), static_cast<int>(bars[i].m_dVolume));
+        EXPECT_EQ(bar["volume"].toInt(), static_cast<int>(bars[i].m_dVolume * Stock().BarVolumeUnit()))
+            << "bars carry trading units times the bar unit";
     }
 }
 

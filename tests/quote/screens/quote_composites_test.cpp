@@ -114,7 +114,7 @@ TEST(QuoteComposites, InformationPageTabsAndTitle) {
     QList<QVariantMap> titles;
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
         &observer, QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), [&](const kiv::platform::Notification& n) {
-            EXPECT_FALSE(n.object.isValid());
+            EXPECT_EQ(n.object.value<QObject*>(), static_cast<QObject*>(zx.get())) << "the page that posts its title";
             titles.append(n.userInfo);
         });
     log().clear();

@@ -295,7 +295,23 @@ void KivMultiStockViewController::ResetModel() {
 
 void KivMultiStockViewController::Reload() {
     if (!m_model) return;
-    m_model->Refresh(m_shownRows, numberOfRowsInTableView());
+    // The rows are refreshed in place, keeping selection and scroll; when
+    // the security chosen has moved to another row (a list sorted by a
+    // moving column), the rows are laid out afresh and it is chosen there.
+    bool moved = false;
+    if (m_table && !selzqdm.isEmpty() && m_table->selectionModel()->hasSelection()) {
+        const int chosen = m_table->selectionModel()->selectedRows().value(0).row();
+        for (int row = 0; row < m_model->rowCount() && !moved; ++row) {
+            const auto [code, market] = CodeAndMarket(row);
+            moved = row != chosen && code == selzqdm && market.toInt() == nselsetcode;
+        }
+    }
+    if (moved) {
+        ResetModel();
+        selectRow = -1;
+    } else {
+        m_model->Refresh(m_shownRows, numberOfRowsInTableView());
+    }
     if (!m_table || m_model->rowCount() <= 0 || m_table->selectionModel()->hasSelection()) return;
     if (selzqdm.isEmpty()) {
         // A list on a security's page opens on the row of the security
@@ -488,6 +504,9 @@ bool KivMultiStockViewController::shouldSelectRow(int row) {
         // would replace the security the user opened since.
         if (!m_bautoselflag || !m_bshowflag) return false;
         if (selectRow >= 0 && selectRow < n && selectRow != row) return false;
+        // The security chosen, its row gone past the end, is not replaced
+        // by the row the table falls back on.
+        if (selectRow >= n && !selzqdm.isEmpty() && CodeAndMarket(row).first != selzqdm) return false;
     }
     selectRow = row;
     m_announce = Announcement{user};

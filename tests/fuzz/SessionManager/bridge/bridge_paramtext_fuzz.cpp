@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (field.second.size() >= text.size()) std::abort();
     }
     // A value is a text: the bytes up to the first zero.
-    const std::string bytes(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    const std::string bytes =
+        size ? std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size))
+             : "";
     const std::string line = "F134=" + IXMixEncodeValue(bytes) + "&F120=1";
     const TradeFields back = ParseParamText(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
     if (back.size() != 2 || back[0].first != 134 || back[0].second.toStdString() != bytes || back[1].second != "1")

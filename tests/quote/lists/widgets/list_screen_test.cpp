@@ -303,7 +303,8 @@ TEST_F(MultiStockView, RowsArrivingSelectRowZeroThroughTheRule) {
 }
 
 // A refresh that moves the chosen security to another row (a list sorted
-// by a moving column) keeps it chosen there and hands the page no other.
+// by a moving column) keeps it chosen there and hands the page no other;
+// a refresh without it keeps the row chosen in place.
 TEST_F(MultiStockView, ARefreshKeepsTheChosenSecurityWhereverItsRowGoes) {
     auto screen = Screen("SHAG");
     Show(*screen);
@@ -319,7 +320,7 @@ TEST_F(MultiStockView, ARefreshKeepsTheChosenSecurityWhereverItsRowGoes) {
     } refreshes[] = {
         {"up a row", 1, 1},
         {"to the top", 2, 0},
-        {"gone from the rows", 10, -1},
+        {"gone from the rows: the row stays", 10, 0},
     };
     for (const auto& r : refreshes) {
         SCOPED_TRACE(r.what);
