@@ -190,8 +190,14 @@ TEST_F(TradeLoginMarketE2E, ADroppedLinkLogsInAgainSilentlyAndThePasswordStaysOf
     // Time for the re-login's answers to come back and be handled.
     QTest::qWait(2000);
     EXPECT_EQ(posted.size(), 1u) << "a re-login posts no second login notice";
-    EXPECT_TRUE(alerts.records().empty()) << alerts.records().front().request.messageText.toStdString() << " "
-                                          << alerts.records().front().request.informativeText.toStdString();
+    // No box of the login's: a request another screen had in flight when
+    // the link dropped may report its own transport error.
+    for (const auto& record : alerts.records()) {
+        const QString& text = record.request.informativeText;
+        EXPECT_FALSE(text.contains(QStringLiteral("登录")) || text.contains(QStringLiteral("密码")) ||
+                     text.contains(QStringLiteral("账号")))
+            << text.toStdString();
+    }
     EXPECT_EQ(core.GetMainClientInfo(), client);
     EXPECT_EQ(core.GetClientInfo(client->sessionid()), client);
 
