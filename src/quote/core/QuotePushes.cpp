@@ -28,7 +28,15 @@ KivQuotePushes::KivQuotePushes(SessionMgrBridge* bridge, QObject* parent) : QObj
 
 KivQuotePushes& KivQuotePushes::Of(KivCore& core) {
     auto* hub = core.findChild<KivQuotePushes*>(QString(), Qt::FindDirectChildrenOnly);
-    return hub ? *hub : *new KivQuotePushes(core.GetSessionMgr(), &core);
+    if (!hub) return *new KivQuotePushes(core.GetSessionMgr(), &core);
+    hub->bindTo(core.GetSessionMgr());
+    return *hub;
+}
+
+void KivQuotePushes::bindTo(SessionMgrBridge* bridge) {
+    if (m_bridge == bridge) return;
+    m_bridge = bridge;
+    m_registered = false;
 }
 
 void KivQuotePushes::Subscribe(QObject* receiver, int setcode, const QString& code, Listener listener) {

@@ -68,11 +68,16 @@ private:
         QString code;
         Listener listener;
     };
+    // Takes the core's bridge of the moment: a new start of the program
+    // brings a new one, to register with again.
+    void bindTo(SessionMgrBridge* bridge);
     void send(const QStringList& follow, const QStringList& leave);
     void registerOnce();
     void dropGone();
 
-    SessionMgrBridge* m_bridge = nullptr;
+    // The quote core, which owns this, outlives a bridge that a new start
+    // of the program replaces: a bridge gone sends nothing.
+    QPointer<SessionMgrBridge> m_bridge;
     bool m_registered = false;
     std::vector<Entry> m_entries;
 };
