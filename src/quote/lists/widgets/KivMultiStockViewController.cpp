@@ -300,11 +300,8 @@ void KivMultiStockViewController::Reload() {
     // moving column), the rows are laid out afresh and it is chosen there.
     bool moved = false;
     if (m_table && !selzqdm.isEmpty() && m_table->selectionModel()->hasSelection()) {
-        const int chosen = m_table->selectionModel()->selectedRows().value(0).row();
-        for (int row = 0; row < m_model->rowCount() && !moved; ++row) {
-            const auto [code, market] = CodeAndMarket(row);
-            moved = row != chosen && code == selzqdm && market.toInt() == nselsetcode;
-        }
+        const int at = RowOfChosen();
+        moved = at >= 0 && at != m_table->selectionModel()->selectedRows().value(0).row();
     }
     if (moved) {
         ResetModel();
@@ -333,13 +330,18 @@ void KivMultiStockViewController::Reload() {
     }
     // The security chosen stays chosen on the row a refresh has moved it
     // to; when it has left the rows shown, none is chosen in its place.
+    if (const int at = RowOfChosen(); at >= 0) {
+        selectRow = at;
+        SelectProgrammatically(at, true);
+    }
+}
+
+int KivMultiStockViewController::RowOfChosen() const {
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const auto [code, market] = CodeAndMarket(row);
-        if (code == selzqdm && market.toInt() == nselsetcode) {
-            selectRow = row;
-            return SelectProgrammatically(row, true);
-        }
+        if (code == selzqdm && market.toInt() == nselsetcode) return row;
     }
+    return -1;
 }
 
 void KivMultiStockViewController::SelectProgrammatically(int row, bool bypassRule) {

@@ -162,6 +162,8 @@ private:
     void SelectProgrammatically(int row, bool bypassRule);
     void AddHistory(const QString& code, const QString& setcode);
     std::pair<QString, QString> CodeAndMarket(int row) const;
+    // The row holding the security chosen (selzqdm, nselsetcode); -1 for none.
+    int RowOfChosen() const;
     bool InSpecialMode() const { return m_bzjllflag || m_bobservflag; }
     qint64 PageRows() const;
     void Push(const char* type, const QVariantMap& record);
