@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QtTest/QTest>
 
+#include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/market_rig.h"
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
@@ -16,6 +17,8 @@
 #include "app/MainFrameWindow.h"
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
+#include "trade/core/KivJyCoreV2.h"
+#include "ui/common/QuoteLinkState.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/HomeArchive.h"
 #include "ui/platform/Paths.h"
@@ -55,7 +58,21 @@ QByteArray Damaged(const QByteArray& shipped, Damage damage) {
     return {};
 }
 
-class DamagedHome : public ::testing::TestWithParam<DamageCase> {};
+// Each case is a start of its own: the quote session, the trading core and
+// the alert presenter it leaves are gone before the next begins, whether
+// or not the case got through.
+class DamagedHome : public ::testing::TestWithParam<DamageCase> {
+protected:
+    void SetUp() override { kiv::platform::AlertPresenter::install(&alerts); }
+    void TearDown() override {
+        SessionMgr::Instance().Shutdown();
+        KivJyCoreV2::ResetSharedInstanceForTesting();
+        QuoteLinkState::shared().reset();
+        kiv::platform::AlertPresenter::install(nullptr);
+    }
+
+    kiv::platform::RecordingAlertPresenter alerts;
+};
 
 TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
     const QString caches = paths::cachesFolder();
@@ -72,8 +89,6 @@ TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
     ASSERT_EQ(file.write(damaged), damaged.size());
     file.close();
 
-    kiv::platform::RecordingAlertPresenter alerts;
-    kiv::platform::AlertPresenter::install(&alerts);
     bridgetest::MarketRig rig;
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
@@ -122,7 +137,6 @@ TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
         }
         main->window()->close();
     }
-    kiv::platform::AlertPresenter::install(nullptr);
 }
 
 // The files the start-up reads: the screen layout, sizes and colours, the

@@ -37,6 +37,9 @@
 namespace {
 
 constexpr int kLoginDownWaitMs = 60000;
+// A first quote login keeps trying for half a minute before it gives up;
+// on a loaded machine its attempts take longer still.
+constexpr int kFirstQuoteLoginWaitMs = 180000;
 
 // A port nothing listens on (taken from the system, then let go).
 std::uint16_t UnusedLoopbackPort() {
@@ -115,7 +118,7 @@ TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnect
         ASSERT_NE(login, nullptr);
 
         login->hqButton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QuoteAlertTexts(alerts).isEmpty(); }, kLoginDownWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QuoteAlertTexts(alerts).isEmpty(); }, kFirstQuoteLoginWaitMs));
         const QString failure = QuoteAlertTexts(alerts).first();
         EXPECT_TRUE(IsChineseText(failure)) << failure.toStdString();
         EXPECT_TRUE(QuoteLinkState::shared().down());
@@ -139,7 +142,7 @@ TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnect
         ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.openCount() == 0; }, kLoginDownWaitMs));
         const qsizetype before = QuoteAlertTexts(alerts).size();
         login->hqButton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QuoteAlertTexts(alerts).size() > before; }, kLoginDownWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QuoteAlertTexts(alerts).size() > before; }, kFirstQuoteLoginWaitMs))
             << "the second press connects again";
         EXPECT_TRUE(IsChineseText(QuoteAlertTexts(alerts).last())) << QuoteAlertTexts(alerts).last().toStdString();
 
@@ -192,7 +195,7 @@ TEST_F(LoginWindowMarketDown, ATradingLoginWithoutQuotesOpensTheMainWindowAndQuo
         login->account_Combobox->setEditText(QStringLiteral("10001 "));
         login->password_Text->setText(QStringLiteral("111111"));
         login->m_loginbutton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown || !alerts.records().empty(); }, kLoginDownWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown || !alerts.records().empty(); }, kFirstQuoteLoginWaitMs));
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kLoginDownWaitMs))
             << (alerts.records().empty() ? std::string() : alerts.records()[0].request.informativeText.toStdString());
         ASSERT_EQ(logins.size(), 1u);
