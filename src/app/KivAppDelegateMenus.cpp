@@ -260,7 +260,12 @@ void KivAppDelegate::OnJyLogin() {
 }
 
 bool KivAppDelegate::PopTradeLoginWindow() {
-    if (kivjycorev2 && !kivjycorev2->GetAllClientInfo().empty()) return true;
+    // Only an account a trading page shows (ordinary or credit) spares the
+    // page its login: a stock-option account alone leaves the pages empty.
+    if (kivjycorev2) {
+        for (const auto& client : kivjycorev2->GetAllClientInfo())
+            if (client && (client->hostType == 0 || client->hostType == 1)) return true;
+    }
     OnJyLogin();
     return true;
 }

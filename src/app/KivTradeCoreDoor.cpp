@@ -34,6 +34,7 @@ std::vector<std::optional<KivTradeClientLabel>> KivTradeCoreDoor::GetAllClientIn
         label.accountname = client->khh()->accountname();
         label.account = client->inputsave()->account();
         label.xyjyflag = client->mainzjzh()->xyjyflag() != 0;
+        label.hostType = client->inputsave()->hostType();
         labels.emplace_back(std::move(label));
     }
     return labels;

@@ -19,6 +19,7 @@ struct KivTradeClientLabel {
     QString accountname;
     QString account;
     bool xyjyflag = false;  // the main fund account is a credit account
+    int hostType = 0;       // 0 ordinary, 1 credit, ... 4 stock options
 };
 
 class KivTradeCoreProtocol {

@@ -182,6 +182,11 @@ TEST_F(FuncMenu, TradeLoginWindowOnlyWithoutALoggedInAccount) {
     core.clients.clear();
     EXPECT_TRUE(delegate.PopTradeLoginWindow());
     EXPECT_EQ(log, QStringList({"login:SetLoginMode 0", "login:RunModal"}));
+    // A stock-option account has no trading page: the pages still log in.
+    log.clear();
+    core.clients = {KivTradeClientLabel{"赵六", "30001", false, 4}};
+    EXPECT_TRUE(delegate.PopTradeLoginWindow());
+    EXPECT_EQ(log, QStringList({"login:SetLoginMode 0", "login:RunModal"}));
 }
 
 TEST_F(FuncMenu, HelpPagesOpenInTheBrowser) {

@@ -23,6 +23,7 @@
 #include "support/passwords.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/KivQuotesOnlyRoad.h"
+#include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
@@ -152,9 +153,62 @@ TEST_P(TradeLoginMarketAccounts, LogsInThroughItsBranchAndTheMainWindowFollows) 
 
 INSTANTIATE_TEST_SUITE_P(
     TradeLoginMarket, TradeLoginMarketAccounts,
-    ::testing::Values(AccountCase{"credit", "9.31", "演示证券融资融券部", "20001", 1, "200000001", "王五", 2},
-                      AccountCase{"option", "9.32", "演示证券期权部", "30001", 4, "300000001", "赵六", 2}),
+    ::testing::Values(AccountCase{"credit", "9.31", "演示证券融资融券部", "20001", 1, "200000001", "王五", 2}),
     [](const ::testing::TestParamInfo<AccountCase>& info) { return std::string(info.param.name); });
+
+// The option account logs in through its own site, is told that no trading
+// page takes it, and the ordinary page still asks for a login, through which
+// the ordinary account comes in and shows.
+TEST_F(TradeLoginMarketE2E, TheOptionAccountIsToldItHasNoTradingPageAndThePagesStillLogIn) {
+    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.32"));
+    ASSERT_NE(login, nullptr);
+    LogIn(*login, QStringLiteral("演示证券期权部"), QStringLiteral("30001"), QString::fromLatin1(kPassword));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.empty(); }, kTradeLoginMarketAccountsWaitMs));
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].value("ZJZH").toStringList().value(0), "30001");
+    EXPECT_EQ(posted[0].value("HostType"), QStringLiteral("4"));
+    EXPECT_EQ(posted[0].value("KHH").toString(), "300000001");
+    EXPECT_EQ(posted[0].value("Name").toString(), QStringLiteral("赵六"));
+    const auto option = KivJyCoreV2::sharedInstance().GetActiveClientInfo(4);
+    ASSERT_NE(option, nullptr);
+    ASSERT_NE(option->mainzjzh(), nullptr);
+    EXPECT_EQ(option->mainzjzh()->account(), "30001");
+    EXPECT_EQ(option->gdinfo().size(), 2u);
+    EXPECT_TRUE(login->password_Text->text().isEmpty()) << "the entry cleared after the attempt";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketAccountsWaitMs))
+        << "the road goes on to the main window";
+
+    ASSERT_EQ(alerts.records().size(), 1u) << "the login ends with a word to the user";
+    const kiv::platform::AlertRequest& notice = alerts.records()[0].request;
+    EXPECT_EQ(notice.style, kiv::platform::AlertRequest::Style::Informational);
+    EXPECT_EQ(notice.messageText, QStringLiteral("演示证券"));
+    EXPECT_TRUE(notice.informativeText.contains(QStringLiteral("股票期权账户30001已登录")))
+        << notice.informativeText.toStdString();
+    EXPECT_TRUE(notice.informativeText.contains(QStringLiteral("没有股票期权的交易页面")))
+        << notice.informativeText.toStdString();
+
+    // The ordinary page has no account of its kind: it asks for a login.
+    delegate->appMainWindowController()->SwitchJy();
+    auto* page = dynamic_cast<KivJyComboController*>(delegate->appMainWindowController()->currentScreen());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_loginzhCombo()->count(), 0) << "the option account is on no page's list";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate->GetTradeLoginWindow()->isVisible(); }, kTradeLoginMarketAccountsWaitMs))
+        << "the trading page offers its login";
+    LogIn(*login, QStringLiteral("演示证券北京营业部"), QStringLiteral("10001"), QString::fromLatin1(kPassword));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted.size() > 1 || alerts.records().size() > 1; },
+                                kTradeLoginMarketAccountsWaitMs));
+    ASSERT_EQ(alerts.records().size(), 1u) << alerts.records().back().request.informativeText.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->GetTradeLoginWindow()->isVisible(); },
+                                kTradeLoginMarketAccountsWaitMs));
+    page = dynamic_cast<KivJyComboController*>(delegate->appMainWindowController()->currentScreen());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->m_loginzhCombo()->count(), 1);
+    EXPECT_EQ(page->m_loginzhCombo()->currentText(), QStringLiteral("张三  10001 (普通)"));
+    const auto ordinary = KivJyCoreV2::sharedInstance().GetActiveClientInfo(0);
+    ASSERT_NE(ordinary, nullptr);
+    EXPECT_EQ(ordinary->inputsave()->account(), "10001");
+}
 
 TEST_F(TradeLoginMarketE2E, AWrongPasswordAtTheOptionSiteIsRefusedWithTheFirmsText) {
     KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.33"));

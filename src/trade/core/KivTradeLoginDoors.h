@@ -115,6 +115,8 @@ public:
     virtual ~KivTradeLoginVCUIDelegate() = default;
     // An account logged in; the credit flag of its main fund account.
     virtual void OnLoginOK(int xyjyflag) = 0;
+    // A stock-option account logged in; no trading page shows it.
+    virtual void OnOptionLoginOK() = 0;
     // The quote road let the user through.
     virtual void OnLoginPass() = 0;
     // The user left the login view.

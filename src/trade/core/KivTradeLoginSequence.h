@@ -65,6 +65,9 @@ public:
         std::function<void()> leaveView;
         // The guest check over the platform-service session.
         std::function<void()> loginTP;
+        // A stock-option account logged in: no trading page takes it, so the
+        // window neither marks a page login nor switches to a page.
+        std::function<void()> onOptionLoginOK;
     };
 
     KivTradeLoginSequence(KivJyCoreV2& core, KivTradeLoginBridge& bridge, KivTradeLoginForm& form,
@@ -106,6 +109,7 @@ public:
     void DoLoginOK(const std::shared_ptr<KivTC50ClientInfo>& client);
     void DoLoginFail(const std::shared_ptr<KivTC50ClientInfo>& client);
     void SendLoginOKMsg(const KivTC50ClientInfo& client);
+    void OptionNotice(const KivTC50ClientInfo& client);
 
     // The request texts.
     QString LoginRequestText(const KivTC50ClientInfo& client, int sessionid);

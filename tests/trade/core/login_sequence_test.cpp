@@ -101,6 +101,7 @@ public:
                                   [this] { hooks << "initHQPara"; },
                                   [this] { hooks << "leave"; },
                                   [this] { hooks << "LoginTP"; },
+                                  [this] { hooks << "OnOptionLoginOK"; },
                               }};
     QObject observer;
     std::vector<QVariantMap> loginOK;
@@ -616,6 +617,15 @@ TEST_F(TradeLoginSequenceTest, OptionLoginRowsByAccountType) {
     EXPECT_EQ(held->gdinfo()[1]->zhlb(), 0);
     EXPECT_EQ(loginOK.size(), 1u);
     EXPECT_TRUE(lb.Of("Job").empty()) << "no 1122 or 140 for options";
+    // No trading page takes an option account: the window is told so rather
+    // than switched to the ordinary page, and the user reads why.
+    EXPECT_TRUE(hooks.contains("OnOptionLoginOK"));
+    EXPECT_FALSE(hooks.filter("OnLoginOK ").size()) << hooks.join(',').toStdString();
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].alert.style, KivLoginAlert::Style::Informational);
+    EXPECT_EQ(alerts.shown[0].alert.messageText, "演示证券");
+    EXPECT_TRUE(alerts.shown[0].alert.informativeText.contains("股票期权账户10001已登录"))
+        << alerts.shown[0].alert.informativeText.toStdString();
 }
 
 TEST_F(TradeLoginSequenceTest, OptionLoginFailures) {

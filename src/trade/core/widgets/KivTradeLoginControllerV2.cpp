@@ -70,6 +70,9 @@ KivTradeLoginControllerV2::KivTradeLoginControllerV2(KIVCoreSDKDelegate* delegat
                      [this] { m_road.initHQPara(KivQuotesOnlyRoad::OnFailure::Pass); },
                      [this] { OnClickCancel(); },
                      [this] { m_road.LoginTP(); },
+                     [this] {
+                         if (m_uiDelegate) m_uiDelegate->OnOptionLoginOK();
+                     },
                  }) {
     m_road.setOnSuccess([this] {
         // A reconnection of the quote session on its own leaves a login

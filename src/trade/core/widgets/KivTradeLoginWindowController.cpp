@@ -114,6 +114,13 @@ void KivTradeLoginWindowController::OnLoginOK(int xyjyflag) {
     else m_services.app->SwitchXyJy();
 }
 
+// The trading pages take ordinary and credit accounts only: the window
+// closes (the start-up's goes on to the quote road) without marking a page
+// login, so the pages still offer their login.
+void KivTradeLoginWindowController::OnOptionLoginOK() {
+    if (!m_mainLogin) closeWindow();
+}
+
 void KivTradeLoginWindowController::OnLoginPass() {
     closeWindow();
     if (m_mainLogin) m_services.app->ShowMainWindow();

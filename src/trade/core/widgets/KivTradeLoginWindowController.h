@@ -65,6 +65,7 @@ public:
 
     // ---- KivTradeLoginVCUIDelegate ----
     void OnLoginOK(int xyjyflag) override;
+    void OnOptionLoginOK() override;
     void OnLoginPass() override;
     void OnLoginQuit() override;
 

@@ -201,6 +201,26 @@ TEST_F(TradeLoginWindowTest, InAppLoginSwitchesTheMainWindowByTheCreditFlag) {
     window->window()->hide();
 }
 
+// A stock-option account has no trading page: the in-app window closes
+// without switching the main window and without marking a page login, so
+// the trading pages still offer theirs; the start-up's window goes on.
+TEST_F(TradeLoginWindowTest, AnOptionLoginSwitchesToNoPageAndLeavesThePagesTheirLogin) {
+    app.log.clear();
+    window->SetLoginMode(false);
+    window->runModalForWindow();
+    window->OnOptionLoginOK();
+    EXPECT_FALSE(window->window()->isVisible());
+    EXPECT_FALSE(window->isModalRun());
+    EXPECT_FALSE(window->IsJyLogin());
+    EXPECT_TRUE(app.log.isEmpty()) << app.log.join(',').toStdString();
+    window->SetLoginMode(true);
+    window->showWindow();
+    window->OnOptionLoginOK();
+    EXPECT_TRUE(window->window()->isVisible());
+    EXPECT_TRUE(app.log.isEmpty());
+    window->window()->hide();
+}
+
 TEST_F(TradeLoginWindowTest, SecretsAreClearedWhenTheWindowClosesAndAfterAnAttempt) {
     Core().isShowTXMM = true;
     window->SetLoginMode(false);
