@@ -57,6 +57,9 @@ void KivAppDelegate::initFuncMenu() {
 
     QMenu* app = bar->addMenu(BundleName());
     AddItem(app, QStringLiteral("关于%1").arg(BundleName()), 0, [this] { OnAbout(); });
+    // The login window in in-app mode whatever is logged in: the road by
+    // which a further account comes in beside the first.
+    AddItem(app, QStringLiteral("登录交易账户"), 7100, [this] { menuClick(7100); });
     AddItem(app, QStringLiteral("退出"), 0, [this] { appMainWindowController()->window()->close(); });
 
     QMenu* func = bar->addMenu(QStringLiteral("功能"));

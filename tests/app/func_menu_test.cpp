@@ -257,4 +257,20 @@ TEST_F(FuncMenu, AboutShowsTheProgramsBox) {
     EXPECT_EQ(box.buttons, QStringList{"确定"});
 }
 
+// The application menu opens the login window while accounts are logged in
+// (the trading page's own pop-up no longer does): a further account logs in
+// beside them.
+TEST_F(FuncMenu, TheApplicationMenuLogsInAFurtherAccount) {
+    delegate.initFuncMenu();
+    ASSERT_FALSE(core.clients.empty());
+    QMenu* app = delegate.menuBar()->actions().at(0)->menu();
+    ASSERT_NE(app, nullptr);
+    QAction* item = nullptr;
+    for (QAction* each : app->actions())
+        if (each->text() == QStringLiteral("登录交易账户")) item = each;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(log, QStringList({"login:SetLoginMode 0", "login:RunModal"}));
+}
+
 }  // namespace
