@@ -136,8 +136,12 @@ void differingOutputBars(const float* now, const float* before, int n, int& firs
     for (int block = 0; block < 6; ++block) {
         const float* a = now + static_cast<std::size_t>(block) * n;
         const float* b = before + static_cast<std::size_t>(block) * n;
+        // Runs of equal bars are skipped a chunk at a time.
+        constexpr int kChunk = 64;
+        const int bound = std::min(n, first);
         int lo = 0;
-        while (lo < n && lo < first && sameOutputBits(a[lo], b[lo])) ++lo;
+        while (lo + kChunk <= bound && std::memcmp(a + lo, b + lo, kChunk * sizeof(float)) == 0) lo += kChunk;
+        while (lo < bound && sameOutputBits(a[lo], b[lo])) ++lo;
         if (lo == n) continue;
         first = std::min(first, lo);
         int hi = n - 1;
