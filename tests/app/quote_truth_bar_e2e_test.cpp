@@ -111,7 +111,7 @@ TEST(QuoteTruthMarket, TheBottomBarsIndexesMoveOnAfterATradingLogin) {
     KivJyCoreV2::ResetSharedInstanceForTesting();
     {
         marketrig::TradingDelegate delegate(m.QuotePort(), m.TradePort());
-        delegate.setBundleVersion(QStringLiteral("9.83"));
+        delegate.setBundleVersion(QStringLiteral("9.89"));
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
