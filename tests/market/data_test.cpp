@@ -1,7 +1,7 @@
 // The simulated market's data: the same seed gives the same market, codes
 // follow the exchanges' classification, limits follow the boards, ticks add
-// up to minutes and minutes to days, indexes move all day, and adjusted
-// K-lines stay continuous across capital events.
+// up to minutes and minutes to days, indexes and blocks move all day, and
+// adjusted K-lines stay continuous across capital events.
 #include <cmath>
 #include <set>
 
