@@ -153,4 +153,44 @@ TEST_F(KlinePushCalc, EveryFormulaAfterPushesNewBarsAndRefreshesEqualsAFreshCalc
     }
 }
 
+// A refresh answer that moves the last bar while the quote stands still
+// (the chart's quote carries the same volume as before) is calculated
+// again: the panes equal a chart that calculates the merged bars afresh.
+TEST_F(KlinePushCalc, ARefreshThatMovesTheLastBarIsCalculatedAgainWhileTheQuoteStandsStill) {
+    QTemporaryDir folder;
+    CMainCalcInterface calc;
+    ASSERT_TRUE(calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData()));
+    FxtFormulaEngine engine(&calc);
+    const market::Security& stock = rig.ShanghaiStock();
+    int total = 0;
+    const std::vector<Analyse_Unit> days = pushCalcBars(
+        rig->Data().KLines(stock, rig->Clock().Now(), market::kDay, 1, market::kAdjustNone, 0, 400, &total));
+    ASSERT_GT(days.size(), 300u);
+    const int macd = engine.find(QStringLiteral("MACD")).value_or(-1);
+    ASSERT_GE(macd, 0);
+
+    FxtModelHost host;
+    PushCalcChart live(engine, {}, 4, macd);
+    live.model.setHost(&host);
+    live.model.drawNumArray = {40, 60, 80};
+    live.model.kLineRect = {3, 20, 600, 300};
+    live.model.m_bdynaMode = true;
+    const EKivSinHqInfo quote = *live.model.currInfo;
+    // Each intake is drawn, which calculates the panes, as the chart's
+    // redraw does.
+    live.model.showAnalyse(days, quote);
+    live.model.calZBFromTcalc();
+    ASSERT_EQ(live.model.m_ReadNum, static_cast<int>(days.size()));
+
+    // The refresh: the newest 150 bars, the last one's close and volume moved.
+    std::vector<Analyse_Unit> answer(days.end() - 150, days.end());
+    answer.back().closep = answer.back().highp;
+    answer.back().volumn *= 1.25f;
+    live.model.showAnalyse(answer, quote);
+    live.model.calZBFromTcalc();
+    ASSERT_EQ(live.model.m_ReadNum, static_cast<int>(days.size())) << "merged into the held bars";
+    ASSERT_EQ(live.model.m_AnalyseData.back().closep, answer.back().closep);
+    expectLikeAFreshChart(engine, live, 4, macd, "refreshed");
+}
+
 }  // namespace
