@@ -95,7 +95,9 @@ public:
     static QWidget* mainWindow();
 };
 
-// The program's presenter: a QMessageBox, texts always shown as plain text.
+// The program's presenter: a QMessageBox, texts always shown as plain text,
+// titled with the program's name and wide enough for its title bar to show
+// that name in full beside the window's icon and buttons.
 class MessageBoxAlertPresenter final : public AlertPresenter {
 public:
     MessageBoxAlertPresenter();
