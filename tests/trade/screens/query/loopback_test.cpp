@@ -65,6 +65,23 @@ protected:
         return QTest::qWaitFor([&] { return !grid.model().isBusy() && !grid.model().columns().empty(); }, kWaitMs);
     }
 
+    // The desk's answer to a buy of 100 of the rig's bought share at the
+    // price, for the demo account.
+    CTcLoopbackResult PlaceBuyOfBought(const std::string& price) {
+        CTcLoopbackResult r;
+        m->Desk()->Call(
+            202, "10001",
+            [&](WORD id) -> std::string {
+                if (id == 130) return "0";
+                if (id == 140) return rig.bought->m_strCode;
+                if (id == 144) return "100";
+                if (id == 145) return price;
+                return {};
+            },
+            &r);
+        return r;
+    }
+
     // Timers keep their clock: it outlives everything that starts them.
     MarketDayClock clock{kiv::platform::Clock::current()};
     ordertest::OrderFormMarketRig rig;
@@ -140,17 +157,7 @@ TEST_P(QueryGridDates, DatesAndTimesReadAsADateAndATimeOfTheFirmsOwn) {
     const market::Quote q = m->Data().QuoteAt(*rig.bought, m->Clock().Now(), 1);
     ASSERT_FALSE(q.m_levels.empty());
     const std::string ask = market::Decimal(q.m_levels.front().m_fSellPrice, rig.bought->m_nDecimals);
-    CTcLoopbackResult placed;
-    m->Desk()->Call(
-        202, "10001",
-        [&](WORD id) -> std::string {
-            if (id == 130) return "0";
-            if (id == 140) return rig.bought->m_strCode;
-            if (id == 144) return "100";
-            if (id == 145) return ask;
-            return {};
-        },
-        &placed);
+    const CTcLoopbackResult placed = PlaceBuyOfBought(ask);
     ASSERT_EQ(placed.m_nReturn, 0) << placed.m_strMessage;
     CTcLoopbackResult firm;
     ASSERT_TRUE(m->Desk()->Call(
@@ -203,18 +210,7 @@ INSTANTIATE_TEST_SUITE_P(OrdersAndDeals, QueryGridDates,
 TEST_F(QueryGridLoopback, AHistoryListOverADateRangeInPages) {
     const market::Quote q = m->Data().QuoteAt(*rig.bought, m->Clock().Now(), 1);
     for (int i = 0; i < 230; ++i) {
-        CTcLoopbackResult r;
-        const std::string low = market::Decimal(q.m_fDownLimit, rig.bought->m_nDecimals);
-        m->Desk()->Call(
-            202, "10001",
-            [&](WORD id) -> std::string {
-                if (id == 130) return "0";
-                if (id == 140) return rig.bought->m_strCode;
-                if (id == 144) return "100";
-                if (id == 145) return low;
-                return {};
-            },
-            &r);
+        const CTcLoopbackResult r = PlaceBuyOfBought(market::Decimal(q.m_fDownLimit, rig.bought->m_nDecimals));
         ASSERT_EQ(r.m_nReturn, 0) << r.m_strMessage;
     }
     auto grid = Grid(2, 57);
