@@ -91,19 +91,36 @@ TEST_F(TradingForms, ADoubleClickedHoldingFillsTheSellForm) {
     for (const market::DemoHolding& h : m->Options().m_accounts.front().m_holdings) {
         SCOPED_TRACE(h.m_strCode);
         const QString code = QString::fromStdString(h.m_strCode);
-        const int row = tradepagetest::GridRowShowing(grid->model(), code);
-        ASSERT_GE(row, 0);
-        QAbstractItemView* table = grid->table();
-        const QRect cell = table->visualRect(table->model()->index(row, 0));
-        ASSERT_TRUE(cell.isValid());
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-
         auto* codeField = qobject_cast<QLineEdit*>(form->controlWidget(MrmcControl::CodeField));
+        ASSERT_NE(codeField, nullptr);
+        // The page's tabs refresh when it appears and every minute, which
+        // empties the grid for a moment: a double click that found no row
+        // is made again once the rows are back, as a user would.
+        // The table shows the grid's rows once it has taken them in and
+        // laid them out.
+        QAbstractItemView* table = grid->table();
+        QRect cell;
+        const auto rowShown = [&] {
+            if (grid->model().isBusy() || grid->model().numberOfRows() != 2 || table->model()->rowCount() != 2)
+                return false;
+            const int row = tradepagetest::GridRowShowing(grid->model(), code);
+            cell = row < 0 ? QRect() : table->visualRect(table->model()->index(row, 0));
+            return cell.isValid() && table->viewport()->rect().contains(cell.center());
+        };
+        const auto doubleClickHolding = [&] {
+            if (!QTest::qWaitFor(rowShown, kWaitMs)) return false;
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+            return QTest::qWaitFor([&] { return codeField->text() == code; }, 5000);
+        };
+        bool picked = false;
+        for (int attempt = 0; attempt < 4 && !picked; ++attempt) picked = doubleClickHolding();
+        ASSERT_TRUE(picked) << "the form shows " << codeField->text().toStdString();
+
         auto* priceField = qobject_cast<QLineEdit*>(form->controlWidget(MrmcControl::PriceField));
         auto* amountField = qobject_cast<QLineEdit*>(form->controlWidget(MrmcControl::BuyAmountField));
         auto* most = qobject_cast<MrmcRunLabel*>(form->controlWidget(MrmcControl::BuyAmountLable));
-        ASSERT_TRUE(codeField && priceField && amountField && most);
+        ASSERT_TRUE(priceField && amountField && most);
         const std::string sellable = DeskField(1114, kAccount, h.m_strCode, 201);
         ASSERT_EQ(sellable, std::to_string(h.m_nQuantity)) << "nothing of it is bought today or frozen";
         ASSERT_TRUE(QTest::qWaitFor(
