@@ -188,7 +188,9 @@ void MessageBoxAlertPresenter::present(const AlertRequest& request, Completion c
     box->setAttribute(Qt::WA_DeleteOnClose);
     Open* held = open.get();
     m_open.push_back(std::move(open));
-    const auto take = [this, held]() -> std::unique_ptr<Open> {
+    // A box deleted after the presenter ended finds nothing to take.
+    const auto take = [this, held, life = std::weak_ptr<int>(m_life)]() -> std::unique_ptr<Open> {
+        if (!life.lock()) return nullptr;
         const auto it = std::find_if(m_open.begin(), m_open.end(), [&](const auto& o) { return o.get() == held; });
         if (it == m_open.end()) return nullptr;
         std::unique_ptr<Open> done = std::move(*it);

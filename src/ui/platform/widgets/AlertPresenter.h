@@ -111,6 +111,8 @@ public:
 private:
     struct Open;
     std::vector<std::unique_ptr<Open>> m_open;
+    // Lives as long as the presenter, for the boxes that outlive it.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
 // The tests' presenter. Each request is recorded. runModal() answers at
