@@ -103,6 +103,16 @@ TEST_F(KlineFirstShow, StripAndAdjustmentButtonFollowTheWhiteSkin) {
         EXPECT_EQ(QColor(bar.pixel(e.edge)).name(), QColor(bar.pixel(e.inside)).name())
             << "strip edge at " << e.edge.x() << "," << e.edge.y();
 
+    // The chart's own period bar (hidden on this page, shown where the chart
+    // stands alone) takes the white skin too: rendered, a button that is not
+    // the chosen one shows the skin's bar background.
+    EFxtSegment* own = chart->zqSegment();
+    ASSERT_NE(own, nullptr);
+    own->setFrame(QRect(0, 0, 600, 30));
+    const QImage ownBar = own->grab().toImage();
+    EXPECT_EQ(QColor(ownBar.pixel(ownBar.width() - 4, ownBar.height() / 2)).name(),
+              storeColour(cfg.HQ_FXTZQSEG_BACKCOLOR).name());
+
     // The adjustment button, once the bars placed it: the white skin's
     // button colours.
     const NSLabel* fq = chart->functionLabel(EKivFxtView::kFqLabel);
