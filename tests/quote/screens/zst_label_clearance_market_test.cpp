@@ -190,6 +190,48 @@ TEST_F(ZstLabelClearance, NoTwoTextsOfTheChartOverlap) {
     }
 }
 
+// The analysis page's chart, on the day and on five days, at the page's
+// usual size and at a narrow one.
+TEST_F(ZstLabelClearance, NoTwoTextsOverlapOnTheAnalysisPage) {
+    const market::Security& stock = firstOf(market::Kind::kStock, 1);
+    for (const QSize size : {QSize(1200, 800), QSize(640, 420)}) {
+        for (const bool fiveDays : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2%3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(fiveDays ? " five days" : "")
+                             .toStdString());
+            KivFxZstViewController page(nullptr, nullptr, std::nullopt, panels.get());
+            page.m_btitleflag = true;
+            page.view();
+            page.m_backview()->setFrame(QRect(QPoint(), size));
+            page.InitWithGGInfos({QVariantMap{{"ZQCODE", QString::fromStdString(stock.m_strCode)},
+                                              {"ZQSETCODE", stock.m_nSetcode},
+                                              {"ZQNAME", QString::fromStdString(stock.m_strName)}}});
+            page.m_backview()->show();
+            page.viewDidAppear();
+            auto* chart = dynamic_cast<EKivZstViewChart&>(page.m_ezst()->chart()).view();
+            const kiv::charts::ZstModel& m = chart->model();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !m.m_MinuteData.empty(); }, kClearanceWaitMs));
+            if (fiveDays) {
+                page.OnClick(1, 1);
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return m.m_5zstans.recentnum > 0 && m.m_bduorzst; }, kClearanceWaitMs));
+            }
+            QCoreApplication::processEvents();
+            const std::vector<NSLabel*> shown = textLabels(*chart);
+            ASSERT_GE(shown.size(), 6u);
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const QRectF a = textRectOf(*shown[i]);
+                for (std::size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(a.intersects(textRectOf(*shown[j])))
+                        << shown[i]->text().toStdString() << " meets " << shown[j]->text().toStdString();
+            }
+            page.viewDidDisappear();
+        }
+    }
+}
+
 TEST_F(ZstLabelClearance, CrosshairPriceStaysOffTheDataBox) {
     KivZstViewController page(nullptr, nullptr, std::nullopt, panels.get());
     kiv::charts::EKivZstView* chart = open(page, firstOf(market::Kind::kStock, 1));
