@@ -14,7 +14,7 @@
 #include "quote/screens/FxtHostView.h"
 #include "quote/screens/KivFxZstViewController.h"
 #include "quote/screens/KlineFxtHost.h"
-#include "support/quote/MarketCoreTest.h"
+#include "SkinnedMarketTest.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/common/widgets/KivStyleQt.h"
@@ -28,29 +28,17 @@ namespace {
 
 constexpr int kFirstShowWaitMs = 20000;
 
-class KlineFirstShow : public coretest::MarketCoreTest {
+class KlineFirstShow : public skinnedtest::SkinnedMarketTest {
 protected:
     void SetUp() override {
-        coretest::CopyShipped(home, {"syscfg/timecfg.ini", "config/colorset.xml", "skin/white/color_set.xml",
-                                     "skin/black/color_set.xml"});
-        MarketCoreTest::SetUp();
-        KivUtil::SetSkinCfg({{"black", "黑", {}, 0}, {"white", "白", {}, 0}});
-        panels = std::make_unique<KivCorePanelCore>(Core());
+        SkinnedMarketTest::SetUp();
         SetFxtHostFactory(KlineFxtHostFactory([this] { return &Core(); }));
     }
     void TearDown() override {
         SetFxtHostFactory({});
-        KivUtil::SetSkinCfg({});
-        MarketCoreTest::TearDown();
+        SkinnedMarketTest::TearDown();
     }
-    std::unique_ptr<KivCorePanelCore> panels;
 };
-
-QColor storeColour(const _EKIVCOLORREF& c) {
-    const KivRgba rgba = EKivGetData::GetNSColor(c);
-    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green),
-                            static_cast<float>(rgba.blue));
-}
 
 }  // namespace
 
@@ -73,7 +61,7 @@ TEST_F(KlineFirstShow, StripAndAdjustmentButtonFollowTheWhiteSkin) {
     EFxtSegment* strip = page.m_fxzsSeg();
     ASSERT_NE(strip, nullptr);
     // In the black skin the strip is framed in its line colour.
-    const QColor blackLine = storeColour(Core().GetFxtColorData()->colorcfg().HQ_FXTZQSEG_LINECOLOR);
+    const QColor blackLine = skinnedtest::StoreColour(Core().GetFxtColorData()->colorcfg().HQ_FXTZQSEG_LINECOLOR);
     {
         const QImage black = strip->grab().toImage();
         EXPECT_EQ(QColor(black.pixel(black.width() - 1, black.height() / 2)).name(), blackLine.name());
@@ -84,7 +72,7 @@ TEST_F(KlineFirstShow, StripAndAdjustmentButtonFollowTheWhiteSkin) {
     Core().ChangeScheme(1);
     page.changeScheme();
     const tagEKIVCLRCFG& cfg = Core().GetFxtColorData()->colorcfg();
-    ASSERT_GT(storeColour(cfg.HQ_BACKCOLOR).lightness(), 200) << "the white skin's chart background";
+    ASSERT_GT(skinnedtest::StoreColour(cfg.HQ_BACKCOLOR).lightness(), 200) << "the white skin's chart background";
     page.OnClick(1, 7);
     EKivFxtView* chart = host->chart();
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isVisible(); }, kFirstShowWaitMs));
@@ -111,7 +99,7 @@ TEST_F(KlineFirstShow, StripAndAdjustmentButtonFollowTheWhiteSkin) {
     own->setFrame(QRect(0, 0, 600, 30));
     const QImage ownBar = own->grab().toImage();
     EXPECT_EQ(QColor(ownBar.pixel(ownBar.width() - 4, ownBar.height() / 2)).name(),
-              storeColour(cfg.HQ_FXTZQSEG_BACKCOLOR).name());
+              skinnedtest::StoreColour(cfg.HQ_FXTZQSEG_BACKCOLOR).name());
 
     // The adjustment button, once the bars placed it: the white skin's
     // button colours.

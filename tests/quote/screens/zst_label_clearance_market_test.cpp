@@ -22,7 +22,7 @@
 #include "quote/screens/EKivZstViewChart.h"
 #include "quote/screens/KivFxZstViewController.h"
 #include "quote/screens/KivZstView.h"
-#include "support/quote/MarketCoreTest.h"
+#include "SkinnedMarketTest.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/config/EKivColorCfg.h"
@@ -35,21 +35,13 @@ namespace {
 
 constexpr int kClearanceWaitMs = 20000;
 
-class ZstLabelClearance : public coretest::MarketCoreTest {
+class ZstLabelClearance : public skinnedtest::SkinnedMarketTest {
 protected:
     void SetUp() override {
-        coretest::CopyShipped(home, {"syscfg/timecfg.ini", "config/colorset.xml", "skin/white/color_set.xml",
-                                     "skin/black/color_set.xml"});
-        MarketCoreTest::SetUp();
-        KivUtil::SetSkinCfg({{"black", "黑", {}, 0}, {"white", "白", {}, 0}});
+        SkinnedMarketTest::SetUp();
         // The white skin: its price area and bars differ in hue from the
         // grey of the values and the white under them.
         Core().ChangeScheme(1);
-        panels = std::make_unique<KivCorePanelCore>(Core());
-    }
-    void TearDown() override {
-        KivUtil::SetSkinCfg({});
-        MarketCoreTest::TearDown();
     }
 
     // The time-share page of a security, shown at a size the program uses,
@@ -77,8 +69,6 @@ protected:
         ADD_FAILURE() << "no such security";
         return rig->Universe().All().front();
     }
-
-    std::unique_ptr<KivCorePanelCore> panels;
 };
 
 // The rectangle a label's text shows in, in chart points: the label
@@ -112,12 +102,6 @@ int foreignPixels(const QImage& image, const QRectF& r, const QColor& back, cons
     return foreign;
 }
 
-QColor chartColour(const _EKIVCOLORREF& c) {
-    const KivRgba rgba = EKivGetData::GetNSColor(c);
-    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green),
-                            static_cast<float>(rgba.blue));
-}
-
 // The shown labels of the chart that carry a text.
 std::vector<NSLabel*> textLabels(const kiv::charts::EKivZstView& chart) {
     std::vector<NSLabel*> shown;
@@ -142,7 +126,7 @@ TEST_F(ZstLabelClearance, AxisValuesShowOnlyThemselves) {
         ASSERT_TRUE(m.m_btirbmode) << "the page lays its axis values inside the panes";
         const QImage image = chart->grab().toImage();
         const tagEKIVCLRCFG& cfg = *m.colorcfg;
-        const QColor back = chartColour(cfg.HQ_BACKCOLOR);
+        const QColor back = skinnedtest::StoreColour(cfg.HQ_BACKCOLOR);
         const kiv::charts::ZstLabels& l = chart->layout().labels();
         int checked = 0;
         for (const kiv::charts::ZstLabel* value : {l.aMaxP, l.aBaseP, l.aMinP, l.aMaxV, l.aMaxZf, l.aMinZf}) {
@@ -157,7 +141,7 @@ TEST_F(ZstLabelClearance, AxisValuesShowOnlyThemselves) {
         EXPECT_GE(checked, 5);
         // The lower panes' scale values, painted with the picture, likewise:
         // their first characters stand on the background.
-        const QColor scaleText = chartColour(cfg.HQ_TIMECOLOR);
+        const QColor scaleText = skinnedtest::StoreColour(cfg.HQ_TIMECOLOR);
         for (int pane : {kiv::charts::ZstModel::kMid, kiv::charts::ZstModel::kBot}) {
             const kiv::charts::FxtRect r = m.GetZbRect(pane);
             if (r.height <= 0) continue;
