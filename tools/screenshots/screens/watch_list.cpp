@@ -3,10 +3,13 @@
 // group-name sheet, the search-and-add panel with added and addable rows,
 // and a compact table. The groups live in a watch-list service of the
 // temporary home folder; the quotes are fixed samples.
+#include <filesystem>
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
@@ -25,6 +28,7 @@
 #include "ui/common/widgets/KivMacBaseViewController.h"
 #include "ui/common/widgets/PlainFaceButton.h"
 #include "ui/config/FrameConfigInfo.h"
+#include "ui/platform/Paths.h"
 
 using namespace kiv::mobile;
 
@@ -37,35 +41,65 @@ const std::pair<int, const char*> kSecurities[] = {{1, "600000"}, {0, "000001"},
                                                    {1, "601318"}, {0, "300750"}, {0, "000002"}, {0, "002594"},
                                                    {1, "600900"}, {1, "600030"}, {31, "00700"}, {31, "03690"}};
 
-// The one watch-list service of the tool's home folder.
-SessionMgrBridge& Service() {
-    static SessionMgrBridge* bridge = [] {
+// The watch-list service of the tool's home folder, for as long as a shot
+// lives: the session layer it starts serves the watch lists only, and is
+// shut down with it, so that the shots after these start the full one; the
+// user folder whose lists it fills is put back as it was, for the program's
+// own watch-list page.
+class WatchListService {
+public:
+    WatchListService() {
+        std::error_code ignored;
+        std::filesystem::copy(userFolder(), m_saved.path().toStdString(), std::filesystem::copy_options::recursive,
+                              ignored);
         SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
-        auto* made = new SessionMgrBridge;
-        made->Init("1.02");
-        auto group = [made](const QString& name, int first, int count) {
-            made->OperateZXG({{"MSGTYPE", "CreateGroup"}, {"GroupName", name}});
-            QString id = name;
-            for (const QVariant& g : made->OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList())
-                if (g.toMap().value("Name").toString() == name) id = g.toMap().value("GroupName").toString();
-            QVariantList secuarr;
-            for (int i = first; i < first + count; ++i)
-                secuarr.append(QVariant(QVariantList{kSecurities[i].first, kSecurities[i].second}));
-            made->OperateZXG({{"MSGTYPE", "SetAllZXG"}, {"GroupName", id}, {"SECUARR", secuarr}});
-        };
+        m_bridge = std::make_unique<SessionMgrBridge>();
+        m_bridge->Init("1.02");
         QVariantList all;
         for (const auto& [setcode, code] : kSecurities) all.append(QVariant(QVariantList{setcode, code}));
-        made->OperateZXG({{"MSGTYPE", "SetAllZXG"}, {"GroupName", "zxg"}, {"SECUARR", all}});
+        m_bridge->OperateZXG({{"MSGTYPE", "SetAllZXG"}, {"GroupName", "zxg"}, {"SECUARR", all}});
         group(QStringLiteral("银行"), 0, 3);
         group(QStringLiteral("空仓"), 0, 0);
-        kivshots::finishers().push_back([made] {
-            delete made;
-            SessionMgr::Instance().Shutdown();
-        });
-        return made;
-    }();
-    return *bridge;
-}
+    }
+    ~WatchListService() {
+        m_bridge.reset();
+        SessionMgr::Instance().Shutdown();
+        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
+        std::error_code ignored;
+        std::filesystem::remove_all(userFolder(), ignored);
+        std::filesystem::copy(m_saved.path().toStdString(), userFolder(), std::filesystem::copy_options::recursive,
+                              ignored);
+    }
+    SessionMgrBridge& bridge() { return *m_bridge; }
+
+private:
+    // The group of that name (made when the home has none yet) holds
+    // count securities from first on.
+    void group(const QString& name, int first, int count) {
+        QString id;
+        auto find = [&] {
+            for (const QVariant& g : m_bridge->OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList())
+                if (g.toMap().value("Name").toString() == name) id = g.toMap().value("GroupName").toString();
+        };
+        find();
+        if (id.isEmpty()) {
+            m_bridge->OperateZXG({{"MSGTYPE", "CreateGroup"}, {"GroupName", name}});
+            find();
+        }
+        if (id.isEmpty()) id = name;
+        QVariantList secuarr;
+        for (int i = first; i < first + count; ++i)
+            secuarr.append(QVariant(QVariantList{kSecurities[i].first, kSecurities[i].second}));
+        m_bridge->OperateZXG({{"MSGTYPE", "SetAllZXG"}, {"GroupName", id}, {"SECUARR", secuarr}});
+    }
+
+    static std::string userFolder() {
+        return (kiv::platform::paths::homeFolder() + QStringLiteral("user")).toStdString();
+    }
+
+    QTemporaryDir m_saved;
+    std::unique_ptr<SessionMgrBridge> m_bridge;
+};
 
 class Host : public KIVCoreSDKDelegate {
 public:
@@ -77,7 +111,9 @@ public:
     bool ConvergeMsg(KivVCProtocol*, KivVCProtocol*, const QVariantMap&) override { return false; }
     void DeliverMsg(KivVCProtocol*, const QVariantMap&) override {}
     bool IsKivMacGGViewController(const KivVCProtocol*) override { return false; }
-    SessionMgrBridge* GetSessionMgr() override { return &Service(); }
+    SessionMgrBridge* GetSessionMgr() override { return &service.bridge(); }
+
+    WatchListService service;
 };
 
 // Answers each combined-quote request at once with sample prices.
