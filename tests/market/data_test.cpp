@@ -1,7 +1,7 @@
 // The simulated market's data: the same seed gives the same market, codes
 // follow the exchanges' classification, limits follow the boards, ticks add
-// up to minutes and minutes to days, and adjusted K-lines stay continuous
-// across capital events.
+// up to minutes and minutes to days, indexes and blocks move all day, and
+// adjusted K-lines stay continuous across capital events.
 #include <cmath>
 #include <set>
 
@@ -171,6 +171,28 @@ TEST_F(MarketData, DaysAreTheSumOfTheirMinutes) {
             EXPECT_FLOAT_EQ(bar.m_fPrevClose, before.m_fClose) << nDate;
         }
     }
+}
+
+// An exchange index or a block is the average of many members and
+// changes every minute of the session: it never rests on its day's high
+// or low for a stretch of the day, on any day.
+TEST_F(MarketData, IndexesAndBlocksMoveEveryFewMinutesAllDay) {
+    MakeAndStart(kDay, 16 * 3600);
+    int nIndexes = 0;
+    for (const Security& s : m->Universe().All()) {
+        if (!s.IsIndexLike() || !s.IsAShareMarket()) continue;
+        ++nIndexes;
+        for (int nDate : m->Data().MinuteDays(s, Now(), 20)) {
+            const std::vector<market::MinuteBar> minutes = m->Data().MinutesOf(s, nDate, Now());
+            int nRun = 0, nLongest = 0;
+            for (std::size_t k = 1; k < minutes.size(); ++k) {
+                nRun = minutes[k].m_fClose == minutes[k - 1].m_fClose ? nRun + 1 : 0;
+                nLongest = std::max(nLongest, nRun);
+            }
+            EXPECT_LE(nLongest, 3) << s.m_strCode << " on " << nDate << " stood still " << nLongest << " minutes";
+        }
+    }
+    EXPECT_GE(nIndexes, 7 + 2);
 }
 
 TEST_F(MarketData, TodaysBarIsTheDaySoFar) {

@@ -37,6 +37,17 @@ std::vector<double> Split(double dTotal, const std::vector<double>& weights, int
     return out;
 }
 
+// Folds a price into [l, h] as a reflection at each bound: a walk that
+// overshoots the day's high or low turns back from it instead of resting
+// on it, so a path keeps moving between its anchors.
+double FoldInto(double y, double l, double h) {
+    const double w = h - l;
+    if (w <= 0) return l;
+    double t = std::fmod(y - l, 2 * w);
+    if (t < 0) t += 2 * w;
+    return t <= w ? l + t : h - (t - w);
+}
+
 }  // namespace
 
 CDayPath::Path CDayPath::MakePath(const CUniverse& universe, const Security& s, const Sessions& sessions,
@@ -67,7 +78,7 @@ CDayPath::Path CDayPath::MakePath(const CUniverse& universe, const Security& s, 
             const double f = k1 == k0 ? 0 : static_cast<double>(k - k0) / (k1 - k0);
             const double dBridge = walk[k] - walk[k0] - f * (walk[k1] - walk[k0]);
             double y = p0 + (p1 - p0) * f + dBridge;
-            y = std::clamp(RoundToTick(s, y), l, h);
+            y = std::clamp(RoundToTick(s, FoldInto(y, l, h)), l, h);
             path.m_points[k] = static_cast<float>(y);
         }
         path.m_points[k0] = static_cast<float>(p0);

@@ -1,6 +1,8 @@
 // CDayPath: the intraday life of one security on one day, walking from the
 // day's open to its close through its high and low (a bridge pinned at
-// those four points), with the day's volume spread over its minutes. The
+// those four points, turned back into the day's range where it leaves it,
+// so the price never rests on the high or the low), with the day's volume
+// spread over its minutes. The
 // minutes are the sum of their ticks and the day is the sum of its minutes:
 // a minute's volume is its ticks' volumes, its close the last tick's price,
 // its amount its volume at the mean of its open and close, which the ticks

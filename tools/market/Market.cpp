@@ -1,5 +1,6 @@
 #include "market/Market.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -43,6 +44,20 @@ CMarket::CMarket(MarketOptions options)
 
 CMarket::~CMarket() { Stop(); }
 
+void CMarket::CostHoldingsAtClose() {
+    const MarketTime now = m_clock.Now();
+    for (DemoAccount& account : m_options.m_accounts) {
+        for (DemoHolding& holding : account.m_holdings) {
+            if (holding.m_dCostOfClose <= 0) continue;
+            const Security* s = m_universe.Find(holding.m_nSetcode, holding.m_strCode);
+            if (!s) continue;
+            const double scale = std::pow(10.0, s->m_nDecimals);
+            const double close = m_pData->QuoteAt(*s, now, 0).m_fPrevClose;
+            holding.m_dCost = std::round(close * holding.m_dCostOfClose * scale) / scale;
+        }
+    }
+}
+
 bool CMarket::Start(std::string* pError) {
     std::string error;
     const std::string strHours = (std::filesystem::path(m_options.m_strHome) / "syscfg" / "timecfg.ini").string();
@@ -56,6 +71,7 @@ bool CMarket::Start(std::string* pError) {
         return false;
     }
     m_pData = std::make_unique<CMarketData>(m_universe, m_hours);
+    CostHoldingsAtClose();
     m_pAnswers = std::make_unique<CQuoteAnswers>(*m_pData, m_clock);
 
     CTALoopbackOptions ta;

@@ -202,6 +202,9 @@ private:
     CTALoopbackReply BridgeToFirm(const CTAFrame& request);
     // The upgrade desk's calls on the quote port and the HTTP port.
     bool StartUpgrades(std::string* pError);
+    // Holdings whose cost follows the close take it from the start day's
+    // previous close, rounded to the security's decimals.
+    void CostHoldingsAtClose();
 
     MarketOptions m_options;
     CUniverse m_universe;

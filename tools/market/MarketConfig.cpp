@@ -47,6 +47,20 @@ bool ToInt(const std::string& text, long long* pValue) {
     return *end == '\0';
 }
 
+// A holding's cost: a price (pOfClose 0), or "*r", r (above 0; 1 when
+// left out) times the previous close.
+bool ReadHoldingCost(const std::string& text, double* pOfClose) {
+    *pOfClose = 0;
+    if (text.empty() || text[0] != '*') return true;
+    if (text.size() == 1) {
+        *pOfClose = 1;
+        return true;
+    }
+    char* end = nullptr;
+    *pOfClose = std::strtod(text.c_str() + 1, &end);
+    return *end == '\0' && *pOfClose > 0 && *pOfClose < 100;
+}
+
 std::vector<std::string> SplitConfig(const std::string& text, char c) {
     std::vector<std::string> out;
     std::string piece;
@@ -248,16 +262,20 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
                         static_cast<int>(nDate)});
                 }
             } else if (key == "Holdings") {
-                // setcode:code:quantity:cost, separated by commas.
+                // setcode:code:quantity:cost, separated by commas; a cost
+                // "*r" is r times the previous close ("*" alone: the close).
                 for (const std::string& item : SplitConfig(value, ',')) {
                     const std::vector<std::string> parts = SplitConfig(item, ':');
                     long long nSetcode = 0, nQuantity = 0;
+                    double dOfClose = 0;
                     if (parts.size() != 4 || !ToInt(parts[0], &nSetcode) || !ToInt(parts[2], &nQuantity) ||
-                        nQuantity < 0) {
+                        nQuantity < 0 || !ReadHoldingCost(parts[3], &dOfClose)) {
                         return fail(section, key);
                     }
-                    account.m_holdings.push_back(
-                        DemoHolding{static_cast<int>(nSetcode), parts[1], nQuantity, std::atof(parts[3].c_str())});
+                    DemoHolding holding{static_cast<int>(nSetcode), parts[1], nQuantity,
+                                        dOfClose > 0 ? 0 : std::atof(parts[3].c_str())};
+                    holding.m_dCostOfClose = dOfClose;
+                    account.m_holdings.push_back(holding);
                 }
             }
         }

@@ -36,6 +36,10 @@ struct DemoHolding {
     std::string m_strCode;
     long long m_nQuantity = 0;
     double m_dCost = 0;  // price per share
+    // Above 0: the cost is this share of the security's previous close on
+    // the day the market starts (m_dCost is set then), so that a holding
+    // picked by position costs what that security trades at.
+    double m_dCostOfClose = 0;
 };
 
 // A financing contract a credit account opened before the market started:

@@ -208,6 +208,11 @@ void EFxtSegment::applyScheme() {
 void EFxtSegment::changeScheme() {
     applyScheme();
     for (EFxtCheckView* button : m_segviewarr) button->changeScheme();
+    // The edges are the scheme's own: the black one frames the bar, the
+    // others do not; the new scheme's edges replace the old ones.
+    for (int tag : {kLeftEdge, kTopEdge, kRightEdge, kBottomEdge, kBottomLine, kTopLine})
+        delete kiv::charts::viewWithTag<NSLabel>(this, tag);
+    makeBorders();
     update();
 }
 

@@ -234,7 +234,10 @@ void EKivCrossView::placePriceBox(bool refreshing) {
     } else {
         y = std::min(std::max(y0, 1.0f), static_cast<float>(topRect.height()) - th - 1);
     }
-    price->setFrame(toFrame(0, y, tw + 5, th + 2));
+    float x = 0;
+    if (!keepClear.isEmpty() && keepClear.intersects(QRectF(x, y, tw + 5, th + 2)))
+        x = static_cast<float>(keepClear.right()) + 1;
+    price->setFrame(toFrame(x, y, tw + 5, th + 2));
     price->setAlpha(1);
 
     if (refreshing && edition() && drawType() == 4 && m_bzstflag) {

@@ -94,6 +94,10 @@ public:
     float m_fclosep = 0;
     QString m_strtime;
     crossdelegate* m_crossdelegate = nullptr;
+    // A rectangle of this view the price box keeps out of (the chart's data
+    // box beside the cursor): a price box that would meet it stands just
+    // right of it instead of at the left edge. Empty: none.
+    QRectF keepClear;
 
     bool m_bhiszstflag() const { return m_hiszst; }
     bool m_bheriflag() const { return m_heri; }

@@ -415,6 +415,8 @@ void EKivFxtView::ReinitWithBackColor() {
     m_layout.colours = fxtLabelColours(m_eGetData, scheme);
     m_caption.colours = fxtCaptionColours(m_eGetData, scheme);
     m_layout.RelayoutLabel();
+    // The chart's own period bar takes the scheme with its labels.
+    if (m_zqsegment) m_zqsegment->changeScheme();
     applyLayout();
     m_model.calIt();
     // The picture is drawn again once, by the deferred display.

@@ -7,6 +7,7 @@
 namespace kiv::charts {
 
 int FxtLabelBoard::add(FxtLabel label) {
+    if (byNameBuilt_ && !label.name.isEmpty() && !byName_.contains(label.name)) byName_.insert(label.name, size());
     labels_.push_back(std::move(label));
     stamp_.push_back(nextStamp_++);
     ++stackVersion_;
@@ -15,15 +16,22 @@ int FxtLabelBoard::add(FxtLabel label) {
 
 void FxtLabelBoard::clear() {
     labels_.clear();
+    byName_.clear();
+    byNameBuilt_ = false;
     stamp_.clear();
     ++stackVersion_;
 }
 
 int FxtLabelBoard::find(const QString& name) const {
     if (name.isEmpty()) return kNone;
-    for (int i = 0; i < size(); ++i)
-        if (at(i).name == name) return i;
-    return kNone;
+    if (!byNameBuilt_) {
+        byName_.clear();
+        for (int i = 0; i < size(); ++i)
+            if (!at(i).name.isEmpty() && !byName_.contains(at(i).name)) byName_.insert(at(i).name, i);
+        byNameBuilt_ = true;
+    }
+    const auto it = byName_.constFind(name);
+    return it == byName_.cend() ? kNone : it.value();
 }
 
 int FxtLabelBoard::viewWithTag(int tag, int parent) const {

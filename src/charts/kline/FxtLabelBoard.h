@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 
 #include "charts/kline/FxtModel.h"
@@ -128,6 +129,11 @@ private:
     bool valid(int index) const { return index >= 0 && index < size(); }
 
     std::vector<FxtLabel> labels_;
+    // The first record of each name, found once per set of records: the
+    // chart looks records up by name many times a redraw. Names are given
+    // before a record is added and kept.
+    mutable QHash<QString, int> byName_;
+    mutable bool byNameBuilt_ = false;
     // Position of each record among its siblings: a later stamp stands in front.
     std::vector<long> stamp_;
     long nextStamp_ = 0;

@@ -214,9 +214,18 @@ void FxtLabelWidgets::sync(const FxtLabelBoard& board) {
         if (board.at(i).parent >= 0) parents.push_back(board.at(i).parent);
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-    for (int parent : parents)
+    std::map<int, std::vector<QPointer<QWidget>>> stacked;
+    for (int parent : parents) {
+        std::vector<QPointer<QWidget>>& order = stacked[parent];
         for (int child : board.children(parent))
-            if (QWidget* w = widget(child)) w->raise();
+            if (QWidget* w = widget(child)) order.emplace_back(w);
+        // Qt repaints all a widget covers at each raise, even one that
+        // changes no order; the captions bring their views at every pass.
+        const auto before = stacked_.find(parent);
+        if (before != stacked_.end() && before->second == order) continue;
+        for (QWidget* w : order) w->raise();
+    }
+    stacked_ = std::move(stacked);
 }
 
 }  // namespace kiv::charts

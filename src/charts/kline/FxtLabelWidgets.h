@@ -63,6 +63,8 @@ private:
     ImageLookup images_;
     ActionHandler actions_;
     int stackVersion_ = -1;
+    // The order each parent's widgets were last raised in.
+    std::map<int, std::vector<QPointer<QWidget>>> stacked_;
     int created_ = 0;
 };
 

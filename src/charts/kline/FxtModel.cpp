@@ -35,17 +35,29 @@ bool finitePrices(const Analyse_Unit& b) {
 // A refresh answer (the newest bars, oldest first) merged into the held
 // bars by their stamps: the held bars before the answer's first stay, the
 // answer's bars follow (the last one updated, new ones appended); an
-// answer reaching back to the first held bar holds them all. False, and
+// answer reaching back to the first held bar holds them all. NotMet, and
 // nothing changed, when the answer does not meet the held bars: it starts
 // after the last one (bars between would be missing).
-bool mergeByStamp(std::vector<Analyse_Unit>& held, const std::vector<Analyse_Unit>& answer) {
-    if (answer.empty() || held.empty()) return false;
+enum class Merge { NotMet, Unchanged, Changed };
+
+// The fields the formulas read.
+bool sameBar(const Analyse_Unit& a, const Analyse_Unit& b) {
+    return a.date == b.date && a.time == b.time && a.openp == b.openp && a.highp == b.highp && a.lowp == b.lowp &&
+           a.closep == b.closep && a.amount == b.amount && a.volumn == b.volumn && a.fVolInStock == b.fVolInStock &&
+           a.fSettle == b.fSettle;
+}
+
+Merge mergeByStamp(std::vector<Analyse_Unit>& held, const std::vector<Analyse_Unit>& answer) {
+    if (answer.empty() || held.empty()) return Merge::NotMet;
     const Analyse_Unit& first = answer.front();
-    if (endsBefore(held.back(), first)) return false;
+    if (endsBefore(held.back(), first)) return Merge::NotMet;
     const auto at = std::lower_bound(held.begin(), held.end(), first, endsBefore);
+    const bool same = static_cast<std::size_t>(held.end() - at) == answer.size() &&
+                      std::equal(answer.begin(), answer.end(), at, sameBar);
+    if (same) return Merge::Unchanged;
     held.erase(at, held.end());
     held.insert(held.end(), answer.begin(), answer.end());
-    return true;
+    return Merge::Changed;
 }
 
 }  // namespace
@@ -250,11 +262,15 @@ void FxtModel::showAnalyse(const std::vector<Analyse_Unit>& answer, const EKivSi
     m_nlastmulnum = m_nmulnum;
     const int held = static_cast<int>(m_AnalyseData.size());
     const bool refresh = m_ReadNum != 0 && held > 0 && sameSeries;
-    bool merged = false;
+    Merge merge = Merge::NotMet;
     if (refresh) {
         std::lock_guard guard(dataCondition);
-        merged = mergeByStamp(m_AnalyseData, bars);
+        merge = mergeByStamp(m_AnalyseData, bars);
     }
+    const bool merged = merge != Merge::NotMet;
+    // Bars the answer changed are calculated again even when the quote
+    // (whose volume the calculation's reuse also checks) stands still.
+    if (merge == Merge::Changed) forgetOutputs();
     if (merged) {
         // The user's window stays: at the newest bars it follows new ones,
         // scrolled back it keeps its bars; the crosshair keeps its bar.

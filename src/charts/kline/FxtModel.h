@@ -28,6 +28,7 @@
 
 #include "charts/kline/FxtCalcEngine.h"
 #include "charts/kline/FxtChipData.h"
+#include "charts/kline/FxtOutputKinds.h"
 #include "formula/records/analyse_unit.h"
 #include "formula/records/zb_unit.h"
 #include "quote/core/records/EKivSinHqInfo.h"
@@ -433,6 +434,8 @@ private:
     FxtModelHost* host_ = &inertHost_;
     FxtRedrawSteps* steps_ = &inertSteps_;
     FxtCalcEngine* engine_ = nullptr;
+    // Each pane's last outputs, beside its records.
+    std::array<FxtHeldOutputs, kPaneCount> heldOutputs_;
     std::function<std::optional<FxtFormulaTraits>(int)> formulaLookup_;
 };
 

@@ -77,12 +77,16 @@ int FxtModel::calZBFromTcalc() {
 
     static constexpr int kOrder[] = {kBot, kTop, kMid, kF3, kF4, kF5};
     const bool any = std::find(marked.begin(), marked.end(), true) != marked.end();
-    for (int p : kOrder) {
-        // Fresh records keep the room each reserves for its lines, so storing
-        // the outputs does not grow them line by line.
-        if (marked[p]) *all[p].data = std::vector<zb_Unit>(static_cast<std::size_t>(m_ReadNum));
+    // Records without outputs for the panes the engine cannot fill.
+    const auto clearPane = [&](int p) {
+        *all[p].data = std::vector<zb_Unit>(static_cast<std::size_t>(m_ReadNum));
+        heldOutputs_[static_cast<std::size_t>(p)].forget();
+    };
+    if (n <= 0 || !engine_) {
+        for (int p : kOrder)
+            if (marked[p]) clearPane(p);
+        if (n <= 0) return 0;
     }
-    if (n <= 0) return 0;
 
     if (any && engine_) {
         std::vector<CallerBar> bars(static_cast<std::size_t>(n));
@@ -122,13 +126,22 @@ int FxtModel::calZBFromTcalc() {
             // A formula index without a record leaves the pane's outputs
             // empty.
             const std::unique_ptr<FxtCalcRun> run = engine_->calculate(*all[p].index, input);
-            if (!run) continue;
-            ProcessCalc(run->lines, n, *all[p].data, m_DrawNum, text);
-            for (std::size_t m = k + 1; m < std::size(kOrder); ++m) {
+            for (std::size_t m = k; m < std::size(kOrder); ++m) {
                 const int q = kOrder[m];
                 if (!marked[q] || *all[q].index != *all[p].index) continue;
-                ProcessCalc(run->lines, n, *all[q].data, m_DrawNum, text);
-                marked[q] = false;
+                // The held records are rebuilt only where the outputs moved.
+                if (run) {
+                    std::vector<zb_Unit>& records = *all[q].data;
+                    if (records.size() != static_cast<std::size_t>(m_ReadNum)) {
+                        records = std::vector<zb_Unit>(static_cast<std::size_t>(m_ReadNum));
+                        heldOutputs_[static_cast<std::size_t>(q)].forget();
+                    }
+                    ProcessCalcChanges(run->lines, n, records, m_DrawNum, text,
+                                       heldOutputs_[static_cast<std::size_t>(q)]);
+                } else {
+                    clearPane(q);
+                }
+                if (m > k) marked[q] = false;
             }
         }
     }

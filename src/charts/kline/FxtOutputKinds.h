@@ -37,4 +37,32 @@ using FxtDrawText = std::function<std::string(int slot)>;
 void ProcessCalc(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_Unit>& out, int drawNum,
                  const FxtDrawText& drawText);
 
+// The output buffers of a pane's last calculation, kept beside its records
+// so that the next calculation rebuilds only the records of the bars whose
+// outputs differ (a pushed quote moves the last bar's only).
+class FxtHeldOutputs {
+public:
+    void forget();
+
+private:
+    friend void ProcessCalcChanges(const std::vector<FxtOutputLine>&, int, std::vector<zb_Unit>&, int,
+                                   const FxtDrawText&, FxtHeldOutputs&);
+    bool valid_ = false;
+    int bars_ = 0;
+    int drawNum_ = 0;
+    std::size_t records_ = 0;
+    const zb_Unit* first_ = nullptr;
+    std::vector<int> styles_;
+    std::vector<std::vector<float>> buffers_;  // empty for a skipped line
+};
+
+// The records ProcessCalc would store into fresh records of out.size()
+// bars, built again only for the bars whose outputs differ from those
+// `held` keeps of the calculation that filled `out`; the whole series when
+// `held` does not match `out`, the bar count, the draw slots or the lines,
+// and for lines that read values of other bars or pool texts once they
+// move. `held` then keeps this calculation's buffers.
+void ProcessCalcChanges(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_Unit>& out, int drawNum,
+                        const FxtDrawText& drawText, FxtHeldOutputs& held);
+
 }  // namespace kiv::charts

@@ -112,6 +112,11 @@ void EKivZstView::showDetail(const FxtRect& frame) {
     const QRect placed = QRectF(frame.x, frame.y, frame.width, frame.height).toRect();
     m_detail->setGeometry(placed.translated(-on->pos()));
     m_detail->show();
+    // The cursor's price box stays off the box's rows.
+    if (m_zstCross && m_zstCross->keepClear != QRectF(m_detail->geometry())) {
+        m_zstCross->keepClear = QRectF(m_detail->geometry());
+        m_zstCross->refreshShow();
+    }
 }
 
 DataDetailComponent* EKivZstView::detailComponent() const { return dynamic_cast<DataDetailComponent*>(m_detail); }
@@ -124,6 +129,7 @@ void EKivZstView::detailChanged() {
 
 void EKivZstView::hideDetail() {
     if (m_detail) m_detail->hide();
+    if (m_zstCross) m_zstCross->keepClear = QRectF();
 }
 
 void EKivZstView::takeFocus() {

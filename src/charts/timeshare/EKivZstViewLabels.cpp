@@ -253,6 +253,7 @@ void EKivZstView::applyLayout() {
 void EKivZstView::ReinitWithBackColor() {
     skinImages_.clear();
     layout_.RelayoutLabel();
+    if (m_zqsegment) m_zqsegment->changeScheme();
     // Every label takes the new scheme, changed record or not; the
     // captions are written again in the new skin's line colours.
     applied_.clear();

@@ -98,6 +98,7 @@ void ZstLayout::layoutAxisLabels() {
         l.aMaxZf->frame = {q, top + 1, 150, h};
         l.aMinZf->frame = {q, bottom - h, 150, h};
         l.aMaxZf->alignment = l.aMinZf->alignment = 1;
+        plateAxisValues();
         placeHintRow();
         return;
     }

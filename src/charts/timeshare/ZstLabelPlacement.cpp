@@ -2,8 +2,12 @@
 // auction label, the overlay button and the index name, then the value
 // labels, the volume and open-interest captions, the hint row, the
 // full-view and STAR after-hours buttons and the fitted index name.
+#include <cmath>
+
 #include "charts/timeshare/ZstLayout.h"
 #include "ui/config/CustomSetting.h"
+#include "ui/config/EKivColorCfg.h"
+#include "ui/config/EKivGetData.h"
 
 namespace kiv::charts {
 
@@ -225,6 +229,23 @@ void ZstLayout::panelValues() {
     l.aMaxZf->frame = {W - R - 152, th + 6, 150, t};
     l.aMinZf->frame = {W - R - 152, zb - t, 150, t};
     l.aMaxZf->alignment = l.aMinZf->alignment = 1;
+    plateAxisValues();
+}
+
+void ZstLayout::plateAxisValues() {
+    if (!m_.m_btirbmode || !labels_.made()) return;
+    const ZstColour back = m_.colorcfg ? ZstColour(EKivGetData::GetNSColor(m_.colorcfg->HQ_BACKCOLOR)) : kZstClear;
+    ZstLabels& l = labels_;
+    for (ZstLabel* a : {l.aMaxP, l.aBaseP, l.aMinP, l.aMaxV, l.aMaxZf, l.aMinZf}) {
+        // An empty value shows nothing, not an empty plate.
+        a->background = a->text.isEmpty() ? kZstClear : back;
+        if (a->frame.width <= 0 || a->text.isEmpty()) continue;
+        const double fitted = std::ceil(measurer_.measure(a->text, a->fontSize).width()) + 4;
+        if (fitted >= a->frame.width) continue;
+        // A right-aligned value keeps its right edge.
+        if (a->alignment == 1) a->frame.x += a->frame.width - fitted;
+        a->frame.width = fitted;
+    }
 }
 
 // The hint row, centred under the middle of the view (whole halves) at the

@@ -262,6 +262,10 @@ private:
     void placeSecondRun();
     void classicValues();
     void panelValues();
+    // The panel layout's axis values stand inside the panes, over the price
+    // area and the bars: each gets a plate of the chart's background as wide
+    // as its text, so neither shows through it.
+    void plateAxisValues();
     void placeHintRow();
     void fullViewButton();
     void starButton();

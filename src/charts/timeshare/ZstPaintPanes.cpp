@@ -284,8 +284,20 @@ void ZstPainter::zbScaleLabels(const ZbPane& z) {
         return volume ? m_.formatVol(v) : QString::number(v, 'f', decimals);
     };
     const double width = z.rect.width - 2;
-    c_.drawText(label(z.maxv), QRectF(z.A + 7, z.rect.y, width, 12), text, 10);
-    c_.drawText(label(z.minv), QRectF(z.A + 7, z.B1 - 12, width, 12), text, 10);
+    static const ZstMemoMeasurer metrics;
+    const ZstTextMeasurer& measurer = style_.measurer ? *style_.measurer : metrics;
+    const QColor back = colour(style_.colours->HQ_BACKCOLOR);
+    // Each value stands on a plate of the background as wide as its text:
+    // the pane's sticks and lines run under it, not through it.
+    const auto scale = [&](const QString& value, double y) {
+        if (!value.isEmpty()) {
+            c_.setFill(back);
+            c_.fillRect(QRectF(z.A + 7, y, std::min(width, std::ceil(measurer.measure(value, 10).width()) + 2), 12));
+        }
+        c_.drawText(value, QRectF(z.A + 7, y, width, 12), text, 10);
+    };
+    scale(label(z.maxv), z.rect.y);
+    scale(label(z.minv), z.B1 - 12);
 }
 
 }  // namespace kiv::charts

@@ -65,6 +65,7 @@ void ZstLayout::RelayoutLabel() {
     }
     l.aMaxZf->textColor = up;
     l.aMinZf->textColor = down;
+    plateAxisValues();
 }
 
 }  // namespace kiv::charts

@@ -432,7 +432,8 @@ void EKivBaseInfoView::FillIndustryPair(std::size_t& i, EKivGgPzxx field, const 
     if (m_bgflag) return;
     NSLabel* caption = m_labelarr[i];
     caption->setAlpha(1);
-    caption->setText(showValue(field, info));
+    const QString industry = showValue(field, info);
+    caption->setText(industry);
     SetColour(caption, GetTextColor(field, info));
     FitFont(caption, QStringLiteral("GGHQ2_FontName"), QStringLiteral("GGHQ2_FontNameBold"), caption->width());
     const auto clickable = [this](NSLabel* label) {
@@ -449,7 +450,10 @@ void EKivBaseInfoView::FillIndustryPair(std::size_t& i, EKivGgPzxx field, const 
         clickable(value);
     }
     value->setAlpha(1);
-    value->setText(WithPlus(showValue(field, info)));
+    // A security of no industry (every Hong Kong and US share the market
+    // classifies none) has no industry change either: the cell stays empty
+    // rather than show a change no caption names.
+    value->setText(industry.isEmpty() ? QString() : WithPlus(showValue(field, info)));
     SetColour(value, GetTextColor(field, info));
     FitFont(value, QStringLiteral("GGHQ2_FontNum"), QStringLiteral("GGHQ2_FontNumBold"), value->width());
     Show(value, this);

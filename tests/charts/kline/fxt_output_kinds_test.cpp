@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "charts/kline/FxtOutputKinds.h"
@@ -128,4 +130,65 @@ TEST(KlineModelCalc, GbkTextOnlyWhereTheConditionIsTrue) {
         EXPECT_FLOAT_EQ(out[1].GetGBK_HasText(1), c.condition);
         EXPECT_EQ(out[1].GetGBK_Color1(1), static_cast<std::uint32_t>(c.colour));
     }
+}
+
+namespace {
+
+// Whether two record series hold the same entries, bit for bit.
+bool sameHeldRecords(const std::vector<zb_Unit>& a, const std::vector<zb_Unit>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        const auto& x = a[j].zbarr();
+        const auto& y = b[j].zbarr();
+        if (x.size() != y.size()) return false;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            if (x[k].size() != y[k].size()) return false;
+            for (std::size_t e = 0; e < x[k].size(); ++e)
+                if (x[k][e].type != y[k][e].type || std::memcmp(&x[k][e].d, &y[k][e].d, sizeof x[k][e].d) != 0 ||
+                    x[k][e].text != y[k][e].text)
+                    return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// A recalculation that finds one value moved rebuilds what a fresh store
+// would hold: its own bar, and every bar when the value is one that other
+// bars read (a stick's width and empty flag, a band's colour, an icon's
+// type, a rectangle's corners, a coloured text's colours).
+TEST(KlineModelCalc, RecordsOfMovedOutputsEqualAFreshStore) {
+    const int n = 5, drawNum = 3;
+    const struct {
+        int kind, block, bar;
+    } cases[] = {{0, 0, 4}, {1, 3, 2}, {2, 0, 4}, {2, 3, 4},  {3, 2, 2},  {3, 1, 0}, {5, 1, 4},
+                 {5, 0, 1}, {5, 3, 4}, {6, 2, 3}, {11, 0, 0}, {10, 1, 0}, {20, 1, 4}};
+    const FxtDrawText text = [](int slot) { return "slot" + std::to_string(slot); };
+    for (const auto& c : cases) {
+        std::vector<float> buf = buffer(n, c.kind);
+        std::vector<zb_Unit> held(static_cast<std::size_t>(n));
+        FxtHeldOutputs outputs;
+        ProcessCalcChanges({{buf.data(), buf.size(), 0}}, n, held, drawNum, text, outputs);
+        ASSERT_TRUE(sameHeldRecords(held, run(buf, n, 0, drawNum))) << "kind " << c.kind;
+        buf[static_cast<std::size_t>(c.block * n + c.bar)] += 7;
+        ProcessCalcChanges({{buf.data(), buf.size(), 0}}, n, held, drawNum, text, outputs);
+        EXPECT_TRUE(sameHeldRecords(held, run(buf, n, 0, drawNum)))
+            << "kind " << c.kind << " block " << c.block << " bar " << c.bar;
+    }
+}
+
+// Texts come from the engine's pool of the calculation: a line of texts
+// whose slots stay takes the new texts on every bar.
+TEST(KlineModelCalc, TextsOfARecalculationComeFromItsPool) {
+    const int n = 4;
+    std::vector<float> buf = buffer(n, 4);
+    std::vector<zb_Unit> held(static_cast<std::size_t>(n));
+    FxtHeldOutputs outputs;
+    ProcessCalcChanges(
+        {{buf.data(), buf.size(), 0}}, n, held, 3, [](int) { return std::string("old"); }, outputs);
+    buf[static_cast<std::size_t>(n - 1)] += 1;  // the last bar moves
+    ProcessCalcChanges(
+        {{buf.data(), buf.size(), 0}}, n, held, 3, [](int) { return std::string("new"); }, outputs);
+    for (int j = 0; j < n; ++j) EXPECT_EQ(held[static_cast<std::size_t>(j)].GetTextString(1), "new") << "bar " << j;
 }

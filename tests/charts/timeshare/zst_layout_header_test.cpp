@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ZstLayoutSupport.h"
+#include "ui/config/EKivGetData.h"
 
 namespace {
 
@@ -214,11 +215,20 @@ TEST(ZstLayoutHeader, AxisLabelFramesOfThePanelLayout) {
     EXPECT_EQ(h.label("aMinZf").text, h.model().axisTexts().aMinZf);
     const float top = h.model().GetZtZbTop();
     const float bottom = h.model().GetZtZbBottom();
-    expectFrame(h.label("aMaxP").frame, {7, top + 1, 150, 14}, "aMaxP");
-    expectFrame(h.label("aMinP").frame, {7, bottom - 14, 150, 14}, "aMinP");
-    expectFrame(h.label("aMaxZf").frame, {800 - 5 - 152, top + 1, 150, 14}, "aMaxZf");
+    // Each value stands on a plate of the chart's background as wide as its
+    // text (one point a character here) and two points more on each side; a
+    // right-aligned one keeps the right edge of its 150-point column.
+    const auto plate = [&](const char* name) { return h.label(name).text.size() + 4.0; };
+    expectFrame(h.label("aMaxP").frame, {7, top + 1, plate("aMaxP"), 14}, "aMaxP");
+    expectFrame(h.label("aMinP").frame, {7, bottom - 14, plate("aMinP"), 14}, "aMinP");
+    expectFrame(h.label("aMaxZf").frame, {800 - 5 - 2 - plate("aMaxZf"), top + 1, plate("aMaxZf"), 14}, "aMaxZf");
     EXPECT_EQ(h.label("aMaxZf").alignment, 1);
+    // No volume traded: no value, and no plate either.
+    EXPECT_TRUE(h.label("aMaxV").text.isEmpty());
     expectFrame(h.label("aMaxV").frame, {7, h.model().GetZbTop(), 150, 14}, "aMaxV");
+    EXPECT_EQ(h.label("aMaxV").background, kiv::charts::kZstClear);
+    for (const char* name : {"aMaxP", "aBaseP", "aMinP", "aMaxZf", "aMinZf"})
+        EXPECT_EQ(h.label(name).background, EKivGetData::GetNSColor(h.cfg.HQ_BACKCOLOR)) << name;
 }
 
 }  // namespace

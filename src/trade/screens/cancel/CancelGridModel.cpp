@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/screens/query/grid/GridCellText.h"
 #include "trade/screens/query/grid/GridColumns.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/config/CustomSetting.h"
@@ -158,6 +159,7 @@ void CancelGridModel::initGridFrame(const ParseRecv* parser) {
         if (!field.m_bvisible()) continue;
         m_columns.push_back(kivgrid::MakeColumn(n, field.m_sFieldName(), field.maxwidth(), field.m_cFieldType(),
                                                 m_nsortcol, m_nsorttype));
+        m_columns.back().fieldId = field.m_dwFieldId();
         ++n;
     }
     m_wtbhindex = index(146);
@@ -198,7 +200,8 @@ QString CancelGridModel::cellOf(const Row& row, int index) {
 
 QString CancelGridModel::cellText(int row, int column) const {
     if (row < 0 || row >= showDataArray.size() || column < 0 || column >= int(m_columns.size())) return {};
-    return cellOf(showDataArray[row], m_columns[std::size_t(column)].ncolindex);
+    const MyNSTableColumn& shown = m_columns[std::size_t(column)];
+    return kivgrid::ShownCellText(shown.fieldId, cellOf(showDataArray[row], shown.ncolindex));
 }
 
 KivRgba CancelGridModel::rowColour(int row) const {

@@ -4,6 +4,7 @@
 
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/cancel/CancelGridModel.h"
+#include "trade/screens/query/grid/GridCellText.h"
 #include "trade/screens/query/grid/GridPaging.h"
 #include "web/ParseRecv.h"
 
@@ -210,6 +211,9 @@ QString CancelGridModel::getCXInfo(ParseRecv* p, QList<Row>& rows, int queryInde
                 m_widths.widen(field, cell);
             } else if (field.m_dwFieldId() == 1217) {
                 cell.replace(QStringLiteral("\\s"), QStringLiteral(" "), Qt::CaseInsensitive);
+            } else if (kivgrid::CellKindOf(field.m_dwFieldId()) != kivgrid::CellKind::Plain) {
+                // A date or a time is shown wider than the firm sends it.
+                m_widths.widen(field, kivgrid::ShownCellText(field.m_dwFieldId(), cell));
             }
             row.append(cell);
         }

@@ -153,6 +153,9 @@ void ETradeWTView::build() {
     if (OrderFormModel::BuildsTitles(m.tradeTypes)) add(OfControl::DoneButton, new QPushButton(this));
     auto* prompt = add(OfControl::PromptLabel, new QLabel(this));
     prompt->setFont(kiv::platform::systemFont(14));
+    // The prompt line lies over the lower half of a buy form's order
+    // button: it only shows text, and a click there is the button's.
+    prompt->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // The panels, each with its titles and its own controls.
     for (const OfParent p :

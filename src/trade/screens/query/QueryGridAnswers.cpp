@@ -4,6 +4,7 @@
 // currencies and shareholder markets.
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/query/QueryGridModel.h"
+#include "trade/screens/query/grid/GridCellText.h"
 #include "trade/screens/query/grid/GridPaging.h"
 #include "ui/common/KivColorSet.h"
 #include "web/ParseRecv.h"
@@ -182,6 +183,9 @@ QString QueryGridModel::getCxInfo(ParseRecv* p, QList<Row>& rows, int q) {
             if (withheld) {
                 row.append(QString());
             } else {
+                // A date or a time is shown wider than the firm sends it.
+                if (kivgrid::CellKindOf(id) != kivgrid::CellKind::Plain)
+                    m_widths.widen(column, kivgrid::ShownCellText(id, cell));
                 row.append(cell);
                 ++made;
             }

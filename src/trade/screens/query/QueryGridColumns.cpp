@@ -39,6 +39,7 @@ void QueryGridModel::initGridFrame(const ParseRecv* parser) {
             if (!field.m_bvisible()) continue;
             addColumn(QStringLiteral("Column%1").arg(k), field.m_sFieldName(), field.maxwidth(), field.m_cFieldType(),
                       k);
+            m_columns.back().fieldId = field.m_dwFieldId();
             ++k;
         }
     }

@@ -2,6 +2,7 @@
 #include "trade/screens/query/QueryGridModel.h"
 
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/screens/query/grid/GridCellText.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/FlippedGeometry.h"
 #include "web/ParseRecv.h"
@@ -178,7 +179,7 @@ QString QueryGridModel::cellText(int row, int column) const {
     if (k < 0 || k >= cells.size()) return {};
     if (k == 0 && WTtag2 == kivgrid::kPriorityListTag)
         return cells[0].toMap().value(QStringLiteral("newvalue")).toString();
-    return cells[k].toString();
+    return kivgrid::ShownCellText(m_columns[std::size_t(column)].fieldId, cells[k].toString());
 }
 
 KivRgba QueryGridModel::rowColour(int row) const {

@@ -6,9 +6,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "ui/platform/Timer.h"
 
@@ -69,6 +72,23 @@ void addAccessory(QMessageBox* box, QWidget* accessory) {
     grid->addWidget(buttonBox, row + 1, 0, 1, grid->columnCount());
 }
 
+// Room the window's title bar takes beside its title: the window icon and
+// the close, minimise and maximise buttons of the usual window managers.
+constexpr int kTitleBarRoom = 180;
+
+// The box is named after the program and is wide enough for its title bar
+// to show that name in full: a box of a short text is otherwise so narrow
+// that the window manager cuts the name to its first character.
+void fitTitle(QMessageBox* box) {
+    box->setWindowTitle(QGuiApplication::applicationDisplayName());
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid) return;
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int width = metrics.horizontalAdvance(box->windowTitle()) + kTitleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 QMessageBox* makeBox(const AlertRequest& request, QWidget* owner, QList<QAbstractButton*>& buttons) {
     auto* box = new QMessageBox(owner);
     box->setIcon(iconOf(request.style));
@@ -80,6 +100,7 @@ QMessageBox* makeBox(const AlertRequest& request, QWidget* owner, QList<QAbstrac
     box->setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
     box->setEscapeButton(buttons.back());
     if (request.accessory) addAccessory(box, request.accessory);
+    fitTitle(box);
     return box;
 }
 
@@ -167,7 +188,9 @@ void MessageBoxAlertPresenter::present(const AlertRequest& request, Completion c
     box->setAttribute(Qt::WA_DeleteOnClose);
     Open* held = open.get();
     m_open.push_back(std::move(open));
-    const auto take = [this, held]() -> std::unique_ptr<Open> {
+    // A box deleted after the presenter ended finds nothing to take.
+    const auto take = [this, held, life = std::weak_ptr<int>(m_life)]() -> std::unique_ptr<Open> {
+        if (!life.lock()) return nullptr;
         const auto it = std::find_if(m_open.begin(), m_open.end(), [&](const auto& o) { return o.get() == held; });
         if (it == m_open.end()) return nullptr;
         std::unique_ptr<Open> done = std::move(*it);

@@ -95,7 +95,9 @@ public:
     static QWidget* mainWindow();
 };
 
-// The program's presenter: a QMessageBox, texts always shown as plain text.
+// The program's presenter: a QMessageBox, texts always shown as plain text,
+// titled with the program's name and wide enough for its title bar to show
+// that name in full beside the window's icon and buttons.
 class MessageBoxAlertPresenter final : public AlertPresenter {
 public:
     MessageBoxAlertPresenter();
@@ -109,6 +111,8 @@ public:
 private:
     struct Open;
     std::vector<std::unique_ptr<Open>> m_open;
+    // Lives as long as the presenter, for the boxes that outlive it.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
 // The tests' presenter. Each request is recorded. runModal() answers at

@@ -133,6 +133,33 @@ TEST_F(BaseInfoIntakeMarket, DelayedMarketShowsTheDelayNotice) {
     EXPECT_NE(Panel(*live)->pyslabel()->text(), "行情延时最少15分钟");
 }
 
+// The market classifies no Hong Kong share by industry: the industry cell
+// of its grid (the pair after 内盘) shows neither a name nor a change, and
+// no value of the grid stands without its caption.
+TEST_F(BaseInfoIntakeMarket, HongKongShareShowsNoValueWithoutItsCaption) {
+    const market::Security& hk =
+        Find([](const market::Security& s) { return s.m_nSetcode == market::kHK && s.m_kind == market::Kind::kStock; },
+             "Hong Kong share");
+    ASSERT_EQ(hk.m_nIndustry, 0);
+    const auto controller = Show(hk);
+    EKivBaseInfoView* panel = Panel(*controller);
+    ASSERT_EQ(panel->m_gglb(), "HKGG");
+    ASSERT_NE(ValueOf(panel, "内盘"), nullptr);
+    // 行业 is the configuration's position 18: caption slot 33, value 34.
+    EXPECT_EQ(panel->labelWithTag(33)->text(), "");
+    EXPECT_EQ(panel->labelWithTag(34)->text(), "");
+    int shown = 0;
+    for (int tag = 11; tag < 76; tag += 2) {
+        const NSLabel* caption = panel->labelWithTag(tag);
+        const NSLabel* value = panel->labelWithTag(tag + 1);
+        if (!caption || !value || value->text().isEmpty()) continue;
+        ++shown;
+        EXPECT_FALSE(caption->text().isEmpty()) << "value " << value->text().toStdString() << " at tag " << tag + 1;
+    }
+    // 成交量 to 内盘 of the shipped configuration.
+    EXPECT_GE(shown, 11);
+}
+
 TEST_F(BaseInfoIntakeMarket, OptionGetsItsUnderlyingsPriceAndFillsItsFields) {
     for (const bool bCall : {true, false}) {
         SCOPED_TRACE(bCall ? "call" : "put");

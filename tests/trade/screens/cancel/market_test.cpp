@@ -4,7 +4,11 @@
 // cancellable list, is cancelled after the confirmation and is gone from
 // the list that reloads; a filled order of today's orders is refused with
 // the firm's reason; two orders go in one run.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -152,6 +156,72 @@ TEST_F(CancelScreenMarket, TwoOrdersInOneRun) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !screen->model().isBusy() && screen->model().numberOfRows() == 0; }, kWaitMs));
     EXPECT_EQ(m->Desk()->FrozenCash("10001"), 0);
+}
+
+// The cancellable list shows the firm's order date and time as a reader
+// writes them, and the cancel still goes out with the firm's own order
+// number. The boxes of the run, shown by the program's presenter, carry the
+// program's name as their title with room for the title bar to show it.
+TEST_F(CancelScreenMarket, DatesAndTimesReadWellAndTheBoxesShowTheirTitle) {
+    const market::Quote q = m->Data().QuoteAt(*rig.bought, m->Clock().Now(), 1);
+    const std::string number = Place(*rig.bought, "0", q.m_fDownLimit, 100);
+    ASSERT_FALSE(number.empty());
+    CTcLoopbackResult firm;
+    ASSERT_TRUE(m->Desk()->Call(
+        1100, "10001", [](WORD) { return std::string(); }, &firm));
+    ASSERT_EQ(firm.m_rows.size(), 1u);
+    const auto firmField = [&](WORD id) {
+        for (std::size_t i = 0; i < firm.m_fields.size(); ++i)
+            if (firm.m_fields[i] == id) return QString::fromStdString(firm.m_rows[0][i]);
+        return QStringLiteral("<none>");
+    };
+    const QString date = firmField(142), time = firmField(143);
+    ASSERT_EQ(date, "20240517");
+    ASSERT_EQ(time.size(), 6) << time.toStdString();
+
+    auto screen = Screen();
+    screen->viewDidAppear();
+    ASSERT_TRUE(Loaded(*screen));
+    const CancelGridModel& model = screen->model();
+    ASSERT_EQ(model.numberOfRows(), 1);
+    ASSERT_GE(model.columns().size(), 2u);
+    EXPECT_EQ(model.columns()[0].title, "委托日期");
+    EXPECT_EQ(model.columns()[1].title, "委托时间");
+    const QAbstractItemModel* shown = screen->table()->model();
+    EXPECT_EQ(shown->data(shown->index(0, 0)).toString(), "2024-05-17");
+    EXPECT_EQ(shown->data(shown->index(0, 1)).toString(), time.left(2) + ":" + time.mid(2, 2) + ":" + time.right(2));
+    EXPECT_EQ(model.cellText(0, 2), QString::fromStdString(number));
+
+    const std::size_t before = alerts.records().size();
+    screen->model().myWtCancel();
+    EXPECT_EQ(AlertAfter(before + 1), "撤单已提交!");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isBusy() && model.numberOfRows() == 0; }, kWaitMs));
+    EXPECT_EQ(m->Desk()->OpenOrderCount("10001"), 0) << "the firm cancelled the order the list showed";
+
+    const QString name = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("岚舟湾"));
+    kiv::platform::MessageBoxAlertPresenter boxes;
+    for (const std::size_t index : {before, before + 1}) {
+        const kiv::platform::AlertRequest request = alerts.records()[index].request;
+        SCOPED_TRACE(request.informativeText.toStdString());
+        boxes.present(request, {});
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+                return box != nullptr;
+            },
+            kWaitMs));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("岚舟湾"));
+        // The title bar's icon and its three buttons beside the whole name.
+        const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+        EXPECT_GE(box->width(), metrics.horizontalAdvance(box->windowTitle()) + 4 * 32)
+            << "the title bar cuts the name";
+        box->done(QDialog::Accepted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.openCount() == 0; }, kWaitMs));
+    }
+    QGuiApplication::setApplicationDisplayName(name);
 }
 
 }  // namespace

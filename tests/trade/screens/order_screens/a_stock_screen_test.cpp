@@ -296,13 +296,41 @@ TEST_F(AStockScreen, PricesAndSchemesGoToTheForm) {
     EXPECT_EQ(callLog(), (QStringList{"form ChangeWtPrice 0.456", "form changeScheme"}));
 }
 
+TEST_F(AStockScreen, AHoldingPickedReachesAShownScreenOfItsHostType) {
+    struct Row {
+        const char* runTag;
+        const char* hosttype;  // of the grid that posts the holding
+        bool shown;
+        bool fills;
+    };
+    const Row rows[] = {{"1,0,0", "0", true, true},
+                        {"1,0,1", "1", true, true},
+                        {"1,0,0", "1", true, false},
+                        {"1,0,1", "0", true, false},
+                        {"1,0,0", "0", false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.runTag) + " " + row.hosttype + (row.shown ? " shown" : " hidden"));
+        auto screen = Make("ComboJY_Sell", row.runTag);
+        Show(*screen);
+        screen->viewDidAppear();
+        if (!row.shown) screen->view()->hide();
+        callLog().clear();
+        QVariantMap holding = Security("600000", "1");
+        holding.insert("hosttype", row.hosttype);
+        kiv::platform::NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE), holding);
+        EXPECT_EQ(callsOf("form SetZqInfo"), row.fills ? QStringList{"form SetZqInfo 600000"} : QStringList{});
+        EXPECT_EQ(callsOf("container"), row.fills ? QStringList{"container GGVIEW 600000"} : QStringList{});
+    }
+}
+
 TEST_F(AStockScreen, ItsEndStopsTheModelAndItsObservation) {
     auto& centre = kiv::platform::NotificationCenter::defaultCenter();
     const int before = centre.observationCount();
     auto screen = Make("AStockJY_Buy", "0,0,0");
     Show(*screen);
     screen->viewDidAppear();
-    EXPECT_EQ(centre.observationCount(), before + 1);
+    EXPECT_EQ(centre.observationCount(), before + 2) << "an account grid's pick and a holding's";
     callLog().clear();
     screen.reset();
     EXPECT_EQ(callLog(), (QStringList{"model cleandata", "form cleandata"}));

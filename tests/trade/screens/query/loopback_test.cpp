@@ -4,7 +4,9 @@
 // orders after an order of the order form, a history list over a date
 // range in pages, the shareholder list, the credit account's contracts and
 // their extension, and a double click that fills the order form.
+#include <QDate>
 #include <QLineEdit>
+#include <QTime>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -63,6 +65,23 @@ protected:
         return QTest::qWaitFor([&] { return !grid.model().isBusy() && !grid.model().columns().empty(); }, kWaitMs);
     }
 
+    // The desk's answer to a buy of 100 of the rig's bought share at the
+    // price, for the demo account.
+    CTcLoopbackResult PlaceBuyOfBought(const std::string& price) {
+        CTcLoopbackResult r;
+        m->Desk()->Call(
+            202, "10001",
+            [&](WORD id) -> std::string {
+                if (id == 130) return "0";
+                if (id == 140) return rig.bought->m_strCode;
+                if (id == 144) return "100";
+                if (id == 145) return price;
+                return {};
+            },
+            &r);
+        return r;
+    }
+
     // Timers keep their clock: it outlives everything that starts them.
     MarketDayClock clock{kiv::platform::Clock::current()};
     ordertest::OrderFormMarketRig rig;
@@ -110,21 +129,88 @@ TEST_F(QueryGridLoopback, TodaysOrdersAfterAnOrderOfTheForm) {
     EXPECT_EQ(model.columns()[5].title, "买卖标志");
 }
 
+// The firm's dates (yyyyMMdd) and times (HHmmss) as a reader writes them;
+// another text as it came.
+QString ReadableDate(const QString& firm) {
+    const QDate date = QDate::fromString(firm, QStringLiteral("yyyyMMdd"));
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : firm;
+}
+QString ReadableTime(const QString& firm) {
+    const QTime time = QTime::fromString(firm.rightJustified(6, QLatin1Char('0')), QStringLiteral("HHmmss"));
+    return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : firm;
+}
+
+struct DatedList {
+    int tag2;   // the grid's query tag
+    WORD func;  // the firm's function of the list
+    WORD date;  // its date field
+    WORD time;  // and its time field
+    const char* dateTitle;
+    const char* timeTitle;
+};
+
+class QueryGridDates : public QueryGridLoopback, public ::testing::WithParamInterface<DatedList> {};
+
+TEST_P(QueryGridDates, DatesAndTimesReadAsADateAndATimeOfTheFirmsOwn) {
+    const DatedList& list = GetParam();
+    // A buy at the best ask: an order and its deal.
+    const market::Quote q = m->Data().QuoteAt(*rig.bought, m->Clock().Now(), 1);
+    ASSERT_FALSE(q.m_levels.empty());
+    const std::string ask = market::Decimal(q.m_levels.front().m_fSellPrice, rig.bought->m_nDecimals);
+    const CTcLoopbackResult placed = PlaceBuyOfBought(ask);
+    ASSERT_EQ(placed.m_nReturn, 0) << placed.m_strMessage;
+    CTcLoopbackResult firm;
+    ASSERT_TRUE(m->Desk()->Call(
+        list.func, "10001", [](WORD) { return std::string(); }, &firm));
+    ASSERT_EQ(firm.m_rows.size(), 1u);
+    const auto firmField = [&](WORD id) {
+        for (std::size_t i = 0; i < firm.m_fields.size(); ++i)
+            if (firm.m_fields[i] == id) return QString::fromStdString(firm.m_rows[0][i]);
+        return QStringLiteral("<none>");
+    };
+    const QString date = firmField(list.date), time = firmField(list.time);
+    ASSERT_EQ(date, "20240517");
+    ASSERT_EQ(time.size(), 6) << time.toStdString();
+
+    auto grid = Grid(2, list.tag2);
+    ASSERT_TRUE(Load(*grid));
+    // The deals' history ends the day before: the range is made to hold
+    // today.
+    grid->model().barView().eDateChange(QDate(2024, 5, 17));
+    grid->model().getButtonClick(5);
+    QueryGridModel& model = grid->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isBusy() && model.numberOfRows() == 1; }, kWaitMs))
+        << model.numberOfRows() << " rows";
+    int dateColumn = -1, timeColumn = -1, codeColumn = -1;
+    for (int c = 0; c < int(model.columns().size()); ++c) {
+        const QString& title = model.columns()[std::size_t(c)].title;
+        if (title == QString::fromUtf8(list.dateTitle)) dateColumn = c;
+        if (title == QString::fromUtf8(list.timeTitle)) timeColumn = c;
+        if (title == QStringLiteral("证券代码")) codeColumn = c;
+    }
+    ASSERT_GE(dateColumn, 0);
+    ASSERT_GE(timeColumn, 0);
+    ASSERT_GE(codeColumn, 0);
+    const QAbstractItemModel* shown = grid->table()->model();
+    EXPECT_EQ(shown->data(shown->index(0, dateColumn)).toString(), ReadableDate(date));
+    EXPECT_EQ(shown->data(shown->index(0, timeColumn)).toString(), ReadableTime(time));
+    EXPECT_EQ(model.cellText(0, dateColumn), "2024-05-17");
+    EXPECT_EQ(model.cellText(0, timeColumn).size(), 8);
+    EXPECT_EQ(model.cellText(0, codeColumn), QString::fromStdString(rig.bought->m_strCode))
+        << "other columns as they came";
+}
+
+INSTANTIATE_TEST_SUITE_P(OrdersAndDeals, QueryGridDates,
+                         ::testing::Values(DatedList{57, 1104, 142, 143, "委托日期", "委托时间"},
+                                           DatedList{58, 1110, 142, 154, "成交日期", "成交时间"}),
+                         [](const ::testing::TestParamInfo<DatedList>& info) {
+                             return info.param.tag2 == 57 ? std::string("Orders") : std::string("Deals");
+                         });
+
 TEST_F(QueryGridLoopback, AHistoryListOverADateRangeInPages) {
     const market::Quote q = m->Data().QuoteAt(*rig.bought, m->Clock().Now(), 1);
     for (int i = 0; i < 230; ++i) {
-        CTcLoopbackResult r;
-        const std::string low = market::Decimal(q.m_fDownLimit, rig.bought->m_nDecimals);
-        m->Desk()->Call(
-            202, "10001",
-            [&](WORD id) -> std::string {
-                if (id == 130) return "0";
-                if (id == 140) return rig.bought->m_strCode;
-                if (id == 144) return "100";
-                if (id == 145) return low;
-                return {};
-            },
-            &r);
+        const CTcLoopbackResult r = PlaceBuyOfBought(market::Decimal(q.m_fDownLimit, rig.bought->m_nDecimals));
         ASSERT_EQ(r.m_nReturn, 0) << r.m_strMessage;
     }
     auto grid = Grid(2, 57);
@@ -185,7 +271,7 @@ TEST_F(QueryGridLoopbackCredit, TheContractsAndTheirExtension) {
     EXPECT_TRUE(model.allowsMultipleSelection());
     ASSERT_EQ(model.numberOfRows(), 1);
     EXPECT_EQ(model.cellText(0, 0), "1000000001");
-    EXPECT_EQ(model.cellText(0, 9), "20240630") << "due 180 days after the opening";
+    EXPECT_EQ(model.cellText(0, 9), "2024-06-30") << "due 180 days after the opening";
     grid->table()->selectRow(0);
     EXPECT_EQ(model.GetSelectRowCount(), 1);
     model.OnHyzq(30);
@@ -193,7 +279,7 @@ TEST_F(QueryGridLoopbackCredit, TheContractsAndTheirExtension) {
     EXPECT_EQ(alerts.records().back().request.informativeText, "合约展期申请已提交");
     // The grid shows the new due day after its refresh.
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return model.numberOfRows() == 1 && model.cellText(0, 9) == "20240730"; }, kWaitMs))
+        QTest::qWaitFor([&] { return model.numberOfRows() == 1 && model.cellText(0, 9) == "2024-07-30"; }, kWaitMs))
         << model.cellText(0, 9).toStdString();
 }
 

@@ -50,6 +50,9 @@ KivAStockMRMCViewController_V2::KivAStockMRMCViewController_V2(KIVCoreSDKDelegat
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(kiv::notifications::NOTIFY_ZQDM_CHANGE),
         [this](const kiv::platform::Notification& notification) { OnNotifyChangeZqdm(notification); });
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE),
+        [this](const kiv::platform::Notification& notification) { OnNotifyChangeZqdm1(notification); });
 }
 
 KivAStockMRMCViewController_V2::~KivAStockMRMCViewController_V2() {
@@ -167,6 +170,13 @@ void KivAStockMRMCViewController_V2::OnNotifyChangeZqdm(const kiv::platform::Not
     const QVariantMap security = notification.object.toMap();
     InitWithGGInfos(QVariantList{security});
     OnPushVC(security);
+}
+
+void KivAStockMRMCViewController_V2::OnNotifyChangeZqdm1(const kiv::platform::Notification& notification) {
+    const QVariantMap security = notification.object.toMap();
+    const std::int64_t host = TextIntValue(security.value(QStringLiteral("hosttype")).toString());
+    if (host != static_cast<std::int64_t>(hostType())) return;
+    OnNotifyChangeZqdm(notification);
 }
 
 void KivAStockMRMCViewController_V2::ChangeWtPrice(const QString& price) {

@@ -11,7 +11,10 @@
 // A security becomes current when the form looked it up (passData), when a
 // container hands it in (InitWithGGInfos, shown screens only) and when an
 // account query grid posts NOTIFY_ZQDM_CHANGE (shown and appeared screens
-// only). The screen then tells its container "GGVIEW" with the security
+// only). A holding picked in a holdings grid (NOTIFY_ZJGF_ZQDM_CHANGE)
+// becomes current the same way on a shown and appeared screen of the
+// holding's host type, so that a double click on a holding below a sell
+// form fills it. The screen then tells its container "GGVIEW" with the security
 // (not for one handed in, which came from there) and starts the model's
 // requests for a code.
 //
@@ -57,6 +60,7 @@ public:
     void passData(const QVariantMap& security) override { OnPushVC(security); }
     void InitWithGGInfos(const QVariantList& ggInfos) override;
     void OnNotifyChangeZqdm(const kiv::platform::Notification& notification);
+    void OnNotifyChangeZqdm1(const kiv::platform::Notification& notification);
 
     void ChangeWtPrice(const QString& price);
     void cleandata() override;

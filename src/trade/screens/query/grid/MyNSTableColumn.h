@@ -1,7 +1,8 @@
 // MyNSTableColumn: one sortable column of a trading grid: its identifier
 // ("Column<k>"), its title as the header shows it (with the sort arrow
 // "↑" or "↓" last while sorted), its fixed width, its place among the
-// visible columns (ncolindex, the sort key) and field type, and the sort
+// visible columns (ncolindex, the sort key), field type and answer field,
+// and the sort
 // indicator image the header draws beside the title.
 //
 // Thread-safety: main thread.
@@ -36,6 +37,9 @@ public:
     int ncolindex = 0;
     int ncoltype = 0;
     int nsorttype = 0;
+    // The answer field the column shows (0 for none): the grid shows its
+    // dates and times in their readable form.
+    int fieldId = 0;
     QImage psortUp;
     QImage psortDown;
 

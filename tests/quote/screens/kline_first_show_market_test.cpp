@@ -1,0 +1,116 @@
+// Against the local market: the analysis page's K-line chart, made by the
+// program's K-line host over the quote core with the white skin chosen
+// before the page is first shown, paints its caption strip and its
+// adjustment button in that skin from its first paint on.
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "charts/kline/EKivFxtView.h"
+#include "charts/kline/KivFxtView.h"
+#include "quote/core/KivCore.h"
+#include "quote/panels/PanelCore.h"
+#include "charts/indicators/EFxtSegment.h"
+#include "quote/screens/FxtHostView.h"
+#include "quote/screens/KivFxZstViewController.h"
+#include "quote/screens/KlineFxtHost.h"
+#include "SkinnedMarketTest.h"
+#include "ui/common/KivUtil.h"
+#include "ui/common/widgets/NSLabel.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/config/ColourInfo.h"
+#include "ui/config/EKivColorCfg.h"
+#include "ui/config/EKivGetData.h"
+
+using namespace kiv::screens;
+
+namespace {
+
+constexpr int kFirstShowWaitMs = 20000;
+
+class KlineFirstShow : public skinnedtest::SkinnedMarketTest {
+protected:
+    void SetUp() override {
+        SkinnedMarketTest::SetUp();
+        SetFxtHostFactory(KlineFxtHostFactory([this] { return &Core(); }));
+    }
+    void TearDown() override {
+        SetFxtHostFactory({});
+        SkinnedMarketTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(KlineFirstShow, StripAndAdjustmentButtonFollowTheWhiteSkin) {
+    // The program starts in the black skin and builds the page there.
+    Core().ChangeScheme(0);
+    const market::Security& stock = rig.ShanghaiStock();
+    KivFxZstViewController page(nullptr, nullptr, std::nullopt, panels.get());
+    page.m_btitleflag = true;
+    page.view();
+    page.m_backview()->setFrame(QRect(0, 0, 1000, 700));
+    page.InitWithGGInfos({QVariantMap{{"ZQCODE", QString::fromStdString(stock.m_strCode)},
+                                      {"ZQSETCODE", stock.m_nSetcode},
+                                      {"ZQNAME", QString::fromStdString(stock.m_strName)}}});
+    page.m_backview()->show();
+    page.viewDidAppear();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.m_backview()));
+    auto* host = page.m_efxt() ? dynamic_cast<KivFxtView*>(page.m_efxt()->widget()) : nullptr;
+    ASSERT_NE(host, nullptr);
+    EFxtSegment* strip = page.m_fxzsSeg();
+    ASSERT_NE(strip, nullptr);
+    // In the black skin the strip is framed in its line colour.
+    const QColor blackLine = skinnedtest::StoreColour(Core().GetFxtColorData()->colorcfg().HQ_FXTZQSEG_LINECOLOR);
+    {
+        const QImage black = strip->grab().toImage();
+        EXPECT_EQ(QColor(black.pixel(black.width() - 1, black.height() / 2)).name(), blackLine.name());
+    }
+
+    // The user picks the white skin (the menu's scheme change reaches the
+    // shown page), then the daily K-line: the chart shows for the first time.
+    Core().ChangeScheme(1);
+    page.changeScheme();
+    const tagEKIVCLRCFG& cfg = Core().GetFxtColorData()->colorcfg();
+    ASSERT_GT(skinnedtest::StoreColour(cfg.HQ_BACKCOLOR).lightness(), 200) << "the white skin's chart background";
+    page.OnClick(1, 7);
+    EKivFxtView* chart = host->chart();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isVisible(); }, kFirstShowWaitMs));
+
+    // The strip's edges are those of the white skin: nothing frames it, each
+    // edge pixel is the pixel beside it inside the bar.
+    const QImage bar = strip->grab().toImage();
+    const int bw = bar.width(), bh = bar.height();
+    const struct {
+        QPoint edge, inside;
+    } edges[] = {{{0, bh / 2}, {2, bh / 2}},
+                 {{bw - 1, bh / 2}, {bw - 3, bh / 2}},
+                 {{bw - 20, 0}, {bw - 20, 2}},
+                 {{bw - 20, bh - 1}, {bw - 20, bh - 3}}};
+    for (const auto& e : edges)
+        EXPECT_EQ(QColor(bar.pixel(e.edge)).name(), QColor(bar.pixel(e.inside)).name())
+            << "strip edge at " << e.edge.x() << "," << e.edge.y();
+
+    // The chart's own period bar (hidden on this page, shown where the chart
+    // stands alone) takes the white skin too: rendered, a button that is not
+    // the chosen one shows the skin's bar background.
+    EFxtSegment* own = chart->zqSegment();
+    ASSERT_NE(own, nullptr);
+    own->setFrame(QRect(0, 0, 600, 30));
+    const QImage ownBar = own->grab().toImage();
+    EXPECT_EQ(QColor(ownBar.pixel(ownBar.width() - 4, ownBar.height() / 2)).name(),
+              skinnedtest::StoreColour(cfg.HQ_FXTZQSEG_BACKCOLOR).name());
+
+    // The adjustment button, once the bars placed it: the white skin's
+    // button colours.
+    const NSLabel* fq = chart->functionLabel(EKivFxtView::kFqLabel);
+    ASSERT_NE(fq, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fq->geometry().isEmpty(); }, kFirstShowWaitMs));
+    const ColourInfo* colours = Core().GetColorInfo();
+    const QImage shown = chart->grab().toImage();
+    const QColor buttonBack = colours->GGHQ4_LabBackColor() ? toQColor(*colours->GGHQ4_LabBackColor()) : QColor();
+    EXPECT_EQ(QColor(shown.pixel(fq->geometry().topLeft() + QPoint(2, 2))).name(), buttonBack.name());
+    EXPECT_EQ(fq->textColor1().value_or(Qt::red).name(),
+              colours->GGHQ4_LabTxtColor() ? toQColor(*colours->GGHQ4_LabTxtColor()).name() : QString());
+    page.viewDidDisappear();
+}
