@@ -263,11 +263,7 @@ TEST_F(FuncMenu, AboutShowsTheProgramsBox) {
 TEST_F(FuncMenu, TheApplicationMenuLogsInAFurtherAccount) {
     delegate.initFuncMenu();
     ASSERT_FALSE(core.clients.empty());
-    QMenu* app = delegate.menuBar()->actions().at(0)->menu();
-    ASSERT_NE(app, nullptr);
-    QAction* item = nullptr;
-    for (QAction* each : app->actions())
-        if (each->text() == QStringLiteral("登录交易账户")) item = each;
+    QAction* item = Item(QStringLiteral("岚舟湾"), QStringLiteral("登录交易账户"));
     ASSERT_NE(item, nullptr);
     item->trigger();
     EXPECT_EQ(log, QStringList({"login:SetLoginMode 0", "login:RunModal"}));

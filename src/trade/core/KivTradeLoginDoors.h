@@ -140,6 +140,9 @@ struct KivLoginAlert {
 // name as message; the texts as the traditional-character setting shows
 // them.
 KivLoginAlert KivLoginFailureAlert(const QString& qstag, const QString& text);
+// The notice after a stock-option account logged in: informational, one
+// "确定", the firm's name as message; no trading page takes the account.
+KivLoginAlert KivLoginOptionNotice(const QString& qstag, const QString& account);
 
 class KivTradeLoginAlerts {
 public:

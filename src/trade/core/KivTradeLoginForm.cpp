@@ -26,6 +26,20 @@ KivLoginAlert KivLoginFailureAlert(const QString& qstag, const QString& text) {
     return alert;
 }
 
+// The trading pages hold ordinary and credit accounts only: the user learns
+// that the option account is in but has no page here, rather than seeing the
+// window close with nothing after it.
+KivLoginAlert KivLoginOptionNotice(const QString& qstag, const QString& account) {
+    KivLoginAlert alert;
+    alert.style = KivLoginAlert::Style::Informational;
+    alert.messageText = FormShown(qstag.isEmpty() ? QStringLiteral("提示") : qstag);
+    alert.informativeText = FormShown(
+        QStringLiteral("股票期权账户%1已登录。本系统的交易页面只办理普通账户和信用账户，没有股票期权的交易页面。")
+            .arg(account));
+    alert.buttons = {FormShown(QStringLiteral("确定"))};
+    return alert;
+}
+
 void KivYzmCode::GenYzm() {
     // A new code always differs from the one shown, so asking for another
     // never looks as if nothing happened.

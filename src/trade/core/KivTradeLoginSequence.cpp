@@ -498,20 +498,9 @@ void KivTradeLoginSequence::DoLoginOK(const std::shared_ptr<KivTC50ClientInfo>& 
     if (m_hooks.startupMode && m_hooks.startupMode() && m_hooks.initHQPara) m_hooks.initHQPara();
 }
 
-// The trading pages hold ordinary and credit accounts only: the user learns
-// that the option account is in but has no page here, rather than seeing the
-// window close with nothing after it.
 void KivTradeLoginSequence::OptionNotice(const KivTC50ClientInfo& client) {
     const auto firm = m_core.GetQSInfo(client.qsid());
-    KivLoginAlert alert;
-    alert.style = KivLoginAlert::Style::Informational;
-    alert.messageText = firm ? firm->qstag() : QStringLiteral("提示");
-    alert.informativeText = QStringLiteral(
-                                "股票期权账户%1已登录。本系统的交易页面只办理普通账户和信用账户，"
-                                "没有股票期权的交易页面。")
-                                .arg(client.inputsave()->account());
-    alert.buttons = {QStringLiteral("确定")};
-    m_alerts.ShowAlert(alert, {});
+    m_alerts.ShowAlert(KivLoginOptionNotice(firm ? firm->qstag() : QString(), client.inputsave()->account()), {});
 }
 
 void KivTradeLoginSequence::DoLoginFail(const std::shared_ptr<KivTC50ClientInfo>& client) {

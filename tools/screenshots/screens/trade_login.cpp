@@ -90,7 +90,7 @@ constexpr char kTwoFirms[] =
     R"(<ITEM QsTag="样例证券" QsId="7200" PtjySite="102"/></Classification></eTrade>)";
 
 // The alert a shot shows over the window.
-enum class Alert { None, Failure, ForcedUpgrade };
+enum class Alert { None, Failure, ForcedUpgrade, OptionNotice };
 
 // The version query's answer that forces an upgrade (state 0, no tip).
 QVariantMap ForcedUpgradeAnswer() {
@@ -137,6 +137,9 @@ public:
             const auto firm = m_core.GetQSInfo(m_login->form().selectQsid);
             m_login->ShowAlert(KivLoginFailureAlert(firm ? firm->qstag() : QString(), QStringLiteral("账号或密码错误")),
                                {});
+        } else if (alert == Alert::OptionNotice) {
+            const auto firm = m_core.GetQSInfo(m_login->form().selectQsid);
+            m_login->ShowAlert(KivLoginOptionNotice(firm ? firm->qstag() : QString(), QStringLiteral("30001")), {});
         } else if (alert == Alert::ForcedUpgrade) {
             m_login->road().OnReciveCheckVersion(ForcedUpgradeAnswer());
         }
@@ -171,6 +174,12 @@ KIV_SCREENSHOT(trade_login_failure_alert, "trade-login-failure-alert", QSize(500
 }
 KIV_SCREENSHOT(trade_login_forced_upgrade, "trade-login-forced-upgrade", QSize(500, 516)) {
     return std::make_unique<LoginShot>(1, QByteArray(), false, false, Alert::ForcedUpgrade);
+}
+KIV_SCREENSHOT(trade_login_option_notice_black, "trade-login-option-notice-black", QSize(500, 516)) {
+    return std::make_unique<LoginShot>(0, QByteArray(), false, false, Alert::OptionNotice);
+}
+KIV_SCREENSHOT(trade_login_option_notice_white, "trade-login-option-notice-white", QSize(500, 516)) {
+    return std::make_unique<LoginShot>(1, QByteArray(), false, false, Alert::OptionNotice);
 }
 
 }  // namespace trade_login_shots
