@@ -51,14 +51,16 @@ option(KIV_TEST_CODE_O0 "Compile the test programs' own code at -O0" ${KIV_SANIT
 # includes (Qt's and the standard library's) and into the code of their
 # templates, which every source emits again for itself: the sources of a
 # library or a test program compile in batches (unity builds) and each
-# target precompiles the headers of its layer (cmake/precompiled/) once for
-# all its batches. A batch is a translation unit: the names a source keeps
-# to itself (anonymous namespaces, static functions, macros) must differ
-# from those of the other sources of its folder.
+# group of targets that compile alike precompiles the headers of its layer
+# (cmake/precompiled/) once for all their batches
+# (cmake/KivPrecompiled.cmake). A batch is a translation unit: the names a
+# source keeps to itself (anonymous namespaces, static functions, macros)
+# must differ from those of the other sources of its folder.
 option(KIV_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
 option(KIV_PRECOMPILE_HEADERS "Precompile the common headers of each library and test program" ON)
 set(KIV_LIBRARY_BATCH 8 CACHE STRING "Sources of a library compiled as one translation unit")
 set(KIV_TEST_BATCH 16 CACHE STRING "Sources of a test program compiled as one translation unit")
+include(${CMAKE_CURRENT_LIST_DIR}/KivPrecompiled.cmake)
 
 # kiv_batch(<target> LIBRARY|TEST)
 # Batches the target's sources and gives them the precompiled headers of
@@ -87,7 +89,7 @@ function(kiv_batch target kind)
     set(batch 1)
   endif()
   if(KIV_PRECOMPILE_HEADERS AND count GREATER batch)
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    kiv_precompile(${target} ${header})
   endif()
 endfunction()
 
@@ -121,6 +123,14 @@ function(kiv_library target)
   kiv_batch(${target} LIBRARY)
 endfunction()
 
+# QtTest names each program's own folders in two macros its headers read
+# (for QFINDTESTDATA, which no test uses; they find their data through
+# KIV_TEST_DATA). Left defined they would tie the precompiled header to one
+# folder: the programs precompile QtTest once for all.
+function(kiv_test_without_qt_test_folders target)
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+endfunction()
+
 # kiv_test(<name> [DEPS <targets>...])
 # Builds every test source below the calling folder into the program
 # <name>_tests and registers its cases with CTest. Tests find their fixtures
@@ -147,6 +157,7 @@ function(kiv_test name)
     KIV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  kiv_test_without_qt_test_folders(${target})
   if(KIV_TEST_CODE_O0)
     target_compile_options(${target} PRIVATE -O0)
   endif()
@@ -187,6 +198,7 @@ function(kiv_ui_test name)
     KIV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  kiv_test_without_qt_test_folders(${target})
   kiv_qt_leak_suppressions(${target})
   if(KIV_TEST_CODE_O0)
     target_compile_options(${target} PRIVATE -O0)
