@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,22 @@ using namespace kiv::charts;
 
 namespace {
 
-using KlinePushCalc = coretest::MarketCoreTest;
+// The formula store of a fresh user folder and the local market's bars of
+// its Shanghai stock.
+class KlinePushCalc : public coretest::MarketCoreTest {
+protected:
+    void SetUp() override {
+        coretest::MarketCoreTest::SetUp();
+        ASSERT_TRUE(calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData()));
+        loaded.emplace(&calc);
+    }
+    std::vector<Analyse_Unit> marketBars(int period);
+
+    QTemporaryDir folder;
+    CMainCalcInterface calc;
+    std::optional<FxtFormulaEngine> loaded;
+    FxtFormulaEngine& engine() { return *loaded; }
+};
 
 std::vector<Analyse_Unit> pushCalcBars(const std::vector<market::KBar>& bars) {
     std::vector<Analyse_Unit> out;
@@ -37,6 +53,12 @@ std::vector<Analyse_Unit> pushCalcBars(const std::vector<market::KBar>& bars) {
         out.push_back(a);
     }
     return out;
+}
+
+std::vector<Analyse_Unit> KlinePushCalc::marketBars(int period) {
+    int total = 0;
+    return pushCalcBars(
+        rig->Data().KLines(rig.ShanghaiStock(), rig->Clock().Now(), period, 1, market::kAdjustNone, 0, 400, &total));
 }
 
 // A chart of the main pane, the volume pane and one pane below them.
@@ -104,16 +126,8 @@ void expectLikeAFreshChart(FxtCalcEngine& engine, PushCalcChart& live, int perio
 }
 
 TEST_F(KlinePushCalc, EveryFormulaAfterPushesNewBarsAndRefreshesEqualsAFreshCalculation) {
-    QTemporaryDir folder;
-    CMainCalcInterface calc;
-    ASSERT_TRUE(calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData()));
-    FxtFormulaEngine engine(&calc);
-    const market::Security& stock = rig.ShanghaiStock();
-    int total = 0;
-    const std::vector<Analyse_Unit> days = pushCalcBars(
-        rig->Data().KLines(stock, rig->Clock().Now(), market::kDay, 1, market::kAdjustNone, 0, 400, &total));
-    const std::vector<Analyse_Unit> minutes = pushCalcBars(
-        rig->Data().KLines(stock, rig->Clock().Now(), market::kMin1, 1, market::kAdjustNone, 0, 400, &total));
+    const std::vector<Analyse_Unit> days = marketBars(market::kDay);
+    const std::vector<Analyse_Unit> minutes = marketBars(market::kMin1);
     ASSERT_GT(days.size(), 300u);
     ASSERT_GT(minutes.size(), 200u);
 
@@ -121,10 +135,10 @@ TEST_F(KlinePushCalc, EveryFormulaAfterPushesNewBarsAndRefreshesEqualsAFreshCalc
     ASSERT_GT(count, 50);
     for (const auto& [period, bars] : {std::pair{4, days}, std::pair{7, minutes}}) {
         for (int formula = 0; formula < count; ++formula) {
-            const std::optional<FxtFormulaTraits> t = engine.traits(formula);
+            const std::optional<FxtFormulaTraits> t = engine().traits(formula);
             ASSERT_TRUE(t);
             const std::string what = t->name + (period == 4 ? " daily" : " 1-minute");
-            PushCalcChart live(engine, std::vector<Analyse_Unit>(bars.begin(), bars.end() - 1), period, formula);
+            PushCalcChart live(engine(), std::vector<Analyse_Unit>(bars.begin(), bars.end() - 1), period, formula);
             live.model.calZBFromTcalc();
 
             // Pushes into today's bar, the close up and down again.
@@ -132,7 +146,7 @@ TEST_F(KlinePushCalc, EveryFormulaAfterPushesNewBarsAndRefreshesEqualsAFreshCalc
             for (const float step : {0.03f, 0.11f, -0.2f}) {
                 pushQuote(live.model, close + step);
                 live.model.calZBFromTcalc();
-                expectLikeAFreshChart(engine, live, period, formula, what + " push");
+                expectLikeAFreshChart(engine(), live, period, formula, what + " push");
                 if (HasFatalFailure()) return;
             }
             // A new bar opens.
@@ -140,14 +154,14 @@ TEST_F(KlinePushCalc, EveryFormulaAfterPushesNewBarsAndRefreshesEqualsAFreshCalc
             live.model.m_ReadNum += 1;
             live.model.currInfo->volume += 1;
             live.model.calZBFromTcalc();
-            expectLikeAFreshChart(engine, live, period, formula, what + " new bar");
+            expectLikeAFreshChart(engine(), live, period, formula, what + " new bar");
             // A refresh that mends a bar in the middle of the series.
             Analyse_Unit& middle = live.model.m_AnalyseData[live.model.m_AnalyseData.size() / 2];
             middle.closep = middle.highp;
             middle.volumn *= 1.5f;
             live.model.currInfo->volume += 1;
             live.model.calZBFromTcalc();
-            expectLikeAFreshChart(engine, live, period, formula, what + " mended bar");
+            expectLikeAFreshChart(engine(), live, period, formula, what + " mended bar");
             if (HasFatalFailure()) return;
         }
     }
@@ -157,20 +171,13 @@ TEST_F(KlinePushCalc, EveryFormulaAfterPushesNewBarsAndRefreshesEqualsAFreshCalc
 // (the chart's quote carries the same volume as before) is calculated
 // again: the panes equal a chart that calculates the merged bars afresh.
 TEST_F(KlinePushCalc, ARefreshThatMovesTheLastBarIsCalculatedAgainWhileTheQuoteStandsStill) {
-    QTemporaryDir folder;
-    CMainCalcInterface calc;
-    ASSERT_TRUE(calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData()));
-    FxtFormulaEngine engine(&calc);
-    const market::Security& stock = rig.ShanghaiStock();
-    int total = 0;
-    const std::vector<Analyse_Unit> days = pushCalcBars(
-        rig->Data().KLines(stock, rig->Clock().Now(), market::kDay, 1, market::kAdjustNone, 0, 400, &total));
+    const std::vector<Analyse_Unit> days = marketBars(market::kDay);
     ASSERT_GT(days.size(), 300u);
-    const int macd = engine.find(QStringLiteral("MACD")).value_or(-1);
+    const int macd = engine().find(QStringLiteral("MACD")).value_or(-1);
     ASSERT_GE(macd, 0);
 
     FxtModelHost host;
-    PushCalcChart live(engine, {}, 4, macd);
+    PushCalcChart live(engine(), {}, 4, macd);
     live.model.setHost(&host);
     live.model.drawNumArray = {40, 60, 80};
     live.model.kLineRect = {3, 20, 600, 300};
@@ -190,7 +197,7 @@ TEST_F(KlinePushCalc, ARefreshThatMovesTheLastBarIsCalculatedAgainWhileTheQuoteS
     live.model.calZBFromTcalc();
     ASSERT_EQ(live.model.m_ReadNum, static_cast<int>(days.size())) << "merged into the held bars";
     ASSERT_EQ(live.model.m_AnalyseData.back().closep, answer.back().closep);
-    expectLikeAFreshChart(engine, live, 4, macd, "refreshed");
+    expectLikeAFreshChart(engine(), live, 4, macd, "refreshed");
 }
 
 }  // namespace
