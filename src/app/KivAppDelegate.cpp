@@ -191,7 +191,7 @@ void KivAppDelegate::InitWithCfg() {
     setFci(frames);
     KivUtil::SetSkinCfg(frames->skinCfgArray());
     KivColorSet::sharedInstance();
-    KivSizeSet::sharedInstance();
+    KivSizeSet::sharedInstance().reload();
     if (!kivjycorev2) {
         m_tradeCoreDoor = std::make_unique<KivTradeCoreDoor>(*this, KivJyCoreV2::sharedInstance());
         kivjycorev2 = m_tradeCoreDoor.get();

@@ -185,8 +185,10 @@ TEST_F(TradingForms, TheMarginBuyButtonChecksTheQuantityAndPlacesTheOrder) {
         [&] { return !priceField->text().isEmpty() && !form->model().text(OfControl::MaxField).isEmpty(); }, kWaitMs))
         << "the security's look-ups";
 
-    // The button is what the pointer hits where the user sees it.
-    QWidget* hit = WidgetUnderCentreOf(button);
+    // The button is what the pointer hits where the user sees it, once the
+    // page has laid its form out.
+    QWidget* hit = nullptr;
+    static_cast<void>(QTest::qWaitFor([&] { return (hit = WidgetUnderCentreOf(button)) == button; }, kWaitMs));
     ASSERT_EQ(hit, button) << (hit ? hit->metaObject()->className() : "nothing") << " covers the button";
 
     for (const char* quantity : {"", "0"}) {

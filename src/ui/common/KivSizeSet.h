@@ -55,6 +55,11 @@ public:
     // tests build theirs).
     KivSizeSet();
 
+    // Reads the current home folder's size file again: the start-up, once
+    // it has unpacked or repaired the home folder, so that a table first
+    // asked for before (by another start in the same process) is not kept.
+    void reload() { initialize(); }
+
     // The scaled value of the item with the rate em3 (em0 to em2 are
     // accepted and not used).
     double GetFValue(const QString& group, const QString& attr, double em0, double em1, double em2, double em3) const;
