@@ -51,7 +51,7 @@ std::vector<std::string> Row(const char* contract, const char* code, const char*
             quantity,
             filled,
             cancelled,
-            "0.000",
+            "0.00",
             sh ? "A000000001" : "0000000001",
             sh ? "18001" : "28001",
             status,
@@ -76,11 +76,11 @@ std::unique_ptr<QWidget> Screens(std::uint64_t scheme) {
     ETradeWTCancelView* open = add(0, false, QStringLiteral("撤单 (按委托价格排序, 选中三笔)"));
     open->model().refreshpage1();
     open->model().OnReceiveData(
-        Answer(kColumns, {Row("101", "600000", "浦发银行", true, "8.850", "2000", "0", "0", "未成交"),
-                          Row("102", "000001", "平安银行", false, "11.500", "500", "200", "0", "部分成交"),
-                          Row("103", "600036", "招商银行", true, "35.100", "1000", "0", "0", "未成交"),
-                          Row("104", "300750", "宁德时代", false, "198.800", "100", "0", "0", "未成交"),
-                          Row("105", "601318", "中国平安", true, "42.360", "300", "0", "0", "未成交")}),
+        Answer(kColumns, {Row("101", "600000", "浦发银行", true, "8.85", "2000", "0", "0", "未成交"),
+                          Row("102", "000001", "平安银行", false, "11.50", "500", "200", "0", "部分成交"),
+                          Row("103", "600036", "招商银行", true, "35.10", "1000", "0", "0", "未成交"),
+                          Row("104", "300750", "宁德时代", false, "198.80", "100", "0", "0", "未成交"),
+                          Row("105", "601318", "中国平安", true, "42.36", "300", "0", "0", "未成交")}),
         QStringLiteral("7"));
     open->model().didClickTableColumn(6);
     open->model().ResortData();
@@ -90,9 +90,9 @@ std::unique_ptr<QWidget> Screens(std::uint64_t scheme) {
     ETradeWTCancelView* today = add(1, true, QStringLiteral("当日委托"));
     today->model().refreshpage1();
     today->model().OnReceiveData(
-        Answer(kColumns, {Row("101", "600000", "浦发银行", true, "8.850", "2000", "0", "0", "未成交"),
-                          Row("98", "600519", "贵州茅台", true, "1688.000", "100", "100", "0", "已成交"),
-                          Row("99", "000002", "万科A", false, "7.200", "1000", "0", "1000", "已撤单")}),
+        Answer(kColumns, {Row("101", "600000", "浦发银行", true, "8.85", "2000", "0", "0", "未成交"),
+                          Row("98", "600519", "贵州茅台", true, "1688.00", "100", "100", "0", "已成交"),
+                          Row("99", "000002", "万科A", false, "7.20", "1000", "0", "1000", "已撤单")}),
         QStringLiteral("12"));
     page->done();
     return page;
