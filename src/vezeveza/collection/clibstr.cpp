@@ -146,6 +146,35 @@ int checkedSum(int a, int b) {
 
 void TClibStr::Init() { m_pchData = emptyText(); }
 
+// --- Texts made and dropped in chains ------------------------------------------
+
+static_assert(TClibStrSupply::kSmallText == kClassLength[0]);
+
+bool TClibStrSupply::Refill() {
+    m_pHead = pool(0).AllocChain(&m_nCount, &m_pTail);
+    return m_nCount > 0;
+}
+
+TClibStrSupply::~TClibStrSupply() { pool(0).FreeChain(m_pHead, m_pTail, m_nCount); }
+
+void TClibStrReturns::FlushChain() {
+    pool(0).FreeChain(m_pHead, m_pTail, m_nCount);
+    m_pHead = m_pTail = nullptr;
+    m_nCount = 0;
+}
+
+void TClibStrReturns::Flush() {
+    for (Shared& shared : m_shared) Settle(shared);
+    FlushChain();
+}
+
+void TClibStrReturns::Settle(Shared& shared) {
+    if (shared.nDropped &&
+        __atomic_sub_fetch(&shared.pData->nRefs, shared.nDropped, __ATOMIC_ACQ_REL) == 0)
+        freeData(shared.pData);
+    shared = Shared();
+}
+
 void TClibStr::AllocBuffer(int nLen) {
     if (nLen <= 0) {
         Init();

@@ -204,6 +204,59 @@ void TClibThreadBlocks::Free(void* p) {
     c.Count(-1);
 }
 
+void* TClibThreadBlocks::AllocChain(int* pnCount, void** ppTail) {
+    *pnCount = 0;
+    *ppTail = nullptr;
+    if (m_nSlot < 0 || t_bEnded) {
+        void* pHead = m_pAlloc->AllocChain(kBatch, pnCount, ppTail);
+        if (pHead) CountDirect(m_nSlot, *pnCount);
+        return pHead;
+    }
+    Chain& c = ChainOf(m_nSlot, m_nGeneration);
+    Magazine m = c.current;
+    c.current = Magazine();
+    if (!m.nCount) {
+        if (c.spare.nCount) {
+            m = c.spare;
+            c.spare = Magazine();
+        } else if (!m_pDepot->Take(&m)) {
+            m.pHead = m_pAlloc->AllocChain(kBatch, &m.nCount, &m.pTail);
+            if (!m.pHead) return nullptr;
+        }
+    }
+    c.Count(m.nCount);
+    *pnCount = m.nCount;
+    *ppTail = m.pTail;
+    return m.pHead;
+}
+
+void TClibThreadBlocks::FreeChain(void* pHead, void* pTail, int nCount) {
+    if (!pHead || nCount <= 0) return;
+    if (m_nSlot < 0 || t_bEnded) {
+        for (int i = 0; i < nCount; ++i) {
+            void* pNext = i + 1 < nCount ? Next(pHead) : nullptr;
+            m_pAlloc->Free(pHead);
+            pHead = pNext;
+        }
+        CountDirect(m_nSlot, -nCount);
+        return;
+    }
+    Chain& c = ChainOf(m_nSlot, m_nGeneration);
+    c.Count(-nCount);
+    Magazine& m = c.current;
+    if (m.nCount + nCount <= kBatch) {
+        Link(pTail, m.pHead);
+        if (!m.nCount) m.pTail = pTail;
+        m.pHead = pHead;
+        m.nCount += nCount;
+        return;
+    }
+    Link(pTail, nullptr);
+    m_pDepot->Put(c.spare);
+    c.spare = m;
+    m = Magazine{pHead, pTail, nCount};
+}
+
 std::int64_t TClibThreadBlocks::Outstanding() const {
     if (m_nSlot < 0) return 0;
     Registry& registry = TheRegistry();
