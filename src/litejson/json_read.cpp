@@ -203,7 +203,7 @@ public:
 
 private:
     static constexpr int kHints = 32;
-    static constexpr std::size_t kFirstSlots = 64;
+    static constexpr std::size_t kFirstSlots = 16;
 
     // A key tried first at one position of an object, its text and length
     // at hand. Plain: a quoted token holding exactly the key's bytes reads
@@ -278,6 +278,44 @@ private:
     std::size_t m_nUsed = 0;
     Hint m_hints[kHints];
     TClibStr m_empty;
+};
+
+// Short value texts repeat (true and false, flags, one-letter codes): a
+// value equal to one of the recent short ones shares its buffer. The cache
+// holds no references: it points at buffers of nodes of the tree being
+// read, so it is cleared whenever the reader releases one of its nodes.
+class CJsonValueTexts {
+public:
+    void AssignTo(TClibStr& value, const char* pText, int nLength, TClibStrSupply& texts) {
+        if (nLength <= 0) return;
+        if (nLength > kMaxLength) {
+            texts.AssignTo(value, pText, nLength);
+            return;
+        }
+        unsigned nHash = static_cast<unsigned>(nLength);
+        for (int i = 0; i < nLength; ++i)
+            nHash = nHash * 31u + static_cast<unsigned char>(pText[i]);
+        const char*& pSlot = m_slots[(nHash ^ (nHash >> 6)) % kSlots];
+        if (pSlot && (reinterpret_cast<const TClibStrData*>(pSlot) - 1)->nDataLength == nLength &&
+            SameBytes(pSlot, pText, nLength)) {
+            // The buffer is this reader's and has reached no other thread.
+            static_assert(sizeof(TClibStr) == sizeof(const char*));
+            ++(reinterpret_cast<TClibStrData*>(const_cast<char*>(pSlot)) - 1)->nRefs;
+            std::memcpy(static_cast<void*>(&value), &pSlot, sizeof pSlot);
+            return;
+        }
+        texts.AssignTo(value, pText, nLength);
+        pSlot = value.Str();
+    }
+
+    void Clear() {
+        for (const char*& pSlot : m_slots) pSlot = nullptr;
+    }
+
+private:
+    static constexpr int kMaxLength = 8;
+    static constexpr unsigned kSlots = 64;
+    const char* m_slots[kSlots] = {};
 };
 
 // Objects of this many members and more find a repeated key through their
@@ -373,6 +411,7 @@ struct CJson::CParser {
             if (nFound >= 0) {
                 JsonVariant* hOld = children->At(nFound);
                 children->Replace(nFound, hNode);
+                m_values.Clear();
                 JsonVariantRelease(hOld);
                 return true;
             }
@@ -411,6 +450,7 @@ struct CJson::CParser {
     CJsonKeyTexts m_keys;
     CJsonPoolSupply m_supply;
     TClibStrSupply m_texts;
+    CJsonValueTexts m_values;
 };
 
 bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVariant** phValue) {

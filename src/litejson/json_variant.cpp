@@ -223,9 +223,17 @@ LONG JsonVariantRelease(JsonVariant* hJsonVariant) {
         if (left != 0) return left;
     }
     JsonVariant* hParent = nullptr;
-    {
+    if (childrenOf(hJsonVariant)) {
         CJsonPoolReturns returns;
         hParent = freeNode(hJsonVariant, returns);
+    } else {
+        // A leaf goes back alone.
+        hParent = hJsonVariant->m_pParent;
+        hJsonVariant->m_pParent = nullptr;
+        hJsonVariant->m_nSlot = -1;
+        hJsonVariant->m_pContainer = nullptr;
+        hJsonVariant->m_strValue.Empty();
+        JsonPoolFreeVariant(hJsonVariant);
     }
     return hParent ? JsonVariantRelease(hParent) : 0;
 }

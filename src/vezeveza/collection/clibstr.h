@@ -6,8 +6,9 @@
 // reference count and a holder copies the text only when it is about to
 // change it (copy on write). Texts of up to 512 bytes take their buffers from
 // four process-wide block pools (size classes of 64, 128, 256 and 512 bytes);
-// longer texts go to the heap. Every empty string that owns nothing points at
-// one shared, never written empty record.
+// longer texts go to the heap. Short texts made by a TClibStrSupply have a
+// fifth pool of their own, of TClibStrSupply::kSmallText bytes. Every empty string that owns
+// nothing points at one shared, never written empty record.
 //
 // The text may hold zero bytes inside its length; functions that take a C
 // string or recompute a length stop at the first zero.
@@ -37,7 +38,8 @@ struct TClibStrData {
     // Bytes of text without the terminator; data()[nDataLength] is 0.
     int nDataLength;
     // Bytes of text the buffer holds without the terminator; 64, 128, 256 or
-    // 512 for pool buffers, anything above 512 for heap buffers.
+    // 512 for pool buffers (TClibStrSupply::kSmallText for those of a
+    // supply), anything above 512 for heap buffers.
     int nAllocLength;
 
     char* data() { return reinterpret_cast<char*>(this + 1); }
@@ -256,13 +258,14 @@ private:
 };
 
 // Texts made by the thousand, for a reader that builds a tree of them: the
-// buffers of texts of up to kSmallText bytes come from the smallest pool a
-// chain at a time, one call to the thread's pool front per chain instead of
-// one per text. Buffers not used go back when the supply is destroyed.
-// Belongs to one thread.
+// buffers of texts of up to kSmallText bytes come from a pool of their own,
+// sized for them (most values of a document are that short), a chain at a
+// time: one call to the thread's pool front per chain instead of one per
+// text. Longer texts are made as AssignCopy makes them. Buffers not used go
+// back when the supply is destroyed. Belongs to one thread.
 class TClibStrSupply {
 public:
-    static constexpr int kSmallText = 64;
+    static constexpr int kSmallText = 19;
 
     TClibStrSupply() = default;
     ~TClibStrSupply();
@@ -297,7 +300,7 @@ private:
 };
 
 // Texts dropped by the thousand, for releasing a tree of them: buffers of
-// the smallest pool held alone go back a chain at a time (when a chain is
+// the supply's pool held alone go back a chain at a time (when a chain is
 // full and when the object is destroyed), and the references of buffers
 // shared by many of the texts (keys of a tree's members) are given up
 // together, one atomic step for a run of them. Until the object is
@@ -326,7 +329,9 @@ public:
         if (nRefs > 1) {
             // The reference stays counted until its run is settled: the
             // buffer outlives every string that was dropped.
-            Shared& shared = m_shared[(reinterpret_cast<std::uintptr_t>(pData) >> 4) % kShared];
+            const auto nSpot =
+                static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pData) >> 4);
+            Shared& shared = m_shared[(nSpot * 0x9E3779B1u) >> (32 - kSharedBits)];
             if (shared.pData != pData) {
                 Settle(shared);
                 shared.pData = pData;
@@ -340,7 +345,8 @@ public:
 
 private:
     static constexpr int kChain = 256;
-    static constexpr unsigned kShared = 8;
+    static constexpr unsigned kSharedBits = 5;
+    static constexpr unsigned kShared = 1u << kSharedBits;
     struct Shared {
         TClibStrData* pData = nullptr;
         LONG nDropped = 0;

@@ -240,7 +240,11 @@ TEST(TClibStrChains, SuppliedTextsAreOrdinaryStrings) {
     const struct {
         const char* text;
         int length;
-    } cases[] = {{"a", 1}, {"a\0b", 3}, {sixtyFive.c_str(), 64}, {sixtyFive.c_str(), 65}};
+    } cases[] = {{"a", 1},
+                 {"a\0b", 3},
+                 {sixtyFive.c_str(), TClibStrSupply::kSmallText},
+                 {sixtyFive.c_str(), TClibStrSupply::kSmallText + 1},
+                 {sixtyFive.c_str(), 65}};
     std::vector<TClibStr> made(std::size(cases));
     {
         TClibStrSupply supply;
