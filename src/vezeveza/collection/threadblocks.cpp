@@ -72,6 +72,20 @@ struct TClibThreadChains {
     TClibThreadChains& operator=(const TClibThreadChains&) = delete;
 
     Chain chains[kMaxFronts];
+
+    // Fills the thread's empty current chain of the front: from its spare,
+    // the depot or the pool. False when the pool has no memory.
+    static bool Refill(TClibThreadBlocks& front, Chain& c) {
+        Magazine& m = c.current;
+        if (c.spare.nCount) {
+            m = c.spare;
+            c.spare = Magazine();
+            return true;
+        }
+        if (front.m_pDepot->Take(&m)) return true;
+        m.pHead = front.m_pAlloc->AllocChain(TClibThreadBlocks::kBatch, &m.nCount, &m.pTail);
+        return m.pHead != nullptr;
+    }
 };
 
 namespace {
@@ -167,15 +181,7 @@ void* TClibThreadBlocks::Alloc() {
     }
     Chain& c = ChainOf(m_nSlot, m_nGeneration);
     Magazine& m = c.current;
-    if (!m.nCount) {
-        if (c.spare.nCount) {
-            m = c.spare;
-            c.spare = Magazine();
-        } else if (!m_pDepot->Take(&m)) {
-            m.pHead = m_pAlloc->AllocChain(kBatch, &m.nCount, &m.pTail);
-            if (!m.pHead) return nullptr;
-        }
-    }
+    if (!m.nCount && !TClibThreadChains::Refill(*this, c)) return nullptr;
     void* p = m.pHead;
     m.pHead = Next(p);
     if (!--m.nCount) m.pTail = nullptr;
@@ -213,17 +219,9 @@ void* TClibThreadBlocks::AllocChain(int* pnCount, void** ppTail) {
         return pHead;
     }
     Chain& c = ChainOf(m_nSlot, m_nGeneration);
-    Magazine m = c.current;
+    if (!c.current.nCount && !TClibThreadChains::Refill(*this, c)) return nullptr;
+    const Magazine m = c.current;
     c.current = Magazine();
-    if (!m.nCount) {
-        if (c.spare.nCount) {
-            m = c.spare;
-            c.spare = Magazine();
-        } else if (!m_pDepot->Take(&m)) {
-            m.pHead = m_pAlloc->AllocChain(kBatch, &m.nCount, &m.pTail);
-            if (!m.pHead) return nullptr;
-        }
-    }
     c.Count(m.nCount);
     *pnCount = m.nCount;
     *ppTail = m.pTail;
