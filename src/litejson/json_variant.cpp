@@ -114,8 +114,16 @@ JsonVariant* freeNode(JsonVariant* h, CJsonPoolReturns& returns);
 // returns a chain at a time.
 void clearNode(JsonVariant* h, CJsonPoolReturns& returns, bool bDying) {
     if (CJsonChildren* children = childrenOf(h)) {
-        for (int i = children->Count(); i-- > 0;) {
-            JsonVariant* hChild = children->At(i);
+        // The nodes of a large tree lie beyond the caches: the next few
+        // children are asked for together, ahead of freeing them.
+        constexpr int kAhead = 8;
+        JsonVariant* const* items = children->Items();
+        const int nCount = children->Count();
+        for (int i = nCount - 1; i >= 0 && i >= nCount - kAhead; --i)
+            __builtin_prefetch(items[i], 1);
+        for (int i = nCount; i-- > 0;) {
+            JsonVariant* hChild = items[i];
+            if (i >= kAhead) __builtin_prefetch(items[i - kAhead], 1);
             if (!hChild || !dropReference(hChild)) continue;
             if (JsonVariant* hParent = freeNode(hChild, returns)) JsonVariantRelease(hParent);
         }
