@@ -262,10 +262,16 @@ int CCalcContext::FreshRow(int i, int series, bool fill) {
     return 0;
 }
 
+// A constant row gets the buffer that held the same constant in an earlier
+// run where no function may have changed it since: nothing to write.
 int CCalcContext::FillConstantRow(int i, float value) {
-    float* buffer = pool.Take(CalcBufferFloats(barCount));
+    bool filled = false;
+    float* buffer = pool.TakeFilled(CalcBufferFloats(barCount), static_cast<size_t>(barCount), value, &filled);
     if (!buffer) return -1;
-    RefillRange(buffer, 0, barCount, value);
+    if (!filled) {
+        RefillRange(buffer, 0, barCount, value);
+        pool.Mark(buffer, static_cast<size_t>(barCount), value);
+    }
     SetTrailer(buffer, barCount, kDrawKindLine, 1);
     rows[i].buffer = buffer;
     rowSeries_[i] = 1;
@@ -380,6 +386,8 @@ int CCalcContext::EvaluateOnDemand(int r) {
 
 int CCalcContext::PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& args) {
     const CompiledRow& row = rows[i];
+    // A function that may change its arguments may change a constant row.
+    const bool readsOnly = (FindCalcFunctionFlags(row.id) & kCalcReadsArgumentsOnly) != 0;
     args.n_ = barCount;
     args.result_ = out;
     args.resultSeries_ = outSeries;
@@ -399,6 +407,7 @@ int CCalcContext::PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& a
             FillNoValue(rows[o].buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer, 2);
             rowSeries_[o] = 1;
         }
+        if (!readsOnly) pool.Unmark(rows[o].buffer);
         args.values_[k] = rows[o].buffer;
         args.series_[k] = &rowSeries_[o];
         args.rows_[k] = &rows[o];
@@ -502,18 +511,21 @@ int CCalcContext::EvaluateLazyIfc(int marker, int call) {
 }
 
 void CCalcContext::CopyOutput(const float* buffer, int series, float* slot) const {
-    const size_t capacity = CalcEngine::Instance().OutputCapacity(slot);
+    CalcEngine& engine = CalcEngine::Instance();
+    const size_t capacity = engine.OutputCapacity(slot);
     const size_t floats = CalcBufferFloats(barCount);
     // A pool buffer too small for these bars is left alone rather than
     // overrun; buffers from elsewhere are taken at the caller's word.
     if (capacity && capacity < floats) return;
     if (series <= 0) {
-        FillNoValue(slot, floats);
+        engine.ResetOutput(slot, 0, floats);
         return;
     }
+    // The series the line does not carry read as no value: in a pool
+    // buffer that costs only what was written into them since the last run.
     const size_t written = static_cast<size_t>(barCount) * series;
     std::memcpy(slot, buffer, sizeof(float) * written);
-    RefillNoValue(slot + written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
+    engine.ResetOutput(slot, written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
     slot[floats - 2] = buffer[floats - 2];
     slot[floats - 1] = buffer[floats - 1];
 }
