@@ -323,6 +323,43 @@ TEST_F(InterpreterTest, ANumberKeepsItsValueInTheRunAfterAFunctionRewroteItsRow)
     calc_.DeleteIndexCalc(&calc);
 }
 
+TEST_F(InterpreterTest, AVariableKeepsItsValueWhereAFunctionRewritesWhatItReads) {
+    // HHV rewrites its window argument on the first bars (1, 2, 3, 4): the
+    // statements after it still read W as 5 on every bar.
+    CalcResult r = Run("W:=C*0+5;\r\nX:HHV(HIGH,W);\r\nY:W;\r\nZ:W+1;", ThirtyBars());
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.buffers.size(), 3u);
+    for (int i = 0; i < r.n; ++i) {
+        EXPECT_EQ(r.At(1, i), 5.0f) << i;
+        EXPECT_EQ(r.At(2, i), 6.0f) << i;
+    }
+    // HIGH at bars 0-4: 10.4, 10.6, 11.2, 11.1, 11.3 (bar 4: their maximum).
+    EXPECT_FLOAT_EQ(r.At(0, 4), 11.3f);
+}
+
+TEST_F(InterpreterTest, PricesReadInPlaceStayThoseOfTheBarsAfterAFunctionRewroteItsCopy) {
+    // HHV(HIGH,C) rewrites its window argument (the closes, all above the
+    // bar count at first); the runs after it over the same bars read the
+    // closes unchanged.
+    const int hhv = AddText("X:HHV(HIGH,C);");
+    const int sum = AddText("X:C+0;");
+    ASSERT_GE(hhv, 0);
+    ASSERT_GE(sum, 0);
+    const std::vector<CallerBar> bars = ThirtyBars();
+    CIndexCalc* calc = calc_.NewIndexCalc(1);
+    calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
+    float* out = calc->AllocOutput(30);
+    float* outputs[100] = {out};
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(calc->CalcByIndex(0, sum, outputs, 0), 0);
+        ASSERT_EQ(calc->CalcByIndex(0, hhv, outputs, 0), 0);
+        ASSERT_EQ(calc->CalcByIndex(0, sum, outputs, 0), 0);
+        for (int i = 0; i < 30; ++i) EXPECT_EQ(out[i], bars[i].close) << "round " << round << " bar " << i;
+    }
+    calc->FreeOutput(out);
+    calc_.DeleteIndexCalc(&calc);
+}
+
 TEST_F(InterpreterTest, SetDataPacksCallerBars) {
     CIndexCalc* calc = calc_.NewIndexCalc(1);
     CallerBar bar = MakeBar(20240301, 9 * 3600 + 35 * 60, 1, 2, 0.5f, 1.5f, 300, 200);
