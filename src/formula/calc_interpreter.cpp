@@ -553,7 +553,7 @@ void CCalcContext::CopyOutput(const float* buffer, int series, float* slot) cons
     // The series the line does not carry read as no value: in a pool
     // buffer that costs only what was written into them since the last run.
     const size_t written = static_cast<size_t>(barCount) * series;
-    std::memcpy(slot, buffer, sizeof(float) * written);
+    CopyFloats(slot, buffer, written);
     engine.ResetOutput(slot, written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
     slot[floats - 2] = buffer[floats - 2];
     slot[floats - 1] = buffer[floats - 1];
