@@ -29,7 +29,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
-#include "charts/kline/EKivCrossView.h"
+#include "charts/common/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "formula/main_calc_interface.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "charts/kline/ChartPaneThreads.h"
+#include "charts/common/ChartPaneThreads.h"
 #include "charts/kline/DataFxtDrawViewEx.h"
 #include "charts/kline/FxtModel.h"
 #include "ui/common/widgets/KivStyleQt.h"

@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "charts/common/ZstLineRaster.h"
 #include "charts/kline/FxtSurfaceBatch.h"
-#include "charts/kline/ZstLineRaster.h"
 #include "formula/calc_series.h"
 #include "ui/common/widgets/KivTextDraw.h"
 

@@ -11,16 +11,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "charts/common/EKivCrossView.h"
 #include "charts/indicators/EFxtCheckView.h"
 #include "charts/indicators/EFxtSegment.h"
-#include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "charts/kline/FxtChartLayer.h"
 #include "charts/kline/FxtFramePaint.h"
 #include "formula/main_calc_interface.h"
 #include "support/ui/TempHome.h"
-#include "ui/common/KivUtil.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/common/widgets/SkinImage.h"
