@@ -7,10 +7,10 @@
 
 #include <QtGlobal>
 
+#include "SessionManager/bridge/text/BreedType.h"
 #include "charts/kline/FxtVolume.h"
 #include "formula/calc_series.h"
 #include "quote/core/KivCore.h"
-#include "ui/common/BreedType.h"
 #include "ui/config/CustomSetting.h"
 
 namespace kiv::charts {
