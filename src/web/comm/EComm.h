@@ -31,9 +31,9 @@
 
 #include "ui/common/AsyncSendData.h"
 #include "ui/platform/Clock.h"
-#include "web/AsyncRecver.h"
-#include "web/AuxFrame.h"
-#include "web/ECommDelegates.h"
+#include "web/comm/AsyncRecver.h"
+#include "web/comm/AuxFrame.h"
+#include "web/comm/ECommDelegates.h"
 
 class QTcpSocket;
 

@@ -17,7 +17,7 @@
 #include "ui/common/HqResultData.h"
 #include "ui/platform/ManualClock.h"
 #include "ui/platform/widgets/AlertPresenter.h"
-#include "web/EComm.h"
+#include "web/comm/EComm.h"
 
 namespace webtest {
 

@@ -10,7 +10,7 @@
 
 #include "ui/common/AsyncRecv.h"
 #include "ui/common/HqResultData.h"
-#include "web/AsyncRecver.h"
+#include "web/comm/AsyncRecver.h"
 
 namespace {
 

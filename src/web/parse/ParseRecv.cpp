@@ -1,19 +1,18 @@
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <QDate>
 
 #include "feature/ixwrapper.h"
-#include "quote/core/KivCore.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/ZjgfInfoClass.h"
-#include "ui/common/widgets/KivTextDraw.h"
 #include "ui/config/CustomSetting.h"
-#include "ui/platform/widgets/Fonts.h"
 
 namespace {
 
@@ -70,11 +69,8 @@ QString RowCurrencyName(int bz) {
 
 }  // namespace
 
-ParseRecv::ParseRecv()
-    : ParseRecv(KivCore::sharedInstanceios(nullptr)->GetCustomSetting(), &KivColorSet::sharedInstance()) {}
-
-ParseRecv::ParseRecv(const CustomSetting* custom, const KivColorSet* colors)
-    : m_custom(custom), m_colors(colors), m_font(kiv::platform::kivFont(QStringLiteral("Arial"), 20)) {
+ParseRecv::ParseRecv(const CustomSetting* custom, const KivColorSet* colors, TextWidth width)
+    : m_custom(custom), m_colors(colors), m_width(std::move(width)) {
     if (m_custom) m_fiosversion = m_custom->fiosversion();
 }
 
@@ -107,10 +103,10 @@ bool ParseRecv::hiddenColumn(int fieldId, const QString& title, Variant variant)
 // Screens parse answers of thousands of rows on the main thread, and most
 // cells repeat (codes, flags, dates): each distinct text is laid out once.
 int ParseRecv::measure(const QString& text, QHash<QString, int>& cache) const {
-    if (text.isEmpty()) return 0;
+    if (text.isEmpty() || !m_width) return 0;
     const auto found = cache.constFind(text);
     if (found != cache.constEnd()) return *found;
-    const int width = static_cast<int>(sizeWithMyFont(text, m_font, m_fiosversion).width());
+    const int width = m_width(text);
     cache.insert(text, width);
     return width;
 }
@@ -388,11 +384,4 @@ bool ParseRecv::cleanHalfCharacter(char* buffer, int len) {
         bytes[i] = 0;
     }
     return true;
-}
-
-QVariantMap ParseRecv::getAttributes(const QVariant&, double fontSize, const KivRgba& color, int alignment) {
-    return QVariantMap{{QStringLiteral("font"), QVariant::fromValue(kiv::platform::systemFont(fontSize))},
-                       {QStringLiteral("color"), QVariant::fromValue(color)},
-                       {QStringLiteral("alignment"), alignment},
-                       {QStringLiteral("truncation"), QStringLiteral("tail")}};
 }

@@ -1,4 +1,4 @@
-#include "web/EComm.h"
+#include "web/comm/EComm.h"
 
 #include <csignal>
 

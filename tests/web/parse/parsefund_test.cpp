@@ -7,7 +7,7 @@
 
 #include "parse_fixture.h"
 #include "ui/common/ZjgfInfoClass.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "web/AsyncRecver.h"
+#include "web/comm/AsyncRecver.h"
 
 #include <QObject>
 

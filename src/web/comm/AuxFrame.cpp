@@ -1,4 +1,4 @@
-#include "web/AuxFrame.h"
+#include "web/comm/AuxFrame.h"
 
 #include <zlib.h>
 

@@ -3,10 +3,10 @@
 // earlier good one.
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include "parse_fixture.h"
-#include "ui/common/widgets/KivTextDraw.h"
-#include "ui/platform/widgets/Fonts.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 
@@ -146,17 +146,32 @@ TEST_F(ParseRecvTest, AnnouncedTotalBoundsTheRows) {
     }
 }
 
-TEST_F(ParseRecvTest, WidthsAreWholePointsAndOnlyWiden) {
-    const QFont font = kiv::platform::kivFont(QStringLiteral("Arial"), 20);
-    const auto width = [&](const char* text) {
-        return static_cast<int>(sizeWithMyFont(QString::fromUtf8(text), font, 0).width());
+TEST_F(ParseRecvTest, ColumnsKeepTheWidestTextMeasuredOncePerParse) {
+    // Ten points a character, counting each text the parser asks about.
+    QHash<QString, int> asked;
+    const auto width = [&asked](const QString& text) {
+        ++asked[text];
+        return static_cast<int>(text.size()) * 10;
     };
-    ParseRecv p = parser();
+    ParseRecv p(&m_home.custom(), m_home.colors(), width);
     const std::vector<Column> columns = {{120, "证券代码证券代码"}, {122, "量"}};
-    ASSERT_EQ(p.parseit(Answer(AnswerText(columns, {{"1", "100"}, {"2", "1234567890123"}, {"3", "5"}}, 3))), 0);
-    EXPECT_EQ(p.sFieldColstr[0].maxwidth(), width("证券代码证券代码")) << "the title is widest";
-    EXPECT_EQ(p.sFieldColstr[1].maxwidth(), width("1234567890123")) << "the widest cell, not the last";
-    EXPECT_GT(width("1234567890123"), width("量"));
+    const std::string text = AnswerText(columns, {{"1", "100"}, {"2", "1234567890123"}, {"1", "5"}, {"2", "100"}}, 4);
+    ASSERT_EQ(p.parseit(Answer(text)), 0);
+    EXPECT_EQ(p.sFieldColstr[0].maxwidth(), 80) << "the title is widest";
+    EXPECT_EQ(p.sFieldColstr[1].maxwidth(), 130) << "the widest cell, not the last";
+    EXPECT_EQ(asked.value(QStringLiteral("100")), 1) << "a repeated cell is measured once";
+    EXPECT_EQ(asked.value(QStringLiteral("1")), 1);
+
+    ASSERT_EQ(p.parseit(Answer(text)), 0);
+    EXPECT_EQ(asked.value(QStringLiteral("100")), 2) << "each parse measures afresh";
+    EXPECT_EQ(p.sFieldColstr[1].maxwidth(), 130);
+}
+
+TEST_F(ParseRecvTest, WithoutAWidthFunctionEveryWidthIsZero) {
+    ParseRecv p = parser();
+    ASSERT_EQ(p.parseit(Answer(AnswerText({{120, "证券代码"}}, {{"600000"}}, 1))), 0);
+    EXPECT_EQ(p.sFieldColstr[0].maxwidth(), 0);
+    EXPECT_EQ(p.getFieldData(0, 120), QStringLiteral("600000"));
 }
 
 TEST_F(ParseRecvTest, SecondParseReplacesAndAFailedOneKeepsTheFirst) {

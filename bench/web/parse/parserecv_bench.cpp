@@ -1,13 +1,14 @@
 // A query answer of 2,000 rows and 50 fields parsed into a grid (columns,
-// rows, each distinct text measured once in Arial 20) and then given its
-// row colours, as the query screens do; beside the floor, the same answer
+// rows, each distinct text measured once in the grids' Arial 20) and then
+// given its row colours, as the query screens do; beside the floor, the same answer
 // read cell by cell with the IX wrapper alone (no columns, no measuring).
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "feature/ixwrapper.h"
-#include "web/ParseRecv.h"
+#include "trade/screens/query/grid/GridAnswerText.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::string LargeAnswer() {
 void BM_ParseRecvLarge(benchmark::State& state) {
     const QVariantMap answer{{"ERR_CODE", 0}, {"KEY_DATA", QString::fromStdString(LargeAnswer())}};
     for (auto _ : state) {
-        ParseRecv parser(nullptr, nullptr);
+        ParseRecv parser(nullptr, nullptr, kivgrid::GridAnswerWidths());
         parser.parseit(answer);
         for (int row = 0; row < parser.nrownum; ++row) {
             ParseRecv::ItemList items;

@@ -11,14 +11,18 @@
 // the answer dictionary of the session bridge ("ERR_CODE", "ERR_INFO",
 // "KEY_DATA": the answer's 5X text), and reads the result.
 //
-// Thread-safety: main thread (texts are measured with the UI fonts).
+// The parser knows no fonts: a grid that shows the answer hands it the
+// width function of its own measuring font, and the parser keeps the widest
+// title or cell of each column (each distinct text measured once per
+// parse). Without one every width is 0.
+//
+// Thread-safety: main thread (the colour table it reads is the screens');
+// the width function is called on the thread that parses.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <optional>
+#include <functional>
 
-#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -38,11 +42,13 @@ public:
     // A cell list as the screens build it: texts first, then one colour.
     using ItemList = QVariantList;
 
-    // A parser on the quote core's settings and the shared colour table.
-    ParseRecv();
+    // The width of a text in whole points, as the grid lays it out.
+    using TextWidth = std::function<int(const QString&)>;
+
     // A parser on these settings and colours (not owned; either may be
-    // null: then the edition code is empty and every colour white).
-    ParseRecv(const CustomSetting* custom, const KivColorSet* colors);
+    // null: then the edition code is empty and every colour white), its
+    // column widths measured with width (none: every width 0).
+    ParseRecv(const CustomSetting* custom, const KivColorSet* colors, TextWidth width = {});
 
     // 0 on success, 3 on failure (see the failure signs below).
     int parseit(const QVariantMap& answer);
@@ -82,9 +88,6 @@ public:
     // Zeroes every byte of 0x80 or above that does not begin a whole GBK
     // pair (lead 0x81-0xFE, trail 0x40-0x7E or 0x80-0xFE) inside len.
     static bool cleanHalfCharacter(char* buffer, int len);
-
-    // Text attributes for a cell: font, colour and alignment.
-    static QVariantMap getAttributes(const QVariant& object, double fontSize, const KivRgba& color, int alignment);
 
     int getRecvJx(const QVariant&) const { return 0; }
     bool setField() const { return true; }
@@ -131,5 +134,5 @@ private:
 
     const CustomSetting* m_custom = nullptr;
     const KivColorSet* m_colors = nullptr;
-    QFont m_font;
+    TextWidth m_width;
 };

@@ -3,7 +3,7 @@
 // policy by host time, the no-network alert, NAT64, and the proxy tunnel.
 #include "aux_bytes.h"
 #include "ecomm_fixture.h"
-#include "web/AuxFrame.h"
+#include "web/comm/AuxFrame.h"
 
 namespace {
 

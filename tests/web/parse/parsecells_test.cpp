@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "parse_fixture.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

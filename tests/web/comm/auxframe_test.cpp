@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "aux_bytes.h"
-#include "web/AuxFrame.h"
+#include "web/comm/AuxFrame.h"
 
 namespace {
 
