@@ -61,6 +61,7 @@ option(KIV_PRECOMPILE_HEADERS "Precompile the common headers of each library and
 set(KIV_LIBRARY_BATCH 8 CACHE STRING "Sources of a library compiled as one translation unit")
 set(KIV_TEST_BATCH 16 CACHE STRING "Sources of a test program compiled as one translation unit")
 include(${CMAKE_CURRENT_LIST_DIR}/KivPrecompiled.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/KivSuites.cmake)
 
 # kiv_batch(<target> LIBRARY|TEST)
 # Batches the target's sources and gives them the precompiled headers of
@@ -162,7 +163,7 @@ function(kiv_test name)
     target_compile_options(${target} PRIVATE -O0)
   endif()
   kiv_batch(${target} TEST)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120)
+  kiv_test_suites(${target})
 endfunction()
 
 # kiv_bench(<name> [QT] [DEPS <targets>...])
@@ -204,8 +205,7 @@ function(kiv_ui_test name)
     target_compile_options(${target} PRIVATE -O0)
   endif()
   kiv_batch(${target} TEST)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  kiv_test_suites(${target} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # kiv_qt_leak_suppressions(<target>)

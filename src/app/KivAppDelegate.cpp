@@ -44,7 +44,7 @@
 #include "ui/config/ControllerCustomSetting.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/FrameConfigInfo.h"
-#include "web/EComm.h"
+#include "web/comm/EComm.h"
 #include "ui/config/KivYHTUserInfo.h"
 #include "ui/platform/HomeArchive.h"
 #include "ui/platform/NotificationCenter.h"

@@ -29,7 +29,7 @@
 
 #include "app/KivAppVersion.h"
 #include "app/KivScreenHost.h"
-#include "web/ECommDelegates.h"
+#include "web/comm/ECommDelegates.h"
 
 class ControllerCustomSetting;
 class CustomSetting;

@@ -1,5 +1,7 @@
 #include "formula/calc_buffer_pool.h"
 
+#include <bit>
+#include <cstdint>
 #include <new>
 
 bool CalcBufferPool::Allocate(Node& node, size_t floats) {
@@ -21,23 +23,63 @@ float* CalcBufferPool::Take(size_t floats) {
         nodes_.push_back(std::move(node));
         return nodes_.back().buffer();
     }
-    Node& node = nodes_[free_.back()];
+    size_t at = free_.size() - 1;
+    for (size_t k = free_.size(); k-- > 0;) {
+        if (!nodes_[free_[k]].marked) {
+            at = k;
+            break;
+        }
+    }
+    return TakeFree(at, floats);
+}
+
+float* CalcBufferPool::TakeFree(size_t at, size_t floats) {
+    Node& node = nodes_[free_[at]];
     if (node.capacity < floats && !Allocate(node, floats + kHeadroomFloats)) return nullptr;
-    free_.pop_back();
+    free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(at));
     node.inUse = true;
+    node.marked = false;
     return node.buffer();
 }
 
-void CalcBufferPool::Release(const float* buffer) {
-    for (size_t i = nodes_.size(); i-- > 0;) {
-        Node& node = nodes_[i];
-        if (node.buffer() != buffer) continue;
-        if (node.inUse) {
-            node.inUse = false;
-            free_.push_back(i);
-        }
-        return;
+float* CalcBufferPool::TakeFilled(size_t floats, size_t count, float value, bool* filled) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (size_t k = free_.size(); k-- > 0;) {
+        Node& node = nodes_[free_[k]];
+        if (!node.marked || node.markBits != bits || node.markCount != count || node.capacity < floats) continue;
+        free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(k));
+        node.inUse = true;
+        *filled = true;
+        return node.buffer();
     }
+    *filled = false;
+    return Take(floats);
+}
+
+CalcBufferPool::Node* CalcBufferPool::Find(const float* buffer) {
+    for (size_t i = nodes_.size(); i-- > 0;) {
+        if (nodes_[i].buffer() == buffer) return &nodes_[i];
+    }
+    return nullptr;
+}
+
+void CalcBufferPool::Mark(const float* buffer, size_t count, float value) {
+    Node* node = Find(buffer);
+    if (!node || !node->inUse || count > node->capacity) return;
+    node->marked = true;
+    node->markBits = std::bit_cast<uint32_t>(value);
+    node->markCount = count;
+}
+
+void CalcBufferPool::Unmark(const float* buffer) {
+    if (Node* node = Find(buffer)) node->marked = false;
+}
+
+void CalcBufferPool::Release(const float* buffer) {
+    Node* node = Find(buffer);
+    if (!node || !node->inUse) return;
+    node->inUse = false;
+    free_.push_back(static_cast<size_t>(node - nodes_.data()));
 }
 
 void CalcBufferPool::ReleaseAll() {

@@ -11,10 +11,18 @@
 // all frees every node for reuse, or drops the whole pool once it holds
 // more than 300,000,000 floats.
 //
+// A buffer filled with one value on n elements can be marked so; a later
+// request for that value on n elements gets it back, already filled, even
+// in a later run. A plain Take prefers unmarked nodes and clears the mark
+// of the one it hands out; whoever lets a buffer be written other than by
+// the one that took it (a function that may change its arguments) clears
+// the mark first (Unmark).
+//
 // Thread-safety: none (owned by one context).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,6 +34,14 @@ public:
     // A buffer of at least `floats` floats, valid until it is released;
     // null when memory runs out.
     float* Take(size_t floats);
+    // A buffer of at least `floats` floats whose first `count` elements
+    // hold the bits of `value` when `*filled` is set (a marked one); else a
+    // plain Take. Null when memory runs out.
+    float* TakeFilled(size_t floats, size_t count, float value, bool* filled);
+    // Marks a taken buffer as holding `value` on its first `count` elements.
+    void Mark(const float* buffer, size_t count, float value);
+    // Clears the mark of a buffer; other pointers are ignored.
+    void Unmark(const float* buffer);
     // Gives one buffer back; pointers the pool did not hand out are ignored.
     void Release(const float* buffer);
     void ReleaseAll();
@@ -42,11 +58,17 @@ private:
         size_t capacity = 0;
         size_t skew = 0;
         bool inUse = false;
+        bool marked = false;
+        uint32_t markBits = 0;
+        size_t markCount = 0;
         std::unique_ptr<float[]> storage;
         float* buffer() const { return storage.get() + skew; }
     };
 
     bool Allocate(Node& node, size_t floats);
+    Node* Find(const float* buffer);
+    // Takes free_[at] (grown to `floats` when smaller); null when memory runs out.
+    float* TakeFree(size_t at, size_t floats);
 
     std::vector<Node> nodes_;
     std::vector<size_t> free_;  // indexes of free nodes, next to take last

@@ -284,27 +284,48 @@ void CCalcContext::ConvertToPeriod(float* series, int targetPeriod, Aggregation 
     }
 }
 
+float* CCalcContext::KeptField(int slot) {
+    const int n = barCount;
+    FieldColumn& column = fieldCache_[slot];
+    if (fieldState_[slot] == 2 && column.bars == n) return column.floats.get();
+    const size_t floats = CalcBufferFloats(n);
+    if (column.capacity < floats) {
+        // Only series 0 and the trailer are ever written: the rest of the
+        // block takes no memory.
+        column.floats.reset(new (std::nothrow) float[floats]);
+        column.capacity = column.floats ? floats : 0;
+        column.bars = 0;
+        fieldState_[slot] = 0;
+        if (!column.floats) return nullptr;
+    }
+    float* out = column.floats.get();
+    const auto* base = reinterpret_cast<const unsigned char*>(bars) + offsetof(PackedBar, open) + slot * sizeof(float);
+    for (int i = 0; i < n; ++i) std::memcpy(&out[i], base + static_cast<size_t>(i) * sizeof(PackedBar), 4);
+    SetTrailer(out, n, kDrawKindLine, 1);
+    column.bars = n;
+    fieldState_[slot] = 2;
+    fieldVersion_[slot] = barsVersion_;
+    return out;
+}
+
 void CCalcContext::CopyBarField(size_t offset, float* out) {
     const int n = barCount;
     const size_t slot = (offset - offsetof(PackedBar, open)) / sizeof(float);
-    if (slot < kBarFields && fieldState_[slot] == 2) {
-        std::memcpy(out, fieldCache_[slot].data(), sizeof(float) * static_cast<size_t>(n));
-        return;
+    if (slot < kBarFields && (fieldState_[slot] != 0 || barsVersion_ != 0)) {
+        if (const float* column = KeptField(static_cast<int>(slot))) {
+            std::memcpy(out, column, sizeof(float) * static_cast<size_t>(n));
+            return;
+        }
     }
     const auto* base = reinterpret_cast<const unsigned char*>(bars) + offset;
     for (int i = 0; i < n; ++i) std::memcpy(&out[i], base + static_cast<size_t>(i) * sizeof(PackedBar), 4);
-    if (slot < kBarFields && (fieldState_[slot] == 1 || barsVersion_ != 0)) {
-        fieldCache_[slot].assign(out, out + n);
-        fieldState_[slot] = 2;
-        fieldVersion_[slot] = barsVersion_;
-    }
 }
 
 void CCalcContext::SetBarsVersion(uint64_t version) {
     barsVersion_ = version;
     if (version == 0) return;
     for (int slot = 0; slot < kBarFields; ++slot) {
-        const bool kept = fieldVersion_[slot] == version && fieldCache_[slot].size() == static_cast<size_t>(barCount);
+        const bool kept = fieldVersion_[slot] == version && fieldCache_[slot].bars == barCount;
         if (kept) fieldState_[slot] = 2;
     }
 }

@@ -20,6 +20,7 @@
 #include "formula/indexinfo.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CalcArgs;
@@ -111,6 +112,10 @@ public:
     // fields pulled out of them then are still good. SetData clears it.
     void SetBarsVersion(uint64_t version);
 
+    // A call of a function that reads its arguments only (the operators
+    // among them); calls converted to another period are not.
+    static bool ReadsArgumentsOnly(const CompiledRow& row);
+
     // Volume unit of the current security (GetVolUnit).
     float VolUnit() const;
 
@@ -200,7 +205,24 @@ private:
     // Bar fields kept for the run: 0 not kept, 1 to be kept, 2 kept.
     static constexpr int kBarFields = 7;
     uint8_t fieldState_[kBarFields] = {};
-    std::vector<float> fieldCache_[kBarFields];
+    // A kept field, laid out as a row buffer (series 0 and the trailer of a
+    // line), so that a price word whose readers only read can take it as
+    // its buffer instead of a copy.
+    struct FieldColumn {
+        std::unique_ptr<float[]> floats;
+        size_t capacity = 0;
+        int32_t bars = 0;
+    };
+    FieldColumn fieldCache_[kBarFields];
+    // The kept column of a field, pulled out of the bars first when it is
+    // not kept yet; null when memory runs out.
+    float* KeptField(int slot);
+    // The kept column that price word row i may take as its buffer: none in
+    // cross mode, for another period or when a reader may change it.
+    float* BorrowedField(int i, int drawKind, int series);
+    // Rows some reader may change or hand on (a reader that is not a call
+    // reading its arguments only).
+    std::vector<uint8_t> rowRewritten_;
     // The bars version each kept field was pulled from (0: this run only).
     uint64_t barsVersion_ = 0;
     uint64_t fieldVersion_[kBarFields] = {};

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 CalcEngine::CalcEngine() = default;
 
@@ -52,37 +53,44 @@ float* CalcEngine::AllocOutput(int n) {
             break;
         }
     }
-    if (chosen && chosen->capacity < floats) {
-        std::unique_ptr<float[]> grown(new (std::nothrow) float[floats + 100]);
-        if (!grown) return nullptr;
-        chosen->buffer = std::move(grown);
-        chosen->capacity = floats + 100;
+    if (chosen && chosen->memory.size() < floats) {
+        NoValueMemory grown = NoValueMemory::Allocate(floats + 100);
+        if (!grown.data()) return nullptr;
+        chosen->memory = std::move(grown);
     }
     if (!chosen) {
         OutputNode node;
-        node.buffer.reset(new (std::nothrow) float[floats]);
-        if (!node.buffer) return nullptr;
-        node.capacity = floats;
+        node.memory = NoValueMemory::Allocate(floats);
+        if (!node.memory.data()) return nullptr;
         outputs_.push_back(std::move(node));
         chosen = &outputs_.back();
     }
     chosen->inUse = true;
-    std::memset(chosen->buffer.get(), 0, chosen->capacity * sizeof(float));
-    return chosen->buffer.get();
+    std::memset(chosen->memory.data(), 0, chosen->memory.size() * sizeof(float));
+    return chosen->memory.data();
 }
 
 void CalcEngine::FreeOutput(const float* buffer) {
     if (!buffer) return;
     for (OutputNode& node : outputs_) {
-        if (node.buffer.get() == buffer) node.inUse = false;
+        if (node.memory.data() == buffer) node.inUse = false;
     }
 }
 
 size_t CalcEngine::OutputCapacity(const float* buffer) const {
     for (const OutputNode& node : outputs_) {
-        if (node.buffer.get() == buffer) return node.capacity;
+        if (node.memory.data() == buffer) return node.memory.size();
     }
     return 0;
+}
+
+void CalcEngine::ResetOutput(float* buffer, size_t offset, size_t count) {
+    for (OutputNode& node : outputs_) {
+        if (node.memory.data() != buffer) continue;
+        node.memory.Reset(offset, count);
+        return;
+    }
+    RefillNoValue(buffer + offset, count);
 }
 
 void CalcEngine::Reset() {

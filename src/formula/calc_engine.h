@@ -7,6 +7,7 @@
 #pragma once
 
 #include "formula/calc_data.h"
+#include "formula/no_value_memory.h"
 
 #include <cstddef>
 #include <memory>
@@ -34,7 +35,8 @@ public:
     // A zero-filled output buffer of 6n + 2 floats: the first free node is
     // reused (grown to the request + 100 floats when too small), else a node
     // of exactly the request is added. Null for n < 0 or when memory runs
-    // out.
+    // out. The memory is a NoValueMemory block: the series a run leaves
+    // without value cost nothing while nobody writes into them.
     float* AllocOutput(int n);
     // Marks the buffer's node free; unknown or null pointers are ignored.
     void FreeOutput(const float* buffer);
@@ -42,6 +44,11 @@ public:
     // pointer.
     size_t OutputCapacity(const float* buffer) const;
     size_t OutputCount() const { return outputs_.size(); }
+    // Sets buffer[offset, offset + count) to the no-value marker: for a
+    // buffer from AllocOutput only the pages written since cost anything
+    // (cut to its capacity); any other buffer is checked and rewritten
+    // where it differs.
+    void ResetOutput(float* buffer, size_t offset, size_t count);
 
     // Forgets the callback and frees both pools.
     void Reset();
@@ -55,8 +62,7 @@ private:
     };
     struct OutputNode {
         bool inUse = false;
-        size_t capacity = 0;
-        std::unique_ptr<float[]> buffer;
+        NoValueMemory memory;
     };
 
     CalcDataCallback callback_ = nullptr;

@@ -28,6 +28,7 @@ namespace {
 constexpr int32_t kIdOpen = 1001;
 constexpr int32_t kIdHigh = 1002;
 constexpr int32_t kIdLow = 1003;
+constexpr int32_t kIdClosePrice = 1004;
 constexpr int32_t kIdVol = 1005;
 constexpr int32_t kIdAmount = 1008;
 constexpr int32_t kIdOutput = 58;
@@ -74,7 +75,7 @@ int BarFieldOf(int32_t id) {
         case kIdOpen: return 0;
         case kIdHigh: return 1;
         case kIdLow: return 2;
-        case 1004: return 3;  // CLOSE
+        case kIdClosePrice: return 3;
         case kIdAmount: return 4;
         case kIdVol: return 5;
         case 1009:            // ZSTJJ
@@ -139,6 +140,7 @@ int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
     rowUsed_.assign(static_cast<size_t>(rowCount), 0);
     lastUse_.assign(static_cast<size_t>(rowCount), -1);
     rowKept_.assign(static_cast<size_t>(rowCount), 0);
+    rowRewritten_.assign(static_cast<size_t>(rowCount), 0);
     ShareRepeatedRows();
     int fieldReads[kBarFields] = {};
     for (int i = 0; i < rowCount; ++i) {
@@ -151,10 +153,12 @@ int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
         // Variables and output lines live to the end of the run.
         if (kind == ROW_ASSIGN || kind == ROW_OUTPUT) rowKept_[i] = 1;
         if (!HasOperands(rows[i])) continue;
+        const bool readsOnly = ReadsArgumentsOnly(rows[i]);
         for (int k = 0; k < kMaxRowOperands && rows[i].operands[k] >= 0; ++k) {
             const int o = rows[i].operands[k];
             if (o >= rowCount) continue;
             rowUsed_[o] = 1;
+            if (!readsOnly) rowRewritten_[o] = 1;
             if (lastUse_[o] < i) lastUse_[o] = i;
         }
     }
@@ -262,10 +266,16 @@ int CCalcContext::FreshRow(int i, int series, bool fill) {
     return 0;
 }
 
+// A constant row gets the buffer that held the same constant in an earlier
+// run where no function may have changed it since: nothing to write.
 int CCalcContext::FillConstantRow(int i, float value) {
-    float* buffer = pool.Take(CalcBufferFloats(barCount));
+    bool filled = false;
+    float* buffer = pool.TakeFilled(CalcBufferFloats(barCount), static_cast<size_t>(barCount), value, &filled);
     if (!buffer) return -1;
-    RefillRange(buffer, 0, barCount, value);
+    if (!filled) {
+        RefillRange(buffer, 0, barCount, value);
+        pool.Mark(buffer, static_cast<size_t>(barCount), value);
+    }
     SetTrailer(buffer, barCount, kDrawKindLine, 1);
     rows[i].buffer = buffer;
     rowSeries_[i] = 1;
@@ -307,6 +317,13 @@ int CCalcContext::CopyVariableRow(int i) {
     const int d = DefiningRow(rows[i].id);
     if (d < 0 || d == i) return -1;
     if (!rows[d].buffer && EvaluateOnDemand(d) != 0) return -1;
+    // Readers that only read read the variable's own buffer.
+    if (!rowRewritten_[i]) {
+        rows[i].buffer = rows[d].buffer;
+        rowSeries_[i] = rowSeries_[d];
+        rowKept_[i] = 1;  // the buffer is the variable's
+        return 0;
+    }
     float* buffer = pool.Take(CalcBufferFloats(barCount));
     if (!buffer) return -1;
     rowSeries_[i] = CopyWholeBuffer(buffer, rows[d].buffer, rowSeries_[d], barCount);
@@ -380,6 +397,8 @@ int CCalcContext::EvaluateOnDemand(int r) {
 
 int CCalcContext::PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& args) {
     const CompiledRow& row = rows[i];
+    // A function that may change its arguments may change a constant row.
+    const bool readsOnly = (FindCalcFunctionFlags(row.id) & kCalcReadsArgumentsOnly) != 0;
     args.n_ = barCount;
     args.result_ = out;
     args.resultSeries_ = outSeries;
@@ -399,6 +418,7 @@ int CCalcContext::PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& a
             FillNoValue(rows[o].buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer, 2);
             rowSeries_[o] = 1;
         }
+        if (!readsOnly) pool.Unmark(rows[o].buffer);
         args.values_[k] = rows[o].buffer;
         args.series_[k] = &rowSeries_[o];
         args.rows_[k] = &rows[o];
@@ -458,6 +478,11 @@ int CCalcContext::EvaluateFunction(int i) {
     int drawKind = 0;
     int series = 1;
     FormTrailer(form, &drawKind, &series);
+    if (float* column = BorrowedField(i, drawKind, series)) {
+        rows[i].buffer = column;
+        rowSeries_[i] = 1;
+        return 0;
+    }
     if (FreshRow(i, series, !(entry->implementationFlags & kCalcWritesEveryBar)) != 0) return -1;
     float* out = rows[i].buffer;
     CalcArgs args;
@@ -473,6 +498,19 @@ int CCalcContext::EvaluateFunction(int i) {
     const uint8_t period = rows[i].period;
     if (period != kNoPeriod && period != periodType) ConvertToPeriod(out, period, AggregationOf(rows[i].id));
     return result;
+}
+
+// A price word over the current bars whose readers all read only takes the
+// kept column of its field: the field is pulled out of the bars once, not
+// copied for every row and run.
+float* CCalcContext::BorrowedField(int i, int drawKind, int series) {
+    const CompiledRow& row = rows[i];
+    if (row.kind != ROW_FUNCTION || row.id < kIdOpen || row.id > kIdClosePrice || series != 1) return nullptr;
+    if (crossMode || !bars || rowRewritten_[i] || rowKept_[i]) return nullptr;
+    if (row.period != kNoPeriod && row.period != periodType) return nullptr;
+    float* column = KeptField(row.id - kIdOpen);
+    if (column) SetTrailer(column, barCount, drawKind, series);
+    return column;
 }
 
 int CCalcContext::EvaluateLazyIfc(int marker, int call) {
@@ -502,18 +540,21 @@ int CCalcContext::EvaluateLazyIfc(int marker, int call) {
 }
 
 void CCalcContext::CopyOutput(const float* buffer, int series, float* slot) const {
-    const size_t capacity = CalcEngine::Instance().OutputCapacity(slot);
+    CalcEngine& engine = CalcEngine::Instance();
+    const size_t capacity = engine.OutputCapacity(slot);
     const size_t floats = CalcBufferFloats(barCount);
     // A pool buffer too small for these bars is left alone rather than
     // overrun; buffers from elsewhere are taken at the caller's word.
     if (capacity && capacity < floats) return;
     if (series <= 0) {
-        FillNoValue(slot, floats);
+        engine.ResetOutput(slot, 0, floats);
         return;
     }
+    // The series the line does not carry read as no value: in a pool
+    // buffer that costs only what was written into them since the last run.
     const size_t written = static_cast<size_t>(barCount) * series;
-    std::memcpy(slot, buffer, sizeof(float) * written);
-    RefillNoValue(slot + written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
+    CopyFloats(slot, buffer, written);
+    engine.ResetOutput(slot, written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
     slot[floats - 2] = buffer[floats - 2];
     slot[floats - 1] = buffer[floats - 1];
 }

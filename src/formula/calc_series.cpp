@@ -2,6 +2,10 @@
 
 #include <climits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 uint8_t CopyWholeBuffer(float* to, const float* from, int series, int n) {
     const size_t trailer = static_cast<size_t>(n) * kSeriesPerBuffer;
     if (series <= 0) {
@@ -57,6 +61,21 @@ CALC_WIDE_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool bytes
 }
 
 }  // namespace
+
+void CopyFloats(float* to, const float* from, size_t count) {
+#if defined(__x86_64__)
+    constexpr size_t kStreamedFloats = size_t{1} << 18;  // 1 MiB
+    if (count >= kStreamedFloats) {
+        size_t i = 0;
+        for (; i < count && reinterpret_cast<uintptr_t>(to + i) % 16 != 0; ++i) to[i] = from[i];
+        for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
+        for (; i < count; ++i) to[i] = from[i];
+        _mm_sfence();
+        return;
+    }
+#endif
+    std::memcpy(to, from, count * sizeof(float));
+}
 
 void RefillNoValue(float* p, size_t count) { RefillBits(p, count, kNoValueBits, true); }
 

@@ -85,6 +85,11 @@ inline void SetTrailer(float* buffer, int n, int drawKind, int seriesCount) {
 }
 inline float TrailerDrawKind(const float* buffer, int n) { return buffer[static_cast<size_t>(n) * kSeriesPerBuffer]; }
 
+// Copies count floats. A copy larger than a core's own cache goes out to
+// memory anyway: it is written with streaming stores, which spare reading
+// the destination in before writing it.
+void CopyFloats(float* to, const float* from, size_t count);
+
 // Copies a whole buffer: the `series` first series that carry data, then
 // the trailer. A buffer that carries none (series 0) copies as no value with
 // a no-value trailer. Returns the series count of the copy (at least 1).

@@ -24,15 +24,10 @@
 
 namespace {
 
-// A call of a function that reads its arguments only (the operators among
-// them); calls converted to another period are left alone.
-bool ReadsOnly(const CompiledRow& row) {
-    if (row.kind != ROW_OPERATOR && !(row.kind == ROW_FUNCTION && row.period == kNoPeriod)) return false;
-    return (FindCalcFunctionFlags(row.id) & kCalcReadsArgumentsOnly) != 0;
-}
-
 // Rows that get a value number from their content.
-bool Numbered(const CompiledRow& row) { return row.kind == ROW_NUMBER || row.kind == ROW_PARAM || ReadsOnly(row); }
+bool Numbered(const CompiledRow& row) {
+    return row.kind == ROW_NUMBER || row.kind == ROW_PARAM || CCalcContext::ReadsArgumentsOnly(row);
+}
 
 // Whether the formula may share rows at all.
 bool Shareable(const CompiledRow* rows, int count) {
@@ -47,6 +42,11 @@ bool Shareable(const CompiledRow* rows, int count) {
 }
 
 }  // namespace
+
+bool CCalcContext::ReadsArgumentsOnly(const CompiledRow& row) {
+    if (row.kind != ROW_OPERATOR && !(row.kind == ROW_FUNCTION && row.period == kNoPeriod)) return false;
+    return (FindCalcFunctionFlags(row.id) & kCalcReadsArgumentsOnly) != 0;
+}
 
 bool CCalcContext::HasOperands(const CompiledRow& row) {
     if (row.kind == ROW_NUMBER || row.kind == ROW_SECURITY) return false;
@@ -112,7 +112,7 @@ void CCalcContext::ShareRepeatedRows() {
     writingReaders_.assign(static_cast<size_t>(count), 0);
     for (int j = 0; j < count; ++j) {
         if (!HasOperands(rows[j])) continue;
-        const bool reads = ReadsOnly(rows[j]);
+        const bool reads = ReadsArgumentsOnly(rows[j]);
         for (int k = 0; k < kMaxRowOperands && rows[j].operands[k] >= 0; ++k) {
             const int o = rows[j].operands[k];
             if (o >= count) continue;
@@ -122,7 +122,7 @@ void CCalcContext::ShareRepeatedRows() {
     }
     for (int i = 0; i < count; ++i) {
         const int r = valueNumber_[i];
-        if (r == i || !ReadsOnly(rows[i]) || writingReaders_[i] || writingReaders_[r]) continue;
+        if (r == i || !ReadsArgumentsOnly(rows[i]) || writingReaders_[i] || writingReaders_[r]) continue;
         for (int j = i + 1; j < count; ++j) {
             if (!HasOperands(rows[j]) || rowDropped_[j]) continue;
             for (int k = 0; k < kMaxRowOperands && rows[j].operands[k] >= 0; ++k) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <ctime>
 
 #include "vezeveza/check.h"
@@ -90,13 +92,18 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
         const char* text = soname();
         return text ? copyWinCut(lpFilename, nSize, text) : 0;
     }
-    char path[PATH_MAX + 1] = {};
-    ssize_t n = readlink("/proc/self/exe", path, PATH_MAX);
-    if (n < 0) {
+    // The program's own file is read once: the configuration files are
+    // found beside it on every read of a setting.
+    static const std::optional<std::string> program = []() -> std::optional<std::string> {
+        char path[PATH_MAX + 1] = {};
+        if (readlink("/proc/self/exe", path, PATH_MAX) < 0) return std::nullopt;
+        return std::string(path);
+    }();
+    if (!program) {
         reportFailure(__LINE__, "_NSGetExecutablePath(lpFilename,&nSize)==0");
         return 0;
     }
-    return copyWinCut(lpFilename, nSize, path);
+    return copyWinCut(lpFilename, nSize, program->c_str());
 }
 
 BOOL GetComputerName(LPSTR lpBuffer, DWORD* lpnSize) {

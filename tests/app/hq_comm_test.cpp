@@ -8,7 +8,7 @@
 #include "SessionManager/bridge/SessionMgr.h"
 #include "ShellDoors.h"
 #include "app/KivAppDelegate.h"
-#include "web/EComm.h"
+#include "web/comm/EComm.h"
 
 namespace {
 

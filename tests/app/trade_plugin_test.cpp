@@ -14,7 +14,7 @@
 #include "trade/screens/order_screens/KivTradeViewNames.h"
 #include "trade/screens/order_screens/widgets/KivTradeController.h"
 #include "trade/screens/query/ETradeUserInfoView.h"
-#include "web/parse_fixture.h"
+#include "web/parse/parse_fixture.h"
 #include "support/ui/TempHome.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "trade/screens/order_screens/widgets/KivAStockMRMCViewController_V2.h"

@@ -1,10 +1,11 @@
 // Series helpers: the search for the first element without value from a
 // start, for gaps on each side of the chunks it counts; the refill of a
-// series with the no-value marker.
+// series with the no-value marker; copies short and streamed.
 #include "formula/calc_series.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -53,6 +54,25 @@ TEST(CalcSeries, RefillNoValueLeavesOnlyTheMarker) {
     for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i);
     RefillNoValue(values.data(), values.size());
     for (float v : values) EXPECT_EQ(std::bit_cast<uint32_t>(v), kNoValueBits);
+}
+
+TEST(CalcSeries, CopiesOfEveryLengthAndAlignmentCarryEveryValue) {
+    // Short copies and long ones (streamed), into aligned and unaligned
+    // destinations, each next to elements that must stay as they are.
+    for (const size_t count : {size_t{5}, size_t{1000}, size_t{300001}}) {
+        for (const size_t shift : {size_t{0}, size_t{1}, size_t{3}}) {
+            std::vector<float> from(count);
+            for (size_t i = 0; i < count; ++i) from[i] = static_cast<float>(i) * 0.5f - 7;
+            std::vector<float> to(count + 8, 9.0f);
+            CopyFloats(to.data() + shift, from.data(), count);
+            EXPECT_TRUE(std::equal(from.begin(), from.end(), to.begin() + static_cast<std::ptrdiff_t>(shift)))
+                << count << " shifted " << shift;
+            EXPECT_TRUE(std::all_of(to.begin(), to.begin() + static_cast<std::ptrdiff_t>(shift),
+                                    [](float v) { return v == 9.0f; }));
+            EXPECT_TRUE(std::all_of(to.begin() + static_cast<std::ptrdiff_t>(shift + count), to.end(),
+                                    [](float v) { return v == 9.0f; }));
+        }
+    }
 }
 
 }  // namespace

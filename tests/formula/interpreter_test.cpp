@@ -267,6 +267,99 @@ TEST_F(InterpreterTest, UnusedSeriesOfAnOutputHoldNoValueAfterEveryRun) {
     calc_.DeleteIndexCalc(&calc);
 }
 
+TEST_F(InterpreterTest, UnusedSeriesOfALongOutputHoldNoValueWhateverWroteThem) {
+    // Enough bars for each series to span several pages. The first formula
+    // carries four series, the second one: its run leaves the three the
+    // first wrote, and whatever the caller wrote, without value.
+    constexpr int kBars = 5000;
+    const int kline = AddText("X:DRAWKLINE(H,O,L,C);");
+    const int line = AddText("X:C;");
+    ASSERT_GE(kline, 0);
+    ASSERT_GE(line, 0);
+    std::vector<float> closes(kBars);
+    for (int i = 0; i < kBars; ++i) closes[i] = 10.0f + static_cast<float>(i % 97) / 8;
+    const std::vector<CallerBar> bars = BarsWithCloses(closes);
+    CIndexCalc* calc = calc_.NewIndexCalc(1);
+    calc->SetData("600000", 1, kPeriodDay, bars.data(), kBars, 0);
+    float* out = calc->AllocOutput(kBars);
+    float* outputs[100] = {out};
+    const size_t series = static_cast<size_t>(kBars) * kSeriesPerBuffer;
+    auto holdsNoValueFrom = [&](size_t from) {
+        return std::all_of(out + from, out + series,
+                           [](float v) { return std::bit_cast<uint32_t>(v) == kNoValueBits; });
+    };
+    ASSERT_EQ(calc->CalcByIndex(0, kline, outputs, 0), 0);
+    EXPECT_EQ(out[3 * kBars + kBars - 1], closes[kBars - 1]);
+    EXPECT_TRUE(holdsNoValueFrom(4 * kBars));
+    ASSERT_EQ(calc->CalcByIndex(0, line, outputs, 0), 0);
+    EXPECT_EQ(out[kBars - 1], closes[kBars - 1]);
+    EXPECT_TRUE(holdsNoValueFrom(kBars));
+    std::fill(out + kBars, out + series, 2.0f);
+    ASSERT_EQ(calc->CalcByIndex(0, line, outputs, 0), 0);
+    EXPECT_TRUE(holdsNoValueFrom(kBars));
+    calc->FreeOutput(out);
+    calc_.DeleteIndexCalc(&calc);
+}
+
+TEST_F(InterpreterTest, ANumberKeepsItsValueInTheRunAfterAFunctionRewroteItsRow) {
+    // HHV rewrites the window of its first bars in place (1, 2, 3, 4); a
+    // later run that takes 5 again must read 5 on every bar.
+    const int hhv = AddText("X:HHV(HIGH,5);");
+    const int ma = AddText("X:MA(CLOSE,5);");
+    ASSERT_GE(hhv, 0);
+    ASSERT_GE(ma, 0);
+    const std::vector<CallerBar> bars = ThirtyBars();
+    CIndexCalc* calc = calc_.NewIndexCalc(1);
+    calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
+    float* out = calc->AllocOutput(30);
+    float* outputs[100] = {out};
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(calc->CalcByIndex(0, ma, outputs, 0), 0);
+        ASSERT_EQ(calc->CalcByIndex(0, hhv, outputs, 0), 0);
+        ASSERT_EQ(calc->CalcByIndex(0, ma, outputs, 0), 0);
+        ExpectSeries(std::vector<float>(out, out + 30), kMa5, 1e-4, "MA5 after HHV");
+    }
+    calc->FreeOutput(out);
+    calc_.DeleteIndexCalc(&calc);
+}
+
+TEST_F(InterpreterTest, AVariableKeepsItsValueWhereAFunctionRewritesWhatItReads) {
+    // HHV rewrites its window argument on the first bars (1, 2, 3, 4): the
+    // statements after it still read W as 5 on every bar.
+    CalcResult r = Run("W:=C*0+5;\r\nX:HHV(HIGH,W);\r\nY:W;\r\nZ:W+1;", ThirtyBars());
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.buffers.size(), 3u);
+    for (int i = 0; i < r.n; ++i) {
+        EXPECT_EQ(r.At(1, i), 5.0f) << i;
+        EXPECT_EQ(r.At(2, i), 6.0f) << i;
+    }
+    // HIGH at bars 0-4: 10.4, 10.6, 11.2, 11.1, 11.3 (bar 4: their maximum).
+    EXPECT_FLOAT_EQ(r.At(0, 4), 11.3f);
+}
+
+TEST_F(InterpreterTest, PricesReadInPlaceStayThoseOfTheBarsAfterAFunctionRewroteItsCopy) {
+    // HHV(HIGH,C) rewrites its window argument (the closes, all above the
+    // bar count at first); the runs after it over the same bars read the
+    // closes unchanged.
+    const int hhv = AddText("X:HHV(HIGH,C);");
+    const int sum = AddText("X:C+0;");
+    ASSERT_GE(hhv, 0);
+    ASSERT_GE(sum, 0);
+    const std::vector<CallerBar> bars = ThirtyBars();
+    CIndexCalc* calc = calc_.NewIndexCalc(1);
+    calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
+    float* out = calc->AllocOutput(30);
+    float* outputs[100] = {out};
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(calc->CalcByIndex(0, sum, outputs, 0), 0);
+        ASSERT_EQ(calc->CalcByIndex(0, hhv, outputs, 0), 0);
+        ASSERT_EQ(calc->CalcByIndex(0, sum, outputs, 0), 0);
+        for (int i = 0; i < 30; ++i) EXPECT_EQ(out[i], bars[i].close) << "round " << round << " bar " << i;
+    }
+    calc->FreeOutput(out);
+    calc_.DeleteIndexCalc(&calc);
+}
+
 TEST_F(InterpreterTest, SetDataPacksCallerBars) {
     CIndexCalc* calc = calc_.NewIndexCalc(1);
     CallerBar bar = MakeBar(20240301, 9 * 3600 + 35 * 60, 1, 2, 0.5f, 1.5f, 300, 200);

@@ -102,6 +102,26 @@ TEST(TurningPoints, SarStartsAtTheLowestLowAndReverses) {
     ExpectSeries(call(kSar, {call.Const(0), call.Const(2), call.Const(20)}), {N, N, N, N, N, N}, 0, "N = 0");
 }
 
+TEST(TurningPoints, SarOfPricesInThousandthsAndMillionsMovesAsInUnits) {
+    // The bars above scaled: every stop scales with them.
+    const std::vector<double> units = {N, 9, 9.16, 13, 12.76, 7};
+    for (const float scale : {1e-5f, 1e5f}) {
+        std::vector<CallerBar> bars = SarBars();
+        for (CallerBar& bar : bars) {
+            bar.open *= scale, bar.high *= scale, bar.low *= scale, bar.close *= scale;
+        }
+        BarCall call(bars);
+        std::vector<double> scaled = units;
+        for (double& v : scaled) v = v == N ? N : v * scale;
+        ExpectSeries(call(kSar, {call.Const(2), call.Const(2), call.Const(20)}), scaled, 1e-5 * scale,
+                     "SAR scaled " + std::to_string(scale));
+    }
+    // The start is the lowest low when the later low lies within 1e-5.
+    BarCall close(DailyBars(
+        {{9e-5f, 1e-4f, 9e-5f, 9e-5f, 1}, {9e-5f, 1e-4f, 8.5e-5f, 9e-5f, 1}, {9e-5f, 1e-4f, 9e-5f, 9e-5f, 1}}));
+    EXPECT_EQ(close(kSar, {close.Const(2), close.Const(2), close.Const(20)})[1], 8.5e-5f);
+}
+
 TEST(TurningPoints, SarNeedsMoreBarsThanItsWindow) {
     std::vector<Ohlcv> rows;
     for (int i = 0; i < 11; ++i) rows.push_back({10.0f + i, 11.0f + i, 9.0f + i, 10.0f + i, 1});

@@ -6,7 +6,7 @@
 #include <QtTest/QTest>
 
 #include "SessionManager/bridge/market_rig.h"
-#include "ecomm_fixture.h"
+#include "web/comm/ecomm_fixture.h"
 #include "f10_fixture.h"
 #include "market/F10Texts.h"
 #include "support/quote/MarketCoreTest.h"

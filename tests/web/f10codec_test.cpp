@@ -2,7 +2,7 @@
 // chapter records and texts with their limits, cut answers and bad bytes.
 #include <gtest/gtest.h>
 
-#include "aux_bytes.h"
+#include "web/comm/aux_bytes.h"
 #include "web/F10Codec.h"
 
 namespace {

@@ -6,20 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <unistd.h>
+#include <pthread.h>
 
 #include "loopback/taloopback.h"
 #include "loopback/tajobpeer.h"
 
-namespace {
-
-volatile std::sig_atomic_t g_bStop = 0;
-
-void OnSignal(int) { g_bStop = 1; }
-
-}  // namespace
-
 int main(int argc, char** argv) {
+    // Blocked in every thread and taken by the main thread with sigwait: a
+    // handler may run on one of the server's threads, and a main thread in
+    // pause() would sleep on.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     CTALoopbackOptions options;
     const int nPort = argc > 1 ? std::atoi(argv[1]) : 0;
     if (argc > 2) options.m_nCipherMode = std::atoi(argv[2]);
@@ -37,9 +37,8 @@ int main(int argc, char** argv) {
     std::printf("listening on 127.0.0.1:%u\n", server.GetPort());
     if (!server.GetKeyMD5().empty()) std::printf("key MD5 %s\n", server.GetKeyMD5().c_str());
     std::fflush(stdout);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    while (!g_bStop) pause();
+    int nSignal = 0;
+    sigwait(&stopSignals, &nSignal);
     server.Stop();
     return 0;
 }

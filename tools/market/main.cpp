@@ -21,6 +21,7 @@
 #include <fstream>
 #include <string>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include "market/Market.h"
@@ -28,10 +29,6 @@
 #include "security/pkiblob.h"
 
 namespace {
-
-volatile std::sig_atomic_t g_bStop = 0;
-
-void OnSignal(int) { g_bStop = 1; }
 
 int Usage() {
     std::fprintf(stderr,
@@ -78,6 +75,15 @@ int MakeUpgradeKey(const std::string& strKey, const std::string& strPublic) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SIGINT and SIGTERM stay blocked in every thread, the market's too, and
+    // the main thread takes them with sigwait: a handler may run on any
+    // thread, and a main thread in pause() would sleep on when another one
+    // caught the signal.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     const std::filesystem::path source(KIV_SOURCE_DIR);
     std::string config = (source / "tools" / "market" / "kiv-market.ini").string();
     market::MarketOptions options;
@@ -154,9 +160,8 @@ int main(int argc, char** argv) {
     if (market.HttpPort()) std::printf("kiv-market: HTTP on 127.0.0.1:%u\n", market.HttpPort());
     std::printf("kiv-market: %s\n", market.Clock().Describe().c_str());
     std::fflush(stdout);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    while (!g_bStop) pause();
+    int nSignal = 0;
+    sigwait(&stopSignals, &nSignal);
     market.Stop();
     return 0;
 }

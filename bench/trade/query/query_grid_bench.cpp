@@ -22,9 +22,10 @@
 
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/query/ETradeUserInfoView.h"
+#include "trade/screens/query/grid/GridAnswerText.h"
 #include "trade/screens/query/grid/GridSort.h"
 #include "ui/common/KivRgba.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void BM_QueryGridLoad(benchmark::State& state) {
     const QList<QVariantList> many = Rows();
     QueryGridModel& m = grid.model();
     for (auto _ : state) {
-        ParseRecv parser(nullptr, nullptr);
+        ParseRecv parser(nullptr, nullptr, kivgrid::GridAnswerWidths());
         parser.parseit(answer);
         QList<QVariantList> rows;
         m.getCxInfo(&parser, rows, 58);

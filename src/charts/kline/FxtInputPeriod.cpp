@@ -3,7 +3,7 @@
 // bars, and closing the crosshair.
 #include <algorithm>
 
-#include "charts/kline/ChartInputShared.h"
+#include "charts/common/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/XmlAttributes.h"

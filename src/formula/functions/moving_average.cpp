@@ -221,20 +221,43 @@ inline void LoadDoubles(const float* p, Doubles4* v) {
     *v = __builtin_convertvector(f, Doubles4);
 }
 
+// Whether a value is finite and not the marker: four floats at a time
+// (lanes that are not set in `bad`), or one. Doubles are cleaned values,
+// always finite here.
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+inline void NoteNotFinite(const float* p, Ints4* bad) {
+    Ints4 bits;
+    std::memcpy(&bits, p, sizeof bits);
+    *bad |= ((bits & 0x7FFFFFFF) >= 0x7F800000) | (bits == static_cast<int32_t>(kNoValueBits));
+}
+inline void NoteNotFinite(const double*, Ints4*) {}
+inline bool IsFiniteValue(float v) {
+    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    return ((bits & 0x7FFFFFFFu) < 0x7F800000u) & (bits != kNoValueBits);
+}
+inline bool IsFiniteValue(double) { return true; }
+
 // The window mean of c (values, 0 where there is none) from bar `start`
 // on, the sum sliding one bar at a time: four bars go at a time, their
 // differences summed off the dependency chain. Every value is taken as a
 // double, so floats and doubles holding the same values give the same
-// means.
+// means. False when a value of c[start - w + 1, n) is not finite (the
+// means are then no good): the check rides on the reads the means make.
 template <typename Value>
-inline void SlidingMean(const Value* c, int n, int w, int start, float* out) {
+inline bool SlidingMean(const Value* c, int n, int w, int start, float* out) {
     const double scale = 1.0 / w;
     double sum = 0;
-    for (int i = start - w + 1; i <= start; ++i) sum += static_cast<double>(c[i]);
+    bool finite = true;
+    for (int i = start - w + 1; i <= start; ++i) {
+        finite &= IsFiniteValue(c[i]);
+        sum += static_cast<double>(c[i]);
+    }
     out[start] = static_cast<float>(sum * scale);
     int k = start + 1;
+    Ints4 bad = {};
     for (; k + 4 <= n; k += 4) {
         Doubles4 entering, leaving;
+        NoteNotFinite(c + k, &bad);
         LoadDoubles(c + k, &entering);
         LoadDoubles(c + k - w, &leaving);
         const Doubles4 d = entering - leaving;
@@ -247,25 +270,17 @@ inline void SlidingMean(const Value* c, int n, int w, int start, float* out) {
         sum += r3;
     }
     for (; k < n; ++k) {
+        finite &= IsFiniteValue(c[k]);
         sum += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
         out[k] = static_cast<float>(sum * scale);
     }
+    return finite && !(bad[0] | bad[1] | bad[2] | bad[3]);
 }
 
-// The sliding mean read straight from a series whose bars from the window's
-// first on all hold finite values: no cleaned copy is made.
-CALC_WIDE_LOOP void SlidingMeanOfValues(const float* x, int n, int w, int start, float* out) {
-    SlidingMean(x, n, w, start, out);
-}
-
-// Whether every element of x[first, n) is a finite value.
-CALC_WIDE_LOOP bool AllFiniteValues(const float* x, int first, int n) {
-    uint32_t plain = 1;
-    for (int i = first; i < n; ++i) {
-        const uint32_t bits = std::bit_cast<uint32_t>(x[i]);
-        plain &= ((bits & 0x7FFFFFFFu) < 0x7F800000u) & (bits != kNoValueBits);
-    }
-    return plain != 0;
+// The sliding mean read straight from a series, without a cleaned copy;
+// false when a bar from the window's first on holds no finite value.
+CALC_WIDE_LOOP bool SlidingMeanOfValues(const float* x, int n, int w, int start, float* out) {
+    return SlidingMean(x, n, w, start, out);
 }
 
 // values[i] = x[i] as a double, 0 where there is none, for i in [first, n);
@@ -291,27 +306,21 @@ int Ma(CCalcContext& ctx, float* out, CalcArgs& args) {
         FillNoValue(out, static_cast<size_t>(n));
         return 0;
     }
-    // One window over finite values: the window slides over x itself.
-    if (args.IsConstant(1) && AllFiniteValues(x, b, n)) {
-        const int32_t w = TruncToInt(N[0]);
-        if (w <= 0 || static_cast<int64_t>(b) + w > n) {
-            FillNoValue(out, static_cast<size_t>(n));
-            return 0;
-        }
-        FillNoValue(out, static_cast<size_t>(b + w - 1));
-        SlidingMeanOfValues(x, n, w, b + w - 1, out);
+    const bool constant = args.IsConstant(1);
+    const int32_t w = TruncToInt(N[0]);
+    if (constant && (w <= 0 || static_cast<int64_t>(b) + w > n)) {
+        FillNoValue(out, static_cast<size_t>(n));
         return 0;
+    }
+    // One window over finite values: the window slides over x itself.
+    if (constant) {
+        FillNoValue(out, static_cast<size_t>(b + w - 1));
+        if (SlidingMeanOfValues(x, n, w, b + w - 1, out)) return 0;
     }
     double* values = ctx.ScratchDoubles(static_cast<size_t>(n));
     if (!values) return -1;
     const bool finite = CleanValues(x, b, n, values);
-    if (args.IsConstant(1) && finite) {
-        const int32_t w = TruncToInt(N[0]);
-        if (w <= 0 || static_cast<int64_t>(b) + w > n) {
-            FillNoValue(out, static_cast<size_t>(n));
-            return 0;
-        }
-        FillNoValue(out, static_cast<size_t>(b + w - 1));
+    if (constant && finite) {
         SlidingMean(values, n, w, b + w - 1, out);
         return 0;
     }

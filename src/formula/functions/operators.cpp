@@ -27,6 +27,16 @@ CALC_WIDE_LOOP void CombineBars(const float* x, const float* y, float* out, int 
     }
 }
 
+// out = op(x, b) bar by bar (op(b, x) when `numberFirst`) for a literal
+// b: the number is not read from a series of its own.
+template <bool numberFirst, typename Op>
+CALC_WIDE_LOOP void CombineWithNumber(const float* x, float b, float* out, int n, Op op) {
+    for (int i = 0; i < n; ++i) {
+        const float a = x[i];
+        out[i] = ValueOrNoValue(IsValidValue(a), numberFirst ? op(b, a) : op(a, b));
+    }
+}
+
 template <typename Op>
 int CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, Op op) {
     const int n = ctx.barCount;
@@ -48,7 +58,13 @@ int CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, Op op) {
         args.CopyToResult(1);
         return 0;
     }
-    CombineBars(x, y, out, n, op);
+    if (args.IsLiteral(1) && IsValidValue(args.Last(1))) {
+        CombineWithNumber<false>(x, args.Last(1), out, n, op);
+    } else if (args.IsLiteral(0) && IsValidValue(args.Last(0))) {
+        CombineWithNumber<true>(y, args.Last(0), out, n, op);
+    } else {
+        CombineBars(x, y, out, n, op);
+    }
     return 0;
 }
 

@@ -169,12 +169,12 @@ int TurningPoint(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-// Lowest low (or highest high) of bars first..last; a later bar replaces
-// the running value only when it goes beyond it by at least epsilon.
+// Lowest low (or highest high) of bars first..last, exactly: prices under a
+// thousandth have their true extreme as well.
 float RangeLow(const PackedBar* bars, int first, int last) {
     float low = bars[first].low;
     for (int i = first + 1; i <= last; ++i) {
-        if (bars[i].low + kCalcEpsilon <= low) low = bars[i].low;
+        if (bars[i].low < low) low = bars[i].low;
     }
     return low;
 }
@@ -182,12 +182,15 @@ float RangeLow(const PackedBar* bars, int first, int last) {
 float RangeHigh(const PackedBar* bars, int first, int last) {
     float high = bars[first].high;
     for (int i = first + 1; i <= last; ++i) {
-        if (bars[i].high - kCalcEpsilon >= high) high = bars[i].high;
+        if (bars[i].high > high) high = bars[i].high;
     }
     return high;
 }
 
-// The parabolic stop of SAR into sar; false when it writes nothing.
+// The parabolic stop of SAR into sar; false when it writes nothing. A price
+// reverses the trend when it goes beyond the stop, and makes a new extreme
+// when it goes beyond the last one: exact comparisons, so the stop of a
+// security priced in thousandths moves as that of one priced in units.
 bool Parabolic(const CCalcContext& ctx, CalcArgs& args, float* sar) {
     const int n = ctx.barCount;
     const PackedBar* bars = ctx.bars;
@@ -207,24 +210,24 @@ bool Parabolic(const CCalcContext& ctx, CalcArgs& args, float* sar) {
         const float highBefore = bars[i - 1].high;
         const float lowBefore = bars[i - 1].low;
         float value;
-        if (rising && previous >= low + kCalcEpsilon) {
+        if (rising && low < previous) {
             rising = false;
             af = step;
             value = std::fmax(std::fmax(ep + (low - ep) * step, highBefore), high);
             ep = low;
         } else if (rising) {
-            if (high - kCalcEpsilon >= ep) {
+            if (high > ep) {
                 af = std::fmin(af + step, limit);
                 ep = high;
             }
             value = std::fmin(std::fmin(previous + (ep - previous) * af, low), lowBefore);
-        } else if (high - kCalcEpsilon >= previous) {
+        } else if (high > previous) {
             rising = true;
             af = step;
             value = std::fmin(std::fmin(previous + (high - ep) * step, low), lowBefore);
             ep = high;
         } else {
-            if (ep >= low + kCalcEpsilon) {
+            if (low < ep) {
                 af = std::fmin(af + step, limit);
                 ep = low;
             }

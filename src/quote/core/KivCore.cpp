@@ -81,6 +81,9 @@ void KivCore::InitAfterCfg() {
     m_bfirstflag2 = 0;
     const KivListModelFactories& factories = GetKivListModelFactories();
     colorInfo = std::make_unique<ColourInfo>();
+    // The black set starts from the white one as read here (InitEGetData
+    // loads the black colours into it) rather than reading it again.
+    colorInfo_black = std::make_unique<ColourInfo>(*colorInfo);
     posInfo = std::make_unique<PositionInfo>();
     zxgmgr = Make(factories.zxgMgr);
     lastedReview = Make(factories.lastedReview);
@@ -103,10 +106,12 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
     m_custom = customsetting.get();
     if (m_sdk)
         m_sdk->CenterSetObject(QVariant::fromValue(static_cast<QObject*>(this)), QStringLiteral("KivCoreHqProtocol"));
+    // The two chart stores start alike: the second is a copy of the first
+    // as read, before the first takes the quote trend flag.
     m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithBackColor(0, 0, 0));
-    m_colordata_black = std::make_unique<EKivGetData>(EKivGetData::initWithBackColor(0, 0, 0));
+    m_colordata_black = std::make_unique<EKivGetData>(*m_colordata);
     if (customsetting) m_colordata->setM_nggqsflag(customsetting->m_nggqsflag());
-    colorInfo_black = std::make_unique<ColourInfo>();
+    if (!colorInfo_black) colorInfo_black = std::make_unique<ColourInfo>();
     colorInfo_black->fillScehme(QStringLiteral("colourInfo_black"));
     colorInfo_black->FillColorSet(QStringLiteral("black"));
 }

@@ -440,4 +440,7 @@ QString KivJyCoreV2::CompileDateOf(const QString& compilerDate) {
         .arg(day, 2, 10, QLatin1Char('0'));
 }
 
-QString KivJyCoreV2::GetCompileDate2() { return CompileDateOf(QString::fromLatin1(__DATE__)); }
+QString KivJyCoreV2::GetCompileDate2() {
+    static const QString date = CompileDateOf(QString::fromLatin1(__DATE__));
+    return date;
+}

@@ -1,5 +1,6 @@
 #include "trade/core/SessionMgrBridgeDoor.h"
 
+#include "SessionManager/bridge/MachineInfo.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 
 void SessionMgrBridgeDoor::TCJYSessionQuit(int nSessionID) { m_bridge.TCJYSessionQuit(nSessionID); }
@@ -8,7 +9,16 @@ int SessionMgrBridgeDoor::GetMachFlag2() { return m_bridge.GetMachFlag2(); }
 
 QString SessionMgrBridgeDoor::GetMachineInfo(const QString& phone, const QString& udid, const QString& token,
                                              const QString& qsbs, const QString& ver, const QString& bulidver) {
-    return m_bridge.GetMachineInfo(phone, udid, token, qsbs, ver, bulidver);
+    const int nFlag = m_bridge.GetMachFlag2();
+    QStringList key{phone, udid, token, qsbs, ver, bulidver, QString::number(nFlag), SessionMgrBridge::GetInterNetIp()};
+    const void* probe = &kiv::machinfo::Probe();
+    // The watch is asked at every call so that it keeps up with the machine.
+    const bool bChanged = m_watch->Changed();
+    if (!bChanged && m_machineText && probe == m_machineProbe && key == m_machineKey) return *m_machineText;
+    m_machineText = SessionMgrBridge::GetMachineInfo(phone, udid, token, qsbs, ver, bulidver, nFlag);
+    m_machineKey = std::move(key);
+    m_machineProbe = probe;
+    return *m_machineText;
 }
 
 QString SessionMgrBridgeDoor::GetInternetIP(int nType) { return m_bridge.GetInternetIP(nType); }

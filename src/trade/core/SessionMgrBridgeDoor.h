@@ -1,15 +1,29 @@
 // The trading core's bridge door over the real session bridge.
 //
+// The terminal information goes with every trading request and reading the
+// machine's facts costs far more than the request's other fields: the door
+// keeps the last text and reads it afresh when its arguments, the layout
+// flag, the Internet address or the probe differ, or the watch says the
+// machine's changing facts may have changed.
+//
 // Thread-safety: main thread, like the bridge.
 #pragma once
 
+#include <memory>
+#include <optional>
+
+#include <QStringList>
+
 #include "trade/core/KivJyCoreDoors.h"
+#include "trade/core/TerminalFactsWatch.h"
 
 class SessionMgrBridge;
 
 class SessionMgrBridgeDoor final : public SessionMgrProtocol {
 public:
-    explicit SessionMgrBridgeDoor(SessionMgrBridge& bridge) : m_bridge(bridge) {}
+    explicit SessionMgrBridgeDoor(SessionMgrBridge& bridge, std::unique_ptr<ITerminalFactsWatch> watch =
+                                                                std::make_unique<LinuxTerminalFactsWatch>())
+        : m_bridge(bridge), m_watch(std::move(watch)) {}
 
     void TCJYSessionQuit(int nSessionID) override;
     void TPJYQuit_M2(qint64 nSessionID) override;
@@ -23,4 +37,8 @@ public:
 
 private:
     SessionMgrBridge& m_bridge;
+    std::unique_ptr<ITerminalFactsWatch> m_watch;
+    QStringList m_machineKey;
+    const void* m_machineProbe = nullptr;
+    std::optional<QString> m_machineText;
 };

@@ -1,6 +1,8 @@
 #include "ui/platform/Crypto.h"
 
+#include <array>
 #include <memory>
+#include <mutex>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -51,9 +53,22 @@ OSSL_LIB_CTX* legacyContext() {
 }
 
 struct CipherFree {
-    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
+
+constexpr std::size_t kCipherCount = static_cast<std::size_t>(Cipher::TripleDesCbc) + 1;
+
+// Fetching an algorithm from its provider costs more than enciphering a
+// short record: each is fetched at its first use and kept for the process
+// (a fetched algorithm is immutable and may serve every thread).
+const EVP_CIPHER* fetchedCipher(Cipher cipher, const CipherInfo& info, OSSL_LIB_CTX* context) {
+    static std::array<std::once_flag, kCipherCount> fetched;
+    static std::array<EVP_CIPHER*, kCipherCount> algorithms{};
+    const auto slot = static_cast<std::size_t>(cipher);
+    if (slot >= kCipherCount) return nullptr;
+    std::call_once(fetched[slot], [&] { algorithms[slot] = EVP_CIPHER_fetch(context, info.name, nullptr); });
+    return algorithms[slot];
+}
 
 const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<const unsigned char*>(data.constData()); }
 unsigned char* bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
@@ -64,11 +79,11 @@ std::optional<QByteArray> run(Cipher cipher, const QByteArray& key, const QByteA
     if (key.size() != info.keySize || iv.size() != info.ivSize) return std::nullopt;
     OSSL_LIB_CTX* context = info.legacy ? legacyContext() : nullptr;
     if (info.legacy && !context) return std::nullopt;
-    std::unique_ptr<EVP_CIPHER, CipherFree> algorithm(EVP_CIPHER_fetch(context, info.name, nullptr));
+    const EVP_CIPHER* algorithm = fetchedCipher(cipher, info, context);
     std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
     if (!algorithm || !ctx) return std::nullopt;
-    if (!EVP_CipherInit_ex2(ctx.get(), algorithm.get(), bytes(key), iv.isEmpty() ? nullptr : bytes(iv),
-                            encrypting ? 1 : 0, nullptr)) {
+    if (!EVP_CipherInit_ex2(ctx.get(), algorithm, bytes(key), iv.isEmpty() ? nullptr : bytes(iv), encrypting ? 1 : 0,
+                            nullptr)) {
         return std::nullopt;
     }
     EVP_CIPHER_CTX_set_padding(ctx.get(), padding == Padding::Pkcs7 ? 1 : 0);
@@ -84,14 +99,28 @@ std::optional<QByteArray> run(Cipher cipher, const QByteArray& key, const QByteA
     return out;
 }
 
-const EVP_MD* digestOf(Digest kind) {
+const char* digestNameOf(Digest kind) {
     switch (kind) {
-        case Digest::Md5: return EVP_md5();
-        case Digest::Sha1: return EVP_sha1();
-        case Digest::Sha256: return EVP_sha256();
-        case Digest::Sha512: return EVP_sha512();
+        case Digest::Md5: return "MD5";
+        case Digest::Sha1: return "SHA1";
+        case Digest::Sha256: return "SHA256";
+        case Digest::Sha512: return "SHA512";
     }
     return nullptr;
+}
+
+constexpr std::size_t kDigestCount = static_cast<std::size_t>(Digest::Sha512) + 1;
+
+// The digest fetched from the default provider at its first use and kept,
+// as the ciphers are.
+const EVP_MD* digestOf(Digest kind) {
+    static std::array<std::once_flag, kDigestCount> fetched;
+    static std::array<EVP_MD*, kDigestCount> digests{};
+    const auto slot = static_cast<std::size_t>(kind);
+    const char* name = digestNameOf(kind);
+    if (slot >= kDigestCount || !name) return nullptr;
+    std::call_once(fetched[slot], [&] { digests[slot] = EVP_MD_fetch(nullptr, name, nullptr); });
+    return digests[slot];
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include <QList>
 #include <QString>
 
-#include "web/AuxFrame.h"
+#include "web/comm/AuxFrame.h"
 #include "web/F10Codec.h"
 #include "web/bridge/WebCallGrammar.h"
 

@@ -63,6 +63,30 @@ TEST_F(CoreTest, KivCoreStartupReadsEveryTableInOrder) {
               ColourInfo::ColourFromNumber("034034034"));
 }
 
+// The black colour set starts from the white set as the first step read it,
+// whatever the white set became before the second step.
+TEST_F(CoreTest, KivCoreBlackColoursAreThoseOfAFreshSet) {
+    KivCore core;
+    core.InitAfterCfg();
+    ColourInfo* white = core.GetColorInfo();
+    ASSERT_NE(white, nullptr);
+    const KivColour whiteDown = white->colourForKey("hq_down");
+    white->setBreverse_redgreen(1);
+    white->reverse_redgreen();
+    ASSERT_EQ(white->colourForKey("hq_up"), whiteDown) << "the white set has changed";
+    core.InitEGetData(nullptr);
+
+    ColourInfo fresh;
+    fresh.fillScehme(QStringLiteral("colourInfo_black"));
+    fresh.FillColorSet(QStringLiteral("black"));
+    ColourInfo* black = core.GetColorInfo_Black();
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->breverse_redgreen(), fresh.breverse_redgreen());
+    for (const char* key : {"Ggbaseinfo_labeltextColor", "Ggbaseinfo_textColor_up", "Ggbaseinfo_textColor_down",
+                            "hq_up", "hq_down", "SC_BklzgZfColor"})
+        EXPECT_EQ(black->colourForKey(key), fresh.colourForKey(key)) << key;
+}
+
 TEST_F(CoreTest, KivCoreStartupGoesOnWithoutAnyFile) {
     KivCore& core = Core();
     EXPECT_TRUE(core.GetBreedQuoteSettings().m_gg_pzxxdict.isEmpty());

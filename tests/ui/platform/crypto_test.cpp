@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace kiv::platform::crypto {
 namespace {
 
@@ -104,6 +108,28 @@ TEST(Crypto, SealedBytesOpenOnlyUnchangedUnderTheirKey) {
 TEST(Crypto, RandomBytesDiffer) {
     EXPECT_NE(randomBytes(16), randomBytes(16));
     EXPECT_TRUE(randomBytes(0).isEmpty());
+}
+
+// The algorithms are fetched once and shared: threads that start together
+// all get the published answers.
+TEST(Crypto, ThreadsShareTheAlgorithms) {
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&wrong] {
+            for (int i = 0; i < 50; ++i) {
+                if (digest(Digest::Sha256, "abc").toHex() !=
+                    "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")
+                    ++wrong;
+                const std::optional<QByteArray> out =
+                    encrypt(Cipher::Aes128Ecb, hex("000102030405060708090a0b0c0d0e0f"), {},
+                            hex("00112233445566778899aabbccddeeff"), Padding::None);
+                if (!out || out->toHex() != "69c4e0d86a7b0430d8cdb78070b4c55a") ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

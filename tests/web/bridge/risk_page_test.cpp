@@ -12,7 +12,7 @@
 
 #include "feature/ixwrapper.h"
 #include "support/ui/TempHome.h"
-#include "web/parse_fixture.h"
+#include "web/parse/parse_fixture.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "ui/platform/Base64.h"
 #include "ui/platform/ManualClock.h"

@@ -8,7 +8,7 @@
 #include "web/bridge/bridge_fixture.h"
 #include "feature/ixmixdata.h"
 #include "trade/core/TradeOutcome.h"
-#include "web/parse_fixture.h"
+#include "web/parse/parse_fixture.h"
 
 namespace {
 

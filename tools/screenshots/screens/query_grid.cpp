@@ -15,7 +15,7 @@
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/order_entry/widgets/myTableView2.h"
 #include "trade/screens/query/ETradeUserInfoView.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 #include "ui/config/CustomSetting.h"
 
 namespace query_grid_shots {

@@ -34,7 +34,7 @@
 #include "trade/core/HqBaseDataReceiver.h"
 #include "ui/common/HqResultData.h"
 #include "ui/config/CustomSetting.h"
-#include "web/EComm.h"
+#include "web/comm/EComm.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "ui/platform/Paths.h"
 #include "ui/platform/Timer.h"
 #include "ui/platform/widgets/AlertPresenter.h"
-#include "web/EComm.h"
+#include "web/comm/EComm.h"
 
 namespace {
 constexpr int kRowHeight = 30;

@@ -5,7 +5,7 @@
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/account/BankCapitalAmount.h"
 #include "ui/config/CustomSetting.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

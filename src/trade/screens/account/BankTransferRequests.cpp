@@ -7,7 +7,7 @@
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/core/TradeOutcome.h"
 #include "trade/screens/account/BankTransferModel.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

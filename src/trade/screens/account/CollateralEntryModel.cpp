@@ -5,7 +5,7 @@
 #include "trade/core/KivTC50ClientInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/FlippedGeometry.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "trade/core/TradeOutcome.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/FlippedGeometry.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

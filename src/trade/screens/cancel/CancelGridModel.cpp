@@ -5,11 +5,12 @@
 #include <chrono>
 
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/screens/query/grid/GridAnswerText.h"
 #include "trade/screens/query/grid/GridCellText.h"
 #include "trade/screens/query/grid/GridColumns.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/config/CustomSetting.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void CancelGridModel::setAlertSink(OrderFormAlertSink* sink) {
 }
 
 std::unique_ptr<ParseRecv> CancelGridModel::NewParser() const {
-    return std::make_unique<ParseRecv>(m_custom, m_colors);
+    return std::make_unique<ParseRecv>(m_custom, m_colors, kivgrid::GridAnswerWidths());
 }
 
 void CancelGridModel::reload() {

@@ -6,7 +6,7 @@
 #include "trade/screens/cancel/CancelGridModel.h"
 #include "trade/screens/query/grid/GridCellText.h"
 #include "trade/screens/query/grid/GridPaging.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

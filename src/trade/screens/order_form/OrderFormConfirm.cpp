@@ -7,7 +7,7 @@
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/order_form/OrderFormOrders.h"
 #include "trade/screens/order_form/OrderFormQueryChain.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "trade/screens/order_form/OrderFormModel.h"
 #include "trade/screens/order_form/OrderFormSnapshot.h"
 #include "ui/common/KivVCProtocol.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

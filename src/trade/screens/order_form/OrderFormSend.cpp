@@ -11,7 +11,7 @@
 #include "trade/screens/order_form/OrderFormQueryChain.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

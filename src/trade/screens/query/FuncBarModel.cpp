@@ -2,12 +2,13 @@
 
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/order_form/OrderFormRequest.h"
+#include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/Clock.h"
 #include "ui/platform/FlippedGeometry.h"
 #include "ui/platform/widgets/Fonts.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ void FuncBarModel::QueryYhxx() {
 
 void FuncBarModel::OnReceiveData(const QVariantMap& answer, const QString& option) {
     if (option != kBankParam) return;
-    ParseRecv p;
+    ParseRecv p(m_custom, &KivColorSet::sharedInstance());
     p.parseit(answer);
     OnBankAnswer(p);
 }

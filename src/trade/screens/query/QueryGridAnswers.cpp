@@ -7,7 +7,7 @@
 #include "trade/screens/query/grid/GridCellText.h"
 #include "trade/screens/query/grid/GridPaging.h"
 #include "ui/common/KivColorSet.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

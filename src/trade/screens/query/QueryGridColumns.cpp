@@ -4,7 +4,7 @@
 
 #include "trade/screens/query/QueryGridModel.h"
 #include "trade/screens/query/grid/GridColumns.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

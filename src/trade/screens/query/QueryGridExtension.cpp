@@ -4,7 +4,7 @@
 // of a click in a cell.
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/query/QueryGridModel.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

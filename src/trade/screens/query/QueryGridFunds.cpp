@@ -3,7 +3,7 @@
 // after the list completes it per currency, and the function bar shows it.
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/query/QueryGridModel.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

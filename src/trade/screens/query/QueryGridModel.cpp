@@ -2,10 +2,11 @@
 #include "trade/screens/query/QueryGridModel.h"
 
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/screens/query/grid/GridAnswerText.h"
 #include "trade/screens/query/grid/GridCellText.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/FlippedGeometry.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ void QueryGridModel::setAlertSink(OrderFormAlertSink* sink) {
     m_bar.setAlertSink(sink);
 }
 
-std::unique_ptr<ParseRecv> QueryGridModel::NewParser() const { return std::make_unique<ParseRecv>(m_custom, m_colors); }
+std::unique_ptr<ParseRecv> QueryGridModel::NewParser() const {
+    return std::make_unique<ParseRecv>(m_custom, m_colors, kivgrid::GridAnswerWidths());
+}
 
 void QueryGridModel::InitIndex() {
     m_bclickcolflag = false;

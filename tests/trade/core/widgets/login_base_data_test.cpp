@@ -26,7 +26,7 @@
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
 #include "ui/platform/widgets/AlertPresenter.h"
-#include "web/EComm.h"
+#include "web/comm/EComm.h"
 
 namespace tradetest {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "CancelRig.h"
 #include "ui/common/KivVCProtocol.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

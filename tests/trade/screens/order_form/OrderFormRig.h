@@ -7,7 +7,7 @@
 
 #include "OrderFormFakes.h"
 #include "trade/screens/order_form/OrderFormQueryChain.h"
-#include "web/parse_fixture.h"
+#include "web/parse/parse_fixture.h"
 
 namespace {
 

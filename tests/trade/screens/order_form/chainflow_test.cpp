@@ -6,7 +6,7 @@
 #include "OrderFormRig.h"
 #include "SnapshotAnswers.h"
 #include "trade/screens/order_form/OrderFormQueryChain.h"
-#include "web/parse_fixture.h"
+#include "web/parse/parse_fixture.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "trade/screens/order_form/OrderFormModel.h"
 #include "trade/screens/order_form/OrderFormSnapshot.h"
 #include "ui/common/KivVCProtocol.h"
-#include "web/ParseRecv.h"
-#include "web/parse_fixture.h"
+#include "web/parse/ParseRecv.h"
+#include "web/parse/parse_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "trade/screens/order_form/OrderFormFakes.h"
 #include "trade/screens/query/QueryGridModel.h"
 #include "ui/platform/ManualClock.h"
-#include "web/parse_fixture.h"
+#include "web/parse/parse_fixture.h"
 
 namespace querytest {
 

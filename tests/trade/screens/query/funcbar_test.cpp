@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "QueryGridRig.h"
-#include "web/ParseRecv.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 

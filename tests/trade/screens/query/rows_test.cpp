@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "QueryGridRig.h"
-#include "web/ParseRecv.h"
+#include "trade/screens/query/grid/GridAnswerText.h"
+#include "web/parse/ParseRecv.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(QueryGridColumns, AnAnswerGivesItsVisibleColumnsAndTheirIndexes) {
     EXPECT_EQ(r.model.m_nzhlbindex, -1);
     // "币种" is 10 wider than its widest text; every other column as wide as
     // its widest text or title.
-    ParseRecv p(&r.custom, r.home.colors());
+    ParseRecv p(&r.custom, r.home.colors(), kivgrid::GridAnswerWidths());
     p.parseit(webtest::Answer(AnswerText({{132, "币种"}}, {{"0"}}, 1)));
     kivgrid::GridTextWidths widths;
     RecvField field = p.sFieldColstr[0];
