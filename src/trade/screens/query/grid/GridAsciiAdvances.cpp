@@ -19,7 +19,8 @@ std::optional<double> GridAsciiAdvances::width(const QString& text, const QFont&
         previous = index;
     }
     // A line near the measuring width may be broken (glyph bearings count
-    // when the layout decides whether a line fits): kept a glyph inside.
+    // when the layout decides whether a line fits): a sum is used only a
+    // widest glyph short of it.
     if (m_widest < 0) m_widest = QFontMetricsF(font).maxWidth();
     if (sum + m_widest >= kKivMeasureWidth) return std::nullopt;
     return sum;
