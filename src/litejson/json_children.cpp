@@ -55,12 +55,29 @@ CJsonChildren* CJsonChildren::Allocate(bool bObject, int nCapacity) {
 
 CJsonChildren* CJsonChildren::Create(bool bObject) { return Allocate(bObject, kSmallCapacity); }
 
+CJsonChildren* CJsonChildren::Create(bool bObject, CJsonPoolSupply& supply) {
+    void* p = supply.Take(bObject ? EJsonBlocks::ObjectLists : EJsonBlocks::Arrays);
+    return p ? ::new (p) CJsonChildren(bObject, kSmallCapacity) : nullptr;
+}
+
 void CJsonChildren::Destroy(CJsonChildren* pChildren) {
     if (!pChildren) return;
     const bool bObject = pChildren->IsObject();
     const std::size_t nBytes = BytesFor(static_cast<int>(pChildren->m_nCapacity));
     pChildren->~CJsonChildren();
     JsonPoolGiveChildren(bObject, pChildren, nBytes);
+}
+
+void CJsonChildren::Destroy(CJsonChildren* pChildren, CJsonPoolReturns& returns) {
+    if (!pChildren ||
+        BytesFor(static_cast<int>(pChildren->m_nCapacity)) > kJsonSmallChildrenBytes ||
+        !returns.Alive()) {
+        Destroy(pChildren);
+        return;
+    }
+    const bool bObject = pChildren->IsObject();
+    pChildren->~CJsonChildren();
+    returns.Give(bObject ? EJsonBlocks::ObjectLists : EJsonBlocks::Arrays, pChildren);
 }
 
 bool CJsonChildren::Grow(CJsonChildren** ppChildren, int nCount) {

@@ -16,6 +16,8 @@
 #include <cstdint>
 
 struct JsonVariant;
+class CJsonPoolSupply;
+class CJsonPoolReturns;
 
 class CJsonChildren {
 public:
@@ -25,9 +27,13 @@ public:
     // An empty block for an object's members or an array's elements; null
     // when no memory can be had.
     static CJsonChildren* Create(bool bObject);
+    // The same from a reader's supply.
+    static CJsonChildren* Create(bool bObject, CJsonPoolSupply& supply);
     // Gives the block back; the children's references are the caller's.
     // Null is ignored.
     static void Destroy(CJsonChildren* pChildren);
+    // The same, a small block joining the returns of a tree's release.
+    static void Destroy(CJsonChildren* pChildren, CJsonPoolReturns& returns);
     // Makes room for nCount handles in all, moving the block when it grows:
     // *ppChildren is then the new block. False, nothing changed, when no
     // memory can be had.

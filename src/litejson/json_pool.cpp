@@ -36,6 +36,10 @@ public:
     void Give(TClibThreadBlocks* pBlocks, void* p) { pBlocks->Free(p); }
 
     TClibThreadBlocks* Children(bool bObject) const { return bObject ? m_pObjectLists : m_pArrays; }
+    TClibThreadBlocks* Blocks(EJsonBlocks eKind) const {
+        return eKind == EJsonBlocks::Variants ? m_pVariants
+                                              : Children(eKind == EJsonBlocks::ObjectLists);
+    }
     std::atomic<std::int64_t>& Large(bool bObject) {
         return bObject ? m_nLargeObjects : m_nLargeArrays;
     }
@@ -93,6 +97,35 @@ void JsonPoolGiveChildren(bool bObject, void* p, std::size_t nBytes) {
     } else {
         g_pool.Give(g_pool.Children(bObject), p);
     }
+}
+
+bool CJsonPoolSupply::Refill(EJsonBlocks eKind) {
+    if (!g_pool.IsAlive()) return false;
+    Chain& chain = m_chains[static_cast<int>(eKind)];
+    chain.pHead = g_pool.Blocks(eKind)->AllocChain(&chain.nCount, &chain.pTail);
+    return chain.nCount > 0;
+}
+
+CJsonPoolSupply::~CJsonPoolSupply() {
+    for (int i = 0; i < 3; ++i) {
+        Chain& chain = m_chains[i];
+        if (chain.nCount && g_pool.IsAlive())
+            g_pool.Blocks(static_cast<EJsonBlocks>(i))
+                ->FreeChain(chain.pHead, chain.pTail, chain.nCount);
+    }
+}
+
+CJsonPoolReturns::CJsonPoolReturns() : m_bAlive(g_pool.IsAlive()) {}
+
+CJsonPoolReturns::~CJsonPoolReturns() {
+    for (int i = 0; i < 3; ++i) Flush(static_cast<EJsonBlocks>(i));
+}
+
+void CJsonPoolReturns::Flush(EJsonBlocks eKind) {
+    Chain& chain = m_chains[static_cast<int>(eKind)];
+    if (!chain.nCount) return;
+    if (m_bAlive) g_pool.Blocks(eKind)->FreeChain(chain.pHead, chain.pTail, chain.nCount);
+    chain = Chain();
 }
 
 JsonPoolCounts JsonPoolGetCounts() { return g_pool.Counts(); }

@@ -18,6 +18,8 @@
 
 #include <cstddef>
 
+#include "vezeveza/collection/clibstr.h"
+
 struct JsonVariant;
 
 // A constructed node, or null when the pool is not alive or has no memory.
@@ -36,6 +38,79 @@ void* JsonPoolTakeChildren(bool bObject, std::size_t nBytes);
 // Gives back memory taken with the same kind and size; skipped when the pool
 // is not alive. Null is ignored.
 void JsonPoolGiveChildren(bool bObject, void* p, std::size_t nBytes);
+
+// The kinds of pool blocks: nodes, and the small blocks of children of
+// objects and of arrays.
+enum class EJsonBlocks { Variants, ObjectLists, Arrays };
+
+// Blocks taken from the pool a chain at a time, for a reader that makes a
+// whole tree: one call to the thread's front per chain of blocks instead of
+// one per node. The blocks not used go back when the supply is destroyed;
+// until then they count as taken. Belongs to one thread.
+class CJsonPoolSupply {
+public:
+    CJsonPoolSupply() = default;
+    ~CJsonPoolSupply();
+    CJsonPoolSupply(const CJsonPoolSupply&) = delete;
+    CJsonPoolSupply& operator=(const CJsonPoolSupply&) = delete;
+
+    // Raw memory of one block of the kind; null when the pool is not alive
+    // or has no memory.
+    void* Take(EJsonBlocks eKind) {
+        Chain& chain = m_chains[static_cast<int>(eKind)];
+        if (!chain.nCount && !Refill(eKind)) return nullptr;
+        void* p = chain.pHead;
+        chain.pHead = *static_cast<void**>(p);
+        --chain.nCount;
+        return p;
+    }
+
+private:
+    struct Chain {
+        void* pHead = nullptr;
+        void* pTail = nullptr;
+        int nCount = 0;
+    };
+    bool Refill(EJsonBlocks eKind);
+    Chain m_chains[3];
+};
+
+// Blocks given back a chain at a time, for releasing a tree; every full
+// chain, and what is left when the object is destroyed, goes back with one
+// call. Blocks given while the pool is not alive are dropped, as
+// JsonPoolFreeVariant does. Belongs to one thread.
+class CJsonPoolReturns {
+public:
+    CJsonPoolReturns();
+    ~CJsonPoolReturns();
+    CJsonPoolReturns(const CJsonPoolReturns&) = delete;
+    CJsonPoolReturns& operator=(const CJsonPoolReturns&) = delete;
+
+    // False when the pool is gone: blocks must then be left as they are.
+    bool Alive() const { return m_bAlive; }
+    // A block of the kind, already destroyed.
+    void Give(EJsonBlocks eKind, void* p) {
+        Chain& chain = m_chains[static_cast<int>(eKind)];
+        *static_cast<void**>(p) = chain.pHead;
+        if (!chain.nCount) chain.pTail = p;
+        chain.pHead = p;
+        if (++chain.nCount == kChain) Flush(eKind);
+    }
+    // The texts of the nodes released.
+    TClibStrReturns& Texts() { return m_texts; }
+
+private:
+    static constexpr int kChain = 256;
+    struct Chain {
+        void* pHead = nullptr;
+        void* pTail = nullptr;
+        int nCount = 0;
+    };
+    void Flush(EJsonBlocks eKind);
+    bool m_bAlive;
+    Chain m_chains[3];
+    TClibStrReturns m_texts;
+};
 
 // Elements currently taken from the pool, for leak checks.
 struct JsonPoolCounts {

@@ -1,9 +1,15 @@
 // The lenient JSON reader. It works on the document's private, terminated
-// copy of the input and cuts quoted tokens in place by writing zeros into
-// it; token texts are unescaped into reusable scratch blocks.
+// copy of the input in one pass: quoted tokens are cut in place by writing
+// zeros into it, token texts are unescaped into reusable scratch blocks, and
+// each value goes straight into a node of the tree being built. Nodes and
+// the blocks of children come from the pool a chain at a time, and every
+// member with the same key text shares one buffer of it.
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "litejson/json.h"
+#include "litejson/json_children.h"
 #include "litejson/json_pool.h"
 #include "vezeveza/check.h"
 #include "vezeveza/collection/coll.h"
@@ -16,19 +22,37 @@ namespace {
 // recurse once per level.
 constexpr int kMaxDepth = 512;
 
-bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+// Classes of bytes, looked up once per byte on the scanning paths.
+enum : unsigned char {
+    kJsonBlank = 1,
+    kJsonBare = 2,
+    // Bytes a quoted token stops at: the end, either quote, a backslash.
+    kJsonQuotedStop = 4,
+};
 
-bool isBareChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.';
-}
+struct CJsonByteClasses {
+    unsigned char of[256] = {};
+    constexpr CJsonByteClasses() {
+        for (unsigned char c : {'\t', '\n', '\r', ' '}) of[c] |= kJsonBlank;
+        for (int c = 'a'; c <= 'z'; ++c) of[c] |= kJsonBare;
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] |= kJsonBare;
+        for (int c = '0'; c <= '9'; ++c) of[c] |= kJsonBare;
+        of[static_cast<unsigned char>('-')] |= kJsonBare;
+        of[static_cast<unsigned char>('.')] |= kJsonBare;
+        for (unsigned char c : {'\0', '"', '\'', '\\'}) of[c] |= kJsonQuotedStop;
+    }
+};
+
+constexpr CJsonByteClasses kJsonBytes;
+
+bool isBlank(char c) { return kJsonBytes.of[static_cast<unsigned char>(c)] & kJsonBlank; }
+bool isBareChar(char c) { return kJsonBytes.of[static_cast<unsigned char>(c)] & kJsonBare; }
 
 char closerOf(char opener) { return opener == '{' ? '}' : ']'; }
 
 // A token's text: nLength bytes at pszText, terminated for quoted tokens
 // only.
 struct CJsonToken {
-    bool bPresent = false;
     bool bQuoted = false;
     const char* pszText = "";
     int nLength = 0;
@@ -43,9 +67,8 @@ bool Reserve(TMemBlock& block, std::size_t nBytes) {
 // Reads the token at the cursor p, which it moves past the token, into the
 // block; key mode passes over blanks after the opening quote and trims
 // spaces at both ends. A quoted token is cut in place by a zero over its
-// closing quote.
-bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token) {
-    token.bPresent = true;
+// closing quote; a backslash escapes the next byte that is no blank.
+inline bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token) {
     const char quote = *p;
     if (quote == '"' || quote == '\'') {
         char* start = ++p;
@@ -54,9 +77,12 @@ bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token)
             start = p;
         }
         bool escaped = false;
-        while (*p != quote) {
-            if (!*p) return false;
-            if (*p == '\\') {
+        for (;;) {
+            while (!(kJsonBytes.of[static_cast<unsigned char>(*p)] & kJsonQuotedStop)) ++p;
+            const char c = *p;
+            if (c == quote) break;
+            if (!c) return false;
+            if (c == '\\') {
                 escaped = true;
                 ++p;
                 while (isBlank(*p)) ++p;
@@ -115,34 +141,51 @@ int TypeOf(const CJsonToken& token) {
     return JT_NUMBER;
 }
 
-// A new node of the type with the text as its value, or null (reported)
-// when the pool gives none.
-JsonVariant* NewNode(int nType, const char* pText, int nLength) {
-    JsonVariant* hJsonVariant = JsonPoolNewVariant();
-    CLIBVERIFY(hJsonVariant != NULL);
-    if (!hJsonVariant) return nullptr;
-    JsonVariantInit(hJsonVariant, nullptr, nType, 0);
-    if (nLength > 0) hJsonVariant->m_strValue.AssignCopy(nLength, pText);
-    return hJsonVariant;
+bool SameBytes(const char* a, const char* b, int n) {
+    for (int i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
-// Keys repeat from object to object: the reader keeps the texts of recent
-// keys and lets every member with one of them share its buffer.
-class CKeyTexts {
+// The texts of the keys of one reading, each kept once: every member with a
+// key gets the buffer of its text, so equal keys of one tree share one
+// buffer, and within the tree two keys are equal exactly when their texts
+// are the same pointer. Objects of one array mostly repeat their keys in the
+// same order: the key at a member's position in the object read before is
+// tried first, before the table is searched.
+class CJsonKeyTexts {
 public:
-    const TClibStr& Get(const char* pText, int nLength) {
+    CJsonKeyTexts() : m_slots(kFirstSlots) {}
+
+    const TClibStr& Get(const char* pText, int nLength, int nPosition) {
         if (nLength <= 0) return m_empty;
-        // Every byte counts: keys of one length often share their first and
-        // last letters ("code", "name"; "price", "phone").
-        unsigned nHash = static_cast<unsigned>(nLength);
-        for (int i = 0; i < nLength; ++i)
-            nHash = nHash * 31u + static_cast<unsigned char>(pText[i]);
-        nHash = (nHash ^ (nHash >> 7)) % kSlots;
-        TClibStr& slot = m_slots[nHash];
-        if (slot.GetLength() != nLength ||
-            std::memcmp(slot.Str(), pText, static_cast<std::size_t>(nLength)) != 0)
-            slot = TClibStr(pText, nLength);
-        return slot;
+        if (nPosition < kHints) {
+            const Hint& hint = m_hints[nPosition];
+            if (hint.pKey && hint.nLength == nLength && SameBytes(hint.pText, pText, nLength))
+                return *hint.pKey;
+        }
+        const TClibStr& text = Find(pText, nLength);
+        if (nPosition < kHints) SetHint(m_hints[nPosition], text);
+        return text;
+    }
+
+    // The key at the position when the quoted token at the cursor is
+    // written exactly as that key's text, which needs no unescaping and no
+    // trimming: the cursor then moves past the token, which is cut in place.
+    // Null, the cursor unmoved, for any other token.
+    const TClibStr* MatchQuoted(char*& p, int nPosition) {
+        if (nPosition >= kHints) return nullptr;
+        const Hint& hint = m_hints[nPosition];
+        const char quote = *p;
+        if (!hint.bPlain || (quote != '"' && quote != '\'')) return nullptr;
+        char* pText = p + 1;
+        // The key has no zero byte: the end of the text stops the loop.
+        for (int i = 0; i < hint.nLength; ++i)
+            if (pText[i] != hint.pText[i]) return nullptr;
+        if (pText[hint.nLength] != quote) return nullptr;
+        pText[hint.nLength] = '\0';
+        p = pText + hint.nLength + 1;
+        return hint.pKey;
     }
 
     // Gives a new node's key, still empty, the buffer of one of these texts.
@@ -159,14 +202,130 @@ public:
     }
 
 private:
-    static constexpr unsigned kSlots = 61;
-    TClibStr m_slots[kSlots];
+    static constexpr int kHints = 32;
+    static constexpr std::size_t kFirstSlots = 16;
+
+    // A key tried first at one position of an object, its text and length
+    // at hand. Plain: a quoted token holding exactly the key's bytes reads
+    // as the key (no quote, backslash, zero or leading blank in it, no
+    // space at its end).
+    struct Hint {
+        const TClibStr* pKey = nullptr;
+        const char* pText = nullptr;
+        int nLength = 0;
+        bool bPlain = false;
+    };
+
+    static void SetHint(Hint& hint, const TClibStr& key) {
+        hint.pKey = &key;
+        hint.pText = key.Str();
+        hint.nLength = key.GetLength();
+        hint.bPlain = !isBlank(hint.pText[0]) && hint.pText[hint.nLength - 1] != ' ';
+        for (int i = 0; i < hint.nLength && hint.bPlain; ++i)
+            if (kJsonBytes.of[static_cast<unsigned char>(hint.pText[i])] & kJsonQuotedStop)
+                hint.bPlain = false;
+    }
+
+    struct Slot {
+        TClibStr text;
+        unsigned nHash = 0;
+    };
+
+    static unsigned HashOf(const char* pText, int nLength) {
+        unsigned nHash = 2166136261u;
+        for (int i = 0; i < nLength; ++i)
+            nHash = (nHash ^ static_cast<unsigned char>(pText[i])) * 16777619u;
+        return nHash;
+    }
+
+    const TClibStr& Find(const char* pText, int nLength) {
+        const unsigned nHash = HashOf(pText, nLength);
+        std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = nHash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.text.IsEmpty()) {
+                if (2 * (m_nUsed + 1) > m_slots.size()) {
+                    Grow();
+                    return Find(pText, nLength);
+                }
+                slot.text = TClibStr(pText, nLength);
+                slot.nHash = nHash;
+                ++m_nUsed;
+                return slot.text;
+            }
+            if (slot.nHash == nHash && slot.text.GetLength() == nLength &&
+                SameBytes(slot.text.Str(), pText, nLength))
+                return slot.text;
+        }
+    }
+
+    // Twice the slots; the hints point into the old ones and are dropped.
+    void Grow() {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);  // old now holds the slots to move
+        const std::size_t mask = m_slots.size() - 1;
+        for (Slot& slot : old) {
+            if (slot.text.IsEmpty()) continue;
+            std::size_t i = slot.nHash & mask;
+            while (!m_slots[i].text.IsEmpty()) i = (i + 1) & mask;
+            m_slots[i].text = slot.text;
+            m_slots[i].nHash = slot.nHash;
+        }
+        for (Hint& hint : m_hints) hint = Hint();
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_nUsed = 0;
+    Hint m_hints[kHints];
     TClibStr m_empty;
 };
 
+// Short value texts repeat (true and false, flags, one-letter codes): a
+// value equal to one of the recent short ones shares its buffer. The cache
+// holds no references: it points at buffers of nodes of the tree being
+// read, so it is cleared whenever the reader releases one of its nodes.
+class CJsonValueTexts {
+public:
+    void AssignTo(TClibStr& value, const char* pText, int nLength, TClibStrSupply& texts) {
+        if (nLength <= 0) return;
+        if (nLength > kMaxLength) {
+            texts.AssignTo(value, pText, nLength);
+            return;
+        }
+        unsigned nHash = static_cast<unsigned>(nLength);
+        for (int i = 0; i < nLength; ++i)
+            nHash = nHash * 31u + static_cast<unsigned char>(pText[i]);
+        const char*& pSlot = m_slots[(nHash ^ (nHash >> 6)) % kSlots];
+        if (pSlot && (reinterpret_cast<const TClibStrData*>(pSlot) - 1)->nDataLength == nLength &&
+            SameBytes(pSlot, pText, nLength)) {
+            // The buffer is this reader's and has reached no other thread.
+            static_assert(sizeof(TClibStr) == sizeof(const char*));
+            ++(reinterpret_cast<TClibStrData*>(const_cast<char*>(pSlot)) - 1)->nRefs;
+            std::memcpy(static_cast<void*>(&value), &pSlot, sizeof pSlot);
+            return;
+        }
+        texts.AssignTo(value, pText, nLength);
+        pSlot = value.Str();
+    }
+
+    void Clear() {
+        for (const char*& pSlot : m_slots) pSlot = nullptr;
+    }
+
+private:
+    static constexpr int kMaxLength = 8;
+    static constexpr unsigned kSlots = 64;
+    const char* m_slots[kSlots] = {};
+};
+
+// Objects of this many members and more find a repeated key through their
+// index; smaller ones compare the key texts' pointers.
+constexpr int kJsonScanMembers = 16;
+
 }  // namespace
 
-// The cursor in the text and the scratch blocks of key and value tokens.
+// The cursor in the text, the scratch blocks of key and value tokens, the
+// key texts and the supply of pool blocks.
 struct CJson::CParser {
     explicit CParser(char* pszText) : m_p(pszText) {}
 
@@ -176,9 +335,8 @@ struct CJson::CParser {
         if (!*m_p) return false;
         if (*m_p == '{' || *m_p == '[') {
             const char opener = *m_p;
-            *phRoot =
-                JsonVariantCreateChild(nullptr, nullptr, opener == '{' ? JT_OBJECT : JT_ARRAY);
-            if (!*phRoot) return false;
+            *phRoot = NewNode(opener == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
+            if (!*phRoot || !(*phRoot)->m_pContainer) return false;
             if (!OpenContainer(*phRoot, opener, 1)) return false;
         } else if (!ParseValue(*this, nullptr, 0, phRoot)) {
             return false;
@@ -216,6 +374,58 @@ struct CJson::CParser {
         return true;
     }
 
+    // A new node of the type with the text as its value, and its container
+    // for objects and arrays; null (reported) when the pool gives none.
+    JsonVariant* NewNode(int nType, const char* pText, int nLength) {
+        void* pBlock = m_supply.Take(EJsonBlocks::Variants);
+        JsonVariant* hJsonVariant = pBlock ? ::new (pBlock) JsonVariant() : nullptr;
+        CLIBVERIFY(hJsonVariant != NULL);
+        if (!hJsonVariant) return nullptr;
+        hJsonVariant->m_byType = static_cast<BYTE>(nType);
+        if (nType == JT_OBJECT || nType == JT_ARRAY)
+            hJsonVariant->m_pContainer = CJsonChildren::Create(nType == JT_OBJECT, m_supply);
+        else m_texts.AssignTo(hJsonVariant->m_strValue, pText, nLength);
+        return hJsonVariant;
+    }
+
+    // Links a new node into the container, which takes over its only
+    // reference; in an object it replaces the member with the same key in
+    // its place. False (reported, the node released) when the children
+    // cannot grow.
+    bool Link(JsonVariant* hParent, JsonVariant* hNode) {
+        auto* children = static_cast<CJsonChildren*>(hParent->m_pContainer);
+        const int nCount = children->Count();
+        if (children->IsObject()) {
+            int nFound = -1;
+            if (nCount < kJsonScanMembers) {
+                const char* pszKey = hNode->m_strKey.Str();
+                JsonVariant* const* items = children->Items();
+                for (int i = 0; i < nCount; ++i)
+                    if (items[i]->m_strKey.Str() == pszKey) {
+                        nFound = i;
+                        break;
+                    }
+            } else {
+                nFound = children->Find(hNode->m_strKey.Str());
+            }
+            if (nFound >= 0) {
+                JsonVariant* hOld = children->At(nFound);
+                children->Replace(nFound, hNode);
+                m_values.Clear();
+                JsonVariantRelease(hOld);
+                return true;
+            }
+        }
+        if (!CJsonChildren::Reserve(&children, nCount + 1)) {
+            CLIBVERIFY(!"the node could not be added");
+            JsonVariantRelease(hNode);
+            return false;
+        }
+        hParent->m_pContainer = children;
+        children->Append(hNode);
+        return true;
+    }
+
     // A new node added to the container under the key (null: none); the
     // container holds its only reference. Null when the pool gives none or
     // adding fails (reported).
@@ -223,23 +433,24 @@ struct CJson::CParser {
                      int nLength) {
         JsonVariant* hNode = NewNode(nType, pText, nLength);
         if (!hNode) return nullptr;
-        if (pKey) CKeyTexts::Share(*pKey, hNode->m_strKey);
-        if (JsonVariantAdoptChild(hParent, hNode)) return hNode;
-        CLIBVERIFY(!"the node could not be added");
-        return nullptr;
+        if (pKey) CJsonKeyTexts::Share(*pKey, hNode->m_strKey);
+        return Link(hParent, hNode) ? hNode : nullptr;
     }
 
     // A new object or array added under the key (null: none), read up to
     // its closer.
     bool ReadChild(JsonVariant* hParent, const TClibStr* pKey, char opener, int nDepth) {
         JsonVariant* hChild = Add(hParent, pKey, opener == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
-        return hChild && OpenContainer(hChild, opener, nDepth + 1);
+        return hChild && hChild->m_pContainer && OpenContainer(hChild, opener, nDepth + 1);
     }
 
     char* m_p;
     TMemBlock m_keyBlock;
     TMemBlock m_valueBlock;
-    CKeyTexts m_keys;
+    CJsonKeyTexts m_keys;
+    CJsonPoolSupply m_supply;
+    TClibStrSupply m_texts;
+    CJsonValueTexts m_values;
 };
 
 bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVariant** phValue) {
@@ -247,27 +458,30 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
     if (!hParent) {
         CJsonToken value;
         if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
-        *phValue = NewNode(TypeOf(value), value.pszText, value.nLength);
+        *phValue = parser.NewNode(TypeOf(value), value.pszText, value.nLength);
         if (!*phValue) return false;
         if (parser.SkipComma()) return true;
         JsonVariantReleaseAndClear(phValue);
         return false;
     }
     if (JsonVariantGetType(hParent) == JT_ARRAY) return ParseElements(parser, hParent, nDepth);
-    for (;;) {
+    for (int nMember = 0;; ++nMember) {
         parser.SkipBlanks();
         if (!*p || *p == ']' || *p == '}') return true;
-        CJsonToken key;
+        const TClibStr* pKey = nullptr;
         if (*p != ',' && *p != ':' && *p != '[' && *p != '{') {
-            if (!JsonScanToken(p, true, parser.m_keyBlock, key)) return false;
+            pKey = parser.m_keys.MatchQuoted(p, nMember);
+            if (!pKey) {
+                CJsonToken key;
+                if (!JsonScanToken(p, true, parser.m_keyBlock, key)) return false;
+                pKey = &parser.m_keys.Get(key.pszText, key.nLength, nMember);
+            }
             parser.SkipBlanks();
         }
         if (*p == ':') {
             ++p;
             parser.SkipBlanks();
         }
-        const TClibStr* pKey =
-            key.bPresent ? &parser.m_keys.Get(key.pszText, key.nLength) : nullptr;
         const char c = *p;
         if (!c || c == ',' || c == ']' || c == '}') {
             parser.Add(hParent, pKey, JT_NULL, nullptr, 0);

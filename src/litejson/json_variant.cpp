@@ -97,6 +97,60 @@ std::vector<JsonVariant*> sharedChildren(const JsonVariant* h) {
     return out;
 }
 
+// One reference less; true when it was the last (a sole owner frees at
+// once: nobody else holds a handle to add a reference through).
+bool dropReference(JsonVariant* h) {
+    return __atomic_load_n(&h->m_nRefs, __ATOMIC_ACQUIRE) == 1 ||
+           InterlockedDecrement(&h->m_nRefs) == 0;
+}
+
+JsonVariant* freeNode(JsonVariant* h, CJsonPoolReturns& returns);
+
+// Everything goes back in the reverse of the order a reader takes it: the
+// last child first, then the container, then the text. The pools hand out
+// the block given back last first, so the next tree read lies in memory as
+// this one did, one block after the other in document order, and does not
+// depend on which trees came and went before. Blocks go back through the
+// returns a chain at a time.
+void clearNode(JsonVariant* h, CJsonPoolReturns& returns, bool bDying) {
+    if (CJsonChildren* children = childrenOf(h)) {
+        // The nodes of a large tree lie beyond the caches: the next few
+        // children are asked for together, ahead of freeing them.
+        constexpr int kAhead = 8;
+        JsonVariant* const* items = children->Items();
+        const int nCount = children->Count();
+        for (int i = nCount - 1; i >= 0 && i >= nCount - kAhead; --i)
+            __builtin_prefetch(items[i], 1);
+        for (int i = nCount; i-- > 0;) {
+            JsonVariant* hChild = items[i];
+            if (i >= kAhead) __builtin_prefetch(items[i - kAhead], 1);
+            if (!hChild || !dropReference(hChild)) continue;
+            if (JsonVariant* hParent = freeNode(hChild, returns)) JsonVariantRelease(hParent);
+        }
+        CJsonChildren::Destroy(children, returns);
+    }
+    h->m_pContainer = nullptr;
+    if (bDying) returns.Texts().Drop(h->m_strValue);
+    else h->m_strValue.Empty();
+}
+
+// A node whose last reference went: its children lose the references it
+// held, and its block goes back, unless the pool is gone (then the node
+// stays as it is). Returns the pending node's parent, whose reference the
+// caller gives up in turn.
+JsonVariant* freeNode(JsonVariant* h, CJsonPoolReturns& returns) {
+    JsonVariant* hParent = h->m_pParent;
+    h->m_pParent = nullptr;
+    h->m_nSlot = -1;
+    clearNode(h, returns, true);
+    if (returns.Alive()) {
+        // Both texts are empty now: the node has nothing left to destroy.
+        returns.Texts().Drop(h->m_strKey);
+        returns.Give(EJsonBlocks::Variants, h);
+    }
+    return hParent;
+}
+
 }  // namespace
 
 // ---- Creating ---------------------------------------------------------------
@@ -172,17 +226,23 @@ void JsonVariantAddRef(JsonVariant* hJsonVariant) {
 
 LONG JsonVariantRelease(JsonVariant* hJsonVariant) {
     if (!hJsonVariant) return 0;
-    // The sole owner frees at once: nobody else holds a handle to add a
-    // reference through.
     if (__atomic_load_n(&hJsonVariant->m_nRefs, __ATOMIC_ACQUIRE) != 1) {
-        LONG left = InterlockedDecrement(&hJsonVariant->m_nRefs);
+        const LONG left = InterlockedDecrement(&hJsonVariant->m_nRefs);
         if (left != 0) return left;
     }
-    JsonVariant* hParent = hJsonVariant->m_pParent;
-    hJsonVariant->m_pParent = nullptr;
-    hJsonVariant->m_nSlot = -1;
-    JsonVariantClearChildren(hJsonVariant);
-    JsonPoolFreeVariant(hJsonVariant);
+    JsonVariant* hParent = nullptr;
+    if (childrenOf(hJsonVariant)) {
+        CJsonPoolReturns returns;
+        hParent = freeNode(hJsonVariant, returns);
+    } else {
+        // A leaf goes back alone.
+        hParent = hJsonVariant->m_pParent;
+        hJsonVariant->m_pParent = nullptr;
+        hJsonVariant->m_nSlot = -1;
+        hJsonVariant->m_pContainer = nullptr;
+        hJsonVariant->m_strValue.Empty();
+        JsonPoolFreeVariant(hJsonVariant);
+    }
     return hParent ? JsonVariantRelease(hParent) : 0;
 }
 
@@ -309,19 +369,10 @@ BOOL JsonVariantAdoptChild(JsonVariant* hParent, JsonVariant* hChild) {
     return FALSE;
 }
 
-// Everything goes back in the reverse of the order a reader takes it: the
-// last child first, then the container, then the text. The pools hand out
-// the block given back last first, so the next tree read lies in memory as
-// this one did, one block after the other in document order, and does not
-// depend on which trees came and went before.
 void JsonVariantClearChildren(JsonVariant* hJsonVariant) {
     if (!hJsonVariant) return;
-    if (CJsonChildren* children = childrenOf(hJsonVariant)) {
-        for (int i = children->Count(); i-- > 0;) JsonVariantRelease(children->At(i));
-        CJsonChildren::Destroy(children);
-    }
-    hJsonVariant->m_pContainer = nullptr;
-    hJsonVariant->m_strValue.Empty();
+    CJsonPoolReturns returns;
+    clearNode(hJsonVariant, returns, false);
 }
 
 void JsonVariantCopyFrom(JsonVariant* hTarget, const JsonVariant* hSource, BOOL bDeep) {

@@ -14,7 +14,7 @@
 
 #include "app/KivAppMainWindowController.h"
 #include "app/QuoteTruthRig.h"
-#include "charts/kline/FxtModel.h"
+#include "charts/common/ChartGeometry.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "charts/timeshare/ZstLabels.h"
 #include "quote/core/KivCore.h"

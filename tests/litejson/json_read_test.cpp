@@ -144,6 +144,52 @@ TEST(JsonRead, MembersOfOneKeyShareItsTextUntilOneIsRenamed) {
     EXPECT_EQ(Compact(root), "[{\"id\": 1,\"name\": \"a\"},{\"code\": 2,\"name\": \"b\"}]");
 }
 
+// A key reads the same however it is written (quotes, escapes, blanks to
+// trim), and keys of objects read one after the other may differ at the
+// same position, by their end only or by a quote inside.
+TEST(JsonRead, KeysReadTheSameHoweverTheyAreWritten) {
+    const ParseCase cases[] = {
+        {"[{'code':1,'name':'a'},{\"code\":2,\"name\":\"b\"},{'co\\u0064e':3,' name ':'c'}]", true,
+         "[{\"code\": 1,\"name\": \"a\"},{\"code\": 2,\"name\": \"b\"},"
+         "{\"code\": 3,\"name\": \"c\"}]"},
+        {"[{'ab':1},{'a':2},{'abc':3},{ab:4},{'ab ':5}]", true,
+         "[{\"ab\": 1},{\"a\": 2},{\"abc\": 3},{\"ab\": 4},{\"ab\": 5}]"},
+        {"[{'a\"b':1},{\"a\\\"b\":2},{\"a\":3}]", true,
+         "[{\"a\\\"b\": 1},{\"a\\\"b\": 2},{\"a\": 3}]"},
+        // A repeated key replaces the member in its place, also when it is
+        // written otherwise.
+        {"{'a':1,'b':2,\"\\u0061\":3,' b':4}", true, "{\"a\": 3,\"b\": 4}"},
+    };
+    for (const auto& c : cases) ExpectRead(c);
+    Handle root(JsonParseText("[{'code':1},{\"co\\u0064e\":2},{' code ':3}]", 936, 936));
+    ASSERT_NE(root.get(), nullptr);
+    const char* first = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        Handle member(JsonVariantGetAt(Handle(JsonVariantGetAt(root, i, FALSE)), 0, FALSE));
+        ASSERT_STREQ(JsonVariantGetName(member), "code") << i;
+        if (!first) first = member->m_strKey.Str();
+        EXPECT_EQ(member->m_strKey.Str(), first) << i;
+    }
+}
+
+// In an object too large to search member by member a repeated key still
+// replaces the earlier member in its place.
+TEST(JsonRead, RepeatedKeysOfLargeObjectsReplaceInPlace) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) text += "'k" + std::to_string(i) + "':" + std::to_string(i) + ",";
+    text += "'k5':'again','k39':'last'}";
+    Handle root(JsonParseText(text.c_str(), 936, 936));
+    ASSERT_NE(root.get(), nullptr);
+    EXPECT_EQ(JsonVariantGetCount(root), 40);
+    Handle fifth(JsonVariantGetAt(root, 5, FALSE));
+    EXPECT_STREQ(JsonVariantGetName(fifth), "k5");
+    EXPECT_STREQ(JsonVariantGetText(fifth, FALSE), "again");
+    Handle last(JsonVariantGetAt(root, 39, FALSE));
+    EXPECT_STREQ(JsonVariantGetText(last, FALSE), "last");
+    Handle sixth(JsonVariantGetAt(root, 6, FALSE));
+    EXPECT_STREQ(JsonVariantGetText(sixth, FALSE), "6");
+}
+
 std::string Nested(int depth) {
     return std::string(static_cast<std::size_t>(depth), '[') +
            std::string(static_cast<std::size_t>(depth), ']');

@@ -15,6 +15,8 @@
 // - BM_KlineCrosshairMove: one mouse move with the crosshair shown: the
 //   cursor, captions and crosshair boxes, the widget's repaint from the
 //   cached picture and the crosshair's repaint over it.
+// The CPU column is the whole process's processor time (every thread), so
+// work handed to other threads counts as well.
 #include <benchmark/benchmark.h>
 
 #include "BenchCore.h"
@@ -29,7 +31,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
-#include "charts/kline/EKivCrossView.h"
+#include "charts/common/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "formula/main_calc_interface.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
@@ -91,7 +93,7 @@ void BM_KlineRedraw(benchmark::State& state) {
     state.counters["bars"] = view.model().m_DrawNum;
     state.counters["pictures"] = view.pictureBuilds() - before;
 }
-BENCHMARK(BM_KlineRedraw)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KlineRedraw)->Arg(500)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_KlineRedrawReference(benchmark::State& state) {
     const int bars = static_cast<int>(state.range(0));
@@ -118,7 +120,12 @@ void BM_KlineRedrawReference(benchmark::State& state) {
         benchmark::DoNotOptimize(image.bits());
     }
 }
-BENCHMARK(BM_KlineRedrawReference)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KlineRedrawReference)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_KlineRefreshAnswer(benchmark::State& state) {
     constexpr int kHeld = 5000, kShown = 500, kAnswer = 150;
@@ -138,7 +145,7 @@ void BM_KlineRefreshAnswer(benchmark::State& state) {
     state.counters["bars"] = view.model().m_DrawNum;
     state.counters["pictures"] = view.pictureBuilds() - before;
 }
-BENCHMARK(BM_KlineRefreshAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KlineRefreshAnswer)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_KlineQuotePush(benchmark::State& state) {
     constexpr int kHeld = 5000, kShown = 500;
@@ -161,7 +168,7 @@ void BM_KlineQuotePush(benchmark::State& state) {
     state.counters["close"] = view.model().m_AnalyseData.back().closep;
     state.counters["pictures"] = view.pictureBuilds() - before;
 }
-BENCHMARK(BM_KlineQuotePush)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KlineQuotePush)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_KlineCrosshairMove(benchmark::State& state) {
     SixPanes chart(500);
@@ -185,6 +192,6 @@ void BM_KlineCrosshairMove(benchmark::State& state) {
     state.counters["pictures"] = view.pictureBuilds() - before;
     state.counters["cross"] = view.input().cross.showFlag ? 1 : 0;
 }
-BENCHMARK(BM_KlineCrosshairMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KlineCrosshairMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include <QPainter>
 
@@ -99,9 +100,9 @@ float DataFxtDrawViewEx::Get5Rate(float x) {
     return static_cast<float>(t / 10.0);
 }
 
-float DataFxtDrawViewEx::slotX(int i, double paneX) const {
+DataFxtDrawViewEx::SlotMap DataFxtDrawViewEx::slotMap(double paneX) const {
     const double h = halfWidth();
-    return static_cast<float>(m_.m_fklineoffset + (static_cast<double>(m_.dPer) * i + (paneX + h) + 2));
+    return {m_.m_fklineoffset, static_cast<double>(m_.dPer), paneX + h};
 }
 
 float DataFxtDrawViewEx::getYPos(float v, int secNum) const {
@@ -147,25 +148,43 @@ std::pair<float, float> DataFxtDrawViewEx::paneRange(int topflag, int index) con
     return {m_.m_MaxZb, m_.m_MinZb};
 }
 
-float DataFxtDrawViewEx::getZBYPos2(float v, int secNum, int index, int topflag) const {
-    const float H = topflag >= 0 && topflag <= 5 ? static_cast<float>(paneRect(topflag).height) : 0.0f;
+DataFxtDrawViewEx::ZbMap DataFxtDrawViewEx::zbMap(int secNum, int index, int topflag) const {
+    ZbMap z;
+    z.secNum = secNum;
+    z.pane = topflag >= 0 && topflag <= 5;
+    if (z.pane) {
+        const FxtRect pane = paneRect(topflag);
+        z.H = static_cast<float>(pane.height);
+        z.bottom = pane.bottom();
+    }
+    std::tie(z.max, z.min) = paneRange(topflag, index);
+    z.pricePane = topflag == 0;
+    z.mainPane = z.pricePane && index == m_.m_ntopzbindex;
+    if (z.mainPane) z.mode = mainModeOf(index);
+    z.noyxz = settings.bnoyxztzb;
+    z.minPrice = m_.m_MinPrice;
+    z.maxPrice = m_.m_MaxPrice;
+    z.pricePerUnit = m_.m_PricePerUnit;
+    return z;
+}
+
+float DataFxtDrawViewEx::ZbMap::height(float v) const {
     if (missing(v)) return H / 2;
-    const auto [max, min] = paneRange(topflag, index);
     if (max == min && max == v) return 2;
-    if (topflag == 0 && index == m_.m_ntopzbindex) {
-        const int mode = mainModeOf(index);
+    int sec = secNum;
+    if (mainPane) {
         if (mode == 512 || mode == 1) {
-            if (settings.bnoyxztzb) {
-                const float span = m_.m_MaxPrice - m_.m_MinPrice;
+            if (noyxz) {
+                const float span = maxPrice - minPrice;
                 // A flat price range has no scale: the value sits mid-pane.
-                return span != 0 ? H * (v - m_.m_MinPrice) / span : H / 2;
+                return span != 0 ? H * (v - minPrice) / span : H / 2;
             }
-            return (v - m_.m_MinPrice) * m_.m_PricePerUnit;
+            return (v - minPrice) * pricePerUnit;
         }
-        secNum = 1;
+        sec = 1;
     }
     const float D = max - min;
-    switch (secNum) {
+    switch (sec) {
         case 1: {
             if (D == 0) return H / 2;
             const float mid = (max + min) / 2;
@@ -183,16 +202,22 @@ float DataFxtDrawViewEx::getZBYPos2(float v, int secNum, int index, int topflag)
     }
 }
 
-float DataFxtDrawViewEx::getZBYPos(float v, int secNum, int index, int topflag) const {
-    if (topflag < 0 || topflag > 5) return 0;
-    const FxtRect pane = paneRect(topflag);
-    const float H = static_cast<float>(pane.height);
-    float r = getZBYPos2(v, secNum, index, topflag);
+float DataFxtDrawViewEx::ZbMap::y(float v) const {
+    if (!pane) return 0;
+    float r = height(v);
     if (r < 0.5f || r > H - 0.5f) {
-        if (topflag == 0 && settings.bnoyxztzb) return kNoValue;
+        if (pricePane && noyxz) return kNoValue;
         r = std::clamp(r, 0.5f, std::max(0.5f, H - 0.5f));
     }
-    return static_cast<float>(pane.bottom() - r);
+    return static_cast<float>(bottom - r);
+}
+
+float DataFxtDrawViewEx::getZBYPos2(float v, int secNum, int index, int topflag) const {
+    return zbMap(secNum, index, topflag).height(v);
+}
+
+float DataFxtDrawViewEx::getZBYPos(float v, int secNum, int index, int topflag) const {
+    return zbMap(secNum, index, topflag).y(v);
 }
 
 float DataFxtDrawViewEx::GetZbValue(const zb_Unit* unit, int n) {

@@ -173,9 +173,6 @@ public:
     FxtCqcxOpener* cqcx = nullptr;
     // A click changed the marks: the chart redraws.
     std::function<void()> redraw;
-    // From this many fills and strokes on, a pass sends them in strips of
-    // columns drawn at once (FxtSurfaceBatch).
-    std::size_t stripMarks = FxtSurfaceBatch::kStripMarks;
 
     // ---- Bar slots and mappings ----
     struct SlotRange {
@@ -185,8 +182,33 @@ public:
     SlotRange slotRange() const;
     static float Get5Rate(float x);
     float halfWidth() const { return Get5Rate(m_.m_dWidth * 0.5f); }
+    // The slot centres of a pane whose left edge is paneX, worked out once
+    // for a pass over its bars.
+    struct SlotMap {
+        double offset, per, base;
+        float x(int i) const { return static_cast<float>(offset + (per * i + base + 2)); }
+    };
+    SlotMap slotMap(double paneX) const;
     // Centre of slot i in a pane whose left edge is paneX.
-    float slotX(int i, double paneX) const;
+    float slotX(int i, double paneX) const { return slotMap(paneX).x(i); }
+    // An indicator pane's value-to-pixel mapping (getZBYPos2, getZBYPos),
+    // its pane, range and mode read once for a pass over its bars.
+    struct ZbMap {
+        int secNum = 0;
+        bool pane = false;  // topflag 0 to 5; any other maps every value to 0
+        float H = 0;
+        double bottom = 0;
+        float max = 0, min = 0;
+        bool pricePane = false;  // topflag 0
+        bool mainPane = false;   // the price pane's own indicator
+        int mode = 0;            // that indicator's axis mode
+        bool noyxz = false;      // settings.bnoyxztzb
+        float minPrice = 0, maxPrice = 0, pricePerUnit = 0;
+        // Height above the pane bottom; its y.
+        float height(float v) const;
+        float y(float v) const;
+    };
+    ZbMap zbMap(int secNum, int index, int topflag) const;
     float getYPos(float v, int secNum) const;
     float getYPos4(float v, int secNum, float zbheight, float maxzb) const;
     // Height above the pane bottom of an indicator value, and its y.

@@ -28,15 +28,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "charts/common/ChartInputShared.h"
+#include "charts/common/crossdelegate.h"
 #include "charts/indicators/CheckViewDelegate.h"
 #include "charts/kline/DataFxtDrawViewEx.h"
 #include "charts/kline/FxtCaption.h"
-#include "charts/kline/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
 #include "charts/kline/FxtLabelWidgets.h"
 #include "charts/kline/FxtLayout.h"
 #include "charts/kline/FxtModel.h"
-#include "charts/kline/crossdelegate.h"
 
 class ColourInfo;
 class CustomSetting;

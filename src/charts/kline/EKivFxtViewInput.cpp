@@ -11,9 +11,9 @@
 #include <QWheelEvent>
 #include <QtMath>
 
-#include "charts/kline/DataFxtDetailComponent.h"
+#include "charts/common/EKivCrossView.h"
 #include "charts/indicators/EFxtSegment.h"
-#include "charts/kline/EKivCrossView.h"
+#include "charts/kline/DataFxtDetailComponent.h"
 #include "charts/kline/EKivFxtView.h"
 #include "quote/core/KivCore.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
@@ -29,7 +29,7 @@ FxtPoint pointOf(const QMouseEvent* event) { return {event->position().x(), even
 }  // namespace
 
 void EKivFxtView::keyPressEvent(QKeyEvent* event) {
-    using Key = FxtInput::ChartKey;
+    using Key = ChartKey;
     std::optional<Key> key;
     switch (event->key()) {
         case Qt::Key_Left: key = Key::Left; break;

@@ -6,7 +6,7 @@
 
 #include <QDate>
 
-#include "charts/kline/FxtCalcContext.h"
+#include "charts/common/FxtCalcContext.h"
 #include "formula/calc_data.h"
 #include "formula/gbk_text.h"
 

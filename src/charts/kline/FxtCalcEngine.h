@@ -17,7 +17,7 @@
 
 #include <QString>
 
-#include "charts/kline/FxtOutputKinds.h"
+#include "charts/common/FxtOutputKinds.h"
 #include "formula/calc_bars.h"
 
 class CIndexCalc;

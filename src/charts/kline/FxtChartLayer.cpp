@@ -1,14 +1,8 @@
 #include "charts/kline/FxtChartLayer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <functional>
-#include <vector>
-
 #include <QImage>
 #include <QPainter>
 
-#include "charts/kline/ChartPaneThreads.h"
 #include "charts/kline/DataFxtDrawViewEx.h"
 #include "charts/kline/FxtModel.h"
 #include "ui/common/widgets/KivStyleQt.h"
@@ -24,8 +18,6 @@ QColor colourOf(const _EKIVCOLORREF& c, const QColor& fallback) {
         return fallback;
     return toQColor(EKivGetData::GetNSColor(c));
 }
-
-QRectF rectOf(const FxtRect& r) { return {r.x, r.y, r.width, r.height}; }
 
 }  // namespace
 
@@ -54,13 +46,6 @@ FxtChartColours fxtChartColours(const EKivGetData* getdata) {
 
 namespace {
 
-// A part of the picture one painter draws: the price pane (candles, marks,
-// gaps and its indicator) or one indicator pane.
-struct Part {
-    QRectF rect;
-    int call;  // -1 the price pane, else the index into paneCalls
-};
-
 FxtSurfaceColours surfaceColours(const FxtChartColours& c) {
     FxtSurfaceColours s;
     s.HQ_BACKCOLOR = c.back;
@@ -88,39 +73,9 @@ void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& 
 }
 
 void paintFxtChart(QImage& image, const DataFxtDrawViewEx& surface) {
-    const FxtModel& model = surface.model();
-    if (!model.dataFlag) return;
-    const std::vector<DataFxtDrawViewEx::PaneCall> calls = surface.paneCalls();
-    // The price pane's part reaches down to its date labels (a line of
-    // 11-point text), which may stand below the lowest pane.
-    QRectF price = rectOf(model.kLineRect);
-    price.setBottom(std::max(price.bottom(), static_cast<double>(surface.dateLabelY()) + 18));
-    std::vector<Part> parts{{price, -1}};
-    for (std::size_t i = 0; i < calls.size(); ++i) parts.push_back({rectOf(calls[i].rect), static_cast<int>(i)});
-    // The rows a part can reach: its rectangle and a little either way.
-    std::vector<QRectF> reach;
-    for (const Part& part : parts) reach.push_back(part.rect.adjusted(0, -2, 0, 2));
-    const std::vector<ChartRowGroup> groups = chartRowGroups(reach, image.devicePixelRatio());
-    const auto draw = [&](QPainter& p, const ChartRowGroup& group) {
-        for (std::size_t one : group.panes) {
-            const Part& part = parts[one];
-            if (part.call < 0) {
-                surface.drawKLine(p);
-                continue;
-            }
-            const DataFxtDrawViewEx::PaneCall& c = calls[static_cast<std::size_t>(part.call)];
-            surface.drawZb(p, c.rect, *c.data, c.index, c.topflag);
-        }
-    };
-    if (groups.size() < 2 || model.visibleWindow().count < kConcurrentBars) {
-        QPainter painter(&image);
-        for (const ChartRowGroup& group : groups) draw(painter, group);
-        return;
-    }
-    // No pixel is reached by two groups.
-    std::vector<std::function<void(QPainter&)>> jobs;
-    for (const ChartRowGroup& group : groups) jobs.push_back([&](QPainter& p) { draw(p, group); });
-    paintSideBySide(image, jobs);
+    if (!surface.model().dataFlag) return;
+    QPainter painter(&image);
+    surface.paint(painter);
 }
 
 }  // namespace kiv::charts

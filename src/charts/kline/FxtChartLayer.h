@@ -1,7 +1,6 @@
 // FxtChartLayer: the K-line picture's drawing over the chart's frame
 // (FxtFramePaint): the drawing surface's candles and panes painted into the
-// image the view caches, panes side by side on the charts' painting threads
-// when the window is wide. It reads the model only; the view holds the model's data
+// image the view caches. It reads the model only; the view holds the model's data
 // lock while the picture is drawn.
 //
 // Thread-safety: main thread.
@@ -39,14 +38,10 @@ FxtChartColours fxtChartColours(const EKivGetData* getdata);
 // colours.
 void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours);
 
-// The window size from which the panes are drawn side by side.
-inline constexpr int kConcurrentBars = 300;
-
 // The same drawing straight into an image (a fresh painter's state, the
-// frame already on it): with a window of kConcurrentBars or more, panes
-// whose device rows do not meet are drawn at once on the painting threads,
-// each by a painter of its own. The pixels are those one painter draws. The
-// model must not change until it returns.
+// frame already on it), on the calling thread: the picture is one painter's
+// pass, which costs less processor time in all than panes drawn on several
+// threads. The model must not change until it returns.
 void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& colours);
 void paintFxtChart(QImage& image, const DataFxtDrawViewEx& surface);
 

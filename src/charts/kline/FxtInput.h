@@ -24,6 +24,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "charts/common/ChartGeometry.h"
+#include "charts/common/ChartInputShared.h"
+#include "charts/common/FxtZoomArrow.h"
 #include "charts/kline/FxtLayout.h"
 #include "charts/kline/FxtModel.h"
 #include "ui/platform/Timer.h"
@@ -32,11 +35,6 @@ class CustomSetting;
 class ZbxxInfo;
 
 namespace kiv::charts {
-
-struct FxtPoint {
-    double x = 0;
-    double y = 0;
-};
 
 // The crosshair as the chart sets it: shown, the bar's centre line from the
 // left edge of the bar area, the height from the top of the main pane, the
@@ -75,18 +73,6 @@ struct FxtPeriod {
     int mulnum = 0;
 };
 std::optional<FxtPeriod> periodOfTag(const QString& tag, int customValue);
-
-// The zoom arrow under the main pane of vertical layouts: whether it has
-// been made, its opacity, whether it takes clicks, the image it shows
-// ("zstright" in state 1, "zstleft" in state 2) and its frame in the view.
-struct FxtZoomArrow {
-    bool created = false;
-    float alpha = 0;
-    bool interactive = false;
-    QString image;
-    FxtRect frame;
-    QSizeF leftImage;  // the size of "zstleft", read when the arrow is made
-};
 
 // What the input asks of the screen and the chart's owner. Every request
 // does nothing by default.
@@ -189,12 +175,11 @@ public:
     // edge the window follows), Up shows fewer bars, Down more, Escape
     // hides the crosshair. False for any other key, and for a key that
     // has nothing to do (Escape without a crosshair).
-    enum class ChartKey { Left, Right, Up, Down, Escape };
     bool keyDown(ChartKey key);
     void GetMidCursor();
     int GetMidCursor2(float x) const;
     void OnMoveCursor();
-    static float Get5Rate(float v);
+    static float Get5Rate(float v) { return charts::Get5Rate(v); }
     int GetCursor() const;
     void handleLongPressGestures(FxtPoint p);
     void CloseCross() { CloseFxtCrosss(); }

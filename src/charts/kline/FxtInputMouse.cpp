@@ -28,14 +28,6 @@ void FxtInput::stopInertia() {
     inertiaTimer_.stop();
 }
 
-float FxtInput::Get5Rate(float v) {
-    // Hundredths are dropped before the value is raised to a multiple of 0.5.
-    const float hundredths = v * 100.0f;
-    int t = static_cast<int>(hundredths) / 10;
-    if (t % 5 != 0) t = ((t + 5) / 5) * 5;
-    return static_cast<float>(t) / 10.0f;
-}
-
 int FxtInput::slotAt(float x) const {
     const FxtModel& m = model_;
     if (m.dPer <= 0) return -1;

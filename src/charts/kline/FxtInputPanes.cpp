@@ -3,7 +3,7 @@
 // of the defaults after formulas or parameters changed.
 #include <algorithm>
 
-#include "charts/kline/ChartInputShared.h"
+#include "charts/common/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
 #include "quote/core/ZbxxInfo.h"
 #include "ui/config/CustomSetting.h"

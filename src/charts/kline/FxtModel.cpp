@@ -1,16 +1,15 @@
 #include "charts/kline/FxtModel.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <cmath>
 
 #include <QtGlobal>
 
+#include "SessionManager/bridge/text/BreedType.h"
 #include "charts/kline/FxtVolume.h"
 #include "formula/calc_series.h"
 #include "quote/core/KivCore.h"
-#include "ui/common/BreedType.h"
 #include "ui/config/CustomSetting.h"
 
 namespace kiv::charts {
@@ -61,26 +60,6 @@ Merge mergeByStamp(std::vector<Analyse_Unit>& held, const std::vector<Analyse_Un
 }
 
 }  // namespace
-
-// ---- Lock ----
-
-void FxtDataLock::lock() {
-    assert(owner_.load() != std::this_thread::get_id() && "the data lock is not recursive");
-    mutex_.lock();
-    owner_.store(std::this_thread::get_id());
-}
-
-void FxtDataLock::unlock() {
-    owner_.store(std::thread::id{});
-    mutex_.unlock();
-}
-
-bool FxtDataLock::try_lock() {
-    if (owner_.load() == std::this_thread::get_id()) return false;
-    if (!mutex_.try_lock()) return false;
-    owner_.store(std::this_thread::get_id());
-    return true;
-}
 
 std::int64_t FxtModelHost::currentTime() const {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -207,24 +186,6 @@ void FxtModel::PreDealloc() {
     dataFlag = false;
     calcQuote.reset();
     tradingTimes.clear();
-}
-
-QString FxtModel::GetZBSys_BreedType(const QString& gglb, int setcode) {
-    switch (GetBigSCType(setcode)) {
-        case 2: return QStringLiteral("BREED_HK");
-        case 3: return QStringLiteral("BREED_QH");
-        case 4: return QStringLiteral("BREED_FE");
-        case 5: return QStringLiteral("BREED_IDX");
-        case 12: return QStringLiteral("BREED_QQ");
-        default: break;
-    }
-    if (setcode != 0 && setcode != 1) {
-        const int c = GetBigSCType(setcode);
-        return c >= 8 && c <= 11 ? QStringLiteral("BREED_DAYLINE") : QStringLiteral("BREED_OT");
-    }
-    if (gglb == QStringLiteral("JYSZS") || gglb == QStringLiteral("BKZS") || gglb == QStringLiteral("HYBKZS"))
-        return QStringLiteral("BREED_ZS");
-    return QStringLiteral("BREED_SZSH");
 }
 
 // ---- Bar intake ----

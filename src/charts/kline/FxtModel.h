@@ -16,19 +16,20 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include "charts/common/ChartBreed.h"
+#include "charts/common/ChartGeometry.h"
+#include "charts/common/FxtDataLock.h"
+#include "charts/common/FxtOutputKinds.h"
 #include "charts/kline/FxtCalcEngine.h"
 #include "charts/kline/FxtChipData.h"
-#include "charts/kline/FxtOutputKinds.h"
 #include "formula/records/analyse_unit.h"
 #include "formula/records/zb_unit.h"
 #include "quote/core/records/EKivSinHqInfo.h"
@@ -37,29 +38,6 @@ class CustomSetting;
 class ZbxxInfo;
 
 namespace kiv::charts {
-
-// A rectangle in view coordinates (y grows downwards).
-struct FxtRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    double bottom() const { return y + height; }
-    bool operator==(const FxtRect&) const = default;
-};
-
-// A plain mutual-exclusion lock that refuses, in debug builds, to be taken
-// twice by the thread that holds it.
-class FxtDataLock {
-public:
-    void lock();
-    void unlock();
-    bool try_lock();
-
-private:
-    std::mutex mutex_;
-    std::atomic<std::thread::id> owner_{};
-};
 
 // What the model asks of its view, host and sub-views. The defaults answer
 // as an absent object does: nothing happens and zero comes back.
@@ -161,8 +139,10 @@ public:
     void layoutPanes(double width, double height, double top);
     // Empties what the model holds; safe to run more than once.
     void PreDealloc();
-    // The indicator breed class of a security.
-    static QString GetZBSys_BreedType(const QString& gglb, int setcode);
+    // The indicator breed class of a security (the rule both charts share).
+    static QString GetZBSys_BreedType(const QString& gglb, int setcode) {
+        return charts::GetZBSys_BreedType(gglb, setcode);
+    }
     // The adjustment label's text: the text of fqFlag.
     QString fqText() const;
 

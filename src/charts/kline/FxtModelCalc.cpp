@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "charts/kline/FxtCalcContext.h"
+#include "charts/common/FxtCalcContext.h"
 #include "charts/kline/FxtModel.h"
 #include "quote/core/ZbxxInfo.h"
 

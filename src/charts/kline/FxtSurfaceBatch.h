@@ -3,17 +3,17 @@
 // first, then every stroke, a few calls per colour however many bars there
 // are. Bars do not overlap, so the order between bars does not show.
 //
-// A large batch drawn on whole pixels onto an image (thousands of bars,
-// where the bars of one pixel column draw over each other several times)
-// goes out in strips of whole columns at once, each strip by a painter of
-// its own clipped to it and drawing, in the same order, the marks that
-// reach it. The pixels are those one painter draws.
+// Opaque fills and axis-aligned lines drawn without antialiasing straight
+// onto a 32-bit image at one device pixel per point are written into its
+// pixels: a fill covers the pixels QPainter::fillRect covers (its edges
+// rounded to whole pixels), a line the pixels a one-pixel flat-capped pen
+// strokes. A body whose fill covers at least three pixels either way is
+// written as that fill with its edge pixels in the outline's colour (the
+// pixels its outline strokes). Everything else goes through the painter.
 //
-// Thread-safety: one painter per batch; a flush returns when every strip
-// is drawn.
+// Thread-safety: one painter per batch, on the painter's thread.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -28,55 +28,53 @@ namespace kiv::charts {
 
 class FxtSurfaceBatch {
 public:
-    // From this many marks on, a batch is drawn in strips where it can be.
-    static constexpr std::size_t kStripMarks = 2500;
-
-    explicit FxtSurfaceBatch(QPainter& p, double penWidth = 0.75, std::size_t stripMarks = kStripMarks)
-        : p_(p), width_(penWidth), stripMarks_(stripMarks) {}
+    explicit FxtSurfaceBatch(QPainter& p, double penWidth = 0.75) : p_(p), width_(penWidth) {}
     FxtSurfaceBatch(const FxtSurfaceBatch&) = delete;
     FxtSurfaceBatch& operator=(const FxtSurfaceBatch&) = delete;
     ~FxtSurfaceBatch() { flush(); }
 
-    void fill(const QColor& c, const QRectF& r) { add(group(c).fills, r, r.left(), r.right()); }
-    void line(const QColor& c, const QLineF& l) {
-        add(group(c).lines, l, std::min(l.x1(), l.x2()), std::max(l.x1(), l.x2()));
+    void fill(const QColor& c, const QRectF& r) { group(c).fills.push_back(r); }
+    void line(const QColor& c, const QLineF& l) { group(c).lines.push_back(l); }
+    void outline(const QColor& c, const QRectF& r) { group(c).outlines.push_back(r); }
+    // A bar's body: filled, then outlined.
+    void body(const QColor& fillColour, const QColor& stroke, const QRectF& r) {
+        if (fillColour == stroke) {
+            group(stroke).solids.push_back(r);
+            return;
+        }
+        group(stroke).hollows.push_back({r, fillColour});
     }
-    void outline(const QColor& c, const QRectF& r) { add(group(c).outlines, r, r.left(), r.right()); }
 
     void flush();
 
 private:
-    // A mark and the x range (logical points) it covers before its pen.
-    template <typename T>
-    struct Mark {
-        T shape;
-        double left, right;
-    };
     struct Group {
         QColor colour;
-        std::vector<Mark<QRectF>> fills;
-        std::vector<Mark<QLineF>> lines;
-        std::vector<Mark<QRectF>> outlines;
-    };
-    // A strip of whole logical columns [left, right); none: everything.
-    struct Strip {
-        int left, right;
+        std::vector<QRectF> fills;
+        std::vector<QLineF> lines;
+        std::vector<QRectF> outlines;
+        // Bodies filled and outlined in the group's colour.
+        std::vector<QRectF> solids;
+        // Bodies outlined in the group's colour and filled in another.
+        struct Hollow {
+            QRectF rect;
+            QColor fill;
+        };
+        std::vector<Hollow> hollows;
     };
 
-    template <typename T>
-    void add(std::vector<Mark<T>>& into, const T& shape, double left, double right) {
-        into.push_back({shape, left, right});
-        ++marks_;
-    }
     Group& group(const QColor& c);
     QPen strokePen(const QColor& c, bool aliased) const;
-    void draw(QPainter& p, const Strip* strip);
-    bool drawInStrips();
+    // Writes the group's fills (and lines, when `lines`) into the pixels
+    // and leaves in the group only what the painter must draw.
+    void writePixels(Group& g, bool lines);
+    // The bodies the pixels take are written; the others become fills and
+    // outlines for the painter.
+    void writeBodies(bool pixels);
+    bool pixelsWritable() const;
 
     QPainter& p_;
     double width_;
-    std::size_t stripMarks_;
-    std::size_t marks_ = 0;
     std::vector<Group> groups_;
 };
 

@@ -112,6 +112,7 @@ float DataFxtDrawViewEx::dateLabelY() const {
 void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
     if (!m_.dataFlag) return;
     const FxtRect& k = m_.kLineRect;
+    const SlotMap columns = slotMap(k.x);
     const float h = halfWidth();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
     const SlotRange range = slotRange();
@@ -143,8 +144,8 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing, false);
     {
         // The overlay goes over the candles: its batch is sent after theirs.
-        FxtSurfaceBatch overlay(p, 0.75, stripMarks);
-        FxtSurfaceBatch batch(p, 0.75, stripMarks);
+        FxtSurfaceBatch overlay(p, 0.75);
+        FxtSurfaceBatch batch(p, 0.75);
         for (int i = range.first; i < range.end; ++i) {
             if (m_.m_LeftNum < 0 || m_.m_LeftNum + i >= count) break;
             if (m_.m_LeftNum + i < 0) continue;
@@ -153,7 +154,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
             const Analyse_Unit& bar = m_.m_AnalyseData[static_cast<std::size_t>(at)];
             const Analyse_Unit& prev = m_.m_AnalyseData[static_cast<std::size_t>(at > 0 ? at - 1 : at)];
             const Analyse_Unit* lay = overlayOn ? m_.GetZsUnit(bar.date, at) : nullptr;
-            const float x = slotX(i, k.x);
+            const float x = columns.x(i);
             if (i == range.first) firstOpen = bar.openp;
             if (lay && !usable(base)) {
                 base = lay->openp;
@@ -199,8 +200,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
                     batch.line(c, QLineF(x, yH, x, top));
                     const QRectF body(x - h, top, 2 * h, bottom - top);
                     const bool hollow = bar.closep > bar.openp && settings.nklinetype != 0;
-                    batch.fill(hollow ? colours.HQ_BACKCOLOR : c, body);
-                    batch.outline(c, body);
+                    batch.body(hollow ? colours.HQ_BACKCOLOR : c, c, body);
                 } else {
                     batch.line(c, QLineF(x - h, yC, x + h, yC));
                     batch.line(c, QLineF(x, yL, x, yH));
@@ -224,8 +224,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
                         overlay.line(oc, QLineF(x, oH, x, top));
                         const QRectF body(x - h, top, 2 * h, bottom - top);
                         const bool hollow = lay->closep > lay->openp && settings.nklinetype != 0;
-                        overlay.fill(hollow ? colours.HQ_BACKCOLOR : oc, body);
-                        overlay.outline(oc, body);
+                        overlay.body(hollow ? colours.HQ_BACKCOLOR : oc, oc, body);
                     }
                 }
             }
@@ -283,7 +282,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
         std::optional<QPointF> last;
         for (int i = 0; i < m_.m_DrawNum; ++i) {
             if (m_.m_LeftNum + i >= count || m_.m_LeftNum + i < 0) continue;
-            const float x = slotX(i, k.x);
+            const float x = columns.x(i);
             const float y = getYPos(m_.m_AnalyseData[static_cast<std::size_t>(m_.m_LeftNum + i)].closep, 1);
             if (!usable(x) || !usable(y)) {
                 if (last) break;
@@ -359,11 +358,12 @@ void DataFxtDrawViewEx::drawQuekou(QPainter& p) const {
     const std::vector<Gap> gaps = findGaps();
     if (gaps.empty()) return;
     const FxtRect& k = m_.kLineRect;
+    const SlotMap columns = slotMap(k.x);
     const float h = halfWidth();
     const double right = k.x + k.width;
     p.save();
     for (const Gap& g : gaps) {
-        const double xs = static_cast<double>(slotX(g.slot, k.x)) + h;
+        const double xs = static_cast<double>(columns.x(g.slot)) + h;
         const float yT = getYPos(g.top, 1), yB = getYPos(g.bottom, 1);
         p.fillRect(QRectF(xs, yT + 0.5, right - xs, std::max(0.5, (yB - 1.0) - yT)), colours.GGK_QK);
         if (!settings.bshowqkdata) continue;

@@ -59,6 +59,7 @@ void DataFxtDrawViewEx::drawText8(QPainter& p, const QString& text, double x, do
 void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect, const std::vector<zb_Unit>& data,
                                      int index, int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w,
                                      const QColor& c) const {
+    const SlotMap columns = slotMap(rect.x);
     const SlotRange range = slotRange();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
     const int units = static_cast<int>(data.size());
@@ -66,7 +67,8 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
     const int k = line + 1;
     const float h = halfWidth();
     const double bottom = rect.bottom();
-    const auto y = [&](float v) { return getZBYPos(v, secNum, index, topflag); };
+    const ZbMap map = zbMap(secNum, index, topflag);
+    const auto y = [&](float v) { return map.y(v); };
     const auto each = [&](int from, auto&& fn) {
         for (int i = from; i < n; ++i) {
             const int at = m_.m_LeftNum + i;
@@ -90,14 +92,14 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
         case 1: {  // DRAWKLINE
             p.save();
             p.setRenderHint(QPainter::Antialiasing, false);
-            FxtSurfaceBatch batch(p, 0.75, stripMarks);
+            FxtSurfaceBatch batch(p, 0.75);
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (u.GetZbType(k) != 1) return true;
                 const float hi = u.GetKValue_high(k), op = u.GetKValue_open(k);
                 const float lo = u.GetKValue_low(k), cl = u.GetKValue_close(k);
                 const float yH = y(hi), yO = y(op), yL = y(lo), yC = y(cl);
                 if (!kindUsable(yH) || !kindUsable(yO) || !kindUsable(yL) || !kindUsable(yC)) return true;
-                const float x = slotX(i, rect.x);
+                const float x = columns.x(i);
                 const QColor col = cl > op ? colours.HQ_KPCOLOR : cl < op ? colours.HQ_KNCOLOR2 : colours.HQ_LEVELCOLOR;
                 if (settings.nklinetype == 2) {
                     batch.line(col, QLineF(x, yH, x, yL));
@@ -111,8 +113,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                     batch.line(col, QLineF(x, yH, x, top));
                     batch.line(col, QLineF(x, yL, x, std::max(yO, yC)));
                     const QRectF body(x - h, top, 2 * h, std::fabs(yC - yO));
-                    batch.fill(cl > op && settings.nklinetype != 0 ? colours.HQ_BACKCOLOR : col, body);
-                    batch.outline(col, body);
+                    batch.body(cl > op && settings.nklinetype != 0 ? colours.HQ_BACKCOLOR : col, col, body);
                 }
                 return true;
             });
@@ -127,7 +128,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (!u.GetStickValue_has(k)) return true;
                 const float yU = y(u.GetStickValue_up(k)), yD = y(u.GetStickValue_dn(k));
-                const float x = slotX(i, rect.x);
+                const float x = columns.x(i);
                 if (!kindUsable(yU) || !kindUsable(yD) || !kindUsable(x)) return true;
                 const float ws = u.GetStickValue_width(k);
                 float hw = 0;
@@ -174,7 +175,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (!u.GetIconValue_has(k)) return true;
                 const QString name = QStringLiteral("zb_icon_%1").arg(u.GetIconValue_type(k), 2, 10, QLatin1Char('0'));
-                image(QStringLiteral("ZbIcons"), name, slotX(i, rect.x), y(u.GetIconValue(k)));
+                image(QStringLiteral("ZbIcons"), name, columns.x(i), y(u.GetIconValue(k)));
                 return true;
             });
             break;
@@ -183,7 +184,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 static_cast<std::size_t>(line) < f.lines.size() ? f.lines[static_cast<std::size_t>(line)].colour : 0;
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (!u.GetTextValue_has(k)) return true;
-                const float x = slotX(i, rect.x), yy = y(u.GetTextValue(k));
+                const float x = columns.x(i), yy = y(u.GetTextValue(k));
                 const QString text = QString::fromStdString(u.GetTextString(k));
                 if (kindValid(x, yy) && !text.isEmpty()) drawText8(p, text, x, yy, rect, packed(own));
                 return true;
@@ -200,7 +201,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 const float Y2 = y(u.GetBandValue(k, 2)), Y3 = y(u.GetBandValue(k, 3));
                 if (!kindUsable(Y0) || !kindUsable(Y1) || !kindUsable(Y2) || !kindUsable(Y3)) return true;
                 const QColor A = packed(u.GetBandColor(k, 0)), B = packed(u.GetBandColor(k, 1));
-                const double xp = slotX(i - 1, rect.x), xq = slotX(i, rect.x);
+                const double xp = columns.x(i - 1), xq = columns.x(i);
                 const auto shape = [&](std::initializer_list<QPointF> pts, const QColor& col) {
                     QPolygonF poly(pts);
                     p.setPen(QPen(col, 0.75));
@@ -225,7 +226,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
         case 6:  // DRAWNUMBER
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (!u.GetNumValue_has(k)) return true;
-                const float x = slotX(i, rect.x), yy = y(u.GetNumValue(k));
+                const float x = columns.x(i), yy = y(u.GetNumValue(k));
                 if (kindValid(x, yy)) drawText8(p, number(u.GetNum(k)), x + 2, yy, rect, c);
                 return true;
             });
@@ -300,8 +301,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 if (!u.GetBuySell_has(k)) return true;
                 const char* name = signalImage(u.GetZbType(k));
                 if (name)
-                    image(QStringLiteral("ZbIcons"), QString::fromLatin1(name), slotX(i, rect.x),
-                          y(u.GetBuySellValue(k)));
+                    image(QStringLiteral("ZbIcons"), QString::fromLatin1(name), columns.x(i), y(u.GetBuySellValue(k)));
                 return true;
             });
             break;
@@ -314,7 +314,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 if (!(vs < -0.0001f || vs > 0.0001f)) return true;
                 const float slope = u.GetSL_Slope(k), len = u.GetSL_Len(k);
                 const int dir = static_cast<int>(u.GetSL_Direct(k));
-                const float y0 = y(vs), x0 = slotX(i, rect.x);
+                const float y0 = y(vs), x0 = columns.x(i);
                 if (!kindValid(x0, y0)) return true;
                 const auto dashes = [&](int sign, int limit) {
                     QPointF anchor(x0, y0);
@@ -322,7 +322,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                     for (int s = 1; sign > 0 ? i + s < limit : i - s >= limit; ++s) {
                         const float yk = y(vs + sign * s * slope);
                         if (!kindUsable(yk) || yk >= bottom || yk < rect.y) continue;
-                        const QPointF pt(slotX(i + sign * s, rect.x), yk);
+                        const QPointF pt(columns.x(i + sign * s), yk);
                         if (counted++ % 2 == 0) {
                             if (pt.y() != anchor.y()) p.drawLine(QLineF(anchor, pt));
                         } else {

@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "charts/common/ZstLineRaster.h"
 #include "charts/kline/FxtSurfaceBatch.h"
-#include "charts/kline/ZstLineRaster.h"
 #include "formula/calc_series.h"
 #include "ui/common/widgets/KivTextDraw.h"
 
@@ -73,6 +73,7 @@ bool rasterPolyline(QPainter& p, const std::vector<QPointF>& points) {
 
 void DataFxtDrawViewEx::drawVol(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
                                 int topflag) const {
+    const SlotMap columns = slotMap(rect.x);
     const float Z = paneRange(topflag, index).first;
     const float h = halfWidth();
     const SlotRange range = slotRange();
@@ -81,14 +82,14 @@ void DataFxtDrawViewEx::drawVol(QPainter& p, const FxtRect& rect, const std::vec
     const float full = Z * state.volUnit;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    FxtSurfaceBatch batch(p, 0.75, stripMarks);
+    FxtSurfaceBatch batch(p, 0.75);
     for (int i = range.first; i < range.end; ++i) {
         const int at = m_.m_LeftNum + i;
         if (m_.m_LeftNum < 0 || at >= static_cast<int>(data.size())) break;
         if (at < 0 || at >= count) continue;
         const Analyse_Unit& bar = m_.m_AnalyseData[static_cast<std::size_t>(at)];
         if (bar.volumn < 1 || bar.volumn > m_.m_MaxVol) continue;
-        const double xl = slotX(i, rect.x) - h;
+        const double xl = columns.x(i) - h;
         const float L = getYPos4(bar.volumn, 0, static_cast<float>(rect.height), full);
         if (!(L > 0)) continue;
         const float L2 = L > 1 ? L : L + 1;
@@ -106,8 +107,7 @@ void DataFxtDrawViewEx::drawVol(QPainter& p, const FxtRect& rect, const std::vec
         const QRectF r(xl, bottom - L2, 2 * h, L2 - 1);
         const QColor& stroke = rising ? colours.HQ_KPCOLOR : colours.HQ_KNCOLOR2;
         const QColor& fill = rising && settings.nklinetype != 0 ? colours.HQ_BACKCOLOR : stroke;
-        batch.fill(fill, r);
-        batch.outline(stroke, r);
+        batch.body(fill, stroke, r);
     }
     batch.flush();
     p.restore();
@@ -125,7 +125,9 @@ void DataFxtDrawViewEx::drawZb(QPainter& p, const FxtRect& rect, const std::vect
     const int count = static_cast<int>(m_.m_AnalyseData.size());
 
     if (topflag != 0 && (f->name == "BOLL" || f->name == "SAR")) {
-        FxtSurfaceBatch batch(p, 0.75, stripMarks);
+        const SlotMap columns = slotMap(rect.x);
+        const ZbMap map = zbMap(2, index, topflag);
+        FxtSurfaceBatch batch(p, 0.75);
         for (int i = range.first; i < range.end; ++i) {
             const int at = m_.m_LeftNum + i;
             if (at >= count) break;
@@ -134,9 +136,9 @@ void DataFxtDrawViewEx::drawZb(QPainter& p, const FxtRect& rect, const std::vect
             const QColor c = b.closep > b.openp   ? colours.HQ_KPCOLOR
                              : b.closep < b.openp ? colours.HQ_KNCOLOR
                                                   : colours.HQ_LEVELCOLOR;
-            const float x = slotX(i, rect.x);
-            const float yL = getZBYPos(b.lowp, 2, index, topflag), yH = getZBYPos(b.highp, 2, index, topflag);
-            const float yO = getZBYPos(b.openp, 2, index, topflag), yC = getZBYPos(b.closep, 2, index, topflag);
+            const float x = columns.x(i);
+            const float yL = map.y(b.lowp), yH = map.y(b.highp);
+            const float yO = map.y(b.openp), yC = map.y(b.closep);
             if (!zbValid(x, yL) || !zbValid(x, yH)) continue;
             batch.line(c, QLineF(x, yL, x, yH));
             if (zbValid(x, yO) && zbValid(x, yC)) {
@@ -168,6 +170,7 @@ void DataFxtDrawViewEx::drawZb(QPainter& p, const FxtRect& rect, const std::vect
 void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, const std::vector<zb_Unit>& data,
                                   int index, int topflag, int line, const FxtSurfaceFormula& f, int secNum,
                                   float w) const {
+    const SlotMap columns = slotMap(rect.x);
     if (style > 9) return;
     const SlotRange range = slotRange();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
@@ -179,7 +182,8 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
         const int at = m_.m_LeftNum + i;
         return at >= 0 && at < units ? &data[static_cast<std::size_t>(at)] : nullptr;
     };
-    const auto yOf = [&](const zb_Unit* u) { return getZBYPos(GetZbValue(u, line), secNum, index, topflag); };
+    const ZbMap map = zbMap(secNum, index, topflag);
+    const auto yOf = [&](const zb_Unit* u) { return map.y(GetZbValue(u, line)); };
     // Slots whose bar exists, in order; a slot past the bars ends the walk.
     const auto each = [&](auto&& fn) {
         for (int i = range.first; i < range.end; ++i) {
@@ -192,11 +196,11 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
     switch (style) {
         case 1: {  // VOLSTICK
             p.setRenderHint(QPainter::Antialiasing, false);
-            FxtSurfaceBatch batch(p, w * 0.75, stripMarks);
+            FxtSurfaceBatch batch(p, w * 0.75);
             each([&](int i, int at) {
                 const zb_Unit* u = unitAt(i);
                 if (!u) return;
-                const float x = slotX(i, rect.x), y = yOf(u);
+                const float x = columns.x(i), y = yOf(u);
                 if (!zbValid(x, y)) return;
                 const Analyse_Unit& b = m_.m_AnalyseData[static_cast<std::size_t>(at)];
                 bool rising;
@@ -211,8 +215,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                 const double top = std::min<double>(y, bottom - 1.5);
                 const QRectF r(x - h, top, 2 * h, bottom - 1 - top);
                 const QColor& stroke = rising ? colours.HQ_KPCOLOR : colours.HQ_KNCOLOR2;
-                batch.fill(rising && settings.nklinetype != 0 ? colours.HQ_BACKCOLOR : stroke, r);
-                batch.outline(stroke, r);
+                batch.body(rising && settings.nklinetype != 0 ? colours.HQ_BACKCOLOR : stroke, stroke, r);
             });
             batch.flush();
             p.setRenderHint(QPainter::Antialiasing, true);
@@ -227,13 +230,14 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
             p.setPen(flatPen(colours.HQ_AXISCOLOR, std::max(1.0, p.pen().widthF())));
             p.drawLine(QLineF(rect.x, y0, rect.x + rect.width, y0));
             p.restore();
-            FxtSurfaceBatch batch(p, p.pen().widthF(), stripMarks);
+            FxtSurfaceBatch batch(p, p.pen().widthF());
+            const ZbMap sticks = zbMap(3, index, topflag);
             each([&](int i, int) {
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;
                 const float v = GetZbValue(u, line);
-                const float x = slotX(i, rect.x);
-                const float len = getZBYPos2(v, 3, index, topflag);
+                const float x = columns.x(i);
+                const float len = sticks.height(v);
                 if (!zbValid(x, len)) return;
                 batch.line(v > 0 ? colours.HQ_KPCOLOR : colours.HQ_KNCOLOR2, QLineF(x, y0, x, y0 - len));
             });
@@ -243,11 +247,11 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
         }
         case 3:
         case 6: {  // CIRCLEDOT
-            FxtSurfaceBatch batch(p, 0.75, stripMarks);
+            FxtSurfaceBatch batch(p, 0.75);
             each([&](int i, int) {
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;
-                const float x = slotX(i, rect.x), y = yOf(u);
+                const float x = columns.x(i), y = yOf(u);
                 if (zbValid(x, y)) batch.fill(colour, QRectF(x - 1.5, y - 1.5, 3, 3));
             });
             break;
@@ -257,7 +261,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
             each([&](int i, int) {
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;
-                const float x = slotX(i, rect.x), y = yOf(u);
+                const float x = columns.x(i), y = yOf(u);
                 if (!zbValid(x, y)) return;
                 float next = NAN;
                 if (i + 1 < m_.m_DrawNum && m_.m_LeftNum + i + 1 < count) next = yOf(unitAt(i + 1));
@@ -282,7 +286,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                     prev.reset();
                     return;
                 }
-                const float x = slotX(i, rect.x), y = yOf(u);
+                const float x = columns.x(i), y = yOf(u);
                 if (!zbValid(x, y) || !zbUsable(ym)) return;
                 p.drawLine(QLineF(x, ym, x, y));
                 if (prev) p.drawLine(QLineF(*prev, QPointF(x, y)));
@@ -295,7 +299,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
             each([&](int i, int) {
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;
-                const float x = slotX(i, rect.x), y = yOf(u);
+                const float x = columns.x(i), y = yOf(u);
                 if (!zbValid(x, y)) return;
                 lines.emplace_back(x - 1, y - 1, x + 1, y + 1);
                 lines.emplace_back(x + 1, y - 1, x - 1, y + 1);
@@ -308,7 +312,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
             each([&](int i, int) {
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;
-                const float x = slotX(i, rect.x), y = yOf(u);
+                const float x = columns.x(i), y = yOf(u);
                 if (zbValid(x, y)) drawAtMyPoint(p, QStringLiteral("."), QPointF(x, y), font, 0, colour);
             });
             break;
@@ -325,7 +329,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
             each([&](int i, int) {
                 const zb_Unit* u = unitAt(i);
                 const bool gap = !u || IsNanZb(u, line);
-                const float x = slotX(i, rect.x), y = u ? yOf(u) : NAN;
+                const float x = columns.x(i), y = u ? yOf(u) : NAN;
                 if (firstSlot) {
                     firstSlot = false;
                     if (!gap && zbValid(x, y)) {
@@ -366,6 +370,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
 
 void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
                                   int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w) const {
+    const SlotMap columns = slotMap(rect.x);
     if (w < 1) return;
     QPen pen = p.pen();
     pen.setWidthF(settings.GGK_fxt_xxx * w);
@@ -378,8 +383,9 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
     if (max - min > -0.0001f && max - min < 0.0001f) return;
     const bool volPane = index == m_.m_nvolzbindex;
     const double bottom = rect.bottom();
+    const ZbMap map = zbMap(secNum, index, topflag);
     const auto yOf = [&](float v) -> float {
-        if (!volPane) return getZBYPos(v, secNum, index, topflag);
+        if (!volPane) return map.y(v);
         float hv = getYPos4(v, 0, static_cast<float>(rect.height), max);
         if (!(hv > 0)) return kNoValue;
         if (hv <= 1) hv += 1;
@@ -400,7 +406,7 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
         if (at >= count) break;
         if (at < 0 || at >= units) continue;
         const zb_Unit& u = data[static_cast<std::size_t>(at)];
-        const float x = slotX(i, rect.x);
+        const float x = columns.x(i);
         if (IsNanZb(&u, line)) {
             // A user formula's line breaks at a gap; a system formula's
             // runs on to its next value.

@@ -4,15 +4,15 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include "charts/common/EKivCrossView.h"
 #include "charts/indicators/EFxtSegment.h"
-#include "charts/kline/EKivCrossView.h"
 #include "quote/core/KivCore.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/SkinImage.h"
+#include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
-#include "ui/config/ColourInfo.h"
 #include "ui/config/PositionInfo.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"

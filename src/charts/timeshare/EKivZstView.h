@@ -16,9 +16,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include "charts/common/ChartInputShared.h"
+#include "charts/common/crossdelegate.h"
 #include "charts/indicators/CheckViewDelegate.h"
-#include "charts/kline/ChartInputShared.h"
-#include "charts/kline/crossdelegate.h"
 #include "charts/timeshare/ZstDelegate.h"
 #include "charts/timeshare/ZstDetailBox.h"
 #include "charts/timeshare/ZstInput.h"

@@ -3,8 +3,8 @@
 // tags the drawing and the host find them by.
 #include <QImage>
 
+#include "charts/common/EKivCrossView.h"
 #include "charts/timeshare/EKivZstView.h"
-#include "charts/kline/EKivCrossView.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/KivTextDraw.h"

@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "charts/kline/EKivCrossView.h"
+#include "charts/common/EKivCrossView.h"
 #include "charts/timeshare/DataDetailComponent.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
@@ -57,7 +57,7 @@ void EKivZstView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void EKivZstView::keyPressEvent(QKeyEvent* event) {
-    using Key = FxtInput::ChartKey;
+    using Key = ChartKey;
     std::optional<Key> key;
     switch (event->key()) {
         case Qt::Key_Left: key = Key::Left; break;

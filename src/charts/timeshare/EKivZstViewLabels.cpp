@@ -11,8 +11,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "charts/common/EKivCrossView.h"
 #include "charts/indicators/EFxtSegment.h"
-#include "charts/kline/EKivCrossView.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivNSView.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "charts/kline/FxtCalcContext.h"
+#include "charts/common/FxtCalcContext.h"
 #include "charts/timeshare/ZstCalcData.h"
 #include "charts/timeshare/ZstModel.h"
 #include "formula/calc_bars.h"

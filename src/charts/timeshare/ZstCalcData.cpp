@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "charts/kline/FxtCalcContext.h"
+#include "charts/common/FxtCalcContext.h"
 #include "formula/calc_data.h"
 #include "formula/gbk_text.h"
 

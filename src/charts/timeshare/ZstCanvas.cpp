@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "charts/kline/ZstLineRaster.h"
+#include "charts/common/ZstLineRaster.h"
 #include "ui/common/widgets/KivViewPaths.h"
 
 namespace kiv::charts {

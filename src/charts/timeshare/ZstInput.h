@@ -20,7 +20,9 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "charts/kline/FxtInput.h"
+#include "charts/common/ChartGeometry.h"
+#include "charts/common/ChartInputShared.h"
+#include "charts/common/FxtZoomArrow.h"
 #include "charts/timeshare/ZstDelegate.h"
 #include "charts/timeshare/ZstLayout.h"
 #include "charts/timeshare/ZstModel.h"
@@ -131,7 +133,7 @@ public:
     // minute (the first press shows it on the newest minute), Escape hides
     // it. False for any other key (the day has no zoom) and for Escape
     // without a crosshair.
-    bool keyDown(FxtInput::ChartKey key);
+    bool keyDown(ChartKey key);
     void CloseZstCrosss();
     void ClearCross();
     void dismissDetailComponent();
@@ -187,7 +189,7 @@ public:
     void OnPreClick();
     void OnNextClick();
     void CloseCross();
-    static float Get5Rate(float x) { return FxtInput::Get5Rate(x); }
+    static float Get5Rate(float x) { return charts::Get5Rate(x); }
     bool kLeftRightPending() const { return arrowTimer_.isActive(); }
 
     // Calls of the view's interface that do nothing here: the auction

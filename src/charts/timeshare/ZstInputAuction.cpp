@@ -5,6 +5,7 @@
 // hidden lower panes, the overlay view and the period label.
 #include <chrono>
 
+#include "charts/common/ChartBreed.h"
 #include "charts/timeshare/ZstInput.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/config/CustomSetting.h"
@@ -227,7 +228,7 @@ void ZstInput::ReInitInfo(const QString& code, const QString&, int setcode) {
     m.m_zqdm = code;
     m.m_nsetcode = setcode;
     if (breedClass_) m.m_gglb = breedClass_(setcode, code);
-    m.m_strbreedlb = FxtModel::GetZBSys_BreedType(m.m_gglb, setcode);
+    m.m_strbreedlb = GetZBSys_BreedType(m.m_gglb, setcode);
     m.m_bkcbflag = m.m_gglb == QLatin1String("KCB");
     m.m_zsname.clear();
     m.m_zscode.clear();

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "charts/kline/ChartInputShared.h"
+#include "charts/common/ChartBreed.h"
+#include "charts/common/ChartInputShared.h"
 #include "charts/timeshare/ZstInput.h"
 #include "formula/gbk_text.h"
 #include "quote/core/DefaultIndicatorSlots.h"
@@ -201,7 +202,7 @@ void ZstInput::UpdateHqInfo(const EKivSinHqInfo& record) {
     m.m_nsetcode = record.setcode;
     const QString before = m.m_strbreedlb;
     const QString gglb = breedClass_ ? breedClass_(m.m_nsetcode, record.gpcode) : m.m_gglb;
-    m.m_strbreedlb = FxtModel::GetZBSys_BreedType(gglb, m.m_nsetcode);
+    m.m_strbreedlb = GetZBSys_BreedType(gglb, m.m_nsetcode);
     // The bottom pane goes back to the breed's default only when the breed
     // stayed the same.
     if (m.m_strbreedlb == before) m.m_nbotzbindex = lookUp(storedDefault(ZstModel::kBot), QStringLiteral("MACD"));

@@ -1,7 +1,7 @@
 // The period bar and the view's small commands: one day or five days, the
 // K-line periods (the option's underlying among them), the full-screen
 // close button, the overlay labels and the own-trade switch.
-#include "charts/kline/ChartInputShared.h"
+#include "charts/common/ChartInputShared.h"
 #include "charts/timeshare/ZstInput.h"
 #include "ui/config/CustomSetting.h"
 

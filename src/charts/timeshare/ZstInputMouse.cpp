@@ -180,8 +180,8 @@ void ZstInput::hideCross(bool evenWhenMoved) {
 
 void ZstInput::CloseZstCrosss() { hideCross(false); }
 
-bool ZstInput::keyDown(FxtInput::ChartKey key) {
-    using Key = FxtInput::ChartKey;
+bool ZstInput::keyDown(ChartKey key) {
+    using Key = ChartKey;
     ZstModel& m = model_;
     if (key == Key::Escape) {
         if (!cross.showFlag) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "charts/common/ChartBreed.h"
 #include "charts/timeshare/ZstModel.h"
 #include "ui/config/CustomSetting.h"
 
@@ -115,7 +116,7 @@ void ZstModel::showMinute2(const std::vector<Minute_Unit>& minutes, const EKivSi
     if (m_custom && m_custom->blayzs_gnflag() && IsRightLay2() && host_->overlayLabelAlpha() == 0) host_->OnReSize();
     m_fbaseprice = currInfo->closeP;
     host_->setVolumeCaption(QString());
-    m_strbreedlb = FxtModel::GetZBSys_BreedType(m_gglb, quote->setcode);
+    m_strbreedlb = GetZBSys_BreedType(m_gglb, quote->setcode);
     if (!IsJhjjFlag2() && !isggl2flag()) host_->hideAuctionLabel();
     calcInfo = quote->deepCopy();
     if (shared_) shared_->quote = quote->deepCopy();

@@ -23,7 +23,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "charts/kline/FxtModel.h"
+#include "charts/common/ChartGeometry.h"
 #include "ui/common/KivRgba.h"
 
 class ColourInfo;

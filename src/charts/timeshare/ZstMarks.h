@@ -18,7 +18,7 @@
 
 #include <QVariantList>
 
-#include "charts/kline/FxtModel.h"
+#include "charts/common/ChartGeometry.h"
 
 namespace kiv::charts {
 

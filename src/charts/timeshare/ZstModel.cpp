@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "charts/common/ChartBreed.h"
 #include "formula/calc_series.h"
 #include "ui/config/CustomSetting.h"
 
@@ -127,7 +128,7 @@ void ZstModel::construct(CustomSetting& custom, const ZstConstruction& args) {
     m_zqdm = args.zqdm;
     m_gglb = args.gglb;
     m_bkcbflag = m_gglb == QLatin1String("KCB");
-    m_strbreedlb = FxtModel::GetZBSys_BreedType(m_gglb, m_nsetcode);
+    m_strbreedlb = GetZBSys_BreedType(m_gglb, m_nsetcode);
 
     m_zstzbarr.clear();
     if (!args.commonIndicators.isEmpty()) m_zstzbarr = args.commonIndicators.split(QLatin1Char(','));

@@ -26,7 +26,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "charts/kline/FxtModel.h"
+#include "charts/common/ChartGeometry.h"
+#include "charts/common/FxtDataLock.h"
 #include "charts/timeshare/ZstFormulaEngine.h"
 #include "charts/timeshare/ZstRecords.h"
 #include "formula/records/analyse_unit.h"

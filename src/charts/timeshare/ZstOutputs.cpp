@@ -2,7 +2,7 @@
 // by draw kind, the caption-line queries, and the volume text.
 #include <algorithm>
 
-#include "charts/kline/FxtOutputKinds.h"
+#include "charts/common/FxtOutputKinds.h"
 #include "charts/timeshare/ZstModel.h"
 #include "formula/vol_unit.h"
 #include "quote/core/Gb18030Text.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "charts/kline/FxtInput.h"
+#include "charts/common/ChartInputShared.h"
 #include "charts/timeshare/ZstLabels.h"
 #include "charts/timeshare/ZstMarks.h"
 #include "charts/timeshare/ZstPaint.h"
@@ -116,7 +116,7 @@ void ZstPainter::drawJyBsIcon() {
     c_.setAntialias(true);
     const std::vector<Minute_Unit>& minutes = m_.m_MinuteData;
     const double left = g_.L + g_.A;
-    const double shift = left + FxtInput::Get5Rate(0.05f);
+    const double shift = left + Get5Rate(0.05f);
     std::vector<ZstMarkPoint> obstacles;
     for (std::size_t j = 0; j < minutes.size(); ++j) {
         const Minute_Unit& u = minutes[j];

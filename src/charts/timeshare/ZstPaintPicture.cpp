@@ -18,7 +18,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "charts/kline/ChartPaneThreads.h"
+#include "charts/common/ChartPaneThreads.h"
 #include "charts/timeshare/ZstLabels.h"
 #include "charts/timeshare/ZstPaint.h"
 

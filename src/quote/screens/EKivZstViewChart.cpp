@@ -1,6 +1,6 @@
 #include "quote/screens/EKivZstViewChart.h"
 
-#include "charts/kline/FxtModel.h"
+#include "charts/common/ChartBreed.h"
 #include "charts/timeshare/ZstInput.h"
 #include "quote/core/DefaultIndicatorSlots.h"
 #include "quote/core/ZbxxInfo.h"
@@ -72,7 +72,7 @@ EKivZstViewChart::EKivZstViewChart(const QRect& frame, PanelCore* core, QWidget*
     // that breed's stored choices, and the common list.
     if (core) args.gglb = core->GetBreedTypeStr2(0, args.zqdm);
     if (catalogue) {
-        const QString breed = kiv::charts::FxtModel::GetZBSys_BreedType(args.gglb, args.setcode);
+        const QString breed = kiv::charts::GetZBSys_BreedType(args.gglb, args.setcode);
         for (std::size_t pane = 0; pane < args.defaults.size(); ++pane)
             args.defaults[pane] =
                 (catalogue->*kiv::quote::kDefaultIndicatorSlots[kFirstTimeShareSlot + pane].first)(breed);

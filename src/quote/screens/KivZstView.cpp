@@ -5,14 +5,14 @@
 
 #include <QResizeEvent>
 
-#include "charts/kline/FxtModel.h"
+#include "charts/common/ChartBreed.h"
 #include "charts/kline/TradingTime.h"
 #include "quote/core/timecfgInfo.h"
 #include "quote/core/ZbxxInfo.h"
 #include "quote/panels/KivKcbPhZst.h"
 #include "quote/panels/PanelCore.h"
-#include "quote/screens/RefreshTimer.h"
 #include "quote/screens/EKivZstViewChart.h"
+#include "quote/screens/RefreshTimer.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/widgets/ViewAlpha.h"
@@ -344,7 +344,7 @@ void KivZstView::OnClickAlpha2() {
 }
 
 QString KivZstView::GetZBSys_BreedType(PanelCore* core, const QString& code, int setcode) {
-    return kiv::charts::FxtModel::GetZBSys_BreedType(
+    return kiv::charts::GetZBSys_BreedType(
         core ? core->GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code) : QString(), setcode);
 }
 

@@ -41,11 +41,16 @@ char* emptyText() { return g_emptyRecord.text; }
 // Size classes of the pooled buffers and their block sizes (record, text,
 // terminator, rounded up to 16 bytes).
 constexpr int kClassCount = 4;
-constexpr int kClassLength[kClassCount] = {64, 128, 256, 512};
-constexpr int kClassBlock[kClassCount] = {80, 144, 272, 528};
+// One more pool holds only the short texts made by a TClibStrSupply (a
+// reader's values): ordinary strings never choose it.
+constexpr int kPoolCount = kClassCount + 1;
+constexpr int kSupplyPool = kClassCount;
+constexpr int kClassLength[kPoolCount] = {64, 128, 256, 512, TClibStrSupply::kSmallText};
+constexpr int kClassBlock[kPoolCount] = {80, 144, 272, 528, 32};
 constexpr int kBlocksPerChunk = 64;
 static_assert(sizeof(TClibStrData) == 12);
 static_assert(sizeof(TClibStrData) + 512 + 1 <= 528);
+static_assert(sizeof(TClibStrData) + TClibStrSupply::kSmallText + 1 <= 32);
 
 // The pools are made on first use and never destroyed: strings held by
 // static objects of any unit may be released after this unit's statics are
@@ -54,17 +59,18 @@ static_assert(sizeof(TClibStrData) + 512 + 1 <= 528);
 // reached through its per-thread front, so that texts are made and dropped
 // without a lock.
 TClibThreadBlocks& pool(int nClass) {
-    static TClibThreadBlocks* const pools[kClassCount] = {
+    static TClibThreadBlocks* const pools[kPoolCount] = {
         new TClibThreadBlocks(new TClibFixedAlloc(kClassBlock[0], kBlocksPerChunk)),
         new TClibThreadBlocks(new TClibFixedAlloc(kClassBlock[1], kBlocksPerChunk)),
         new TClibThreadBlocks(new TClibFixedAlloc(kClassBlock[2], kBlocksPerChunk)),
         new TClibThreadBlocks(new TClibFixedAlloc(kClassBlock[3], kBlocksPerChunk)),
+        new TClibThreadBlocks(new TClibFixedAlloc(kClassBlock[4], kBlocksPerChunk * 4)),
     };
     return *pools[nClass];
 }
 
 int poolClass(int nAllocLength) {
-    for (int i = 0; i < kClassCount; ++i)
+    for (int i = 0; i < kPoolCount; ++i)
         if (nAllocLength == kClassLength[i]) return i;
     return -1;
 }
@@ -145,6 +151,33 @@ int checkedSum(int a, int b) {
 // --- Buffers and sharing ----------------------------------------------------
 
 void TClibStr::Init() { m_pchData = emptyText(); }
+
+// --- Texts made and dropped in chains ------------------------------------------
+
+bool TClibStrSupply::Refill() {
+    m_pHead = pool(kSupplyPool).AllocChain(&m_nCount, &m_pTail);
+    return m_nCount > 0;
+}
+
+TClibStrSupply::~TClibStrSupply() { pool(kSupplyPool).FreeChain(m_pHead, m_pTail, m_nCount); }
+
+void TClibStrReturns::FlushChain() {
+    pool(kSupplyPool).FreeChain(m_pHead, m_pTail, m_nCount);
+    m_pHead = m_pTail = nullptr;
+    m_nCount = 0;
+}
+
+void TClibStrReturns::Flush() {
+    for (Shared& shared : m_shared) Settle(shared);
+    FlushChain();
+}
+
+void TClibStrReturns::Settle(Shared& shared) {
+    if (shared.nDropped &&
+        __atomic_sub_fetch(&shared.pData->nRefs, shared.nDropped, __ATOMIC_ACQ_REL) == 0)
+        freeData(shared.pData);
+    shared = Shared();
+}
 
 void TClibStr::AllocBuffer(int nLen) {
     if (nLen <= 0) {
@@ -532,7 +565,7 @@ UINT clibHashKey(const TClibStr& key, UINT nShift) { return clibHashKey(key.Str(
 // --- Functions kept with the allocators -------------------------------------
 
 void clibStrFreeAllocators() {
-    for (int i = 0; i < kClassCount; ++i) {
+    for (int i = 0; i < kPoolCount; ++i) {
         pool(i).Pool()->FreeAll();
         pool(i).Forget();
     }

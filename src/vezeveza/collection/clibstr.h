@@ -6,8 +6,9 @@
 // reference count and a holder copies the text only when it is about to
 // change it (copy on write). Texts of up to 512 bytes take their buffers from
 // four process-wide block pools (size classes of 64, 128, 256 and 512 bytes);
-// longer texts go to the heap. Every empty string that owns nothing points at
-// one shared, never written empty record.
+// longer texts go to the heap. Short texts made by a TClibStrSupply have a
+// fifth pool of their own, of TClibStrSupply::kSmallText bytes. Every empty string that owns
+// nothing points at one shared, never written empty record.
 //
 // The text may hold zero bytes inside its length; functions that take a C
 // string or recompute a length stop at the first zero.
@@ -25,6 +26,7 @@
 
 #include <compare>
 #include <cstdarg>
+#include <cstdint>
 
 #include "vezeveza/gnu2win.h"
 
@@ -36,7 +38,8 @@ struct TClibStrData {
     // Bytes of text without the terminator; data()[nDataLength] is 0.
     int nDataLength;
     // Bytes of text the buffer holds without the terminator; 64, 128, 256 or
-    // 512 for pool buffers, anything above 512 for heap buffers.
+    // 512 for pool buffers (TClibStrSupply::kSmallText for those of a
+    // supply), anything above 512 for heap buffers.
     int nAllocLength;
 
     char* data() { return reinterpret_cast<char*>(this + 1); }
@@ -249,6 +252,115 @@ private:
     void SetLengthInPlace(int nLen);
 
     char* m_pchData;
+
+    friend class TClibStrSupply;
+    friend class TClibStrReturns;
+};
+
+// Texts made by the thousand, for a reader that builds a tree of them: the
+// buffers of texts of up to kSmallText bytes come from a pool of their own,
+// sized for them (most values of a document are that short), a chain at a
+// time: one call to the thread's pool front per chain instead of one per
+// text. Longer texts are made as AssignCopy makes them. Buffers not used go
+// back when the supply is destroyed. Belongs to one thread.
+class TClibStrSupply {
+public:
+    static constexpr int kSmallText = 19;
+
+    TClibStrSupply() = default;
+    ~TClibStrSupply();
+    TClibStrSupply(const TClibStrSupply&) = delete;
+    TClibStrSupply& operator=(const TClibStrSupply&) = delete;
+
+    // Gives the string, which must be empty, the nLength bytes at pch (zero
+    // bytes included) as AssignCopy does; 0 leaves it empty.
+    void AssignTo(TClibStr& str, const char* pch, int nLength) {
+        if (nLength <= 0) return;
+        if (nLength > kSmallText || (!m_nCount && !Refill())) {
+            str.AssignCopy(nLength, pch);
+            return;
+        }
+        auto* pData = static_cast<TClibStrData*>(m_pHead);
+        m_pHead = *static_cast<void**>(m_pHead);
+        --m_nCount;
+        pData->nRefs = 1;
+        pData->nDataLength = nLength;
+        pData->nAllocLength = kSmallText;
+        char* pText = pData->data();
+        for (int i = 0; i < nLength; ++i) pText[i] = pch[i];
+        pText[nLength] = '\0';
+        str.m_pchData = pText;
+    }
+
+private:
+    bool Refill();
+    void* m_pHead = nullptr;
+    void* m_pTail = nullptr;
+    int m_nCount = 0;
+};
+
+// Texts dropped by the thousand, for releasing a tree of them: buffers of
+// the supply's pool held alone go back a chain at a time (when a chain is
+// full and when the object is destroyed), and the references of buffers
+// shared by many of the texts (keys of a tree's members) are given up
+// together, one atomic step for a run of them. Until the object is
+// destroyed, a shared buffer may keep references of strings already dropped.
+// Belongs to one thread.
+class TClibStrReturns {
+public:
+    TClibStrReturns() = default;
+    ~TClibStrReturns() { Flush(); }
+    TClibStrReturns(const TClibStrReturns&) = delete;
+    TClibStrReturns& operator=(const TClibStrReturns&) = delete;
+
+    // Releases the string's buffer as its destructor does; the string is
+    // then empty.
+    void Drop(TClibStr& str) {
+        TClibStrData* pData = str.GetData();
+        const LONG nRefs = __atomic_load_n(&pData->nRefs, __ATOMIC_ACQUIRE);
+        if (nRefs == 1 && pData->nAllocLength == TClibStrSupply::kSmallText) {
+            *reinterpret_cast<void**>(pData) = m_pHead;
+            if (!m_nCount) m_pTail = pData;
+            m_pHead = pData;
+            str.Init();
+            if (++m_nCount == kChain) FlushChain();
+            return;
+        }
+        if (nRefs > 1) {
+            // The reference stays counted until its run is settled: the
+            // buffer outlives every string that was dropped.
+            const auto nSpot =
+                static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pData) >> 4);
+            Shared& shared = m_shared[(nSpot * 0x9E3779B1u) >> (32 - kSharedBits)];
+            if (shared.pData != pData) {
+                Settle(shared);
+                shared.pData = pData;
+            }
+            ++shared.nDropped;
+            str.Init();
+            return;
+        }
+        str.Release();
+    }
+
+private:
+    static constexpr int kChain = 256;
+    static constexpr unsigned kSharedBits = 5;
+    static constexpr unsigned kShared = 1u << kSharedBits;
+    struct Shared {
+        TClibStrData* pData = nullptr;
+        LONG nDropped = 0;
+    };
+    void FlushChain();
+    void Flush();
+    // Gives up the dropped references of the buffer, freeing it when they
+    // were the last.
+    static void Settle(Shared& shared);
+
+    void* m_pHead = nullptr;
+    void* m_pTail = nullptr;
+    int m_nCount = 0;
+    Shared m_shared[kShared];
 };
 
 bool operator==(const TClibStr& a, const TClibStr& b);

@@ -72,6 +72,20 @@ struct TClibThreadChains {
     TClibThreadChains& operator=(const TClibThreadChains&) = delete;
 
     Chain chains[kMaxFronts];
+
+    // Fills the thread's empty current chain of the front: from its spare,
+    // the depot or the pool. False when the pool has no memory.
+    static bool Refill(TClibThreadBlocks& front, Chain& c) {
+        Magazine& m = c.current;
+        if (c.spare.nCount) {
+            m = c.spare;
+            c.spare = Magazine();
+            return true;
+        }
+        if (front.m_pDepot->Take(&m)) return true;
+        m.pHead = front.m_pAlloc->AllocChain(TClibThreadBlocks::kBatch, &m.nCount, &m.pTail);
+        return m.pHead != nullptr;
+    }
 };
 
 namespace {
@@ -167,15 +181,7 @@ void* TClibThreadBlocks::Alloc() {
     }
     Chain& c = ChainOf(m_nSlot, m_nGeneration);
     Magazine& m = c.current;
-    if (!m.nCount) {
-        if (c.spare.nCount) {
-            m = c.spare;
-            c.spare = Magazine();
-        } else if (!m_pDepot->Take(&m)) {
-            m.pHead = m_pAlloc->AllocChain(kBatch, &m.nCount, &m.pTail);
-            if (!m.pHead) return nullptr;
-        }
-    }
+    if (!m.nCount && !TClibThreadChains::Refill(*this, c)) return nullptr;
     void* p = m.pHead;
     m.pHead = Next(p);
     if (!--m.nCount) m.pTail = nullptr;
@@ -202,6 +208,51 @@ void TClibThreadBlocks::Free(void* p) {
     m.pHead = p;
     ++m.nCount;
     c.Count(-1);
+}
+
+void* TClibThreadBlocks::AllocChain(int* pnCount, void** ppTail) {
+    *pnCount = 0;
+    *ppTail = nullptr;
+    if (m_nSlot < 0 || t_bEnded) {
+        void* pHead = m_pAlloc->AllocChain(kBatch, pnCount, ppTail);
+        if (pHead) CountDirect(m_nSlot, *pnCount);
+        return pHead;
+    }
+    Chain& c = ChainOf(m_nSlot, m_nGeneration);
+    if (!c.current.nCount && !TClibThreadChains::Refill(*this, c)) return nullptr;
+    const Magazine m = c.current;
+    c.current = Magazine();
+    c.Count(m.nCount);
+    *pnCount = m.nCount;
+    *ppTail = m.pTail;
+    return m.pHead;
+}
+
+void TClibThreadBlocks::FreeChain(void* pHead, void* pTail, int nCount) {
+    if (!pHead || nCount <= 0) return;
+    if (m_nSlot < 0 || t_bEnded) {
+        for (int i = 0; i < nCount; ++i) {
+            void* pNext = i + 1 < nCount ? Next(pHead) : nullptr;
+            m_pAlloc->Free(pHead);
+            pHead = pNext;
+        }
+        CountDirect(m_nSlot, -nCount);
+        return;
+    }
+    Chain& c = ChainOf(m_nSlot, m_nGeneration);
+    c.Count(-nCount);
+    Magazine& m = c.current;
+    if (m.nCount + nCount <= kBatch) {
+        Link(pTail, m.pHead);
+        if (!m.nCount) m.pTail = pTail;
+        m.pHead = pHead;
+        m.nCount += nCount;
+        return;
+    }
+    Link(pTail, nullptr);
+    m_pDepot->Put(c.spare);
+    c.spare = m;
+    m = Magazine{pHead, pTail, nCount};
 }
 
 std::int64_t TClibThreadBlocks::Outstanding() const {

@@ -39,6 +39,15 @@ public:
     void* Alloc();
     // Gives a block of this pool back; null is ignored.
     void Free(void* p);
+    // The blocks the thread keeps ready, at least one and at most kBatch, as
+    // one chain linked through their first words and ended by null; *pnCount
+    // gets their number and *ppTail the chain's last block. A caller that
+    // makes many blocks at once takes them with one call instead of one call
+    // each. Null (0 blocks) when the heap refuses a new chunk.
+    void* AllocChain(int* pnCount, void** ppTail);
+    // Gives back nCount blocks of this pool (at most kBatch) linked through
+    // their first words from pHead to pTail; the link in pTail is ignored.
+    void FreeChain(void* pHead, void* pTail, int nCount);
     // Blocks handed out and not given back, over all threads.
     std::int64_t Outstanding() const;
     // Called right after the pool's FreeAll: the blocks the threads keep are

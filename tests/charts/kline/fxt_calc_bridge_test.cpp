@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/kline/FxtCalcContext.h"
+#include "charts/common/FxtCalcContext.h"
 #include "charts/kline/FxtModel.h"
 #include "formula/calc_series.h"
 

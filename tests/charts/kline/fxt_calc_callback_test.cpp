@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "charts/kline/FxtCalcContext.h"
+#include "charts/common/FxtCalcContext.h"
 #include "charts/kline/FxtCalcDataCallback.h"
 #include "formula/calc_data.h"
 #include "formula/gbk_text.h"

@@ -858,21 +858,6 @@ TEST(KlineModelState, MissingVolumeFormulaAndMenus) {
     EXPECT_EQ(model.m_fzhtmlarr.at(2), QStringLiteral("LAB_FXT_Y"));
 }
 
-TEST(KlineModelState, BreedClassTable) {
-    const struct {
-        const char* gglb;
-        int setcode;
-        const char* breed;
-    } cases[] = {
-        {"BKZS", 1, "BREED_ZS"},   {"HYBKZS", 0, "BREED_ZS"}, {"AGG", 1, "BREED_SZSH"}, {"", 31, "BREED_HK"},
-        {"", 13, "BREED_QH"},      {"", 10, "BREED_FE"},      {"", 27, "BREED_IDX"},    {"", 5, "BREED_QQ"},
-        {"", 33, "BREED_DAYLINE"}, {"", 44, "BREED_OT"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FxtModel::GetZBSys_BreedType(QString::fromLatin1(c.gglb), c.setcode), QString::fromLatin1(c.breed))
-            << c.setcode << c.gglb;
-}
-
 TEST(KlineModelState, PreDeallocIsSafeTwice) {
     FxtModel model;
     model.m_AnalyseData = fxtModelSeries(20);

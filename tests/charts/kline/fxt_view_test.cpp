@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <memory>
 
 #include <QMap>
@@ -11,16 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "charts/common/EKivCrossView.h"
 #include "charts/indicators/EFxtCheckView.h"
 #include "charts/indicators/EFxtSegment.h"
-#include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "charts/kline/FxtChartLayer.h"
 #include "charts/kline/FxtFramePaint.h"
 #include "formula/main_calc_interface.h"
 #include "support/ui/TempHome.h"
-#include "ui/common/KivUtil.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/common/widgets/SkinImage.h"
@@ -257,110 +256,6 @@ TEST(KlineModelRedraw, PictureShowsTheCandlesInTheirColours) {
     const QColor back = image.pixelColor(static_cast<int>(centre + m.dPer / 2), y);
     EXPECT_NE(fall, back);
     EXPECT_GT(fall.green(), fall.red());  // falling candles are green in the white scheme
-}
-
-namespace {
-
-// The chart in its dynamic landscape form, 800 x 500.
-FxtModel& dynamicAt800(EKivFxtView& view) {
-    FxtModel& m = view.model();
-    m.m_bdynaMode = true;
-    m.m_bzsmode = false;
-    view.setFrame(QRect(0, 0, 800, 500));
-    return m;
-}
-
-}  // namespace
-
-TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
-    Shown s;
-    EKivFxtView& view = *s.view;
-    FxtModel& m = dynamicAt800(view);
-    // Smooth bars, and bars whose volumes jump between nothing and much
-    // (sticks of every height, some of none).
-    std::vector<Analyse_Unit> smooth = fxtViewSeries(3000), rough = fxtViewSeries(3000);
-    unsigned seed = 12345;
-    for (Analyse_Unit& b : rough) {
-        seed = seed * 1103515245 + 12345;
-        b.volumn = (seed >> 16) % 5 == 0 ? 0 : static_cast<float>((seed >> 8) % 900000);
-    }
-    const FxtChartColours colours = fxtChartColours(&s.data);
-    const struct {
-        const std::vector<Analyse_Unit>* bars;
-        int window, left;
-    } cases[] = {{&smooth, kConcurrentBars, 2700}, {&rough, 1777, 600}, {&rough, 3000, 0}};
-    for (const auto& c : cases) {
-        view.showAnalyse(*c.bars, fxtViewQuote());
-        m.m_DrawNum = c.window;
-        m.m_LeftNum = c.left;
-        m.calData();
-        m.calIt();
-        view.display();
-        for (const qreal dpr : {1.0, 2.0}) {
-            SCOPED_TRACE(testing::Message() << c.window << " bars from " << c.left << " at " << dpr << "x");
-            const auto framed = [&] {
-                QImage image(QSize(800, 500) * dpr, QImage::Format_RGB32);
-                image.setDevicePixelRatio(dpr);
-                QPainter painter(&image);
-                paintFxtFrame(painter, view.layout());
-                return image;
-            };
-            QImage one = framed();
-            {
-                QPainter painter(&one);
-                paintFxtChart(painter, m, colours);
-            }
-            QImage sideBySide = framed();
-            const QImage frameOnly = sideBySide.copy();
-            paintFxtChart(sideBySide, m, colours);
-            EXPECT_TRUE(sideBySide == one);
-            // Every pane was drawn: the main, volume and bottom panes differ
-            // from the bare frame.
-            for (const FxtRect* pane : {&m.kLineRect, &m.volRect, &m.zbRect}) {
-                const QRect r = QRectF(pane->x * dpr, pane->y * dpr, pane->width * dpr, pane->height * dpr).toRect();
-                EXPECT_FALSE(sideBySide.copy(r) == frameOnly.copy(r)) << pane->y;
-            }
-        }
-    }
-}
-
-// With thousands of bars the candles and volume bars go out in strips of
-// columns drawn at once; the picture is the one a single pass draws.
-TEST(KlineModelRedraw, BarsDrawnInStripsMatchOnePass) {
-    Shown s;
-    EKivFxtView& view = *s.view;
-    FxtModel& m = dynamicAt800(view);
-    std::vector<Analyse_Unit> bars = fxtViewSeries(3000);
-    unsigned seed = 4242;
-    for (Analyse_Unit& b : bars) {
-        seed = seed * 1103515245 + 12345;
-        b.volumn = (seed >> 16) % 7 == 0 ? 0 : static_cast<float>((seed >> 8) % 900000);
-    }
-    view.showAnalyse(bars, fxtViewQuote());
-    DataFxtDrawViewEx& surface = view.drawView();
-    m.m_DrawNum = 3000;
-    m.m_LeftNum = 0;
-    m.calData();
-    m.calIt();
-    view.display();
-    view.grab();  // the surface takes the chart's settings and colours
-    for (const qreal dpr : {1.0, 2.0}) {
-        SCOPED_TRACE(testing::Message() << dpr << "x");
-        QImage framed(QSize(800, 500) * dpr, QImage::Format_RGB32);
-        framed.setDevicePixelRatio(dpr);
-        {
-            QPainter painter(&framed);
-            paintFxtFrame(painter, view.layout());
-        }
-        QImage strips = framed.copy(), onePass = framed.copy();
-        surface.stripMarks = FxtSurfaceBatch::kStripMarks;
-        paintFxtChart(strips, surface);
-        surface.stripMarks = std::numeric_limits<std::size_t>::max();
-        paintFxtChart(onePass, surface);
-        surface.stripMarks = FxtSurfaceBatch::kStripMarks;
-        EXPECT_TRUE(strips == onePass);
-        EXPECT_FALSE(strips == framed);
-    }
 }
 
 TEST(KlineModelState, LabelImagesAndEditionFlags) {

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "InputFixture.h"
-#include "charts/kline/EKivCrossView.h"
+#include "charts/common/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
+#include "InputFixture.h"
 #include "support/ui/TempHome.h"
 #include "ui/config/EKivGetData.h"
 

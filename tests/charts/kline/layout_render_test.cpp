@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "LayoutFixture.h"
-#include "charts/kline/EKivCrossView.h"
+#include "charts/common/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "charts/kline/FxtChartLayer.h"
 #include "charts/kline/FxtFramePaint.h"
 #include "formula/calc_series.h"
 #include "formula/main_calc_interface.h"
+#include "LayoutFixture.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/config/ColourInfo.h"

@@ -5,8 +5,6 @@
 // lines and sticks.
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include "charts/kline/FxtSurfaceBatch.h"
 #include "charts/kline/SurfaceFixture.h"
 
@@ -378,58 +376,58 @@ TEST(KlineSurfaceRender, ImagesAreLookedUpOnlyByPlainNames) {
 
 namespace {
 
-// A batch of many thin marks over an image: bars of every height and
-// colour at fractional positions, wicks, outlines of no width, antialiased
-// or not, at a scale and shift; drawn in strips or in one pass.
-QImage drawnBatch(qreal dpr, bool antialiased, const QTransform& world, std::size_t stripMarks) {
-    QImage image(QSize(420, 160) * dpr, QImage::Format_RGB32);
-    image.setDevicePixelRatio(dpr);
+// Bars of every height at positions between pixel centres (eighths of a
+// pixel off the half), apart from each other, drawn through a batch or one
+// QPainter call a mark: wicks, feet, solid and hollow bodies.
+QImage drawnBars(bool batched) {
+    QImage image(600, 160, QImage::Format_RGB32);
     image.fill(kBack);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, antialiased);
-    p.setTransform(world);
-    const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0), QColor(40, 40, 40, 128)};
-    {
-        FxtSurfaceBatch batch(p, 0.75, stripMarks);
-        unsigned seed = 777;
-        const auto next = [&seed](unsigned n) {
-            seed = seed * 1103515245 + 12345;
-            return (seed >> 8) % n;
-        };
-        for (int i = 0; i < 3000; ++i) {
-            const double x = 2 + 0.13 * i, h = next(4) * 0.5;
-            const double top = 10 + next(1200) / 10.0, bottom = top + next(400) / 10.0;
-            const QColor& c = colours[next(4)];
-            batch.line(c, QLineF(x, top - 5, x, top));
-            batch.fill(next(2) ? kBack : c, QRectF(x - h, top, 2 * h, bottom - top));
-            batch.outline(c, QRectF(x - h, top, 2 * h, bottom - top));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor up(230, 40, 40), down(20, 160, 60), back(255, 255, 255);
+    QPen pen(up, 1);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    kiv::charts::FxtSurfaceBatch batch(p, 0.75);
+    unsigned seed = 99;
+    const auto eighths = [&seed](unsigned n) {
+        seed = seed * 1103515245 + 12345;
+        return ((seed >> 8) % n) / 8.0 + 1.0 / 16;
+    };
+    for (int i = 0; i < 70; ++i) {
+        const double x = 4 + 8 * i + eighths(8), top = 10 + eighths(800), bottom = top + eighths(300);
+        const double h = 1.5 + eighths(8);
+        const QColor& c = i % 3 ? up : down;
+        const QRectF body(x - h, top, 2 * h, bottom - top);
+        const QLineF wick(x, top - 6, x, top), foot(x - h, bottom + 3, x + h, bottom + 3);
+        const bool hollow = i % 2;
+        if (batched) {
+            batch.line(c, wick);
+            batch.line(c, foot);
+            batch.body(hollow ? back : c, c, body);
+            continue;
         }
+        pen.setColor(c);
+        p.setPen(pen);
+        p.drawLine(wick);
+        p.drawLine(foot);
+        p.fillRect(body, hollow ? back : c);
+        p.setBrush(Qt::NoBrush);
+        // The outline stands on the fill's edge pixels; a body thinner than
+        // a pixel is outlined where it lies.
+        const double inX = body.width() >= 1 ? 0.5 : 0, inY = body.height() >= 1 ? 0.5 : 0;
+        p.drawRect(body.adjusted(inX, inY, -inX, -inY));
     }
+    batch.flush();
     return image;
 }
 
 }  // namespace
 
-TEST(KlineSurfaceRender, BatchDrawnInStripsMatchesOnePass) {
-    const struct {
-        qreal dpr;
-        bool antialiased;
-        QTransform world;
-    } cases[] = {
-        {1, false, {}},
-        {1, true, {}},
-        {2, false, {}},
-        {2, true, QTransform::fromTranslate(3, 1)},
-        // Half-pixel shift and a scale of 1.5: no strips, one pass.
-        {1, false, QTransform::fromTranslate(0.5, 0)},
-        {1.5, false, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dpr << "x, antialiased " << c.antialiased << ", shift " << c.world.dx());
-        const QImage strips = drawnBatch(c.dpr, c.antialiased, c.world, 0);
-        const QImage one = drawnBatch(c.dpr, c.antialiased, c.world, std::numeric_limits<std::size_t>::max());
-        EXPECT_TRUE(strips == one);
-        // The marks were drawn: at least a tenth of the pixels changed.
-        EXPECT_GT(inked(strips, 0, strips.width() - 1, 0, strips.height() - 1), strips.width() * strips.height() / 10);
-    }
+// The batch writes most bars straight into the image's pixels: the picture
+// is the one QPainter draws mark by mark.
+TEST(KlineSurfaceRender, BatchedBarsMatchPainterMarks) {
+    const QImage batched = drawnBars(true), painted = drawnBars(false);
+    EXPECT_TRUE(batched == painted);
+    EXPECT_GT(inked(batched, 0, batched.width() - 1, 0, batched.height() - 1), batched.width() * batched.height() / 20);
 }

@@ -17,15 +17,15 @@
 #include <QScreen>
 #include <QTest>
 
-#include "ZstInputSupport.h"
-#include "charts/kline/EKivCrossView.h"
+#include "charts/common/EKivCrossView.h"
 #include "charts/timeshare/DataDetailComponent.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "support/ui/TempHome.h"
-#include "ui/config/CustomSetting.h"
-#include "ui/common/widgets/NSLabel.h"
 #include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/NSLabel.h"
+#include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
+#include "ZstInputSupport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "charts/kline/FxtCalcContext.h"
+#include "charts/common/FxtCalcContext.h"
 #include "charts/timeshare/ZstCalcData.h"
 #include "charts/timeshare/ZstTestSupport.h"
 #include "formula/calc_data.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "charts/common/EKivCrossView.h"
 #include "charts/indicators/EFxtSegment.h"
-#include "charts/kline/EKivCrossView.h"
 #include "charts/support/ChartFixture.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "charts/timeshare/ZstTestSupport.h"

@@ -16,9 +16,9 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "ZstPanesSupport.h"
+#include "charts/common/ZstLineRaster.h"
 #include "charts/timeshare/ZstCanvas.h"
-#include "charts/kline/ZstLineRaster.h"
+#include "ZstPanesSupport.h"
 
 namespace {
 

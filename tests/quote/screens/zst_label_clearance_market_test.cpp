@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "charts/kline/EKivCrossView.h"
+#include "charts/common/EKivCrossView.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "charts/timeshare/ZstLabels.h"
 #include "quote/core/KivCore.h"

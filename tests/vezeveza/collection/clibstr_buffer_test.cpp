@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "vezeveza/collection/clibstr_support.h"
 
@@ -227,6 +229,67 @@ TEST(TClibStrFormat, EmptyResultOnAnEmptyStringWritesNothing) {
     TClibStr s;
     s.Format("%s", "");
     EXPECT_TRUE(onEmptyRecord(s));
+    EXPECT_TRUE(emptyRecordIntact());
+}
+
+// Texts made from a supply are strings like any other: the bytes given,
+// zero bytes included, terminated, sole owners; longer texts take the
+// ordinary way.
+TEST(TClibStrChains, SuppliedTextsAreOrdinaryStrings) {
+    const std::string sixtyFive(65, 'x');
+    const struct {
+        const char* text;
+        int length;
+    } cases[] = {{"a", 1},
+                 {"a\0b", 3},
+                 {sixtyFive.c_str(), TClibStrSupply::kSmallText},
+                 {sixtyFive.c_str(), TClibStrSupply::kSmallText + 1},
+                 {sixtyFive.c_str(), 65}};
+    std::vector<TClibStr> made(std::size(cases));
+    {
+        TClibStrSupply supply;
+        for (size_t i = 0; i < std::size(cases); ++i)
+            supply.AssignTo(made[i], cases[i].text, cases[i].length);
+        TClibStr none;
+        supply.AssignTo(none, "abc", 0);
+        EXPECT_TRUE(onEmptyRecord(none));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(made[i].GetLength(), cases[i].length) << i;
+        EXPECT_EQ(std::memcmp(made[i].Str(), cases[i].text, static_cast<size_t>(cases[i].length)),
+                  0)
+            << i;
+        EXPECT_EQ(made[i].Str()[cases[i].length], '\0') << i;
+        EXPECT_EQ(refs(made[i]), 1) << i;
+    }
+    // Copy on write as usual.
+    TClibStr copy = made[0];
+    copy += "z";
+    EXPECT_STREQ(made[0].Str(), "a");
+    EXPECT_STREQ(copy.Str(), "az");
+}
+
+// Dropping shared texts gives their references up when the returns are
+// settled, never below the holders left; a text held alone is freed.
+TEST(TClibStrChains, DroppedSharesLeaveTheOtherHoldersIntact) {
+    TClibStr kept("a key many members share");
+    std::vector<TClibStr> shares(5, kept);
+    TClibStr alone("alone");
+    TClibStr locked("locked");
+    locked.LockBuffer();
+    EXPECT_EQ(refs(kept), 6);
+    {
+        TClibStrReturns returns;
+        for (TClibStr& share : shares) returns.Drop(share);
+        returns.Drop(alone);
+        returns.Drop(locked);
+        for (const TClibStr& share : shares) EXPECT_TRUE(onEmptyRecord(share));
+        EXPECT_TRUE(onEmptyRecord(alone));
+        EXPECT_TRUE(onEmptyRecord(locked));
+        EXPECT_STREQ(kept.Str(), "a key many members share");
+    }
+    EXPECT_EQ(refs(kept), 1);
+    EXPECT_STREQ(kept.Str(), "a key many members share");
     EXPECT_TRUE(emptyRecordIntact());
 }
 

@@ -59,6 +59,44 @@ TEST(TClibThreadBlocks, BlocksGoBackOnAnyThreadAndAreCounted) {
     EXPECT_EQ(front.Outstanding(), before);
 }
 
+// A chain is what the thread keeps ready, taken and given back whole and
+// counted block by block, whichever thread gives it back.
+TEST(TClibThreadBlocks, ChainsAreTakenAndGivenBackWhole) {
+    TClibThreadBlocks& front = NewFront(24, 64);
+    const std::int64_t before = front.Outstanding();
+    void* single = front.Alloc();
+    int n = 0;
+    void* tail = nullptr;
+    void* head = front.AllocChain(&n, &tail);
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, TClibThreadBlocks::kBatch);
+    std::vector<void*> chain;
+    for (void* p = head; p; p = *static_cast<void**>(p)) chain.push_back(p);
+    ASSERT_EQ(chain.size(), static_cast<size_t>(n));
+    EXPECT_EQ(chain.back(), tail);
+    std::set<void*> distinct(chain.begin(), chain.end());
+    distinct.insert(single);
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(n) + 1);
+    EXPECT_EQ(front.Outstanding(), before + n + 1);
+
+    // The first half goes back here, the rest on a thread that ends.
+    const int half = n / 2;
+    if (half > 0) front.FreeChain(chain[0], chain[static_cast<size_t>(half) - 1], half);
+    EXPECT_EQ(front.Outstanding(), before + (n - half) + 1);
+    std::thread([&] {
+        front.FreeChain(chain[static_cast<size_t>(half)], tail, n - half);
+        front.Free(single);
+    }).join();
+    EXPECT_EQ(front.Outstanding(), before);
+
+    // Taken again, the blocks are handed out once each.
+    std::set<void*> again;
+    for (int i = 0; i < 3 * TClibThreadBlocks::kBatch; ++i)
+        EXPECT_TRUE(again.insert(front.Alloc()).second);
+    for (void* p : again) front.Free(p);
+    EXPECT_EQ(front.Outstanding(), before);
+}
+
 TEST(TClibThreadBlocks, ThreadsNeverShareABlockInUse) {
     TClibThreadBlocks& front = NewFront(16, 32);
     const std::int64_t before = front.Outstanding();

@@ -4,10 +4,10 @@
 // 5-minute bar. Colours are the shipped white scheme's.
 #include <QPainter>
 
-#include "charts/kline/DataFxtDetailComponent.h"
+#include "charts/common/crossdelegate.h"
+#include "charts/common/EKivCrossView.h"
 #include "charts/indicators/EFxtSegment.h"
-#include "charts/kline/EKivCrossView.h"
-#include "charts/kline/crossdelegate.h"
+#include "charts/kline/DataFxtDetailComponent.h"
 #include "screenshots/ScreenCatalog.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivStyleQt.h"

@@ -1,6 +1,6 @@
 // FxtCalcContext: what the formula engine's data callback may read while
-// one K-line chart is being calculated: that chart's quote record, its bars
-// and its trading-time table. The engine's callback carries no user data, so
+// one chart (K-line or time-share) is being calculated: that chart's quote
+// record, its bars and its trading-time table. The engine's callback carries no user data, so
 // the chart being calculated installs its context with FxtCalcScope for the
 // length of one calculation; the previous context comes back when the scope
 // ends, so two charts calculating in turn never read each other's data.

@@ -1,4 +1,4 @@
-#include "charts/kline/ChartInputShared.h"
+#include "charts/common/ChartInputShared.h"
 
 #include <mutex>
 
@@ -33,6 +33,14 @@ std::optional<int> nextListedFormula(const QStringList& list, const QString& cur
     std::optional<int> found = scan(start, list.size());
     if (!found && start > 0) found = scan(0, start);
     return found;
+}
+
+float Get5Rate(float v) {
+    // Hundredths are dropped before the value is raised to a multiple of 0.5.
+    const float hundredths = v * 100.0f;
+    int t = static_cast<int>(hundredths) / 10;
+    if (t % 5 != 0) t = ((t + 5) / 5) * 5;
+    return static_cast<float>(t) / 10.0f;
 }
 
 QStringList splitFormulaList(const std::optional<QString>& text) {

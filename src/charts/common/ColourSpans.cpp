@@ -1,4 +1,4 @@
-#include "charts/kline/ColourSpans.h"
+#include "charts/common/ColourSpans.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "charts/kline/FxtCalcContext.h"
+#include "charts/common/FxtCalcContext.h"
 
 namespace kiv::charts {
 

@@ -1,4 +1,4 @@
-#include "charts/kline/FxtOutputKinds.h"
+#include "charts/common/FxtOutputKinds.h"
 
 #include <algorithm>
 #include <cmath>

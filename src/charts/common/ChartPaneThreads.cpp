@@ -1,4 +1,4 @@
-#include "charts/kline/ChartPaneThreads.h"
+#include "charts/common/ChartPaneThreads.h"
 
 #include <algorithm>
 #include <atomic>

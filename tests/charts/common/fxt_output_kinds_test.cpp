@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/kline/FxtOutputKinds.h"
+#include "charts/common/FxtOutputKinds.h"
 
 using namespace kiv::charts;
 
@@ -35,7 +35,7 @@ std::vector<zb_Unit> run(const std::vector<float>& buf, int n, int style = 0, in
 
 }  // namespace
 
-TEST(KlineModelCalc, DrawKindTable) {
+TEST(ChartOutputKinds, DrawKindTable) {
     const int n = 3;
     // Bar 1 of each kind: B0 = 2, B1 = 12, B2 = 22, B3 = 32, B4 = 42, B5 = 52.
     const struct {
@@ -60,7 +60,7 @@ TEST(KlineModelCalc, DrawKindTable) {
     }
 }
 
-TEST(KlineModelCalc, StylesStoreValuesWhateverTheKind) {
+TEST(ChartOutputKinds, StylesStoreValuesWhateverTheKind) {
     const int n = 3;
     auto plain = run(buffer(n, 1), n, 3);
     EXPECT_EQ(plain[2].GetZbType(1), 0);
@@ -70,7 +70,7 @@ TEST(KlineModelCalc, StylesStoreValuesWhateverTheKind) {
     EXPECT_FLOAT_EQ(nodraw[2].GetValue(1), 3);
 }
 
-TEST(KlineModelCalc, StickEmptyTypeAndBandAtFirstBar) {
+TEST(ChartOutputKinds, StickEmptyTypeAndBandAtFirstBar) {
     const int n = 3;
     const struct {
         float empty;
@@ -89,7 +89,7 @@ TEST(KlineModelCalc, StickEmptyTypeAndBandAtFirstBar) {
     EXPECT_EQ(band[2].GetBandColor(1, 0), 13u);       // B1 of the last bar
 }
 
-TEST(KlineModelCalc, IconTypeWithinTheCalculatedBars) {
+TEST(ChartOutputKinds, IconTypeWithinTheCalculatedBars) {
     const int n = 3;
     // Slots across the pane beyond the calculated bars: the last bar's type.
     const auto out = run(buffer(n, 3, {{}, {}, {1, 2, 45}}), n, 0, 80);
@@ -98,7 +98,7 @@ TEST(KlineModelCalc, IconTypeWithinTheCalculatedBars) {
     EXPECT_EQ(inside[0].GetIconValue_type(1), 2);
 }
 
-TEST(KlineModelCalc, ShortBuffersAndFewRecordsAreNeverOverrun) {
+TEST(ChartOutputKinds, ShortBuffersAndFewRecordsAreNeverOverrun) {
     const int n = 4;
     std::vector<float> shortBuf = buffer(n, 0);
     shortBuf.resize(6 * n);  // no kind slot
@@ -113,7 +113,7 @@ TEST(KlineModelCalc, ShortBuffersAndFewRecordsAreNeverOverrun) {
     ProcessCalc({{full.data(), full.size(), 0}}, 0, two, n, {});
 }
 
-TEST(KlineModelCalc, GbkTextOnlyWhereTheConditionIsTrue) {
+TEST(ChartOutputKinds, GbkTextOnlyWhereTheConditionIsTrue) {
     const int n = 2;
     const struct {
         float condition;
@@ -158,7 +158,7 @@ bool sameHeldRecords(const std::vector<zb_Unit>& a, const std::vector<zb_Unit>& 
 // would hold: its own bar, and every bar when the value is one that other
 // bars read (a stick's width and empty flag, a band's colour, an icon's
 // type, a rectangle's corners, a coloured text's colours).
-TEST(KlineModelCalc, RecordsOfMovedOutputsEqualAFreshStore) {
+TEST(ChartOutputKinds, RecordsOfMovedOutputsEqualAFreshStore) {
     const int n = 5, drawNum = 3;
     const struct {
         int kind, block, bar;
@@ -180,7 +180,7 @@ TEST(KlineModelCalc, RecordsOfMovedOutputsEqualAFreshStore) {
 
 // Texts come from the engine's pool of the calculation: a line of texts
 // whose slots stay takes the new texts on every bar.
-TEST(KlineModelCalc, TextsOfARecalculationComeFromItsPool) {
+TEST(ChartOutputKinds, TextsOfARecalculationComeFromItsPool) {
     const int n = 4;
     std::vector<float> buf = buffer(n, 4);
     std::vector<zb_Unit> held(static_cast<std::size_t>(n));

@@ -1,7 +1,8 @@
 // What the input of the K-line and the time-share chart share: the count
 // of clicks of a press, the guard that keeps the two charts' period bars
-// from handling two clicks at once, and the step to the next formula of a
-// common indicator list.
+// from handling two clicks at once, the step to the next formula of a
+// common indicator list, the keyboard's chart keys and the rounding of half
+// a slot's width to its centre line.
 //
 // Thread-safety: main thread, except the guard, whose flag is shared by
 // every chart under the settings' lock.
@@ -16,6 +17,15 @@
 class CustomSetting;
 
 namespace kiv::charts {
+
+// The keys a chart steps its crosshair and its window by; any other key
+// stays with the widget.
+enum class ChartKey { Left, Right, Up, Down, Escape };
+
+// Half a slot's width as the charts place a centre line: the hundredths are
+// dropped and the tenths raised to a multiple of 0.5 (3.14 gives 3.5, 2.56
+// gives 2.5).
+float Get5Rate(float v);
 
 // Qt reports a double click as press, release, double-click, release: the
 // double-click stands for the second press, and its release counts two

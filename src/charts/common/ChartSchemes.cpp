@@ -1,4 +1,4 @@
-#include "charts/kline/ChartSchemes.h"
+#include "charts/common/ChartSchemes.h"
 
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/config/CustomSetting.h"

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "charts/kline/FxtCalcContext.h"
+#include "charts/common/FxtCalcContext.h"
 
 using namespace kiv::charts;
 
@@ -34,7 +34,7 @@ struct FxtCalcContextChart {
 
 }  // namespace
 
-TEST(KlineModelCalc, TwoChartsCalculatingInTurnReadTheirOwnData) {
+TEST(ChartCalcContext, TwoChartsCalculatingInTurnReadTheirOwnData) {
     FxtCalcContextChart a("600000", 10), b("000001", 20);
     EXPECT_EQ(FxtCalcContext::current(), nullptr);
     for (int round = 0; round < 2; ++round) {
@@ -52,7 +52,7 @@ TEST(KlineModelCalc, TwoChartsCalculatingInTurnReadTheirOwnData) {
     EXPECT_EQ(FxtCalcContext::current(), nullptr);
 }
 
-TEST(KlineModelCalc, NestedScopeRestoresThePreviousContext) {
+TEST(ChartCalcContext, NestedScopeRestoresThePreviousContext) {
     FxtCalcContextChart a("600000", 10), b("000001", 20);
     FxtCalcScope outer(a.context);
     {

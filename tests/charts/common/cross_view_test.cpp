@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "charts/kline/ColourSpans.h"
-#include "charts/kline/EKivCrossView.h"
-#include "charts/kline/crossdelegate.h"
+#include "charts/common/ColourSpans.h"
+#include "charts/common/crossdelegate.h"
+#include "charts/common/EKivCrossView.h"
 #include "charts/support/ChartFixture.h"
 #include "support/ui/RenderProbe.h"
 #include "ui/common/widgets/KivStyleQt.h"

@@ -1,4 +1,4 @@
-#include "charts/kline/ZstLineRaster.h"
+#include "charts/common/ZstLineRaster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "charts/kline/EKivCrossView.h"
+#include "charts/common/EKivCrossView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "charts/common/ChartSchemes.h"
+#include "charts/common/ColourSpans.h"
+#include "charts/common/crossdelegate.h"
 #include "charts/indicators/ChartViewTag.h"
-#include "charts/kline/ChartSchemes.h"
-#include "charts/kline/ColourSpans.h"
-#include "charts/kline/crossdelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
