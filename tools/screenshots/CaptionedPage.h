@@ -1,7 +1,9 @@
 // A page of sample screens in one skin (scheme 0 black, else white): the
 // skin is made current while the page builds its screens (they take their
-// colours then), and a caption is drawn above each screen. The first skin
-// returns with done() and when the page goes.
+// colours then), the application takes the skin's palette as the program's
+// does (the standard controls draw with it while the page is shown), and a
+// caption is drawn above each screen. The first skin returns with done(),
+// its palette when the page goes.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "app/SkinPalette.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/widgets/Fonts.h"
@@ -22,8 +25,12 @@ public:
     explicit CaptionedPage(std::uint64_t scheme) : m_scheme(scheme) {
         KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
         KivUtil::SetSkinScheme(scheme);
+        ApplySkinPaletteToApplication(scheme);
     }
-    ~CaptionedPage() override { KivUtil::SetSkinScheme(0); }
+    ~CaptionedPage() override {
+        KivUtil::SetSkinScheme(0);
+        ApplySkinPaletteToApplication(0);
+    }
 
     // A caption just above a screen placed at that frame.
     void caption(const QRect& screen, const QString& text) {
