@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 
 namespace formulatest {
 namespace {
@@ -41,7 +42,32 @@ std::vector<float> SeriesOf(const CalcResult& r, int line) {
     return std::vector<float>(r.buffers[line].begin(), r.buffers[line].begin() + r.n);
 }
 
-using InterpreterTest = RuntimeTest;
+class InterpreterTest : public RuntimeTest {
+protected:
+    // Runs `read`, then `rewriter` (a function that rewrites its argument
+    // rows in place), then `read` again over the thirty bars, twice; `check`
+    // sees the output of each last read of `read` and the round.
+    void ReadAroundAFunctionThatRewritesItsArguments(const std::string& rewriter, const std::string& read,
+                                                     const std::function<void(const float*, int)>& check) {
+        const int rewriting = AddText(rewriter);
+        const int reading = AddText(read);
+        ASSERT_GE(rewriting, 0);
+        ASSERT_GE(reading, 0);
+        const std::vector<CallerBar> bars = ThirtyBars();
+        CIndexCalc* calc = calc_.NewIndexCalc(1);
+        calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
+        float* out = calc->AllocOutput(30);
+        float* outputs[100] = {out};
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(calc->CalcByIndex(0, reading, outputs, 0), 0);
+            EXPECT_EQ(calc->CalcByIndex(0, rewriting, outputs, 0), 0);
+            EXPECT_EQ(calc->CalcByIndex(0, reading, outputs, 0), 0);
+            check(out, round);
+        }
+        calc->FreeOutput(out);
+        calc_.DeleteIndexCalc(&calc);
+    }
+};
 
 TEST_F(InterpreterTest, NumberAloneFillsEveryBarWithOrdinaryLineTrailer) {
     CalcResult r = Run("X:3;", ThirtyBars());
@@ -304,23 +330,9 @@ TEST_F(InterpreterTest, UnusedSeriesOfALongOutputHoldNoValueWhateverWroteThem) {
 TEST_F(InterpreterTest, ANumberKeepsItsValueInTheRunAfterAFunctionRewroteItsRow) {
     // HHV rewrites the window of its first bars in place (1, 2, 3, 4); a
     // later run that takes 5 again must read 5 on every bar.
-    const int hhv = AddText("X:HHV(HIGH,5);");
-    const int ma = AddText("X:MA(CLOSE,5);");
-    ASSERT_GE(hhv, 0);
-    ASSERT_GE(ma, 0);
-    const std::vector<CallerBar> bars = ThirtyBars();
-    CIndexCalc* calc = calc_.NewIndexCalc(1);
-    calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
-    float* out = calc->AllocOutput(30);
-    float* outputs[100] = {out};
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(calc->CalcByIndex(0, ma, outputs, 0), 0);
-        ASSERT_EQ(calc->CalcByIndex(0, hhv, outputs, 0), 0);
-        ASSERT_EQ(calc->CalcByIndex(0, ma, outputs, 0), 0);
+    ReadAroundAFunctionThatRewritesItsArguments("X:HHV(HIGH,5);", "X:MA(CLOSE,5);", [](const float* out, int) {
         ExpectSeries(std::vector<float>(out, out + 30), kMa5, 1e-4, "MA5 after HHV");
-    }
-    calc->FreeOutput(out);
-    calc_.DeleteIndexCalc(&calc);
+    });
 }
 
 TEST_F(InterpreterTest, AVariableKeepsItsValueWhereAFunctionRewritesWhatItReads) {
@@ -341,23 +353,10 @@ TEST_F(InterpreterTest, PricesReadInPlaceStayThoseOfTheBarsAfterAFunctionRewrote
     // HHV(HIGH,C) rewrites its window argument (the closes, all above the
     // bar count at first); the runs after it over the same bars read the
     // closes unchanged.
-    const int hhv = AddText("X:HHV(HIGH,C);");
-    const int sum = AddText("X:C+0;");
-    ASSERT_GE(hhv, 0);
-    ASSERT_GE(sum, 0);
     const std::vector<CallerBar> bars = ThirtyBars();
-    CIndexCalc* calc = calc_.NewIndexCalc(1);
-    calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
-    float* out = calc->AllocOutput(30);
-    float* outputs[100] = {out};
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(calc->CalcByIndex(0, sum, outputs, 0), 0);
-        ASSERT_EQ(calc->CalcByIndex(0, hhv, outputs, 0), 0);
-        ASSERT_EQ(calc->CalcByIndex(0, sum, outputs, 0), 0);
+    ReadAroundAFunctionThatRewritesItsArguments("X:HHV(HIGH,C);", "X:C+0;", [&](const float* out, int round) {
         for (int i = 0; i < 30; ++i) EXPECT_EQ(out[i], bars[i].close) << "round " << round << " bar " << i;
-    }
-    calc->FreeOutput(out);
-    calc_.DeleteIndexCalc(&calc);
+    });
 }
 
 TEST_F(InterpreterTest, SetDataPacksCallerBars) {
