@@ -1,8 +1,8 @@
 #include "app/KivMsgRouting.h"
 
 #include "ui/common/KIVCoreSDKDelegate.h"
-#include "ui/common/NumberText.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/widgets/ViewAlpha.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/KivScreenLog.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
+#include "ui/platform/NumberText.h"
 
 KivScrollViewController::~KivScrollViewController() = default;
 

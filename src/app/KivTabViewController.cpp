@@ -7,7 +7,6 @@
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
 #include "ui/common/widgets/IndicatorTabStrip.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
@@ -17,6 +16,7 @@
 #include "ui/config/PositionInfo.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/widgets/ViewAlpha.h"
 
 namespace {

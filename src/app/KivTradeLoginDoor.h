@@ -50,30 +50,31 @@ public:
     // ---- The session bridge ----
     // The quote session's (type 0) connection events also set the shared
     // quote link state before they reach the login.
-    bool ConnectSession(int nType, const SessionCallParam& callBack) override;
+    [[nodiscard]] bool ConnectSession(int nType, const SessionCallParam& callBack) override;
     void ActivationSession(int nType) override;
-    qint64 TPHqLogin(const SessionCallParam& callBack) override;
-    qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) override;
-    qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
-                      const QString& clusterID) override;
-    bool Update(const UpdateNotifyParam& record, int nSessionType) override;
+    [[nodiscard]] qint64 TPHqLogin(const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 CallTQL(const QString& name, const QString& option, int nType,
+                                 const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
+                                    const QString& clusterID) override;
+    [[nodiscard]] bool Update(const UpdateNotifyParam& record, int nSessionType) override;
     QVariant GetTaapiSetJson() override;
     void SetSessionPolicy(const QString& clusterID, bool bBalance, const QString& defHost) override;
-    int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID) override;
-    bool Call5xhSSLTouch(int nSessionID, const SessionCallParam& callBack) override;
+    [[nodiscard]] int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID) override;
+    [[nodiscard]] bool Call5xhSSLTouch(int nSessionID, const SessionCallParam& callBack) override;
     qint64 UseMapFindYYBID(qint64 nQSID, const QString& zjzh) override;
     void TCJYSetBranchID(quint32 nBranchID, int nSessionID) override;
     void TCJYSetCliType(const QString& cliType, int nSessionID) override;
     int GetMachFlag2() override;
-    bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID, const SessionCallParam& callBack,
-                          int nStage) override;
-    bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
-                        const SessionCallParam& callBack) override;
+    [[nodiscard]] bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID,
+                                        const SessionCallParam& callBack, int nStage) override;
+    [[nodiscard]] bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
+                                      const SessionCallParam& callBack) override;
     void TCJYLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID, quint32 nQSID,
                           int nSessionID) override;
     void TCJYSessionQuit(int nSessionID) override;
-    qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
-                       const QString& clusterID, const QString& sessionName) override;
+    [[nodiscard]] qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
+                                     const QString& clusterID, const QString& sessionName) override;
     IIXFieldCacheSource* FieldCaches() override;
     void SetVolqFxcpflag(bool bFlag) override;
 

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "ui/common/KivUtil.h"
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 std::optional<ObserveZoneFile> ObserveZoneFile::Read(const QString& path) {

@@ -41,7 +41,8 @@ public:
         SessionCallParam record;
         record.CallBackObj = &m_bridge;
         record.Sel = [](const QVariant&, const QVariant&) {};
-        m_bridge.ConnectSession(0, record);
+        // The recording session manager opens every type.
+        static_cast<void>(m_bridge.ConnectSession(0, record));
         m_pSession = bridgetest::world().sessions["HQSession"];
     }
     ~Rig() {
@@ -121,7 +122,10 @@ void BM_BridgeAnswerDispatch(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < kJobs; ++i) {
-            rig.Bridge().CallRedirectJob(4654, 0, 0, "x", 0, record);
+            if (rig.Bridge().CallRedirectJob(4654, 0, 0, "x", 0, record) == 0) {
+                state.SkipWithError("the request was not submitted");
+                return;
+            }
             auto* pJob = new bridgetest::RecordingJob("CTAJob_Redirect", rig.Bridge().JobCurIndex(), 5);
             pJob->body = answer;
             rig.Session()->events.push_back(kiv::mobile::SessionEvent{kiv::mobile::E_JobComplete, rig.Session(), pJob});

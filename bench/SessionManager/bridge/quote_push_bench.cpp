@@ -28,7 +28,8 @@ void BM_BridgePushDispatch(benchmark::State& state) {
         SessionCallParam connect;
         connect.CallBackObj = &bridge;
         connect.Sel = [](const QVariant&, const QVariant&) {};
-        bridge.ConnectSession(0, connect);
+        // The recording session manager opens every type.
+        static_cast<void>(bridge.ConnectSession(0, connect));
         bridgetest::RecordingSession* pSession = bridgetest::world().sessions["HQSession"];
         QObject target;
         int nCalled = 0;

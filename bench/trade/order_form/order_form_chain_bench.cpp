@@ -56,7 +56,10 @@ void BM_OrderFormRoundTrip(benchmark::State& state) {
     links.setAnswerHandlers([&](const QVariantMap&, const QString&) { ++answered; }, nullptr);
     for (auto _ : state) {
         const int before = answered;
-        links.TCJYCall5xHJob(model.CxScRequest());
+        if (!links.TCJYCall5xHJob(model.CxScRequest())) {
+            state.SkipWithError("the query was not sent");
+            return;
+        }
         if (!ordertest::spinUntil([&] { return answered > before; })) {
             state.SkipWithError("no answer");
             return;

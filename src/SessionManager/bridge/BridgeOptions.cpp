@@ -1,8 +1,8 @@
 // The small features reached by "MSGTYPE" through SetOption and GetOption.
 #include "SessionManager/bridge/SessionMgrBridge.h"
+#include "SessionManager/bridge/text/BreedType.h"
 #include "SessionManager/bridge/text/KivQsCfg.h"
-#include "ui/common/BreedType.h"
-#include "ui/common/KivUtil.h"
+#include "SessionManager/bridge/text/KivUtilCipher.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "SessionManager/bridge/text/GbkText.h"
 #include "SessionManager/bridge/text/StringCiphers.h"
 #include "feature/brokerprofile.h"
-#include "ui/common/KivUtil.h"
+#include "ui/platform/KivUtilFolders.h"
 
 using kiv::mobile::IDataService;
 using kiv::mobile::IMBClient;

@@ -148,7 +148,8 @@ void SessionMgrBridge::OnTPMultiJYConnected(const QVariant& errorText, const QVa
     if (!errorText.isValid()) {
         FWLOG(XLOG_INFO, "SessionMgrBridge OnTPMultiJYConnected OK Sessionid=%d", nType);
         ResetTPJYCData(nType);
-        _TPJYLogin_M(nType);
+        // A login that cannot be sent reports itself (ReportUnsentLogin).
+        static_cast<void>(_TPJYLogin_M(nType));
         return;
     }
     // A session that logged in once keeps its login across line failures.

@@ -52,7 +52,8 @@ void SessionMgrBridge::TPSerLogoutWithDict(const QVariantMap& dict, const Sessio
     const QJsonObject entry{{QStringLiteral("Token"), dict.value(QStringLiteral("Token")).toString()},
                             {QStringLiteral("OID"), dict.value(QStringLiteral("OID")).toString()}};
     const QString body = QString::fromUtf8(QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact));
-    CallTQL(QStringLiteral("ACL.logout"), body, kServiceType, callBack);
+    if (CallTQL(QStringLiteral("ACL.logout"), body, kServiceType, callBack) == 0)
+        FWLOG(XLOG_WARN, "SessionMgrBridge TPSerLogoutWithDict: the logout was not sent");
 }
 
 QStringList SessionMgrBridge::GetTPLoginInfo() {

@@ -15,7 +15,8 @@
 #include "SessionManager/bridge/text/GbkText.h"
 #include "security/md5.h"
 #include "taapi/taapi.h"
-#include "ui/common/KivUtil.h"
+#include "ui/platform/KivUtilFolders.h"
+#include "ui/platform/KivUtilMachine.h"
 
 using kiv::mobile::ILocalCfg;
 

@@ -21,8 +21,8 @@
 #include <QList>
 
 #include "SessionManager/XLog.h"
-#include "ui/common/KivUtil.h"
 #include "ui/platform/DeviceId.h"
+#include "ui/platform/KivUtilFolders.h"
 
 namespace kiv::machinfo {
 namespace {

@@ -11,12 +11,12 @@
 #include "SessionManager/bridge/MachineInfo.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/SessionTypes.h"
+#include "SessionManager/bridge/text/BreedType.h"
 #include "SessionManager/bridge/text/ClearCache.h"
 #include "SessionManager/bridge/text/KivQsCfg.h"
 #include "SessionManager/quote/ProtocolSZSDK2KIVSrc.h"
 #include "feature/wtcache.h"
 #include "taapi/taapi.h"
-#include "ui/common/BreedType.h"
 
 using namespace kiv::mobile;
 

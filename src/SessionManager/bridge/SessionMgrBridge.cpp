@@ -2,10 +2,10 @@
 
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionTypes.h"
+#include "SessionManager/bridge/text/BreedType.h"
 #include "SessionManager/bridge/text/ClearCache.h"
 #include "SessionManager/bridge/text/GbkText.h"
 #include "taapi/taapi.h"
-#include "ui/common/BreedType.h"
 #include "ui/platform/Timer.h"
 
 using namespace kiv::mobile;

@@ -73,8 +73,8 @@ public:
     // be opened answers false and keeps no callback, so a later call tries
     // again. A record with neither target nor selector is nil: the session
     // opens, and the next call asks again.
-    bool ConnectSession(int nType, const SessionCallParam& callBack);
-    bool ConnectSession(int nType, const SessionCallParam& callBack, const QString& clusterID);
+    [[nodiscard]] bool ConnectSession(int nType, const SessionCallParam& callBack);
+    [[nodiscard]] bool ConnectSession(int nType, const SessionCallParam& callBack, const QString& clusterID);
     // Closes the type's connection (a close job); the session stays and
     // connects again for the next request.
     void DisConnectSession(int nType);
@@ -83,38 +83,45 @@ public:
     qint64 GetCurentConnectID(int nType);
 
     // ---- Requests (1: submitted, 0: not) -------------------------------------
-    qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallTQL(const QString& name, const QString& option, int nType,
+                                 const SessionCallParam& callBack);
     // The body in GBK; a body with a character GBK lacks is refused.
-    qint64 CallTQLGBK(const QString& name, const QString& option, int nType, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallTQLGBK(const QString& name, const QString& option, int nType,
+                                    const SessionCallParam& callBack);
     // Login jobs (job type 2), sent before a login is committed.
-    qint64 LoginTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack);
-    qint64 LoginTQLGBK(const QString& name, const QString& option, int nType, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 LoginTQL(const QString& name, const QString& option, int nType,
+                                  const SessionCallParam& callBack);
+    [[nodiscard]] qint64 LoginTQLGBK(const QString& name, const QString& option, int nType,
+                                     const SessionCallParam& callBack);
     // A TQL call whose body and answer are bytes.
-    qint64 CallTQLData(const QString& name, const QByteArray& data, int nType, const SessionCallParam& callBack);
-    qint64 CallTQL(const QString& name, const QString& option, const HQCacheReqParam& reqParam, bool bIsGetCache,
-                   int nType, const SessionCallParam& callBack);
-    qint64 CallRaw(quint32 nCmdNo, const QString& entry, const QByteArray& data, int nType,
-                   const SessionCallParam& callBack);
-    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data, int nType,
-                           const SessionCallParam& callBack);
-    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
-                           const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
-                           const SessionCallParam& callBack);
-    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
-                           const HQCacheReqParam& reqParam, bool bIsGetCache, const QString& operType, int nType,
-                           const SessionCallParam& callBack);
-    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data, int nType,
-                           const SessionCallParam& callBack, bool bIsUpdateHQDataMaintain);
+    [[nodiscard]] qint64 CallTQLData(const QString& name, const QByteArray& data, int nType,
+                                     const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallTQL(const QString& name, const QString& option, const HQCacheReqParam& reqParam,
+                                 bool bIsGetCache, int nType, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallRaw(quint32 nCmdNo, const QString& entry, const QByteArray& data, int nType,
+                                 const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         int nType, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
+                                         const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         const HQCacheReqParam& reqParam, bool bIsGetCache, const QString& operType,
+                                         int nType, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         int nType, const SessionCallParam& callBack, bool bIsUpdateHQDataMaintain);
     // File transfers, on types 0, 2, 6, 7, 9 and 3000 upward only.
-    qint64 DownLoadFile(const QString& localFile, const QString& remoteFile, int nType,
-                        const SessionCallParam& callBack);
-    qint64 UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover, int nType,
-                      const SessionCallParam& callBack);
+    [[nodiscard]] qint64 DownLoadFile(const QString& localFile, const QString& remoteFile, int nType,
+                                      const SessionCallParam& callBack);
+    [[nodiscard]] qint64 UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover, int nType,
+                                    const SessionCallParam& callBack);
     // Through the cloud SDK's delegate when it answers, else CallTQLData.
-    qint64 CallHQStream(const QString& name, const QByteArray& data, int nType, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallHQStream(const QString& name, const QByteArray& data, int nType,
+                                      const SessionCallParam& callBack);
     // A tick-2 request (a name ending in "PBZBCJ", Tick2.h) whose answer
     // reaches the callback as a JSON text under "KEY_DATA".
-    qint64 CallPBJson(const QString& name, const QString& jsonStr, int nType, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallPBJson(const QString& name, const QString& jsonStr, int nType,
+                                    const SessionCallParam& callBack);
     // Answers nil: nothing asks it for data.
     std::optional<QString> GetTQLGBKData(const QString& name, const QString& option);
 
@@ -137,10 +144,10 @@ public:
     // request dictionary (CombinedQuote.h), sent as a redirect whose answer
     // OnCombHQRecive decodes. 0 when the body cannot be built or the
     // submission fails.
-    qint64 GetCombHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                     const SessionCallParam& callBack);
-    qint64 GetMultiHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                      const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetCombHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                   const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetMultiHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                    const SessionCallParam& callBack);
     std::optional<QByteArray> GetCombHQData(const QVariantMap& request) const;
     QByteArray GetMultiHQData(const QVariantMap& request) const;
     // Replaces the bytes under "KEY_DATA" by [names row, rows...] and calls
@@ -152,76 +159,76 @@ public:
     // its body from the dictionary and sends it (0 when nothing was sent);
     // each parser replaces "KEY_DATA" by the decoded value and calls the
     // caller's record (option) once.
-    qint64 GetHQInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                     const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetHQInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                   const SessionCallParam& callBack);
     void OnHQInfoRecive(QVariantMap answer, const QVariant& option);
-    qint64 GetZSTInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                      const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetZSTInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                    const SessionCallParam& callBack);
     void OnGetZSTInfoRecive(QVariantMap answer, const QVariant& option);
-    qint64 GetFXTInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                      const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetFXTInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                    const SessionCallParam& callBack);
     void OnGetFXTInfoRecive(QVariantMap answer, const QVariant& option);
-    qint64 GetTickInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                       const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetTickInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                     const SessionCallParam& callBack);
     void OnGetTickRecive(QVariantMap answer, const QVariant& option);
-    qint64 GetXGSG2(quint64 nTarget, quint64 nUseBridge, int nType, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetXGSG2(quint64 nTarget, quint64 nUseBridge, int nType, const SessionCallParam& callBack);
     void OnXGSG2Recive(QVariantMap answer, const QVariant& option);
-    qint64 GetXGNum(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                    const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetXGNum(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                  const SessionCallParam& callBack);
     void OnGetXGNumRecive(QVariantMap answer, const QVariant& option);
     // The search goes out as raw command 10003; target and use-bridge are
     // not used.
-    qint64 GetSymbol(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                     const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetSymbol(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                   const SessionCallParam& callBack);
     QByteArray GetSymbolData(const QVariantMap& request) const;
     void OnFindSymbolRecive(QVariantMap answer, const QVariant& option);
-    qint64 GetTMGPX(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                    const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetTMGPX(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                  const SessionCallParam& callBack);
     void OnGetTMGPXRecive(QVariantMap answer, const QVariant& option);
-    qint64 GetTMGTK(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                    const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetTMGTK(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                  const SessionCallParam& callBack);
     void OnGetTMGTKRecive(QVariantMap answer, const QVariant& option);
     // Deep warnings: the internal record's parameter is [the caller's
     // record, WANTNUM, XSFLAG]; ZSFLAG chooses the compact parser. A
     // parameter that is not such a list makes the parsers do nothing.
-    qint64 GetDeepWarn(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                       const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetDeepWarn(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                     const SessionCallParam& callBack);
     void OnGetDeepWarnRecive(QVariantMap answer, const QVariant& option);
     void OnGetDeepWarnZSRecive(QVariantMap answer, const QVariant& option);
-    qint64 GetKeyLine(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                      const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetKeyLine(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                    const SessionCallParam& callBack);
     void OnGetKeylineRecive(QVariantMap answer, const QVariant& option);
-    qint64 GetTipInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                      const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetTipInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                    const SessionCallParam& callBack);
     void OnGetTipsRecive(QVariantMap answer, const QVariant& option);
-    qint64 GetSeatInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                       const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetSeatInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                     const SessionCallParam& callBack);
     void OnGetSeatInfoRecive(QVariantMap answer, const QVariant& option);
     // The function, and request number, is REQ when it is at least 1.
-    qint64 GetMarketChange(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                           const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetMarketChange(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                         const SessionCallParam& callBack);
     void OnGetMarketChangeRecive(QVariantMap answer, const QVariant& option);
-    qint64 GetXmlBlockInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                           const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetXmlBlockInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                         const SessionCallParam& callBack);
     void OnGetXmlBlockInfo(QVariantMap answer, const QVariant& option);
-    qint64 GetQQSearchInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                           const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetQQSearchInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                         const SessionCallParam& callBack);
     void OnGetQQSearchInfo(QVariantMap answer, const QVariant& option);
-    qint64 GetCalcDate(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                       const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetCalcDate(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                     const SessionCallParam& callBack);
     void OnGetCalcDate(QVariantMap answer, const QVariant& option);
-    qint64 GetHotInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                      const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetHotInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                    const SessionCallParam& callBack);
     void OnGetHotInfoReceive(QVariantMap answer, const QVariant& option);
     // The dictionary is not read.
-    qint64 GetOptionInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                         const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetOptionInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                       const SessionCallParam& callBack);
     void OnGetOptionInfoReceive(QVariantMap answer, const QVariant& option);
     // The answer the answer cache holds for FUNCID and the security
     // ("%s,%d,%d" of ZQCODE, ZQSETCODE and TARGET): the caller gets
     // {"ERR_TYPE": 0, "ERR_CODE": 0, "KEY_DATA": bytes}, or 100, 100 and
     // "取缓存数据失败", once, after the method has returned 1.
-    qint64 GetHQCacheData(const QVariantMap& request, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 GetHQCacheData(const QVariantMap& request, const SessionCallParam& callBack);
     // [the caller's record, the result]: calls the record with the result;
     // nothing with fewer than two items.
     void OnGetOptionInfoReceive(const QVariantList& recordAndResult);
@@ -245,18 +252,19 @@ public:
     // Check (login, simple) and function calls: the parameter text
     // (ParamText.h) in GBK; a text with a character GBK lacks is refused,
     // like an empty one, without taking a job index.
-    bool Call5xHCheck(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack, int nStage);
-    bool Call5xHCheck(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack) {
+    [[nodiscard]] bool Call5xHCheck(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack,
+                                    int nStage);
+    [[nodiscard]] bool Call5xHCheck(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack) {
         return Call5xHCheck(nFuncID, data, nType, callBack, 0);
     }
-    bool Call5xHJob(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack);
-    bool Call5xhSSLShake(int nType, const SessionCallParam& callBack);
-    bool Call5xhSSLTouch(int nType, const SessionCallParam& callBack);
+    [[nodiscard]] bool Call5xHJob(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack);
+    [[nodiscard]] bool Call5xhSSLShake(int nType, const SessionCallParam& callBack);
+    [[nodiscard]] bool Call5xhSSLTouch(int nType, const SessionCallParam& callBack);
     void JYLoginSuccess(const std::optional<QString>& kivID, const QString& userID, const QString& branchID,
                         quint32 nQSID, int nType);
     void JYSetBranchID(quint32 nBranchID, int nType);
     void JYQuit(int nType);
-    bool CallTQCheck(const QString& name, const QString& option, const SessionCallParam& callBack);
+    [[nodiscard]] bool CallTQCheck(const QString& name, const QString& option, const SessionCallParam& callBack);
     void TQLoginSuccess(const std::optional<QString>& kivID, const QString& userID, const QString& branchID,
                         quint32 nQSID);
     void TQQuit();
@@ -269,13 +277,15 @@ public:
     // Multi 5X trading sessions: ids from 2000, the lowest free first; 0 when
     // 2000 to 2999 are all registered or the session does not open.
     int GetTCMultiSessionTyppe() const;
-    int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID);
-    bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID, const SessionCallParam& callBack,
-                          int nStage);
-    bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID, const SessionCallParam& callBack) {
+    [[nodiscard]] int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID);
+    [[nodiscard]] bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID,
+                                        const SessionCallParam& callBack, int nStage);
+    [[nodiscard]] bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID,
+                                        const SessionCallParam& callBack) {
         return TCJYCall5xHCheck(nFuncID, data, nSessionID, callBack, 0);
     }
-    bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID, const SessionCallParam& callBack);
+    [[nodiscard]] bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
+                                      const SessionCallParam& callBack);
     void TCJYLoginSuccess(const std::optional<QString>& kivID, const QString& userID, const QString& branchID,
                           quint32 nQSID, int nSessionID);
     void TCJYSetBranchID(quint32 nBranchID, int nSessionID);
@@ -320,10 +330,10 @@ public:
     void HQDataMaintainMoreSubscribeStock(const QString& viewID, const std::optional<QVariantList>& list);
     void HQDataMaintainSubscribeStockEx(const QString& code, int nSetcode, int nServerType,
                                         const std::optional<QVariantMap>& param);
-    bool HQStreamSubscribeStock(const QString& code, qint64 nSetcode, quint64 nTarget, int nType,
-                                const SessionCallParam& callBack);
-    bool HQStreamUnSubscribeStock(const QString& code, qint64 nSetcode, quint64 nTarget, int nType,
-                                  const SessionCallParam& callBack);
+    [[nodiscard]] bool HQStreamSubscribeStock(const QString& code, qint64 nSetcode, quint64 nTarget, int nType,
+                                              const SessionCallParam& callBack);
+    [[nodiscard]] bool HQStreamUnSubscribeStock(const QString& code, qint64 nSetcode, quint64 nTarget, int nType,
+                                                const SessionCallParam& callBack);
     void CheckLevel2ConnectStat();
     quint64 GenerateBatchID();
     QString GetHK2RMBRate();
@@ -421,9 +431,9 @@ public:
     // quote session -> what the submission answered. Its answer reaches no
     // callback (the quote handler passes only ordinary jobs), so no record
     // is kept for it.
-    qint64 TPHqLogin(const SessionCallParam& callBack);
+    [[nodiscard]] qint64 TPHqLogin(const SessionCallParam& callBack);
     // The trading login: LoginTQLGBK on type 5.
-    qint64 TPJYLogin(const QString& name, const QString& option, const SessionCallParam& callBack);
+    [[nodiscard]] qint64 TPJYLogin(const QString& name, const QString& option, const SessionCallParam& callBack);
     // Commits the login of "TPJYSession" (nothing when it has no client).
     void TPJYSerLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID, quint64 nQSID);
     // Forgets the connect record of type 5 and quits the session (its cache
@@ -459,10 +469,11 @@ public:
     // cluster -> 6; 0 when a login is held already (nothing changes) or the
     // session cannot be opened (the login stays until TPSerQuit). The login
     // job goes out when the session reports itself connected.
-    qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
-                      const QString& clusterID);
+    [[nodiscard]] qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
+                                    const QString& clusterID);
     // A token login from {"TOKEN", "OID", "DEVICETOKEN", "MMINFO"}.
-    qint64 TPSerLoginWithDict(const QVariantMap& dict, const SessionCallParam& callBack, const QString& clusterID);
+    [[nodiscard]] qint64 TPSerLoginWithDict(const QVariantMap& dict, const SessionCallParam& callBack,
+                                            const QString& clusterID);
     // "ACL.logout" with [{"Token", "OID"}] written as JSON.
     void TPSerLogoutWithDict(const QVariantMap& dict, const SessionCallParam& callBack);
     // InputZH, InputZHLB, MachineInfo, SSOMode, MobileMachineInfo and PTOKEN
@@ -487,7 +498,7 @@ public:
     // As TPSerLogin on type 7, logging in with the device id as account:
     // every body is built here from the device id, the kept token and five
     // fields of the caller's body -> 7, or 0.
-    qint64 TPSer2Login(const QString& option, const SessionCallParam& callBack, const QString& clusterID);
+    [[nodiscard]] qint64 TPSer2Login(const QString& option, const SessionCallParam& callBack, const QString& clusterID);
     // MobileMachineInfo, PTOKEN, CHANNEL ("0" when missing), OID and
     // SSOMode of the caller's body.
     QStringList GetTPLogin2Info();
@@ -505,9 +516,10 @@ public:
     qint64 GetTPSer2MultiSessionTyppe() const;
     // A login on a session of its own -> its type (the session id), or 0.
     // The entry stays, its type taken, until the family's quit.
-    qint64 TPSerMultiLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
-                           const QString& clusterID);
-    qint64 TPSer2MultiLogin(const QString& option, const SessionCallParam& callBack, const QString& clusterID);
+    [[nodiscard]] qint64 TPSerMultiLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
+                                         const QString& clusterID);
+    [[nodiscard]] qint64 TPSer2MultiLogin(const QString& option, const SessionCallParam& callBack,
+                                          const QString& clusterID);
     QStringList GetTPSerMultiLoginInfo(qint64 nType);
     QStringList GetTPSer2MutilLoginInfo(qint64 nType);
     void OnTPSerMultiConnected(const QVariant& errorText, const QVariant& sessionID);
@@ -578,11 +590,11 @@ public:
     qint64 GetSessionID_M(const QString& sessionName) const;
     // -> the new type, or 0 for an empty or used name, no free type, or a
     // session that does not open (its record then stays until a quit).
-    qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
-                       const QString& clusterID, const QString& sessionName,
-                       const std::optional<QVariantMap>& fetchCacheParam);
-    qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
-                       const QString& clusterID, const QString& sessionName);
+    [[nodiscard]] qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
+                                     const QString& clusterID, const QString& sessionName,
+                                     const std::optional<QVariantMap>& fetchCacheParam);
+    [[nodiscard]] qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
+                                     const QString& clusterID, const QString& sessionName);
     // Commits the login of "TPMultiJYSession%d" and drops the password.
     void TPJYSerLoginSuccess_M(qint64 nSessionType, const QString& kivID, const QString& userID,
                                const QString& branchID, quint64 nQSID);
@@ -593,14 +605,14 @@ public:
     void TPJYQuit_M2(qint64 nSessionType);
     void TPJYQuit_M(const QString& sessionName);
     // CallTQL / CallTQLGBK on the session of the name; 0 for an unknown one.
-    qint64 CallTQL_M(const QString& name, const QString& option, const QString& sessionName,
-                     const SessionCallParam& callBack);
-    qint64 CallTQLGBK_M(const QString& name, const QString& option, const QString& sessionName,
-                        const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallTQL_M(const QString& name, const QString& option, const QString& sessionName,
+                                   const SessionCallParam& callBack);
+    [[nodiscard]] qint64 CallTQLGBK_M(const QString& name, const QString& option, const QString& sessionName,
+                                      const SessionCallParam& callBack);
     void OnTPMultiJYNotify(int nSessionType);
     // The handshake's stages.
     void OnTPMultiJYConnected(const QVariant& errorText, const QVariant& sessionID);
-    qint64 _TPJYLogin_M(qint64 nSessionType);
+    [[nodiscard]] qint64 _TPJYLogin_M(qint64 nSessionType);
     void OnTPMultiJYQQLogin(const QVariantMap& answer, const QVariant& sessionID);
     void OnTPMultiJYLogin(const QVariantMap& answer, const QVariant& sessionID);
     void OnTPMultiJYFetchCacheData(const QVariantMap& answer, const QVariant& sessionID);
@@ -624,10 +636,10 @@ public:
     // that cannot be sent is reported as a connect failure at that point.
     // NO for a nil option, a level-2 login under way, or a quote session
     // asked to connect already (quit it first).
-    bool HQL2Login(const std::optional<QVariantMap>& option, const SessionCallParam& callBack,
-                   const QString& clusterID);
+    [[nodiscard]] bool HQL2Login(const std::optional<QVariantMap>& option, const SessionCallParam& callBack,
+                                 const QString& clusterID);
     void OnHQL2Connected(const QVariant& text);
-    bool HQL2SendCheckUser();
+    [[nodiscard]] bool HQL2SendCheckUser();
     void OnHQL2Login(const QVariantMap& answer, const QVariant& option);
     // Ends the level-2 login and quits the quote session.
     void HQL2Quit();
@@ -635,9 +647,10 @@ public:
     qint64 GetKivMultiSessionTyppe() const;
     // -> the session id, or 0 when the session does not open (its entry
     // then stays until KivMultiSessionQuit).
-    qint64 KivMultiSessionLogin(const QVariantMap& option, const SessionCallParam& callBack, const QString& clusterID);
+    [[nodiscard]] qint64 KivMultiSessionLogin(const QVariantMap& option, const SessionCallParam& callBack,
+                                              const QString& clusterID);
     void OnKivMultiSessionConnected(const QVariant& text, const QVariant& sessionID);
-    bool KivMultiSessionSendCheckUser(const QVariant& sessionID);
+    [[nodiscard]] bool KivMultiSessionSendCheckUser(const QVariant& sessionID);
     void OnKivMultiSessionLogin(const QVariantMap& answer, const QVariant& sessionID);
     void KivMultiSessionLoginSuccess(const QVariant& sessionID, const QString& kivID, const QString& userID,
                                      const QString& branchID, quint64 nQSID);
@@ -658,11 +671,11 @@ public:
     std::optional<QString> GetPassword(const QString& name, bool isSec, PasswordUse use = PasswordUse::Other);
     // PasswordCrypt of the text; nil when empty or over 744 bytes.
     std::optional<QString> GetMNTradePassword(const QString& text);
-    bool SelfStockDS(const SelfStockNotifyParam& record, int nSessionType, bool bLocalChanged, bool bForceUp,
-                     const QString& userID);
-    bool StockDSMerge(const SelfStockNotifyParam& record, int nSessionType, const QString& userID);
-    bool Update(const UpdateNotifyParam& record, int nSessionType);
-    bool Update(const UpdateNotifyParam& record, int nSessionType, const QString& moduleName);
+    [[nodiscard]] bool SelfStockDS(const SelfStockNotifyParam& record, int nSessionType, bool bLocalChanged,
+                                   bool bForceUp, const QString& userID);
+    [[nodiscard]] bool StockDSMerge(const SelfStockNotifyParam& record, int nSessionType, const QString& userID);
+    [[nodiscard]] bool Update(const UpdateNotifyParam& record, int nSessionType);
+    [[nodiscard]] bool Update(const UpdateNotifyParam& record, int nSessionType, const QString& moduleName);
     // "%d.%02d" of the version's first two parts; "0.00" with fewer.
     static QString UpgradeVersionText(const QString& version);
     // The branch of a fund account in "jycfg/eTrade.xml"; -1 when none.

@@ -1,5 +1,6 @@
 // Session state: background and foreground, the cluster of a session, the
 // quote session's login values, and the quits of the quote-side sessions.
+#include "SessionManager/XLog.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "feature/ixwrapper.h"
@@ -35,7 +36,9 @@ void SessionMgrBridge::SendUserState(bool bBackground) {
         if (bBackground) OnEnterBackgroundRecieve(answer.toMap(), param);
         else OnEnterForegroundRecieve(answer.toMap(), param);
     };
-    CallTQL(QString::fromLatin1(kUserStateFunc), UserStateText(bBackground ? "0" : "1"), kPlatformServiceType, record);
+    if (CallTQL(QString::fromLatin1(kUserStateFunc), UserStateText(bBackground ? "0" : "1"), kPlatformServiceType,
+                record) == 0)
+        FWLOG(XLOG_WARN, "SessionMgrBridge SendUserState: the state %s was not sent", bBackground ? "0" : "1");
 }
 
 void SessionMgrBridge::EnterBackground() { SendUserState(true); }

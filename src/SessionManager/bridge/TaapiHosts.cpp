@@ -2,7 +2,7 @@
 
 #include <libxml/parser.h>
 
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 using kiv::platform::XmlNode;

@@ -1,6 +1,6 @@
 #include "charts/common/ChartBreed.h"
 
-#include "ui/common/BreedType.h"
+#include "SessionManager/bridge/text/BreedType.h"
 
 namespace kiv::charts {
 

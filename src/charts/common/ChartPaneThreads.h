@@ -1,4 +1,4 @@
-// What both charts use to draw their panes at once: the panes grouped by
+// What the time-share chart uses to draw its panes at once: the panes grouped by
 // the device rows they reach, and jobs run side by side on a small pool of
 // painting threads kept between redraws, each job painting with a painter
 // of its own over the one picture's pixels.

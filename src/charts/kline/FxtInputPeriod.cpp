@@ -6,8 +6,8 @@
 #include "charts/common/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/XmlAttributes.h"
 #include "ui/config/CustomSetting.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 namespace kiv::charts {

@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include "SessionManager/bridge/text/BreedType.h"
 #include "charts/kline/FxtVolume.h"
 #include "formula/calc_series.h"
 #include "quote/core/KivCore.h"

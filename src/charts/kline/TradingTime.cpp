@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "SessionManager/bridge/text/BreedType.h"
 #include "quote/core/Timecfgmx.h"
 #include "quote/core/timecfgInfo.h"
-#include "ui/common/BreedType.h"
 
 namespace kiv::charts {
 namespace {

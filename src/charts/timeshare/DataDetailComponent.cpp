@@ -1,5 +1,6 @@
 #include "charts/timeshare/DataDetailComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPaintEvent>
@@ -47,9 +48,20 @@ void DataDetailComponent::showDetail(const Minute_Unit& minute, bool zsFlag, int
     update(rows);
 }
 
-QRect DataDetailComponent::captionRow(int i) const { return QRect(4, 4 + i * 2 * kRow, width() - 8, kRow); }
+int DataDetailComponent::rowHeight() const {
+    if (stacked()) return kRow;
+    const auto rows = static_cast<int>(captions().size());
+    return std::clamp((height() - 8) / rows, 1, kRow);
+}
 
-QRect DataDetailComponent::valueRow(int i) const { return captionRow(i).translated(0, kRow); }
+QRect DataDetailComponent::captionRow(int i) const {
+    if (!stacked()) return QRect(4, 4 + i * rowHeight(), width() - 8, rowHeight());
+    return QRect(4, 4 + i * 2 * kRow, width() - 8, kRow);
+}
+
+QRect DataDetailComponent::valueRow(int i) const {
+    return stacked() ? captionRow(i).translated(0, kRow) : captionRow(i);
+}
 
 QStringList DataDetailComponent::captions() const {
     QStringList c{QStringLiteral("时间"), QStringLiteral("价格"), QStringLiteral("均价"),
@@ -102,7 +114,8 @@ void DataDetailComponent::paintEvent(QPaintEvent* event) {
     p.setPen(frame);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     QFont font = p.font();
-    font.setPixelSize(12);
+    // The text fills a row of a short box.
+    font.setPixelSize(std::clamp(rowHeight() - 4, 8, 12));
     p.setFont(font);
     const QStringList c = captions();
     const QStringList v = values();

@@ -2,7 +2,8 @@
 // crosshair (80 × 280 points). It shows the minute's time, price, average
 // price, change and change in per cent against the reference price (in
 // the rising, falling or level colour), its volume and, for a security
-// that is not an index, its amount.
+// that is not an index, its amount. Shorter than that, it is wider and
+// puts each caption and its value on one row.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -30,6 +31,7 @@ public:
     // Keeps the minute and asks for a redraw of what changed; prices carry
     // two decimals when dataPre is 2 and three otherwise.
     void showDetail(const Minute_Unit& minute, bool zsFlag, int dataPre, float closeP) override;
+    int widthFor(int height) const override { return height >= kHeight ? kWidth : kWideWidth; }
 
     // The captions and values as drawn now (tests).
     QStringList captions() const;
@@ -43,6 +45,10 @@ protected:
 
 private:
     static constexpr int kRow = 19;
+    static constexpr int kWideWidth = 110;
+    // A caption over its value (the full height), or beside it.
+    bool stacked() const { return height() >= kHeight; }
+    int rowHeight() const;
     // The colours of the box: background, frame, texts, and the moving
     // values' colour by direction.
     struct Look {

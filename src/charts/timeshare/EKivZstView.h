@@ -184,6 +184,11 @@ private:
     void setTracking(bool on) override;
     void showDetail(const FxtRect& frame) override;
     void hideDetail() override;
+    float detailWidth(float height) override;
+    // The data box lies on the crosshair view once it exists; made on
+    // first need.
+    QWidget* detailParent();
+    void makeDetail();
     void detailChanged() override;
     void takeFocus() override;
     void display() override { invalidatePicture(); }
@@ -196,6 +201,10 @@ private:
     // The labels and child views as the layout left them.
     void makeLabelWidgets();
     void applyLayout();
+    // The axis values that the cursor's price or change box stands on are
+    // hidden while it does (the box tells the price at that height), and
+    // shown again once it moves on.
+    void clearAxisUnderCursor();
     void runLabelAction(ZstAction action);
 
     void OnGgHqTitle(const kiv::platform::Notification& note);
@@ -216,6 +225,8 @@ private:
     // The host's trades as last read (the painting's copy).
     std::optional<QVariantMap> trades_;
     std::vector<NSLabel*> labelWidgets_;
+    // The axis values hidden under the cursor's boxes.
+    std::vector<NSLabel*> coveredAxis_;
     std::vector<KivNSImageView*> markerWidgets_;
     // The image views by tag (the first made of a tag), looked up at every
     // application of the layout.

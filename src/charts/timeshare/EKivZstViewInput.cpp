@@ -91,20 +91,33 @@ void EKivZstView::refreshShow() {
     m_zstCross->m_blayandjhjjflag = c.m_blayandjhjjflag;
     if (c.perRowHeight > 0) m_zstCross->perRowHeight = c.perRowHeight;
     m_zstCross->refreshShow();
+    clearAxisUnderCursor();
 }
 
 void EKivZstView::setTracking(bool on) { setMouseTracking(on); }
 
-void EKivZstView::showDetail(const FxtRect& frame) {
-    // The box lies on the crosshair view, which raises itself over the
-    // chart: so the box stays over the lines without restacking at each
-    // move.
-    QWidget* on = m_zstCross ? static_cast<QWidget*>(m_zstCross) : this;
+QWidget* EKivZstView::detailParent() { return m_zstCross ? static_cast<QWidget*>(m_zstCross) : this; }
+
+void EKivZstView::makeDetail() {
+    QWidget* on = detailParent();
     if (m_detail && m_detail->parentWidget() != on) {
         delete m_detail;
         m_detail = nullptr;
     }
     if (!m_detail) m_detail = m_detailFactory ? m_detailFactory(on) : new DataDetailComponent(eGetData, on);
+}
+
+float EKivZstView::detailWidth(float height) {
+    makeDetail();
+    return static_cast<float>(m_detail->widthFor(static_cast<int>(height)));
+}
+
+void EKivZstView::showDetail(const FxtRect& frame) {
+    // The box lies on the crosshair view, which raises itself over the
+    // chart: so the box stays over the lines without restacking at each
+    // move.
+    QWidget* on = detailParent();
+    makeDetail();
     const ZstCursorDetail& d = m_input->detail;
     if (model_.currInfo && d.shown) {
         m_detail->showDetail(d.minute, model_.currInfo->zsflag, model_.currInfo->xsflag, d.reference);
@@ -116,6 +129,7 @@ void EKivZstView::showDetail(const FxtRect& frame) {
     if (m_zstCross && m_zstCross->keepClear != QRectF(m_detail->geometry())) {
         m_zstCross->keepClear = QRectF(m_detail->geometry());
         m_zstCross->refreshShow();
+        clearAxisUnderCursor();
     }
 }
 
@@ -130,6 +144,7 @@ void EKivZstView::detailChanged() {
 void EKivZstView::hideDetail() {
     if (m_detail) m_detail->hide();
     if (m_zstCross) m_zstCross->keepClear = QRectF();
+    clearAxisUnderCursor();
 }
 
 void EKivZstView::takeFocus() {

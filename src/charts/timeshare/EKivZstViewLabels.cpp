@@ -189,6 +189,7 @@ void EKivZstView::applyLayout() {
         const bool shows =
             !r.text.isEmpty() || (r.background && r.background->alpha > 0) || r.border || r.marker || r.clickable;
         w->setVisible(shows);
+        if (!shows) std::erase(coveredAxis_, w);
         if (r.stacking.stamp > appliedStamp_) raises.push_back({r.stacking.stamp, w, r.stacking.toBack});
         w->setRepaintsOnChange(true);
         // A move repaints the label's old and new places by itself.
@@ -247,6 +248,36 @@ void EKivZstView::applyLayout() {
             r.widget->raise();
         }
         appliedStamp_ = std::max(appliedStamp_, r.stamp);
+    }
+    clearAxisUnderCursor();
+}
+
+void EKivZstView::clearAxisUnderCursor() {
+    std::vector<QRect> boxes;
+    if (m_zstCross && m_zstCross->showFlag) {
+        for (const int tag : {EKivCrossView::kPrice, EKivCrossView::kChange}) {
+            const NSLabel* box = m_zstCross->label(tag);
+            if (box && !box->geometry().isEmpty())
+                boxes.emplace_back(mapFromGlobal(box->mapToGlobal(QPoint())), box->size());
+        }
+    }
+    const ZstLabels& l = layout_.labels();
+    for (const char* name :
+         {"aMaxP", "aHMidP", "aBaseP", "aLMidP", "aMinP", "aMaxZf", "aHMidZf", "aBaseZf", "aLMidZf", "aMinZf"}) {
+        NSLabel* value = labelWidget(l.named(QLatin1String(name)));
+        if (!value) continue;
+        const QRect text = value->textRect().translated(value->pos()).toAlignedRect();
+        const bool covered = !value->text().isEmpty() && std::any_of(boxes.begin(), boxes.end(), [&](const QRect& b) {
+            return b.intersects(text);
+        });
+        const bool hidden = std::find(coveredAxis_.begin(), coveredAxis_.end(), value) != coveredAxis_.end();
+        if (covered && !hidden && value->isVisible()) {
+            value->hide();
+            coveredAxis_.push_back(value);
+        } else if (!covered && hidden) {
+            std::erase(coveredAxis_, value);
+            value->show();
+        }
     }
 }
 

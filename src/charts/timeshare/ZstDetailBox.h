@@ -19,6 +19,10 @@ public:
     // The minute, whether the security is an index, the decimals of its
     // prices and the reference price of its changes.
     virtual void showDetail(const Minute_Unit& minute, bool zsFlag, int dataPre, float closeP) = 0;
+    // The width the box takes when the chart gives it this height: at its
+    // full height a title stands over its value; a shorter box puts each
+    // title and value on one line and so needs more width.
+    virtual int widthFor(int height) const = 0;
 };
 
 // Makes a box, a child of parent.

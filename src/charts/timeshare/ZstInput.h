@@ -63,6 +63,9 @@ public:
     // The data box at a frame, filled with the detail the layout holds.
     virtual void showDetail(const FxtRect&) {}
     virtual void hideDetail() {}
+    // The width the data box takes at a height (a box shorter than its
+    // full height lays its rows out more widely).
+    virtual float detailWidth(float) { return 80; }
     // The detail of the minute under the crosshair changed.
     virtual void detailChanged() {}
     // The view's superview takes the keyboard.
@@ -92,7 +95,7 @@ using ZstLrArrow = FxtZoomArrow;
 
 class ZstInput {
 public:
-    // The crosshair's data box.
+    // The crosshair's data box at its full height.
     static constexpr float kDetailWidth = 80;
     static constexpr float kDetailHeight = 280;
     // The K-line arrows' timers: the left arrow's is longer.

@@ -85,8 +85,24 @@ bool ZstInput::IsPtInRect2(FxtPoint p, const FxtRect& r, float span) {
 
 FxtRect ZstInput::detailFrame(float x) const {
     const FxtRect P = model_.GetZbRect(ZstModel::kTop);
-    if (x < P.x + P.width / 2) return {P.x + P.width - 85, P.y + 5, kDetailWidth, kDetailHeight};
-    return {P.x, P.y + 5, kDetailWidth, kDetailHeight};
+    // The box stands 5 points inside the panes: in a chart too short for
+    // its full height it ends 5 points above the time axis under the price
+    // pane (or above the bottom of the lowest pane), never over them.
+    double bottom = P.y + P.height;
+    for (int pane = ZstModel::kTop + 1; pane <= 5; ++pane) {
+        const FxtRect r = model_.GetZbRect(pane);
+        if (r.width > 0 && r.height > 0) bottom = std::max(bottom, r.y + r.height);
+    }
+    for (const int tag : ZstLabels::kTimeTags) {
+        const ZstLabel* time = layout_.labels().withTag(tag);
+        if (time && time->alpha > 0 && time->alphaValue > 0 && !time->text.isEmpty() && time->frame.height > 0 &&
+            time->frame.y > P.y)
+            bottom = std::min(bottom, time->frame.y);
+    }
+    const auto height = static_cast<float>(std::clamp(bottom - 5 - (P.y + 5), 0.0, double(kDetailHeight)));
+    const float width = host_->detailWidth(height);
+    if (x < P.x + P.width / 2) return {P.x + P.width - 5 - width, P.y + 5, width, height};
+    return {P.x, P.y + 5, width, height};
 }
 
 void ZstInput::showCrossInfo(float x) {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <mutex>
 
+#include "SessionManager/bridge/text/BreedType.h"
 #include "charts/timeshare/ZstPaint.h"
 #include "formula/indexinfo.h"
-#include "ui/common/BreedType.h"
 #include "ui/config/CustomSetting.h"
 
 namespace kiv::charts {

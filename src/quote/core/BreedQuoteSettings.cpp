@@ -1,8 +1,8 @@
 #include "quote/core/BreedQuoteSettings.h"
 
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/NumberText.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 namespace {

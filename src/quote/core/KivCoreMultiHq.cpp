@@ -26,9 +26,11 @@ std::int32_t KivCore::FetchHqInfo2(const QString& description, QObject* dest, co
     callBack.CallBackObj = this;
     callBack.Sel = [this](const QVariant& answer, const QVariant& p) { OnReceiveHq2(answer.toMap(), p); };
     callBack.Param = callbackParam;
+    // 1 once a body went out: its answer comes; 0 when none did.
+    bool bSent = false;
     for (const kiv::quote::MultiHqBody& body : plan->bodies)
-        bridge->CallRedirectJob(kiv::quote::kMultiHqFuncID, body.nTarget, 0, body.body, 0, callBack);
-    return 1;
+        bSent |= bridge->CallRedirectJob(kiv::quote::kMultiHqFuncID, body.nTarget, 0, body.body, 0, callBack) != 0;
+    return bSent ? 1 : 0;
 }
 
 bool KivCore::OnReceiveHq2(const QVariantMap& answer, const QVariant& param) {

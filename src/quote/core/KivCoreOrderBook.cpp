@@ -73,10 +73,14 @@ void KivCore::FetchHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_
                                  {QStringLiteral("option"), param.isValid() ? param : QVariant(QString())},
                                  {QStringLiteral("ZQCODE"), zqdm},
                                  {QStringLiteral("ZQSETCODE"), setcode}};
+    // A request that cannot be sent leaves the screen's last book; its next
+    // refresh asks again.
     if (request->bLevel2)
-        bridge->CallRedirectJob(kiv::quote::kOrderBookFuncID, request->nTarget, 0, request->body, HQCacheReqParam{},
-                                false, 0, callBack);
-    else bridge->CallRedirectJob(kiv::quote::kOrderBookFuncID, request->nTarget, 0, request->body, 0, callBack);
+        static_cast<void>(bridge->CallRedirectJob(kiv::quote::kOrderBookFuncID, request->nTarget, 0, request->body,
+                                                  HQCacheReqParam{}, false, 0, callBack));
+    else
+        static_cast<void>(
+            bridge->CallRedirectJob(kiv::quote::kOrderBookFuncID, request->nTarget, 0, request->body, 0, callBack));
 }
 
 bool KivCore::OnHQMmpRecive1(const QVariantMap& answer, const QVariant& param) {

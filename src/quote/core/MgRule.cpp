@@ -1,6 +1,6 @@
 #include "quote/core/MgRule.h"
 
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 namespace kiv::quote {

@@ -133,7 +133,9 @@ void KivQuotePushes::send(const QStringList& follow, const QStringList& leave) {
     callBack.CallBackObj = this;
     // The answer says only that the server took the request.
     callBack.Sel = [](const QVariant&, const QVariant&) {};
-    m_bridge->CallTQL(QStringLiteral("FastHQ.Subscribe"), text, kQuoteSession, callBack);
+    // A subscription that cannot be sent is sent again by Renew once the
+    // session is back.
+    static_cast<void>(m_bridge->CallTQL(QStringLiteral("FastHQ.Subscribe"), text, kQuoteSession, callBack));
 }
 
 void KivQuotePushes::registerOnce() {

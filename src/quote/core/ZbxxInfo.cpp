@@ -2,12 +2,12 @@
 
 #include <QFileInfo>
 
-#include "quote/core/Gb18030Text.h"
 #include "formula/indexinfo.h"
 #include "formula/main_calc_interface.h"
+#include "quote/core/Gb18030Text.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
 #include "ui/platform/KeyedArchive.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/PropertyList.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "quote/core/Gb18030Text.h"
 #include "quote/core/MgRule.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
 #include "ui/platform/Clock.h"
 #include "ui/platform/KeyedArchive.h"
+#include "ui/platform/NumberText.h"
 
 Q_LOGGING_CATEGORY(kivTimeCfg, "kiv.quote.timecfg")
 

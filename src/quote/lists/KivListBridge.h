@@ -23,15 +23,16 @@ class KivListBridge {
 public:
     virtual ~KivListBridge() = default;
 
-    virtual qint64 GetMultiHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                              const SessionCallParam& callBack) = 0;
-    virtual qint64 GetCombHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                             const SessionCallParam& callBack) = 0;
-    virtual qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
-                                   int nType, const SessionCallParam& callBack) = 0;
-    virtual qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
-                                   const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
-                                   const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 GetMultiHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                            const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 GetCombHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                           const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
+                                                 const QByteArray& data, int nType,
+                                                 const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
+                                                 const QByteArray& data, const HQCacheReqParam& reqParam,
+                                                 bool bIsGetCache, int nType, const SessionCallParam& callBack) = 0;
     // Decodes a combined-quote or quote-list answer and calls the record
     // held by option (a SessionCallParam).
     virtual void OnCombHQRecive(QVariantMap answer, const QVariant& option) = 0;
@@ -42,15 +43,15 @@ class SessionListBridge : public KivListBridge {
 public:
     explicit SessionListBridge(SessionMgrBridge* bridge) : m_bridge(bridge) {}
 
-    qint64 GetMultiHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                      const SessionCallParam& callBack) override;
-    qint64 GetCombHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                     const SessionCallParam& callBack) override;
-    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data, int nType,
-                           const SessionCallParam& callBack) override;
-    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
-                           const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
-                           const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 GetMultiHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                    const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 GetCombHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                   const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         int nType, const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
+                                         const SessionCallParam& callBack) override;
     void OnCombHQRecive(QVariantMap answer, const QVariant& option) override;
 
 private:

@@ -1,6 +1,6 @@
 #include "quote/lists/KivStockSectionCell.h"
 
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 KivStockSectionCell KivStockSectionCell::OfZone(const kiv::platform::XmlNode& zone) {

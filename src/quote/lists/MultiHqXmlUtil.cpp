@@ -5,7 +5,7 @@
 #include "quote/lists/ZXGColumn.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 using kiv::platform::XmlDocument;

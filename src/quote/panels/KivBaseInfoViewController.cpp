@@ -166,8 +166,8 @@ void KivBaseInfoViewController::FetchBaseInfo() {
     SessionMgrBridge* bridge = m_core ? m_core->GetSessionMgr() : nullptr;
     // A request that cannot be sent is followed by the next period's.
     if (bridge)
-        bridge->CallRedirectJob(kiv::quote::kBaseInfoFuncID, RequestTarget(), 0, request, HQCacheReqParam{}, false, 0,
-                                callBack);
+        static_cast<void>(bridge->CallRedirectJob(kiv::quote::kBaseInfoFuncID, RequestTarget(), 0, request,
+                                                  HQCacheReqParam{}, false, 0, callBack));
 }
 
 void KivBaseInfoViewController::OnHQBaseRecive(const QVariantMap& answer, const QVariant& option) {

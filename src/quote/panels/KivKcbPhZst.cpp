@@ -118,8 +118,9 @@ void KivKcbPhZst::FetchPhzstInfo() {
     callBack.CallBackObj = this;
     callBack.Sel = [this](const QVariant& answer, const QVariant& option) { OnPhZstReceive(answer.toMap(), option); };
     const std::uint32_t target = static_cast<std::uint16_t>(m_setcode) > 1 ? 1 : 0;
-    bridge->CallRedirectJob(kiv::quote::kPhZstFuncID, target, 0, kiv::quote::BuildPhZstRequest(m_setcode, m_zqdm),
-                            HQCacheReqParam{}, false, 0, callBack);
+    static_cast<void>(bridge->CallRedirectJob(kiv::quote::kPhZstFuncID, target, 0,
+                                              kiv::quote::BuildPhZstRequest(m_setcode, m_zqdm), HQCacheReqParam{},
+                                              false, 0, callBack));
 }
 
 void KivKcbPhZst::OnPhZstReceive(const QVariantMap& answer, const QVariant&) {

@@ -1,5 +1,7 @@
 #include "quote/screens/DataDetailComponent.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -83,6 +85,34 @@ void DataDetailComponent::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+double DataDetailComponent::oneLineRow() const {
+    const auto rows = static_cast<double>(DetailTitles(m_zsflag).size());
+    return std::clamp((height() - 4) / rows, 1.0, 20.0);
+}
+
+std::vector<QRectF> DataDetailComponent::titleRects() const {
+    const double W = width();
+    const double H = height();
+    std::vector<QRectF> rects;
+    for (qsizetype i = 0; i < DetailTitles(m_zsflag).size(); ++i) {
+        const auto k = static_cast<double>(i);
+        rects.push_back(H >= kHeight ? kiv::platform::flipRect(QRectF(5, H - 20 - 40 * k, W - 10, 20), H)
+                                     : QRectF(5, 2 + k * oneLineRow(), W - 10, oneLineRow()));
+    }
+    return rects;
+}
+
+std::vector<QRectF> DataDetailComponent::valueRects() const {
+    if (height() < kHeight) return titleRects();
+    const double W = width();
+    const double H = height();
+    std::vector<QRectF> rects;
+    const std::size_t rows = m_zsflag ? 6 : 7;
+    for (std::size_t i = 0; i < rows; ++i)
+        rects.push_back(kiv::platform::flipRect(QRectF(5, H - 40 - 40 * static_cast<double>(i), W - 10, 20), H));
+    return rects;
+}
+
 void DataDetailComponent::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const double W = width();
@@ -96,19 +126,18 @@ void DataDetailComponent::paintEvent(QPaintEvent*) {
     p.setPen(QPen(
         toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"), QStringLiteral("GGDivideColor"))),
         0.5));
-    const QRectF frame = m_zsflag ? QRectF(0, 40, W - 1, H - 41) : QRectF(0, 0, W - 1, H - 1);
+    const QRectF frame = m_zsflag && H >= kHeight ? QRectF(0, 40, W - 1, H - 41) : QRectF(0, 0, W - 1, H - 1);
     p.drawRect(kiv::platform::flipRect(frame, H));
     p.setRenderHint(QPainter::Antialiasing, true);
 
-    const QFont font = kivFontOfSize(kFontSize, false);
-    // A text rectangle of the row table: x 5, width W - 10, 20 high, at y
-    // measured from the bottom.
-    const auto row = [&](double y) { return kiv::platform::flipRect(QRectF(5, y, W - 10, 20), H); };
-    const QStringList titles = DetailTitles(m_zsflag);
-    p.setFont(font);
+    // The text fills a row of a short box.
+    const float size = H >= kHeight ? kFontSize : std::clamp(static_cast<float>(oneLineRow()) - 4, 7.0f, kFontSize);
+    p.setFont(kivFontOfSize(size, false));
     p.setPen(text);
+    const QStringList titles = DetailTitles(m_zsflag);
+    const std::vector<QRectF> titleAt = titleRects();
     for (qsizetype i = 0; i < titles.size(); ++i)
-        p.drawText(row(H - 20 - 40 * static_cast<double>(i)), Qt::AlignLeft | Qt::AlignVCenter, titles[i]);
+        p.drawText(titleAt[static_cast<std::size_t>(i)], Qt::AlignLeft | Qt::AlignVCenter, titles[i]);
     if (!m_minute) return;
 
     const auto toneColour = [&](DetailTone tone) {
@@ -122,9 +151,10 @@ void DataDetailComponent::paintEvent(QPaintEvent*) {
         return text;
     };
     const std::vector<DetailRow> rows = DetailRows(*m_minute, m_zsflag, m_dataPre, m_closep);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<QRectF> valueAt = valueRects();
+    for (std::size_t i = 0; i < rows.size() && i < valueAt.size(); ++i) {
         p.setPen(toneColour(rows[i].tone));
-        p.drawText(row(H - 40 - 40 * static_cast<double>(i)), Qt::AlignRight | Qt::AlignVCenter, rows[i].text);
+        p.drawText(valueAt[i], Qt::AlignRight | Qt::AlignVCenter, rows[i].text);
     }
 }
 

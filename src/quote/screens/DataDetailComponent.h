@@ -8,6 +8,10 @@
 // its row table is written; it converts once through the platform's
 // flipped geometry. With no minute only the titles and the frame show.
 //
+// A box the chart gives less than the full height (a short chart) is
+// wider and puts each title and its value on one row, from the top down,
+// the rows and their font shrunk to fit: every row shows whole.
+//
 // Thread-safety: main thread.
 #pragma once
 
@@ -58,6 +62,12 @@ public:
     explicit DataDetailComponent(const QRect& frame, const ColourInfo* colours, QWidget* parent = nullptr);
 
     void showDetail(const Minute_Unit& minute, bool zsFlag, int dataPre, float closeP) override;
+    int widthFor(int height) const override { return height >= kHeight ? kWidth : kWideWidth; }
+
+    // Where each title and each value is drawn, in the box's coordinates,
+    // title by title (tests).
+    std::vector<QRectF> titleRects() const;
+    std::vector<QRectF> valueRects() const;
 
     const QStringList& titleArray() const { return m_titles; }
     const std::optional<Minute_Unit>& minuteInfo() const { return m_minute; }
@@ -69,6 +79,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    static constexpr int kWideWidth = 110;
+    // The row pitch of a box shorter than its full height.
+    double oneLineRow() const;
+
     const ColourInfo* m_ColourInfo;
     QStringList m_titles;
     std::optional<Minute_Unit> m_minute;

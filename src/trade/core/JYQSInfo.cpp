@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "trade/core/TextNumbers.h"
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 using kiv::platform::XmlDocument;

@@ -29,10 +29,11 @@ public:
                                    const QString& ver, const QString& bulidver) = 0;
     virtual QString GetInternetIP(int nType) = 0;
     // Sends a request on a 5X trading session; false when nothing was sent.
-    virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
-                                const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
+                                              const SessionCallParam& callBack) = 0;
     // Sends a TQL call on the session of that type.
-    virtual qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 CallTQL(const QString& name, const QString& option, int nType,
+                                         const SessionCallParam& callBack) = 0;
 };
 
 // One alert of the trading core: a critical sheet on the trading login

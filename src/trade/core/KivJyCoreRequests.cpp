@@ -127,9 +127,12 @@ void KivJyCoreV2::tradeAccountBindToPUL(std::uint64_t qsid, const QString& accou
     SessionCallParam callBack;
     callBack.CallBackObj = &m_target;
     callBack.Sel = [completion](const QVariant& answer, const QVariant&) { OnBindPhone(answer.toMap(), completion); };
-    delegate->CallTQL(QStringLiteral("PUL.jyzh_bd"),
-                      BindRequestJson(qsid, account, khh, hostType, accoutType, branchID, QString(), bindOption),
-                      kJyPlatformServiceSession, callBack);
+    const bool bSent =
+        delegate->CallTQL(QStringLiteral("PUL.jyzh_bd"),
+                          BindRequestJson(qsid, account, khh, hostType, accoutType, branchID, QString(), bindOption),
+                          kJyPlatformServiceSession, callBack) != 0;
+    // A binding that did not go out failed: no answer will come.
+    if (!bSent && completion) completion(false);
 }
 
 void KivJyCoreV2::OnBindPhone(const QVariantMap& answer, const std::function<void(bool)>& completion) {

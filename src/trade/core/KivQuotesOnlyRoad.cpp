@@ -118,7 +118,9 @@ void KivQuotesOnlyRoad::ShowQuoteAlert(const QString& text) {
 }
 
 void KivQuotesOnlyRoad::LoginHqTP() {
-    m_bridge.TPHqLogin(Callback([this](const QVariant& answer, const QVariant&) { OnLogin(answer.toMap()); }));
+    // Nothing waits on the guest check: its answer reaches no callback.
+    static_cast<void>(
+        m_bridge.TPHqLogin(Callback([this](const QVariant& answer, const QVariant&) { OnLogin(answer.toMap()); })));
     FetchVersion();
 }
 
@@ -147,9 +149,11 @@ QString KivQuotesOnlyRoad::GuestLoginText() {
 }
 
 void KivQuotesOnlyRoad::FetchVersion() {
-    m_bridge.CallTQL(
+    // A check that cannot be sent is asked again when a reconnection repeats
+    // the road.
+    static_cast<void>(m_bridge.CallTQL(
         QString::fromLatin1(kUpgradeName), VersionQueryText(m_app.VersionText(), m_app.buildName()), 0,
-        Callback([this](const QVariant& answer, const QVariant&) { OnReciveCheckVersion(answer.toMap()); }));
+        Callback([this](const QVariant& answer, const QVariant&) { OnReciveCheckVersion(answer.toMap()); })));
 }
 
 void KivQuotesOnlyRoad::StartUpdate() {
@@ -224,9 +228,11 @@ void KivQuotesOnlyRoad::OnLogin(const QVariantMap& answer) {
 }
 
 void KivQuotesOnlyRoad::LoginTP() {
-    m_bridge.TPSerLogin(QString::fromLatin1(kGuestName), GuestLoginText(),
-                        Callback([this](const QVariant& answer, const QVariant&) { OnLogin(answer.toMap()); }),
-                        QStringLiteral("200"));
+    // 0 means a login is held already (under way, or kept for a session that
+    // did not open): asking again here would answer 0 as well.
+    static_cast<void>(m_bridge.TPSerLogin(
+        QString::fromLatin1(kGuestName), GuestLoginText(),
+        Callback([this](const QVariant& answer, const QVariant&) { OnLogin(answer.toMap()); }), QStringLiteral("200")));
 }
 
 void KivQuotesOnlyRoad::OnHqSuccess() {

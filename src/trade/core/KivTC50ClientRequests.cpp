@@ -59,10 +59,10 @@ void KivTC50ClientInfo::FetchFXCPflag(SessionMgrProtocol* bridge) {
     record->SetEOR();
     const auto text = record->GetDodADStr();
     if (!text) return;
-    bridge->TCJYCall5xHJob(kRiskCheckFunc, QString::fromStdString(*text), sessionid_,
-                           CallBack(&m_target, [this](const QVariant& answer, const QVariant& option) {
-                               OnFetchFXCP(answer.toMap(), option);
-                           }));
+    static_cast<void>(bridge->TCJYCall5xHJob(
+        kRiskCheckFunc, QString::fromStdString(*text), sessionid_,
+        CallBack(&m_target,
+                 [this](const QVariant& answer, const QVariant& option) { OnFetchFXCP(answer.toMap(), option); })));
 }
 
 void KivTC50ClientInfo::OnFetchFXCP(const QVariantMap& answer, const QVariant& option) {
@@ -137,15 +137,15 @@ void KivTC50ClientInfo::GetJYSSOToken(const std::shared_ptr<KivTC50ClientInfo>& 
     const auto text = record->GetDodADStr();
     if (!text) return;
     std::weak_ptr<KivTC50ClientInfo> weak = client;
-    bridge->TCJYCall5xHJob(kSSOTokenFunc, QString::fromStdString(*text), client->sessionid(),
-                           CallBack(client->callbackTarget(), [weak, bridge](const QVariant& answer, const QVariant&) {
-                               const auto held = weak.lock();
-                               if (!held) return;
-                               QVariantMap option;
-                               option.insert(QStringLiteral("sessionMgrPro"),
-                                             QVariant::fromValue(static_cast<void*>(bridge)));
-                               held->OnGetJYSSOToken(answer.toMap(), option);
-                           }));
+    static_cast<void>(bridge->TCJYCall5xHJob(
+        kSSOTokenFunc, QString::fromStdString(*text), client->sessionid(),
+        CallBack(client->callbackTarget(), [weak, bridge](const QVariant& answer, const QVariant&) {
+            const auto held = weak.lock();
+            if (!held) return;
+            QVariantMap option;
+            option.insert(QStringLiteral("sessionMgrPro"), QVariant::fromValue(static_cast<void*>(bridge)));
+            held->OnGetJYSSOToken(answer.toMap(), option);
+        })));
 }
 
 void KivTC50ClientInfo::OnGetJYSSOToken(const QVariantMap& answer, const QVariant& option) {
@@ -166,10 +166,11 @@ void KivTC50ClientInfo::BindPhone(const std::shared_ptr<KivTC50ClientInfo>& clie
                                   SessionMgrProtocol* bridge, bool bindOption) {
     if (!client || !bridge || client->inputsave()->hostType() == kTc50SimulatedHost) return;
     std::weak_ptr<KivTC50ClientInfo> weak = client;
-    bridge->CallTQL(QStringLiteral("PUL.jyzh_bd"), client->BindRequestJson(token, bindOption), kPlatformServiceSession,
-                    CallBack(client->callbackTarget(), [weak](const QVariant& answer, const QVariant& option) {
-                        if (const auto held = weak.lock()) held->OnBindPhone(answer.toMap(), option);
-                    }));
+    static_cast<void>(bridge->CallTQL(
+        QStringLiteral("PUL.jyzh_bd"), client->BindRequestJson(token, bindOption), kPlatformServiceSession,
+        CallBack(client->callbackTarget(), [weak](const QVariant& answer, const QVariant& option) {
+            if (const auto held = weak.lock()) held->OnBindPhone(answer.toMap(), option);
+        })));
 }
 
 void KivTC50ClientInfo::OnBindPhone(const QVariantMap& answer, const QVariant& option) {

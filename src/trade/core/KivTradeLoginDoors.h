@@ -28,15 +28,16 @@ public:
     virtual ~KivTradeLoginBridge() = default;
 
     // ---- Quote session and platform services ----
-    virtual bool ConnectSession(int nType, const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual bool ConnectSession(int nType, const SessionCallParam& callBack) = 0;
     // Asks a session that failed or broke to connect again now; its
     // connection callback hears the outcome.
     virtual void ActivationSession(int nType) = 0;
-    virtual qint64 TPHqLogin(const SessionCallParam& callBack) = 0;
-    virtual qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) = 0;
-    virtual qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
-                              const QString& clusterID) = 0;
-    virtual bool Update(const UpdateNotifyParam& record, int nSessionType) = 0;
+    [[nodiscard]] virtual qint64 TPHqLogin(const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 CallTQL(const QString& name, const QString& option, int nType,
+                                         const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 TPSerLogin(const QString& name, const QString& option,
+                                            const SessionCallParam& callBack, const QString& clusterID) = 0;
+    [[nodiscard]] virtual bool Update(const UpdateNotifyParam& record, int nSessionType) = 0;
 
     // ---- Engine settings ----
     // The saved engine settings ("TaapiSet" of the data cache); invalid
@@ -47,23 +48,24 @@ public:
 
     // ---- 5X trading sessions ----
     // The new session's id; 0 when it could not be made.
-    virtual int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID) = 0;
-    virtual bool Call5xhSSLTouch(int nSessionID, const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID) = 0;
+    [[nodiscard]] virtual bool Call5xhSSLTouch(int nSessionID, const SessionCallParam& callBack) = 0;
     virtual qint64 UseMapFindYYBID(qint64 nQSID, const QString& zjzh) = 0;
     virtual void TCJYSetBranchID(quint32 nBranchID, int nSessionID) = 0;
     virtual void TCJYSetCliType(const QString& cliType, int nSessionID) = 0;
     virtual int GetMachFlag2() = 0;
-    virtual bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID,
-                                  const SessionCallParam& callBack, int nStage) = 0;
-    virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
-                                const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID,
+                                                const SessionCallParam& callBack, int nStage) = 0;
+    [[nodiscard]] virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
+                                              const SessionCallParam& callBack) = 0;
     virtual void TCJYLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID, quint32 nQSID,
                                   int nSessionID) = 0;
     virtual void TCJYSessionQuit(int nSessionID) = 0;
 
     // ---- Stock-option sessions ----
-    virtual qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
-                               const QString& clusterID, const QString& sessionName) = 0;
+    [[nodiscard]] virtual qint64 TPJYLogin_M(const QString& name, const QString& option,
+                                             const SessionCallParam& callBack, const QString& clusterID,
+                                             const QString& sessionName) = 0;
     // The field caches the option answer is read with; null for none.
     virtual IIXFieldCacheSource* FieldCaches() = 0;
     virtual void SetVolqFxcpflag(bool bFlag) = 0;

@@ -124,6 +124,11 @@ bool KivTradeLoginSequence::Loaded(const QVariantMap& answer, IXCommon& rows,
     return false;
 }
 
+void KivTradeLoginSequence::FailUnsent(const std::shared_ptr<KivTC50ClientInfo>& client, bool failLogin) {
+    if (failLogin) DoLoginFail(client);
+    FailAlert(client.get(), QStringLiteral("连接交易主站失败"));
+}
+
 void KivTradeLoginSequence::FailAlert(const KivTC50ClientInfo* client, const QString& text) {
     const auto firm = m_core.GetQSInfo(client ? client->qsid() : m_form.selectQsid);
     m_alerts.ShowAlert(KivLoginFailureAlert(firm ? firm->qstag() : QString(), text), {});
@@ -218,10 +223,11 @@ void KivTradeLoginSequence::OnConnected(const QVariant& errorText, int sessionid
         return;
     }
     if (m_custom && m_custom->m_bjysslShake()) {
-        m_bridge.Call5xhSSLTouch(
+        const bool bSent = m_bridge.Call5xhSSLTouch(
             sessionid, Callback([this](const QVariant& answer,
                                        const QVariant& session) { OnSSLShake(answer.toMap(), session.toInt()); },
                                 sessionid));
+        if (!bSent) FailUnsent(RecordOf(sessionid), true);
         return;
     }
     Send100Login(RecordOf(sessionid), sessionid, 1);
@@ -269,11 +275,12 @@ void KivTradeLoginSequence::Send100Login(const std::shared_ptr<KivTC50ClientInfo
     // The stage travels with the callback only: the login job runs its whole
     // exchange, since a transfer range cut to the handshake's first steps
     // would finish without the firm's answer rows.
-    m_bridge.TCJYCall5xHCheck(
+    const bool bSent = m_bridge.TCJYCall5xHCheck(
         kLoginFunc, LoginRequestText(*client, sessionid), sessionid,
         Callback([this](const QVariant& answer, const QVariant& param) { OnLogin(answer.toMap(), param.toList()); },
                  QVariantList{sessionid, stage}),
         kWholeExchange);
+    if (!bSent) FailUnsent(client, true);
 }
 
 void KivTradeLoginSequence::OnLogin(const QVariantMap& answer, const QVariantList& param) {
@@ -420,10 +427,11 @@ void KivTradeLoginSequence::FetchGDDM(int sessionid) {
     const auto client = RecordOf(sessionid);
     if (!client) return;
     m_state = State::ReadingCodes;
-    m_bridge.TCJYCall5xHJob(
+    const bool bSent = m_bridge.TCJYCall5xHJob(
         kGddmFunc, GDDMRequestText(*client, false), sessionid,
         Callback([this](const QVariant& answer, const QVariant& session) { OnGDDM(answer.toMap(), session.toInt()); },
                  sessionid));
+    if (!bSent) FailUnsent(client, true);
 }
 
 void KivTradeLoginSequence::OnGDDM(const QVariantMap& answer, int sessionid) {
@@ -441,10 +449,13 @@ void KivTradeLoginSequence::OnGDDM(const QVariantMap& answer, int sessionid) {
 void KivTradeLoginSequence::FetchOtherGDDM(int sessionid) {
     const auto client = RecordOf(sessionid);
     if (!client) return;
-    m_bridge.TCJYCall5xHJob(kGddmFunc, GDDMRequestText(*client, true), sessionid,
-                            Callback([this](const QVariant& answer,
-                                            const QVariant& session) { OnOtherGDDM(answer.toMap(), session.toInt()); },
-                                     sessionid));
+    const bool bSent = m_bridge.TCJYCall5xHJob(
+        kGddmFunc, GDDMRequestText(*client, true), sessionid,
+        Callback(
+            [this](const QVariant& answer, const QVariant& session) { OnOtherGDDM(answer.toMap(), session.toInt()); },
+            sessionid));
+    // After the login: as a failed answer, only the alert.
+    if (!bSent) FailUnsent(client, false);
 }
 
 void KivTradeLoginSequence::OnOtherGDDM(const QVariantMap& answer, int sessionid) {
@@ -551,10 +562,11 @@ void KivTradeLoginSequence::FetchFxcp(const std::shared_ptr<KivTC50ClientInfo>& 
     if (!client) return;
     const int sessionid = client->sessionid();
     m_state = State::ReadingAssessment;
-    m_bridge.TCJYCall5xHJob(
+    const bool bSent = m_bridge.TCJYCall5xHJob(
         kRiskFunc, FxcpRequestText(*client), sessionid,
         Callback([this](const QVariant& answer, const QVariant& session) { OnFxcp(answer.toMap(), session.toInt()); },
                  sessionid));
+    if (!bSent) FailUnsent(client, true);
 }
 
 void KivTradeLoginSequence::OnFxcp(const QVariantMap& answer, int sessionid) {

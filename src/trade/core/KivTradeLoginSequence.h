@@ -122,6 +122,10 @@ private:
     std::shared_ptr<KivTC50ClientInfo> RecordOf(int sessionid) const;
     SessionCallParam Callback(std::function<void(const QVariant&, const QVariant&)> sel, const QVariant& param);
     void FailAlert(const KivTC50ClientInfo* client, const QString& text);
+    // A step that did not go out: no answer will come, so it ends as a failed
+    // answer does (the login too when failLogin), with the alert of a
+    // trading host that cannot be reached.
+    void FailUnsent(const std::shared_ptr<KivTC50ClientInfo>& client, bool failLogin);
     // Loads a 5X answer into rows; on an error or a return number the alert
     // shows (with emptyText for an empty reason), the attempt fails when
     // failLogin is set, and the answer is false.

@@ -31,9 +31,10 @@ public:
     QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token, const QString& qsbs,
                            const QString& ver, const QString& bulidver) override;
     QString GetInternetIP(int nType) override;
-    bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
-                        const SessionCallParam& callBack) override;
-    qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) override;
+    [[nodiscard]] bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
+                                      const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 CallTQL(const QString& name, const QString& option, int nType,
+                                 const SessionCallParam& callBack) override;
 
 private:
     SessionMgrBridge& m_bridge;

@@ -1,7 +1,7 @@
 #include "ui/common/AHBlockInfo.h"
 
 #include "ui/common/KivUtil.h"
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/NumberText.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 namespace {

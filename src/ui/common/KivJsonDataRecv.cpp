@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
-#include "ui/common/NumberText.h"
+#include "ui/platform/NumberText.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-// KivUtil's folders and skins.
+// KivUtil's skin and web-app folders, cache clearing and skins.
 #include "ui/common/KivUtil.h"
 
 #include <atomic>
 #include <mutex>
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "SessionManager/bridge/text/ClearCache.h"
 #include "ui/common/KivColorSet.h"
@@ -39,20 +38,6 @@ QString BundleHome() { return KivUtil::JoinPath(kiv::platform::paths::resourceFo
 
 }  // namespace
 
-QString KivUtil::GetUnZipPath() { return kiv::platform::paths::cachesFolder() + u'/'; }
-
-QString KivUtil::GetHomePath() { return JoinPath(GetUnZipPath(), QStringLiteral("home/")); }
-
-QString KivUtil::JoinPath(const QString& base, const QString& relative) {
-    QString joined = base;
-    while (joined.endsWith(u'/')) joined.chop(1);
-    qsizetype nStart = 0;
-    while (nStart < relative.size() && relative.at(nStart) == u'/') ++nStart;
-    joined += u'/';
-    joined += QStringView(relative).mid(nStart);
-    return joined;
-}
-
 QString KivUtil::GetSkinPath() {
     return g_bUseHomeFolder ? JoinPath(GetHomePath(), QStringLiteral("skin"))
                             : JoinPath(BundleHome(), QStringLiteral("skin"));
@@ -64,11 +49,6 @@ QString KivUtil::GetWebPath() {
 }
 
 void KivUtil::SetUseDocumentPath(bool bUse) { g_bUseHomeFolder = bUse; }
-
-bool KivUtil::CreatePath(const QString& path) {
-    if (path.isEmpty() || QFileInfo::exists(path)) return false;
-    return QDir().mkpath(path);
-}
 
 void KivUtil::deleteCache() {
     QDir(JoinPath(GetHomePath(), QStringLiteral("tmp"))).removeRecursively();

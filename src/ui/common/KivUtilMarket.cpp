@@ -3,8 +3,8 @@
 
 #include <string_view>
 
+#include "SessionManager/bridge/text/SecurityCode.h"
 #include "feature/marketdes.h"
-#include "ui/common/SecurityCode.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
 // KivUtil's Chinese text and string helpers.
 #include "ui/common/KivUtil.h"
 
-#include <atomic>
 #include <cstring>
-#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,14 +10,12 @@
 #include "SessionManager/bridge/text/KivQsCfg.h"
 #include "feature/jtfttable.h"
 #include "feature/marketdes.h"
-#include "ui/common/NumberText.h"
 #include "ui/platform/AtomicFile.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/Pinyin.h"
 
 namespace {
-
-std::atomic<bool> g_bFTFlag{false};
 
 // The long keys of a signal record and their short forms.
 constexpr std::pair<const char*, const char*> kSignalKeys[] = {
@@ -36,23 +32,6 @@ void KivUtil::InitJTFTDict() {
     if (!QFileInfo::exists(path)) path = JoinPath(kiv::platform::paths::resourceFolder(), QStringLiteral("FT2JT.dat"));
     LoadJTFTTable(QFile::encodeName(path).constData());
     InitExtMarketNames();
-}
-
-void KivUtil::SetFTFlag(bool bFlag) { g_bFTFlag = bFlag; }
-
-bool KivUtil::GetFTFlag() { return g_bFTFlag; }
-
-std::optional<QString> KivUtil::JT2FT(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    const GbkConversion gbk = UTF8ToGBKStrict(text.toUtf8());
-    if (!gbk.ok()) return std::nullopt;
-    std::vector<char> converted(static_cast<std::size_t>(gbk.gbk.size()) + 1, '\0');
-    JT2FTText(gbk.gbk.constData(), converted.data());
-    return DecodeGB18030Text(QByteArrayView(converted.data(), gbk.gbk.size()));
-}
-
-std::optional<QString> KivUtil::F(const QString& text) {
-    return g_bFTFlag ? JT2FT(text) : std::optional<QString>(text);
 }
 
 int KivUtil::GetGBKStr(const QString& text, char* pBuf, int nBufSize) {

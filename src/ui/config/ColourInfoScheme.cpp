@@ -2,8 +2,8 @@
 // red/green reversal.
 #include <QFile>
 
-#include "ui/common/NumberText.h"
 #include "ui/config/ColourInfo.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/PropertyList.h"
 
 KivRgba ColourInfo::ColourFromNumber(const QString& text) {

@@ -10,9 +10,9 @@
 #include "formula/main_calc_interface.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
 #include "ui/config/SettingValue.h"
 #include "ui/platform/AtomicFile.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/PropertyList.h"
 
 using custom_setting::Clamp;

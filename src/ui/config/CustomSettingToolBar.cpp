@@ -12,8 +12,8 @@
 #include <QFile>
 
 #include "ui/common/KivUtil.h"
-#include "ui/common/XmlAttributes.h"
 #include "ui/config/CustomSetting.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 using kiv::platform::XmlDocument;

@@ -5,9 +5,9 @@
 #include <QFile>
 
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
-#include "ui/common/XmlAttributes.h"
 #include "ui/config/EKivGetDataKeys.h"
+#include "ui/platform/NumberText.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 using kiv::platform::XmlDocument;

@@ -7,9 +7,9 @@
 #include <QByteArrayView>
 
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
-#include "ui/common/XmlAttributes.h"
 #include "ui/config/FrameConfigInfo.h"
+#include "ui/platform/NumberText.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 using kiv::platform::XmlDocument;

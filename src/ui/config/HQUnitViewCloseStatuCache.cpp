@@ -3,7 +3,7 @@
 #include <QVariantMap>
 
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/PropertyList.h"
 
 HQUnitViewCloseStatuCache& HQUnitViewCloseStatuCache::sharedInstance() {

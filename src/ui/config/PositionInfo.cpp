@@ -4,9 +4,9 @@
 
 #include "ui/common/KeyTable.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/PropertyList.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 using kiv::platform::XmlDocument;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/common/NumberText.h"
+#include "ui/platform/NumberText.h"
 
 namespace {
 

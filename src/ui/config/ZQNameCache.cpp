@@ -1,7 +1,7 @@
 #include "ui/config/ZQNameCache.h"
 
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/PropertyList.h"
 

@@ -190,11 +190,12 @@ void KivFxcpPageCalls::CallTQL(const DSWebParam& param, const std::optional<QJso
     QString body =
         QStringLiteral("FUNCTYPE=0&BranchID=%1&FuncID=%2&%3&").arg(branch, param.funcId, QString::fromStdString(*text));
     Wipe(*text);
-    m_door.TCJYCall5xHJob(
+    const bool bSent = m_door.TCJYCall5xHJob(
         param.funcId.toUInt(), body, m_clientinfo->sessionid(),
         {this, [this](const QVariant& answer, const QVariant& p) { OnGetWebCall1(answer.toMap(), p); },
          QVariant::fromValue(param)});
     Wipe(body);
+    if (!bSent) qInfo() << "risk page: trading function" << funcId << "could not be sent";
 }
 
 void KivFxcpPageCalls::OnGetWebCall1(const QVariantMap& answer, const QVariant& param) {
@@ -305,11 +306,9 @@ void KivFxcpPageCalls::Transfer(const DSWebParam& param, const QJsonObject& args
                                         }
                                     },
                                     QVariantList{QVariant::fromValue(param), *local, remote}};
-    if (upload) {
-        m_door.UpLoadFile(*local, remote, true, kFileSessionType, callBack);
-    } else {
-        m_door.DownLoadFile(*local, remote, kFileSessionType, callBack);
-    }
+    const qint64 nSent = upload ? m_door.UpLoadFile(*local, remote, true, kFileSessionType, callBack)
+                                : m_door.DownLoadFile(*local, remote, kFileSessionType, callBack);
+    if (nSent == 0) qInfo() << "risk page: the file transfer could not be sent";
 }
 
 void KivFxcpPageCalls::OnDownload(const QVariantMap& answer, const QVariant& param) {

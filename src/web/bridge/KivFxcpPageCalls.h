@@ -42,12 +42,12 @@ class Clock;
 class KivFxcpPageDoor {
 public:
     virtual ~KivFxcpPageDoor() = default;
-    virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
-                                const SessionCallParam& callBack) = 0;
-    virtual qint64 DownLoadFile(const QString& localFile, const QString& remoteFile, int nType,
-                                const SessionCallParam& callBack) = 0;
-    virtual qint64 UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover, int nType,
-                              const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
+                                              const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 DownLoadFile(const QString& localFile, const QString& remoteFile, int nType,
+                                              const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover, int nType,
+                                            const SessionCallParam& callBack) = 0;
     virtual int GetMachFlag2() = 0;
     virtual QString GetJY1292(quint64 qsid) = 0;
     virtual QVariant CenterobjectForKey(const QString& key) = 0;

@@ -27,15 +27,17 @@ class KivTC50ClientInfo;
 class KivWebSessionDoor {
 public:
     virtual ~KivWebSessionDoor() = default;
-    virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
-                                const SessionCallParam& callBack) = 0;
-    virtual qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) = 0;
-    virtual qint64 CallTQLGBK(const QString& name, const QString& option, int nType,
-                              const SessionCallParam& callBack) = 0;
-    virtual qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
-                                   int nType, const SessionCallParam& callBack) = 0;
-    virtual qint64 GetXGNum(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                            const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
+                                              const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 CallTQL(const QString& name, const QString& option, int nType,
+                                         const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 CallTQLGBK(const QString& name, const QString& option, int nType,
+                                            const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
+                                                 const QByteArray& data, int nType,
+                                                 const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 GetXGNum(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                          const SessionCallParam& callBack) = 0;
     // The stored trading password under the account's session key, for
     // that account's own request; none when none is stored.
     virtual std::optional<QString> GetPagePassword(const QString& sessionKey) = 0;

@@ -44,11 +44,12 @@ void KivWebViewHelp::CallTQL(const kiv::web::KivFrameCall& call) {
     const int nType = sessionType == QLatin1String("FWSession") ? 6 : 0;
     const std::optional<QString> option = TqlOption(call.args->value(QLatin1String("TQLParam")));
     if (!option) return;
-    m_doors.session->CallTQLGBK(
+    const qint64 nSent = m_doors.session->CallTQLGBK(
         call.funcId, *option, nType,
         CallBack([this](const QVariant& answer,
                         const QVariant& param) { OnReceiveWebTQLData(answer.toMap(), param.value<DSWebParam>()); },
                  QVariant::fromValue(ParamOf(call))));
+    if (nSent == 0) qInfo() << "web bridge: request" << call.funcId << "could not be sent";
 }
 
 void KivWebViewHelp::OnReceiveWebTQLData(const QVariantMap& answer, const DSWebParam& param) {
@@ -74,11 +75,11 @@ void KivWebViewHelp::XgslReq(const kiv::web::KivFrameCall& call) {
     const QString target =
         kiv::web::FieldTextOf(call.args->value(QLatin1String("OpenParam")).toObject().value(QLatin1String("Target")));
     const QVariantMap request{{QStringLiteral("GetGG"), target}};
-    m_doors.session->GetXGNum(
+    static_cast<void>(m_doors.session->GetXGNum(
         request, 0, 0, 0,
         CallBack([this](const QVariant& answer,
                         const QVariant& param) { OnReceiveWebGetXGNum(answer.toMap(), param.value<DSWebParam>()); },
-                 QVariant::fromValue(ParamOf(call))));
+                 QVariant::fromValue(ParamOf(call)))));
 }
 
 void KivWebViewHelp::OnReceiveWebGetXGNum(const QVariantMap& answer, const DSWebParam& param) {
@@ -120,11 +121,11 @@ void KivWebViewHelp::BlockInfo(const kiv::web::JsFrameCall& call) {
         Evaluate_(kiv::web::AnswerScriptC(param.callBackFun, QString()));
         return;
     }
-    m_doors.session->CallRedirectJob(
+    static_cast<void>(m_doors.session->CallRedirectJob(
         kBlockInfoFunction, 0, 0, BlockInfoRequest(m_cursetcode, m_curcode, call.target), 0,
         CallBack([this](const QVariant& answer,
                         const QVariant& record) { OnHQXmlBlockRecive(answer.toMap(), record.value<DSWebParam>()); },
-                 QVariant::fromValue(param)));
+                 QVariant::fromValue(param))));
 }
 
 void KivWebViewHelp::OnHQXmlBlockRecive(const QVariantMap& answer, const std::optional<DSWebParam>& param) {

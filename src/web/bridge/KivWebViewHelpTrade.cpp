@@ -337,11 +337,12 @@ void KivWebViewHelp::handleQQCall(const QString& function, std::int32_t callback
     if (const std::shared_ptr<JYQSInfo> firm = m_doors.trade->GetCurrentQSInfo()) {
         name.replace(QLatin1String("kivqq"), firm->qsjc().toLower());
     }
-    m_doors.session->CallTQL(
+    const qint64 nSent = m_doors.session->CallTQL(
         name, QString::fromStdString(*text), client->sessionid(),
         CallBack([this](const QVariant& answer,
                         const QVariant& param) { OnReceiveTradeQQData(answer.toMap(), param.value<webinfo>()); },
                  QVariant::fromValue(info)));
+    if (nSent == 0) qInfo() << "web bridge: trading request" << name << "could not be sent";
 }
 
 namespace {

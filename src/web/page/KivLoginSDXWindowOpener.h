@@ -27,12 +27,12 @@ public:
     KivFxcpPageWiring(std::function<SessionMgrBridge*()> bridge, Store store, std::function<QString()> skin)
         : m_bridge(std::move(bridge)), m_store(std::move(store)), m_skin(std::move(skin)) {}
 
-    bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
-                        const SessionCallParam& callBack) override;
-    qint64 DownLoadFile(const QString& localFile, const QString& remoteFile, int nType,
-                        const SessionCallParam& callBack) override;
-    qint64 UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover, int nType,
-                      const SessionCallParam& callBack) override;
+    [[nodiscard]] bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
+                                      const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 DownLoadFile(const QString& localFile, const QString& remoteFile, int nType,
+                                      const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover, int nType,
+                                    const SessionCallParam& callBack) override;
     int GetMachFlag2() override;
     QString GetJY1292(quint64 qsid) override;
     QVariant CenterobjectForKey(const QString& key) override;

@@ -16,14 +16,16 @@ class SessionMgrBridge;
 class KivWebSessionWiring final : public KivWebSessionDoor {
 public:
     explicit KivWebSessionWiring(SessionMgrBridge* bridge) : m_bridge(bridge) {}
-    bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
-                        const SessionCallParam& callBack) override;
-    qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) override;
-    qint64 CallTQLGBK(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) override;
-    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data, int nType,
-                           const SessionCallParam& callBack) override;
-    qint64 GetXGNum(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
-                    const SessionCallParam& callBack) override;
+    [[nodiscard]] bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
+                                      const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 CallTQL(const QString& name, const QString& option, int nType,
+                                 const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 CallTQLGBK(const QString& name, const QString& option, int nType,
+                                    const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                         int nType, const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 GetXGNum(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                                  const SessionCallParam& callBack) override;
     std::optional<QString> GetPagePassword(const QString& sessionKey) override;
     std::optional<QVariantMap> GetCurentConnectAddr(int nType) override;
     std::optional<QVariantList> GetCfgAddr(const QString& clusterID) override;

@@ -176,8 +176,10 @@ TEST_F(BridgeCalls, FileTransfersGoOnlyToTheirSessionTypes) {
                            Row{1000, false}, Row{2999, false}, Row{-1, false}}) {
         SCOPED_TRACE(row.nType);
         const quint32 nBefore = bridge.JobCurIndex();
-        bridge.DownLoadFile("/tmp/l", "r", row.nType, answers.Record());
-        bridge.UpLoadFile("/tmp/l", "r", false, row.nType, answers.Record());
+        // Whether the recording session takes the jobs does not matter here:
+        // a call past its type check takes a job index.
+        static_cast<void>(bridge.DownLoadFile("/tmp/l", "r", row.nType, answers.Record()));
+        static_cast<void>(bridge.UpLoadFile("/tmp/l", "r", false, row.nType, answers.Record()));
         EXPECT_EQ(bridge.JobCurIndex() - nBefore, row.bAccepted ? 2u : 0u);
     }
     const quint32 nBefore = bridge.JobCurIndex();

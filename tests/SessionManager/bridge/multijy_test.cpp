@@ -86,7 +86,7 @@ TEST_F(BridgeMultiJY, LogLinesAreWrittenAsTheyStand) {
     Connect(pSession);
     Answer(pSession, TradingAnswer(0, {{120, "A1"}}));
     Answer(pSession, TradingAnswer(0, {{121, "x"}}));
-    bridge.CallTQL_M("f.1", "x", "a", answers.Record());
+    ASSERT_EQ(bridge.CallTQL_M("f.1", "x", "a", answers.Record()), 1);
     bridge.TPJYQuit_M2(1000);
     const std::string log = home.read("log/DataModule.log");
     for (const char* pszLine : {

@@ -1,9 +1,9 @@
 // The options reached by "MSGTYPE": the level-1 switch, the market tables,
 // the phone-number token, the last subscription and the cluster list.
+#include "SessionManager/bridge/text/BreedType.h"
 #include "SessionManager/bridge/text/KivQsCfg.h"
+#include "SessionManager/bridge/text/KivUtilCipher.h"
 #include "bridge_fixture.h"
-#include "ui/common/BreedType.h"
-#include "ui/common/KivUtil.h"
 
 namespace bridgetest {
 namespace {

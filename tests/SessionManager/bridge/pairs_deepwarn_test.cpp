@@ -10,11 +10,12 @@
 #include "SessionManager/bridge/quote/DeepWarn.h"
 #include "SessionManager/bridge/quote/QuotePattern.h"
 #include "SessionManager/bridge/text/GbkText.h"
+#include "SessionManager/bridge/text/KivUtilTraditional.h"
 #include "bridge_fixture.h"
+#include "feature/jtfttable.h"
 #include "market/QuoteAnswers.h"
 #include "market_rig.h"
 #include "pairs_support.h"
-#include "ui/common/KivUtil.h"
 
 namespace bridgetest {
 namespace {
@@ -333,7 +334,7 @@ TEST(BridgePairDeepWarn, TheTraditionalSwitchTurnsTheTableNamesButNotTheBigOrder
     kivtest::TempHome home;
     std::ifstream table(std::string(KIV_SOURCE_DIR) + "/home/misc/FT2JT.dat", std::ios::binary);
     home.write("misc/FT2JT.dat", std::string(std::istreambuf_iterator<char>(table), {}));
-    KivUtil::InitJTFTDict();
+    LoadJTFTTable((home.home() + "misc/FT2JT.dat").c_str());
     const QString tractor = QStringLiteral("拖拉机买");
     const QByteArray answer = Answer({RecordBytes({.nType = 1, .c = 1}), RecordBytes({.nType = 2, .x = 1, .y = 1})});
     KivUtil::SetFTFlag(true);

@@ -243,7 +243,8 @@ TEST_F(BridgeSpineE2E, ThePlatformServiceLoginRunsWithATokenReLogin) {
     // A request wakes the link; its reconnection sends the token login.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            if (nNotes < 2) bridge.CallTQL("NsSvc:ChangeUserState", "x", 6, answers.Record());
+            // The attempt wakes the link, taken or not.
+            if (nNotes < 2) static_cast<void>(bridge.CallTQL("NsSvc:ChangeUserState", "x", 6, answers.Record()));
             return nNotes >= 2;
         },
         kSpineE2eWaitMs));

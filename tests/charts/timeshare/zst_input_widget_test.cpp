@@ -239,7 +239,10 @@ TEST(ZstInputPointer, AMoveRepaintsTheLinesTheBoxAndTheChangedLabelsOnly) {
         EXPECT_TRUE(changed.intersects(widget->geometry()))
             << "'" << it->second.first.toStdString() << "' repainted with nothing changed over it";
     }
-    EXPECT_GT(labelsPainted, 0);
+    // The one label the lines and boxes meet, the axis value at the
+    // pointer's height, is hidden under the price box: no label repaints.
+    EXPECT_EQ(labelsPainted, 0);
+    EXPECT_GT(area(viewPainted), 0);
     EXPECT_LT(area(viewPainted), c.view->width() * c.view->height() / 3);
 }
 

@@ -2,14 +2,17 @@
 // index, fed by the program's own controllers and quote core, keeps its
 // texts readable. Inside an axis value only the value shows (its own
 // background and its text, never the price area or the bars under it),
-// no two texts of the chart overlap, and the crosshair's price box stays
-// off the data box wherever the pointer goes.
+// no two texts of the chart overlap, the crosshair's price box stays off
+// the data box wherever the pointer goes and leaves no axis value half
+// covered under it, and the data box shows every row whole above the time
+// axis in charts of every height.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include "charts/timeshare/ZstLabels.h"
 #include "quote/core/KivCore.h"
 #include "quote/panels/PanelCore.h"
+#include "quote/screens/DataDetailComponent.h"
 #include "quote/screens/EKivZstViewChart.h"
 #include "quote/screens/KivFxZstViewController.h"
 #include "quote/screens/KivZstView.h"
@@ -46,9 +50,10 @@ protected:
 
     // The time-share page of a security, shown at a size the program uses,
     // once its chart holds the market's minutes and its crosshair exists.
-    kiv::charts::EKivZstView* open(KivZstViewController& page, const market::Security& s) {
-        page.view()->resize(900, 520);
-        page.m_ezst()->setFrame(QRect(0, 0, 900, 520));
+    kiv::charts::EKivZstView* open(KivZstViewController& page, const market::Security& s,
+                                   QSize size = QSize(900, 520)) {
+        page.view()->resize(size);
+        page.m_ezst()->setFrame(QRect(QPoint(), size));
         page.InitWithGGInfos({QVariantMap{{"ZQCODE", QString::fromStdString(s.m_strCode)},
                                           {"ZQSETCODE", s.m_nSetcode},
                                           {"ZQNAME", QString::fromStdString(s.m_strName)}}});
@@ -112,6 +117,15 @@ std::vector<NSLabel*> textLabels(const kiv::charts::EKivZstView& chart) {
             shown.push_back(w);
     }
     return shown;
+}
+
+// The pointer moved over the chart without a button, as the window
+// delivers it past the crosshair view lying over the chart.
+void movePointerOver(QWidget* chart, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), chart->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(chart, &move);
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -245,4 +259,104 @@ TEST_F(ZstLabelClearance, CrosshairPriceStaysOffTheDataBox) {
         EXPECT_NEAR(box->geometry().center().y(), cross->yPos, box->height());
         EXPECT_LE(box->geometry().right(), cross->width());
     }
+}
+
+// Charts of the heights the pages give, a short one included: the box
+// ends above the time axis and the chart's bottom, and each of its titles
+// and values has a row of its own inside it, tall enough to read.
+TEST_F(ZstLabelClearance, DataBoxShowsEveryRowAboveTheTimeAxis) {
+    for (const QSize size : {QSize(900, 520), QSize(1000, 400), QSize(900, 300), QSize(640, 260)}) {
+        for (const market::Security* s : {&firstOf(market::Kind::kStock, 1), &firstOf(market::Kind::kIndex, 1)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(QString::fromStdString(s->m_strCode))
+                             .toStdString());
+            KivZstViewController page(nullptr, nullptr, std::nullopt, panels.get());
+            kiv::charts::EKivZstView* chart = open(page, *s, size);
+            ASSERT_NE(chart, nullptr);
+            const kiv::charts::FxtRect price = chart->model().GetZbRect(kiv::charts::ZstModel::kTop);
+            QTest::mouseClick(
+                chart, Qt::LeftButton, {},
+                QPoint(static_cast<int>(price.x + price.width * 0.3), static_cast<int>(price.y + price.height / 2)));
+            auto* box = dynamic_cast<kiv::screens::DataDetailComponent*>(chart->detailBox());
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isVisible());
+            const QRect placed(chart->mapFromGlobal(box->mapToGlobal(QPoint())), box->size());
+            EXPECT_LE(placed.bottom(), chart->height());
+            // No time label under the box.
+            int times = 0;
+            for (const int tag : kiv::charts::ZstLabels::kTimeTags) {
+                NSLabel* time = chart->labelWidget(chart->layout().labels().withTag(tag));
+                if (!time || !time->isVisible() || time->text().isEmpty()) continue;
+                ++times;
+                EXPECT_FALSE(placed.intersects(textRectOf(*time).toAlignedRect()))
+                    << "the box covers the time " << time->text().toStdString();
+            }
+            EXPECT_GT(times, 0);
+            const std::vector<QRectF> titles = box->titleRects();
+            const std::vector<QRectF> values = box->valueRects();
+            ASSERT_EQ(titles.size(), values.size());
+            ASSERT_GE(titles.size(), 6u);
+            for (std::size_t i = 0; i < titles.size(); ++i) {
+                for (const QRectF& row : {titles[i], values[i]}) {
+                    EXPECT_TRUE(QRectF(box->rect()).contains(row)) << "row " << i << " cut";
+                    EXPECT_GE(row.height(), 12) << "row " << i;
+                }
+                if (i > 0) {
+                    EXPECT_FALSE(titles[i].intersects(titles[i - 1]));
+                    EXPECT_FALSE(values[i].intersects(values[i - 1]));
+                }
+            }
+        }
+    }
+}
+
+// With the cursor's price box at the height of each value of the price
+// axis, that value is hidden rather than half covered; moved away, the
+// value shows again.
+TEST_F(ZstLabelClearance, CursorPriceBoxHidesTheAxisValueItStandsOn) {
+    KivZstViewController page(nullptr, nullptr, std::nullopt, panels.get());
+    // An index: no auction zone, the values stand at the chart's left edge
+    // where the price box is.
+    kiv::charts::EKivZstView* chart = open(page, firstOf(market::Kind::kIndex, 1));
+    ASSERT_NE(chart, nullptr);
+    const kiv::charts::FxtRect price = chart->model().GetZbRect(kiv::charts::ZstModel::kTop);
+    // On the left half: the data box stands at the right.
+    const int x = static_cast<int>(price.x + price.width * 0.3);
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(x, static_cast<int>(price.y + price.height / 3)));
+    EKivCrossView* cross = chart->zstCross();
+    ASSERT_TRUE(cross->showFlag);
+    const kiv::charts::ZstLabels& l = chart->layout().labels();
+    for (const kiv::charts::ZstLabel* value : {l.aMaxP, l.aBaseP, l.aMinP}) {
+        NSLabel* w = chart->labelWidget(value);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible() && !w->text().isEmpty()) << value->name.toStdString();
+        const QRectF text = textRectOf(*w);
+        SCOPED_TRACE(value->name.toStdString());
+        movePointerOver(chart, QPoint(x, static_cast<int>(text.center().y())));
+        const NSLabel* box = cross->label(EKivCrossView::kPrice);
+        const QRectF boxAt(chart->mapFromGlobal(box->mapToGlobal(QPoint())), QSizeF(box->size()));
+        ASSERT_FALSE(boxAt.isEmpty());
+        ASSERT_TRUE(boxAt.intersects(text))
+            << "the price box at " << boxAt.x() << "," << boxAt.y() << " " << boxAt.width() << "x" << boxAt.height()
+            << " stands beside the value at " << text.x() << "," << text.y() << " " << text.width() << "x"
+            << text.height();
+        EXPECT_FALSE(w->isVisible()) << "a value half under the price box";
+        // Every other value the box meets is hidden too.
+        for (NSLabel* other : textLabels(*chart)) {
+            if (other->parentWidget() != chart) continue;
+            EXPECT_FALSE(boxAt.intersects(textRectOf(*other))) << other->text().toStdString();
+        }
+        // Far from it, the value is back.
+        const double away = text.center().y() < price.y + price.height / 2 ? price.y + price.height * 0.75
+                                                                           : price.y + price.height * 0.25;
+        movePointerOver(chart, QPoint(x, static_cast<int>(away)));
+        EXPECT_TRUE(w->isVisible());
+    }
+    // The next click hides the crosshair and its boxes: every value shows.
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(x, static_cast<int>(price.y + price.height / 3)));
+    ASSERT_FALSE(cross->showFlag);
+    for (const kiv::charts::ZstLabel* value : {l.aMaxP, l.aBaseP, l.aMinP, l.aMaxZf, l.aMinZf})
+        EXPECT_TRUE(chart->labelWidget(value)->isVisible()) << value->name.toStdString();
 }

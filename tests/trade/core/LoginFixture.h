@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include <QStringList>
@@ -67,6 +68,7 @@ public:
         return nextSession;
     }
     bool Call5xhSSLTouch(int nSessionID, const SessionCallParam& callBack) override {
+        if (refused.count(QStringLiteral("SSLTouch"))) return false;
         calls.push_back({QStringLiteral("SSLTouch"), {}, {}, nSessionID, callBack});
         return true;
     }
@@ -80,12 +82,14 @@ public:
     int GetMachFlag2() override { return machFlag; }
     bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID, const SessionCallParam& callBack,
                           int nStage) override {
+        if (refused.count(QStringLiteral("Check"))) return false;
         checkStages.push_back(nStage);
         calls.push_back({QStringLiteral("Check"), QString::number(nFuncID), data, nSessionID, callBack});
         return true;
     }
     bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
                         const SessionCallParam& callBack) override {
+        if (refused.count(QStringLiteral("Job") + QString::number(nFuncID))) return false;
         calls.push_back({QStringLiteral("Job"), QString::number(nFuncID), data, nSessionID, callBack});
         return true;
     }
@@ -138,6 +142,9 @@ public:
     }
 
     std::vector<Call> calls;
+    // The operations the bridge does not take ("SSLTouch", "Check", "Job"
+    // with the function number): they answer false and record nothing.
+    std::set<QString> refused;
     std::vector<int> checkStages;  // the stage of each check call
     std::vector<UpdateNotifyParam> updates;
     QVariant serverConfig;  // what GetTaapiSetJson answers

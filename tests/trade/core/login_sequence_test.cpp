@@ -297,6 +297,45 @@ TEST_F(TradeLoginSequenceTest, FailureRoads) {
     custom.setM_bjysslShake(0);
 }
 
+// A step the bridge does not take gets no answer: the attempt ends as a
+// failed answer ends it, instead of waiting for good.
+TEST_F(TradeLoginSequenceTest, AStepThatIsNotSentEndsTheAttempt) {
+    struct UnsentCase {
+        const char* pszRefused;
+        bool bSsl;
+        std::function<void(TradeLoginSequenceTest&)> run;
+    };
+    const std::vector<UnsentCase> cases = {
+        {"SSLTouch", true, [](auto& t) { ASSERT_TRUE(t.lb.Answer("TCJYConnectSession", QVariant())); }},
+        {"Check", false, [](auto& t) { ASSERT_TRUE(t.lb.Answer("TCJYConnectSession", QVariant())); }},
+        {"Job1122", false,
+         [](auto& t) {
+             ASSERT_TRUE(t.lb.Answer("TCJYConnectSession", QVariant()));
+             ASSERT_TRUE(t.lb.Answer("Check", AnswerOf(FiveX(0, {}, kLoginFields, {Row("Z1", 8)}))));
+         }},
+    };
+    for (const UnsentCase& c : cases) {
+        SCOPED_TRACE(c.pszRefused);
+        Core().QuitAllClient();
+        bridge.quits.clear();
+        lb.calls.clear();
+        lb.refused = {QString::fromLatin1(c.pszRefused)};
+        alerts.shown.clear();
+        hooks.clear();
+        form.SetShowYZM(false);
+        custom.setM_bjysslShake(c.bSsl ? 1 : 0);
+        Start();
+        c.run(*this);
+        EXPECT_EQ(alerts.Texts(), QStringList{"演示证券|连接交易主站失败"});
+        EXPECT_EQ(seq.state(), KivTradeLoginSequence::State::Idle);
+        EXPECT_TRUE(hooks.contains("clear")) << "the login form is cleared as after a failed answer";
+        EXPECT_TRUE(Core().GetAllClientInfo().empty());
+        EXPECT_TRUE(loginOK.empty());
+    }
+    lb.refused.clear();
+    custom.setM_bjysslShake(0);
+}
+
 TEST_F(TradeLoginSequenceTest, SessionIdZeroEndsTheAttemptAtOnce) {
     lb.nextSession = 0;
     Start();

@@ -3,10 +3,10 @@
 // the A-share test and the market guessed from a code.
 #include <gtest/gtest.h>
 
+#include "SessionManager/bridge/text/BreedType.h"
 #include "feature/marketdes.h"
 #include "support/files.h"
 #include "support/ui/TempHome.h"
-#include "ui/common/BreedType.h"
 #include "ui/common/KivUtil.h"
 
 namespace {

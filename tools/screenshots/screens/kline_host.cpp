@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "SessionManager/bridge/text/BreedType.h"
 #include "charts/kline/KivFxtView.h"
 #include "formula/main_calc_interface.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
 #include "screenshots/ScreenCatalog.h"
-#include "ui/common/BreedType.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"

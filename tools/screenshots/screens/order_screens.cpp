@@ -26,9 +26,9 @@
 #include "trade/screens/order_screens/widgets/KivComboBuyController2.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
 #include "ui/common/widgets/SkinImage.h"
 #include "ui/config/FrameConfigInfo.h"
+#include "ui/platform/NumberText.h"
 
 namespace order_screens_shots {
 namespace {

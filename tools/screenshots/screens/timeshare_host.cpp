@@ -4,7 +4,7 @@
 // days and on a K-line period (the K-line area stays empty: the page's
 // K-line host is installed once it exists); the time-share page ("ZST") of
 // a Hong Kong stock; the crosshair with the data box over the chart of a
-// stock and of an index; the ex-rights list of a stock with its clicked
+// stock and of an index, at the usual size and in short charts; the ex-rights list of a stock with its clicked
 // date highlighted.
 #include <filesystem>
 #include <memory>
@@ -103,8 +103,9 @@ std::unique_ptr<QWidget> zstShot(const QString& skin, QSize size) {
 }
 
 // The time-share page of a security with the crosshair on a minute of the
-// morning and the data box at the chart's top left.
-std::unique_ptr<QWidget> crossShot(const QString& skin, market::Kind kind, QSize size) {
+// morning, at a height of the price pane (a share of it from the top), and
+// the data box at the chart's top right.
+std::unique_ptr<QWidget> crossShot(const QString& skin, market::Kind kind, QSize size, double down = 0.3) {
     auto page = std::make_unique<HostPage>(skin);
     auto* c = new KivZstViewController(nullptr, nullptr, std::nullopt, &page->core, Answering());
     page->controller.reset(c);
@@ -120,7 +121,7 @@ std::unique_ptr<QWidget> crossShot(const QString& skin, market::Kind kind, QSize
     QCoreApplication::processEvents();
     chart->GenZstCross();
     const kiv::charts::FxtRect price = m.GetZbRect(0);
-    const QPointF at(m.m_nleftblank + m.auctionWidth() + 60 * m.m_pos, price.y + price.height * 0.3);
+    const QPointF at(m.m_nleftblank + m.auctionWidth() + 60 * m.m_pos, price.y + price.height * down);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent click(type, at, chart->mapToGlobal(at), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
@@ -165,6 +166,11 @@ KIV_HOST_SHOT(fsfx_kline, "fsfx-kline", 1200, 700, fsfxShot(skin, Fsfx::KLine, Q
 KIV_HOST_SHOT(zst_hk, "zst-hk", 1000, 500, zstShot(skin, QSize(1000, 500)))
 KIV_HOST_SHOT(cross_stock, "cross-stock", 900, 520, crossShot(skin, market::Kind::kStock, QSize(900, 520)))
 KIV_HOST_SHOT(cross_index, "cross-index", 900, 520, crossShot(skin, market::Kind::kIndex, QSize(900, 520)))
+// A short chart: the data box fits above the time axis; the cursor's price
+// box on the middle axis value hides it.
+KIV_HOST_SHOT(cross_short, "cross-short", 900, 300, crossShot(skin, market::Kind::kIndex, QSize(900, 300), 0.5))
+KIV_HOST_SHOT(cross_short_stock, "cross-short-stock", 640, 360,
+              crossShot(skin, market::Kind::kStock, QSize(640, 360), 0.95))
 KIV_HOST_SHOT(exrights, "exrights", 320, 200, exRightsShot(skin, QSize(320, 200)))
 
 }  // namespace timeshare_host_shots

@@ -7,7 +7,7 @@
 #include "SessionManager/bridge/quote/ByteIO.h"
 #include "SessionManager/bridge/quote/ValueReaders.h"
 #include "SessionManager/bridge/text/GbkText.h"
-#include "ui/common/KivUtil.h"
+#include "SessionManager/bridge/text/KivUtilTraditional.h"
 
 namespace {
 

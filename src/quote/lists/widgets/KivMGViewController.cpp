@@ -9,8 +9,8 @@
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/XmlAttributes.h"
 #include "ui/config/KivItemInfo.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 KivMGViewController::KivMGViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,

@@ -176,8 +176,8 @@ void KivStockConnectViewController::fetchInfo(qint64 setcode, const QString& cod
     SessionCallParam record;
     record.CallBackObj = this;
     record.Sel = [this](const QVariant& answer, const QVariant& param) { OnHQXmlBlockRecive(answer.toMap(), param); };
-    Bridge()->CallRedirectJob(kiv::lists::kRelatedBlocksFunc, 0, 0,
-                              kiv::lists::RelatedBlocksRequest(quint16(setcode), code), 0, record);
+    static_cast<void>(Bridge()->CallRedirectJob(kiv::lists::kRelatedBlocksFunc, 0, 0,
+                                                kiv::lists::RelatedBlocksRequest(quint16(setcode), code), 0, record));
 }
 
 void KivStockConnectViewController::OnHQXmlBlockRecive(const QVariantMap& answer, const QVariant&) {

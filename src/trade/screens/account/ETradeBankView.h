@@ -59,7 +59,7 @@ public:
     // ---- OrderFormAlertSink ----
     void showAlert(const OrderFormAlert& alert) override;
     // ---- OrderFormTradeLink: the program's road ----
-    bool TCJYCall5xHJob(const OrderFormRequest& request) override;
+    [[nodiscard]] bool TCJYCall5xHJob(const OrderFormRequest& request) override;
     // ---- BankInputs ----
     QString text(BankControl field) const override;
     void clear(BankControl field) override;

@@ -56,7 +56,7 @@ public:
     // ---- OrderFormAlertSink ----
     void showAlert(const OrderFormAlert& alert) override;
     // ---- OrderFormTradeLink: the program's road ----
-    bool TCJYCall5xHJob(const OrderFormRequest& request) override;
+    [[nodiscard]] bool TCJYCall5xHJob(const OrderFormRequest& request) override;
     // ---- PasswordInputs ----
     QString text(int field) const override;
     void clear(int field) override;

@@ -58,7 +58,7 @@ public:
     // ---- OrderFormAlertSink ----
     void showAlert(const OrderFormAlert& alert) override;
     // ---- OrderFormTradeLink: the program's road ----
-    bool TCJYCall5xHJob(const OrderFormRequest& request) override;
+    [[nodiscard]] bool TCJYCall5xHJob(const OrderFormRequest& request) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

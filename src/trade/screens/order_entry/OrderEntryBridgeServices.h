@@ -16,8 +16,9 @@ public:
     OrderEntryBridgeServices(SessionMgrBridge& bridge, const CustomSetting* settings)
         : m_bridge(bridge), m_settings(settings) {}
 
-    qint64 GetSymbol(const QVariantMap& request, const SessionCallParam& callBack) override;
-    qint64 GetHQInfo(const QVariantMap& request, quint64 nTarget, const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 GetSymbol(const QVariantMap& request, const SessionCallParam& callBack) override;
+    [[nodiscard]] qint64 GetHQInfo(const QVariantMap& request, quint64 nTarget,
+                                   const SessionCallParam& callBack) override;
     QStringList GetSecuZDT(const QString& code, const QString& name, qint64 nSetcode, double fZsPrice,
                            quint64 nXsFlag) override;
     QString TradeBaseValue(const QString& key, const QString& defaule) override;

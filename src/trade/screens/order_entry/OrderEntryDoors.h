@@ -20,8 +20,9 @@ public:
 
     // Symbol search and quote request; 0 when nothing was sent. The answer
     // comes back through the record.
-    virtual qint64 GetSymbol(const QVariantMap& request, const SessionCallParam& callBack) = 0;
-    virtual qint64 GetHQInfo(const QVariantMap& request, quint64 nTarget, const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 GetSymbol(const QVariantMap& request, const SessionCallParam& callBack) = 0;
+    [[nodiscard]] virtual qint64 GetHQInfo(const QVariantMap& request, quint64 nTarget,
+                                           const SessionCallParam& callBack) = 0;
     // [limit-up, limit-down] of a security from its previous close.
     virtual QStringList GetSecuZDT(const QString& code, const QString& name, qint64 nSetcode, double fZsPrice,
                                    quint64 nXsFlag) = 0;

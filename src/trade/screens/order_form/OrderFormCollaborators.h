@@ -104,7 +104,7 @@ struct OrderFormRequest;
 class OrderFormTradeLink {
 public:
     virtual ~OrderFormTradeLink() = default;
-    virtual bool TCJYCall5xHJob(const OrderFormRequest& request) = 0;
+    [[nodiscard]] virtual bool TCJYCall5xHJob(const OrderFormRequest& request) = 0;
 };
 
 class OrderFormQuoteLink {

@@ -68,7 +68,7 @@ public:
     void setAnswerHandlers(TradeAnswer trade, QuoteAnswer quote);
 
     // ---- OrderFormTradeLink ----
-    bool TCJYCall5xHJob(const OrderFormRequest& request) override;
+    [[nodiscard]] bool TCJYCall5xHJob(const OrderFormRequest& request) override;
 
     // ---- OrderFormMarketInfo ----
     std::shared_ptr<ScStrucInfo> GetScStructInfo(const QString& code, int setcode) override;

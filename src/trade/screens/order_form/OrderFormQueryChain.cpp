@@ -24,7 +24,7 @@ void OrderFormQueryChain::setChangeHandler(std::function<void()> changed) {
 bool OrderFormQueryChain::IsCurClient() const { return m.client() && m.marketInfo() && m.marketInfo()->IsCurClient(); }
 
 void OrderFormQueryChain::send(const OrderFormRequest& request) {
-    if (IsCurClient() && m_link) m_link->TCJYCall5xHJob(request);
+    if (IsCurClient() && m_link) static_cast<void>(m_link->TCJYCall5xHJob(request));
 }
 
 bool OrderFormQueryChain::isStar() const {

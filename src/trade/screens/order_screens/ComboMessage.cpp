@@ -1,6 +1,6 @@
 #include "trade/screens/order_screens/ComboMessage.h"
 
-#include "ui/common/NumberText.h"
+#include "ui/platform/NumberText.h"
 
 ComboMessage ReadComboMessage(const QVariantMap& msg) {
     ComboMessage read;

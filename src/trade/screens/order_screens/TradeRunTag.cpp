@@ -1,6 +1,6 @@
 #include "trade/screens/order_screens/TradeRunTag.h"
 
-#include "ui/common/NumberText.h"
+#include "ui/platform/NumberText.h"
 
 TradeRunTag::TradeRunTag(const QString& runTag) : m_fields(runTag.split(QLatin1Char(','))) {}
 

@@ -73,7 +73,7 @@ public:
     // ---- OrderFormAlertSink ----
     void showAlert(const OrderFormAlert& alert) override;
     // ---- OrderFormTradeLink: the program's road ----
-    bool TCJYCall5xHJob(const OrderFormRequest& request) override;
+    [[nodiscard]] bool TCJYCall5xHJob(const OrderFormRequest& request) override;
     // ---- QueryGridQuotes and the quote's answer ----
     void FetchHqInfo(int setcode, const QString& code, int levels) override;
     void OnHQMmpRecive(const QVariantMap& result, const QVariant& option) override;

@@ -308,7 +308,7 @@ void FuncBarModel::QueryYhxx() {
     OrderFormRequest request;
     request.function = 908;
     request.param = kBankParam;
-    m_link->TCJYCall5xHJob(request);
+    static_cast<void>(m_link->TCJYCall5xHJob(request));
 }
 
 void FuncBarModel::OnReceiveData(const QVariantMap& answer, const QString& option) {

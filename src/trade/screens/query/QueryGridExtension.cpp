@@ -72,16 +72,16 @@ void QueryGridModel::OnHyzq(int days) {
 
 void QueryGridModel::SendHyzq(std::size_t entry) {
     if (entry >= m_run.size()) return;
-    // An account no longer current sends nothing: the run ends.
-    if (!IsCurClient() || !m_link) {
+    // An account no longer current sends nothing, and a request that does
+    // not go out gets no answer: the run ends.
+    const HyzqEntry& e = m_run[entry];
+    if (!IsCurClient() || !m_link ||
+        !m_link->TCJYCall5xHJob(
+            sendTradeWTData(kExtensionKind, e.contract, e.opened, e.zhlb.toInt(), kExtensionFlag, 1, m_nzqts))) {
         m_run.clear();
         m_bhyzqflag = false;
         stopanimate();
-        return;
     }
-    const HyzqEntry& e = m_run[entry];
-    m_link->TCJYCall5xHJob(
-        sendTradeWTData(kExtensionKind, e.contract, e.opened, e.zhlb.toInt(), kExtensionFlag, 1, m_nzqts));
 }
 
 OrderFormRequest QueryGridModel::sendTradeWTData(int kind, const QString& contract, const QString& opened, int zhlb,

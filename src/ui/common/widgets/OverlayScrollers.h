@@ -1,7 +1,5 @@
-// Overlay-style scrollers for the Qt scroll areas of the screens: a slim
-// rounded knob over a transparent track, no arrow buttons, in the knob
-// colour the screen gives (and a hairline border, when given, that keeps a
-// dark knob visible on a dark background).
+// Scrollers for the Qt scroll areas of the screens, in the skin's colours
+// instead of the toolkit's light ones; neither kind has arrow buttons.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -10,4 +8,12 @@
 
 class QAbstractScrollArea;
 
+// Overlay style: a slim rounded knob over a transparent track, in the knob
+// colour the screen gives (and a hairline border, when given, that keeps a
+// dark knob visible on a dark background).
 void SetOverlayScrollers(QAbstractScrollArea& area, const QColor& knob, const QColor& border = QColor());
+
+// Always-shown style, for the grids: a 12-point track of the given colour
+// (the grid's background) with a rounded knob that stands out from it,
+// lighter on a dark track and darker on a light one.
+void SetTrackScrollers(QAbstractScrollArea& area, const QColor& track);

@@ -165,6 +165,17 @@ TEST(QueryGridExtension, RunsThatCannotGoOn) {
     EXPECT_TRUE(r.trade.sent.empty());
     EXPECT_FALSE(r.model.m_bhyzqflag);
     EXPECT_FALSE(r.model.isBusy());
+    // The link does not take the request: no answer will come, so the run
+    // ends instead of waiting for good.
+    r.active = r.client;
+    r.trade.refuse = true;
+    r.model.startanimate();
+    r.model.OnHyzq(30);
+    EXPECT_EQ(r.trade.refused, 1);
+    EXPECT_TRUE(r.trade.sent.empty());
+    EXPECT_FALSE(r.model.m_bhyzqflag);
+    EXPECT_FALSE(r.model.isBusy());
+    r.trade.refuse = false;
     // VOLQ sends no days.
     GridRig volq(2, 164, "VOLQ", true);
     volq.answer(Contracts(), 164);

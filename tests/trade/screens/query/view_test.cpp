@@ -3,6 +3,7 @@
 // their cells in the row's colour, the tip strip of the priority list, and
 // the function bar over the grid.
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,39 @@ TEST_F(QueryGridView, TheTipStripAndTheBar) {
     kivtest::renderWidget(*margin, {600, 300});
     EXPECT_FALSE(margin->barView()->isVisibleTo(margin.get()));
     EXPECT_EQ(margin->table()->geometry(), QRect(0, 0, 600, 300));
+}
+
+// A grid of more rows and columns than it shows, on the dark skin's
+// background: both scroll bars and the corner between them are drawn on
+// that background, not the toolkit's light grey, and each bar's knob
+// stands out from its track.
+TEST_F(QueryGridView, ScrollBarsFollowTheGridBackground) {
+    auto grid = Grid(58);
+    std::vector<querytest::Column> columns;
+    for (int c = 0; c < 16; ++c) columns.push_back({140 + c, "列" + std::to_string(c)});
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < 40; ++r) rows.push_back(std::vector<std::string>(16, "600001"));
+    Answer(*grid, querytest::AnswerText(columns, rows, 40), 58);
+    const QImage shown = kivtest::renderWidget(*grid, {400, 240});
+    QTableView* table = grid->table();
+    const QColor back(10, 10, 10);
+    for (QScrollBar* bar : {table->horizontalScrollBar(), table->verticalScrollBar()}) {
+        ASSERT_TRUE(bar->isVisibleTo(grid.get()));
+        ASSERT_GT(bar->maximum(), 0) << "the grid scrolls";
+        const QRect at(bar->mapTo(grid.get(), QPoint()), bar->size());
+        int track = 0, knob = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x) {
+                const QColor p = shown.pixelColor(x, y);
+                EXPECT_LT(p.lightness(), 140) << "a light pixel of the bar at " << x << "," << y;
+                if (colorNear(p, back, 6)) ++track;
+                else if (p.lightness() > back.lightness() + 30) ++knob;
+            }
+        EXPECT_GT(track, at.width() * at.height() / 4) << "the track is the grid's background";
+        EXPECT_GT(knob, 24) << "the knob shows on it";
+    }
+    const QRect corner(table->mapTo(grid.get(), QPoint(table->width() - 6, table->height() - 6)), QSize(4, 4));
+    EXPECT_TRUE(colorNear(pixelAt(shown, corner.center()), back, 6)) << "the corner";
 }
 
 }  // namespace

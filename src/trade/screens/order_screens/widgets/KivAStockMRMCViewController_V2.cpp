@@ -8,10 +8,10 @@
 #include "trade/screens/order_screens/OrderScreenLayout.h"
 #include "trade/screens/order_screens/TradeRunTag.h"
 #include "ui/common/KivSizeSet.h"
-#include "ui/common/NumberText.h"
 #include "ui/common/widgets/OverlayScrollers.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
+#include "ui/platform/NumberText.h"
 
 namespace {
 

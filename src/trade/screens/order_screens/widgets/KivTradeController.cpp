@@ -4,10 +4,10 @@
 
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
-#include "ui/common/NumberText.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/widgets/ViewAlpha.h"
 
 namespace {

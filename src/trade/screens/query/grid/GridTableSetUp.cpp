@@ -8,6 +8,7 @@
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"
 #include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/OverlayScrollers.h"
 
 namespace kivgrid {
 
@@ -45,6 +46,16 @@ void PaintGrid(QWidget& owner, QTableView& table, GridHeaderView& header, GridCe
     owner.setPalette(palette);
     table.setPalette(palette);
     table.viewport()->setAutoFillBackground(true);
+    // The scrollers and the corner between them take the grid's background,
+    // not the toolkit's light grey.
+    SetTrackScrollers(table, back);
+    QWidget* corner = table.cornerWidget();
+    if (!corner) {
+        corner = new QWidget(&table);
+        corner->setAutoFillBackground(true);
+        table.setCornerWidget(corner);
+    }
+    corner->setPalette(palette);
     header.setM_backcolor(GridSkin("SCGridHead", "BackColor"));
     TableRow& row = cells.colors();
     row.m_gridcolor = GridSkin("SCGrid", "DivideColor");

@@ -28,7 +28,8 @@ void SetUpGridTable(QTableView& table, GridHeaderView& header, QAbstractItemMode
 // The skin's colours on a grid: "SCGrid"/"BackColor" behind the owner and
 // the table, "SCGridHead"/"BackColor" on the header, the rows' divider
 // ("SCGrid"/"DivideColor"), header line ("SCGridHead"/"DownLineColor") and
-// the selection colour given.
+// the selection colour given; the scrollers' tracks and their corner in
+// the grid's background, with knobs that stand out from it.
 void PaintGrid(QWidget& owner, QTableView& table, GridHeaderView& header, GridCellDelegate& cells,
                const QColor& selection);
 

@@ -1,8 +1,10 @@
 // The widths the trading grids give their columns: a column is widened to
 // the widest text it shows, measured as one line in the grids' measuring
-// font (Arial of 20 points). Each distinct text is measured once, so an
-// answer of thousands of rows measures a repeated currency name or date
-// once.
+// font (Arial of 20 points). Texts of printable ASCII are summed from
+// their characters' advances where that gives the same width
+// (GridAsciiAdvances), so the numbers, dates and codes that fill most
+// cells need no text layout; any other distinct text is laid out once, so
+// an answer of thousands of rows measures a repeated name once.
 //
 // Thread-safety: main thread (fonts).
 #pragma once

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "ui/common/NumberText.h"
+#include "ui/platform/NumberText.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "ui/common/BreedType.h"
+#include "SessionManager/bridge/text/BreedType.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "SessionManager/bridge/text/KivQsCfg.h"
-#include "ui/common/KivUtil.h"
-#include "ui/common/NumberText.h"
-#include "ui/common/SecurityCode.h"
+#include "SessionManager/bridge/text/SecurityCode.h"
+#include "ui/platform/KivUtilFolders.h"
+#include "ui/platform/NumberText.h"
 #include "vezeveza/check.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// KivUtil's wrappers over the session bridge's string ciphers: they only
-// turn strings into byte strings and back.
-#include "ui/common/KivUtil.h"
+// KivUtil's wrappers over the string ciphers: they only turn strings into
+// byte strings and back.
+#include "SessionManager/bridge/text/KivUtilCipher.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlAttributes.h"
 
-#include "ui/common/NumberText.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/XmlDocument.h"
 
 QString GetAttributeStringValue(const kiv::platform::XmlNode& node, const QString& name) {

@@ -1,7 +1,7 @@
 // The XML attribute readers never fail.
 #include <gtest/gtest.h>
 
-#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
 namespace {

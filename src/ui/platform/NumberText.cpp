@@ -1,4 +1,4 @@
-#include "ui/common/NumberText.h"
+#include "ui/platform/NumberText.h"
 
 #include <charconv>
 #include <limits>

@@ -1,11 +1,12 @@
 // KivUtil's facts of the machine and the user.
-#include "ui/common/KivUtil.h"
+#include "ui/platform/KivUtilMachine.h"
 
 #include <sys/utsname.h>
 
 #include <QFileInfo>
 #include <QHash>
 
+#include "ui/platform/KivUtilFolders.h"
 #include "ui/platform/PropertyList.h"
 
 namespace {
