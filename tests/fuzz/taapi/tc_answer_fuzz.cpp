@@ -58,10 +58,10 @@ private:
 constexpr WORD kFuncID = kFuzzRowsStruct - 1;
 
 // The dictionary of the function's answer structure (function number + 1).
-CIXDict& AnswerDictionary() {
-    static CIXDict* dict = [] {
-        auto* d = new CIXDict;
-        RegisterFuzzRows(*d, false);
+CTcDict& AnswerDictionary() {
+    static CTcDict* dict = [] {
+        auto* d = new CTcDict;
+        RegisterFuzzRows(*d->GetDict(), false);
         return d;
     }();
     return *dict;
@@ -75,13 +75,13 @@ void ReadRecord(std::uint8_t selector, BYTE* body, DWORD length) {
     if (record == 0 || record > length - 8) return;
     CTcResultSet result;
     result.SetRequest(0, 0, kFuncID, nullptr);
-    result.SetDict(&AnswerDictionary(), nullptr);
+    result.SetDict(&AnswerDictionary(), FALSE);
     const int pages = (selector & 2) ? 2 : 1;
     int total = 0;
     for (int page = 0; page < pages; ++page) {
         // The reader works in place; every page gets the record afresh.
         std::vector<char> text(body + 8, body + 8 + record);
-        CIXCommon answer(&AnswerDictionary(), static_cast<CWtCache*>(nullptr));
+        CIXCommon answer(AnswerDictionary().GetDict(), static_cast<CWtCache*>(nullptr));
         if (!answer.CreateStructToNodeRead(kFuncID + 1, text.data(), record)) return;
         int rows = 0;
         result.MergeAnswer(&answer, page == 0, &rows);

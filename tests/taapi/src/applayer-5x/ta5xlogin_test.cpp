@@ -59,6 +59,35 @@ TEST_F(TA5XLogin, ALoginThenCallsOnTheAccount) {
     EXPECT_EQ(orders[0].m_strQuantity, "200");
 }
 
+// The login answer was read with the entry dictionary of its key
+// negotiation, which the login job itself gave up for the function
+// dictionary of its later steps. The next negotiation replaces the
+// client's entry dictionary while the finished login's answer is still
+// to be read (as a caller reads it after the engine moved on).
+TEST_F(TA5XLogin, ALoginsAnswerStaysReadableAfterTheClientNegotiatesAgain) {
+    IJob* login = Login("111111");
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(IntOf(login, "ErrType"), 0) << TextOf(login, "ErrInfo");
+    EXPECT_EQ(tc().GetRequestCount(4000), 3) << "the later steps built their records";
+
+    IJob* again = Login("111111", "CTAJob_TC50_Login", 0, 2);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(IntOf(again, "ErrType"), 0) << TextOf(again, "ErrInfo");
+    again->Release();
+    EXPECT_EQ(tc().GetRequestCount(3005), 2) << "the key was negotiated again";
+
+    CIXCommon* result = nullptr;
+    ASSERT_TRUE(login->Get("ResultSet", &result));
+    ASSERT_NE(result, nullptr);
+    // The return line: the branch and the account the server names.
+    char message[256] = {};
+    ASSERT_TRUE(result->GetErrmsg(message, sizeof message));
+    EXPECT_EQ(std::string(message).rfind("8,10001,", 0), 0u) << message;
+    EXPECT_EQ(Field(login, 1248, 1), "SESSION-10001");
+    EXPECT_EQ(Field(login, 110, 1), "X1");
+    login->Release();
+}
+
 TEST_F(TA5XLogin, ADodadLoginHandsTheLoginAnswerAsText) {
     IJob* login = Login("111111", "CTAJob_TC50_Login_DODAD");
     ASSERT_NE(login, nullptr);

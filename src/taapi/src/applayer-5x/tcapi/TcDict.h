@@ -1,8 +1,9 @@
 // CTcDict: one dictionary of a TC client (the fields and structures of a
 // family of trading functions) with the field cache its requests draw on.
-// Reference counted: the client holds one reference per slot, and every job
-// that uses the dictionary holds its own, so replacing a client's
-// dictionary never frees one that a job still reads.
+// Reference counted: the client holds one reference per slot, every job
+// that uses the dictionary holds its own and so does every result set read
+// with it, so replacing a client's dictionary never frees one that a job
+// or a finished job's result still reads.
 //
 // Thread-safety: the count is atomic; the dictionary is filled once, before
 // it is handed out, and only read afterwards. The field cache belongs to
@@ -49,3 +50,20 @@ private:
 // Replaces *ppSlot with pNew (whose reference the slot takes over) and
 // releases the old one.
 void TcReplaceDict(CTcDict** ppSlot, CTcDict* pNew);
+
+// A reference of its own to a dictionary (or none), released when replaced
+// or destroyed. Not thread-safe: it belongs to one owner.
+class CTcDictRef {
+public:
+    CTcDictRef() = default;
+    ~CTcDictRef() { Reset(nullptr); }
+    CTcDictRef(const CTcDictRef&) = delete;
+    CTcDictRef& operator=(const CTcDictRef&) = delete;
+
+    // Takes a reference to pDict (null for none), then releases the old one.
+    void Reset(CTcDict* pDict) { TcReplaceDict(&m_pDict, pDict ? pDict->AddRef() : nullptr); }
+    CTcDict* Get() const { return m_pDict; }
+
+private:
+    CTcDict* m_pDict = nullptr;
+};

@@ -116,7 +116,7 @@ CTcJob::CTcJob(CTcClient* pClient, const BYTE* pHead, DWORD dwLength, const BYTE
         SetError(6, answer.GetReturnNo(), "%s", message);
         return;
     }
-    m_resultSet.SetDict(m_pDict->GetDict(), m_pDict->GetCache());
+    m_resultSet.SetDict(m_pDict, TRUE);
     int nRows = 0;
     m_resultSet.MergeAnswer(&answer, TRUE, &nRows);
     if (m_resultSet.GetReturnNo() < 0) {

@@ -244,7 +244,7 @@ int CTcJob::ParseMultiPageAnswer(CSkepTransaction* pTrans, CTcResultSet* pResult
     CIXCommon page(nullptr, static_cast<CWtCache*>(nullptr));
     const int nResult = ParseFunctionAnswer(pTrans, &page, FALSE);
     if (nResult != TC_ANSWER_DONE) return nResult;
-    if (m_pDict) pResultSet->SetDict(m_pDict->GetDict(), m_pDict->GetCache());
+    if (m_pDict) pResultSet->SetDict(m_pDict, TRUE);
     int nRows = 0;
     pResultSet->MergeAnswer(&page, pResultSet->GetRowsReceived() == 0, &nRows);
     if (pResultSet->GetReturnNo() < 0 && bFailOnNegative) {
@@ -287,7 +287,7 @@ void CTcJob::OnSimpleAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
     if (!CheckAnswerOrComplete(pTrans, pPeer)) return;
     CIXCommon answer(nullptr, static_cast<CWtCache*>(nullptr));
     if (ParseSimpleAnswer(pTrans, &answer) != TC_ANSWER_DONE) return;
-    if (m_pDict) m_resultSet.SetDict(m_pDict->GetDict(), nullptr);
+    if (m_pDict) m_resultSet.SetDict(m_pDict, FALSE);
     int nRows = 0;
     m_resultSet.MergeAnswer(&answer, TRUE, &nRows);
     char text[kTextSize] = {};

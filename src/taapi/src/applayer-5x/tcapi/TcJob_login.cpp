@@ -456,7 +456,7 @@ int CTcJob::OnCheckClientAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
         SetLocalErrorAndComplete(TC_ERR_BAD_DICT, kBadDict, m_bSentFuncType, wStruct);
         return TC_ANSWER_FAILED;
     }
-    m_resultSet.SetDict(m_pDict->GetDict(), nullptr);
+    m_resultSet.SetDict(m_pDict, FALSE);
     int nRows = 0;
     m_resultSet.MergeAnswer(&record, TRUE, &nRows);
     const DWORD* pSession = pPeer->GetSessionValues();

@@ -16,9 +16,9 @@ CTcResultSet::CTcResultSet() { SetRequest(0, 255, 0, nullptr); }
 
 CTcResultSet::~CTcResultSet() = default;
 
-void CTcResultSet::SetDict(CIXDict* pDict, CWtCache* pCache) {
-    m_pDict = pDict;
-    m_pCache = pCache;
+void CTcResultSet::SetDict(CTcDict* pDict, BOOL bWithCache) {
+    m_dict.Reset(pDict);
+    m_bWithCache = bWithCache ? 1 : 0;
 }
 
 void CTcResultSet::SetRequest(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
@@ -37,6 +37,7 @@ void CTcResultSet::SetRequest(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
     m_nRows = 0;
     m_raw.clear();
     m_pDataSet.reset();
+    m_dataSetDict.Reset(nullptr);
     m_bDataSetOpen = 0;
 }
 
@@ -87,7 +88,10 @@ BOOL CTcResultSet::MergeFrom(CTcResultSet* pOther) {
 }
 
 BOOL CTcResultSet::Reread() {
-    m_pDataSet = std::make_unique<CIXCommon>(m_pDict, m_pCache);
+    CTcDict* pDict = m_dict.Get();
+    m_pDataSet = std::make_unique<CIXCommon>(pDict ? pDict->GetDict() : nullptr,
+                                             pDict && m_bWithCache ? pDict->GetCache() : nullptr);
+    m_dataSetDict.Reset(pDict);
     // The data set reads a copy-free view of the content, which stays put
     // until the next merge.
     m_bDataSetOpen = m_pDataSet->CreateStructToNodeRead(static_cast<WORD>(m_wFuncID + 1),

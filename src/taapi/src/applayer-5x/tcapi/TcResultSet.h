@@ -9,18 +9,24 @@
 // marker beginning "P", while the marker has more characters; otherwise
 // while fewer rows than the total arrived.
 //
-// Thread-safety: none; a result set belongs to its job.
+// Dictionaries: the result set holds its own reference to the dictionary
+// its data set reads with, so a job that moves on to another dictionary
+// (the login's later steps, the next page's request) or a client that
+// replaces its own (a new key negotiation) leaves the result readable for
+// as long as the result set lives.
+//
+// Thread-safety: none; a result set belongs to its job, which writes it
+// while it runs; after the job ended it is only read.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "taapi/src/applayer-5x/tcapi/TcDict.h"
 #include "taapi/src/applayer-5x/tcapi/TcParameterSet.h"
 #include "vezeveza/gnu2win.h"
 
 class CIXCommon;
-class CIXDict;
-class CWtCache;
 
 class CTcResultSet {
 public:
@@ -56,8 +62,9 @@ public:
     char* GetPagePos(char* pszBuffer, int nSize) const;
     char* GetErrmsg(char* pszBuffer, int nSize) const;
     void SetSinglePage(BOOL bSingle) { m_bSinglePage = bSingle ? 1 : 0; }
-    // The dictionary the data set reads the merged content with.
-    void SetDict(CIXDict* pDict, CWtCache* pCache);
+    // The dictionary the data set reads the merged content with from the
+    // next merge on (referenced), with its field cache or without.
+    void SetDict(CTcDict* pDict, BOOL bWithCache);
 
     DWORD GetKind() const { return m_dwKind; }
     BYTE GetFuncType() const { return m_bFuncType; }
@@ -83,8 +90,11 @@ private:
     DWORD m_dwUsedLength = 0;
     int m_nRows = 0;
     std::vector<BYTE> m_raw;
-    CIXDict* m_pDict = nullptr;
-    CWtCache* m_pCache = nullptr;
+    CTcDictRef m_dict;
+    BYTE m_bWithCache = 0;
+    // The dictionary m_pDataSet reads with; declared before it, so that it
+    // outlives the data set.
+    CTcDictRef m_dataSetDict;
     std::unique_ptr<CIXCommon> m_pDataSet;
     BYTE m_bDataSetOpen = 0;
 };
