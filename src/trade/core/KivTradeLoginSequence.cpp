@@ -125,6 +125,10 @@ bool KivTradeLoginSequence::Loaded(const QVariantMap& answer, IXCommon& rows,
 }
 
 void KivTradeLoginSequence::FailUnsent(const std::shared_ptr<KivTC50ClientInfo>& client, bool failLogin) {
+    // A session that logged in once logs in again on its next connection: a
+    // step of that login that did not go out (the link went down once more)
+    // is left to it, as an answer saying so is.
+    if (client && m_core.HaveThisClient(client->sessionid())) return;
     if (failLogin) DoLoginFail(client);
     FailAlert(client.get(), QStringLiteral("连接交易主站失败"));
 }

@@ -124,7 +124,8 @@ private:
     void FailAlert(const KivTC50ClientInfo* client, const QString& text);
     // A step that did not go out: no answer will come, so it ends as a failed
     // answer does (the login too when failLogin), with the alert of a
-    // trading host that cannot be reached.
+    // trading host that cannot be reached. A logged-in session's login again
+    // is left to its next connection.
     void FailUnsent(const std::shared_ptr<KivTC50ClientInfo>& client, bool failLogin);
     // Loads a 5X answer into rows; on an error or a return number the alert
     // shows (with emptyText for an empty reason), the attempt fails when

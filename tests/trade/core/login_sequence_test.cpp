@@ -170,6 +170,14 @@ TEST_F(TradeLoginSequenceTest, LoginRoadFromConnectionToMsgLoginOk) {
     ASSERT_TRUE(lb.Answer("TCJYConnectSession", QStringLiteral("断开")));
     EXPECT_TRUE(alerts.shown.empty());
     EXPECT_TRUE(lb.Of("SessionQuit").empty());
+    // So is its login again when it does not go out (the link went down
+    // once more): the next connection logs in.
+    lb.refused = {QStringLiteral("Check")};
+    ASSERT_TRUE(lb.Answer("TCJYConnectSession", QVariant()));
+    lb.refused.clear();
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_EQ(Core().GetAllClientInfo().size(), 1u);
+    EXPECT_EQ(loginOK.size(), 1u);
 }
 
 TEST_F(TradeLoginSequenceTest, ALoginAgainSettlesAPasswordChangeWhoseAnswerWasLost) {
