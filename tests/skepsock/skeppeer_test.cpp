@@ -213,12 +213,19 @@ TEST_F(SkepPeerTest, RefusedConnectFailsTheConnectTransaction) {
 
 TEST_F(SkepPeerTest, ConnectThatHangsTimesOut) {
     LoopbackServer server([](int) {}, 0, false);
-    // Fill the listener's queue so that further handshakes are dropped.
+    // Fill the listener's queue so that further handshakes are dropped: a
+    // filler whose connect hangs until its time-out shows the queue is full
+    // (how many fit depends on the kernel, and a loaded machine may time a
+    // filler out that would have fitted, so one more is tried then).
     std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
+    int nHung = 0;
+    for (int i = 0; i < 64 && nHung < 2; ++i) {
         int error = 0;
-        fillers.push_back(clibSockConnect("127.0.0.1", server.Port(), 100, &error));
+        const SOCKET fd = clibSockConnect("127.0.0.1", server.Port(), 100, &error);
+        if (fd != INVALID_SOCKET) fillers.push_back(fd);
+        else ++nHung;
     }
+    ASSERT_EQ(nHung, 2) << "the listener's queue never filled";
     auto* job = new RecordingJob(&model_);
     auto* peer = new RecordingPeer(&model_);
     peer->SetConnectTimeout(200);
