@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "clibmiscadv/sockerr.h"
 #include "clibmiscadv/sockutil.h"
@@ -127,6 +128,12 @@ void CTAPeer::Start(OpenProc onOpen) {
         Fail(TAText("无法加入完成端口"));
         return;
     }
+    // Once the handle is the peer's, another thread may close the peer (an
+    // open that another attempt won closes the rest) while this one still
+    // starts the connect: a reference of this call keeps the handle valid,
+    // and the connect on a closed socket fails as aborted.
+    const std::unique_ptr<CIocpSocket, void (*)(HIOCPSOCK)> held(CIocpInst::AddRef(hSock),
+                                                                 &CIocpInst::Release);
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_hSock = hSock;
