@@ -191,12 +191,15 @@ void InterruptAndResume(bool bHttp) {
     // The request in flight when the core went may reach the market a little
     // later: the first run's list is the one that no longer grows.
     std::vector<std::uint32_t> first = host.Offsets("big.bin");
-    for (int nSame = 0; nSame < 20;) {
+    const auto settleBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int nSame = 0;
+    while (nSame < 20 && std::chrono::steady_clock::now() < settleBy) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::vector<std::uint32_t> now = host.Offsets("big.bin");
         nSame = now.size() == first.size() ? nSame + 1 : 0;
         first.swap(now);
     }
+    ASSERT_EQ(nSame, 20) << "the transfer went on after the core stopped";
     const std::uint32_t nLast = *std::max_element(first.begin(), first.end());
     host.m->Upgrades()->SetPace(0);
 
