@@ -128,8 +128,8 @@ enum : int {
     TAERR_CANCELLED = 10000,       // "作业已取消"
     TAERR_TIMEOUT = 10001,         // "作业超时"
     TAERR_NO_CLUSTER = 10003,      // "服务器分组未配置。"
-    TAERR_NOT_CONNECTED = 10004,   // "连接已断开" (no link, or it was lost)
-    TAERR_CONNECT_FAILED = 10005,  // "连接服务器失败"
+    TAERR_NOT_CONNECTED = 10004,   // "连接已断开" (the link was lost under the job)
+    TAERR_CONNECT_FAILED = 10005,  // "连接服务器失败", or no link to send on: nothing left
     TAERR_TIMECHAIN = 10005,       // "加入时间链失败" ("CTAJob_Time")
     TAERR_UNPACK = 10006,          // "数据解包失败。"
     TAERR_REQUEST = 10008,         // "请求数据包错误" (cannot be built or encoded)

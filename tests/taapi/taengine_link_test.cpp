@@ -552,9 +552,10 @@ TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
     IJob* twice = f.Next(300);
     EXPECT_EQ(twice, nullptr) << "a second completion: " << (twice ? ClassOf(twice) : "");
     if (twice) twice->Release();
+    // A request after the drop is not sent: not the code of one lost under way.
     IJob* refused = RunJob(f, client, "CTAJob_InetTouch");
     ASSERT_NE(refused, nullptr);
-    EXPECT_EQ(IntOf(refused, "ErrCode"), TAERR_NOT_CONNECTED);
+    EXPECT_EQ(IntOf(refused, "ErrCode"), TAERR_CONNECT_FAILED);
     refused->Release();
     IJob* open = f.Open(client);
     ASSERT_NE(open, nullptr);
@@ -862,7 +863,8 @@ TEST_F(TAEngineLink, RequestsWithoutALinkFail) {
     IJob* done = RunJob(f, client, "CTAJob_InetTouch");
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
-    EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_NOT_CONNECTED);
+    // Nothing was sent: not the code of a link lost under a request.
+    EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_CONNECT_FAILED);
     done->Release();
 }
 

@@ -286,7 +286,8 @@ TEST(TAJobCall, WithoutALinkEachKindFailsAtOnce) {
         IJob* done = s.Run(job);
         ASSERT_NE(done, nullptr);
         EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
-        EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_NOT_CONNECTED);
+        // Nothing was sent: not the code of a link lost under a request.
+        EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_CONNECT_FAILED);
         done->Release();
     }
 }

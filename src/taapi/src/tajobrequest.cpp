@@ -12,7 +12,8 @@ CTAJobRequest::CTAJobRequest(const char* pszClassName) : CTAJob(pszClassName) {}
 void CTAJobRequest::Run() {
     CTAPeer* pPeer = GetClient() ? GetClient()->GetLink() : nullptr;
     if (!pPeer) {
-        FinishLocal(TAERR_NOT_CONNECTED, TAText("未连接服务器"));
+        // Nothing left: the connection-failed code says so to the caller.
+        FinishLocal(TAERR_CONNECT_FAILED, TAText("未连接服务器"));
         return;
     }
     CTAFrame frame;
@@ -28,7 +29,8 @@ void CTAJobRequest::Run() {
         if (bOpen) {
             FinishLocal(TAERR_REQUEST, (TAText("请求数据包错误: ") + strError).c_str());
         } else {
-            FinishLocal(TAERR_NOT_CONNECTED, TAText("连接已断开"));
+            // The first request of the run was not queued: nothing left.
+            FinishLocal(TAERR_CONNECT_FAILED, TAText("连接已断开"));
         }
         return;
     }

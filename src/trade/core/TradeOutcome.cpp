@@ -40,11 +40,13 @@ TradeOutcome TradeOutcomeOf(const QVariantMap& answer) {
     const int type = answer.value(QString::fromLatin1(kErrType)).toInt();
     if (code == 0 || type == kiv::taapi::TAERR_TYPE_SERVER || type == kTcReturnCode || type == kTcReturnNumber)
         return TradeOutcome::Answered;
-    // Refused by the session while it reconnected, or a record the engine
-    // could not build or route: nothing reached the wire.
+    // Refused by the session while it reconnected, a record the engine
+    // could not build or route, or no link to send it on: nothing reached
+    // the wire.
     if (type == kReconnectingErrType) return TradeOutcome::NotSent;
     if (type == kiv::taapi::TAERR_TYPE_LOCAL &&
-        (code == kiv::taapi::TAERR_REQUEST || code == kiv::taapi::TAERR_NO_CLUSTER))
+        (code == kiv::taapi::TAERR_REQUEST || code == kiv::taapi::TAERR_NO_CLUSTER ||
+         code == kiv::taapi::TAERR_CONNECT_FAILED))
         return TradeOutcome::NotSent;
     return TradeOutcome::Unknown;
 }

@@ -27,6 +27,7 @@ TEST(TradeOutcome, AnswersAreToldApartByTheirErrorTypeAndCode) {
         {"cancelled with the link closed on purpose", 7, 10000, true, TradeOutcome::Unknown},
         {"a record the engine could not build", 7, 10008, true, TradeOutcome::NotSent},
         {"no cluster to send it to", 7, 10003, true, TradeOutcome::NotSent},
+        {"no link to send it on", 7, 10005, true, TradeOutcome::NotSent},
         {"refused while the session reconnects", 100, 20000, true, TradeOutcome::NotSent},
         {"an error code without a type", 0, -3, false, TradeOutcome::Unknown},
         {"a type nothing gives", 9, 1, true, TradeOutcome::Unknown},

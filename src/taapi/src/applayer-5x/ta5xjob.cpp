@@ -144,7 +144,9 @@ void CTAJob_TC50::Run() {
     }
     CTAPeer* pLink = pClient->GetLink();
     if (pLink == nullptr) {
-        FinishLocal(TAERR_NOT_CONNECTED, TAText("未连接服务器"));
+        // No link to send on: nothing left, which the connection-failed
+        // code tells the caller (a lost link would leave it in doubt).
+        FinishLocal(TAERR_CONNECT_FAILED, TAText("未连接服务器"));
         return;
     }
     pLink->Release();

@@ -139,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(PlainAndEnciphered, TA5XRawCalls,
 TEST(TA5XJobs, JobsWithoutLinkOrDictionaryEndAtOnce) {
     FamilyRig rig;
     ASSERT_TRUE(rig.started);
-    // No link yet.
+    // No link yet: nothing is sent, which the connection-failed code tells.
     IClient* idle = rig.fixture->Client(100, "CT_5X");
     IJob* job = rig.Run(idle, "CTAJob_TC50_SimpCall");
     ASSERT_NE(job, nullptr);
-    EXPECT_EQ(IntOf(job, "ErrCode"), TAERR_NOT_CONNECTED);
+    EXPECT_EQ(IntOf(job, "ErrCode"), TAERR_CONNECT_FAILED);
     job->Release();
     // Not a 5X client.
     IClient* inet = rig.OpenClient("CT_INET");

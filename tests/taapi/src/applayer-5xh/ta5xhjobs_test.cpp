@@ -120,12 +120,12 @@ TEST(TA5XHJobFailures, ErrorsTimeOutsDropsAndWrongNonces) {
         }
     }
 
-    // Without a link both end at once.
+    // Without a link both end at once, nothing sent.
     IClient* idle = rig.fixture->Client(100, "CT_5XH");
     for (const char* cls : {"CTAJob_5xhSSLShake", "CTAJob_5xhSSLTouch"}) {
         IJob* job = rig.Run(idle, cls);
         ASSERT_NE(job, nullptr);
-        EXPECT_EQ(IntOf(job, "ErrCode"), TAERR_NOT_CONNECTED);
+        EXPECT_EQ(IntOf(job, "ErrCode"), TAERR_CONNECT_FAILED);
         job->Release();
     }
 }
