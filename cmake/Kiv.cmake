@@ -58,8 +58,8 @@ option(KIV_TEST_CODE_O0 "Compile the test programs' own code at -O0" ${KIV_SANIT
 # must differ from those of the other sources of its folder.
 option(KIV_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
 option(KIV_PRECOMPILE_HEADERS "Precompile the common headers of each library and test program" ON)
-set(KIV_LIBRARY_BATCH 8 CACHE STRING "Sources of a library compiled as one translation unit")
-set(KIV_TEST_BATCH 16 CACHE STRING "Sources of a test program compiled as one translation unit")
+set(KIV_LIBRARY_BATCH 16 CACHE STRING "Sources of a library compiled as one translation unit")
+set(KIV_TEST_BATCH 32 CACHE STRING "Sources of a test program compiled as one translation unit")
 include(${CMAKE_CURRENT_LIST_DIR}/KivPrecompiled.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/KivSuites.cmake)
 

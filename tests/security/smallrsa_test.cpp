@@ -9,17 +9,14 @@
 #include <random>
 #include <vector>
 
+#include "bignum_reference.h"
 #include "testutil.h"
 
 namespace {
 
+using bntest::Bn;
 using sectest::Bytes;
 using sectest::ToHex;
-
-struct BnFree {
-    void operator()(BIGNUM* b) const { BN_free(b); }
-};
-using Bn = std::unique_ptr<BIGNUM, BnFree>;
 struct SmallrsaCtxFree {
     void operator()(BN_CTX* c) const { BN_CTX_free(c); }
 };

@@ -28,9 +28,11 @@ struct HqHostSearch::State {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double SecondsSince(SteadyClock::time_point start) {
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
 
 // The longest a worker waits before it looks at the stop flag again.
 constexpr std::chrono::milliseconds kStopLook{50};
@@ -38,10 +40,10 @@ constexpr std::chrono::milliseconds kStopLook{50};
 // True when the socket is ready for events within timeout; false after
 // the time-out, an error or a stop.
 bool WaitFor(int fd, short events, std::chrono::milliseconds timeout, const std::atomic<bool>* stop) {
-    const Clock::time_point end = Clock::now() + timeout;
+    const SteadyClock::time_point end = SteadyClock::now() + timeout;
     for (;;) {
         if (stop && stop->load()) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
         if (left.count() < 0) return false;
         pollfd entry{fd, events, 0};
         const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, kStopLook).count()));
@@ -129,7 +131,7 @@ void HqHostSearch::ProbeSite(HqProbeSite& site, const QByteArray& probeBody, std
                              const ProperAddress& lookup, const std::atomic<bool>* stop) {
     site.bfindbest = true;
     const QString proper = lookup ? lookup(site.ip, site.port) : site.ip;
-    const Clock::time_point connectStart = Clock::now();
+    const SteadyClock::time_point connectStart = SteadyClock::now();
     int fd = -1;
     for (const HqProbeRoute& route : Routes(site.ip, proper))
         if ((fd = Connect(route, site.port, io, stop)) >= 0) break;
@@ -150,7 +152,7 @@ void HqHostSearch::ProbeSite(HqProbeSite& site, const QByteArray& probeBody, std
     put16(static_cast<std::uint16_t>(probeBody.size()));
     put16(static_cast<std::uint16_t>(probeBody.size()));
     frame.append(probeBody);
-    const Clock::time_point sendStart = Clock::now();
+    const SteadyClock::time_point sendStart = SteadyClock::now();
     if (!SendAll(fd, frame, io, stop)) {
         site.stime = kFailedTime;
         ::close(fd);

@@ -98,8 +98,8 @@ std::string CheckUserAnswer(const std::vector<std::string>& keys, const std::vec
     return market::TqlAnswer("ACL:checkuser", keys, {row}, nReturn, pszMessage);
 }
 
-struct LinkHost {
-    explicit LinkHost(const std::string& cache = "") : info(dir.path()) {
+struct PushLinkHost {
+    explicit PushLinkHost(const std::string& cache = "") : info(dir.path()) {
         kivtest::writeFile(info.home + "syscfg.json", R"({"Public":{"LogLevel":4,"VendorId":7,"AppId":9}})");
         kivtest::writeFile(info.home + "syscfg/ixdict.xml",
                            kivtest::readFile(std::string(KIV_SOURCE_DIR) + "/home/syscfg/ixdict.xml"));
@@ -109,7 +109,7 @@ struct LinkHost {
         service = dynamic_cast<CTPMSvc*>(core->GetDataService(nullptr, "TPMSvc"));
         if (service) service->SetOpt("RunParam", R"({"Token":"tk-1","OID":"oid-1","ClustreID":"300"})");
     }
-    ~LinkHost() {
+    ~PushLinkHost() {
         core->Exit();
         core.reset();
         kivtest::ScriptedManager::refused().clear();
@@ -166,7 +166,7 @@ std::string IXField(const char* pszStruct, const std::string& body, const char* 
 }
 
 TEST(PushLink, RunOpensTheThreeLinksOnce) {
-    LinkHost h;
+    PushLinkHost h;
     ASSERT_NE(h.service, nullptr);
     EXPECT_EQ(h.service->Run(nullptr), 1);
     EXPECT_EQ(h.TPM(), nullptr);
@@ -201,7 +201,7 @@ TEST(PushLink, MissingClientConnectsNothing) {
     for (const char* pszRefused : {"TPMLink", "BackstageTP"}) {
         SCOPED_TRACE(pszRefused);
         kivtest::ScriptedManager::refused() = {pszRefused};
-        LinkHost h;
+        PushLinkHost h;
         EXPECT_EQ(h.service->Run(&h.notify), 1);
         for (const char* pszName : {"PushSwapLink", "TPMLink", "BackstageTP"}) {
             if (ScriptedSession* pSession = kivtest::Scripted(pszName)) {
@@ -217,7 +217,7 @@ TEST(PushLink, MissingClientConnectsNothing) {
 TEST(PushLink, ChainEndsWithTheCommittedTPMLogin) {
     for (unsigned char cUpdate : {0, 1}) {
         SCOPED_TRACE(static_cast<int>(cUpdate));
-        LinkHost h;
+        PushLinkHost h;
         ASSERT_EQ(h.service->Run(&h.notify), 0);
         h.Back()->Fire(E_Connected, 2);
         ASSERT_EQ(h.Back()->sent.size(), 1u);
@@ -244,7 +244,7 @@ TEST(PushLink, ChainEndsWithTheCommittedTPMLogin) {
         EXPECT_EQ(pLogin->jobType, 2);
         const std::optional<TPMLoginRecord> record = MakeTPMLoginRecord("MID-7", 7, 9, 0, "SSO-TOKEN");
         EXPECT_EQ(pLogin->body, std::string(record->begin(), record->end()));
-        h.TPM()->Complete(pLogin, LinkHost::LoginAnswer(9876543210123ull, cUpdate));
+        h.TPM()->Complete(pLogin, PushLinkHost::LoginAnswer(9876543210123ull, cUpdate));
         EXPECT_EQ(h.TPM()->commits, 1);
         EXPECT_EQ(h.service->GetDeviceToken(), 9876543210123ull);
         EXPECT_STREQ(h.core->FindClientBySessionName("TPMLink")->GetUserID(), "K-1");
@@ -260,7 +260,7 @@ TEST(PushLink, ChainEndsWithTheCommittedTPMLogin) {
 }
 
 TEST(PushLink, CheckUserFailuresAbortTheBackstageLogin) {
-    LinkHost h;
+    PushLinkHost h;
     h.service->Run(&h.notify);
     h.Back()->Fire(E_Connected, 2);
     h.Back()->Complete(h.Back()->TakeSent(), "", 3, "timeout");
@@ -282,7 +282,7 @@ TEST(PushLink, SSOErrorAbortsTheTPMLoginOnceAndSendsNoLogin) {
     const Case cases[] = {{"error type", 2, 0}, {"return code", 0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
-        LinkHost h;
+        PushLinkHost h;
         h.service->Run(&h.notify);
         h.CheckedIn();
         QJob* pSSO = h.TouchedAndApplied();
@@ -295,13 +295,13 @@ TEST(PushLink, SSOErrorAbortsTheTPMLoginOnceAndSendsNoLogin) {
 }
 
 TEST(PushLink, ShortLoginAnswerAbortsTheLogin) {
-    LinkHost h;
+    PushLinkHost h;
     h.service->Run(&h.notify);
     h.CheckedIn();
     h.Back()->Complete(h.TouchedAndApplied(), CheckUserAnswer({"Token"}, {"SSO-TOKEN"}));
     QJob* pLogin = h.TPM()->TakeSent();
     ASSERT_NE(pLogin, nullptr);
-    h.TPM()->Complete(pLogin, LinkHost::LoginAnswer(55, 1, 73));
+    h.TPM()->Complete(pLogin, PushLinkHost::LoginAnswer(55, 1, 73));
     EXPECT_EQ(h.TPM()->aborts, 1);
     EXPECT_EQ(h.TPM()->commits, 0);
     EXPECT_EQ(h.service->GetDeviceToken(), 0u);
@@ -309,7 +309,7 @@ TEST(PushLink, ShortLoginAnswerAbortsTheLogin) {
 }
 
 TEST(PushLink, OverlongSSOTokenIsRefusedNotCut) {
-    LinkHost h;
+    PushLinkHost h;
     h.service->Run(&h.notify);
     h.CheckedIn();
     h.Back()->Complete(h.TouchedAndApplied(), CheckUserAnswer({"Token"}, {std::string(65, 't')}));
@@ -318,7 +318,7 @@ TEST(PushLink, OverlongSSOTokenIsRefusedNotCut) {
 }
 
 TEST(PushLink, LoggedInBackstageGoesStraightToSSOWhenTheLinkWaits) {
-    LinkHost h;
+    PushLinkHost h;
     h.service->Run(&h.notify);
     h.TPM()->linkUp = TRUE;
     h.TPM()->state = SS_Logining;
@@ -328,7 +328,7 @@ TEST(PushLink, LoggedInBackstageGoesStraightToSSOWhenTheLinkWaits) {
 }
 
 TEST(PushLink, DeviceTokenIsReadAtTheNextConstruction) {
-    LinkHost h(R"({"TPM":{"DeviceToken":"18446744073709551615"}})");
+    PushLinkHost h(R"({"TPM":{"DeviceToken":"18446744073709551615"}})");
     EXPECT_EQ(h.service->GetDeviceToken(), 18446744073709551615ull);
     h.service->Run(&h.notify);
     h.CheckedIn();
@@ -340,7 +340,7 @@ TEST(PushLink, DeviceTokenIsReadAtTheNextConstruction) {
 }
 
 TEST(PushLink, PushesOfTheTPMLinkReachTheCallersNotifier) {
-    LinkHost h;
+    PushLinkHost h;
     h.service->Run(&h.notify);
     for (int nEvent : {E_Push, E_PKickout, E_JobComplete}) {
         auto* pJob = new QJob("CTAJob_Push", 0, 5);
@@ -355,7 +355,7 @@ TEST(PushLink, PushesOfTheTPMLinkReachTheCallersNotifier) {
 }
 
 TEST(PushLink, DestructionExitsTheLinksItNotifies) {
-    LinkHost h;
+    PushLinkHost h;
     auto* pService = new CTPMSvc(nullptr, h.core.get());
     pService->SetOpt("RunParam", R"({"ClustreID":"300"})");
     ASSERT_EQ(pService->Run(&h.notify), 0);
