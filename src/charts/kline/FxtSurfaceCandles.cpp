@@ -180,7 +180,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
                     }
                 }
             }
-            if (bar.highp > m_.m_MaxPrice || bar.lowp < m_.m_MinPrice) continue;
+            if (i < paintFrom_ || bar.highp > m_.m_MaxPrice || bar.lowp < m_.m_MinPrice) continue;
 
             if (dotLine) {
                 if (usable(x) && usable(yC)) batch.fill(colours.HQ_KPCOLOR, QRectF(x - 1.5, yC - 1.5, 3, 3));
