@@ -16,6 +16,7 @@
 #include "charts/kline/EKivFxtView.h"
 #include "charts/kline/FxtChartLayer.h"
 #include "charts/kline/FxtFramePaint.h"
+#include "formula/formula_test_support.h"
 #include "formula/main_calc_interface.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/config/CustomSetting.h"
@@ -192,4 +193,30 @@ TEST(KlinePictureTail, AResizeAndASchemeChangeDrawTheWholePicture) {
     view.ensurePicture();
     EXPECT_EQ(view.pictureTails(), 0);
     EXPECT_TRUE(view.picture() == chart.whole());
+}
+
+TEST(KlinePictureTail, ALineDrawnInDashesDrawsTheWholePicture) {
+    TailChart chart;
+    EKivFxtView& view = *chart.view;
+    FxtModel& m = view.model();
+    // The dashes of a line run on from its first bar: a column of its own
+    // would start them afresh. The pane's range stays 0 to 100.
+    formulatest::Record record = formulatest::MakeRecord("DASHED", "A:50,DOTLINE;TOP:100;BOTTOM:0;");
+    ASSERT_EQ(chart.core.calc.AddFormula(record.get()), 1);
+    m.SetInitZb(QStringLiteral("DASHED"), 5);
+    view.display();
+    view.ensurePicture();
+    for (const float share : {0.6f, 0.3f, 0.5f}) {
+        const int tails = view.pictureTails();
+        const Analyse_Unit last = m.m_AnalyseData.back();
+        EKivSinHqInfo q = chart.quote;
+        q.nowP = last.lowp + share * (last.highp - last.lowp);
+        q.maxP = last.highp;
+        q.minP = last.lowp;
+        q.volume = last.volumn / 100 + 1;
+        view.refreshAnalyse(q, last.date, 10, 30);
+        view.ensurePicture();
+        EXPECT_EQ(view.pictureTails(), tails);
+        EXPECT_TRUE(view.picture() == chart.whole());
+    }
 }
