@@ -16,7 +16,10 @@
 //   cursor, captions and crosshair boxes, the widget's repaint from the
 //   cached picture and the crosshair's repaint over it.
 // The CPU column is the whole process's processor time (every thread), so
-// work handed to other threads counts as well.
+// work handed to other threads counts as well. "pictures" counts the
+// pictures brought up to date, "tails" those of them that painted only the
+// newest bars' columns over the kept picture (or nothing, when no input of
+// the picture moved: a redraw of an unchanged chart keeps its picture).
 #include <benchmark/benchmark.h>
 
 #include "BenchCore.h"
@@ -86,12 +89,14 @@ void BM_KlineRedraw(benchmark::State& state) {
     SixPanes chart(static_cast<int>(state.range(0)));
     EKivFxtView& view = *chart.view;
     const int before = view.pictureBuilds();
+    const int tails = view.pictureTails();
     for (auto _ : state) {
         view.display();
         view.ensurePicture();
     }
     state.counters["bars"] = view.model().m_DrawNum;
     state.counters["pictures"] = view.pictureBuilds() - before;
+    state.counters["tails"] = view.pictureTails() - tails;
 }
 BENCHMARK(BM_KlineRedraw)->Arg(500)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
@@ -134,6 +139,7 @@ void BM_KlineRefreshAnswer(benchmark::State& state) {
     const std::vector<Analyse_Unit> all = dailySeries(kHeld);
     std::vector<Analyse_Unit> answer(all.end() - kAnswer, all.end());
     const int before = view.pictureBuilds();
+    const int tails = view.pictureTails();
     int step = 0;
     for (auto _ : state) {
         answer.back().closep = all.back().closep + 0.01f * static_cast<float>(step++ % 20);
@@ -144,6 +150,7 @@ void BM_KlineRefreshAnswer(benchmark::State& state) {
     state.counters["held"] = static_cast<double>(view.model().m_AnalyseData.size());
     state.counters["bars"] = view.model().m_DrawNum;
     state.counters["pictures"] = view.pictureBuilds() - before;
+    state.counters["tails"] = view.pictureTails() - tails;
 }
 BENCHMARK(BM_KlineRefreshAnswer)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
@@ -158,6 +165,7 @@ void BM_KlineQuotePush(benchmark::State& state) {
     q.volume = last.volumn / 100;
     q.amount = last.amount;
     const int before = view.pictureBuilds();
+    const int tails = view.pictureTails();
     int step = 0;
     for (auto _ : state) {
         q.nowP = last.closep + 0.01f * static_cast<float>(step++ % 20);
@@ -167,6 +175,7 @@ void BM_KlineQuotePush(benchmark::State& state) {
     }
     state.counters["close"] = view.model().m_AnalyseData.back().closep;
     state.counters["pictures"] = view.pictureBuilds() - before;
+    state.counters["tails"] = view.pictureTails() - tails;
 }
 BENCHMARK(BM_KlineQuotePush)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 

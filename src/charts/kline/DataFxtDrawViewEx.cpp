@@ -93,6 +93,12 @@ DataFxtDrawViewEx::SlotRange DataFxtDrawViewEx::slotRange() const {
     return r;
 }
 
+DataFxtDrawViewEx::SlotRange DataFxtDrawViewEx::paintRange() const {
+    SlotRange r = slotRange();
+    r.first = std::max(r.first, paintFrom_);
+    return r;
+}
+
 float DataFxtDrawViewEx::Get5Rate(float x) {
     const int a = static_cast<int>(x * 100.0f);
     int t = a / 10;
@@ -345,6 +351,53 @@ std::vector<DataFxtDrawViewEx::PaneCall> DataFxtDrawViewEx::paneCalls() const {
     add(m_.m_bshowf4zbflag, 4, m_.m_ZbDataf4, m_.m_nf4zbindex);
     add(m_.m_bshowf5zbflag, 5, m_.m_ZbDataf5, m_.m_nf5zbindex);
     return calls;
+}
+
+namespace {
+
+// Styles drawn slot by slot from the slot's own values: the volume and
+// colour sticks, the dots and crosses, the line sticks; 0 is drawn by kind.
+bool styleOfSlotsAlone(int style) {
+    return style == 0 || style == 1 || style == 2 || style == 3 || style == 5 || style == 6 || style == 7 || style > 9;
+}
+
+// Kinds drawn as the plain line, or not at all.
+bool kindOfSlotsAlone(int kind) { return kind < 1 || kind == 9 || kind > 20; }
+
+}  // namespace
+
+bool DataFxtDrawViewEx::paintsSlotsAlone(double maxPen) const {
+    if (!m_.dataFlag || !m_.m_AnalyseData_LayZs.empty()) return false;
+    const int setcode = m_.currInfo ? m_.currInfo->setcode : m_.m_nsetcode;
+    if (IsDotLine(setcode) || widestPen() > maxPen) return false;
+    std::vector<PaneCall> calls = paneCalls();
+    if (m_.m_bshowtopzbflag) calls.push_back({0, m_.kLineRect, &m_.m_ZbDataTop, m_.m_ntopzbindex});
+    for (const PaneCall& c : calls) {
+        const std::optional<FxtSurfaceFormula> f = formulaOf(c.index);
+        if (!f) continue;
+        for (std::size_t line = 0; line < f->lines.size(); ++line) {
+            const int style = f->lines[line].style;
+            if (!styleOfSlotsAlone(style)) return false;
+            if (style == 0 && !kindOfSlotsAlone(lineKind(*c.data, static_cast<int>(line) + 1))) return false;
+        }
+    }
+    return true;
+}
+
+double DataFxtDrawViewEx::widestPen() const {
+    double widest = 1;
+    std::vector<int> indices;
+    for (const PaneCall& c : paneCalls()) indices.push_back(c.index);
+    if (m_.m_bshowtopzbflag) indices.push_back(m_.m_ntopzbindex);
+    for (const int index : indices) {
+        const std::optional<FxtSurfaceFormula> f = formulaOf(index);
+        if (!f) continue;
+        for (const FxtSurfaceFormula::Line& d : f->lines) {
+            const double w = d.width != 0 ? d.width : 1;
+            widest = std::max(widest, std::fabs(w * std::max(1.0f, settings.GGK_fxt_xxx)));
+        }
+    }
+    return widest;
 }
 
 void DataFxtDrawViewEx::paint(QPainter& p) const {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,6 +65,7 @@ struct FxtSurfaceSettings {
     bool m_bjymm_cbx = false;
     float GGK_fxt_xxx = 1;  // line-width unit of plain lines
     static FxtSurfaceSettings from(const CustomSetting& custom, const PositionInfo* sizes);
+    bool operator==(const FxtSurfaceSettings&) const = default;
 };
 
 // The colours the drawing uses (colour record and scheme keys).
@@ -86,6 +88,7 @@ struct FxtSurfaceColours {
     // From the chart store's current scheme and the colour scheme; a key
     // either leaves unset keeps the default above.
     static FxtSurfaceColours from(const EKivGetData* getdata, const ColourInfo* scheme);
+    bool operator==(const FxtSurfaceColours&) const = default;
 };
 
 // What the chart view holds beside its model that the drawing reads.
@@ -102,6 +105,7 @@ struct FxtSurfaceState {
     // Own trades: the security's record of the main account, or none.
     std::optional<QVariantMap> ownTrades;
     float volUnit = 1;  // GetVolUnit
+    bool operator==(const FxtSurfaceState&) const = default;
 };
 
 // A formula as the drawing needs it.
@@ -113,10 +117,12 @@ struct FxtSurfaceFormula {
         int style = 0;
         std::uint32_t colour = 0xFFFFFFFFu;  // packed 0xBBGGRR; above 24 bits: none
         int width = 1;
+        bool operator==(const Line&) const = default;
     };
     std::vector<Line> lines;
     // The formula of an engine record; none for null.
     static std::optional<FxtSurfaceFormula> of(const tag_INDEXINFO* record);
+    bool operator==(const FxtSurfaceFormula&) const = default;
 };
 
 // A clickable mark placed by the candle drawing.
@@ -126,6 +132,7 @@ struct FxtMark {
     QRectF rect;
     int tag = 0;  // the bar's date; the hit area's is date + 100000000
     QString image;
+    bool operator==(const FxtMark&) const = default;
 };
 
 // What a mark click opens: the ex-rights list at a date.
@@ -257,6 +264,16 @@ public:
     // ---- Drawing ----
     // Everything: the candles and the panes of the current mode.
     void paint(QPainter& p) const;
+    // The bars of slots before `slot` are left out of the next paints (their
+    // columns are kept from an earlier picture); INT_MIN paints them all.
+    void setPaintFrom(int slot) { paintFrom_ = slot; }
+    // Every slot's drawing depends on its own bar and records and its
+    // neighbours' only (no dashes, overlay or per-bar texts), and no pen is
+    // wider than maxPen pixels: the columns of a few slots can be painted
+    // alone over a picture of the same scales.
+    bool paintsSlotsAlone(double maxPen) const;
+    // The widest pen the slots are drawn with.
+    double widestPen() const;
     // The panes paint draws, in order (topflag, rectangle, data, formula).
     struct PaneCall {
         int topflag;
@@ -281,6 +298,7 @@ public:
         int slot = 0;
         bool up = false;
         float bottom = 0, top = 0;  // edge prices
+        bool operator==(const Gap&) const = default;
     };
     // The open gaps of the bars on screen, newest origin first, at most
     // nmaxqknum of them.
@@ -303,9 +321,12 @@ public:
     QString dateLabel(int date) const;
 
     const FxtModel& model() const { return m_; }
+    // The formula the drawing takes for a list-0 index.
+    std::optional<FxtSurfaceFormula> formulaOf(int index) const;
 
 private:
-    std::optional<FxtSurfaceFormula> formulaOf(int index) const;
+    // slotRange() less the slots the paints leave out.
+    SlotRange paintRange() const;
     void drawLineKind(QPainter& p, int kind, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
                       int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w, const QColor& c) const;
     void drawPlain(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index, int topflag, int line,
@@ -318,6 +339,7 @@ private:
     int mainModeOf(int index) const;
 
     const FxtModel& m_;
+    int paintFrom_ = INT_MIN;
     std::vector<FxtMark> marks_;
     // Draw kinds by (series, line), found once per calculation.
     mutable std::map<std::pair<const void*, int>, int> kinds_;

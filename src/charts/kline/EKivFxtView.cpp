@@ -421,6 +421,7 @@ void EKivFxtView::ReinitWithBackColor() {
     m_model.calIt();
     // The picture is drawn again once, by the deferred display.
     m_pictureStale = true;
+    m_pictureWhole = true;
     displayLater();
 }
 
@@ -527,7 +528,7 @@ void EKivFxtView::drawTheView() {
         m_model.CalcMaxMin();
     }
     m_drawView.seriesChanged();
-    invalidatePicture();
+    invalidatePicture(false);
     if (m_drawView.chip && m_drawView.chip->alpha() == 1) m_chipTimer.start();
 }
 
@@ -591,8 +592,9 @@ void EKivFxtView::syncSurface() {
 
 // ---- Picture ----
 
-void EKivFxtView::invalidatePicture() {
+void EKivFxtView::invalidatePicture(bool whole) {
     m_pictureStale = true;
+    m_pictureWhole = m_pictureWhole || whole;
     update();
 }
 
@@ -608,16 +610,29 @@ void EKivFxtView::ensurePicture() {
     // A stale picture waits for a redraw already on its way (the labels
     // repaint the chart under them meanwhile).
     if ((m_pictureStale && !m_displayTimer.isActive()) || m_picture.size() != pixels) {
-        m_picture = QImage(pixels, QImage::Format_RGB32);
-        m_picture.setDevicePixelRatio(dpr);
         std::lock_guard guard(m_model.dataCondition);
-        {
-            QPainter picture(&m_picture);
-            paintFxtFrame(picture, m_layout);
-        }
         syncSurface();
-        paintFxtChart(m_picture, m_drawView);
+        FxtPictureInputs inputs = FxtPictureInputs::of(m_layout, m_drawView);
+        const bool whole =
+            m_pictureWhole || !m_pictureInputs || m_picture.size() != pixels || m_picture.devicePixelRatio() != dpr;
+        const std::optional<int> tail = whole ? std::nullopt : fxtTailFrom(*m_pictureInputs, inputs);
+        if (tail && paintFxtTail(m_picture, m_pictureScratch, m_layout, m_drawView, *tail)) {
+            ++m_pictureTails;
+        } else {
+            // Every pixel is painted: the image of the last picture serves.
+            if (m_picture.size() != pixels || m_picture.devicePixelRatio() != dpr) {
+                m_picture = QImage(pixels, QImage::Format_RGB32);
+                m_picture.setDevicePixelRatio(dpr);
+            }
+            {
+                QPainter picture(&m_picture);
+                paintFxtFrame(picture, m_layout);
+            }
+            paintFxtChart(m_picture, m_drawView);
+        }
+        m_pictureInputs = std::move(inputs);
         m_pictureStale = false;
+        m_pictureWhole = false;
         ++m_pictureBuilds;
     }
 }

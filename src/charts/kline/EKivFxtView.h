@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QImage>
 #include <QPointer>
@@ -37,6 +38,7 @@
 #include "charts/kline/FxtLabelWidgets.h"
 #include "charts/kline/FxtLayout.h"
 #include "charts/kline/FxtModel.h"
+#include "charts/kline/FxtPictureTail.h"
 
 class ColourInfo;
 class CustomSetting;
@@ -190,8 +192,12 @@ public:
     bool displayPending() const { return m_displayTimer.isActive(); }
     // Draws the cached picture when it is stale (paintEvent shows it).
     void ensurePicture();
-    // How many times the cached picture was drawn.
+    // How many times the cached picture was drawn, and how many of those
+    // painted only the columns of the newest bars over it.
     int pictureBuilds() const { return m_pictureBuilds; }
+    int pictureTails() const { return m_pictureTails; }
+    // The cached picture as last drawn.
+    const QImage& picture() const { return m_picture; }
 
     // ---- Construction and teardown ----
     void GenFxtCross();
@@ -331,7 +337,9 @@ private:
 
     void configureLayout(const ColourInfo* colours);
     void commonIndicators();
-    void invalidatePicture();
+    // A redraw of the model may keep the columns of the bars that did not
+    // move; any other change draws the whole picture again.
+    void invalidatePicture(bool whole = true);
     // The surface's settings, colours and chart state as they stand now.
     void syncSurface();
 
@@ -358,7 +366,14 @@ private:
     QTimer m_displayTimer;
     QImage m_picture;
     bool m_pictureStale = true;
+    // Whatever the picture was drawn from, the next one is drawn whole.
+    bool m_pictureWhole = true;
     int m_pictureBuilds = 0;
+    int m_pictureTails = 0;
+    // What the picture shows, and the scratch image its newest columns are
+    // painted on.
+    std::optional<kiv::charts::FxtPictureInputs> m_pictureInputs;
+    QImage m_pictureScratch;
     std::function<std::int64_t()> m_clock;
     FxtViewOwner* m_owner = nullptr;
 

@@ -80,6 +80,7 @@ struct FxtLabelColours {
     std::optional<QColor> GGHQ4_LabTxtColor, GGHQ4_LabBackColor, GGHQ4_BtnFrameColor2, PZDJSZ_FxtDjColor1;
     // A palette entry; entries past the sixth wrap round.
     std::optional<QColor> zb(int entry) const { return HQ_ZBCOLOR[static_cast<std::size_t>(((entry % 6) + 6) % 6)]; }
+    bool operator==(const FxtLabelColours&) const = default;
 };
 
 // One output line of a formula: its own packed colour and the flag that

@@ -161,9 +161,6 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
                 if (std::fabs(base) < 0.00001f) base = kNoValue;
             }
             const bool drawOverlay = lay && usable(base);
-            const float yC = getYPos(bar.closep, 1), yO = getYPos(bar.openp, 1);
-            const float yH = getYPos(bar.highp, 1), yL = getYPos(bar.lowp, 1);
-
             // Date labels: the first bar that takes part draws the left one.
             if (i >= 0 && ((i > 0 && m_.m_bdynaMode && m_.m_bzsmode) || m_.m_bkivvertmode || m_.m_bjyanalyseflag ||
                            m_.m_bheriflag)) {
@@ -180,7 +177,9 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
                     }
                 }
             }
-            if (bar.highp > m_.m_MaxPrice || bar.lowp < m_.m_MinPrice) continue;
+            if (i < paintFrom_ || bar.highp > m_.m_MaxPrice || bar.lowp < m_.m_MinPrice) continue;
+            const float yC = getYPos(bar.closep, 1), yO = getYPos(bar.openp, 1);
+            const float yH = getYPos(bar.highp, 1), yL = getYPos(bar.lowp, 1);
 
             if (dotLine) {
                 if (usable(x) && usable(yC)) batch.fill(colours.HQ_KPCOLOR, QRectF(x - 1.5, yC - 1.5, 3, 3));

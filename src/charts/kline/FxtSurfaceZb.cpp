@@ -76,7 +76,7 @@ void DataFxtDrawViewEx::drawVol(QPainter& p, const FxtRect& rect, const std::vec
     const SlotMap columns = slotMap(rect.x);
     const float Z = paneRange(topflag, index).first;
     const float h = halfWidth();
-    const SlotRange range = slotRange();
+    const SlotRange range = paintRange();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
     const double bottom = rect.bottom();
     const float full = Z * state.volUnit;
@@ -121,7 +121,7 @@ void DataFxtDrawViewEx::drawZb(QPainter& p, const FxtRect& rect, const std::vect
     if (!f) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    const SlotRange range = slotRange();
+    const SlotRange range = paintRange();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
 
     if (topflag != 0 && (f->name == "BOLL" || f->name == "SAR")) {
@@ -172,7 +172,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                                   float w) const {
     const SlotMap columns = slotMap(rect.x);
     if (style > 9) return;
-    const SlotRange range = slotRange();
+    const SlotRange range = paintRange();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
     const int units = static_cast<int>(data.size());
     const float h = halfWidth();
@@ -391,7 +391,7 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
         if (hv <= 1) hv += 1;
         return static_cast<float>(bottom - hv);
     };
-    const SlotRange range = slotRange();
+    const SlotRange range = paintRange();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
     const int units = static_cast<int>(data.size());
     std::vector<QPointF> points;
