@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QtTest/QTest>
 
+#include "CurrentScreen.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/market_rig.h"
@@ -41,10 +42,7 @@ namespace {
 
 constexpr int kCompositeWaitMs = 30000;
 
-template <class Screen>
-Screen* Current(KivAppDelegate& delegate) {
-    return dynamic_cast<Screen*>(delegate.appMainWindowController()->currentScreen());
-}
+using apptest::Current;
 
 KivMultiStockViewController* ListOf(KivMacBaseViewController* zone) {
     auto* mg = dynamic_cast<KivMGViewController*>(zone);

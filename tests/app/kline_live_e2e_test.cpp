@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QtTest/QTest>
 
+#include "CurrentScreen.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/market_rig.h"
 #include "app/KivAppDelegate.h"
@@ -44,10 +45,7 @@ constexpr int kFriday = 20240517;
 constexpr int kMonday = 20240520;
 constexpr int kHour = 3600;
 
-template <class Screen>
-Screen* Current(KivAppDelegate& delegate) {
-    return dynamic_cast<Screen*>(delegate.appMainWindowController()->currentScreen());
-}
+using apptest::Current;
 
 QString Fixed(double v, int decimals) { return QString::asprintf("%.*f", decimals, v); }
 
