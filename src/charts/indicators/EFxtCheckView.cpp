@@ -167,10 +167,17 @@ void EFxtCheckView::setFrame(const QRect& frame) {
 void EFxtCheckView::resizeEvent(QResizeEvent*) { layoutTitle(); }
 
 void EFxtCheckView::layoutTitle() {
-    const QFont current = m_checkLabel->font().value_or(kivFontOfSize(m_nfontsize, false));
-    const double g = sizeWithMyFont2(QStringLiteral("日K"), current, NSLabel::kVersion).height();
-    m_checkLabel->setFrame(QRect(0, static_cast<int>((height() - g) / 2), width(), static_cast<int>(std::ceil(g))));
-    fitTitle();
+    // The label is as tall as a title in its font. When the fit changes the
+    // font (a title shrunk in a narrow button grows back in a wide one) it
+    // is laid out once more in the new font: else it keeps the shrunk
+    // font's height and cuts the tops and feet off the grown title.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QFont current = m_checkLabel->font().value_or(kivFontOfSize(m_nfontsize, false));
+        const double g = sizeWithMyFont2(QStringLiteral("日K"), current, NSLabel::kVersion).height();
+        m_checkLabel->setFrame(QRect(0, static_cast<int>((height() - g) / 2), width(), static_cast<int>(std::ceil(g))));
+        fitTitle();
+        if (m_checkLabel->font() == current) break;
+    }
     if (m_ncheckmode == 2) placeUnderline();
 }
 

@@ -203,7 +203,8 @@ private:
     void applyLayout();
     // The axis values that the cursor's price or change box stands on are
     // hidden while it does (the box tells the price at that height), and
-    // shown again once it moves on.
+    // shown again once it moves on; so are those the data box covers, until
+    // it moves off them or closes.
     void clearAxisUnderCursor();
     void runLabelAction(ZstAction action);
 
@@ -225,7 +226,7 @@ private:
     // The host's trades as last read (the painting's copy).
     std::optional<QVariantMap> trades_;
     std::vector<NSLabel*> labelWidgets_;
-    // The axis values hidden under the cursor's boxes.
+    // The axis values hidden under the cursor's boxes and the data box.
     std::vector<NSLabel*> coveredAxis_;
     std::vector<KivNSImageView*> markerWidgets_;
     // The image views by tag (the first made of a tag), looked up at every

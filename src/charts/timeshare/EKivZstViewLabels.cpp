@@ -261,9 +261,12 @@ void EKivZstView::clearAxisUnderCursor() {
                 boxes.emplace_back(mapFromGlobal(box->mapToGlobal(QPoint())), box->size());
         }
     }
+    // The data box stands over the pane's top values, at its right or left.
+    if (m_detail && m_detail->isVisibleTo(this))
+        boxes.emplace_back(mapFromGlobal(m_detail->mapToGlobal(QPoint())), m_detail->size());
     const ZstLabels& l = layout_.labels();
-    for (const char* name :
-         {"aMaxP", "aHMidP", "aBaseP", "aLMidP", "aMinP", "aMaxZf", "aHMidZf", "aBaseZf", "aLMidZf", "aMinZf"}) {
+    for (const char* name : {"aMaxP", "aHMidP", "aBaseP", "aLMidP", "aMinP", "aMaxZf", "aHMidZf", "aBaseZf", "aLMidZf",
+                             "aMinZf", "aMaxV"}) {
         NSLabel* value = labelWidget(l.named(QLatin1String(name)));
         if (!value) continue;
         const QRect text = value->textRect().translated(value->pos()).toAlignedRect();
@@ -271,9 +274,10 @@ void EKivZstView::clearAxisUnderCursor() {
             return b.intersects(text);
         });
         const bool hidden = std::find(coveredAxis_.begin(), coveredAxis_.end(), value) != coveredAxis_.end();
-        if (covered && !hidden && value->isVisible()) {
+        // A covered value shown again by its record is hidden again.
+        if (covered && !value->isHidden()) {
             value->hide();
-            coveredAxis_.push_back(value);
+            if (!hidden) coveredAxis_.push_back(value);
         } else if (!covered && hidden) {
             std::erase(coveredAxis_, value);
             value->show();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QTest>
 
@@ -113,6 +115,25 @@ TEST_F(ChartSegmentButton, TitleShrinksToFitButNotBelowEight) {
     empty->SetFontSize(15);
     empty->setFrame(QRect(0, 0, 10, 24));
     EXPECT_EQ(empty->checkLabel()->font()->pixelSize(), 15);
+}
+
+// A title shrunk in a narrow button and grown back in a wide one stands
+// whole in its label, whichever width the button had before.
+TEST_F(ChartSegmentButton, TheLabelIsAsTallAsTheFittedTitle) {
+    for (const int before : {20, 40, 100}) {
+        SCOPED_TRACE(before);
+        auto b = button(QStringLiteral("日K"), 0, false, 0, 0, QRect(0, 0, before, 40));
+        b->SetFontSize(14);
+        b->setFrame(QRect(0, 0, before, 40));
+        b->setFrame(QRect(0, 0, 56, 40));
+        const NSLabel* label = b->checkLabel();
+        ASSERT_EQ(label->font()->pixelSize(), 14);
+        const double g = sizeWithMyFont2(QStringLiteral("日K"), kivFontOfSize(14, false), 0).height();
+        EXPECT_EQ(label->height(), static_cast<int>(std::ceil(g)));
+        EXPECT_EQ(label->y(), static_cast<int>((40 - g) / 2));
+        EXPECT_GE(label->textRect().top(), 0);
+        EXPECT_LE(label->textRect().bottom(), label->height());
+    }
 }
 
 TEST_F(ChartSegmentButton, ClickReportsIndexAndRequestId) {

@@ -4,8 +4,9 @@
 // background and its text, never the price area or the bars under it),
 // no two texts of the chart overlap, the crosshair's price box stays off
 // the data box wherever the pointer goes and leaves no axis value half
-// covered under it, and the data box shows every row whole above the time
-// axis in charts of every height.
+// covered under it, the data box shows every row whole above the time
+// axis in charts of every height and leaves no axis value covered under
+// it.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -359,4 +360,67 @@ TEST_F(ZstLabelClearance, CursorPriceBoxHidesTheAxisValueItStandsOn) {
     ASSERT_FALSE(cross->showFlag);
     for (const kiv::charts::ZstLabel* value : {l.aMaxP, l.aBaseP, l.aMinP, l.aMaxZf, l.aMinZf})
         EXPECT_TRUE(chart->labelWidget(value)->isVisible()) << value->name.toStdString();
+}
+
+// The data box at its full height and in a short chart, on either side:
+// the axis values it would cover (the change at the top right, the price
+// at the top left of an index, the volume's scale under a short price
+// pane) are hidden while it stands on them, and show again once it closes.
+TEST_F(ZstLabelClearance, DataBoxCoversNoAxisValue) {
+    for (const QSize size : {QSize(900, 520), QSize(1200, 800), QSize(640, 260)}) {
+        for (const market::Security* s : {&firstOf(market::Kind::kStock, 1), &firstOf(market::Kind::kIndex, 1)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(QString::fromStdString(s->m_strCode))
+                             .toStdString());
+            KivZstViewController page(nullptr, nullptr, std::nullopt, panels.get());
+            kiv::charts::EKivZstView* chart = open(page, *s, size);
+            ASSERT_NE(chart, nullptr);
+            const kiv::charts::FxtRect price = chart->model().GetZbRect(kiv::charts::ZstModel::kTop);
+            const kiv::charts::ZstLabels& l = chart->layout().labels();
+            std::vector<const kiv::charts::ZstLabel*> axis;
+            for (const char* name : {"aMaxP", "aHMidP", "aBaseP", "aLMidP", "aMinP", "aMaxZf", "aHMidZf", "aBaseZf",
+                                     "aLMidZf", "aMinZf", "aMaxV"})
+                if (const kiv::charts::ZstLabel* value = l.named(QLatin1String(name))) axis.push_back(value);
+            ASSERT_GE(axis.size(), 6u) << "the price, change and volume values";
+            for (const double at : {0.3, 0.8}) {
+                SCOPED_TRACE(at < 0.5 ? "box at the right" : "box at the left");
+                const QPoint click(static_cast<int>(price.x + price.width * at),
+                                   static_cast<int>(price.y + price.height * 0.6));
+                QTest::mouseClick(chart, Qt::LeftButton, {}, click);
+                ASSERT_TRUE(chart->zstCross()->showFlag);
+                QWidget* box = chart->detailBox();
+                ASSERT_NE(box, nullptr);
+                ASSERT_TRUE(box->isVisible());
+                const QRectF placed(chart->mapFromGlobal(box->mapToGlobal(QPoint())), QSizeF(box->size()));
+                int hidden = 0;
+                for (const kiv::charts::ZstLabel* value : axis) {
+                    const NSLabel* w = chart->labelWidget(value);
+                    if (w && !w->text().isEmpty() && placed.intersects(textRectOf(*w))) {
+                        EXPECT_FALSE(w->isVisible()) << value->name.toStdString() << " under the box";
+                        hidden += w->isVisible() ? 0 : 1;
+                    }
+                }
+                for (NSLabel* other : textLabels(*chart)) {
+                    if (other->parentWidget() != chart) continue;
+                    EXPECT_FALSE(placed.intersects(textRectOf(*other))) << other->text().toStdString();
+                }
+                // The box stands at the top of the price pane, where one
+                // axis value at least is.
+                EXPECT_GT(hidden, 0) << "the box at " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                     << placed.height() << " covers no axis value";
+                // The next click closes it: every value shows again.
+                QTest::mouseClick(chart, Qt::LeftButton, {}, click);
+                ASSERT_FALSE(chart->zstCross()->showFlag);
+                ASSERT_FALSE(box->isVisible());
+                for (const kiv::charts::ZstLabel* value : axis) {
+                    const NSLabel* w = chart->labelWidget(value);
+                    if (w && !w->text().isEmpty()) {
+                        EXPECT_TRUE(w->isVisible()) << value->name.toStdString();
+                    }
+                }
+            }
+        }
+    }
 }
