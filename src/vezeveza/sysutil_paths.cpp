@@ -119,6 +119,37 @@ std::string normalise(const std::string& joined) {
     return out;
 }
 
+// An absolute path already in its plain form (single separators, no
+// blanks, quotes, drive letters, backslashes or names of dots only) is its
+// own full path. The settings readers resolve their file on every read, so
+// such a path skips the general normalisation.
+bool isPlainAbsolute(const char* path, std::size_t len) {
+    if (len == 0 || path[0] != '/') return false;
+    std::size_t start = 1;
+    for (std::size_t i = 1; i <= len; ++i) {
+        if (i < len && path[i] != '/') {
+            const char c = path[i];
+            if (c == '\\' || isPathBlank(c) || c == '"' || c == ':') return false;
+            continue;
+        }
+        const std::size_t size = i - start;
+        if (size == 0 && i < len) return false;
+        if (size > 0 && std::strspn(path + start, ".") >= size) return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// A plain absolute path that fits is copied as it stands; false otherwise.
+bool copyPlainAbsolute(const char* lpszPath, char* lpszOut, int nSize) {
+    const std::size_t len = lpszPath ? std::strlen(lpszPath) : 0;
+    if (len >= static_cast<std::size_t>(nSize) || len >= MAX_PATH ||
+        !isPlainAbsolute(lpszPath, len))
+        return false;
+    copyPathCut(lpszOut, nSize, lpszPath, len);
+    return true;
+}
+
 char g_moduleDir[MAX_PATH];
 
 }  // namespace
@@ -136,6 +167,8 @@ char* clibGetModuleDir(HMODULE hModule, char* lpszBuffer, int nSize) {
 }
 
 char* clibGetModuleRelPath(const char* lpszName, char* lpszOut, int nSize) {
+    // A plain absolute name does not depend on the program's folder.
+    if (lpszOut && nSize > 0 && copyPlainAbsolute(lpszName, lpszOut, nSize)) return lpszOut;
     char dir[MAX_PATH];
     clibGetModuleDir(nullptr, dir, sizeof dir);
     return clibFullPath(dir, lpszName, lpszOut, nSize);
@@ -143,6 +176,8 @@ char* clibGetModuleRelPath(const char* lpszName, char* lpszOut, int nSize) {
 
 char* clibFullPath(const char* lpszBaseDir, const char* lpszPath, char* lpszOut, int nSize) {
     if (!lpszOut || nSize <= 0) return lpszOut;
+    const bool networkBase = lpszBaseDir && isSep(lpszBaseDir[0]) && isSep(lpszBaseDir[1]);
+    if (!networkBase && copyPlainAbsolute(lpszPath, lpszOut, nSize)) return lpszOut;
     std::string path = lpszPath ? lpszPath : "";
     if (path.size() > static_cast<std::size_t>(nSize - 1))
         path.resize(static_cast<std::size_t>(nSize - 1));

@@ -1,10 +1,15 @@
 #include "quote/lists/MultiHqXmlUtil.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include <QHash>
 
 #include "quote/lists/ZXGColumn.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
+#include "ui/platform/FileStamp.h"
 #include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
@@ -16,15 +21,39 @@ namespace {
 constexpr qint64 kNameColumn = 1;
 constexpr qint64 kName2Column = 1011;
 
-std::optional<XmlDocument> ReadHomeXml(const QString& relative) {
-    auto parsed = XmlDocument::parseFile(KivUtil::JoinPath(KivUtil::GetHomePath(), relative));
-    if (!parsed) return std::nullopt;
-    return std::move(parsed).value();
+using SharedXml = std::shared_ptr<const XmlDocument>;
+
+// Every list page reads its column sets when it is made: each file is
+// parsed once and kept until it changes on disk.
+SharedXml ReadHomeXml(const QString& relative) {
+    struct Parsed {
+        kiv::platform::FileStamp stamp;
+        SharedXml doc;
+    };
+    static std::mutex mutex;
+    static QHash<QString, Parsed> parsed;
+    const QString path = KivUtil::JoinPath(KivUtil::GetHomePath(), relative);
+    const std::optional<kiv::platform::FileStamp> stamp = kiv::platform::FileStampOf(path);
+    if (!stamp) return nullptr;
+    {
+        std::lock_guard lock(mutex);
+        const auto found = parsed.constFind(path);
+        if (found != parsed.constEnd() && found->stamp == *stamp) return found->doc;
+    }
+    auto outcome = XmlDocument::parseFile(path);
+    SharedXml doc = outcome ? std::make_shared<const XmlDocument>(std::move(outcome).value()) : nullptr;
+    std::lock_guard lock(mutex);
+    if (doc && kiv::platform::IsSettled(*stamp)) {
+        parsed.insert(path, Parsed{*stamp, doc});
+    } else {
+        parsed.remove(path);
+    }
+    return doc;
 }
 
 QList<multiHqInfo> LoadSets(const QString& relative) {
     QList<multiHqInfo> sets;
-    const std::optional<XmlDocument> doc = ReadHomeXml(relative);
+    const SharedXml doc = ReadHomeXml(relative);
     if (!doc) return sets;
     for (const XmlNode& node : doc->select(QStringLiteral("//NodesCol"))) {
         multiHqInfo set;
@@ -191,7 +220,7 @@ QList<qint64> MultiHqXmlUtil::getColWidthArrayWithID4(const QString& id, KIVCore
 
 QList<ZXGColumn> ReadListColumnSet(const QString& setId, std::optional<qint64>* sortColID) {
     QList<ZXGColumn> columns;
-    const std::optional<XmlDocument> doc = ReadHomeXml(QStringLiteral("config/domaincol2.xml"));
+    const SharedXml doc = ReadHomeXml(QStringLiteral("config/domaincol2.xml"));
     if (!doc) return columns;
     for (const XmlNode& set : doc->select(QStringLiteral("/Nodes/NodesCol"))) {
         if (GetAttributeStringValue(set, QStringLiteral("ID")) != setId) continue;

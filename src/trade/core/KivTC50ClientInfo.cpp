@@ -20,12 +20,25 @@ QString MakePassPhrase() {
     return phrase;
 }
 
+// The key of the pass phrase in force, derived again only when the phrase
+// changes (tests set their own): every trading request reads a password.
+const QByteArray& PassKey() {
+    static QString keyed;
+    static QByteArray key;
+    const QString& phrase = JYInputSave::PassPhrase();
+    if (key.isEmpty() || keyed != phrase) {
+        key = RecordCipher::keyOf(phrase);
+        keyed = phrase;
+    }
+    return key;
+}
+
 QString Encipher(const QString& text) {
-    return text.isEmpty() ? QString() : RecordCipher::encrypt(text, JYInputSave::PassPhrase());
+    return text.isEmpty() ? QString() : RecordCipher::encryptUnderKey(text, PassKey());
 }
 
 QString Decipher(const QString& stored) {
-    return stored.isEmpty() ? QString() : RecordCipher::decrypt(stored, JYInputSave::PassPhrase()).value_or(QString());
+    return stored.isEmpty() ? QString() : RecordCipher::decryptUnderKey(stored, PassKey()).value_or(QString());
 }
 
 }  // namespace

@@ -10,7 +10,21 @@ KivTradeCfg& KivTradeCfg::sharedInstance() {
 }
 
 QString KivTradeCfg::FilePath(std::uint64_t qsid) {
-    return QStringLiteral("%1/home/syscfg/qs%2/tradecfg.ini").arg(kiv::platform::paths::cachesFolder()).arg(qsid);
+    // Every trading request reads a setting here: the last path is kept
+    // while the caches folder and the firm stay the same.
+    struct Last {
+        QString folder;
+        std::uint64_t qsid = 0;
+        QString path;
+    };
+    thread_local Last last;
+    QString folder = kiv::platform::paths::cachesFolder();
+    if (last.path.isEmpty() || last.qsid != qsid || last.folder != folder) {
+        last.path = folder + QLatin1String("/home/syscfg/qs") + QString::number(qsid) + QLatin1String("/tradecfg.ini");
+        last.folder = std::move(folder);
+        last.qsid = qsid;
+    }
+    return last.path;
 }
 
 QString KivTradeCfg::GetValue(const QString& section, const QString& key, const QString& defaule,

@@ -10,7 +10,7 @@ int SessionMgrBridgeDoor::GetMachFlag2() { return m_bridge.GetMachFlag2(); }
 QString SessionMgrBridgeDoor::GetMachineInfo(const QString& phone, const QString& udid, const QString& token,
                                              const QString& qsbs, const QString& ver, const QString& bulidver) {
     const int nFlag = m_bridge.GetMachFlag2();
-    QStringList key{phone, udid, token, qsbs, ver, bulidver, QString::number(nFlag), SessionMgrBridge::GetInterNetIp()};
+    MachineKey key{phone, udid, token, qsbs, ver, bulidver, nFlag, SessionMgrBridge::GetInterNetIp()};
     const void* probe = &kiv::machinfo::Probe();
     // The watch is asked at every call so that it keeps up with the machine.
     const bool bChanged = m_watch->Changed();

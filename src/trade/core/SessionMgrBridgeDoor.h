@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include <QStringList>
+#include <QString>
 
 #include "trade/core/KivJyCoreDoors.h"
 #include "trade/core/TerminalFactsWatch.h"
@@ -37,9 +37,17 @@ public:
                                  const SessionCallParam& callBack) override;
 
 private:
+    // What the last text was made from.
+    struct MachineKey {
+        QString phone, udid, token, qsbs, ver, bulidver;
+        int flag = 0;
+        QString internetIp;
+        bool operator==(const MachineKey&) const = default;
+    };
+
     SessionMgrBridge& m_bridge;
     std::unique_ptr<ITerminalFactsWatch> m_watch;
-    QStringList m_machineKey;
+    MachineKey m_machineKey;
     const void* m_machineProbe = nullptr;
     std::optional<QString> m_machineText;
 };

@@ -26,19 +26,31 @@ std::optional<QString> Utf8Text(const std::optional<QByteArray>& bytes) {
 
 }  // namespace
 
+QByteArray RecordCipher::keyOf(const QString& password) { return PasswordKey(password); }
+
 QString RecordCipher::encrypt(const QString& text, const QString& password) {
     QByteArray key = PasswordKey(password);
-    const std::optional<QByteArray> sealed =
-        crypto::encrypt(crypto::Cipher::Aes256Cbc, key, QByteArray(kAesBlockSize, '\0'), text.toUtf8());
+    QString sealed = encryptUnderKey(text, key);
     crypto::wipe(key);
-    return sealed ? base64StringFromData(*sealed, sealed->size()) : QStringLiteral("");
+    return sealed;
 }
 
 std::optional<QString> RecordCipher::decrypt(const QString& base64Text, const QString& password) {
     QByteArray key = PasswordKey(password);
+    std::optional<QString> text = decryptUnderKey(base64Text, key);
+    crypto::wipe(key);
+    return text;
+}
+
+QString RecordCipher::encryptUnderKey(const QString& text, const QByteArray& key) {
+    const std::optional<QByteArray> sealed =
+        crypto::encrypt(crypto::Cipher::Aes256Cbc, key, QByteArray(kAesBlockSize, '\0'), text.toUtf8());
+    return sealed ? base64StringFromData(*sealed, sealed->size()) : QStringLiteral("");
+}
+
+std::optional<QString> RecordCipher::decryptUnderKey(const QString& base64Text, const QByteArray& key) {
     std::optional<QByteArray> plain = crypto::decrypt(crypto::Cipher::Aes256Cbc, key, QByteArray(kAesBlockSize, '\0'),
                                                       base64DataFromString(base64Text));
-    crypto::wipe(key);
     std::optional<QString> text = Utf8Text(plain);
     if (plain) crypto::wipe(*plain);
     return text;

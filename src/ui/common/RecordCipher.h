@@ -27,6 +27,12 @@ public:
     // The text of encrypt's output; nil when it does not decipher under the
     // password or is not UTF-8.
     static std::optional<QString> decrypt(const QString& base64Text, const QString& password);
+    // The key encrypt and decrypt derive from a password, and the two
+    // under a key so derived: a caller that holds one password for the
+    // whole process derives its key once.
+    static QByteArray keyOf(const QString& password);
+    static QString encryptUnderKey(const QString& text, const QByteArray& key);
+    static std::optional<QString> decryptUnderKey(const QString& base64Text, const QByteArray& key);
     // The upper-case hex of the enciphered text; nil on a cipher error.
     static std::optional<QString> AES128Encrypt(const QString& text, const QString& key);
     // The text of AES128Encrypt's output; nil when it does not decipher

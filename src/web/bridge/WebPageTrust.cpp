@@ -1,11 +1,16 @@
 #include "web/bridge/WebPageTrust.h"
 
+#include <mutex>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "ui/platform/FileStamp.h"
 
 namespace kiv::web {
 
@@ -33,11 +38,9 @@ QString OriginOf(const QUrl& url) {
     return origin;
 }
 
-}  // namespace
-
-WebBridgeAllowList WebBridgeAllowList::Load(const QString& homeFolder) {
+WebBridgeAllowList ReadAllowList(const QString& path) {
     WebBridgeAllowList list;
-    QFile file(QDir(homeFolder).filePath(QStringLiteral("syscfg/webbridge.json")));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return list;
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     for (const QString& origin : Texts(root.value(QLatin1String("origins")))) {
@@ -50,6 +53,35 @@ WebBridgeAllowList WebBridgeAllowList::Load(const QString& homeFolder) {
     list.tradeFunctions = Numbers(root.value(QLatin1String("tradeFunctions")));
     list.optionFunctions = Texts(root.value(QLatin1String("optionFunctions")));
     list.confirmFunctions = Numbers(root.value(QLatin1String("confirmFunctions")));
+    return list;
+}
+
+}  // namespace
+
+WebBridgeAllowList WebBridgeAllowList::Load(const QString& homeFolder) {
+    // Every web page reads the list when it is made: the last file read is
+    // kept until it changes on disk.
+    struct Last {
+        QString path;
+        kiv::platform::FileStamp stamp;
+        WebBridgeAllowList list;
+    };
+    static std::mutex mutex;
+    static std::optional<Last> last;
+    const QString path = QDir(homeFolder).filePath(QStringLiteral("syscfg/webbridge.json"));
+    const std::optional<kiv::platform::FileStamp> stamp = kiv::platform::FileStampOf(path);
+    if (!stamp) return {};
+    {
+        std::lock_guard lock(mutex);
+        if (last && last->path == path && last->stamp == *stamp) return last->list;
+    }
+    WebBridgeAllowList list = ReadAllowList(path);
+    std::lock_guard lock(mutex);
+    if (kiv::platform::IsSettled(*stamp)) {
+        last = Last{path, *stamp, list};
+    } else {
+        last.reset();
+    }
     return list;
 }
 

@@ -5,7 +5,8 @@
 // functions and TQL option calls pages may send at all, and those that
 // change an account and go out only after the user confirms.
 //
-// Thread-safety: stateless; a list is read once and then only read.
+// Thread-safety: any thread (the last list read is kept under a lock); a
+// list is read once and then only read.
 #pragma once
 
 #include <set>
@@ -22,8 +23,9 @@ struct WebBridgeAllowList {
     QStringList optionFunctions;
     std::set<int> confirmFunctions;
 
-    // syscfg/webbridge.json of the home folder; an empty list when the file
-    // is missing or does not read (nothing remote, no trading function).
+    // syscfg/webbridge.json of the home folder, read again whenever the file
+    // changes; an empty list when the file is missing or does not read
+    // (nothing remote, no trading function).
     static WebBridgeAllowList Load(const QString& homeFolder);
 };
 

@@ -100,16 +100,10 @@ bool ParseRecv::hiddenColumn(int fieldId, const QString& title, Variant variant)
     return false;
 }
 
-// Screens parse answers of thousands of rows on the main thread, and most
-// cells repeat (codes, flags, dates): each distinct text is laid out once.
-int ParseRecv::measure(const QString& text, QHash<QString, int>& cache) const {
-    if (text.isEmpty() || !m_width) return 0;
-    const auto found = cache.constFind(text);
-    if (found != cache.constEnd()) return *found;
-    const int width = m_width(text);
-    cache.insert(text, width);
-    return width;
-}
+// The width functions the grids hand in keep their own memory of the texts
+// they lay out (and sum plain ASCII from glyph advances): a second cache
+// here would cost more than it saves.
+int ParseRecv::measure(const QString& text) const { return text.isEmpty() || !m_width ? 0 : m_width(text); }
 
 int ParseRecv::parse(const QVariantMap& answer, Variant variant) {
     const int errCode = answer.value(QStringLiteral("ERR_CODE")).toInt();
@@ -143,7 +137,6 @@ int ParseRecv::parse(const QVariantMap& answer, Variant variant) {
     sData.clear();
     ix.MoveToFirst();
 
-    QHash<QString, int> widths;
     int visible = 0;
     for (int i = 0; i < fieldCount; ++i) {
         const std::optional<IXFieldInfoDict> info = ix.GetFieldInfoAt(i, kIXEncodingGB18030);
@@ -155,7 +148,7 @@ int ParseRecv::parse(const QVariantMap& answer, Variant variant) {
         const bool hidden = hiddenColumn(info->FieldID, column.m_sFieldName(), variant);
         column.setM_bvisible(!hidden);
         if (!hidden) column.setNvisibleindex(visible++);
-        column.setMaxwidth(measure(column.m_sFieldName(), widths));
+        column.setMaxwidth(measure(column.m_sFieldName()));
         coldict.insert(QString::number(info->FieldID), static_cast<int>(sFieldColstr.size()));
         sFieldColstr.append(column);
         ++ncolnum;
@@ -170,7 +163,7 @@ int ParseRecv::parse(const QVariantMap& answer, Variant variant) {
             if (cell == QLatin1String("(null)")) cell.clear();
             if (j < sFieldColstr.size()) {
                 RecvField& column = sFieldColstr[j];
-                const int width = measure(cell, widths);
+                const int width = measure(cell);
                 if (width > column.maxwidth()) column.setMaxwidth(width);
             }
             row.append(cell);

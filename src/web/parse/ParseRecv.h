@@ -13,8 +13,9 @@
 //
 // The parser knows no fonts: a grid that shows the answer hands it the
 // width function of its own measuring font, and the parser keeps the widest
-// title or cell of each column (each distinct text measured once per
-// parse). Without one every width is 0.
+// title or cell of each column (the function is asked for every non-empty
+// text: it is expected to be cheap, remembering what it laid out). Without
+// one every width is 0.
 //
 // Thread-safety: main thread (the colour table it reads is the screens');
 // the width function is called on the thread that parses.
@@ -126,7 +127,7 @@ private:
     enum class Variant { Full, Second };
     int parse(const QVariantMap& answer, Variant variant);
     bool hiddenColumn(int fieldId, const QString& title, Variant variant) const;
-    int measure(const QString& text, QHash<QString, int>& cache) const;
+    int measure(const QString& text) const;
     QString edition() const;
     KivRgba noteColor() const;
     KivRgba downColor() const;

@@ -3,6 +3,9 @@
 // layouts.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "quote/lists/MultiHqXmlUtil.h"
 #include "quote/lists/ZXGColumn.h"
 #include "support/ui/TempHome.h"
@@ -70,6 +73,32 @@ TEST_F(ColumnSet, AMissingOrBrokenFileGivesNoColumns) {
     }
     std::filesystem::remove(home.home() + "config/domaincol.xml");
     EXPECT_TRUE(MultiHqXmlUtil().multiHqXmlArray().isEmpty());
+}
+
+TEST_F(ColumnSet, AChangedFileIsReadAfresh) {
+    const std::string path = home.home() + "config/domaincol2.xml";
+    const auto setBack = [&path] {
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    setBack();
+    ASSERT_EQ(ReadListColumnSet("A").size(), 2);
+    ASSERT_EQ(ReadListColumnSet("A").size(), 2) << "read again unchanged";
+
+    // Rewritten at once, then rewritten with its time set back.
+    const std::string one = R"(<Nodes><NodesCol ID="A"><Node Name="x" Width="9" ColID="7"/></NodesCol></Nodes>)";
+    home.write("config/domaincol2.xml", one);
+    EXPECT_EQ(ReadListColumnSet("A"), (QList<ZXGColumn>{{QStringLiteral("x"), 9, 7}}));
+    home.write("config/domaincol2.xml",
+               R"(<Nodes><NodesCol ID="A"><Node Name="y" Width="8" ColID="6"/></NodesCol></Nodes>)");
+    setBack();
+    EXPECT_EQ(ReadListColumnSet("A"), (QList<ZXGColumn>{{QStringLiteral("y"), 8, 6}}));
+    home.write("config/domaincol2.xml",
+               R"(<Nodes><NodesCol ID="A"><Node Name="z" Width="7" ColID="5"/></NodesCol></Nodes>)");
+    setBack();
+    EXPECT_EQ(ReadListColumnSet("A"), (QList<ZXGColumn>{{QStringLiteral("z"), 7, 5}}));
+
+    std::filesystem::remove(path);
+    EXPECT_TRUE(ReadListColumnSet("A").isEmpty()) << "a removed file has no columns";
 }
 
 TEST_F(ColumnSet, TheLoaderKeepsEverySetInFileOrder) {

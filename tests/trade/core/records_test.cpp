@@ -67,6 +67,8 @@ TEST(TradeRecords, ThePassPhraseIsThisProcesssOwn) {
     second.setPassword("111111");
     EXPECT_NE(first.storedPassword(), second.storedPassword()) << "two processes, two stored forms";
     EXPECT_NE(first.password(), "111111") << "another phrase does not read it";
+    JYInputSave::SetPassPhraseForTesting(QStringLiteral("first-phrase"));
+    EXPECT_EQ(first.password(), "111111") << "its own phrase reads it again";
     JYInputSave::SetPassPhraseForTesting(QString());
     EXPECT_EQ(JYInputSave::PassPhrase(), phrase);
     EXPECT_NE(phrase, QStringLiteral("first-phrase"));

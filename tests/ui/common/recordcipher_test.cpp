@@ -120,11 +120,15 @@ TEST(RecordCipher, PasswordCipherKnownAnswersAndRoundTrips) {
         {"", "5de863U22NzSsHoxv5zbfQ==", "an empty text is one padding block, 24 characters"},
         {"账户123", "euOxbuXWeByVGDjXWzZkyQ==", "UTF-8 text"},
     };
+    const QByteArray key = RecordCipher::keyOf("secret");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
         EXPECT_EQ(RecordCipher::encrypt(QString::fromUtf8(row.text), "secret"), row.base64);
         EXPECT_EQ(RecordCipher::decrypt(row.base64, "secret"), QString::fromUtf8(row.text));
+        EXPECT_EQ(RecordCipher::encryptUnderKey(QString::fromUtf8(row.text), key), row.base64) << "the same key";
+        EXPECT_EQ(RecordCipher::decryptUnderKey(row.base64, key), QString::fromUtf8(row.text));
     }
+    EXPECT_EQ(RecordCipher::decryptUnderKey("K00hZbv5CqgOWD+Mht57Tw==", RecordCipher::keyOf("other")), std::nullopt);
     const QString longText = QString(100, u'证');
     EXPECT_EQ(RecordCipher::decrypt(RecordCipher::encrypt(longText, "pw"), "pw"), longText);
     EXPECT_EQ(RecordCipher::decrypt("K00hZbv5CqgOWD+Mht57Tw==", "other"), std::nullopt);

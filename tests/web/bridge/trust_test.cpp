@@ -3,7 +3,10 @@
 // change an account.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "support/ui/TempHome.h"
 #include <QUrl>
@@ -46,6 +49,28 @@ TEST(WebBridgeTrust, AllowListReadsOnlyHttpsOrigins) {
     const kiv::web::WebBridgeAllowList none = kiv::web::WebBridgeAllowList::Load(QStringLiteral("/nonexistent/"));
     EXPECT_TRUE(none.origins.isEmpty());
     EXPECT_TRUE(none.tradeFunctions.empty());
+}
+
+TEST(WebBridgeTrust, AChangedAllowListIsReadAfresh) {
+    TrustHome home;
+    const std::string path = home.home().toStdString() + "syscfg/webbridge.json";
+    const auto write = [&path](const char* text, bool old) {
+        std::ofstream(path, std::ios::trunc) << text;
+        if (old)
+            std::filesystem::last_write_time(path,
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const auto trade = [&home] { return kiv::web::WebBridgeAllowList::Load(home.home()).tradeFunctions; };
+
+    write(R"({"tradeFunctions":[202]})", true);
+    EXPECT_EQ(trade(), std::set<int>{202});
+    EXPECT_EQ(trade(), std::set<int>{202}) << "read again unchanged";
+    write(R"({"tradeFunctions":[203]})", false);
+    EXPECT_EQ(trade(), std::set<int>{203}) << "rewritten at once, same size";
+    write(R"({"tradeFunctions":[204]})", true);
+    EXPECT_EQ(trade(), std::set<int>{204}) << "rewritten with its time set back";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(trade().empty()) << "a removed list allows nothing";
 }
 
 TEST(WebBridgeTrust, PageTrustByAddress) {

@@ -146,7 +146,7 @@ TEST_F(ParseRecvTest, AnnouncedTotalBoundsTheRows) {
     }
 }
 
-TEST_F(ParseRecvTest, ColumnsKeepTheWidestTextMeasuredOncePerParse) {
+TEST_F(ParseRecvTest, ColumnsKeepTheWidestTextOfEachParse) {
     // Ten points a character, counting each text the parser asks about.
     QHash<QString, int> asked;
     const auto width = [&asked](const QString& text) {
@@ -155,16 +155,19 @@ TEST_F(ParseRecvTest, ColumnsKeepTheWidestTextMeasuredOncePerParse) {
     };
     ParseRecv p(&m_home.custom(), m_home.colors(), width);
     const std::vector<Column> columns = {{120, "证券代码证券代码"}, {122, "量"}};
-    const std::string text = AnswerText(columns, {{"1", "100"}, {"2", "1234567890123"}, {"1", "5"}, {"2", "100"}}, 4);
+    const std::string text =
+        AnswerText(columns, {{"1", "100"}, {"2", "1234567890123"}, {"1", "5"}, {"2", "100"}, {"3", ""}}, 5);
     ASSERT_EQ(p.parseit(Answer(text)), 0);
     EXPECT_EQ(p.sFieldColstr[0].maxwidth(), 80) << "the title is widest";
     EXPECT_EQ(p.sFieldColstr[1].maxwidth(), 130) << "the widest cell, not the last";
-    EXPECT_EQ(asked.value(QStringLiteral("100")), 1) << "a repeated cell is measured once";
-    EXPECT_EQ(asked.value(QStringLiteral("1")), 1);
+    EXPECT_GE(asked.value(QStringLiteral("100")), 1) << "every text is measured";
+    EXPECT_FALSE(asked.contains(QString())) << "an empty cell is 0 wide without asking";
 
-    ASSERT_EQ(p.parseit(Answer(text)), 0);
-    EXPECT_EQ(asked.value(QStringLiteral("100")), 2) << "each parse measures afresh";
-    EXPECT_EQ(p.sFieldColstr[1].maxwidth(), 130);
+    // A narrower answer in the same parser: the widths are those of the
+    // new rows, not kept from the last parse.
+    ASSERT_EQ(p.parseit(Answer(AnswerText(columns, {{"1", "5"}}, 1))), 0);
+    EXPECT_EQ(p.sFieldColstr[1].maxwidth(), 10);
+    EXPECT_EQ(p.sFieldColstr[0].maxwidth(), 80);
 }
 
 TEST_F(ParseRecvTest, WithoutAWidthFunctionEveryWidthIsZero) {

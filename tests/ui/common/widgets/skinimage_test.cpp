@@ -1,6 +1,9 @@
 // Skin images and the conversions of the models' colours and fonts.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <QImage>
 
 #include "support/ui/TempHome.h"
@@ -41,6 +44,51 @@ TEST(KivUtilSkinImage, TheCurrentSkinsImageIsReadFromItsFile) {
     KivUtil::SetSkinScheme(5);
     EXPECT_TRUE(GetKivSkinImg2("KivCore", "vtria").isNull()) << "no skin record at the index";
     KivUtil::SetSkinScheme(0);
+}
+
+TEST(KivUtilSkinImage, AChangedFileIsReadAfresh) {
+    kivtest::TempHome home;
+    std::filesystem::create_directories(home.home() + "skin/black/KivCore");
+    KivUtil::SetSkinCfg({KivColorCfg{"black", "dark", {}, 0}});
+    KivUtil::SetSkinScheme(0);
+    const std::string path = home.home() + "skin/black/KivCore/flag.png";
+    // An image of one colour, its file last written an hour ago unless
+    // written just now.
+    const auto save = [](Qt::GlobalColor colour, const std::string& to, bool old) {
+        QImage image(3, 3, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString(to)));
+        if (old)
+            std::filesystem::last_write_time(to, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const auto colour = [] { return GetKivSkinImg2("KivCore", "flag").pixelColor(0, 0); };
+
+    save(Qt::red, path, true);
+    const QImage first = GetKivSkinImg2("KivCore", "flag");
+    EXPECT_EQ(first.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(GetKivSkinImg2("KivCore", "flag").constBits(), first.constBits())
+        << "an unchanged file is not decoded again";
+
+    // Written in place, same size, just now: and again within the same
+    // tick of the file times.
+    save(Qt::green, path, false);
+    EXPECT_EQ(colour(), QColor(Qt::green));
+    save(Qt::blue, path, false);
+    EXPECT_EQ(colour(), QColor(Qt::blue));
+
+    // Its times set back, or another file renamed over it with the same times.
+    save(Qt::green, path, true);
+    EXPECT_EQ(colour(), QColor(Qt::green));
+    const std::string other = home.home() + "skin/black/KivCore/flag-new.png";
+    save(Qt::red, other, true);
+    std::filesystem::last_write_time(other, std::filesystem::last_write_time(path));
+    std::filesystem::rename(other, path);
+    EXPECT_EQ(colour(), QColor(Qt::red));
+
+    std::filesystem::remove(path);
+    EXPECT_TRUE(GetKivSkinImg2("KivCore", "flag").isNull()) << "a removed file has no image";
+    save(Qt::blue, path, true);
+    EXPECT_EQ(colour(), QColor(Qt::blue)) << "and one put back is read";
 }
 
 TEST(KivUtilSkinImage, ColoursAndFontsForTheViews) {
