@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
-
-#include <QHash>
 
 #include "quote/lists/ZXGColumn.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
-#include "ui/platform/FileStamp.h"
+#include "ui/platform/FileStampCache.h"
 #include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
@@ -26,29 +23,15 @@ using SharedXml = std::shared_ptr<const XmlDocument>;
 // Every list page reads its column sets when it is made: each file is
 // parsed once and kept until it changes on disk.
 SharedXml ReadHomeXml(const QString& relative) {
-    struct Parsed {
-        kiv::platform::FileStamp stamp;
-        SharedXml doc;
-    };
-    static std::mutex mutex;
-    static QHash<QString, Parsed> parsed;
+    static kiv::platform::FileStampCache<SharedXml> parsed;
     const QString path = KivUtil::JoinPath(KivUtil::GetHomePath(), relative);
-    const std::optional<kiv::platform::FileStamp> stamp = kiv::platform::FileStampOf(path);
-    if (!stamp) return nullptr;
-    {
-        std::lock_guard lock(mutex);
-        const auto found = parsed.constFind(path);
-        if (found != parsed.constEnd() && found->stamp == *stamp) return found->doc;
-    }
-    auto outcome = XmlDocument::parseFile(path);
-    SharedXml doc = outcome ? std::make_shared<const XmlDocument>(std::move(outcome).value()) : nullptr;
-    std::lock_guard lock(mutex);
-    if (doc && kiv::platform::IsSettled(*stamp)) {
-        parsed.insert(path, Parsed{*stamp, doc});
-    } else {
-        parsed.remove(path);
-    }
-    return doc;
+    return parsed
+        .get(path,
+             [](const QString& file) -> SharedXml {
+                 auto outcome = XmlDocument::parseFile(file);
+                 return outcome ? std::make_shared<const XmlDocument>(std::move(outcome).value()) : nullptr;
+             })
+        .value_or(nullptr);
 }
 
 QList<multiHqInfo> LoadSets(const QString& relative) {

@@ -1,8 +1,5 @@
 #include "web/bridge/WebPageTrust.h"
 
-#include <mutex>
-#include <optional>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "ui/platform/FileStamp.h"
+#include "ui/platform/FileStampCache.h"
 
 namespace kiv::web {
 
@@ -59,30 +56,11 @@ WebBridgeAllowList ReadAllowList(const QString& path) {
 }  // namespace
 
 WebBridgeAllowList WebBridgeAllowList::Load(const QString& homeFolder) {
-    // Every web page reads the list when it is made: the last file read is
-    // kept until it changes on disk.
-    struct Last {
-        QString path;
-        kiv::platform::FileStamp stamp;
-        WebBridgeAllowList list;
-    };
-    static std::mutex mutex;
-    static std::optional<Last> last;
-    const QString path = QDir(homeFolder).filePath(QStringLiteral("syscfg/webbridge.json"));
-    const std::optional<kiv::platform::FileStamp> stamp = kiv::platform::FileStampOf(path);
-    if (!stamp) return {};
-    {
-        std::lock_guard lock(mutex);
-        if (last && last->path == path && last->stamp == *stamp) return last->list;
-    }
-    WebBridgeAllowList list = ReadAllowList(path);
-    std::lock_guard lock(mutex);
-    if (kiv::platform::IsSettled(*stamp)) {
-        last = Last{path, *stamp, list};
-    } else {
-        last.reset();
-    }
-    return list;
+    // Every web page reads the list when it is made: it is read once and
+    // kept until the file changes on disk.
+    static kiv::platform::FileStampCache<WebBridgeAllowList> lists;
+    return lists.get(QDir(homeFolder).filePath(QStringLiteral("syscfg/webbridge.json")), ReadAllowList)
+        .value_or(WebBridgeAllowList());
 }
 
 QString WebAppFolder(const QString& homeFolder) { return QDir(homeFolder).filePath(QStringLiteral("webApp/app")); }
