@@ -145,8 +145,8 @@ void CMoreLinkSvc::OnLinkEvent(CShortLink* pLink, SessionEvent* pEvent) {
             if (kiv::taapi::IJob* pParked = pLink->TakePending()) {
                 FWLOG(XLOG_INFO, "CMoreLinkSvc 发送Pending请求 %p", pParked);
                 if (pLinkSession) pLinkSession->SetOpt("LastExecTime");
-                pParked->Execute();
                 pLink->m_bSendPending = true;
+                pParked->Execute();
                 pParked->Release();
             }
             CAutoLock lock(&m_lock);

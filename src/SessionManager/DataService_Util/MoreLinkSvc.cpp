@@ -348,11 +348,14 @@ bool CMoreLinkSvc::ShortLinkSend(kiv::taapi::IJob* pJob) {
         FWLOG(XLOG_DEBUG, "CMoreLinkSvc 所有短链接发送请求个数 Count=%d,pJob=%p",
               static_cast<int>(m_mapLinkOfJob.size()), pLinkJob);
     }
+    // The link is busy before its request leaves: its answer may come on
+    // another thread before Execute returns, and a ready link whose login
+    // committed ahead of its parked request must not be handed another.
     ISession* pLinkSession = pLink->GetSession();
+    pLink->m_bSendPending = true;
     if (pLink->IsReady()) {
         pLinkSession->SetOpt("LastExecTime");
         pLinkJob->Execute();
-        pLink->m_bSendPending = true;
     } else {
         pLink->SetPending(pLinkJob);
         pLink->m_bConnectPending = true;

@@ -10,8 +10,10 @@
 #include <cstdarg>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SessionManager/AppCore.h"
@@ -29,6 +31,13 @@ inline std::vector<LinkJob*>& wire() {
     return s_wire;
 }
 
+// Runs inside the next job's Execute, once: what another thread of the
+// program does while that job is on its way out.
+inline std::function<void()>& duringNextExecute() {
+    static std::function<void()> s_action;
+    return s_action;
+}
+
 class LinkJob : public kivtest::QJob {
 public:
     using QJob::QJob;
@@ -36,6 +45,7 @@ public:
         ++executed;
         Set("AddRef");
         wire().push_back(this);
+        if (std::function<void()> action = std::exchange(duringNextExecute(), nullptr)) action();
         return TRUE;
     }
     BOOL SetV(const char* k, va_list a) override {
@@ -295,6 +305,7 @@ public:
         core.reset();
         for (LinkJob* pJob : wire()) pJob->Release();
         wire().clear();
+        duringNextExecute() = nullptr;
     }
     LinkSession* Session(const std::string& name) { return currentManager()->session(name); }
     void Advance(std::int64_t nMs) {

@@ -436,6 +436,32 @@ TEST(LinkPoolNetwork, AParkedRequestWhoseLinkFailsIsAnswered20004) {
     pJob->Release();
 }
 
+// A link logs in before its parked request leaves; a request that comes in
+// between takes a link of its own instead of a second place on that one.
+TEST(LinkPoolNetwork, ALinkIsBusyFromTheMomentItsRequestIsParked) {
+    LinkHost host(PoolCfg(kShortLinks));
+    host.Start();
+    AnswerAfter(host, 400);
+    ASSERT_TRUE(host.Weak());
+    LinkJob* pFirst = host.Send(Redirect(4654, OneStock(1, "600000"), 0));
+    LinkSession* first = host.Session("XXXXXX_ShortLink_0");
+    ASSERT_NE(first, nullptr);
+    LinkJob* pSecond = nullptr;
+    linktest::duringNextExecute() = [&] { pSecond = host.Send(Redirect(4654, OneStock(1, "600004"), 0)); };
+    first->ComeUp();
+    ASSERT_NE(pSecond, nullptr);
+    LinkSession* second = host.Session("XXXXXX_ShortLink_1");
+    ASSERT_NE(second, nullptr) << "the second request waits for a link of its own";
+    ASSERT_EQ(LinkJobs().size(), 1u);
+    EXPECT_EQ(LinkJobs()[0]->body, pFirst->body);
+    second->ComeUp();
+    ASSERT_EQ(LinkJobs().size(), 2u);
+    EXPECT_EQ(LinkJobs()[1]->body, pSecond->body);
+    EXPECT_NE(LinkJobs()[0]->jobData, LinkJobs()[1]->jobData) << "each on its own link";
+    pFirst->Release();
+    pSecond->Release();
+}
+
 TEST(LinkPoolNetwork, AStuckRedirectTurnsTheModeOnAtTheWatchOnceALinkHasConnected) {
     LinkHost host(PoolCfg(kShortLinks));
     CMoreLinkSvc* pool = host.Start();
