@@ -112,6 +112,12 @@ bool KivTradeLoginSequence::Loaded(const QVariantMap& answer, IXCommon& rows,
                                    const QString& emptyText) {
     QString text;
     if (ErrCode(answer) != 0) {
+        // A session that logged in once logs in again on its next
+        // connection: a step of that login whose answer the link lost is
+        // left to it, as one that never went out is (FailUnsent).
+        if (client && m_core.HaveThisClient(client->sessionid()) &&
+            TradeOutcomeOf(answer) != TradeOutcome::Answered)
+            return false;
         text = ErrInfo(answer);
     } else if (!LoadRows(rows, answer) || rows.GetReturnNo() != 0) {
         text = ReturnText(rows);
@@ -292,9 +298,6 @@ void KivTradeLoginSequence::OnLogin(const QVariantMap& answer, const QVariantLis
     const auto client = RecordOf(sessionid);
     if (!client) return;
     if (m_core.HaveThisClient(sessionid)) {
-        // A login again after a lost link that the session did not send
-        // (its link went down once more): the next connection logs in.
-        if (TradeOutcomeOf(answer) == TradeOutcome::NotSent) return;
         // Refused while a password change's answer is unknown: the firm
         // may hold the new password.
         if (Refused(answer) && KivJyCoreV2::TakePossiblePassword(*client)) {

@@ -210,6 +210,19 @@ TEST_F(TradeLoginSequenceTest, ALoginAgainSettlesAPasswordChangeWhoseAnswerWasLo
     EXPECT_TRUE(KivJyCoreV2::IsLoginPassword(*held, "222333"));
     EXPECT_FALSE(KivJyCoreV2::IsLoginPassword(*held, "111111")) << "the login told which";
     EXPECT_EQ(Core().GetClientInfo(2000), held);
+    // The link the refused login ends may go down under the shareholder
+    // codes' query that follows: its answer lost, the account stays for the
+    // next connection's login.
+    ASSERT_TRUE(lb.Answer("Job", QVariantMap{{kErrCode, 10004}, {kErrType, 7}, {kErrInfo, "连接已断开"}}, "1122"));
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_EQ(Core().GetClientInfo(2000), held);
+    EXPECT_TRUE(KivJyCoreV2::IsLoginPassword(*held, "222333"));
+
+    // So does a login again whose answer is lost.
+    ASSERT_TRUE(lb.Answer("TCJYConnectSession", QVariant()));
+    ASSERT_TRUE(lb.Answer("Check", QVariantMap{{kErrCode, 10001}, {kErrType, 7}, {kErrInfo, "作业超时"}}));
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_EQ(Core().GetClientInfo(2000), held);
 
     // A login again that the session could not send leaves the account to
     // the next connection's login.
