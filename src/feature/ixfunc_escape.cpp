@@ -22,8 +22,8 @@ constexpr TEscapeTables BuildEscapeTables() {
     }
     constexpr char kLetters[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', 't', 'n', 'b', 'c', 'r', 'e', 'f'};
     for (int i = 0; i < 16; ++i) tables.abyEscape[i] = static_cast<BYTE>(kLetters[i]);
-    tables.abyEscape['\\'] = '\\';
-    tables.abyEscape['|'] = 's';
+    tables.abyEscape[static_cast<BYTE>('\\')] = '\\';
+    tables.abyEscape[static_cast<BYTE>('|')] = 's';
     for (int i = 0; i < 256; ++i) {
         if (tables.abyEscape[i] != kNotEscaped) tables.abyUnescape[tables.abyEscape[i]] = static_cast<BYTE>(i);
     }

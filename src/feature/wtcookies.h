@@ -21,7 +21,7 @@ public:
 private:
     static constexpr int kTextSize = 2048;
 
-    BYTE m_abyReserved[16] = {};
+    [[maybe_unused]] BYTE m_abyReserved[16] = {};
     char m_szText[kTextSize] = {};
     int m_nLength = 0;
 };

@@ -22,6 +22,5 @@ public:
     int DecryptBuffer(const void* in, std::uint32_t inLength, void* out, std::uint32_t outCapacity);
 
 private:
-    std::uint32_t m_keyWords = 64;
     std::uint16_t m_key[64];
 };

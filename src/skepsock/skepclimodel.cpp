@@ -21,7 +21,7 @@ constexpr int kHeartBeatThreadKind = 1;
 }  // namespace
 
 // The packet that wakes an I/O thread to hand finished jobs back.
-struct CSkepCliModel::CSubmitPacket : IIocpHandler {
+struct CSkepCliModel::CSubmitPacket final : IIocpHandler {
     explicit CSubmitPacket(CSkepCliModel* pModel) : m_pModel(pModel) { m_ov.m_pHandler = this; }
     void OnIocpComplete(CIocpOverlapped*, DWORD, int) override { m_pModel->SubmitCompleted(); }
     CSkepCliModel* m_pModel;

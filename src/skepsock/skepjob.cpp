@@ -77,9 +77,11 @@ void CSkepJob::SetError(int nErrType, int nErrCode, const char* lpszFormat, ...)
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_nErrType = nErrType;
     m_nErrCode = nErrCode;
+    m_szErrText[0] = '\0';
+    if (!lpszFormat) return;
     va_list args;
     va_start(args, lpszFormat);
-    std::vsnprintf(m_szErrText, sizeof(m_szErrText), lpszFormat ? lpszFormat : "", args);
+    std::vsnprintf(m_szErrText, sizeof(m_szErrText), lpszFormat, args);
     va_end(args);
 }
 

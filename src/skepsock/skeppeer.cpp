@@ -32,7 +32,7 @@ int codeOf(int nError, int nDefault) {
 
 // The completions of the connection's operations, and of deliveries that
 // must not run on the caller's thread.
-class CSkepPeer::CHandler : public IIocpHandler {
+class CSkepPeer::CHandler final : public IIocpHandler {
 public:
     explicit CHandler(CSkepPeer* pPeer) : m_pPeer(pPeer) {
         for (CIocpOverlapped* ov : {&m_connect, &m_connectFail, &m_recv, &m_send}) {

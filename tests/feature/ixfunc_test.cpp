@@ -108,8 +108,8 @@ TEST(IXEscapeCoding, EveryByteOfTheTable) {
     const char* letters[] = {"\\0", "\\1", "\\2", "\\3", "\\4", "\\5", "\\6", "\\7",
                              "\\8", "\\t", "\\n", "\\b", "\\c", "\\r", "\\e", "\\f"};
     for (int i = 0; i < 16; ++i) escaped[i] = letters[i];
-    escaped['\\'] = "\\\\";
-    escaped['|'] = "\\s";
+    escaped[static_cast<unsigned char>('\\')] = "\\\\";
+    escaped[static_cast<unsigned char>('|')] = "\\s";
     for (int b = 0; b < 256; ++b) {
         const char in = static_cast<char>(b);
         std::string expected = escaped[b] ? escaped[b] : std::string(1, in);

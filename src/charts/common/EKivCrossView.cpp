@@ -101,8 +101,8 @@ EKivCrossView::EKivCrossView(const QRect& frame, float rowHeight, const EKivGetD
     const QColor hstText = schemeColour(m_ColourInfo, &ColourInfo::GGK_HstTxtColor, Qt::white);
     const QColor hstBack = schemeColour(m_ColourInfo, &ColourInfo::GGK_HstBackColor, Qt::darkGray);
     const QRect historyFrame = toFrame((frame.width() - 20) / 2.0f, static_cast<float>(btmRect.y()) - 20, 20, 20);
-    const auto make = [this](NSLabel* label, int tag, const QString& text, const QColor& textColour, const QColor& back,
-                             const QRect& first, int fontSize) {
+    const auto make = [](NSLabel* label, int tag, const QString& text, const QColor& textColour, const QColor& back,
+                         const QRect& first, int fontSize) {
         kiv::charts::setViewTag(label, tag);
         label->setFont(kivFontOfSize(fontSize, false));
         label->setText(text);

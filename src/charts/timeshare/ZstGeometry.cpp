@@ -243,7 +243,7 @@ void mapLine(const ZstZbMapping& m, const float* values, float* out, std::size_t
         const bool outside = (r < low) | (r > high);
         const float held = std::max(low, std::min(r, high));
         const float y = bottom - (outside ? held : r);
-        out[i] = outside & noOutside ? kNoValue : y;
+        out[i] = (outside & noOutside) ? kNoValue : y;
     }
 }
 

@@ -23,7 +23,10 @@ CALC_WIDE_LOOP void CombineBars(const float* x, const float* y, float* out, int 
     for (int i = 0; i < n; ++i) {
         const float a = x[i];
         const float b = y[i];
-        out[i] = ValueOrNoValue(IsValidValue(a) & IsValidValue(b), op(a, b));
+        // Both tests always run: no branch in the loop.
+        const bool validA = IsValidValue(a);
+        const bool validB = IsValidValue(b);
+        out[i] = ValueOrNoValue(validA & validB, op(a, b));
     }
 }
 
@@ -119,7 +122,9 @@ int Divide(CCalcContext& ctx, float* out, CalcArgs& args) {
     for (int i = first; i < n; ++i) {
         const float a = x[i];
         const float b = y[i];
-        const bool valid = IsValidValue(a) & IsValidValue(b);
+        const bool validA = IsValidValue(a);
+        const bool validB = IsValidValue(b);
+        const bool valid = validA & validB;
         const bool divisible = std::fabs(b) >= kCalcEpsilon;
         const float q = a / (divisible ? b : 1.0f);
         out[i] = ValueOrNoValue(valid & divisible, q);
@@ -165,7 +170,11 @@ int Or(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int ay = FirstValid(y, n);
     const int first = ax < ay ? ax : ay;
     FillNoValue(out, static_cast<size_t>(first));
-    for (int i = first; i < n; ++i) out[i] = static_cast<float>(IsTrueValue(x[i]) | IsTrueValue(y[i]));
+    for (int i = first; i < n; ++i) {
+        const bool trueX = IsTrueValue(x[i]);
+        const bool trueY = IsTrueValue(y[i]);
+        out[i] = static_cast<float>(trueX | trueY);
+    }
     return 0;
 }
 

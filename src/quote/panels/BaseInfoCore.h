@@ -23,6 +23,7 @@ class QObject;
 
 class BaseInfoCore : public PanelCore {
 public:
+    using PanelCore::FetchHqInfo;
     // The breed's ordered field records ("AGG" and "BGG" read "ABGG");
     // none when the breed has none.
     virtual std::optional<QList<EKivGgPzxx>> GetGgPzxxList(const QString& breed) = 0;

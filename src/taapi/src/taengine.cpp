@@ -201,7 +201,7 @@ BOOL CTAEngine::StartupEx(char* pszError, int nErrorSize) {
         m_bRunning = TRUE;
     }
     ArmPeerCheck();
-    LogPrint(0, TAText("TA引擎启动"));
+    LogPrint(0, "%s", TAText("TA引擎启动"));
     return TRUE;
 }
 
@@ -250,7 +250,7 @@ BOOL CTAEngine::ShutdownEx(int nSeconds) {
         pIocp = m_pIocp.get();
     }
     if (pIocp) pIocp->Destroy();
-    LogPrint(0, TAText("TA引擎停止"));
+    LogPrint(0, "%s", TAText("TA引擎停止"));
     return bInTime;
 }
 

@@ -115,8 +115,7 @@ bool KivTradeLoginSequence::Loaded(const QVariantMap& answer, IXCommon& rows,
         // A session that logged in once logs in again on its next
         // connection: a step of that login whose answer the link lost is
         // left to it, as one that never went out is (FailUnsent).
-        if (client && m_core.HaveThisClient(client->sessionid()) &&
-            TradeOutcomeOf(answer) != TradeOutcome::Answered)
+        if (client && m_core.HaveThisClient(client->sessionid()) && TradeOutcomeOf(answer) != TradeOutcome::Answered)
             return false;
         text = ErrInfo(answer);
     } else if (!LoadRows(rows, answer) || rows.GetReturnNo() != 0) {

@@ -487,10 +487,12 @@ TClibStr clibHexDumpToStr(const void* pData, int nSize, int nWidth) {
 
 void clibLogHexDumpStr(const void* pData, int nSize, const char* pszFormat, ...) {
     char title[1024] = {};
-    va_list args;
-    va_start(args, pszFormat);
-    std::vsnprintf(title, sizeof title, pszFormat ? pszFormat : "", args);
-    va_end(args);
+    if (pszFormat) {
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(title, sizeof title, pszFormat, args);
+        va_end(args);
+    }
     TClibStr text(STRPLH, "%s,SIZE=%d\r\n", title, nSize);
     const auto* bytes = static_cast<const unsigned char*>(pData);
     const int nRows = pData && nSize > 0 ? (nSize + 15) / 16 : 0;

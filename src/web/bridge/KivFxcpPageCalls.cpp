@@ -326,7 +326,7 @@ void KivFxcpPageCalls::OnTransfer(const QVariantMap& answer, const QVariant& par
     const int code = kiv::web::IntegerValue(answer.value(QStringLiteral("ERR_CODE")).toString());
     if (code != 0) {
         const QString info = answer.value(QStringLiteral("ERR_INFO")).toString();
-        Reply(call, Compact(QJsonArray{QJsonArray{code, info, 1, QString(), 0, QString()}}));
+        Reply(call, Compact(QJsonArray{QJsonValue(QJsonArray{code, info, 1, QString(), 0, QString()})}));
         return;
     }
     // A download answers with the remote name, an upload with the

@@ -218,7 +218,9 @@ TEST_F(BridgePairE2E, EveryOtherPairComesBackDecoded) {
          notEmpty},
         {"dates",
          [&](auto& b, auto& r) {
-             return b.GetCalcDate({{"basedate", MarketRig::kDay}, {"day", QVariantList{1}}}, 0, 0, 0, r);
+             // A QVariant spelled out: clang 14 reads a lone integer of a
+             // braced list in a generic lambda as the list's size.
+             return b.GetCalcDate({{"basedate", MarketRig::kDay}, {"day", QVariantList{QVariant(1)}}}, 0, 0, 0, r);
          },
          [](const QVariant& v) { return v.toList() == QVariantList{market::AddTradingDays(MarketRig::kDay, 1)}; }},
         {"hot list",

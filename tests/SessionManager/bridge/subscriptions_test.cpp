@@ -92,7 +92,7 @@ TEST_F(BridgeSubscriptions, OptionsCarryTheirArgumentsAndJson) {
     bridge.HQDataMaintainSubscribeStockEx("600000", 1, 4, std::nullopt);
     bridge.HQDataMaintainSubscribeStockEx("600001", 1, 0, QVariantMap{{"Level", 2}, {"Code", "x"}});
     bridge.HQDataMaintainMoreSubscribeStock("view7", std::nullopt);
-    bridge.HQDataMaintainMoreSubscribeStock("view8", QVariantList{QVariantList{1, "600000"}});
+    bridge.HQDataMaintainMoreSubscribeStock("view8", QVariantList{QVariant(QVariantList{1, "600000"})});
     bridge.HQDataMaintainMoreSubscribeStock("", QVariantList{1});
     ASSERT_EQ(Calls().size(), 6u);
     EXPECT_EQ(Calls()[0], (std::vector<std::string>{"SubscribeStock", "600000", "1", "0"}));
@@ -106,7 +106,7 @@ TEST_F(BridgeSubscriptions, OptionsCarryTheirArgumentsAndJson) {
     EXPECT_EQ(Calls()[4][1], "view7");
     EXPECT_TRUE(Json(Calls()[4][2]).isArray());
     EXPECT_TRUE(Json(Calls()[4][2]).array().isEmpty());
-    EXPECT_EQ(Json(Calls()[5][2]).array().toVariantList(), (QVariantList{QVariantList{1, "600000"}}));
+    EXPECT_EQ(Json(Calls()[5][2]).array().toVariantList(), (QVariantList{QVariant(QVariantList{1, "600000"})}));
     EXPECT_EQ(bridge.LastSubscribeStockCode(), "600001");
 }
 

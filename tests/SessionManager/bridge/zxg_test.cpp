@@ -193,7 +193,7 @@ TEST_F(BridgeZXG, ListsOfSecurities) {
     EXPECT_TRUE(empty.toMap().isEmpty());
     fakes().items["zxg"] = R"([["1","600000"]])";
     EXPECT_EQ(bridge.OperateZXG(Request("GetAllZXG", {{"GroupName", "zxg"}})),
-              QVariant(QVariantList{QVariantList{"1", "600000"}}));
+              QVariant(QVariantList{QVariant(QVariantList{"1", "600000"})}));
     fakes().items["bad"] = "[[";
     EXPECT_EQ(bridge.OperateZXG(Request("GetAllZXG", {{"GroupName", "bad"}})), QVariant());
     fakes().counts["zxg"] = 12;

@@ -116,7 +116,7 @@ struct CaptionChart : LayoutChart {
             b.highp = closes[i] + 0.2f;
             b.lowp = closes[i] - 0.3f;
             b.volumn = 100000;
-            b.amount = 123456789;
+            b.amount = 123456789.0f;
             m.m_AnalyseData.push_back(b);
         }
         m.m_ReadNum = static_cast<int>(closes.size());

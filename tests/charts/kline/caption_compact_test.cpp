@@ -21,7 +21,7 @@ struct LiveChart : CaptionChart {
         q.maxP = 22;
         q.minP = 19;
         q.volume = 5000;
-        q.amount = 123456789;
+        q.amount = 123456789.0f;
     }
     static LayoutModes withDyna(LayoutModes m) {
         m.dyna = true;

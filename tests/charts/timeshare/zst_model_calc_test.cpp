@@ -364,7 +364,7 @@ TEST(ZstModelCalc, CaptionLinesAndVolumeTexts) {
 
     f.model.m_zqdm.clear();
     f.model.currInfo = zsttest::quote("00700", 22, 300);  // class 101
-    EXPECT_EQ(f.model.formatVol(123456789), QStringLiteral("1.2亿"));
+    EXPECT_EQ(f.model.formatVol(123456789.0f), QStringLiteral("1.2亿"));
     EXPECT_EQ(f.model.formatVol(56789), QStringLiteral("5.7万"));
     EXPECT_EQ(f.model.formatVol(9999), QStringLiteral("9999"));
 }

@@ -335,8 +335,9 @@ const Row kRows[] = {
      }},
     {"InfoWithParameterNotADictionaryRefused", [](Fix& f) { f.Open(-1); },
      [](Fix& f) {
-         return f.Call(
-             {{"zbFunc", "setParam"}, {"result", 1}, {"zbInfo", ZbInfo("X1", "X:C;", {QVariantList{"N", 1}})}});
+         return f.Call({{"zbFunc", "setParam"},
+                        {"result", 1},
+                        {"zbInfo", ZbInfo("X1", "X:C;", {QVariant(QVariantList{"N", 1})})}});
      },
      0, None, [](Fix& f) { EXPECT_STREQ(f.editor->record().acCode, ""); }},
     {"MoreParametersThanTheRecordHolds", [](Fix& f) { f.Open(-1); },

@@ -301,7 +301,7 @@ TEST(UserFormulaDict, ParameterEntriesAreReadWithBounds) {
     {
         QVariantMap dict = base;
         dict.insert("nParaNum", 2);
-        dict.insert("aPara", QVariantList{QVariantList{QStringLiteral("参数名称很长很长很长"), 0, 9, 1, 3}});
+        dict.insert("aPara", QVariantList{QVariant(QVariantList{QStringLiteral("参数名称很长很长很长"), 0, 9, 1, 3})});
         const auto formula = FormulaRecordFromDictionary(dict);
         ASSERT_NE(formula, nullptr);
         EXPECT_EQ(std::strlen(formula->record.aPara[0].acParaName), 14u) << "cut on a character, with its terminator";

@@ -24,9 +24,9 @@ QString Url(const QString& json, const QString& command = "open", const QString&
 class WebCommandTest : public ::testing::Test {
 protected:
     WebCommandTest() {
-        context.reviews = [] { return std::optional<QVariantList>(QVariantList{QVariantList{1, "600000"}}); };
+        context.reviews = [] { return std::optional<QVariantList>(QVariantList{QVariant(QVariantList{1, "600000"})}); };
         context.fixBlock = [](const QString& name) -> std::optional<QVariantList> {
-            if (name == "HSAG") return QVariantList{QVariantList{0, "000001"}};
+            if (name == "HSAG") return QVariantList{QVariant(QVariantList{0, "000001"})};
             return std::nullopt;
         };
         context.evaluate = [this](const QString& script) { scripts.push_back(script); };
@@ -53,7 +53,7 @@ TEST_F(WebCommandTest, CommandsGiveTheirScreenMessages) {
         {R"([{"gntype":0,"gnid":"FGN_HQPZ"}])", QVariantMap{{"MSGTYPE", "FGN_HQPZ"}}},
         {R"([{"gntype":0,"gnid":"HOME_ZJLL","gnname":"最近浏览"}])",
          QVariantMap{{"MSGTYPE", "COMBHQVIEW"},
-                     {"PARAM0", QVariantList{QVariantList{1, "600000"}}},
+                     {"PARAM0", QVariantList{QVariant(QVariantList{1, "600000"})}},
                      {"PARAM1", "最近浏览"},
                      {"PARAM2", "HK"}}},
         {R"([{"gntype":0,"gnid":"HOME_DPZS","param1":"7","param2":"9","gnname":"x"}])", dpzs},
@@ -71,7 +71,7 @@ TEST_F(WebCommandTest, CommandsGiveTheirScreenMessages) {
                      {"PARAM6", 1}}},
         {R"([{"gntype":5,"gnname":"板块","param1":"HSAG","param3":"x"}])",
          QVariantMap{{"MSGTYPE", "COMBHQVIEW"},
-                     {"PARAM0", QVariantList{QVariantList{0, "000001"}}},
+                     {"PARAM0", QVariantList{QVariant(QVariantList{0, "000001"})}},
                      {"PARAM1", "板块"},
                      {"PARAM2", "x"}}},
         {R"([{"gntype":5,"gnname":"板块","param1":"NONE","param3":"x"}])", std::nullopt},

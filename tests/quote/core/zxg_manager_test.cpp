@@ -63,7 +63,7 @@ TEST_F(ZXGManager, AddingAHeldSecuritySendsAndPostsNothing) {
 
 TEST_F(ZXGManager, AnEmptyGroupAddsToTheDefaultGroupAndSaysSo) {
     ASSERT_TRUE(KivZXGManager::AddZXG(&bridge, "000001", 0, QString(), QString()));
-    EXPECT_EQ(Members("zxg"), (QVariantList{QVariantList{"0", "000001"}}));
+    EXPECT_EQ(Members("zxg"), (QVariantList{QVariant(QVariantList{"0", "000001"})}));
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].value("groupName").toString(), "zxg");
     const QVariantMap data = changes[0].value("data").toMap();

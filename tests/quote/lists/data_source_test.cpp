@@ -239,7 +239,7 @@ TEST_F(MultiStockData, AHeaderOnlyAnswerKeepsTheRowsAndMarksTheTail) {
     auto source = Source(Section("SHAG"));
     source->array() = {QVariantMap{{"ZQCODE", "600000"}}};
     Fetch(*source);
-    RecordingListBridge::Answer(bridge.calls[0], {{"ERR_CODE", 0}, {"KEY_DATA", QVariantList{Header()}}});
+    RecordingListBridge::Answer(bridge.calls[0], {{"ERR_CODE", 0}, {"KEY_DATA", QVariantList{QVariant(Header())}}});
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(source->m_btailflag, 1);
     EXPECT_EQ(source->totalNum(), 0);

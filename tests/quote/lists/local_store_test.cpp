@@ -221,7 +221,7 @@ TEST_F(ZXGLocalStoreForwarding, AddPostsBothNotificationsInOrderAndLeavesTheLoca
         });
     const QVariantMap item{{"GroupName", ""}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}};
     EXPECT_TRUE(store.AddZXG3(item, &host));
-    EXPECT_EQ(Members("zxg"), (QVariantList{QVariantList{"1", "600000"}}));
+    EXPECT_EQ(Members("zxg"), (QVariantList{QVariant(QVariantList{"1", "600000"})}));
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].first, "Notification_ZXGChange");
     EXPECT_EQ(posted[1].first, "Notification_ZXGEditChange");

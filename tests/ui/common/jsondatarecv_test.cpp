@@ -121,7 +121,7 @@ TEST(KivJsonDataRecv, ARowOfOneColumnIsWrittenInThePlainForm) {
     record.AddRowData(QVariantList{"abc"});
     const QJsonArray answer = QJsonDocument::fromJson(record.toString().toUtf8()).array();
     ASSERT_EQ(answer.size(), 4);
-    EXPECT_EQ(answer[3].toArray(), (QJsonArray{QJsonArray{"abc"}}));
+    EXPECT_EQ(answer[3].toArray(), (QJsonArray{QJsonValue(QJsonArray{"abc"})}));
     EXPECT_EQ(KivJsonDataRecv::unpackJsonDataRecv(record.toString())->getValue(0, "Token"), QVariant("abc"));
 
     KivJsonDataRecv text;

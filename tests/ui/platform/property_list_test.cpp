@@ -64,11 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                   QVariantList{utc(2024, 3, 5, 9, 30, 0), utc(1970, 1, 1, 0, 0, 0), utc(2099, 12, 31, 23, 59, 59)}},
         RoundTrip{"data", QVariantList{QByteArray("\x00\x01\xfe\xff", 4), QByteArray(200, '\x5a'), QByteArray()}},
         RoundTrip{"empty containers", QVariantMap{{"array", QVariantList()}, {"dict", QVariantMap()}}},
-        RoundTrip{"nested", QVariantMap{{"KIV_HISTORY_STOCK",
-                                         QVariantList{QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", qlonglong(1)}},
-                                                      QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", qlonglong(0)}}}},
-                                        {QString::fromUtf8("分组"),
-                                         QVariantMap{{"deep", QVariantList{QVariantList{QVariantList{}}}}}}}},
+        RoundTrip{"nested",
+                  QVariantMap{{"KIV_HISTORY_STOCK",
+                               QVariantList{QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", qlonglong(1)}},
+                                            QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", qlonglong(0)}}}},
+                              {QString::fromUtf8("分组"),
+                               QVariantMap{{"deep", QVariantList{QVariant(QVariantList{QVariant(QVariantList{})})}}}}}},
         RoundTrip{"root array", QVariantList{QString("a"), qlonglong(1)}}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) {
         std::string name = info.param.note;

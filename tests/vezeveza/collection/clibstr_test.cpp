@@ -190,7 +190,8 @@ TEST(TClibStr, AssignmentBetweenSharersChangesNothing) {
     TClibStr b(a);
     a = b;
     b = a;
-    a = a;
+    const TClibStr& same = a;
+    a = same;
     EXPECT_EQ(a.Str(), b.Str());
     EXPECT_EQ(refs(a), 2);
 }

@@ -188,7 +188,7 @@ KIV_SCREENSHOT(chart_detail_boxes, "chart-detail-boxes", QSize(420, 300)) {
     day.lowp = 11.98f;
     day.closep = 12.52f;
     day.volumn = 48213600;
-    day.amount = 598765432;
+    day.amount = 598765432.0f;
     Analyse_Unit five = day;
     five.time = 37800;
     five.openp = 12.05f;

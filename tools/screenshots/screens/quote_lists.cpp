@@ -27,10 +27,10 @@ const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车", "�
                               "上海机场", "包钢股份", "华能水电", "招商银行", "中国石化", "南方航空"};
 
 QVariantList QuoteRows(int first, int n, bool descending) {
-    QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME",     "CLOSE",         "NOW", "MAX",
-                                   "MIN",       "OPEN",   "XSFLAG",     "FLAG",          "VOL", "AMOUNT",
-                                   "HSL",       "LB",     "ClearPrice", "ACTIVECAPITAL", "ZSZ", "SYL",
-                                   "NOWVOL",    "ZGB",    "MGSY",       "MGJZC"}};
+    QVariantList data{
+        QVariant(QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE",  "NOW",  "MAX",  "MIN",        "OPEN",
+                              "XSFLAG",    "FLAG",   "VOL",    "AMOUNT", "HSL",  "LB",   "ClearPrice", "ACTIVECAPITAL",
+                              "ZSZ",       "SYL",    "NOWVOL", "ZGB",    "MGSY", "MGJZC"})};
     for (int i = 0; i < n; ++i) {
         const int k = first + i;
         const double close = 8.0 + (k * 37 % 90) / 10.0;

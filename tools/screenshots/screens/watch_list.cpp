@@ -121,8 +121,9 @@ class SampleQuotes : public KivListBridge {
 public:
     qint64 GetMultiHQ(const QVariantMap&, quint64, quint64, int, const SessionCallParam&) override { return 0; }
     qint64 GetCombHQ(const QVariantMap& request, quint64, quint64, int, const SessionCallParam& cb) override {
-        QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "MAX", "MIN", "OPEN", "XSFLAG",
-                                       "VOL", "AMOUNT", "HSL", "LB", "ClearPrice", "ACTIVECAPITAL"}};
+        QVariantList data{
+            QVariant(QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "MAX", "MIN", "OPEN", "XSFLAG",
+                                  "VOL", "AMOUNT", "HSL", "LB", "ClearPrice", "ACTIVECAPITAL"})};
         for (const QVariant& item : request.value("Secu").toList()) {
             const QVariantMap secu = item.toMap();
             int k = 0;

@@ -206,8 +206,11 @@ void KivMRMCFormState::showDetaiinformby(const QString& name, const QString& pri
     showSheet(
         {QStringLiteral("交易确认"), confirmationText(name, price), {QStringLiteral("确定"), QStringLiteral("取消")}},
         [this](int response) {
-            if (response == kMrmcFirstButton) KivAlertSureBtnClick();
-            else m_confirmation.reset();
+            if (response == kMrmcFirstButton) {
+                KivAlertSureBtnClick();
+            } else {
+                m_confirmation.reset();
+            }
             emit changed();
         });
     // Without a sheet to answer, nothing stays open.

@@ -82,10 +82,10 @@ TEST_F(ListMenu, OneItemPerGroupAndTheSelectionGoesToTheChosenGroup) {
     EXPECT_EQ(groups->actions()[1]->data(), QVariant(QStringLiteral("A&B")));
 
     groups->actions()[1]->trigger();
-    EXPECT_EQ(Members(amp), (QVariantList{QVariantList{"1", "600000"}}));
+    EXPECT_EQ(Members(amp), (QVariantList{QVariant(QVariantList{"1", "600000"})}));
     EXPECT_TRUE(Members(plain).isEmpty());
     menu->actions()[0]->trigger();
-    EXPECT_EQ(Members("zxg"), (QVariantList{QVariantList{"1", "600000"}}));
+    EXPECT_EQ(Members("zxg"), (QVariantList{QVariant(QVariantList{"1", "600000"})}));
 
     // A group made later is listed the next time the menu is built.
     Group(QStringLiteral("新组"));
@@ -105,7 +105,7 @@ TEST_F(ListMenu, NewIssueRowsAddTheirCodeMarketAndName) {
     screen.RefreshView();
     ASSERT_EQ(screen.tableView()->selectionModel()->selectedRows().size(), 1);
     screen.addToZXG();
-    EXPECT_EQ(Members("zxg"), (QVariantList{QVariantList{"1", "787001"}}));
+    EXPECT_EQ(Members("zxg"), (QVariantList{QVariant(QVariantList{"1", "787001"})}));
 }
 
 }  // namespace

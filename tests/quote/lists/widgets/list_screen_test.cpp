@@ -53,7 +53,7 @@ KivStockSectionCell Section(const QString& name) {
 }
 
 QVariantList QuoteRows(int n, int first = 0) {
-    QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "XSFLAG"}};
+    QVariantList data{QVariant(QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "XSFLAG"})};
     for (int i = 0; i < n; ++i)
         data.append(QVariant(QVariantList{1, QString::asprintf("6%05d", first + i),
                                           QStringLiteral("股%1").arg(first + i), 10.0, 10.0 + i * 0.1, 2}));
@@ -139,7 +139,8 @@ TEST_F(MultiStockView, PagingKeepsTheLastPageAtTheTail) {
     Post(kiv::notifications::MSG_HQ_PAGEDOWN);
     EXPECT_EQ(bridge.calls.back().request.value("Startxh").toLongLong(), 30);
     // Past the end: the header only.
-    RecordingListBridge::Answer(bridge.calls.back(), {{"ERR_CODE", 0}, {"KEY_DATA", QVariantList{QuoteRows(0)}}});
+    RecordingListBridge::Answer(bridge.calls.back(),
+                                {{"ERR_CODE", 0}, {"KEY_DATA", QVariantList{QVariant(QuoteRows(0))}}});
     EXPECT_EQ(items.startIndex(), 0);
     EXPECT_EQ(items.array().size(), 30);
     EXPECT_EQ(items.m_btailflag, 1);

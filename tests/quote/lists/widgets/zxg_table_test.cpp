@@ -103,7 +103,7 @@ protected:
     // 10 + its number's last digits / 10.
     void AnswerAll() {
         for (const auto& call : quotes.calls) {
-            QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "XSFLAG"}};
+            QVariantList data{QVariant(QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "XSFLAG"})};
             for (const QVariant& secu : call.request.value("Secu").toList()) {
                 const QString code = secu.toMap().value("ZQCODE").toString();
                 data.append(QVariant(QVariantList{1, code, QStringLiteral("股") + code.right(2), 10.0,

@@ -107,7 +107,7 @@ protected:
     void MakeForm(int vtype, int hostType, int sttype, const QString& code, int setcode, bool star = false,
                   bool afterHours = false) {
         model.setM_bkcbphdjflag(afterHours);
-        SetUp(model, vtype, hostType, sttype, code, setcode);
+        SetUpModel(model, vtype, hostType, sttype, code, setcode);
         model.setBkcbflag(star);
         model.ReinitSjwtfs();
         form.setManager(&model);

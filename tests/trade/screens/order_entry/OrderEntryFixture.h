@@ -100,7 +100,7 @@ public:
 
 protected:
     // The screen controller's set-up of a model, then one security.
-    void SetUp(KivAStockManager& m, int vtype, int hostType, int sttype, const QString& code, int setcode) {
+    void SetUpModel(KivAStockManager& m, int vtype, int hostType, int sttype, const QString& code, int setcode) {
         m.setDoors(&bridge, &services);
         m.setVtype(vtype);
         m.ReinitSjwtfs();

@@ -285,7 +285,7 @@ TEST_F(OrderFormChecks, WhatIsSentByClass) {
     KivMRMCFormState::setLastProtective(false);
     KivAStockManager star;
     star.setM_bkcbphdjflag(true);
-    SetUp(star, 1, 0, 1, QStringLiteral("688001"), 1);
+    SetUpModel(star, 1, 0, 1, QStringLiteral("688001"), 1);
     star.setBkcbflag(true);
     star.ReinitSjwtfs();
     KivMRMCFormState f;

@@ -119,7 +119,7 @@ TEST_F(OrderFormInput, AChangedPriceAsksTheMaximumAgainByClass) {
         SCOPED_TRACE(c.stype_h * 10 + c.vtype);
         bridge.jobs.clear();
         KivAStockManager m;
-        SetUp(m, c.vtype, 0, c.sttype, QString::fromLatin1(c.code), c.setcode);
+        SetUpModel(m, c.vtype, 0, c.sttype, QString::fromLatin1(c.code), c.setcode);
         m.setStype_h(c.stype_h);
         // A connect form steps its price once a limit mode is picked.
         m.setM_bsjwtflag(false);
@@ -176,7 +176,7 @@ TEST_F(OrderFormInput, APriceFromTheOrderBookAndASecurityChosenElsewhere) {
 
 TEST_F(OrderFormInput, TypingSixCharactersLooksTheCodeUp) {
     Login();
-    SetUp(model, 1, 0, 1, QString(), 0);
+    SetUpModel(model, 1, 0, 1, QString(), 0);
     KivMRMCControlViewController widget(nullptr, nullptr, std::nullopt);
     widget.setManager(&model);
     widget.setHostType(0);
@@ -256,7 +256,7 @@ TEST_F(OrderFormInput, AQuoteRefreshFillsThePriceOnlyWhereNoneWasTyped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + c.fieldCode);
         KivAStockManager m;
-        SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+        SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
         m.setBkcbflag(c.protective);
         m.setM_bsjwtflag(c.protective);
         m.setNumlimit(c.numlimit);
@@ -318,7 +318,7 @@ TEST_F(OrderFormInput, ModelDataFillsTheLabelsByClassAndFormKind) {
         SCOPED_TRACE(std::to_string(c.stype_h) + "/" + std::to_string(c.GPType) + "/" + std::to_string(c.vtype) + "/" +
                      std::to_string(c.sttype));
         KivAStockManager m;
-        SetUp(m, c.vtype, static_cast<int>(c.host), c.sttype, QStringLiteral("600000"), 1);
+        SetUpModel(m, c.vtype, static_cast<int>(c.host), c.sttype, QStringLiteral("600000"), 1);
         m.setStype_h(c.stype_h);
         m.setB_isGZHG(c.repurchase);
         KivMRMCFormState f;
@@ -342,7 +342,7 @@ TEST_F(OrderFormInput, ModelDataFillsTheLabelsByClassAndFormKind) {
     }
     // Index 6 of a credit buy of kind 5 is its own "可买" row.
     KivAStockManager m;
-    SetUp(m, 1, 1, 5, QStringLiteral("600000"), 1);
+    SetUpModel(m, 1, 1, 5, QStringLiteral("600000"), 1);
     m.setStype_h(1);
     m.setLabelMaxNum(QStringLiteral("800 股"));
     KivMRMCFormState f;

@@ -102,7 +102,7 @@ using OrderFormLayoutWidget = OrderFormTest;
 
 TEST_F(OrderFormLayoutWidget, TheBuildMakesEveryControlOnceInItsParent) {
     Login();
-    SetUp(model, 1, 0, 1, QStringLiteral("600000"), 1);
+    SetUpModel(model, 1, 0, 1, QStringLiteral("600000"), 1);
     KivMRMCControlViewController widget(nullptr, nullptr, std::nullopt);
     widget.setManager(&model);
     widget.setHostType(0);
@@ -161,7 +161,7 @@ TEST_F(OrderFormLayoutWidget, TheBuildsTextsColoursAndPlaceholdersByDirection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vtype);
         KivAStockManager m;
-        SetUp(m, c.vtype, 0, 1, QString(), 0);
+        SetUpModel(m, c.vtype, 0, 1, QString(), 0);
         KivMRMCFormState s;
         s.setManager(&m);
         s.build(TestSizes());
@@ -179,7 +179,7 @@ TEST_F(OrderFormLayoutWidget, TheBuildsTextsColoursAndPlaceholdersByDirection) {
         EXPECT_EQ(s.control(C::BuyAmountLable).run->text, QString::fromUtf8(c.maxLabel));
     }
     KivAStockManager m;
-    SetUp(m, 1, 0, 1, QString(), 0);
+    SetUpModel(m, 1, 0, 1, QString(), 0);
     KivMRMCFormState s;
     s.setManager(&m);
     s.build(TestSizes());
@@ -217,7 +217,7 @@ TEST_F(OrderFormLayoutWidget, OnTheAfterHoursScreenNoMenuEverOpens) {
     EXPECT_FALSE(form.menuFlag());
 
     KivAStockManager other;
-    SetUp(other, 1, 0, 1, QString(), 1);
+    SetUpModel(other, 1, 0, 1, QString(), 1);
     KivMRMCFormState plain;
     plain.setManager(&other);
     EXPECT_FALSE(plain.hasMenu()) << "no menu before the build";
@@ -231,7 +231,7 @@ TEST_F(OrderFormLayoutWidget, ThePriceModeButtonAndItsArrowPopTheMenuUnlessBuilt
         SCOPED_TRACE(afterHours);
         KivAStockManager m;
         m.setM_bkcbphdjflag(afterHours);
-        SetUp(m, 1, 0, 1, QStringLiteral("688001"), 1);
+        SetUpModel(m, 1, 0, 1, QStringLiteral("688001"), 1);
         m.setBkcbflag(true);
         m.ReinitSjwtfs();
         KivMRMCControlViewController widget(nullptr, nullptr, std::nullopt);

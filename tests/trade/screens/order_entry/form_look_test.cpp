@@ -151,8 +151,8 @@ TEST_F(OrderFormLook, AppearanceByClassDirectionAccountAndSwitches) {
         SCOPED_TRACE(c.what);
         KivTradeConfig_V2::ResetSharedInstanceForTesting();
         KivAStockManager m;
-        SetUp(m, c.vtype, c.host, c.sttype, c.stype_h == 2 ? QStringLiteral("00700") : QStringLiteral("600000"),
-              c.stype_h == 2 ? 31 : 1);
+        SetUpModel(m, c.vtype, c.host, c.sttype, c.stype_h == 2 ? QStringLiteral("00700") : QStringLiteral("600000"),
+                   c.stype_h == 2 ? 31 : 1);
         m.setStype_h(c.stype_h);
         m.setXyZXRZRQ(c.xyZXRZRQ);
         m.setXyMRType(c.xyMRType);
@@ -237,7 +237,7 @@ TEST_F(OrderFormLook, ASkinChangeRecoloursAndRetitlesTheOrderButton) {
         SCOPED_TRACE(vtype);
         KivTradeConfig_V2::ResetSharedInstanceForTesting();
         KivAStockManager m;
-        SetUp(m, vtype, 1, 5, QStringLiteral("600000"), 1);
+        SetUpModel(m, vtype, 1, 5, QStringLiteral("600000"), 1);
         m.setStype_h(1);
         KivMRMCFormState f;
         f.setManager(&m);
@@ -282,7 +282,7 @@ protected:
         return image.pixelColor(w->mapTo(widget.view(), point));
     }
     std::unique_ptr<KivMRMCControlViewController> Widget(int vtype, int setcode, const QString& code) {
-        SetUp(model, vtype, 0, 1, code, setcode);
+        SetUpModel(model, vtype, 0, 1, code, setcode);
         auto widget = std::make_unique<KivMRMCControlViewController>(nullptr, nullptr, std::nullopt);
         widget->setManager(&model);
         widget->setHostType(0);

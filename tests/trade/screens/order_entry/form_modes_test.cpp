@@ -176,7 +176,7 @@ TEST_F(OrderFormModes, AppearingResetsTheModeToTheFirstOrTheAfterHoursMode) {
     EXPECT_EQ(form.control(C::SjLabel).alpha, 0);
 
     KivAStockManager other;
-    SetUp(other, 1, 0, 1, QStringLiteral("000001"), 0);
+    SetUpModel(other, 1, 0, 1, QStringLiteral("000001"), 0);
     KivMRMCFormState plain;
     plain.setManager(&other);
     plain.build(TestSizes());

@@ -14,7 +14,7 @@ protected:
     }
     // Kind 14 on 00700 after the market information request.
     void Start(KivAStockManager& m, const QVariantMap& handOver = {}) {
-        SetUp(m, 1, 0, 14, QStringLiteral("00700"), 31);
+        SetUpModel(m, 1, 0, 14, QStringLiteral("00700"), 31);
         m.setCcPassStockInfoDict(handOver);
         m.sendAgreementGGTSCXX();
     }
@@ -75,7 +75,7 @@ TEST_F(OrderEntryHk, ShareholderCodeByKind) {
     for (const Case& c : cases) {
         KivAStockManager m;
         m.setVtype(2);
-        SetUp(m, 2, 0, c.sttype, QStringLiteral("00700"), 31);
+        SetUpModel(m, 2, 0, c.sttype, QStringLiteral("00700"), 31);
         m.setNHSGGTSCLB(c.settled);
         m.setStrJYMCGDDMFrom1114(QString::fromLatin1(c.handedOver));
         m.setStrJYMCZHLB(QString::fromLatin1(c.handedType));
@@ -91,7 +91,7 @@ TEST_F(OrderEntryHk, NewIssueCodes) {
     Config();
     Login(0);
     KivAStockManager m;
-    SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+    SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
     m.startData();
     ASSERT_EQ(Functions(), (QList<quint32>{102, 1156}));
     Answer(1, tradetest::FiveX(0, "", {140, 141}, {{"732001", "新股申购"}, {"", "空"}, {"301999", "深新股"}}));

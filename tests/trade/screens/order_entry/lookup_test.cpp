@@ -23,7 +23,7 @@ TEST_F(OrderEntryLookup, AccountTypeNames) {
 TEST_F(OrderEntryLookup, ShareholderCodeListsByAccount) {
     Login(0);
     KivAStockManager m;
-    SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+    SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
     EXPECT_EQ(m.m_arrGDDM(), (QStringList{"沪A A000000001", "深A 0000000001"}));
     EXPECT_EQ(m.GDDMAndZhlbDict().value("深A 0000000001").toString(), QStringLiteral("0"));
     m.getGDDMStr(0);
@@ -33,7 +33,7 @@ TEST_F(OrderEntryLookup, ShareholderCodeListsByAccount) {
     EXPECT_TRUE(m.m_strGDDM().isEmpty());
 
     KivAStockManager hk;
-    SetUp(hk, 1, 0, 14, QStringLiteral("00700"), 31);
+    SetUpModel(hk, 1, 0, 14, QStringLiteral("00700"), 31);
     EXPECT_EQ(hk.m_arrGDDM(), (QStringList{"沪港 H000000040", "深港 H000000041"}));
     EXPECT_EQ(hk.ZhlbAndGDDMDict().value("41").toString(), QStringLiteral("深港 H000000041"));
     EXPECT_EQ(hk.GDDMAndZhlbDict().value("沪港 H000000040").toString(), QStringLiteral("40"));
@@ -43,13 +43,13 @@ TEST_F(OrderEntryLookup, AHandedOverCodeWins) {
     Login(0);
     KivAStockManager m;
     m.setVtype(2);
-    SetUp(m, 2, 0, 1, QStringLiteral("600000"), 1);
+    SetUpModel(m, 2, 0, 1, QStringLiteral("600000"), 1);
     m.setStrJYMCGDDMFrom1114(QStringLiteral("A999"));
     m.getGDDMStr(1);
     EXPECT_EQ(m.m_strGDDM(), QStringLiteral("A999"));
     EXPECT_EQ(m.m_lstrGDDM(), QStringLiteral("沪A A999"));
     KivAStockManager buy;
-    SetUp(buy, 1, 0, 1, QStringLiteral("600000"), 1);
+    SetUpModel(buy, 1, 0, 1, QStringLiteral("600000"), 1);
     buy.setStrJYMCGDDMFrom1114(QStringLiteral("A999"));  // only sell screens take it
     EXPECT_TRUE(buy.strJYMCGDDMFrom1114().isEmpty());
 }
@@ -69,7 +69,7 @@ TEST_F(OrderEntryLookup, StartDataChoosesTheSearchOrTheNameRequest) {
         services.calls.clear();
         bridge.jobs.clear();
         KivAStockManager m;
-        SetUp(m, 1, 0, c.sttype, QString::fromLatin1(c.code), c.setcode);
+        SetUpModel(m, 1, 0, c.sttype, QString::fromLatin1(c.code), c.setcode);
         m.startData();
         EXPECT_EQ(ServiceCalls().contains("GetSymbol"), c.search) << c.code << " " << c.setcode;
         EXPECT_EQ(Functions() == QList<quint32>{102}, !c.search) << c.code << " " << c.setcode;
@@ -96,7 +96,7 @@ TEST_F(OrderEntryLookup, SymbolSearchAnswers) {
         services.calls.clear();
         bridge.jobs.clear();
         KivAStockManager m;
-        SetUp(m, 1, 0, 1, QStringLiteral("600000"), -1);
+        SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), -1);
         m.startData();
         AnswerService(c.found, c.errCode);
         EXPECT_EQ(m.exchangeNameCode(), c.setcode);
@@ -107,7 +107,7 @@ TEST_F(OrderEntryLookup, SymbolSearchAnswers) {
     bridge.jobs.clear();
     services.sendResult = 0;  // the search is not sent: the name request at once
     KivAStockManager m;
-    SetUp(m, 1, 0, 1, QStringLiteral("600000"), -1);
+    SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), -1);
     m.startData();
     EXPECT_EQ(Functions(), (QList<quint32>{102}));
     EXPECT_EQ(Field(0, 100), QStringLiteral("<none>"));
@@ -116,7 +116,7 @@ TEST_F(OrderEntryLookup, SymbolSearchAnswers) {
 TEST_F(OrderEntryLookup, NameRequestForms) {
     Login(0);
     KivAStockManager m;
-    SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+    SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
     EXPECT_EQ(m.ZQNameRequest(true).fields,
               (Fields{{140, "600000"}, {1217, "MOBILE"}, {100, "0"}}));  // sCode not taken yet
     m.requestDataZQName();
@@ -131,7 +131,7 @@ TEST_F(OrderEntryLookup, NameAnswerAndItsRetry) {
     Login(0);
     {  // without a name: the request without market goes out after 5 s
         KivAStockManager m;
-        SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+        SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
         m.requestDataZQName();
         Answer(0, Row({{100, "1"}}));
         EXPECT_TRUE(m.nameRetryPending());
@@ -143,7 +143,7 @@ TEST_F(OrderEntryLookup, NameAnswerAndItsRetry) {
     bridge.jobs.clear();
     {  // with a name: the retry is cancelled
         KivAStockManager m;
-        SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+        SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
         m.requestDataZQName();
         Answer(0, Row({{141, "浦发银行"}, {100, "1"}, {187, "100"}}));
         EXPECT_EQ(m.m_labelZQName(), QStringLiteral("浦发银行"));
@@ -154,7 +154,7 @@ TEST_F(OrderEntryLookup, NameAnswerAndItsRetry) {
     bridge.jobs.clear();
     {  // refused: the chain stops but the retry still fires
         KivAStockManager m;
-        SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+        SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
         m.requestDataZQName();
         Answer(0, Refusal(QStringLiteral("证券代码不存在")));
         EXPECT_FALSE(m.quoteTimerRunning());
@@ -166,7 +166,7 @@ TEST_F(OrderEntryLookup, NameAnswerAndItsRetry) {
 TEST_F(OrderEntryLookup, NameAnswerSetsTheSecurity) {
     Login(0);
     KivAStockManager m;
-    SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+    SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
     m.requestDataZQName();
     Answer(0, Row({{141, "浦发银行"}, {100, "1"}, {187, "100"}, {226, "0.01"}, {227, "0.02"}}));
     EXPECT_EQ(m.sCode(), 1);
@@ -205,7 +205,7 @@ TEST_F(OrderEntryLookup, LotSizesOfBonds) {
         KivTradeConfig_V2::ResetSharedInstanceForTesting();
         bridge.jobs.clear();
         KivAStockManager m;
-        SetUp(m, 1, 0, 1, QString::fromLatin1(c.code), c.setcode);
+        SetUpModel(m, 1, 0, 1, QString::fromLatin1(c.code), c.setcode);
         m.requestDataZQName();
         Answer(0, Row({{141, QString::fromUtf8(c.name)}, {100, QString::number(c.setcode)}}));
         EXPECT_EQ(m.m_strMSGS(), QString::fromLatin1(c.lot)) << c.code;
@@ -215,7 +215,7 @@ TEST_F(OrderEntryLookup, LotSizesOfBonds) {
 TEST_F(OrderEntryLookup, BondFullPriceFromThePreviousClose) {
     Login(0);
     KivAStockManager m;
-    SetUp(m, 1, 0, 1, QStringLiteral("113001"), 1);
+    SetUpModel(m, 1, 0, 1, QStringLiteral("113001"), 1);
     m.requestDataZQName();
     Answer(0, Row({{141, "某某转债"}, {100, "1"}, {948, "1.5"}, {949, "0"}, {946, "100"}}));
     EXPECT_EQ(m.stype_h(), 32);
@@ -226,7 +226,7 @@ TEST_F(OrderEntryLookup, BondFullPriceFromThePreviousClose) {
 TEST_F(OrderEntryLookup, StarMarketInformation) {
     Login(0);
     KivAStockManager m;
-    SetUp(m, 1, 0, 1, QStringLiteral("688001"), 1);
+    SetUpModel(m, 1, 0, 1, QStringLiteral("688001"), 1);
     m.setBkcbflag(true);
     m.requestDataZQName();
     Answer(0, Row({{141, "科创股"}, {100, "1"}}));
@@ -252,7 +252,7 @@ TEST_F(OrderEntryLookup, StarMarketInformation) {
     EXPECT_TRUE(m.quoteTimerRunning());
 
     KivAStockManager repo;
-    SetUp(repo, 1, 0, 1, QStringLiteral("131810"), 0);
+    SetUpModel(repo, 1, 0, 1, QStringLiteral("131810"), 0);
     repo.setBkcbflag(true);
     repo.GetKivScInfo();
     AnswerLast(Row({{958, "3"}, {125, "0"}, {100, "0"}, {133, "1"}}));
@@ -261,7 +261,7 @@ TEST_F(OrderEntryLookup, StarMarketInformation) {
     EXPECT_EQ(repo.GPUnit(), QStringLiteral("手"));
 
     KivAStockManager refused;
-    SetUp(refused, 1, 0, 1, QStringLiteral("688001"), 1);
+    SetUpModel(refused, 1, 0, 1, QStringLiteral("688001"), 1);
     refused.GetKivScInfo();
     AnswerLast(Refusal(QStringLiteral("拒绝")));
     EXPECT_FALSE(refused.quoteTimerRunning());
@@ -273,7 +273,7 @@ TEST_F(OrderEntryLookup, StarMarketInformation) {
 TEST_F(OrderEntryLookup, AStaleNameAnswerIsDropped) {
     Login(0);
     KivAStockManager m;
-    SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+    SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
     m.requestDataZQName();
     m.setCode(QStringLiteral("000001"));
     Answer(0, Row({{141, "浦发银行"}, {100, "1"}}));

@@ -197,7 +197,7 @@ TEST_F(OrderEntryModel, OrderRecords) {
     };
     {  // A-share buy on an ordinary account: the account type of the chosen code goes twice
         KivAStockManager m;
-        SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+        SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
         Sound(m);
         m.setNZHLB(1);
         m.setM_lstrGDDM(QStringLiteral("沪A A000000001"));
@@ -227,7 +227,7 @@ TEST_F(OrderEntryModel, OrderRecords) {
             services.edition = QString::fromLatin1(edition);
             KivAStockManager m;
             m.setM_bkcbphdjflag(true);
-            SetUp(m, 1, 0, 1, QStringLiteral("688001"), 1);
+            SetUpModel(m, 1, 0, 1, QStringLiteral("688001"), 1);
             m.setBkcbflag(true);
             m.ReinitSjwtfs();
             Sound(m);
@@ -241,7 +241,7 @@ TEST_F(OrderEntryModel, OrderRecords) {
                           362, services.edition == "PELW" ? "PC.Stock.Kcb_phdjmr" : "MAC.Stock.Kcb_phdjmr"}));
         }
         KivAStockManager sell;
-        SetUp(sell, 2, 0, 1, QStringLiteral("688001"), 1);
+        SetUpModel(sell, 2, 0, 1, QStringLiteral("688001"), 1);
         sell.setBkcbflag(true);
         Sound(sell);
         services.edition = "KIV";
@@ -249,7 +249,7 @@ TEST_F(OrderEntryModel, OrderRecords) {
     }
     {  // Hong Kong connect
         KivAStockManager m;
-        SetUp(m, 1, 0, 13, QStringLiteral("00700"), 31);
+        SetUpModel(m, 1, 0, 13, QStringLiteral("00700"), 31);
         Sound(m);
         m.setM_strGDDM(QStringLiteral("H000000041"));
         m.setM_lstrGDDM(QStringLiteral("深港 H000000041"));
@@ -273,7 +273,7 @@ TEST_F(OrderEntryModel, OrderRecords) {
             R"(<?xml version="1.0"?><plist version="1.0"><dict><key>TRADEBASE_JYWTSLCVTSH</key><integer>1</integer></dict></plist>)");
         KivTradeConfig_V2::ResetSharedInstanceForTesting();
         KivAStockManager m;
-        SetUp(m, 1, 0, 1, QStringLiteral("113001"), 1);
+        SetUpModel(m, 1, 0, 1, QStringLiteral("113001"), 1);
         Sound(m);
         m.setStype_h(32);
         m.setNgzbz(2);
@@ -298,7 +298,7 @@ TEST_F(OrderEntryModel, OrderRecords) {
 TEST_F(OrderEntryModel, TheSimulatedAccountSendsOneAccountType) {
     Login(99, {{1, "A000000001", "Z10001"}, {1, "A000000009", "OTHER"}});
     KivAStockManager m;
-    SetUp(m, 1, 99, 1, QStringLiteral("600000"), 1);
+    SetUpModel(m, 1, 99, 1, QStringLiteral("600000"), 1);
     EXPECT_EQ(m.m_arrGDDM(), (QStringList{"沪A A000000001"}));
     m.getGDDMStr(1);
     m.setNZHLB(1);
@@ -327,7 +327,7 @@ TEST_F(OrderEntryModel, UnsoundOrdersAreNotSent) {
         bridge.jobs.clear();
         KivAStockManager m;
         Signals seen(m);
-        SetUp(m, 1, 0, c.sttype, QString::fromLatin1(c.code), 1);
+        SetUpModel(m, 1, 0, c.sttype, QString::fromLatin1(c.code), 1);
         m.setM_textFieldNum(QString::fromLatin1(c.quantity));
         m.setM_strGDDM(QString::fromLatin1(c.gddm));
         if (c.sttype == 13) m.sendAgreementDataBtnOKClickedGGT("0", QString::fromLatin1(c.price));
@@ -338,7 +338,7 @@ TEST_F(OrderEntryModel, UnsoundOrdersAreNotSent) {
         EXPECT_EQ(seen.results[0].value("InformativeText").toString(), QStringLiteral("委托参数无效"));
     }
     KivAStockManager fixedPrice;
-    SetUp(fixedPrice, 1, 0, 1, QStringLiteral("600000"), 1);
+    SetUpModel(fixedPrice, 1, 0, 1, QStringLiteral("600000"), 1);
     Sound(fixedPrice);
     EXPECT_TRUE(fixedPrice.AStockOrder("67", "1.00", "0"));
 }
@@ -347,7 +347,7 @@ TEST_F(OrderEntryModel, BondOrdersOfFirm999AreRefusedVisibly) {
     Login(0, {{1, "A000000001", "Z10001"}}, {}, 999);
     KivAStockManager m;
     Signals seen(m);
-    SetUp(m, 1, 0, 1, QStringLiteral("113001"), 1);
+    SetUpModel(m, 1, 0, 1, QStringLiteral("113001"), 1);
     Sound(m);
     m.sendAgreementDataBtnOKClickedZQ("0", "101.000", "2");
     EXPECT_TRUE(bridge.jobs.empty());
@@ -368,7 +368,7 @@ protected:
     }
     // Sends an A-share order and returns the index of its call.
     std::size_t Order(KivAStockManager& m, int vtype) {
-        SetUp(m, vtype, 0, 1, QStringLiteral("600000"), 1);
+        SetUpModel(m, vtype, 0, 1, QStringLiteral("600000"), 1);
         m.setM_labelZQName(QStringLiteral("浦发银行"));
         Sound(m);
         m.sendAgreementDataBtnOKClicked(vtype == 1 ? "0" : "1", "10.00", "0");
@@ -398,7 +398,7 @@ TEST_F(OrderEntryModelAnswers, AnOrderTheSessionDoesNotTakeIsSaidNotSent) {
     Login(0);
     KivAStockManager m;
     Signals seen(m);
-    SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+    SetUpModel(m, 1, 0, 1, QStringLiteral("600000"), 1);
     Sound(m);
     bridge.refuseJobs = true;
     m.sendAgreementDataBtnOKClicked("0", "10.00", "0");

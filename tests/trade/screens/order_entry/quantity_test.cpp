@@ -15,7 +15,7 @@ protected:
     }
     // A model on 600000 with its shareholder code and a proposed price.
     void Ready(KivAStockManager& m, int vtype, int hostType = 0, int sttype = 1) {
-        SetUp(m, vtype, hostType, sttype, QStringLiteral("600000"), 1);
+        SetUpModel(m, vtype, hostType, sttype, QStringLiteral("600000"), 1);
         m.setNZHLB(1);
         m.getGDDMStr(1);
         m.setPresentPrice(QStringLiteral("10.05"));
@@ -193,7 +193,7 @@ TEST_F(OrderEntryQuantity, HongKongAnswers) {
     Login(0);
     KivAStockManager m;
     Signals seen(m);
-    SetUp(m, 1, 0, 13, QStringLiteral("00700"), 31);
+    SetUpModel(m, 1, 0, 13, QStringLiteral("00700"), 31);
     m.setM_strGDDM(QStringLiteral("H000000041"));
     m.sendAgreementGGT();
     ASSERT_EQ(Functions(), (QList<quint32>{1452}));

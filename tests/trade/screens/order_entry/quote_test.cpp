@@ -9,7 +9,7 @@ class OrderEntryQuote : public OrderEntryTest {
 protected:
     // A model on 600000 whose first quote is due.
     void Ready(KivAStockManager& m, int vtype = 1, int setcode = 1) {
-        SetUp(m, vtype, 0, 1, QStringLiteral("600000"), setcode);
+        SetUpModel(m, vtype, 0, 1, QStringLiteral("600000"), setcode);
         m.setM_labelZQName(QStringLiteral("浦发银行"));
         m.setSCode(setcode);
     }
@@ -43,7 +43,7 @@ TEST_F(OrderEntryQuote, SummaryBands) {
                  {10, 11, 1, "10.00%"}, {10, 9.5, 1, "-5.00%"}, {10, 10.1234, 13, "1.234%"}};
     for (const Case& c : cases) {
         KivAStockManager m;
-        SetUp(m, 1, 0, c.sttype, QStringLiteral("600000"), 1);
+        SetUpModel(m, 1, 0, c.sttype, QStringLiteral("600000"), 1);
         m.setB_getSCCode(false);
         m.requestDataFromHQ();
         AnswerService(Quote(c.close, c.latest, {{9, 1, 10, 1}}));

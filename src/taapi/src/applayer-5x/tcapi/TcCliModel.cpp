@@ -280,10 +280,12 @@ BOOL CTcCliModel::VerifyCertificate(int nSiteNo, const char* pszCertName, const 
 void CTcCliModel::LogText(int nCode, void* pObject, const char* pszFormat, ...) {
     if (m_lpfnLog == nullptr) return;
     std::vector<char> text(kLogBufferSize, '\0');
-    va_list args;
-    va_start(args, pszFormat);
-    std::vsnprintf(text.data(), text.size(), pszFormat ? pszFormat : "", args);
-    va_end(args);
+    if (pszFormat) {
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(text.data(), text.size(), pszFormat, args);
+        va_end(args);
+    }
     text.back() = '\0';
     m_lpfnLog(this, nCode, pObject, m_dwLogUser, text.data());
 }
