@@ -142,14 +142,17 @@ std::unique_ptr<FxtCalcRun> FxtFormulaEngine::calculate(int index, const FxtCalc
         f->aPara[j].afValue[slot] = value;
     }
     const bool ok = held.calc->CalcByIndex(0, index, outputs, 0) == 0;
-    // A line the run did not write reads as a fresh buffer does (zeros).
-    for (int i = 0; i < lines; ++i)
-        if (!ok || unwritten(outputs[i], n)) std::memset(outputs[i], 0, outputFloats(n) * sizeof(float));
 
     auto run = std::make_unique<Run>(held, std::move(own));
     for (int i = 0; i < lines; ++i) {
         const int style = f->aLine[i].nLineType;
-        run->lines.push_back(FxtOutputLine{outputs[i], outputFloats(n), style});
+        int blocks = held.calc->OutputSeries(i);
+        // A line the run did not write reads as a fresh buffer does (zeros).
+        if (!ok || unwritten(outputs[i], n)) {
+            std::memset(outputs[i], 0, outputFloats(n) * sizeof(float));
+            blocks = 6;
+        }
+        run->lines.push_back(FxtOutputLine{outputs[i], outputFloats(n), style, blocks});
     }
     return run;
 }
