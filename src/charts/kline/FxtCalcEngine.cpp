@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "charts/kline/FxtCalcDataCallback.h"
+#include "formula/calc_engine.h"
 #include "formula/gbk_text.h"
 #include "formula/index_calc.h"
 #include "formula/main_calc_interface.h"
@@ -76,10 +77,17 @@ std::uint64_t newBarsVersion() {
 
 FxtFormulaEngine::Held::~Held() { release(); }
 
+// The buffers, given back unless the engine freed them already (another
+// formula store was made or went).
+void FxtFormulaEngine::Held::dropBuffers() {
+    if (calc && generation == CalcEngine::Instance().Generation())
+        for (float* buffer : buffers) calc->FreeOutput(buffer);
+    buffers.clear();
+}
+
 void FxtFormulaEngine::Held::release() {
     if (!calc) return;
-    for (float* buffer : buffers) calc->FreeOutput(buffer);
-    buffers.clear();
+    dropBuffers();
     tcalc->DeleteIndexCalc(&calc);
     version = 0;
     bars = -1;
@@ -98,10 +106,10 @@ bool FxtFormulaEngine::Held::prepare(const FxtCalcInput& input, int lines) {
         setcode = input.setcode;
         period = input.period;
     }
-    if (bars != n) {
-        for (float* buffer : buffers) calc->FreeOutput(buffer);
-        buffers.clear();
+    if (bars != n || generation != CalcEngine::Instance().Generation()) {
+        dropBuffers();
         bars = n;
+        generation = CalcEngine::Instance().Generation();
     }
     while (static_cast<int>(buffers.size()) < lines) {
         float* buffer = calc->AllocOutput(n);

@@ -101,6 +101,7 @@ private:
         // and at least `lines` buffers for them; false when the engine has
         // no room.
         bool prepare(const FxtCalcInput& input, int lines);
+        void dropBuffers();
         void release();
 
         CMainCalcInterface* tcalc;
@@ -111,7 +112,8 @@ private:
         std::int16_t period = 0;
         int bars = -1;
         std::vector<float*> buffers;
-        bool busy = false;  // a run reads the buffers
+        std::uint64_t generation = 0;  // the engine's, when the buffers were taken
+        bool busy = false;             // a run reads the buffers
     };
 
     CMainCalcInterface* tcalc_;

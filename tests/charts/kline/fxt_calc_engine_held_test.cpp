@@ -119,3 +119,20 @@ TEST_F(KlineHeldEngine, ACalculationWhileAnotherRunIsHeldLeavesThatRunAlone) {
     for (const FxtOutputLine& line : held->lines) now.emplace_back(line.buffer, line.buffer + line.size);
     expectSameBits(now, kept, "the held MA");
 }
+
+// Another formula store made and gone frees every output buffer of the
+// process: the engine takes new ones rather than writing into freed memory.
+TEST_F(KlineHeldEngine, AFormulaStoreMadeAndGoneMeanwhileLeavesTheEngineWorking) {
+    const std::vector<CallerBar> bars = waveBars(400, 0);
+    FxtFormulaEngine engine(&calc);
+    std::optional<int> macd = engine.find(QStringLiteral("MACD"));
+    ASSERT_TRUE(macd);
+    const FxtCalcInput input{"600000", 1, 4, &bars, newBarsVersion()};
+    const Lines before = calculate(engine, *macd, input);
+    ASSERT_EQ(before.size(), 3u);
+    { CMainCalcInterface other; }
+    ASSERT_TRUE(calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData()));
+    macd = engine.find(QStringLiteral("MACD"));
+    ASSERT_TRUE(macd);
+    expectSameBits(calculate(engine, *macd, input), before, "MACD after another store");
+}
