@@ -47,7 +47,7 @@ struct FxtCalcInput {
 // A version no input has carried yet.
 std::uint64_t newBarsVersion();
 
-// The output buffers of one calculation; released when it goes.
+// The output lines of one calculation, valid while it lives.
 class FxtCalcRun {
 public:
     virtual ~FxtCalcRun() = default;
