@@ -56,6 +56,10 @@ public:
     // failed data request or reference). The outputs of lines that never
     // ran keep their contents.
     int Run(int list, int index, float** outputs);
+    // How many series of output slot `slot` the last Run left carrying data:
+    // the others hold the no-value marker. All of them for a slot it did
+    // not write (or one out of range).
+    int OutputSeries(int slot) const;
 
     // ---- Services for library functions ----
 
@@ -194,12 +198,15 @@ private:
     float ParamValue(const tag_INDEXINFO* record, int k, int period) const;
     int OutputRowForSlot(int slot) const;
     void CollectOutputs(float** outputs);
-    void CopyOutput(const float* buffer, int series, float* slot) const;
+    // The series of the slot that carry data afterwards (all of them when
+    // the slot is left alone).
+    int CopyOutput(const float* buffer, int series, float* slot) const;
     bool AlignBars(const PackedBar* other, int count, int period, PackedBar* out) const;
     void AlignToContext(const PackedBar* other, int count, int period, const float* values, float* out) const;
     void MergeOtherPeriod(const PackedBar* other, int count, int period, const float* values, float* out) const;
     int RequestNDayBars(PackedBar* buffer, int count, const char* requestCode, int16_t market);
 
+    uint8_t outputSeries_[kMaxFormulaLines] = {};
     std::vector<CompiledRow> rowTable_;
     std::vector<double> scratchDoubles_;
     // Bar fields kept for the run: 0 not kept, 1 to be kept, 2 kept.

@@ -94,6 +94,7 @@ void CalcEngine::ResetOutput(float* buffer, size_t offset, size_t count) {
 }
 
 void CalcEngine::Reset() {
+    ++generation_;
     callback_ = nullptr;
     contexts_.clear();
     outputs_.clear();

@@ -10,6 +10,7 @@
 #include "formula/no_value_memory.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
 
     // Forgets the callback and frees both pools.
     void Reset();
+    // Counts the resets: a buffer from AllocOutput is gone once it moved.
+    uint64_t Generation() const { return generation_; }
 
 private:
     CalcEngine();
@@ -68,4 +71,5 @@ private:
     CalcDataCallback callback_ = nullptr;
     std::vector<std::unique_ptr<ContextNode>> contexts_;
     std::vector<OutputNode> outputs_;
+    uint64_t generation_ = 0;
 };

@@ -107,6 +107,7 @@ bool HasText(const tag_INDEXINFO* record) {
 }  // namespace
 
 int CCalcContext::Run(int list, int index, float** outputs) {
+    std::memset(outputSeries_, kSeriesPerBuffer, sizeof outputSeries_);
     listIndex = static_cast<uint8_t>(list);
     formulaIndex = static_cast<uint32_t>(index);
     int result = ExecuteRecord(CFormulaLists::Instance().At(list, index));
@@ -539,16 +540,20 @@ int CCalcContext::EvaluateLazyIfc(int marker, int call) {
     return 0;
 }
 
-void CCalcContext::CopyOutput(const float* buffer, int series, float* slot) const {
+int CCalcContext::OutputSeries(int slot) const {
+    return slot >= 0 && slot < kMaxFormulaLines ? outputSeries_[slot] : kSeriesPerBuffer;
+}
+
+int CCalcContext::CopyOutput(const float* buffer, int series, float* slot) const {
     CalcEngine& engine = CalcEngine::Instance();
     const size_t capacity = engine.OutputCapacity(slot);
     const size_t floats = CalcBufferFloats(barCount);
     // A pool buffer too small for these bars is left alone rather than
     // overrun; buffers from elsewhere are taken at the caller's word.
-    if (capacity && capacity < floats) return;
+    if (capacity && capacity < floats) return kSeriesPerBuffer;
     if (series <= 0) {
         engine.ResetOutput(slot, 0, floats);
-        return;
+        return 0;
     }
     // The series the line does not carry read as no value: in a pool
     // buffer that costs only what was written into them since the last run.
@@ -557,6 +562,7 @@ void CCalcContext::CopyOutput(const float* buffer, int series, float* slot) cons
     engine.ResetOutput(slot, written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
     slot[floats - 2] = buffer[floats - 2];
     slot[floats - 1] = buffer[floats - 1];
+    return series < kSeriesPerBuffer ? series : kSeriesPerBuffer;
 }
 
 int CCalcContext::OutputRowForSlot(int slot) const {
@@ -579,7 +585,7 @@ void CCalcContext::CollectOutputs(float** outputs) {
         const int slot = listIndex == kFormulaTypeExpert ? rows[r].signal : k;
         ++k;
         if (slot >= lines || slot >= kMaxFormulaLines || !outputs[slot] || !rows[r].buffer) continue;
-        CopyOutput(rows[r].buffer, rowSeries_[r], outputs[slot]);
+        outputSeries_[slot] = static_cast<uint8_t>(CopyOutput(rows[r].buffer, rowSeries_[r], outputs[slot]));
     }
 }
 
@@ -627,6 +633,6 @@ void CCalcContext::CopyBuiltinOutputs(float** outputs) {
         const float counted = line[static_cast<size_t>(barCount) * kSeriesPerBuffer + 1];
         const int series =
             IsValidValue(counted) && counted >= 1 && counted <= kSeriesPerBuffer ? static_cast<int>(counted) : 1;
-        CopyOutput(line, series, outputs[k]);
+        outputSeries_[k] = static_cast<uint8_t>(CopyOutput(line, series, outputs[k]));
     }
 }

@@ -62,6 +62,10 @@ public:
     // Gives a buffer back to the pool; other pointers are ignored.
     void FreeOutput(float* buffer) override;
 
+    // How many series of output `slot` the last calculation left carrying
+    // data; the others hold the no-value marker. All six for a slot it did
+    // not write.
+    int OutputSeries(int slot) const { return context_.OutputSeries(slot); }
     uint32_t NotFound() const { return notFound_; }
     int16_t Period() const { return period_; }
     int Count() const { return count_; }

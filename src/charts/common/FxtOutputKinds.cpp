@@ -110,7 +110,9 @@ std::vector<OutputLineStore> outputLineStores(const std::vector<FxtOutputLine>& 
         if (!output.buffer || output.size < needed) continue;
         const Blocks blocks(output.buffer, n);
         const int kind = trunc(output.buffer[6 * static_cast<std::size_t>(n)] + 0.1f);
-        stores.push_back({blocks, i + 1, kind, output.style, trunc(blocks.at(2, outputIconSlot(n, drawNum))) % 42});
+        // Only icons read their type (the other kinds leave that block alone).
+        const int iconType = kind == 3 ? trunc(blocks.at(2, outputIconSlot(n, drawNum))) % 42 : 0;
+        stores.push_back({blocks, i + 1, kind, output.style, iconType});
     }
     return stores;
 }
@@ -130,10 +132,10 @@ void storeOutputBars(const std::vector<OutputLineStore>& stores, std::vector<zb_
 
 bool sameOutputBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The first and last bar of [0, n) whose value differs in any of the six
-// blocks; first > last when none does.
-void differingOutputBars(const float* now, const float* before, int n, int& first, int& last) {
-    for (int block = 0; block < 6; ++block) {
+// The first and last bar of [0, n) whose value differs in any of the first
+// `blocks` blocks; first > last when none does.
+void differingOutputBars(const float* now, const float* before, int n, int blocks, int& first, int& last) {
+    for (int block = 0; block < blocks; ++block) {
         const float* a = now + static_cast<std::size_t>(block) * n;
         const float* b = before + static_cast<std::size_t>(block) * n;
         // Runs of equal bars are skipped a chunk at a time.
@@ -185,6 +187,7 @@ void ProcessCalc(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_
 void FxtHeldOutputs::forget() {
     valid_ = false;
     styles_.clear();
+    blocks_.clear();
     buffers_.clear();
 }
 
@@ -207,8 +210,10 @@ void ProcessCalcChanges(const std::vector<FxtOutputLine>& lines, int n, std::vec
         const std::vector<float>& before = held.buffers_[i];
         if (before.empty()) continue;
         const FxtOutputLine& output = lines[i];
+        // Past the blocks either calculation wrote both hold the marker.
+        const int blocks = std::clamp(std::max(output.blocks, held.blocks_[i]), 0, 6);
         int lo = n, hi = -1;
-        differingOutputBars(output.buffer, before.data(), n, lo, hi);
+        differingOutputBars(output.buffer, before.data(), n, blocks, lo, hi);
         if (lo > hi) continue;
         const int kind = trunc(output.buffer[6 * static_cast<std::size_t>(n)] + 0.1f);
         if (output.style == 0 && outputMovesOtherBars(kind, output.buffer, before.data(), n, drawNum)) matches = false;
@@ -237,6 +242,7 @@ void ProcessCalcChanges(const std::vector<FxtOutputLine>& lines, int n, std::vec
     }
     if (!matches) {
         held.styles_.assign(count, 0);
+        held.blocks_.assign(count, 6);
         held.buffers_.assign(count, {});
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -244,11 +250,13 @@ void ProcessCalcChanges(const std::vector<FxtOutputLine>& lines, int n, std::vec
         held.styles_[i] = output.style;
         if (!output.buffer || output.size < needed) continue;
         std::vector<float>& keep = held.buffers_[i];
+        const int blocks = std::clamp(std::max(output.blocks, held.blocks_[i]), 0, 6);
+        held.blocks_[i] = std::clamp(output.blocks, 0, 6);
         if (!matches) {
             keep.assign(output.buffer, output.buffer + needed);
             continue;
         }
-        for (int block = 0; block < 6 && first <= last; ++block) {
+        for (int block = 0; block < blocks && first <= last; ++block) {
             const std::size_t at = static_cast<std::size_t>(block) * n + first;
             std::copy(output.buffer + at, output.buffer + at + (last - first + 1), keep.begin() + at);
         }

@@ -23,6 +23,7 @@ struct FxtOutputLine {
     const float* buffer = nullptr;
     std::size_t size = 0;  // floats in buffer
     int style = 0;         // the formula's style code of the line
+    int blocks = 6;        // blocks that may hold values; the rest hold the no-value marker
 };
 
 // The engine's text of a 1-based text slot; empty outside the pool.
@@ -53,6 +54,7 @@ private:
     std::size_t records_ = 0;
     const zb_Unit* first_ = nullptr;
     std::vector<int> styles_;
+    std::vector<int> blocks_;
     std::vector<std::vector<float>> buffers_;  // empty for a skipped line
 };
 

@@ -33,15 +33,21 @@ struct FxtFormulaTraits {
     std::vector<int> lineStyles;  // style code of each output line
 };
 
-// The bars and identity one calculation runs on.
+// The bars and identity one calculation runs on. Inputs of the same nonzero
+// version carry the same bars (newBarsVersion), so that the panes of one
+// pass hand the bars to the engine once.
 struct FxtCalcInput {
     std::string code;  // UTF-8
     std::int16_t setcode = 0;
     std::int16_t period = 0;
     const std::vector<CallerBar>* bars = nullptr;
+    std::uint64_t version = 0;
 };
 
-// The output buffers of one calculation; released when it goes.
+// A version no input has carried yet.
+std::uint64_t newBarsVersion();
+
+// The output lines of one calculation, valid while it lives.
 class FxtCalcRun {
 public:
     virtual ~FxtCalcRun() = default;
@@ -71,6 +77,9 @@ using FxtUserParams = std::function<std::optional<std::vector<float>>(std::int16
 class FxtFormulaEngine final : public FxtCalcEngine {
 public:
     FxtFormulaEngine(CMainCalcInterface* tcalc, FxtUserParams userParams = {});
+    ~FxtFormulaEngine() override;
+    FxtFormulaEngine(const FxtFormulaEngine&) = delete;
+    FxtFormulaEngine& operator=(const FxtFormulaEngine&) = delete;
 
     void registerCallback() override;
     std::optional<FxtFormulaTraits> traits(int index) const override;
@@ -79,8 +88,37 @@ public:
     std::string drawText(int slot) const override;
 
 private:
+    class Run;
+    // A calculator holding the bars of its last input, and output buffers
+    // that serve every calculation of as many bars: a live update does not
+    // map, clear and fault in fresh memory for every line of every pane.
+    struct Held {
+        explicit Held(CMainCalcInterface* tcalc) : tcalc(tcalc) {}
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        // The input's bars handed over (again only when they may differ)
+        // and at least `lines` buffers for them; false when the engine has
+        // no room.
+        bool prepare(const FxtCalcInput& input, int lines);
+        void dropBuffers();
+        void release();
+
+        CMainCalcInterface* tcalc;
+        CIndexCalc* calc = nullptr;
+        std::uint64_t version = 0;
+        std::string code;
+        std::int16_t setcode = 0;
+        std::int16_t period = 0;
+        int bars = -1;
+        std::vector<float*> buffers;
+        std::uint64_t generation = 0;  // the engine's, when the buffers were taken
+        bool busy = false;             // a run reads the buffers
+    };
+
     CMainCalcInterface* tcalc_;
     FxtUserParams userParams_;
+    Held held_;
 };
 
 }  // namespace kiv::charts

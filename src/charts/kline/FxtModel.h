@@ -416,6 +416,9 @@ private:
     FxtCalcEngine* engine_ = nullptr;
     // Each pane's last outputs, beside its records.
     std::array<FxtHeldOutputs, kPaneCount> heldOutputs_;
+    // The bars of the last calculation as the engine takes them, kept so
+    // that a pass reuses their memory.
+    std::vector<CallerBar> calcBars_;
     std::function<std::optional<FxtFormulaTraits>(int)> formulaLookup_;
 };
 

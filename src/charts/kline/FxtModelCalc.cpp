@@ -89,7 +89,8 @@ int FxtModel::calZBFromTcalc() {
     }
 
     if (any && engine_) {
-        std::vector<CallerBar> bars(static_cast<std::size_t>(n));
+        std::vector<CallerBar>& bars = calcBars_;
+        bars.resize(static_cast<std::size_t>(n));
         const bool hszs = IsHszs();
         const bool inStock = IsVolInStock(m_gglb);
         const std::uint16_t advancing = firstLevel(currInfo->buyV);
@@ -114,7 +115,7 @@ int FxtModel::calZBFromTcalc() {
             }
         }
         const FxtCalcInput input{currInfo->gpcode.toStdString(), static_cast<std::int16_t>(m_nsetcode),
-                                 static_cast<std::int16_t>(periodIndex), &bars};
+                                 static_cast<std::int16_t>(periodIndex), &bars, newBarsVersion()};
         // The engine asks back for this chart's quote and bars only.
         const FxtCalcContext context{calcQuote ? &*calcQuote : &*currInfo, &m_AnalyseData, &tradingTimes};
         const FxtCalcScope scope(context);

@@ -37,8 +37,8 @@ public:
             for (const zb_Unit::Element& e : entry) {
                 std::uint64_t value;
                 std::memcpy(&value, &e.d, sizeof value);
-                add(static_cast<std::uint64_t>(e.type));
-                add(value);
+                // The type rides on the value: one step of the chain each.
+                add(value ^ static_cast<std::uint64_t>(e.type) * 0x9e3779b97f4a7c15ull);
                 if (!e.text.empty()) bytes(e.text.data(), e.text.size());
             }
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charts/common/FxtOutputKinds.h"
+#include "formula/calc_series.h"
 
 using namespace kiv::charts;
 
@@ -191,4 +192,42 @@ TEST(ChartOutputKinds, TextsOfARecalculationComeFromItsPool) {
     ProcessCalcChanges(
         {{buf.data(), buf.size(), 0}}, n, held, 3, [](int) { return std::string("new"); }, outputs);
     for (int j = 0; j < n; ++j) EXPECT_EQ(held[static_cast<std::size_t>(j)].GetTextString(1), "new") << "bar " << j;
+}
+
+// The engine says how many blocks of a line carry values, the rest holding
+// the no-value marker. A recalculation whose line carries fewer or more
+// blocks than the last one still finds every bar that moved in any of them.
+TEST(ChartOutputKinds, MovedBarsAreFoundInTheBlocksEitherCalculationWrote) {
+    const int n = 5, drawNum = 3;
+    const struct {
+        int kind, blocksBefore, blocksNow;
+    } cases[] = {{3, 2, 1}, {3, 1, 2}, {3, 3, 3}, {1, 4, 2}, {1, 2, 4}, {0, 1, 1}};
+    const FxtDrawText text = [](int slot) { return "slot" + std::to_string(slot); };
+    // The buffer of a line that carries `blocks` blocks: the last bar of
+    // each moves with the calculation.
+    const auto line = [&](int kind, int blocks, float shift) {
+        std::vector<float> buf = buffer(n, kind);
+        for (int k = 0; k < 6; ++k)
+            for (int j = 0; j < n; ++j) {
+                float& v = buf[static_cast<std::size_t>(k * n + j)];
+                v = k < blocks ? v + (j == n - 1 ? shift : 0) : kNoValue;
+            }
+        return buf;
+    };
+    for (const auto& c : cases) {
+        const std::string what = "kind " + std::to_string(c.kind) + " blocks " + std::to_string(c.blocksBefore) +
+                                 " then " + std::to_string(c.blocksNow);
+        std::vector<zb_Unit> held(static_cast<std::size_t>(n));
+        FxtHeldOutputs outputs;
+        const std::vector<float> before = line(c.kind, c.blocksBefore, 0);
+        ProcessCalcChanges({{before.data(), before.size(), 0, c.blocksBefore}}, n, held, drawNum, text, outputs);
+        ASSERT_TRUE(sameHeldRecords(held, run(before, n, 0, drawNum))) << what;
+        const std::vector<float> now = line(c.kind, c.blocksNow, 3);
+        ProcessCalcChanges({{now.data(), now.size(), 0, c.blocksNow}}, n, held, drawNum, text, outputs);
+        EXPECT_TRUE(sameHeldRecords(held, run(now, n, 0, drawNum))) << what;
+        // Once more with as many blocks: the bars that moved back are found.
+        const std::vector<float> back = line(c.kind, c.blocksNow, 0);
+        ProcessCalcChanges({{back.data(), back.size(), 0, c.blocksNow}}, n, held, drawNum, text, outputs);
+        EXPECT_TRUE(sameHeldRecords(held, run(back, n, 0, drawNum))) << what << " and back";
+    }
 }
