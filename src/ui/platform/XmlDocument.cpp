@@ -3,11 +3,12 @@
 // the context's last error; XPath contexts get a silent error function.
 #include "ui/platform/XmlDocument.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <QFile>
-#include <QVarLengthArray>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <libxml/hash.h>
 #include <libxml/parser.h>
