@@ -16,6 +16,7 @@
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
 #include "ui/config/PositionInfo.h"
+#include "ui/config/SkinColourSet.h"
 
 namespace {
 
@@ -106,14 +107,17 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
     m_custom = customsetting.get();
     if (m_sdk)
         m_sdk->CenterSetObject(QVariant::fromValue(static_cast<QObject*>(this)), QStringLiteral("KivCoreHqProtocol"));
+    // The black background's skin feeds the chart store and the black
+    // colour table: its colour set is read once for both.
+    const SkinColourSet blackSkin(KivUtil::GetHomePath(), QStringLiteral("black"));
     // The two chart stores start alike: the second is a copy of the first
     // as read, before the first takes the quote trend flag.
-    m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithBackColor(0, 0, 0));
+    m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithScheme(blackSkin));
     m_colordata_black = std::make_unique<EKivGetData>(*m_colordata);
     if (customsetting) m_colordata->setM_nggqsflag(customsetting->m_nggqsflag());
     if (!colorInfo_black) colorInfo_black = std::make_unique<ColourInfo>();
     colorInfo_black->fillScehme(QStringLiteral("colourInfo_black"));
-    colorInfo_black->FillColorSet(QStringLiteral("black"));
+    colorInfo_black->FillColorSet(blackSkin);
 }
 
 SessionMgrBridge* KivCore::GetSessionMgr() const { return m_maccoresdk ? m_maccoresdk->GetSessionMgr() : nullptr; }

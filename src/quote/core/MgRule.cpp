@@ -9,18 +9,27 @@ namespace {
 
 bool HasCome(std::int32_t nDate, std::int32_t nToday) { return nDate > 0 && nToday >= nDate; }
 
-}  // namespace
-
-std::vector<MgRuleDates> LoadMgRule(const QString& path, MgRuleZone zone) {
+std::vector<MgRuleDates> Select(const kiv::platform::XmlDocument& document, MgRuleZone zone) {
     std::vector<MgRuleDates> rules;
-    auto document = kiv::platform::XmlDocument::parseFile(path);
-    if (!document) return rules;
     const QString select = zone == MgRuleZone::Us ? QStringLiteral("/date/a") : QStringLiteral("/date/eu");
-    for (const kiv::platform::XmlNode& node : document.value().select(select)) {
+    for (const kiv::platform::XmlNode& node : document.select(select)) {
         rules.push_back(
             {GetAttrbuteIntValue(node, QStringLiteral("winter")), GetAttrbuteIntValue(node, QStringLiteral("summer"))});
     }
     return rules;
+}
+
+}  // namespace
+
+std::vector<MgRuleDates> LoadMgRule(const QString& path, MgRuleZone zone) {
+    const auto document = kiv::platform::XmlDocument::parseFile(path);
+    return document ? Select(document.value(), zone) : std::vector<MgRuleDates>();
+}
+
+MgRules LoadMgRules(const QString& path) {
+    const auto document = kiv::platform::XmlDocument::parseFile(path);
+    if (!document) return {};
+    return {Select(document.value(), MgRuleZone::Us), Select(document.value(), MgRuleZone::Europe)};
 }
 
 DaylightSavingMode DaylightSavingModeOn(const std::vector<MgRuleDates>& rules, std::int32_t nToday) {

@@ -37,6 +37,13 @@ enum class MgRuleZone { Us, Europe };
 // or malformed file.
 std::vector<MgRuleDates> LoadMgRule(const QString& path, MgRuleZone zone = MgRuleZone::Us);
 
+// Both zones' elements from one reading of the file.
+struct MgRules {
+    std::vector<MgRuleDates> us;
+    std::vector<MgRuleDates> europe;
+};
+MgRules LoadMgRules(const QString& path);
+
 // The mode on day nToday (yyyyMMdd). The pair in force is the last one
 // with a date on or before the day (the first pair when none has one); in
 // it summer mode holds once its summer date has come, else winter mode

@@ -144,9 +144,10 @@ void timecfgInfo::loadTimeCfgFromFile() {
     releasetiemcfgs();
     const QString home = KivUtil::GetHomePath();
     const QString mgrule = KivUtil::JoinPath(home, QStringLiteral("config/mgrule.xml"));
-    const DaylightSavingMode mode = kiv::quote::DaylightSavingModeOn(kiv::quote::LoadMgRule(mgrule), Today());
-    const DaylightSavingMode europeMode =
-        kiv::quote::DaylightSavingModeOn(kiv::quote::LoadMgRule(mgrule, kiv::quote::MgRuleZone::Europe), Today());
+    const kiv::quote::MgRules rules = kiv::quote::LoadMgRules(mgrule);
+    const std::int32_t nToday = Today();
+    const DaylightSavingMode mode = kiv::quote::DaylightSavingModeOn(rules.us, nToday);
+    const DaylightSavingMode europeMode = kiv::quote::DaylightSavingModeOn(rules.europe, nToday);
 
     QFile file(KivUtil::JoinPath(home, QStringLiteral("syscfg/timecfg.ini")));
     if (!file.open(QIODevice::ReadOnly)) return;

@@ -1,9 +1,8 @@
 #include "ui/config/ColourInfo.h"
 
-#include <QFile>
-
 #include "ui/common/KeyTable.h"
 #include "ui/common/KivUtil.h"
+#include "ui/config/SkinColourSet.h"
 #include "ui/platform/NumberText.h"
 #include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
@@ -72,16 +71,15 @@ KivColour ColourInfo::colourForKey(const QString& key) const {
     return slot == byName.constEnd() ? KivColour() : m_colours[*slot];
 }
 
-void ColourInfo::FillColorSet(const QString& folderName) {
+void ColourInfo::FillColorSet(const QString& folderName) { FillColorSet(SkinColourSet(m_homePath, folderName)); }
+
+void ColourInfo::FillColorSet(const SkinColourSet& colourSet) {
     m_pdefdict.clear();
     m_pdictarr.clear();
     m_pdictarrKeys.clear();
 
-    QFile file(KivUtil::JoinPath(m_homePath, QStringLiteral("skin/%1/color_set.xml").arg(folderName)));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const auto doc = XmlDocument::parse(file.readAll());
-    if (!doc) return;
-    const XmlNode root = doc.value().root();
+    const XmlNode root = colourSet.root();
+    if (root.isNull()) return;
 #define KIV_COLOUR_GROUP_NAME(name) QStringLiteral(name),
     static const QString kGroups[] = {KIV_COLOUR_SKIN_GROUPS(KIV_COLOUR_GROUP_NAME)};
 #undef KIV_COLOUR_GROUP_NAME

@@ -39,6 +39,7 @@
 namespace kiv::platform {
 class XmlNode;
 }
+class SkinColourSet;
 
 // A colour property: empty until a file sets it.
 using KivColour = std::optional<KivRgba>;
@@ -56,6 +57,8 @@ public:
     // Loads "skin/<folderName>/color_set.xml": empties the two collections,
     // then reads the 51 groups in table order, Default first.
     void FillColorSet(const QString& folderName);
+    // The same from a colour set already read.
+    void FillColorSet(const SkinColourSet& colourSet);
     // Reads the nodes of one group of the colour set's root element.
     void GetNodeColor(const QString& groupName, const kiv::platform::XmlNode& root);
     // Stores colour into the property of a skin key (a Default key is

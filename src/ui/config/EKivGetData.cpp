@@ -6,6 +6,7 @@
 
 #include "ui/common/KivUtil.h"
 #include "ui/config/EKivGetDataKeys.h"
+#include "ui/config/SkinColourSet.h"
 #include "ui/platform/NumberText.h"
 #include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
@@ -146,6 +147,14 @@ EKivGetData EKivGetData::initWithScheme(const QString& scheme, const QString& ho
     return store;
 }
 
+EKivGetData EKivGetData::initWithScheme(const SkinColourSet& skin, const QString& homePath) {
+    EKivGetData store(homePath, 0);
+    const QString& scheme = skin.folder();
+    store.m_nstyle_ = scheme == QLatin1String("black") ? 1 : scheme == QLatin1String("red") ? 2 : 0;
+    store.LoadColorCfg(skin);
+    return store;
+}
+
 EKivGetData EKivGetData::initWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b, const QString& homePath) {
     EKivGetData store(homePath, 0);
     store.ReinitWithBackColor(r, g, b);
@@ -162,6 +171,11 @@ QString EKivGetData::getSysInfo2(std::uint32_t selector) { return KivUtil::getSy
 void EKivGetData::LoadColorCfg(const QString& scheme) {
     LoadColorCfg1(scheme);
     LoadColorCfg2(scheme);
+}
+
+void EKivGetData::LoadColorCfg(const SkinColourSet& skin) {
+    LoadColorCfg1(skin.folder());
+    LoadColorCfg2(skin);
 }
 
 void EKivGetData::LoadColorCfg1(const QString& scheme) {
@@ -186,9 +200,10 @@ void EKivGetData::LoadColorCfg1(const QString& scheme) {
     }
 }
 
-void EKivGetData::LoadColorCfg2(const QString& scheme) {
-    const auto doc = ParseHomeFile(KivUtil::JoinPath(m_homePath, QStringLiteral("skin/%1/color_set.xml").arg(scheme)));
-    const XmlNode root = doc ? doc->root() : XmlNode();
+void EKivGetData::LoadColorCfg2(const QString& scheme) { LoadColorCfg2(SkinColourSet(m_homePath, scheme)); }
+
+void EKivGetData::LoadColorCfg2(const SkinColourSet& skin) {
+    const XmlNode root = skin.root();
     m_pdefdict.clear();
     m_pdictarr.clear();
     m_pdictarrKeys.clear();

@@ -27,6 +27,7 @@
 namespace kiv::platform {
 class XmlNode;
 }
+class SkinColourSet;
 
 class EKivGetData {
 public:
@@ -36,6 +37,9 @@ public:
     // The scheme name as it stands; m_nstyle 0 for "white", 1 for "black",
     // 2 for "red", 0 for any other.
     static EKivGetData initWithScheme(const QString& scheme, const QString& homePath = QString());
+    // The same with the skin colour file already read: the scheme is the
+    // colour set's folder.
+    static EKivGetData initWithScheme(const SkinColourSet& skin, const QString& homePath = QString());
     // The scheme of a background colour (see ReinitWithBackColor).
     static EKivGetData initWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b,
                                          const QString& homePath = QString());
@@ -46,8 +50,10 @@ public:
     void ReinitWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b);
 
     void LoadColorCfg(const QString& scheme);
+    void LoadColorCfg(const SkinColourSet& skin);
     void LoadColorCfg1(const QString& scheme);
     void LoadColorCfg2(const QString& scheme);
+    void LoadColorCfg2(const SkinColourSet& skin);
     void GetNodeColor(const QString& groupName, const kiv::platform::XmlNode& root);
     // Stores a skin key's colour into the field or fields it names.
     void addColorWithKey2(const QString& key, const _EKIVCOLORREF& colour);

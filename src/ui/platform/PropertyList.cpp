@@ -34,6 +34,11 @@ using ValueOutcome = Outcome<QVariant>;
 
 QString elementName(xmlNodePtr node) { return QString::fromUtf8(reinterpret_cast<const char*>(node->name)); }
 
+// Element names are compared as libxml2 holds them, without a QString each.
+bool isNamed(xmlNodePtr node, const char* name) {
+    return xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(name)) != 0;
+}
+
 ValueOutcome failAt(xmlNodePtr node, const QString& what) {
     return ValueOutcome::failure(QStringLiteral("line %1: %2").arg(node->line).arg(what));
 }
@@ -45,14 +50,21 @@ bool isBlank(const QString& text) {
     return true;
 }
 
-// A leading U+FEFF is a character of the text, not a mark to drop: "\uFEFFkey"
-// and "key" are two keys.
+// The blanks between a property list's elements, read from the bytes of a
+// text or CDATA node: every other character, in UTF-8, is not blank.
+bool isBlankContent(xmlNodePtr node) {
+    for (const xmlChar* c = node->content; c && *c; ++c) {
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') return false;
+    }
+    return true;
+}
+
+// The text of a text or CDATA node, read in place. A leading U+FEFF is a
+// character of the text, not a mark to drop: "\uFEFFkey" and "key" are two
+// keys.
 QString nodeText(xmlNodePtr node) {
-    xmlChar* content = xmlNodeGetContent(node);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(QByteArrayView(reinterpret_cast<const char*>(content)));
-    xmlFree(content);
-    return text;
+    return decoder.decode(QByteArrayView(reinterpret_cast<const char*>(node->content)));
 }
 
 // The text of an element that may hold only text; an error for anything
@@ -79,7 +91,7 @@ Outcome<std::vector<xmlNodePtr>> childElements(xmlNodePtr element) {
             case XML_ELEMENT_NODE: children.push_back(child); break;
             case XML_TEXT_NODE:
             case XML_CDATA_SECTION_NODE:
-                if (!isBlank(nodeText(child))) {
+                if (!isBlankContent(child)) {
                     return Outcome<std::vector<xmlNodePtr>>::failure(
                         QStringLiteral("line %1: text inside <%2>").arg(element->line).arg(elementName(element)));
                 }
@@ -164,11 +176,11 @@ ValueOutcome readDict(xmlNodePtr node, int depth) {
     QVariantMap dict;
     const std::vector<xmlNodePtr>& items = children.value();
     for (std::size_t i = 0; i < items.size(); i += 2) {
-        if (elementName(items[i]) != u"key")
+        if (!isNamed(items[i], "key"))
             return failAt(items[i],
                           QStringLiteral("<dict> holds <%1> where a <key> belongs").arg(elementName(items[i])));
         if (i + 1 == items.size()) return failAt(items[i], QStringLiteral("<key> without a value"));
-        if (elementName(items[i + 1]) == u"key") return failAt(items[i + 1], QStringLiteral("<key> without a value"));
+        if (isNamed(items[i + 1], "key")) return failAt(items[i + 1], QStringLiteral("<key> without a value"));
         auto key = textOf(items[i]);
         if (!key) return ValueOutcome::failure(key.error());
         auto value = readValue(items[i + 1], depth + 1);
@@ -192,21 +204,20 @@ ValueOutcome readArray(xmlNodePtr node, int depth) {
 
 ValueOutcome readValue(xmlNodePtr node, int depth) {
     if (depth > kMaxDepth) return failAt(node, QStringLiteral("nested too deeply"));
-    const QString name = elementName(node);
-    if (name == u"dict") return readDict(node, depth);
-    if (name == u"array") return readArray(node, depth);
+    if (isNamed(node, "dict")) return readDict(node, depth);
+    if (isNamed(node, "array")) return readArray(node, depth);
     auto text = textOf(node);
     if (!text) return ValueOutcome::failure(text.error());
-    if (name == u"string") return ValueOutcome::success(text.value());
-    if (name == u"integer") return readInteger(node, text.value());
-    if (name == u"real") return readReal(node, text.value());
-    if (name == u"date") return readDate(node, text.value());
-    if (name == u"data") return readData(node, text.value());
-    if (name == u"true" || name == u"false") {
-        if (!isBlank(text.value())) return failAt(node, QStringLiteral("<%1/> holds text").arg(name));
-        return ValueOutcome::success(name == u"true");
+    if (isNamed(node, "string")) return ValueOutcome::success(std::move(text).value());
+    if (isNamed(node, "integer")) return readInteger(node, text.value());
+    if (isNamed(node, "real")) return readReal(node, text.value());
+    if (isNamed(node, "date")) return readDate(node, text.value());
+    if (isNamed(node, "data")) return readData(node, text.value());
+    if (isNamed(node, "true") || isNamed(node, "false")) {
+        if (!isBlank(text.value())) return failAt(node, QStringLiteral("<%1/> holds text").arg(elementName(node)));
+        return ValueOutcome::success(isNamed(node, "true"));
     }
-    return failAt(node, QStringLiteral("unknown element <%1>").arg(name));
+    return failAt(node, QStringLiteral("unknown element <%1>").arg(elementName(node)));
 }
 
 // Writing.
@@ -376,7 +387,7 @@ Outcome<QVariant> parsePropertyList(const QByteArray& document) {
     auto parsed = XmlDocument::parse(document);
     if (!parsed) return ValueOutcome::failure(parsed.error());
     xmlNodePtr root = parsed.value().root().raw();
-    if (elementName(root) != u"plist")
+    if (!isNamed(root, "plist"))
         return failAt(root, QStringLiteral("the root element is <%1>, not <plist>").arg(elementName(root)));
     auto children = childElements(root);
     if (!children) return ValueOutcome::failure(children.error());

@@ -3,10 +3,12 @@
 // the context's last error; XPath contexts get a silent error function.
 #include "ui/platform/XmlDocument.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <libxml/hash.h>
 #include <libxml/parser.h>
@@ -42,14 +44,49 @@ QString takeXmlChars(xmlChar* text) {
     return result;
 }
 
+// An element or attribute name as libxml2 holds it. The names asked for
+// are short ASCII words: they are copied onto the stack instead of going
+// through a heap-allocated UTF-8 conversion on every lookup.
+class NameBytes {
+public:
+    explicit NameBytes(const QString& name) {
+        for (const QChar c : name) {
+            if (c.unicode() >= 0x80) {
+                m_bytes.clear();
+                const QByteArray utf8 = name.toUtf8();
+                m_bytes.append(utf8.constData(), utf8.size());
+                break;
+            }
+            m_bytes.append(static_cast<char>(c.unicode()));
+        }
+        m_bytes.append('\0');
+    }
+    const xmlChar* get() const { return reinterpret_cast<const xmlChar*>(m_bytes.constData()); }
+    bool isEmpty() const { return m_bytes.size() == 1; }
+
+private:
+    QVarLengthArray<char, 64> m_bytes;
+};
+
+bool containsNoCase(QByteArrayView text, const char* word) {
+    const qsizetype n = qsizetype(qstrlen(word));
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        if (qstrnicmp(text.data() + i, word, size_t(n)) == 0) return true;
+    }
+    return false;
+}
+
 // Documents that declare GB 2312 or GBK are read as GB 18030: the files of
 // this system hold characters beyond GB 2312 under that declaration.
 const char* encodingOverride(const QByteArray& bytes) {
     static const QRegularExpression declaration(
         QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](gb2312|gbk|gb_2312-80|x-gbk|cp936)[\"']"),
         QRegularExpression::CaseInsensitiveOption);
-    QString head = QString::fromLatin1(bytes.left(256));
-    return declaration.match(head).hasMatch() ? "GB18030" : nullptr;
+    const QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 256));
+    // Every name the expression takes holds "gb" or "cp936": the common
+    // head without either needs no match.
+    if (!containsNoCase(head, "gb") && !containsNoCase(head, "cp936")) return nullptr;
+    return declaration.match(QString::fromLatin1(head)).hasMatch() ? "GB18030" : nullptr;
 }
 
 // Entities are refused outright: nothing this program reads declares any,
@@ -104,11 +141,21 @@ void XmlNode::setText(const QString& text) {
 
 QString XmlNode::attribute(const QString& name) const {
     if (!isElement()) return {};
-    return takeXmlChars(xmlGetProp(m_node, utf8(name.toUtf8())));
+    const NameBytes wanted(name);
+    const xmlAttr* prop = xmlHasProp(m_node, wanted.get());
+    if (!prop) return {};
+    // A value of one text (what the parser makes of any attribute) is read
+    // in place; entity references and defaults of the DTD take libxml2's
+    // copy.
+    const xmlNode* value = prop->children;
+    if (prop->type == XML_ATTRIBUTE_NODE && value && !value->next &&
+        (value->type == XML_TEXT_NODE || value->type == XML_CDATA_SECTION_NODE))
+        return fromXmlChars(value->content);
+    return takeXmlChars(xmlGetProp(m_node, wanted.get()));
 }
 
 bool XmlNode::hasAttribute(const QString& name) const {
-    return isElement() && xmlHasProp(m_node, utf8(name.toUtf8())) != nullptr;
+    return isElement() && xmlHasProp(m_node, NameBytes(name).get()) != nullptr;
 }
 
 void XmlNode::setAttribute(const QString& name, const QString& value) {
@@ -118,17 +165,22 @@ void XmlNode::setAttribute(const QString& name, const QString& value) {
 std::vector<XmlNode> XmlNode::childElements(const QString& name) const {
     std::vector<XmlNode> children;
     if (!m_node) return children;
-    QByteArray wanted = name.toUtf8();
+    const NameBytes wanted(name);
     for (xmlNodePtr child = m_node->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
-        if (wanted.isEmpty() || xmlStrEqual(child->name, utf8(wanted))) children.emplace_back(child);
+        if (wanted.isEmpty() || xmlStrEqual(child->name, wanted.get())) children.emplace_back(child);
     }
     return children;
 }
 
 XmlNode XmlNode::firstChildElement(const QString& name) const {
-    std::vector<XmlNode> children = childElements(name);
-    return children.empty() ? XmlNode() : children.front();
+    if (!m_node) return {};
+    const NameBytes wanted(name);
+    for (xmlNodePtr child = m_node->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && (wanted.isEmpty() || xmlStrEqual(child->name, wanted.get())))
+            return XmlNode(child);
+    }
+    return {};
 }
 
 XmlNode XmlNode::appendChildElement(const QString& name) {
@@ -164,7 +216,10 @@ Outcome<XmlDocument> XmlDocument::parse(const QByteArray& bytes) {
     if (bytes.size() > kMaxDocumentBytes) return Outcome<XmlDocument>::failure(QStringLiteral("document too large"));
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) return Outcome<XmlDocument>::failure(QStringLiteral("out of memory"));
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+    // Small texts (the blanks between elements most of all) are kept inside
+    // their nodes instead of in an allocation each.
+    const int options =
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()), nullptr,
                                       encodingOverride(bytes), options);
     QString error;

@@ -291,6 +291,43 @@ TEST(TimeCfgMgRule, ReadsTheFile) {
     EXPECT_TRUE(kiv::quote::LoadMgRule(QString::fromStdString(home.home() + "config/mgrule.xml")).empty());
 }
 
+// The trading-time load reads both zones' switches from one reading of the
+// file: each zone keeps its own elements in document order.
+TEST(TimeCfgMgRule, ReadsBothZonesAtOnce) {
+    struct Case {
+        const char* note;
+        const char* text;  // null: no file
+        std::vector<std::int32_t> usWinters;
+        std::vector<std::int32_t> europeSummers;
+    };
+    const Case cases[] = {
+        {"interleaved",
+         "<date><a winter=\"1\"/><eu summer=\"10\"/><a winter=\"2\"/><eu summer=\"20\"/><x/></date>",
+         {1, 2},
+         {10, 20}},
+        {"US only", "<date><a winter=\"3\"/></date>", {3}, {}},
+        {"Europe only", "<date><eu summer=\"30\"/></date>", {}, {30}},
+        {"nested deeper", "<date><g><a winter=\"4\"/></g></date>", {}, {}},
+        {"other root", "<dates><a winter=\"5\"/></dates>", {}, {}},
+        {"malformed", "<date><a winter=\"6\"/><eu", {}, {}},
+        {"missing", nullptr, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        kivtest::TempHome home;
+        if (c.text) home.write("config/mgrule.xml", c.text);
+        const QString path = QString::fromStdString(home.home() + "config/mgrule.xml");
+        const kiv::quote::MgRules rules = kiv::quote::LoadMgRules(path);
+        std::vector<std::int32_t> usWinters, europeSummers;
+        for (const auto& rule : rules.us) usWinters.push_back(rule.winter);
+        for (const auto& rule : rules.europe) europeSummers.push_back(rule.summer);
+        EXPECT_EQ(usWinters, c.usWinters);
+        EXPECT_EQ(europeSummers, c.europeSummers);
+        EXPECT_EQ(rules.us.size(), kiv::quote::LoadMgRule(path).size());
+        EXPECT_EQ(rules.europe.size(), kiv::quote::LoadMgRule(path, kiv::quote::MgRuleZone::Europe).size());
+    }
+}
+
 struct MatchCase {
     const char* pattern;
     const char* code;

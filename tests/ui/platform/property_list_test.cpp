@@ -165,6 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"text in array", PLIST("<array>stray<true/></array>"), "text inside <array>"},
         Malformed{"element in string", PLIST("<string>a<b/></string>"), "only text"},
         Malformed{"text in true", PLIST("<true>yes</true>"), "holds text"},
+        Malformed{"no-break space between values", PLIST("<array>\xC2\xA0<true/></array>"), "text inside <array>"},
+        Malformed{"byte order mark between values", PLIST("<dict>\xEF\xBB\xBF<key>a</key><true/></dict>"),
+                  "text inside <dict>"},
+        Malformed{"blank CDATA beside text", PLIST("<array><![CDATA[ ]]>x<true/></array>"), "text inside <array>"},
+        Malformed{"element names are case-sensitive", PLIST("<Dict/>"), "unknown element <Dict>"},
+        Malformed{"key of another case", PLIST("<dict><Key>a</Key><true/></dict>"), "holds <Key> where a <key>"},
         Malformed{"entity",
                   "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"xx\">]><plist><string>&e;</string></plist>",
                   "declares entities"}),
@@ -173,6 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
         for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+// Only spaces, tabs, line feeds and carriage returns (also as CDATA) may
+// stand between the values of a dictionary or an array.
+TEST(PropertyList, ReadsValuesAmongBlanksAndComments) {
+    const QByteArray documents[] = {
+        PLIST("<array> \t\r\n<true/>\n</array>"),
+        PLIST("<array><![CDATA[ \t ]]><true/><!-- note --><?pi x?></array>"),
+        PLIST("<array>\n  <true/>\n  <!-- a <false/> -->\n</array>"),
+    };
+    for (const QByteArray& document : documents) {
+        SCOPED_TRACE(document.toStdString());
+        Outcome<QVariant> read = parsePropertyList(document);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_EQ(read.value(), QVariant(QVariantList{true}));
+    }
+}
 
 TEST(PropertyList, RefusesNestingBeyondItsLimit) {
     QByteArray deep = "<?xml version=\"1.0\"?><plist>";

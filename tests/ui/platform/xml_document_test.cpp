@@ -47,6 +47,112 @@ TEST(XmlDocument, ReadsGbkTextDeclaredAsGb2312) {
     EXPECT_EQ(doc.value().root().attribute("name"), QString::fromUtf8("中镕"));
 }
 
+// Attribute values as the document gives them: references resolved, the
+// empty value told from a missing attribute, names beyond ASCII, values
+// the DTD supplies.
+TEST(XmlDocument, ReadsAttributeValuesAsWritten) {
+    const QByteArray text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE root [<!ATTLIST item fixed CDATA \"from the DTD\">]>\n"
+        "<root><item plain=\"abc\" empty=\"\" refs=\"a &amp; b &lt;c&gt; &#x4E2D;&#25991;\" "
+        "spaced=\" x \" \xE5\x90\x8D=\"\xE5\x80\xBC\" long=\"" +
+        QByteArray(300, 'v') + "\"/></root>";
+    Outcome<XmlDocument> doc = XmlDocument::parse(text);
+    ASSERT_TRUE(doc) << doc.error().toStdString();
+    const XmlNode item = doc.value().root().firstChildElement("item");
+    ASSERT_FALSE(item.isNull());
+    struct Case {
+        const char* name;
+        QString value;
+        bool bPresent;
+    };
+    const Case cases[] = {
+        {"plain", "abc", true},
+        {"empty", "", true},
+        {"refs", QString::fromUtf8("a & b <c> 中文"), true},
+        {"spaced", " x ", true},
+        {"\xE5\x90\x8D", QString::fromUtf8("值"), true},
+        {"long", QString(300, u'v'), true},
+        {"fixed", "from the DTD", true},
+        {"missing", "", false},
+        {"Plain", "", false},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(item.attribute(name), c.value);
+        EXPECT_EQ(item.hasAttribute(name), c.bPresent);
+    }
+    EXPECT_TRUE(doc.value().root().attribute("plain").isEmpty()) << "only the element's own attributes";
+    EXPECT_TRUE(XmlNode().attribute("plain").isEmpty());
+    EXPECT_TRUE(item.selectFirst("./@plain").attribute("plain").isEmpty()) << "an attribute node has none";
+}
+
+TEST(XmlDocument, FindsChildElementsByName) {
+    Outcome<XmlDocument> doc =
+        XmlDocument::parse("<r><!-- c --><a n=\"1\"/>text<b/><a n=\"2\"/><\xE5\x90\x8D n=\"3\"/><A n=\"4\"/></r>");
+    ASSERT_TRUE(doc) << doc.error().toStdString();
+    const XmlNode root = doc.value().root();
+    EXPECT_EQ(root.childElements().size(), 5u);
+    const std::vector<XmlNode> as = root.childElements("a");
+    ASSERT_EQ(as.size(), 2u);
+    EXPECT_EQ(as[1].attribute("n"), "2");
+    EXPECT_EQ(root.firstChildElement("a").attribute("n"), "1");
+    EXPECT_EQ(root.firstChildElement().name(), "a");
+    EXPECT_EQ(root.firstChildElement(QString::fromUtf8("名")).attribute("n"), "3");
+    EXPECT_EQ(root.firstChildElement("A").attribute("n"), "4");
+    EXPECT_TRUE(root.firstChildElement("c").isNull());
+    EXPECT_TRUE(XmlNode().firstChildElement("a").isNull());
+}
+
+// Every spelling of the GB 2312 names is read as GB 18030 (GB 2312 cannot
+// hold 镕), and the GBK names with it; other declarations are left to the
+// parser.
+TEST(XmlDocument, ReadsEverySpellingOfTheGbNamesAsGb18030) {
+    const char* const names[] = {"gb2312", "GB2312", "Gb2312", "gB2312", "gb_2312-80", "GB_2312-80", "Gb_2312-80",
+                                 "GBK",    "gbk",    "x-gbk",  "cp936",  "CP936",      "Cp936"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        QByteArray gbk = QByteArray("<?xml version=\"1.0\" encoding='") + name + "'?><root name=\"";
+        gbk += QByteArray::fromHex("d6d0e946");  // 中镕
+        gbk += "\"/>";
+        Outcome<XmlDocument> doc = XmlDocument::parse(gbk);
+        ASSERT_TRUE(doc) << doc.error().toStdString();
+        EXPECT_EQ(doc.value().root().attribute("name"), QString::fromUtf8("中镕"));
+    }
+    Outcome<XmlDocument> latin =
+        XmlDocument::parse(QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><root name=\"") +
+                           QByteArray::fromHex("e9") + "\"/>");
+    ASSERT_TRUE(latin) << latin.error().toStdString();
+    EXPECT_EQ(latin.value().root().attribute("name"), QString::fromUtf8("é"));
+}
+
+// A parsed document keeps its small texts inside their nodes: changing
+// them, the elements that hold them and their attributes must leave a
+// sound tree.
+TEST(XmlDocument, EditsAParsedDocument) {
+    Outcome<XmlDocument> doc =
+        XmlDocument::parse("<r>\n  <a k=\"v\">short</a>\n  <b>a text longer than a node holds in place</b>\n</r>");
+    ASSERT_TRUE(doc) << doc.error().toStdString();
+    XmlNode a = doc.value().selectFirst("/r/a");
+    XmlNode shortText = doc.value().selectFirst("/r/a/text()");
+    ASSERT_FALSE(shortText.isNull());
+    shortText.setText("replaced");
+    EXPECT_EQ(a.text(), "replaced");
+    a.setText("x");
+    a.setAttribute("k", "w");
+    a.setAttribute("n", "new");
+    doc.value().selectFirst("/r/b").setText("");
+    doc.value().root().appendChildElement("c").setText("tail");
+    Outcome<XmlDocument> back = XmlDocument::parse(doc.value().toBytes());
+    ASSERT_TRUE(back) << back.error().toStdString();
+    EXPECT_EQ(back.value().selectFirst("/r/a").text(), "x");
+    EXPECT_EQ(back.value().selectFirst("/r/a").attribute("k"), "w");
+    EXPECT_EQ(back.value().selectFirst("/r/a").attribute("n"), "new");
+    EXPECT_EQ(back.value().selectFirst("/r/b").text(), "");
+    EXPECT_EQ(back.value().selectFirst("/r/c").text(), "tail");
+}
+
 TEST(XmlDocument, MalformedDocumentsNameTheirLine) {
     Outcome<XmlDocument> doc = XmlDocument::parse("<a>\n<b>\n</a>");
     ASSERT_FALSE(doc);
