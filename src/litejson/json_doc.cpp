@@ -69,7 +69,7 @@ bool makeCopy(const BYTE* p, int n, Encoding encoding, UINT nTargetCodePage,
         }
         case Encoding::Bytes:
             out.reserve(static_cast<std::size_t>(n) + 1 + kCopyPadding);
-            out.assign(p, p + n);
+            out.assign(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p) + n);
             out.push_back('\0');
             return true;
     }

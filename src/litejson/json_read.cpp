@@ -77,8 +77,8 @@ class CJsonQuotedScan {
 public:
     static char* Find(char* p, char quote, const char* pSafeEnd) {
         if constexpr (std::endian::native == std::endian::little) {
-            const std::uint64_t nQuotes = kOnes * static_cast<unsigned char>(quote);
-            const std::uint64_t nBackslashes = kOnes * static_cast<unsigned char>('\\');
+            const std::uint64_t nQuotes = quote == '"' ? kOnes * '"' : kOnes * '\'';
+            const std::uint64_t nBackslashes = kOnes * '\\';
             while (pSafeEnd - p >= 8) {
                 std::uint64_t nWord;
                 std::memcpy(&nWord, p, sizeof nWord);
@@ -156,12 +156,15 @@ inline char* JsonScanToken(char* p, bool bKeyMode, const char* pSafeEnd, TMemBlo
     return p;
 }
 
-// The bare word equals the lower-case word ignoring case: setting bit 0x20
-// lowers a letter and leaves digits, '-' and '.' as they are.
-bool SameWord(const char* pszWord, const char* pszLower) {
-    for (; *pszLower; ++pszWord, ++pszLower)
-        if ((*pszWord | 0x20) != *pszLower) return false;
-    return true;
+// The first four bytes of the bare word equal the lower-case word ignoring
+// case: setting bit 0x20 lowers a letter and leaves digits, '-' and '.' as
+// they are. Compared as one word read from memory, as the word's own bytes.
+bool SameFour(const char* pszWord, const char (&lower)[5]) {
+    std::uint32_t nWord;
+    std::uint32_t nLower;
+    std::memcpy(&nWord, pszWord, sizeof nWord);
+    std::memcpy(&nLower, lower, sizeof nLower);
+    return (nWord | 0x20202020u) == nLower;
 }
 
 // Bare words: null, true and false in any case; any other word is a number
@@ -170,9 +173,11 @@ inline int TypeOf(const CJsonToken& token) {
     if (token.bQuoted) return JT_STRING;
     const char c = token.pszText[0];
     if ((c >= '0' && c <= '9') || c == '-' || c == '.') return JT_NUMBER;
-    if (token.nLength == 4 && SameWord(token.pszText, "null")) return JT_NULL;
-    if ((token.nLength == 4 && SameWord(token.pszText, "true")) ||
-        (token.nLength == 5 && SameWord(token.pszText, "false")))
+    if (token.nLength == 4) {
+        if (SameFour(token.pszText, "null")) return JT_NULL;
+        if (SameFour(token.pszText, "true")) return JT_BOOLEAN;
+    }
+    if (token.nLength == 5 && SameFour(token.pszText, "fals") && (token.pszText[4] | 0x20) == 'e')
         return JT_BOOLEAN;
     return JT_NUMBER;
 }
@@ -200,7 +205,9 @@ struct CJsonKey {
 // the table is searched.
 class CJsonKeyTexts {
 public:
-    CJsonKeyTexts() : m_slots(kFirstSlots) {}
+    CJsonKeyTexts() = default;
+    CJsonKeyTexts(const CJsonKeyTexts&) = delete;
+    CJsonKeyTexts& operator=(const CJsonKeyTexts&) = delete;
 
     // The key written nowhere (a member without a key) or written empty.
     CJsonKey& Empty() { return m_empty; }
@@ -303,11 +310,11 @@ private:
 
     CJsonKey& Find(const char* pText, int nLength, TClibStrSupply& texts) {
         const unsigned nHash = HashOf(pText, nLength);
-        std::size_t mask = m_slots.size() - 1;
+        const std::size_t mask = m_nSlots - 1;
         for (std::size_t i = nHash & mask;; i = (i + 1) & mask) {
-            CJsonKey& slot = m_slots[i];
+            CJsonKey& slot = m_pSlots[i];
             if (slot.text.IsEmpty()) {
-                if (2 * (m_nUsed + 1) > m_slots.size()) {
+                if (2 * (m_nUsed + 1) > m_nSlots) {
                     Grow();
                     return Find(pText, nLength, texts);
                 }
@@ -322,21 +329,30 @@ private:
         }
     }
 
-    // Twice the slots; the hints point into the old ones and are dropped.
+    // Twice the slots, on the heap; the hints point into the old ones and
+    // are dropped.
     void Grow() {
-        std::vector<CJsonKey> old(m_slots.size() * 2);
-        old.swap(m_slots);  // old now holds the slots to move
-        const std::size_t mask = m_slots.size() - 1;
-        for (CJsonKey& slot : old) {
+        std::vector<CJsonKey> grown(m_nSlots * 2);
+        const std::size_t mask = grown.size() - 1;
+        for (std::size_t n = 0; n < m_nSlots; ++n) {
+            const CJsonKey& slot = m_pSlots[n];
             if (slot.text.IsEmpty()) continue;
             std::size_t i = slot.nHash & mask;
-            while (!m_slots[i].text.IsEmpty()) i = (i + 1) & mask;
-            m_slots[i] = slot;
+            while (!grown[i].text.IsEmpty()) i = (i + 1) & mask;
+            grown[i] = slot;
         }
+        m_more.swap(grown);
+        m_pSlots = m_more.data();
+        m_nSlots = m_more.size();
         for (Hint& hint : m_hints) hint = Hint();
     }
 
-    std::vector<CJsonKey> m_slots;
+    // The first slots are part of the table: a text of a few keys needs no
+    // heap block for them.
+    CJsonKey m_first[kFirstSlots];
+    std::vector<CJsonKey> m_more;
+    CJsonKey* m_pSlots = m_first;
+    std::size_t m_nSlots = kFirstSlots;
     std::size_t m_nUsed = 0;
     Hint m_hints[kHints];
     CJsonKey m_empty;

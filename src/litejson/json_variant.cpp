@@ -114,11 +114,9 @@ JsonVariant* freeNode(JsonVariant* h, CJsonPoolReturns& returns);
 // returns a chain at a time.
 void clearNode(JsonVariant* h, CJsonPoolReturns& returns, bool bDying) {
     if (CJsonChildren* children = childrenOf(h)) {
-        // The nodes of a large tree lie beyond the caches: the children some
-        // places ahead are asked for, and the texts of those half as far
-        // ahead, whose nodes have arrived by then, ahead of freeing them.
+        // The nodes of a large tree lie beyond the caches: the next few
+        // children are asked for together, ahead of freeing them.
         constexpr int kAhead = 16;
-        constexpr int kTextsAhead = kAhead / 2;
         JsonVariant* const* items = children->Items();
         const int nCount = children->Count();
         for (int i = nCount - 1; i >= 0 && i >= nCount - kAhead; --i)
@@ -127,9 +125,6 @@ void clearNode(JsonVariant* h, CJsonPoolReturns& returns, bool bDying) {
         for (int i = nCount; i-- > 0;) {
             JsonVariant* hChild = items[i];
             if (i >= kAhead) __builtin_prefetch(items[i - kAhead], 1);
-            if (i >= kTextsAhead && items[i - kTextsAhead])
-                __builtin_prefetch(items[i - kTextsAhead]->m_strValue.Str() - sizeof(TClibStrData),
-                                   1);
             if (!hChild || !dropReference(hChild)) continue;
             if (bAlive && !hChild->m_pParent && !childrenOf(hChild)) {
                 // A leaf of the tree, the most common node, goes back at once.
