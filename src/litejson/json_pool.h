@@ -62,9 +62,6 @@ public:
         void* p = chain.pHead;
         chain.pHead = *static_cast<void**>(p);
         --chain.nCount;
-        // The link to the block after the next is read when that one is
-        // taken: a tree larger than the caches then waits less for memory.
-        __builtin_prefetch(chain.pHead, 1);
         return p;
     }
 
