@@ -145,7 +145,7 @@ void clearNode(JsonVariant* h, CJsonPoolReturns& returns, bool bDying) {
         for (int i = nCount; i-- > 0;) {
             JsonVariant* hChild = items[i];
             if (i >= kAhead) __builtin_prefetch(items[i - kAhead], 1);
-            if (bLong && i >= 2) {
+            if (bLong && i >= 2 && items[i - 2]) {
                 const char* pRecord = reinterpret_cast<const char*>(items[i - 2]);
                 for (int k = 1; k <= kRecordLines; ++k) __builtin_prefetch(pRecord + 64 * k, 1);
             }

@@ -227,5 +227,36 @@ TEST(JsonScan, NumbersKeepTheirText) {
     }
 }
 
+// Releasing a long list of records gives every block back, and a record or
+// member still held elsewhere outlives the list with its key and text.
+TEST(JsonScan, ReleasingALongListKeepsWhatIsHeld) {
+    const JsonPoolCounts before = JsonPoolGetCounts();
+    std::string text = "[";
+    for (int i = 0; i < 200; ++i) {
+        if (i) text += ',';
+        text += "{\"code\":\"" + std::to_string(600000 + i) +
+                "\",\"tags\":[\"a\",null],\"n\":" + std::to_string(i) + "}";
+    }
+    text += "]";
+    {
+        JsonVariant* hRecord = nullptr;
+        JsonVariant* hMember = nullptr;
+        {
+            Handle root(JsonParseBuffer(text.data(), static_cast<int>(text.size()), 936, 936));
+            ASSERT_NE(root.get(), nullptr);
+            ASSERT_EQ(JsonVariantGetCount(root), 200);
+            hRecord = JsonVariantGetAt(root, 0, FALSE);
+            Handle last(JsonVariantGetAt(root, 199, FALSE));
+            hMember = JsonVariantGetByName(last, "code", FALSE);
+        }
+        Handle record(hRecord);
+        Handle member(hMember);
+        EXPECT_EQ(Compact(record), "{\"code\": \"600000\",\"tags\": [\"a\",null],\"n\": 0}");
+        EXPECT_STREQ(JsonVariantGetName(member), "code");
+        EXPECT_STREQ(JsonVariantGetText(member, FALSE), "600199");
+    }
+    EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
+}
+
 }  // namespace
 }  // namespace jsonscan
