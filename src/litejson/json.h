@@ -81,14 +81,9 @@ public:
 private:
     struct CParser;
 
-    // With a parent: reads its members or elements up to the closer or the
-    // end of the text. Without one: reads a single value that is no
-    // container, and a comma after it, into *phValue with a reference for the
-    // caller. False when the text is no JSON.
-    static bool ParseValue(CParser& parser, JsonVariant* hParent, int nDepth,
-                           JsonVariant** phValue);
-    // The elements of an array up to its closer or the end of the text.
-    static bool ParseElements(CParser& parser, JsonVariant* hArray, int nDepth);
+    // Parse of a text the reader may read ahead in up to pEnd, bytes past
+    // its terminator included.
+    BOOL ParsePadded(char* pszText, const char* pEnd);
 };
 
 // The root of the text parsed as by CJson::LoadFromBuffer, with one

@@ -55,29 +55,12 @@ CJsonChildren* CJsonChildren::Allocate(bool bObject, int nCapacity) {
 
 CJsonChildren* CJsonChildren::Create(bool bObject) { return Allocate(bObject, kSmallCapacity); }
 
-CJsonChildren* CJsonChildren::Create(bool bObject, CJsonPoolSupply& supply) {
-    void* p = supply.Take(bObject ? EJsonBlocks::ObjectLists : EJsonBlocks::Arrays);
-    return p ? ::new (p) CJsonChildren(bObject, kSmallCapacity) : nullptr;
-}
-
 void CJsonChildren::Destroy(CJsonChildren* pChildren) {
     if (!pChildren) return;
     const bool bObject = pChildren->IsObject();
     const std::size_t nBytes = BytesFor(static_cast<int>(pChildren->m_nCapacity));
     pChildren->~CJsonChildren();
     JsonPoolGiveChildren(bObject, pChildren, nBytes);
-}
-
-void CJsonChildren::Destroy(CJsonChildren* pChildren, CJsonPoolReturns& returns) {
-    if (!pChildren ||
-        BytesFor(static_cast<int>(pChildren->m_nCapacity)) > kJsonSmallChildrenBytes ||
-        !returns.Alive()) {
-        Destroy(pChildren);
-        return;
-    }
-    const bool bObject = pChildren->IsObject();
-    pChildren->~CJsonChildren();
-    returns.Give(bObject ? EJsonBlocks::ObjectLists : EJsonBlocks::Arrays, pChildren);
 }
 
 bool CJsonChildren::Grow(CJsonChildren** ppChildren, int nCount) {
@@ -128,15 +111,13 @@ int CJsonChildren::Find(const char* pszKey) {
     return -1;
 }
 
-void CJsonChildren::Append(JsonVariant* hChild) {
-    const int nIndex = m_nCount++;
-    m_items[nIndex] = hChild;
-    if (!IsObject()) return;
-    if (CIndex* index = Index()) index->map.emplace(keyOf(hChild), nIndex);
+void CJsonChildren::IndexLast() {
+    const int nIndex = m_nCount - 1;
+    if (CIndex* index = CurrentIndex()) index->map.emplace(keyOf(m_items[nIndex]), nIndex);
 }
 
 void CJsonChildren::Replace(int nIndex, JsonVariant* hChild) {
-    CIndex* index = IsObject() ? Index() : nullptr;
+    CIndex* index = IsObject() && m_pIndex ? CurrentIndex() : nullptr;
     if (index) index->map.erase(keyOf(m_items[nIndex]));
     m_items[nIndex] = hChild;
     if (index) index->map.emplace(keyOf(hChild), nIndex);

@@ -14,10 +14,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "litejson/json_pool.h"
 
 struct JsonVariant;
-class CJsonPoolSupply;
-class CJsonPoolReturns;
 
 class CJsonChildren {
 public:
@@ -28,12 +29,24 @@ public:
     // when no memory can be had.
     static CJsonChildren* Create(bool bObject);
     // The same from a reader's supply.
-    static CJsonChildren* Create(bool bObject, CJsonPoolSupply& supply);
+    static CJsonChildren* Create(bool bObject, CJsonPoolSupply& supply) {
+        void* p = supply.Take(bObject ? EJsonBlocks::ObjectLists : EJsonBlocks::Arrays);
+        return p ? ::new (p) CJsonChildren(bObject, kSmallCapacity) : nullptr;
+    }
     // Gives the block back; the children's references are the caller's.
     // Null is ignored.
     static void Destroy(CJsonChildren* pChildren);
-    // The same, a small block joining the returns of a tree's release.
-    static void Destroy(CJsonChildren* pChildren, CJsonPoolReturns& returns);
+    // The same, a small block joining the returns of a tree's release (a
+    // block that small has no index to delete).
+    static void Destroy(CJsonChildren* pChildren, CJsonPoolReturns& returns) {
+        if (!pChildren || pChildren->m_nCapacity > kSmallCapacity || pChildren->m_pIndex ||
+            !returns.Alive()) {
+            Destroy(pChildren);
+            return;
+        }
+        returns.Give(pChildren->IsObject() ? EJsonBlocks::ObjectLists : EJsonBlocks::Arrays,
+                     pChildren);
+    }
     // Makes room for nCount handles in all, moving the block when it grows:
     // *ppChildren is then the new block. False, nothing changed, when no
     // memory can be had.
@@ -47,8 +60,12 @@ public:
     JsonVariant* const* Items() const { return m_items; }
 
     // Appends a handle; room must have been reserved. Duplicates of a key
-    // are kept behind the first.
-    void Append(JsonVariant* hChild);
+    // are kept behind the first. An index is kept up to date once a lookup
+    // has made one: filling an object builds none.
+    void Append(JsonVariant* hChild) {
+        m_items[m_nCount++] = hChild;
+        if (m_pIndex) IndexLast();
+    }
     // Puts a handle in the place at the index; for an object the new
     // member's key must equal the one it replaces. References are the
     // caller's.
@@ -76,6 +93,8 @@ private:
     static constexpr int kIndexFrom = 16;
 
     static bool Grow(CJsonChildren** ppChildren, int nCount);
+    // Enters the last handle into the index.
+    void IndexLast();
     // Bytes of a block with room for nCapacity handles.
     static std::size_t BytesFor(int nCapacity);
     static CJsonChildren* Allocate(bool bObject, int nCapacity);

@@ -37,6 +37,10 @@ bool unitsToCodePage(const std::vector<WCHAR>& units, UINT nCodePage, std::vecto
     return true;
 }
 
+// Zero bytes behind the copy's terminator: the reader scans string bodies a
+// word at a time and may read that far past the end of the text.
+constexpr std::size_t kCopyPadding = 8;
+
 // The private, terminated copy the reader works on.
 bool makeCopy(const BYTE* p, int n, Encoding encoding, UINT nTargetCodePage,
               std::vector<char>& out) {
@@ -64,8 +68,8 @@ bool makeCopy(const BYTE* p, int n, Encoding encoding, UINT nTargetCodePage,
             return unitsToCodePage(units, nTargetCodePage, out);
         }
         case Encoding::Bytes:
-            out.reserve(static_cast<std::size_t>(n) + 1);
-            out.assign(p, p + n);
+            out.reserve(static_cast<std::size_t>(n) + 1 + kCopyPadding);
+            out.assign(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(p) + n);
             out.push_back('\0');
             return true;
     }
@@ -141,7 +145,11 @@ BOOL CJson::LoadFromBuffer(const char* pBuffer, int nLength, UINT nSourceCodePag
         encoding = Encoding::Utf16Be;
     }
     std::vector<char> copy = takeCopyBuffer();
-    const bool ok = makeCopy(p, n, encoding, nTargetCodePage, copy) && Parse(copy.data());
+    bool ok = makeCopy(p, n, encoding, nTargetCodePage, copy);
+    if (ok) {
+        copy.resize(copy.size() + kCopyPadding, '\0');
+        ok = ParsePadded(copy.data(), copy.data() + copy.size());
+    }
     keepCopyBuffer(copy);
     if (ok) return TRUE;
     JsonVariantReleaseAndClear(&m_hRoot);

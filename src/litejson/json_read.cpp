@@ -4,6 +4,8 @@
 // each value goes straight into a node of the tree being built. Nodes and
 // the blocks of children come from the pool a chain at a time, and every
 // member with the same key text shares one buffer of it.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -64,11 +66,47 @@ bool Reserve(TMemBlock& block, std::size_t nBytes) {
     return block.Grow(static_cast<DWORD>(grown));
 }
 
-// Reads the token at the cursor p, which it moves past the token, into the
-// block; key mode passes over blanks after the opening quote and trims
-// spaces at both ends. A quoted token is cut in place by a zero over its
-// closing quote; a backslash escapes the next byte that is no blank.
-inline bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token) {
+// Finds the first byte of a quoted token's body that stops the scan: the
+// token's quote, a backslash or the end. Eight bytes are tested at a time
+// while they lie before pSafeEnd, the end of the bytes the reader may read
+// (the text's start when only its terminator is known); the last ones one at
+// a time. Each test marks the bytes equal to one of the three: subtracting
+// one from each byte borrows out of a byte only where it was zero, and the
+// lowest mark is exact (false marks lie only above a true one).
+class CJsonQuotedScan {
+public:
+    static char* Find(char* p, char quote, const char* pSafeEnd) {
+        if constexpr (std::endian::native == std::endian::little) {
+            const std::uint64_t nQuotes = quote == '"' ? kOnes * '"' : kOnes * '\'';
+            const std::uint64_t nBackslashes = kOnes * '\\';
+            while (pSafeEnd - p >= 8) {
+                std::uint64_t nWord;
+                std::memcpy(&nWord, p, sizeof nWord);
+                const std::uint64_t nMarks =
+                    ZeroBytes(nWord) | ZeroBytes(nWord ^ nQuotes) | ZeroBytes(nWord ^ nBackslashes);
+                if (nMarks) return p + std::countr_zero(nMarks) / 8;
+                p += 8;
+            }
+        }
+        while (*p && *p != quote && *p != '\\') ++p;
+        return p;
+    }
+
+private:
+    static constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    static constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    static std::uint64_t ZeroBytes(std::uint64_t nWord) {
+        return (nWord - kOnes) & ~nWord & kHighs;
+    }
+};
+
+// Reads the token at p into the block and returns the cursor past it, null
+// when it is no token; key mode passes over blanks after the opening quote
+// and trims spaces at both ends. A quoted token is cut in place by a zero
+// over its closing quote; a backslash escapes the next byte that is no
+// blank. The other quote is a byte of the text like any other.
+inline char* JsonScanToken(char* p, bool bKeyMode, const char* pSafeEnd, TMemBlock& block,
+                           CJsonToken& token) {
     const char quote = *p;
     if (quote == '"' || quote == '\'') {
         char* start = ++p;
@@ -78,16 +116,14 @@ inline bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken&
         }
         bool escaped = false;
         for (;;) {
-            while (!(kJsonBytes.of[static_cast<unsigned char>(*p)] & kJsonQuotedStop)) ++p;
+            p = CJsonQuotedScan::Find(p, quote, pSafeEnd);
             const char c = *p;
             if (c == quote) break;
-            if (!c) return false;
-            if (c == '\\') {
-                escaped = true;
-                ++p;
-                while (isBlank(*p)) ++p;
-                if (!*p) return false;
-            }
+            if (!c) return nullptr;
+            escaped = true;
+            ++p;
+            while (isBlank(*p)) ++p;
+            if (!*p) return nullptr;
             ++p;
         }
         char* end = p;
@@ -100,43 +136,48 @@ inline bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken&
         if (!escaped) {
             token.pszText = start;
             token.nLength = static_cast<int>(end - start);
-            return true;
+            return p;
         }
         const std::size_t length = static_cast<std::size_t>(end - start);
-        if (!Reserve(block, 3 * length + 1)) return false;
+        if (!Reserve(block, 3 * length + 1)) return nullptr;
         token.pszText = clibJsonUnescape(start, reinterpret_cast<char*>(block.m_pMem),
                                          static_cast<int>(block.m_nMemSize));
         token.nLength = static_cast<int>(std::strlen(token.pszText));
-        return true;
+        return p;
     }
-    if (!isBareChar(quote)) return false;
+    if (!isBareChar(quote)) return nullptr;
     // A bare word is read where it stands: its text is the nLength bytes at
     // pszText, which no zero ends (the byte after it belongs to the text).
-    const char* start = p;
+    char* start = p;
     while (isBareChar(*p)) ++p;
     token.bQuoted = false;
     token.pszText = start;
     token.nLength = static_cast<int>(p - start);
-    return true;
+    return p;
 }
 
-// The bare word equals the lower-case word ignoring case: setting bit 0x20
-// lowers a letter and leaves digits, '-' and '.' as they are.
-bool SameWord(const char* pszWord, const char* pszLower) {
-    for (; *pszLower; ++pszWord, ++pszLower)
-        if ((*pszWord | 0x20) != *pszLower) return false;
-    return true;
+// The first four bytes of the bare word equal the lower-case word ignoring
+// case: setting bit 0x20 lowers a letter and leaves digits, '-' and '.' as
+// they are. Compared as one word read from memory, as the word's own bytes.
+bool SameFour(const char* pszWord, const char (&lower)[5]) {
+    std::uint32_t nWord;
+    std::uint32_t nLower;
+    std::memcpy(&nWord, pszWord, sizeof nWord);
+    std::memcpy(&nLower, lower, sizeof nLower);
+    return (nWord | 0x20202020u) == nLower;
 }
 
 // Bare words: null, true and false in any case; any other word is a number
 // (none of the three starts with a digit, a minus or a dot).
-int TypeOf(const CJsonToken& token) {
+inline int TypeOf(const CJsonToken& token) {
     if (token.bQuoted) return JT_STRING;
     const char c = token.pszText[0];
     if ((c >= '0' && c <= '9') || c == '-' || c == '.') return JT_NUMBER;
-    if (token.nLength == 4 && SameWord(token.pszText, "null")) return JT_NULL;
-    if ((token.nLength == 4 && SameWord(token.pszText, "true")) ||
-        (token.nLength == 5 && SameWord(token.pszText, "false")))
+    if (token.nLength == 4) {
+        if (SameFour(token.pszText, "null")) return JT_NULL;
+        if (SameFour(token.pszText, "true")) return JT_BOOLEAN;
+    }
+    if (token.nLength == 5 && SameFour(token.pszText, "fals") && (token.pszText[4] | 0x20) == 'e')
         return JT_BOOLEAN;
     return JT_NUMBER;
 }
@@ -147,40 +188,63 @@ bool SameBytes(const char* a, const char* b, int n) {
     return true;
 }
 
-// The texts of the keys of one reading, each kept once: every member with a
-// key gets the buffer of its text, so equal keys of one tree share one
-// buffer, and within the tree two keys are equal exactly when their texts
-// are the same pointer. Objects of one array mostly repeat their keys in the
-// same order: the key at a member's position in the object read before is
-// tried first, before the table is searched.
+// A key of one reading and where it was last linked: the object (by the
+// number the reader gave it when it was opened) and the member's position.
+struct CJsonKey {
+    TClibStr text;
+    unsigned nHash = 0;
+    unsigned nObject = 0;
+    int nIndex = 0;
+};
+
+// The keys of one reading, each kept once: every member with a key gets the
+// buffer of its text, so equal keys of one tree share one buffer, and within
+// the tree two keys are equal exactly when their texts are the same pointer.
+// Objects of one array mostly repeat their keys in the same order: the key
+// at a member's position in the object read before is tried first, before
+// the table is searched.
 class CJsonKeyTexts {
 public:
-    CJsonKeyTexts() : m_slots(kFirstSlots) {}
+    CJsonKeyTexts() = default;
+    CJsonKeyTexts(const CJsonKeyTexts&) = delete;
+    CJsonKeyTexts& operator=(const CJsonKeyTexts&) = delete;
 
-    const TClibStr& Get(const char* pText, int nLength, int nPosition) {
+    // The key written nowhere (a member without a key) or written empty.
+    CJsonKey& Empty() { return m_empty; }
+
+    // A new key's text comes from the supply.
+    CJsonKey& Get(const char* pText, int nLength, int nPosition, TClibStrSupply& texts) {
         if (nLength <= 0) return m_empty;
         if (nPosition < kHints) {
             const Hint& hint = m_hints[nPosition];
             if (hint.pKey && hint.nLength == nLength && SameBytes(hint.pText, pText, nLength))
                 return *hint.pKey;
         }
-        const TClibStr& text = Find(pText, nLength);
-        if (nPosition < kHints) SetHint(m_hints[nPosition], text);
-        return text;
+        CJsonKey& key = Find(pText, nLength, texts);
+        if (nPosition < kHints) SetHint(m_hints[nPosition], key);
+        return key;
     }
 
     // The key at the position when the quoted token at the cursor is
     // written exactly as that key's text, which needs no unescaping and no
     // trimming: the cursor then moves past the token, which is cut in place.
-    // Null, the cursor unmoved, for any other token.
-    const TClibStr* MatchQuoted(char*& p, int nPosition) {
+    // Null, the cursor unmoved, for any other token. The first bytes are
+    // compared as one word when the text may be read that far.
+    CJsonKey* MatchQuoted(char*& p, int nPosition, const char* pSafeEnd) {
         if (nPosition >= kHints) return nullptr;
         const Hint& hint = m_hints[nPosition];
         const char quote = *p;
         if (!hint.bPlain || (quote != '"' && quote != '\'')) return nullptr;
         char* pText = p + 1;
+        int nSame = 0;
+        if (pSafeEnd - pText >= 8) {
+            std::uint64_t nWord;
+            std::memcpy(&nWord, pText, sizeof nWord);
+            if ((nWord & hint.nHeadMask) != hint.nHead) return nullptr;
+            nSame = hint.nLength < 8 ? hint.nLength : 8;
+        }
         // The key has no zero byte: the end of the text stops the loop.
-        for (int i = 0; i < hint.nLength; ++i)
+        for (int i = nSame; i < hint.nLength; ++i)
             if (pText[i] != hint.pText[i]) return nullptr;
         if (pText[hint.nLength] != quote) return nullptr;
         pText[hint.nLength] = '\0';
@@ -210,26 +274,32 @@ private:
     // as the key (no quote, backslash, zero or leading blank in it, no
     // space at its end).
     struct Hint {
-        const TClibStr* pKey = nullptr;
+        CJsonKey* pKey = nullptr;
         const char* pText = nullptr;
         int nLength = 0;
         bool bPlain = false;
+        // The first eight bytes of the text (fewer for a shorter one) as a
+        // word read from memory gives them, and the mask of those bytes.
+        std::uint64_t nHead = 0;
+        std::uint64_t nHeadMask = 0;
     };
 
-    static void SetHint(Hint& hint, const TClibStr& key) {
+    static void SetHint(Hint& hint, CJsonKey& key) {
         hint.pKey = &key;
-        hint.pText = key.Str();
-        hint.nLength = key.GetLength();
+        hint.pText = key.text.Str();
+        hint.nLength = key.text.GetLength();
         hint.bPlain = !isBlank(hint.pText[0]) && hint.pText[hint.nLength - 1] != ' ';
+        const int nHead = hint.nLength < 8 ? hint.nLength : 8;
+        unsigned char head[8] = {};
+        std::memcpy(head, hint.pText, static_cast<std::size_t>(nHead));
+        std::memcpy(&hint.nHead, head, sizeof head);
+        unsigned char mask[8] = {};
+        std::memset(mask, 0xFF, static_cast<std::size_t>(nHead));
+        std::memcpy(&hint.nHeadMask, mask, sizeof mask);
         for (int i = 0; i < hint.nLength && hint.bPlain; ++i)
             if (kJsonBytes.of[static_cast<unsigned char>(hint.pText[i])] & kJsonQuotedStop)
                 hint.bPlain = false;
     }
-
-    struct Slot {
-        TClibStr text;
-        unsigned nHash = 0;
-    };
 
     static unsigned HashOf(const char* pText, int nLength) {
         unsigned nHash = 2166136261u;
@@ -238,84 +308,54 @@ private:
         return nHash;
     }
 
-    const TClibStr& Find(const char* pText, int nLength) {
+    CJsonKey& Find(const char* pText, int nLength, TClibStrSupply& texts) {
         const unsigned nHash = HashOf(pText, nLength);
-        std::size_t mask = m_slots.size() - 1;
+        const std::size_t mask = m_nSlots - 1;
         for (std::size_t i = nHash & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
+            CJsonKey& slot = m_pSlots[i];
             if (slot.text.IsEmpty()) {
-                if (2 * (m_nUsed + 1) > m_slots.size()) {
+                if (2 * (m_nUsed + 1) > m_nSlots) {
                     Grow();
-                    return Find(pText, nLength);
+                    return Find(pText, nLength, texts);
                 }
-                slot.text = TClibStr(pText, nLength);
+                texts.AssignTo(slot.text, pText, nLength);
                 slot.nHash = nHash;
                 ++m_nUsed;
-                return slot.text;
+                return slot;
             }
             if (slot.nHash == nHash && slot.text.GetLength() == nLength &&
                 SameBytes(slot.text.Str(), pText, nLength))
-                return slot.text;
+                return slot;
         }
     }
 
-    // Twice the slots; the hints point into the old ones and are dropped.
+    // Twice the slots, on the heap; the hints point into the old ones and
+    // are dropped.
     void Grow() {
-        std::vector<Slot> old(m_slots.size() * 2);
-        old.swap(m_slots);  // old now holds the slots to move
-        const std::size_t mask = m_slots.size() - 1;
-        for (Slot& slot : old) {
+        std::vector<CJsonKey> grown(m_nSlots * 2);
+        const std::size_t mask = grown.size() - 1;
+        for (std::size_t n = 0; n < m_nSlots; ++n) {
+            const CJsonKey& slot = m_pSlots[n];
             if (slot.text.IsEmpty()) continue;
             std::size_t i = slot.nHash & mask;
-            while (!m_slots[i].text.IsEmpty()) i = (i + 1) & mask;
-            m_slots[i].text = slot.text;
-            m_slots[i].nHash = slot.nHash;
+            while (!grown[i].text.IsEmpty()) i = (i + 1) & mask;
+            grown[i] = slot;
         }
+        m_more.swap(grown);
+        m_pSlots = m_more.data();
+        m_nSlots = m_more.size();
         for (Hint& hint : m_hints) hint = Hint();
     }
 
-    std::vector<Slot> m_slots;
+    // The first slots are part of the table: a text of a few keys needs no
+    // heap block for them.
+    CJsonKey m_first[kFirstSlots];
+    std::vector<CJsonKey> m_more;
+    CJsonKey* m_pSlots = m_first;
+    std::size_t m_nSlots = kFirstSlots;
     std::size_t m_nUsed = 0;
     Hint m_hints[kHints];
-    TClibStr m_empty;
-};
-
-// Short value texts repeat (true and false, flags, one-letter codes): a
-// value equal to one of the recent short ones shares its buffer. The cache
-// holds no references: it points at buffers of nodes of the tree being
-// read, so it is cleared whenever the reader releases one of its nodes.
-class CJsonValueTexts {
-public:
-    void AssignTo(TClibStr& value, const char* pText, int nLength, TClibStrSupply& texts) {
-        if (nLength <= 0) return;
-        if (nLength > kMaxLength) {
-            texts.AssignTo(value, pText, nLength);
-            return;
-        }
-        unsigned nHash = static_cast<unsigned>(nLength);
-        for (int i = 0; i < nLength; ++i)
-            nHash = nHash * 31u + static_cast<unsigned char>(pText[i]);
-        const char*& pSlot = m_slots[(nHash ^ (nHash >> 6)) % kSlots];
-        if (pSlot && (reinterpret_cast<const TClibStrData*>(pSlot) - 1)->nDataLength == nLength &&
-            SameBytes(pSlot, pText, nLength)) {
-            // The buffer is this reader's and has reached no other thread.
-            static_assert(sizeof(TClibStr) == sizeof(const char*));
-            ++(reinterpret_cast<TClibStrData*>(const_cast<char*>(pSlot)) - 1)->nRefs;
-            std::memcpy(static_cast<void*>(&value), &pSlot, sizeof pSlot);
-            return;
-        }
-        texts.AssignTo(value, pText, nLength);
-        pSlot = value.Str();
-    }
-
-    void Clear() {
-        for (const char*& pSlot : m_slots) pSlot = nullptr;
-    }
-
-private:
-    static constexpr int kMaxLength = 8;
-    static constexpr unsigned kSlots = 64;
-    const char* m_slots[kSlots] = {};
+    CJsonKey m_empty;
 };
 
 // Objects of this many members and more find a repeated key through their
@@ -324,54 +364,146 @@ constexpr int kJsonScanMembers = 16;
 
 }  // namespace
 
-// The cursor in the text, the scratch blocks of key and value tokens, the
-// key texts and the supply of pool blocks.
+// The scratch blocks of key and value tokens, the key texts and the supply
+// of pool blocks. The cursor is passed from step to step and returned, null
+// once the text is found to be no JSON. Objects are numbered as they are
+// opened: a key last linked into the object being read gives the member to
+// replace at once, one last linked into an object opened before it is no
+// member of it, and only one last linked into an object opened after it (one
+// nested in it) makes the reader look for it among the members.
 struct CJson::CParser {
-    explicit CParser(char* pszText) : m_p(pszText) {}
+    explicit CParser(const char* pSafeEnd) : m_pSafeEnd(pSafeEnd) {}
 
-    // The whole text; the root is left in *phRoot also on failure.
-    bool ParseDocument(JsonVariant** phRoot) {
-        SkipBlanks();
-        if (!*m_p) return false;
-        if (*m_p == '{' || *m_p == '[') {
-            const char opener = *m_p;
-            *phRoot = NewNode(opener == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
+    // The whole text; the root is left in *phRoot also on failure, except
+    // for a lone value followed by a comma and no more.
+    bool ParseDocument(char* p, JsonVariant** phRoot) {
+        p = SkipBlanks(p);
+        if (!*p) return false;
+        if (*p == '{' || *p == '[') {
+            *phRoot = NewNode(*p == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
             if (!*phRoot || !(*phRoot)->m_pContainer) return false;
-            if (!OpenContainer(*phRoot, opener, 1)) return false;
-        } else if (!ParseValue(*this, nullptr, 0, phRoot)) {
-            return false;
+            p = ReadContainer(p, *phRoot, 1);
+        } else {
+            CJsonToken value;
+            p = JsonScanToken(p, false, m_pSafeEnd, m_valueBlock, value);
+            if (!p) return false;
+            *phRoot = NewNode(TypeOf(value), value.pszText, value.nLength);
+            if (!*phRoot) return false;
+            p = SkipComma(p);
+            if (!p) JsonVariantReleaseAndClear(phRoot);
         }
-        SkipBlanks();
-        return *m_p == '\0';
+        return p && *SkipBlanks(p) == '\0';
     }
 
-    void SkipBlanks() {
-        while (isBlank(*m_p)) ++m_p;
+    // Every blank is at most a space: most bytes pass with one comparison.
+    static char* SkipBlanks(char* p) {
+        while (static_cast<unsigned char>(*p) <= ' ' && isBlank(*p)) ++p;
+        return p;
     }
 
-    // Blanks and an optional comma with the blanks after it; false when a
+    // Blanks and an optional comma with the blanks after it; null when a
     // closer or the end follows the comma.
-    bool SkipComma() {
-        SkipBlanks();
-        if (*m_p != ',') return true;
-        ++m_p;
-        SkipBlanks();
-        return *m_p && *m_p != ']' && *m_p != '}';
+    static char* SkipComma(char* p) {
+        if (*p != ',') {
+            p = SkipBlanks(p);
+            if (*p != ',') return p;
+        }
+        p = SkipBlanks(p + 1);
+        return *p && *p != ']' && *p != '}' ? p : nullptr;
     }
 
-    // After the opening bracket: the content and the matching closer, with
+    // From the opening bracket: the content and the matching closer, with
     // the blanks around them.
-    bool OpenContainer(JsonVariant* hContainer, char opener, int nDepth) {
-        if (nDepth > kMaxDepth) return false;
-        ++m_p;
-        SkipBlanks();
-        if (!*m_p) return false;
-        if (!ParseValue(*this, hContainer, nDepth, nullptr)) return false;
-        SkipBlanks();
-        if (*m_p != closerOf(opener)) return false;
-        ++m_p;
-        SkipBlanks();
-        return true;
+    char* ReadContainer(char* p, JsonVariant* hContainer, int nDepth) {
+        if (nDepth > kMaxDepth) return nullptr;
+        const char closer = closerOf(*p);
+        p = SkipBlanks(p + 1);
+        if (!*p) return nullptr;
+        p = closer == '}' ? ReadMembers(p, hContainer, nDepth)
+                          : ReadElements(p, hContainer, nDepth);
+        if (!p || *p != closer) return nullptr;
+        return SkipBlanks(p + 1);
+    }
+
+    // The members of an object up to its closer or the end of the text. The
+    // cursor is past blanks at the start of each member: the container's
+    // opener and SkipComma leave it so.
+    char* ReadMembers(char* p, JsonVariant* hObject, int nDepth) {
+        const unsigned nObject = ++m_nObjects;
+        for (int nMember = 0;; ++nMember) {
+            CJsonKey* pKey = &m_keys.Empty();
+            switch (*p) {
+                case '\0':
+                case ']':
+                case '}': return p;
+                case ',':
+                case ':':
+                case '[':
+                case '{': break;
+                default: {
+                    pKey = m_keys.MatchQuoted(p, nMember, m_pSafeEnd);
+                    if (!pKey) {
+                        CJsonToken key;
+                        p = JsonScanToken(p, true, m_pSafeEnd, m_keyBlock, key);
+                        if (!p) return nullptr;
+                        pKey = &m_keys.Get(key.pszText, key.nLength, nMember, m_texts);
+                    }
+                    if (*p != ':') p = SkipBlanks(p);
+                }
+            }
+            if (*p == ':') p = SkipBlanks(p + 1);
+            switch (*p) {
+                case '\0':
+                case ',':
+                case ']':
+                case '}': Add(hObject, pKey, nObject, JT_NULL, nullptr, 0); break;
+                case '[':
+                case '{':
+                    p = ReadChild(p, hObject, pKey, nObject, nDepth);
+                    if (!p) return nullptr;
+                    break;
+                default: {
+                    CJsonToken value;
+                    p = JsonScanToken(p, false, m_pSafeEnd, m_valueBlock, value);
+                    if (!p) return nullptr;
+                    Add(hObject, pKey, nObject, TypeOf(value), value.pszText, value.nLength);
+                }
+            }
+            p = SkipComma(p);
+            if (!p) return nullptr;
+        }
+    }
+
+    // The elements of an array, each kept in order whether or not commas
+    // separate them. A string element is read as a key is (its end spaces
+    // go); a comma with no element before it gives a null element, and a
+    // colon has no place in an array. The cursor is past blanks at the start
+    // of each element, as in ReadMembers.
+    char* ReadElements(char* p, JsonVariant* hArray, int nDepth) {
+        for (;;) {
+            switch (*p) {
+                case '\0':
+                case ']':
+                case '}': return p;
+                case ':': return nullptr;
+                case ',': Add(hArray, nullptr, 0, JT_NULL, nullptr, 0); break;
+                case '[':
+                case '{':
+                    p = ReadChild(p, hArray, nullptr, 0, nDepth);
+                    if (!p) return nullptr;
+                    break;
+                default: {
+                    CJsonToken element;
+                    p = JsonScanToken(p, true, m_pSafeEnd, m_keyBlock, element);
+                    if (!p) return nullptr;
+                    p = SkipBlanks(p);
+                    if (*p == ':') return nullptr;
+                    Add(hArray, nullptr, 0, TypeOf(element), element.pszText, element.nLength);
+                }
+            }
+            p = SkipComma(p);
+            if (!p) return nullptr;
+        }
     }
 
     // A new node of the type with the text as its value, and its container
@@ -388,142 +520,88 @@ struct CJson::CParser {
         return hJsonVariant;
     }
 
+    // The member of the object holding the key text, by pointer; -1 when none.
+    static int FindMember(CJsonChildren& children, const char* pszKey) {
+        if (children.Count() >= kJsonScanMembers) return children.Find(pszKey);
+        JsonVariant* const* items = children.Items();
+        for (int i = 0; i < children.Count(); ++i)
+            if (items[i]->m_strKey.Str() == pszKey) return i;
+        return -1;
+    }
+
     // Links a new node into the container, which takes over its only
-    // reference; in an object it replaces the member with the same key in
-    // its place. False (reported, the node released) when the children
-    // cannot grow.
-    bool Link(JsonVariant* hParent, JsonVariant* hNode) {
+    // reference; in an object (a key given) it replaces the member with the
+    // same key in its place. False (reported, the node released) when the
+    // children cannot grow.
+    bool Link(JsonVariant* hParent, JsonVariant* hNode, CJsonKey* pKey, unsigned nObject) {
         auto* children = static_cast<CJsonChildren*>(hParent->m_pContainer);
-        const int nCount = children->Count();
-        if (children->IsObject()) {
-            int nFound = -1;
-            if (nCount < kJsonScanMembers) {
-                const char* pszKey = hNode->m_strKey.Str();
-                JsonVariant* const* items = children->Items();
-                for (int i = 0; i < nCount; ++i)
-                    if (items[i]->m_strKey.Str() == pszKey) {
-                        nFound = i;
-                        break;
-                    }
-            } else {
-                nFound = children->Find(hNode->m_strKey.Str());
-            }
+        const int nIndex = children->Count();
+        if (pKey) {
+            const int nFound = pKey->nObject == nObject ? pKey->nIndex
+                               : pKey->nObject > nObject
+                                   ? FindMember(*children, hNode->m_strKey.Str())
+                                   : -1;
             if (nFound >= 0) {
                 JsonVariant* hOld = children->At(nFound);
                 children->Replace(nFound, hNode);
-                m_values.Clear();
                 JsonVariantRelease(hOld);
+                pKey->nObject = nObject;
+                pKey->nIndex = nFound;
                 return true;
             }
         }
-        if (!CJsonChildren::Reserve(&children, nCount + 1)) {
+        if (!CJsonChildren::Reserve(&children, nIndex + 1)) {
             CLIBVERIFY(!"the node could not be added");
             JsonVariantRelease(hNode);
             return false;
         }
         hParent->m_pContainer = children;
         children->Append(hNode);
+        if (pKey) {
+            pKey->nObject = nObject;
+            pKey->nIndex = nIndex;
+        }
         return true;
     }
 
-    // A new node added to the container under the key (null: none); the
-    // container holds its only reference. Null when the pool gives none or
-    // adding fails (reported).
-    JsonVariant* Add(JsonVariant* hParent, const TClibStr* pKey, int nType, const char* pText,
-                     int nLength) {
+    // A new node added to the container, under the key in an object (null:
+    // an array); the container holds its only reference. Null when the pool
+    // gives none or adding fails (reported).
+    JsonVariant* Add(JsonVariant* hParent, CJsonKey* pKey, unsigned nObject, int nType,
+                     const char* pText, int nLength) {
         JsonVariant* hNode = NewNode(nType, pText, nLength);
         if (!hNode) return nullptr;
-        if (pKey) CJsonKeyTexts::Share(*pKey, hNode->m_strKey);
-        return Link(hParent, hNode) ? hNode : nullptr;
+        if (pKey) CJsonKeyTexts::Share(pKey->text, hNode->m_strKey);
+        return Link(hParent, hNode, pKey, nObject) ? hNode : nullptr;
     }
 
-    // A new object or array added under the key (null: none), read up to
-    // its closer.
-    bool ReadChild(JsonVariant* hParent, const TClibStr* pKey, char opener, int nDepth) {
-        JsonVariant* hChild = Add(hParent, pKey, opener == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
-        return hChild && hChild->m_pContainer && OpenContainer(hChild, opener, nDepth + 1);
+    // A new object or array added under the key (null: an array's element),
+    // read from its opener up to its closer.
+    char* ReadChild(char* p, JsonVariant* hParent, CJsonKey* pKey, unsigned nObject, int nDepth) {
+        JsonVariant* hChild =
+            Add(hParent, pKey, nObject, *p == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
+        if (!hChild || !hChild->m_pContainer) return nullptr;
+        return ReadContainer(p, hChild, nDepth + 1);
     }
 
-    char* m_p;
+    // The end of the bytes the scans may read ahead to.
+    const char* m_pSafeEnd;
+    unsigned m_nObjects = 0;
     TMemBlock m_keyBlock;
     TMemBlock m_valueBlock;
     CJsonKeyTexts m_keys;
     CJsonPoolSupply m_supply;
     TClibStrSupply m_texts;
-    CJsonValueTexts m_values;
 };
-
-bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVariant** phValue) {
-    char*& p = parser.m_p;
-    if (!hParent) {
-        CJsonToken value;
-        if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
-        *phValue = parser.NewNode(TypeOf(value), value.pszText, value.nLength);
-        if (!*phValue) return false;
-        if (parser.SkipComma()) return true;
-        JsonVariantReleaseAndClear(phValue);
-        return false;
-    }
-    if (JsonVariantGetType(hParent) == JT_ARRAY) return ParseElements(parser, hParent, nDepth);
-    for (int nMember = 0;; ++nMember) {
-        parser.SkipBlanks();
-        if (!*p || *p == ']' || *p == '}') return true;
-        const TClibStr* pKey = nullptr;
-        if (*p != ',' && *p != ':' && *p != '[' && *p != '{') {
-            pKey = parser.m_keys.MatchQuoted(p, nMember);
-            if (!pKey) {
-                CJsonToken key;
-                if (!JsonScanToken(p, true, parser.m_keyBlock, key)) return false;
-                pKey = &parser.m_keys.Get(key.pszText, key.nLength, nMember);
-            }
-            parser.SkipBlanks();
-        }
-        if (*p == ':') {
-            ++p;
-            parser.SkipBlanks();
-        }
-        const char c = *p;
-        if (!c || c == ',' || c == ']' || c == '}') {
-            parser.Add(hParent, pKey, JT_NULL, nullptr, 0);
-        } else if (c == '[' || c == '{') {
-            if (!parser.ReadChild(hParent, pKey, c, nDepth)) return false;
-        } else {
-            CJsonToken value;
-            if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
-            parser.Add(hParent, pKey, TypeOf(value), value.pszText, value.nLength);
-        }
-        if (!parser.SkipComma()) return false;
-    }
-}
-
-// The elements of an array, each kept in order whether or not commas
-// separate them. A string element is read as a key is (its end spaces go);
-// a comma with no element before it gives a null element, and a colon has
-// no place in an array.
-bool CJson::ParseElements(CParser& parser, JsonVariant* hArray, int nDepth) {
-    char*& p = parser.m_p;
-    for (;;) {
-        parser.SkipBlanks();
-        const char c = *p;
-        if (!c || c == ']' || c == '}') return true;
-        if (c == ':') return false;
-        if (c == ',') {
-            parser.Add(hArray, nullptr, JT_NULL, nullptr, 0);
-        } else if (c == '[' || c == '{') {
-            if (!parser.ReadChild(hArray, nullptr, c, nDepth)) return false;
-        } else {
-            CJsonToken element;
-            if (!JsonScanToken(p, true, parser.m_keyBlock, element)) return false;
-            parser.SkipBlanks();
-            if (*p == ':') return false;
-            parser.Add(hArray, nullptr, TypeOf(element), element.pszText, element.nLength);
-        }
-        if (!parser.SkipComma()) return false;
-    }
-}
 
 BOOL CJson::Parse(char* pszText) {
     if (m_hRoot || !pszText) return FALSE;
     CParser parser(pszText);
-    return parser.ParseDocument(&m_hRoot) ? TRUE : FALSE;
+    return parser.ParseDocument(pszText, &m_hRoot) ? TRUE : FALSE;
+}
+
+BOOL CJson::ParsePadded(char* pszText, const char* pEnd) {
+    if (m_hRoot) return FALSE;
+    CParser parser(pEnd);
+    return parser.ParseDocument(pszText, &m_hRoot) ? TRUE : FALSE;
 }

@@ -106,6 +106,18 @@ bool dropReference(JsonVariant* h) {
 
 JsonVariant* freeNode(JsonVariant* h, CJsonPoolReturns& returns);
 
+// The text of every string that owns no buffer.
+const char* noText() {
+    static const char* const pszNone = TClibStr().Str();
+    return pszNone;
+}
+
+// Gives up the string's buffer; one that owns none (keys of elements,
+// values of containers) has nothing to give up.
+void dropText(TClibStr& text, CJsonPoolReturns& returns, const char* pszNone) {
+    if (text.Str() != pszNone) returns.Texts().Drop(text);
+}
+
 // Everything goes back in the reverse of the order a reader takes it: the
 // last child first, then the container, then the text. The pools hand out
 // the block given back last first, so the next tree read lies in memory as
@@ -115,22 +127,42 @@ JsonVariant* freeNode(JsonVariant* h, CJsonPoolReturns& returns);
 void clearNode(JsonVariant* h, CJsonPoolReturns& returns, bool bDying) {
     if (CJsonChildren* children = childrenOf(h)) {
         // The nodes of a large tree lie beyond the caches: the next few
-        // children are asked for together, ahead of freeing them.
-        constexpr int kAhead = 8;
+        // children are asked for together, ahead of freeing them. In a long
+        // list (an array of records) the nodes of each record follow its
+        // own in memory, as the reader took them: the lines after the
+        // record two places ahead are asked for as well, without reading
+        // anything of it.
+        constexpr int kAhead = 16;
+        constexpr int kLongList = 64;
+        constexpr int kRecordLines = 6;
         JsonVariant* const* items = children->Items();
         const int nCount = children->Count();
         for (int i = nCount - 1; i >= 0 && i >= nCount - kAhead; --i)
             __builtin_prefetch(items[i], 1);
+        const bool bAlive = returns.Alive();
+        const bool bLong = nCount >= kLongList;
+        const char* const pszNone = noText();
         for (int i = nCount; i-- > 0;) {
             JsonVariant* hChild = items[i];
             if (i >= kAhead) __builtin_prefetch(items[i - kAhead], 1);
+            if (bLong && i >= 2 && items[i - 2]) {
+                const char* pRecord = reinterpret_cast<const char*>(items[i - 2]);
+                for (int k = 1; k <= kRecordLines; ++k) __builtin_prefetch(pRecord + 64 * k, 1);
+            }
             if (!hChild || !dropReference(hChild)) continue;
+            if (bAlive && !hChild->m_pParent && !childrenOf(hChild)) {
+                // A leaf of the tree, the most common node, goes back at once.
+                dropText(hChild->m_strValue, returns, pszNone);
+                dropText(hChild->m_strKey, returns, pszNone);
+                returns.Give(EJsonBlocks::Variants, hChild);
+                continue;
+            }
             if (JsonVariant* hParent = freeNode(hChild, returns)) JsonVariantRelease(hParent);
         }
         CJsonChildren::Destroy(children, returns);
     }
     h->m_pContainer = nullptr;
-    if (bDying) returns.Texts().Drop(h->m_strValue);
+    if (bDying) dropText(h->m_strValue, returns, noText());
     else h->m_strValue.Empty();
 }
 
@@ -145,7 +177,7 @@ JsonVariant* freeNode(JsonVariant* h, CJsonPoolReturns& returns) {
     clearNode(h, returns, true);
     if (returns.Alive()) {
         // Both texts are empty now: the node has nothing left to destroy.
-        returns.Texts().Drop(h->m_strKey);
+        dropText(h->m_strKey, returns, noText());
         returns.Give(EJsonBlocks::Variants, h);
     }
     return hParent;
