@@ -12,12 +12,16 @@ if(NOT result EQUAL 0)
 endif()
 
 set(script "")
+# A process whose tests were all skipped, and none failed: its summary ends
+# with the list of skipped tests. (When every test fails the summary also
+# says "0 tests" passed; that is a failure, not a skip.)
+set(all_skipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*$")
 # add_process(<name> <filter>): one CTest test running the tests <filter> selects.
 function(add_process name filter)
   string(APPEND script
     "add_test([==[${PREFIX}${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${PREFIX}${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-    " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==]")
+    " SKIP_REGULAR_EXPRESSION [==[${all_skipped}]==]")
   if(ENVIRONMENT)
     string(APPEND script " ENVIRONMENT [==[${ENVIRONMENT}]==]")
   endif()

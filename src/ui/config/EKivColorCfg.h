@@ -205,5 +205,7 @@ struct tagEKIVCLRCFG {
     _EKIVCOLORREF HQHeri_KPCOLOR;
     _EKIVCOLORREF HQHeri_KNCOLOR;
     _EKIVCOLORREF HQHeri_LEVELCOLOR;
+
+    bool operator==(const tagEKIVCLRCFG&) const = default;
 };
 // clang-format on

@@ -1,7 +1,6 @@
 // A skin's colour set read once for the colour table and the chart store:
 // each fills exactly as when it reads the file itself, for good, colourless,
 // damaged and missing files, and both take the colours as they were read.
-#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -31,10 +30,11 @@ void ExpectSameTable(const ColourInfo& shared, const ColourInfo& own) {
     EXPECT_EQ(shared.GGBAR_UnderlineColor_Alpha(), own.GGBAR_UnderlineColor_Alpha());
 }
 
-// The whole colour record (fields of four bytes each, no padding) and the
-// kept Default components alike.
+// The whole colour record, field by field (the bytes after its one-byte
+// flag are padding, which a copy need not keep), and the kept Default
+// components alike.
 void ExpectSameStore(const EKivGetData& shared, const EKivGetData& own) {
-    EXPECT_EQ(std::memcmp(&shared.colorcfg(), &own.colorcfg(), sizeof(tagEKIVCLRCFG)), 0);
+    EXPECT_TRUE(shared.colorcfg() == own.colorcfg());
     EXPECT_EQ(shared.colourlessKeys(), own.colourlessKeys());
     EXPECT_EQ(shared.m_nstyle(), own.m_nstyle());
     for (const char* key : {"Default_Up", "Default_TimeColor", "Default_HqTextColor", "GGK_Up"}) {
