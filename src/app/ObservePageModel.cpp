@@ -3,10 +3,11 @@
 #include <QFile>
 
 #include "ui/common/KivUtil.h"
+#include "ui/platform/FileStampCache.h"
 #include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
-std::optional<ObserveZoneFile> ObserveZoneFile::Read(const QString& path) {
+std::optional<ObserveZoneFile> ObserveZoneFile::Parse(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
@@ -21,6 +22,13 @@ std::optional<ObserveZoneFile> ObserveZoneFile::Read(const QString& path) {
         zones.m_zones.insert(id, KivStockSectionCell::OfZone(node));
     }
     return zones;
+}
+
+std::optional<ObserveZoneFile> ObserveZoneFile::Read(const QString& path) {
+    // Every observation page reads the zones when it is made: the file is
+    // parsed once and kept until it changes on disk.
+    static kiv::platform::FileStampCache<std::optional<ObserveZoneFile>> parsed;
+    return parsed.get(path, Parse).value_or(std::nullopt);
 }
 
 std::optional<ObserveZoneFile> ObserveZoneFile::ReadHome() {

@@ -24,7 +24,8 @@
 class ObserveZoneFile {
 public:
     // The zones of the file at path; none for a missing, empty or
-    // unreadable file.
+    // unreadable file. Kept by the file's stamp: a changed file is read
+    // again. Any thread.
     static std::optional<ObserveZoneFile> Read(const QString& path);
     // The zone file of the home folder.
     static std::optional<ObserveZoneFile> ReadHome();
@@ -33,6 +34,8 @@ public:
     std::optional<KivStockSectionCell> find(const QString& zone) const;
 
 private:
+    static std::optional<ObserveZoneFile> Parse(const QString& path);
+
     QHash<QString, KivStockSectionCell> m_zones;
 };
 

@@ -2,9 +2,10 @@
 // it (device, inode, size, modification and change times), for the caches
 // that keep what they made of a file until it changes.
 //
-// A file written within the last seconds may be written again within the
-// same tick of the file system's clock, its stamp unchanged: a cache keeps
-// only what it made of a settled file.
+// A file written within the last tick of the file system's clock may be
+// written again within it, its stamp unchanged: a cache keeps only what it
+// made of a settled file. A tick is up to two seconds where times are kept
+// in whole seconds, a few milliseconds where they have fractions.
 //
 // Thread-safety: stateless; any thread.
 #pragma once
@@ -32,7 +33,8 @@ struct FileStamp {
 std::optional<FileStamp> FileStampOf(const QString& path);
 
 // True when the file was last modified long enough ago to be kept by its
-// stamp.
+// stamp: over two seconds ago, or a tenth of a second for a time with a
+// fraction of a millisecond.
 bool IsSettled(const FileStamp& stamp);
 
 }  // namespace kiv::platform

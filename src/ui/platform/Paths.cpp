@@ -2,11 +2,14 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include "ui/platform/FileStamp.h"
 
 namespace kiv::platform::paths {
 namespace {
@@ -26,6 +29,47 @@ QString standard(QStandardPaths::StandardLocation location) {
     return QDir::cleanPath(QStandardPaths::writableLocation(location));
 }
 
+// The file of the user's folder names Qt reads the documents folder from,
+// in the configuration folder it reads it in.
+QString userDirsFile(const QByteArray& home, const QByteArray& config, bool testMode) {
+    QString folder =
+        testMode ? QString::fromLocal8Bit(home) + QStringLiteral("/.qttest/config") : QString::fromLocal8Bit(config);
+    if (!folder.startsWith(u'/')) folder = QString::fromLocal8Bit(home) + QStringLiteral("/.config");
+    return folder + QStringLiteral("/user-dirs.dirs");
+}
+
+// Qt reads and parses the user's folder names for every documents folder
+// asked, and the user folder is asked for on every watch-list read: the
+// answer is kept while the environment it comes from and the stamp of
+// that file (or its absence) stay.
+QString standardDocuments() {
+    struct Found {
+        QByteArray home;
+        QByteArray config;
+        bool testMode = false;
+        std::optional<FileStamp> stamp;
+        QString folder;
+    };
+    static std::mutex mutex;
+    static std::optional<Found> kept;
+    Found now{qgetenv("HOME"), qgetenv("XDG_CONFIG_HOME"), QStandardPaths::isTestModeEnabled(), {}, {}};
+    now.stamp = FileStampOf(userDirsFile(now.home, now.config, now.testMode));
+    {
+        std::lock_guard lock(mutex);
+        if (kept && kept->home == now.home && kept->config == now.config && kept->testMode == now.testMode &&
+            kept->stamp == now.stamp)
+            return kept->folder;
+    }
+    now.folder = standard(QStandardPaths::DocumentsLocation);
+    std::lock_guard lock(mutex);
+    if (!now.stamp || IsSettled(*now.stamp)) {
+        kept = now;
+    } else {
+        kept.reset();
+    }
+    return now.folder;
+}
+
 }  // namespace
 
 QString cachesFolder() {
@@ -42,7 +86,7 @@ QString dataFolder() {
 
 QString documentsFolder() {
     QString folder = overridden(Folder::Documents);
-    return folder.isEmpty() ? standard(QStandardPaths::DocumentsLocation) : folder;
+    return folder.isEmpty() ? standardDocuments() : folder;
 }
 
 QString resourceFolder() {

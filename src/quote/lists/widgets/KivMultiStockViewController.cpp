@@ -554,20 +554,15 @@ void KivMultiStockViewController::AddHistory(const QString& code, const QString&
 }
 
 QMenu* KivMultiStockViewController::menu() {
-    if (m_menu == nullptr) {
-        m_menu = new QMenu(tableView());
-        RebuildMenu();
+    if (m_menu == nullptr) m_menu = new QMenu(tableView());
+    if (m_menuStale) {
+        m_menuStale = false;
+        FillWatchListMenu(*m_menu, m_sdkdelegate(), [this](const QString& title) { copySelectedZXGToGroup(title); });
     }
     return m_menu;
 }
 
-void KivMultiStockViewController::RebuildMenu() {
-    if (m_menu == nullptr) {
-        menu();
-        return;
-    }
-    FillWatchListMenu(*m_menu, m_sdkdelegate(), [this](const QString& title) { copySelectedZXGToGroup(title); });
-}
+void KivMultiStockViewController::RebuildMenu() { m_menuStale = true; }
 
 void KivMultiStockViewController::addToZXG() { copySelectedZXGToGroup(QStringLiteral("自选股")); }
 

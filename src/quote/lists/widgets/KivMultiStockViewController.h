@@ -84,8 +84,12 @@ public:
     KivMultiStockDataSource& multiStockItems();
     NSRightClickSelTableView* tableView();
     NSKivHeaderView* headerView() const { return m_header; }
+    // The context menu, filled from the groups as they are when it is
+    // first asked for after a RebuildMenu.
     QMenu* menu();
-    // The rebuilt context menu (emptied and filled from the groups).
+    // Has the context menu emptied and filled again from the groups the
+    // next time it is asked for: it is read only when it pops up, so a page
+    // built or shown reads no groups for it.
     void RebuildMenu();
 
     // ---- State ----
@@ -178,6 +182,7 @@ private:
     NSKivHeaderView* m_header = nullptr;
     ListTableModel* m_model = nullptr;
     QMenu* m_menu = nullptr;
+    bool m_menuStale = true;
     std::unique_ptr<QTimer> m_Timer;
     std::optional<quint64> m_refreshSeconds;
     quint64 RefreshSeconds() const;

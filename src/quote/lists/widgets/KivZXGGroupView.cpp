@@ -48,7 +48,7 @@ KivZXGGroupView::KivZXGGroupView(KIVCoreSDKDelegate* delegate, KivVCProtocol* ms
     m_add->setToolTip(QStringLiteral("新建分组"));
     connect(m_add, &QToolButton::clicked, this, [this] { btnAddZXGClick(); });
     for (const QString& group : groups) AddPage(group);
-    m_tabView->setCurrentIndex(0);
+    ShowPage(0);
     Recolour();
     updateConstraints();
 }
@@ -70,8 +70,22 @@ void KivZXGGroupView::AddPage(const QString& groupName) {
     auto controller = std::make_unique<KivZXGTableViewController>(m_appDelegate, groupName, m_bridge);
     controller->m_bgggnflag = m_bgggnflag;
     controller->setVcdelegate(m_vcdelegate);
-    m_tabView->addWidget(controller->view());
+    // A group's table is made when its page is first shown: a page shows
+    // one group, and the others' tables cost as much to make.
+    m_tabView->addWidget(new QWidget);
     m_controllers.push_back(std::move(controller));
+}
+
+void KivZXGGroupView::ShowPage(int index) {
+    if (index < 0 || index >= m_tabView->count()) return;
+    KivZXGTableViewController& controller = *m_controllers[std::size_t(index)];
+    if (!controller.isViewLoaded()) {
+        QWidget* stand = m_tabView->widget(index);
+        m_tabView->insertWidget(index, controller.view());
+        m_tabView->removeWidget(stand);
+        delete stand;
+    }
+    m_tabView->setCurrentIndex(index);
 }
 
 void KivZXGGroupView::Recolour() {
@@ -102,7 +116,7 @@ void KivZXGGroupView::resizeEvent(QResizeEvent* event) {
 }
 
 void KivZXGGroupView::segmentControlClick(PlainFaceButton*, qint64 index) {
-    if (index >= 0 && index < m_tabView->count()) m_tabView->setCurrentIndex(int(index));
+    if (index >= 0 && index < m_tabView->count()) ShowPage(int(index));
 }
 
 void KivZXGGroupView::Alert(const QString& message) {
@@ -158,7 +172,7 @@ void KivZXGGroupView::CreateNamed(const QString& name) {
     m_segment->addItem(name);
     updateConstraints();
     m_segment->setSelectedIndex(m_groups.size());
-    m_tabView->setCurrentIndex(int(m_groups.size()));
+    ShowPage(int(m_groups.size()));
 }
 
 void KivZXGGroupView::segmentControlRightClickIndex(qint64 index) {
@@ -176,13 +190,15 @@ void KivZXGGroupView::segmentControlRightClickIndex(qint64 index) {
             service->OperateZXG({{"MSGTYPE", "DelGroup"}, {"GroupName", group}});
         self->loadZXGGroups();
         if (index < qint64(self->m_controllers.size())) {
-            self->m_tabView->removeWidget(self->m_controllers[std::size_t(index)]->view());
+            QWidget* page = self->m_tabView->widget(int(index));
+            self->m_tabView->removeWidget(page);
+            if (!self->m_controllers[std::size_t(index)]->isViewLoaded()) delete page;
             self->m_controllers.erase(self->m_controllers.begin() + index);
         }
         self->m_segment->removeItemAtIndex(index);
         self->updateConstraints();
         self->m_segment->setSelectedIndex(0);
-        self->m_tabView->setCurrentIndex(0);
+        self->ShowPage(0);
         self->m_controllers.front()->viewDidAppear();
     });
 }

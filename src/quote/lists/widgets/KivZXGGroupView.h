@@ -54,6 +54,9 @@ protected:
 
 private:
     void AddPage(const QString& groupName);
+    // Makes the group's table at the page's place when it has none yet,
+    // and shows the page.
+    void ShowPage(int index);
     void Alert(const QString& message);
     void CreateNamed(const QString& name);
     void Recolour();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include "ui/common/widgets/TextSizeMemo.h"
 #include "ui/platform/widgets/Fonts.h"
 
 namespace {
@@ -52,8 +53,10 @@ QString withLineSeparators(QString text) {
 
 QSizeF measure(const QString& text, const QFont& font, double width) {
     if (text.isEmpty()) return QSizeF(0, 0);
-    QTextLayout layout(withLineSeparators(text), font);
-    return layOut(layout, font, width, KivTextAlign::Left);
+    return kivtext::MemoisedSize(text, font, width, [&] {
+        QTextLayout layout(withLineSeparators(text), font);
+        return layOut(layout, font, width, KivTextAlign::Left);
+    });
 }
 
 // Lays text out in rect as the line-break mode asks and draws it there,

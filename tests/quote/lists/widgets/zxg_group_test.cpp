@@ -97,6 +97,44 @@ TEST_F(ZXGGroup, TheDefaultGroupComesFirst) {
     EXPECT_EQ(view->segmentControl()->selectedIndex(), 2);
 }
 
+// Each page shows its own group's table, made when the page is first
+// chosen and kept when it is chosen again, also after a group before it
+// is deleted.
+TEST_F(ZXGGroup, EachPageShowsItsOwnGroupsTable) {
+    MakeGroups(3);
+    auto view = View();
+    KivZXGSegmentControl* segment = view->segmentControl();
+    const auto shown = [&] { return view->tabView()->currentWidget(); };
+    EXPECT_EQ(shown(), view->vcArray()[0]->view());
+    segment->buttons()[3]->click();
+    EXPECT_EQ(shown(), view->vcArray()[3]->view());
+    segment->buttons()[1]->click();
+    EXPECT_EQ(shown(), view->vcArray()[1]->view());
+    QWidget* third = view->vcArray()[3]->view();
+    segment->buttons()[3]->click();
+    EXPECT_EQ(shown(), third) << "made once";
+    EXPECT_EQ(view->tabView()->count(), 4);
+
+    // A page never chosen goes, then one that was.
+    const auto remove = [&](int index) {
+        segment->btnRightClick(segment->buttons()[index], QPoint(5, 5));
+        segment->popMenu()->hide();
+        segment->deleteClick();
+        ASSERT_TRUE(alerts.respond(kAlertFirstButtonReturn));
+    };
+    remove(2);
+    ASSERT_EQ(view->vcArray().size(), 3u);
+    EXPECT_EQ(view->tabView()->count(), 3);
+    EXPECT_EQ(shown(), view->vcArray()[0]->view());
+    EXPECT_EQ(view->tabView()->widget(2), third);
+    remove(1);
+    ASSERT_EQ(view->vcArray().size(), 2u);
+    EXPECT_EQ(view->tabView()->count(), 2);
+    segment->buttons()[1]->click();
+    EXPECT_EQ(shown(), third);
+    EXPECT_EQ(view->vcArray()[1]->groupName(), Groups()[0].toMap().value("GroupName").toString());
+}
+
 TEST_F(ZXGGroup, EightGroupsAreTheLimit) {
     MakeGroups(8);
     auto view = View();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 
@@ -27,6 +30,31 @@ TEST(Fonts, SizesArePixelsNeverPoints) {
     }
     EXPECT_TRUE(systemFont(14, true).bold());
     EXPECT_FALSE(systemFont(14).bold());
+}
+
+// Fonts are kept made by family, size and weight: each one asked for is
+// the font made afresh, whatever was asked before, and a caller's change to
+// its copy reaches no other caller.
+TEST(Fonts, AKeptFontIsTheFontMadeAfresh) {
+    struct Row {
+        const char* name;
+        qreal points;
+        bool bold;
+    };
+    const Row rows[] = {{"Arial", 12, false}, {"Menlo", 12, false},        {"Arial", 12, true},
+                        {"Arial", 13, false}, {" monaco-Bold ", 12, true}, {"Courier New", 30, false},
+                        {"", 400, true}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Row& row : rows) {
+            QFont fresh(fontFamilyFor(row.name));
+            fresh.setPixelSize(std::max(1, static_cast<int>(std::lround(row.points))));
+            fresh.setBold(row.bold);
+            QFont font = kivFont(row.name, row.points, row.bold);
+            EXPECT_EQ(font, fresh) << row.name << " " << row.points << " " << row.bold;
+            font.setPixelSize(99);
+            font.setItalic(true);
+        }
+    }
 }
 
 // What every screen's measuring relies on: a CJK character is one em wide,
