@@ -2,10 +2,33 @@
 
 #include <bit>
 #include <cstdint>
-#include <new>
+#include <cstdlib>
+
+#include <sys/mman.h>
+
+namespace {
+
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+// A buffer of two huge pages or more starts on a huge page and is advised
+// to be backed by them: a run over a million bars walks a dozen series of
+// 4 MiB, more small pages than the processor's address translation cache
+// holds, so every page of every series would miss it. Null when memory
+// runs out.
+float* AllocateFloats(size_t floats) {
+    const size_t bytes = floats * sizeof(float);
+    if (bytes < 2 * kHugePageBytes) return static_cast<float*>(std::malloc(bytes));
+    const size_t whole = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    void* memory = std::aligned_alloc(kHugePageBytes, whole);
+    // Only advice: where huge pages are off the memory stays in small ones.
+    if (memory) madvise(memory, whole, MADV_HUGEPAGE);
+    return static_cast<float*>(memory);
+}
+
+}  // namespace
 
 bool CalcBufferPool::Allocate(Node& node, size_t floats) {
-    std::unique_ptr<float[]> storage(new (std::nothrow) float[floats + kSkewFloats]);
+    Storage storage(AllocateFloats(floats + kSkewFloats));
     if (!storage) return false;
     pooled_ += floats - node.capacity;
     node.storage = std::move(storage);
@@ -14,23 +37,22 @@ bool CalcBufferPool::Allocate(Node& node, size_t floats) {
 }
 
 float* CalcBufferPool::Take(size_t floats) {
-    if (free_.empty()) {
-        Node node;
-        // Steps of 272 bytes: 15 nodes before two share a 4 KiB offset.
-        node.skew = nodes_.size() * 68 % kSkewFloats;
-        if (!Allocate(node, floats)) return nullptr;
-        node.inUse = true;
-        nodes_.push_back(std::move(node));
-        return nodes_.back().buffer();
-    }
-    size_t at = free_.size() - 1;
+    size_t markedFree = 0;
     for (size_t k = free_.size(); k-- > 0;) {
-        if (!nodes_[free_[k]].marked) {
-            at = k;
-            break;
-        }
+        if (!nodes_[free_[k]].marked) return TakeFree(k, floats);
+        ++markedFree;
     }
-    return TakeFree(at, floats);
+    // Only marked nodes are free: the one given back first is taken once
+    // enough of them are kept, else a node is added so that their constants
+    // are still there for the next run.
+    if (markedFree >= kKeptMarkedNodes) return TakeFree(0, floats);
+    Node node;
+    // Steps of 272 bytes: 15 nodes before two share a 4 KiB offset.
+    node.skew = nodes_.size() * 68 % kSkewFloats;
+    if (!Allocate(node, floats)) return nullptr;
+    node.inUse = true;
+    nodes_.push_back(std::move(node));
+    return nodes_.back().buffer();
 }
 
 float* CalcBufferPool::TakeFree(size_t at, size_t floats) {

@@ -13,16 +13,20 @@
 //
 // A buffer filled with one value on n elements can be marked so; a later
 // request for that value on n elements gets it back, already filled, even
-// in a later run. A plain Take prefers unmarked nodes and clears the mark
-// of the one it hands out; whoever lets a buffer be written other than by
-// the one that took it (a function that may change its arguments) clears
-// the mark first (Unmark).
+// in a later run. A plain Take takes an unmarked free node; while fewer
+// than kKeptMarkedNodes marked nodes are free it adds a node rather than
+// take one of them (a constant whose last reader has run would otherwise be
+// overwritten by the next row and written afresh in every run), beyond
+// that it takes the marked one given back first and clears its mark.
+// Whoever lets a buffer be written other than by the one that took it (a
+// function that may change its arguments) clears the mark first (Unmark).
 //
 // Thread-safety: none (owned by one context).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -30,6 +34,7 @@ class CalcBufferPool {
 public:
     static constexpr size_t kHeadroomFloats = 600;
     static constexpr size_t kMaxPooledFloats = 300000000;
+    static constexpr size_t kKeptMarkedNodes = 4;
 
     // A buffer of at least `floats` floats, valid until it is released;
     // null when memory runs out.
@@ -54,6 +59,11 @@ private:
     // compete for the same cache sets.
     static constexpr size_t kSkewFloats = 1024;
 
+    struct FreeFloats {
+        void operator()(float* p) const { std::free(p); }
+    };
+    using Storage = std::unique_ptr<float[], FreeFloats>;
+
     struct Node {
         size_t capacity = 0;
         size_t skew = 0;
@@ -61,7 +71,7 @@ private:
         bool marked = false;
         uint32_t markBits = 0;
         size_t markCount = 0;
-        std::unique_ptr<float[]> storage;
+        Storage storage;
         float* buffer() const { return storage.get() + skew; }
     };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 
 namespace formulatest {
@@ -439,6 +440,44 @@ TEST_F(InterpreterTest, OutputFromThePoolTooSmallForTheBarsIsLeftAlone) {
     for (size_t i = 0; i < CalcBufferFloats(5); ++i) EXPECT_EQ(small[i], 0.0f) << i;
     calc->FreeOutput(small);
     calc_.DeleteIndexCalc(&calc);
+}
+
+TEST_F(InterpreterTest, RunsAgainOverTheSameBarsGiveTheFirstRunsBitsWhateverTheConstantsBuffers) {
+    // Constants whose last readers run early, more of them than the pool
+    // keeps filled between runs, one window rewritten in place by HHV and
+    // a close without value: every run gives back what a fresh object's
+    // first run gives, bit for bit.
+    const struct {
+        const char* name;
+        const char* text;
+    } formulas[] = {
+        {"bands", "MID:MA(CLOSE,3);\r\nUPPER:MID+2*STD(CLOSE,4);\r\nLOWER:MID-2*STD(CLOSE,4);"},
+        {"many constants",
+         "AA:MA(CLOSE,3)+2*STD(CLOSE,4);\r\nBB:AA-EMA(CLOSE,5)*3;\r\n"
+         "DD:HHV(HIGH,6)-LLV(LOW,7)+8;\r\nEE:DD/9+AA*10-BB;"},
+    };
+    std::vector<CallerBar> bars = ThirtyBars();
+    bars[12].close = kNoValue;
+    for (const auto& formula : formulas) {
+        const int index = AddText(formula.text);
+        ASSERT_GE(index, 0) << formula.name;
+        const CalcResult fresh = Compute(index, bars);
+        ASSERT_EQ(fresh.status, 0) << formula.name;
+        CIndexCalc* calc = calc_.NewIndexCalc(1);
+        calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
+        float* outputs[100] = {};
+        const size_t lines = fresh.buffers.size();
+        for (size_t k = 0; k < lines; ++k) outputs[k] = calc->AllocOutput(30);
+        for (int run = 0; run < 3; ++run) {
+            ASSERT_EQ(calc->CalcByIndex(0, index, outputs, 0), 0) << formula.name;
+            for (size_t k = 0; k < lines; ++k) {
+                EXPECT_EQ(std::memcmp(outputs[k], fresh.buffers[k].data(), sizeof(float) * CalcBufferFloats(30)), 0)
+                    << formula.name << " run " << run << " line " << k;
+            }
+        }
+        for (size_t k = 0; k < lines; ++k) calc->FreeOutput(outputs[k]);
+        calc_.DeleteIndexCalc(&calc);
+    }
 }
 
 }  // namespace
