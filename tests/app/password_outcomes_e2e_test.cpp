@@ -33,6 +33,15 @@ struct PasswordCase {
     bool changed;      // the firm holds the new password
 };
 
+const PasswordCase kCases[] = {
+    {"refused", "8.81", TradeFault::kNone, Link::Up, "12345678901234567", "错误信息:-40新密码应为1到16个字符", false},
+    {"lostAfterTheFirmTookIt", "8.82", TradeFault::kTakeThenDrop, Link::Up, "222333",
+     "密码修改结果未知,请退出后用能登录的密码重新登录", true},
+    {"firmSilent", "8.83", TradeFault::kTakeSilently, Link::Up, "222333",
+     "密码修改结果未知,请退出后用能登录的密码重新登录", true},
+    {"notSent", "8.84", TradeFault::kNone, Link::Breaks, "222333", "交易连接已断开,密码修改未发送", false},
+};
+
 constexpr char kOld[] = "111111";
 constexpr int kReloginWaitMs = 100000;
 
@@ -41,6 +50,25 @@ protected:
     bool FirmOpens(const char* password) {
         ITcLoopbackDesk::Account account;
         return m->Desk()->CheckLogin(kAccount, password, "", &account);
+    }
+    // The alerts that tell a password change's outcome; a query of the page
+    // that the dropped link ended may show an alert of its own besides.
+    std::vector<QString> OutcomeAlerts() const {
+        std::vector<QString> texts;
+        for (const auto& record : alerts.records()) {
+            const QString& text = record.request.informativeText;
+            for (const PasswordCase& c : kCases)
+                if (text.startsWith(QString::fromUtf8(c.text))) {
+                    texts.push_back(text);
+                    break;
+                }
+        }
+        return texts;
+    }
+    std::string AllAlerts() const {
+        std::string all;
+        for (const auto& record : alerts.records()) all += record.request.informativeText.toStdString() + " | ";
+        return all;
     }
     static bool CoreTakes(const char* password) {
         const auto client = KivJyCoreV2::sharedInstance().GetActiveClientInfo(0);
@@ -66,11 +94,9 @@ TEST_P(PasswordOutcomes, TheMessageTellsTheOutcomeAndTheNextLoginSettlesThePassw
     m->SetTradeFault(market::CTradeDesk::kTradePassword, c.fault);
     if (c.link == Link::Breaks) BreakTradeLinks();
     screen.doneButtonClick();
-    const auto* message = AlertAt(0);
-    ASSERT_NE(message, nullptr) << "no message";
-    EXPECT_TRUE(message->request.informativeText.startsWith(QString::fromUtf8(c.text)))
-        << message->request.informativeText.toStdString();
-    Confirm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !OutcomeAlerts().empty(); }, kWaitMs)) << "no message: " << AllAlerts();
+    EXPECT_TRUE(OutcomeAlerts().front().startsWith(QString::fromUtf8(c.text))) << AllAlerts();
+    ConfirmAll();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.model().isBusy(); }, kWaitMs)) << "left busy";
     EXPECT_EQ(FirmOpens(c.fresh), c.changed);
     EXPECT_EQ(FirmOpens(kOld), !c.changed);
@@ -96,20 +122,12 @@ TEST_P(PasswordOutcomes, TheMessageTellsTheOutcomeAndTheNextLoginSettlesThePassw
         EXPECT_FALSE(CoreTakes(c.fresh));
     }
     ASSERT_NE(KivJyCoreV2::sharedInstance().GetActiveClientInfo(0), nullptr) << "the account is still logged in";
-    EXPECT_TRUE(alerts.records().size() == 1)
-        << "no further alert: " << alerts.records().back().request.informativeText.toStdString();
+    EXPECT_EQ(OutcomeAlerts().size(), 1u) << "no further message: " << AllAlerts();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TradeOutcomes, PasswordOutcomes,
-    ::testing::Values(PasswordCase{"refused", "8.81", TradeFault::kNone, Link::Up, "12345678901234567",
-                                   "错误信息:-40新密码应为1到16个字符", false},
-                      PasswordCase{"lostAfterTheFirmTookIt", "8.82", TradeFault::kTakeThenDrop, Link::Up, "222333",
-                                   "密码修改结果未知,请退出后用能登录的密码重新登录", true},
-                      PasswordCase{"firmSilent", "8.83", TradeFault::kTakeSilently, Link::Up, "222333",
-                                   "密码修改结果未知,请退出后用能登录的密码重新登录", true},
-                      PasswordCase{"notSent", "8.84", TradeFault::kNone, Link::Breaks, "222333",
-                                   "交易连接已断开,密码修改未发送", false}),
-    [](const ::testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TradeOutcomes, PasswordOutcomes, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PasswordCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
