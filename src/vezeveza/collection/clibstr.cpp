@@ -24,19 +24,15 @@
 #include "vezeveza/collection/threadblocks.h"
 #include "vezeveza/memory.h"
 
+constinit TClibStrEmptyRecord g_clibStrEmptyRecord = {{-1, 0, 0}, {0, 0, 0, 0}};
+
 namespace {
 
-struct CEmptyRecord {
-    TClibStrData header;
-    char text[4];
-};
-static_assert(offsetof(CEmptyRecord, text) == sizeof(TClibStrData));
+static_assert(offsetof(TClibStrEmptyRecord, text) == sizeof(TClibStrData));
 
-constinit CEmptyRecord g_emptyRecord = {{-1, 0, 0}, {0, 0, 0, 0}};
-constinit const char* const g_pchEmpty = g_emptyRecord.text;
+constinit const char* const g_pchEmpty = g_clibStrEmptyRecord.text;
 
-TClibStrData* emptyData() { return &g_emptyRecord.header; }
-char* emptyText() { return g_emptyRecord.text; }
+TClibStrData* emptyData() { return &g_clibStrEmptyRecord.header; }
 
 // Size classes of the pooled buffers and their block sizes (record, text,
 // terminator, rounded up to 16 bytes).
@@ -150,8 +146,6 @@ int checkedSum(int a, int b) {
 
 // --- Buffers and sharing ----------------------------------------------------
 
-void TClibStr::Init() { m_pchData = emptyText(); }
-
 // --- Texts made and dropped in chains ------------------------------------------
 
 bool TClibStrSupply::Refill() {
@@ -168,15 +162,15 @@ void TClibStrReturns::FlushChain() {
 }
 
 void TClibStrReturns::Flush() {
-    for (Shared& shared : m_shared) Settle(shared);
-    FlushChain();
+    for (std::uint32_t nUsed = m_nUsed; nUsed; nUsed &= nUsed - 1)
+        Settle(m_shared[__builtin_ctz(nUsed)]);
+    m_nUsed = 0;
+    if (m_nCount) FlushChain();
 }
 
-void TClibStrReturns::Settle(Shared& shared) {
-    if (shared.nDropped &&
-        __atomic_sub_fetch(&shared.pData->nRefs, shared.nDropped, __ATOMIC_ACQ_REL) == 0)
+void TClibStrReturns::Settle(const Shared& shared) {
+    if (__atomic_sub_fetch(&shared.pData->nRefs, shared.nDropped, __ATOMIC_ACQ_REL) == 0)
         freeData(shared.pData);
-    shared = Shared();
 }
 
 void TClibStr::AllocBuffer(int nLen) {
@@ -237,8 +231,6 @@ void TClibStr::SetLengthInPlace(int nLen) {
 }
 
 // --- Construction -----------------------------------------------------------
-
-TClibStr::TClibStr() { Init(); }
 
 TClibStr::TClibStr(const TClibStr& src) {
     TClibStrData* pData = src.GetData();

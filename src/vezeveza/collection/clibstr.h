@@ -27,6 +27,7 @@
 #include <compare>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 
 #include "vezeveza/gnu2win.h"
 
@@ -45,6 +46,15 @@ struct TClibStrData {
     char* data() { return reinterpret_cast<char*>(this + 1); }
 };
 
+// The shared empty record (collection/clibstr.cpp): constant-initialised and
+// never written, so an empty string is made inline, without a call, and
+// before any initialiser of the library has run.
+struct TClibStrEmptyRecord {
+    TClibStrData header;
+    char text[4];
+};
+extern TClibStrEmptyRecord g_clibStrEmptyRecord;
+
 // Tag that selects the formatting constructors: TClibStr(STRPLH, "%d", n).
 struct STRPLHTag {
     explicit constexpr STRPLHTag() = default;
@@ -54,7 +64,7 @@ inline constexpr STRPLHTag STRPLH{};
 class TClibStr {
 public:
     // The empty string; allocates nothing.
-    TClibStr();
+    TClibStr() { Init(); }
     // Shares the other's buffer; a locked other is copied up to its first
     // zero byte.
     TClibStr(const TClibStr& src);
@@ -233,7 +243,7 @@ public:
 
 private:
     TClibStrData* GetData() const { return reinterpret_cast<TClibStrData*>(m_pchData) - 1; }
-    void Init();
+    void Init() { m_pchData = g_clibStrEmptyRecord.text; }
     // Points at a new buffer of nLen bytes (count 1, length nLen, text
     // uninitialised but terminated), or at the empty record for 0.
     void AllocBuffer(int nLen);
@@ -287,12 +297,31 @@ public:
         pData->nDataLength = nLength;
         pData->nAllocLength = kSmallText;
         char* pText = pData->data();
-        for (int i = 0; i < nLength; ++i) pText[i] = pch[i];
+        CopyShort(pText, pch, nLength);
         pText[nLength] = '\0';
         str.m_pchData = pText;
     }
 
 private:
+    // Copies 1 to kSmallText bytes as two pieces of one fixed size that
+    // overlap in the middle: a few moves instead of a loop or a call.
+    static void CopyShort(char* pDest, const char* pSrc, int nLength) {
+        static_assert(kSmallText <= 32);
+        if (nLength >= 16) {
+            std::memcpy(pDest, pSrc, 16);
+            std::memcpy(pDest + nLength - 16, pSrc + nLength - 16, 16);
+        } else if (nLength >= 8) {
+            std::memcpy(pDest, pSrc, 8);
+            std::memcpy(pDest + nLength - 8, pSrc + nLength - 8, 8);
+        } else if (nLength >= 4) {
+            std::memcpy(pDest, pSrc, 4);
+            std::memcpy(pDest + nLength - 4, pSrc + nLength - 4, 4);
+        } else {
+            pDest[0] = pSrc[0];
+            pDest[nLength / 2] = pSrc[nLength / 2];
+            pDest[nLength - 1] = pSrc[nLength - 1];
+        }
+    }
     bool Refill();
     void* m_pHead = nullptr;
     void* m_pTail = nullptr;
@@ -308,7 +337,9 @@ private:
 // Belongs to one thread.
 class TClibStrReturns {
 public:
-    TClibStrReturns() = default;
+    // The slots of shared buffers are left unwritten: a mask tells the ones
+    // in use, so that a tree of few distinct keys settles only those.
+    TClibStrReturns() {}
     ~TClibStrReturns() { Flush(); }
     TClibStrReturns(const TClibStrReturns&) = delete;
     TClibStrReturns& operator=(const TClibStrReturns&) = delete;
@@ -331,10 +362,14 @@ public:
             // buffer outlives every string that was dropped.
             const auto nSpot =
                 static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pData) >> 4);
-            Shared& shared = m_shared[(nSpot * 0x9E3779B1u) >> (32 - kSharedBits)];
-            if (shared.pData != pData) {
-                Settle(shared);
+            const unsigned nSlot = (nSpot * 0x9E3779B1u) >> (32 - kSharedBits);
+            Shared& shared = m_shared[nSlot];
+            const std::uint32_t nBit = 1u << nSlot;
+            if (!(m_nUsed & nBit) || shared.pData != pData) {
+                if (m_nUsed & nBit) Settle(shared);
+                m_nUsed |= nBit;
                 shared.pData = pData;
+                shared.nDropped = 0;
             }
             ++shared.nDropped;
             str.Init();
@@ -347,19 +382,21 @@ private:
     static constexpr int kChain = 256;
     static constexpr unsigned kSharedBits = 5;
     static constexpr unsigned kShared = 1u << kSharedBits;
+    static_assert(kShared <= 32, "one bit of the mask per slot");
     struct Shared {
-        TClibStrData* pData = nullptr;
-        LONG nDropped = 0;
+        TClibStrData* pData;
+        LONG nDropped;
     };
     void FlushChain();
     void Flush();
     // Gives up the dropped references of the buffer, freeing it when they
     // were the last.
-    static void Settle(Shared& shared);
+    static void Settle(const Shared& shared);
 
     void* m_pHead = nullptr;
     void* m_pTail = nullptr;
     int m_nCount = 0;
+    std::uint32_t m_nUsed = 0;
     Shared m_shared[kShared];
 };
 

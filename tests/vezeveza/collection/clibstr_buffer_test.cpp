@@ -269,6 +269,65 @@ TEST(TClibStrChains, SuppliedTextsAreOrdinaryStrings) {
     EXPECT_STREQ(copy.Str(), "az");
 }
 
+// Every short length is copied exactly from a source of just that size
+// (the sanitizer sees any read past it), and a default string made before
+// any text points at the shared empty record.
+TEST(TClibStrChains, SuppliedShortTextsOfEveryLengthAreExact) {
+    TClibStr made[TClibStrSupply::kSmallText + 1];
+    std::vector<std::vector<char>> sources;
+    {
+        TClibStrSupply supply;
+        for (int n = 1; n <= TClibStrSupply::kSmallText; ++n) {
+            std::vector<char>& src = sources.emplace_back(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) src[static_cast<size_t>(i)] = static_cast<char>('A' + i);
+            EXPECT_TRUE(onEmptyRecord(made[n]));
+            supply.AssignTo(made[n], src.data(), n);
+        }
+    }
+    for (int n = 1; n <= TClibStrSupply::kSmallText; ++n) {
+        const std::vector<char>& src = sources[static_cast<size_t>(n - 1)];
+        ASSERT_EQ(made[n].GetLength(), n);
+        EXPECT_EQ(std::string(made[n].Str(), static_cast<size_t>(n)),
+                  std::string(src.begin(), src.end()))
+            << n;
+        EXPECT_EQ(made[n].Str()[n], '\0') << n;
+    }
+}
+
+// Many distinct shared buffers, dropped in turns so that they meet in the
+// same slots of the returns: each ends with exactly the holders left, and
+// a buffer whose every holder was dropped is freed (long texts live on the
+// heap, where the leak check finds one that is not).
+TEST(TClibStrChains, ManySharedBuffersSettleToTheHoldersLeft) {
+    constexpr int kBuffers = 100;
+    constexpr int kShares = 3;
+    std::vector<TClibStr> kept;
+    std::vector<TClibStr> shares;
+    for (int i = 0; i < kBuffers; ++i) {
+        const std::string text = std::to_string(i) + std::string(i % 2 ? 600 : 10, 'k');
+        kept.emplace_back(text.c_str());
+    }
+    for (int round = 0; round < kShares; ++round)
+        for (const TClibStr& k : kept) shares.push_back(k);
+    {
+        TClibStrReturns returns;
+        for (TClibStr& share : shares) returns.Drop(share);
+        // The odd buffers lose their last holder too.
+        for (int i = 1; i < kBuffers; i += 2) returns.Drop(kept[static_cast<size_t>(i)]);
+        for (const TClibStr& share : shares) EXPECT_TRUE(onEmptyRecord(share));
+    }
+    for (int i = 0; i < kBuffers; ++i) {
+        const TClibStr& k = kept[static_cast<size_t>(i)];
+        if (i % 2) {
+            EXPECT_TRUE(onEmptyRecord(k)) << i;
+            continue;
+        }
+        EXPECT_EQ(refs(k), 1) << i;
+        EXPECT_EQ(k.Str(), std::to_string(i) + std::string(10, 'k')) << i;
+    }
+    EXPECT_TRUE(emptyRecordIntact());
+}
+
 // Dropping shared texts gives their references up when the returns are
 // settled, never below the holders left; a text held alone is freed.
 TEST(TClibStrChains, DroppedSharesLeaveTheOtherHoldersIntact) {
