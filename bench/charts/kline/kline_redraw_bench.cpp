@@ -32,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -190,9 +191,20 @@ void BM_KlineCrosshairMove(benchmark::State& state) {
     kiv::charts::FxtPoint p{m.kLineRect.x + m.kLineRect.width * 0.3, y};
     view.input().mouseDown(p, 1);
     view.input().mouseUp(p, 1);
+    // The pixels the paint pass repaints in the chart widget.
+    struct Painted : QObject {
+        double pixels = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) pixels += r.width() * r.height();
+            return false;
+        }
+    } painted;
     // The window shown and painted once.
     view.show();
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    view.installEventFilter(&painted);
+    painted.pixels = 0;
     const int before = view.pictureBuilds();
     int step = 0;
     for (auto _ : state) {
@@ -203,6 +215,7 @@ void BM_KlineCrosshairMove(benchmark::State& state) {
     }
     state.counters["pictures"] = view.pictureBuilds() - before;
     state.counters["cross"] = view.input().cross.showFlag ? 1 : 0;
+    state.counters["painted"] = benchmark::Counter(painted.pixels, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_KlineCrosshairMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 

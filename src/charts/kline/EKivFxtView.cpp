@@ -638,8 +638,12 @@ void EKivFxtView::ensurePicture() {
     }
 }
 
-void EKivFxtView::paintEvent(QPaintEvent*) {
+void EKivFxtView::paintEvent(QPaintEvent* event) {
     ensurePicture();
     QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    // Only the dirty rectangles: a crosshair move repaints thin strips and
+    // the changed captions, not the whole picture.
+    const qreal dpr = m_picture.devicePixelRatio();
+    for (const QRect& r : event->region())
+        painter.drawImage(QRectF(r), m_picture, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
 }
