@@ -13,8 +13,9 @@
 // - BM_KlineQuotePush: a pushed quote merged into today's bar, the
 //   indicators calculated again and the same picture drawn;
 // - BM_KlineCrosshairMove: one mouse move with the crosshair shown: the
-//   cursor, captions and crosshair boxes, the widget's repaint from the
-//   cached picture and the crosshair's repaint over it.
+//   cursor, captions and crosshair boxes, and the paint pass of the shown
+//   window over what the move marked dirty (the crosshair's strips, the
+//   captions that changed), as the program's event loop runs it.
 // The CPU column is the whole process's processor time (every thread), so
 // work handed to other threads counts as well. "pictures" counts the
 // pictures brought up to date, "tails" those of them that painted only the
@@ -29,7 +30,9 @@
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -188,18 +191,31 @@ void BM_KlineCrosshairMove(benchmark::State& state) {
     kiv::charts::FxtPoint p{m.kLineRect.x + m.kLineRect.width * 0.3, y};
     view.input().mouseDown(p, 1);
     view.input().mouseUp(p, 1);
-    view.render(&chart.picture);
+    // The pixels the paint pass repaints in the chart widget.
+    struct Painted : QObject {
+        double pixels = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) pixels += r.width() * r.height();
+            return false;
+        }
+    } painted;
+    // The window shown and painted once.
+    view.show();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    view.installEventFilter(&painted);
+    painted.pixels = 0;
     const int before = view.pictureBuilds();
     int step = 0;
     for (auto _ : state) {
         // Back and forth over a hundred points of the main pane.
         p.x = m.kLineRect.x + m.kLineRect.width * 0.3 + (step++ % 100);
         view.input().mouseMoved(p);
-        view.render(&chart.picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        if (QWidget* cross = view.fxtCross()) cross->render(&chart.picture, cross->pos(), QRegion(), {});
+        QCoreApplication::processEvents();
     }
     state.counters["pictures"] = view.pictureBuilds() - before;
     state.counters["cross"] = view.input().cross.showFlag ? 1 : 0;
+    state.counters["painted"] = benchmark::Counter(painted.pixels, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_KlineCrosshairMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 

@@ -191,8 +191,8 @@ void FxtHeldOutputs::forget() {
     buffers_.clear();
 }
 
-void ProcessCalcChanges(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_Unit>& out, int drawNum,
-                        const FxtDrawText& drawText, FxtHeldOutputs& held) {
+int ProcessCalcChanges(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_Unit>& out, int drawNum,
+                       const FxtDrawText& drawText, FxtHeldOutputs& held) {
     const std::size_t needed = 6 * static_cast<std::size_t>(std::max(n, 0)) + 2;
     const std::size_t count = std::min(lines.size(), static_cast<std::size_t>(kMaxLines));
     bool matches = held.valid_ && n > 0 && held.bars_ == n && held.drawNum_ == drawNum && held.records_ == out.size() &&
@@ -223,22 +223,25 @@ void ProcessCalcChanges(const std::vector<FxtOutputLine>& lines, int n, std::vec
         last = std::max(last, hi);
     }
 
+    int rewritten = static_cast<int>(out.size());
     if (!matches) {
         out = std::vector<zb_Unit>(out.size());
         ProcessCalc(lines, n, out, drawNum, drawText);
         first = 0;
         last = n - 1;
+        rewritten = 0;
     } else {
         const int end = std::min(last + 1, static_cast<int>(out.size()));
         if (first < end) {
             for (int j = first; j < end; ++j) out[static_cast<std::size_t>(j)] = zb_Unit();
             storeOutputBars(outputLineStores(lines, n, drawNum), out, first, end, drawText);
+            rewritten = first;
         }
     }
 
     if (n <= 0) {
         held.forget();
-        return;
+        return rewritten;
     }
     if (!matches) {
         held.styles_.assign(count, 0);
@@ -266,6 +269,7 @@ void ProcessCalcChanges(const std::vector<FxtOutputLine>& lines, int n, std::vec
     held.drawNum_ = drawNum;
     held.records_ = out.size();
     held.first_ = out.data();
+    return rewritten;
 }
 
 }  // namespace kiv::charts

@@ -46,8 +46,8 @@ public:
     void forget();
 
 private:
-    friend void ProcessCalcChanges(const std::vector<FxtOutputLine>&, int, std::vector<zb_Unit>&, int,
-                                   const FxtDrawText&, FxtHeldOutputs&);
+    friend int ProcessCalcChanges(const std::vector<FxtOutputLine>&, int, std::vector<zb_Unit>&, int,
+                                  const FxtDrawText&, FxtHeldOutputs&);
     bool valid_ = false;
     int bars_ = 0;
     int drawNum_ = 0;
@@ -63,8 +63,9 @@ private:
 // `held` keeps of the calculation that filled `out`; the whole series when
 // `held` does not match `out`, the bar count, the draw slots or the lines,
 // and for lines that read values of other bars or pool texts once they
-// move. `held` then keeps this calculation's buffers.
-void ProcessCalcChanges(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_Unit>& out, int drawNum,
-                        const FxtDrawText& drawText, FxtHeldOutputs& held);
+// move. `held` then keeps this calculation's buffers. Returns the first
+// record rewritten, out.size() when none was.
+int ProcessCalcChanges(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_Unit>& out, int drawNum,
+                       const FxtDrawText& drawText, FxtHeldOutputs& held);
 
 }  // namespace kiv::charts

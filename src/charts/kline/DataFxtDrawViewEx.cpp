@@ -319,20 +319,43 @@ bool DataFxtDrawViewEx::replacesCandles() const {
 
 int DataFxtDrawViewEx::lineKind(const std::vector<zb_Unit>& data, int line) const {
     const std::lock_guard guard(kindsLock_);
-    const auto key = std::make_pair(static_cast<const void*>(&data), line);
-    if (const auto it = kinds_.find(key); it != kinds_.end()) return it->second;
-    int kind = -1;
-    for (const zb_Unit& u : data) {
-        kind = u.GetZbType(line);
-        if (kind != -1) break;
+    const FxtModel::RecordsChange* change = m_.recordsChange(data);
+    const auto [it, added] = kinds_.try_emplace(std::make_pair(static_cast<const void*>(&data), line));
+    KindFound& found = it->second;
+    // The records before `from` are those the kind was found in.
+    std::size_t from = 0;
+    if (!added && found.records == data.data() && found.size == data.size() && found.pane == (change != nullptr)) {
+        if (!change || found.stamp == change->stamp) from = data.size();
+        else if (found.stamp == change->previous) from = static_cast<std::size_t>(std::max(change->from, 0));
     }
-    kinds_.emplace(key, kind);
-    return kind;
+    if (from >= found.at && found.at < data.size() && data[found.at].GetZbType(line) != found.kind) from = 0;
+    if (from <= found.at) {
+        found.kind = -1;
+        found.at = data.size();
+        for (std::size_t i = std::min(from, found.at); i < data.size(); ++i) {
+            const int kind = data[i].GetZbType(line);
+            if (kind == -1) continue;
+            found.kind = kind;
+            found.at = i;
+            break;
+        }
+    }
+    found.records = data.data();
+    found.size = data.size();
+    found.stamp = change ? change->stamp : 0;
+    found.pane = change != nullptr;
+    return found.kind;
 }
 
 void DataFxtDrawViewEx::seriesChanged() {
     const std::lock_guard guard(kindsLock_);
     kinds_.clear();
+    modes_.clear();
+}
+
+void DataFxtDrawViewEx::beforeRedraw() {
+    const std::lock_guard guard(kindsLock_);
+    std::erase_if(kinds_, [](const auto& entry) { return !entry.second.pane; });
     modes_.clear();
 }
 

@@ -287,11 +287,16 @@ public:
     void drawVol(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index, int topflag) const;
     void drawQuekou(QPainter& p) const;
     // The draw kind of a line: the first kind of the whole series that is
-    // not -1; cached per series and line.
+    // not -1; cached per series and line. The kinds of a pane's records
+    // are kept while the calculation leaves them alone and looked for again
+    // only from the first record it rewrote.
     int lineKind(const std::vector<zb_Unit>& data, int line) const;
     // The outputs were calculated again: the kinds and axis modes are
     // found afresh.
     void seriesChanged();
+    // A redraw is on its way: the axis modes, and the kinds of series that
+    // are no pane's, are found afresh; a pane's kinds follow its records.
+    void beforeRedraw();
 
     // ---- Price gaps ----
     struct Gap {
@@ -341,8 +346,17 @@ private:
     const FxtModel& m_;
     int paintFrom_ = INT_MIN;
     std::vector<FxtMark> marks_;
-    // Draw kinds by (series, line), found once per calculation.
-    mutable std::map<std::pair<const void*, int>, int> kinds_;
+    // Draw kinds by (series, line): the kind, the record it was found in
+    // (the size when none has one) and what the records were then.
+    struct KindFound {
+        int kind = -1;
+        std::size_t at = 0;
+        const zb_Unit* records = nullptr;
+        std::size_t size = 0;
+        std::uint64_t stamp = 0;
+        bool pane = false;
+    };
+    mutable std::map<std::pair<const void*, int>, KindFound> kinds_;
     mutable std::map<int, int> modes_;
     mutable std::mutex kindsLock_;
 };

@@ -527,7 +527,7 @@ void EKivFxtView::drawTheView() {
         m_model.calIt();
         m_model.CalcMaxMin();
     }
-    m_drawView.seriesChanged();
+    m_drawView.beforeRedraw();
     invalidatePicture(false);
     if (m_drawView.chip && m_drawView.chip->alpha() == 1) m_chipTimer.start();
 }
@@ -612,7 +612,8 @@ void EKivFxtView::ensurePicture() {
     if ((m_pictureStale && !m_displayTimer.isActive()) || m_picture.size() != pixels) {
         std::lock_guard guard(m_model.dataCondition);
         syncSurface();
-        FxtPictureInputs inputs = FxtPictureInputs::of(m_layout, m_drawView);
+        FxtPictureInputs inputs =
+            FxtPictureInputs::of(m_layout, m_drawView, m_pictureInputs ? &*m_pictureInputs : nullptr);
         const bool whole =
             m_pictureWhole || !m_pictureInputs || m_picture.size() != pixels || m_picture.devicePixelRatio() != dpr;
         const std::optional<int> tail = whole ? std::nullopt : fxtTailFrom(*m_pictureInputs, inputs);
@@ -637,8 +638,12 @@ void EKivFxtView::ensurePicture() {
     }
 }
 
-void EKivFxtView::paintEvent(QPaintEvent*) {
+void EKivFxtView::paintEvent(QPaintEvent* event) {
     ensurePicture();
     QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    // Only the dirty rectangles: a crosshair move repaints thin strips and
+    // the changed captions, not the whole picture.
+    const qreal dpr = m_picture.devicePixelRatio();
+    for (const QRect& r : event->region())
+        painter.drawImage(QRectF(r), m_picture, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
 }

@@ -1,9 +1,11 @@
 // The chart widget's side of the input: Qt's pointer events translated for
 // the input model, and what the model asks of the screen carried out on the
 // crosshair, the detail box, the period bar and the owner.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,6 +27,18 @@ namespace {
 constexpr int kNotch = 120;  // wheel units of one notch
 
 FxtPoint pointOf(const QMouseEvent* event) { return {event->position().x(), event->position().y()}; }
+
+// Whether `widgets` are the topmost children of their parent, in this
+// order. Qt repaints all a widget covers at each raise, even one that
+// changes no order: only views another came above are raised.
+bool onTop(const std::vector<QWidget*>& widgets) {
+    QWidget* parent = widgets.empty() ? nullptr : widgets.front()->parentWidget();
+    if (!parent) return widgets.empty();
+    std::vector<QWidget*> top;
+    for (QObject* o : parent->children())
+        if (o->isWidgetType()) top.push_back(static_cast<QWidget*>(o));
+    return top.size() >= widgets.size() && std::equal(widgets.begin(), widgets.end(), top.end() - widgets.size());
+}
 
 }  // namespace
 
@@ -140,8 +154,11 @@ void EKivFxtView::refreshShow() {
 }
 
 void EKivFxtView::raiseCross() {
-    if (m_fxtCross) m_fxtCross->raise();
-    if (m_detail) m_detail->raise();
+    std::vector<QWidget*> order;
+    if (m_fxtCross) order.push_back(m_fxtCross);
+    if (m_detail) order.push_back(m_detail);
+    if (onTop(order)) return;
+    for (QWidget* w : order) w->raise();
 }
 
 DataFxtDetailComponent* EKivFxtView::detailView() const { return m_detail; }
@@ -169,7 +186,7 @@ void EKivFxtView::placeDetail() {
     m_detail->setGeometry(frame);
     m_detail->showDetail(d.bar, d.pre);
     m_detail->show();
-    m_detail->raise();
+    if (!onTop({m_detail})) m_detail->raise();
 }
 
 void EKivFxtView::display(bool dragging) {

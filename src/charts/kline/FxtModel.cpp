@@ -709,14 +709,7 @@ void FxtModel::CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, 
     const int lines = formula->name == "SAR" ? 1 : formula->lineCount;
     float hi = kMarker, lo = kMarker;
     const int end = std::min(count, first + std::max(win.count, 0));
-    for (int i = first; i < end; ++i) {
-        const zb_Unit& unit = zbdata[static_cast<std::size_t>(i)];
-        if (unit.GetZbType2(lines) == -1) continue;
-        float a, b;
-        unit.GetMaxMinValue(lines, &a, &b);
-        if (isValid(a)) hi = isValid(hi) ? std::max(hi, a) : a;
-        if (isValid(b)) lo = isValid(lo) ? std::min(lo, b) : b;
-    }
+    recordsRange(zbdata, first, end, lines, hi, lo);
     const std::string& name = formula->name;
     if (name == "SAR" || name == "BOLL" || (name != "MACD" && formula->mainMode == 1)) {
         hi = isValid(hi) ? std::max(hi, m_MaxPrice) : m_MaxPrice;
@@ -751,6 +744,49 @@ void FxtModel::CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, 
     }
     *maxvalue = hi;
     *minvalue = lo;
+}
+
+void FxtModel::recordsRange(const std::vector<zb_Unit>& records, int first, int end, int lines, float& hi, float& lo) {
+    const auto extremes = [&](int i, float& a, float& b) {
+        const zb_Unit& unit = records[static_cast<std::size_t>(i)];
+        a = b = kMarker;
+        if (unit.GetZbType2(lines) != -1) unit.GetMaxMinValue(lines, &a, &b);
+    };
+    const auto take = [&](float a, float b) {
+        if (isValid(a)) hi = isValid(hi) ? std::max(hi, a) : a;
+        if (isValid(b)) lo = isValid(lo) ? std::min(lo, b) : b;
+    };
+    const int p = paneOf(records);
+    if (p < 0) {
+        for (int i = first; i < end; ++i) {
+            float a, b;
+            extremes(i, a, b);
+            take(a, b);
+        }
+        return;
+    }
+    WindowExtremes& kept = windowExtremes_[static_cast<std::size_t>(p)];
+    const RecordsChange& change = recordsChanges_[static_cast<std::size_t>(p)];
+    const bool same = kept.records == records.data() && kept.size == records.size() && kept.first == first &&
+                      kept.end == end && kept.lines == lines;
+    // The records before `from` are those the kept extremes were taken of.
+    int from = first;
+    if (same && kept.stamp == change.stamp) from = end;
+    else if (same && kept.stamp == change.previous) from = std::clamp(change.from, first, end);
+    const auto count = static_cast<std::size_t>(std::max(end - first, 0));
+    kept.highs.resize(count);
+    kept.lows.resize(count);
+    for (int i = from; i < end; ++i) {
+        const auto at = static_cast<std::size_t>(i - first);
+        extremes(i, kept.highs[at], kept.lows[at]);
+    }
+    kept.records = records.data();
+    kept.size = records.size();
+    kept.stamp = change.stamp;
+    kept.first = first;
+    kept.end = end;
+    kept.lines = lines;
+    for (std::size_t at = 0; at < count; ++at) take(kept.highs[at], kept.lows[at]);
 }
 
 std::array<FxtModel::PaneRef, FxtModel::kPaneCount> FxtModel::panes() {

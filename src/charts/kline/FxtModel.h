@@ -126,6 +126,17 @@ public:
     // formula lookup. Null: nothing is calculated.
     void setCalcEngine(FxtCalcEngine* engine);
     FxtCalcEngine* calcEngine() const { return engine_; }
+    // The last change the calculation made to a pane's records: `stamp`
+    // moves with each change, `previous` is the stamp it followed and
+    // `from` the first record it rewrote (the records before it are those
+    // of `previous`). Readers that keep what they found in the records
+    // look again only from there.
+    struct RecordsChange {
+        std::uint64_t stamp = 0, previous = 0;
+        int from = 0;
+    };
+    // The last change of `records` when they are a pane's, else null.
+    const RecordsChange* recordsChange(const std::vector<zb_Unit>& records) const;
 
     // ---- Construction and teardown ----
     // Fills the construction values from the settings and the host's
@@ -416,6 +427,25 @@ private:
     FxtCalcEngine* engine_ = nullptr;
     // Each pane's last outputs, beside its records.
     std::array<FxtHeldOutputs, kPaneCount> heldOutputs_;
+    std::array<RecordsChange, kPaneCount> recordsChanges_{};
+    std::uint64_t recordsStamp_ = 0;
+    void recordsChanged(int pane, int from);
+    // The pane whose records these are, or -1.
+    int paneOf(const std::vector<zb_Unit>& records) const;
+    // The extremes of each record of a pane's window and what they were
+    // taken of: a range search takes again only those of the records a
+    // calculation rewrote since.
+    struct WindowExtremes {
+        const zb_Unit* records = nullptr;
+        std::size_t size = 0;
+        std::uint64_t stamp = 0;
+        int first = 0, end = 0, lines = 0;
+        std::vector<float> highs, lows;
+    };
+    std::array<WindowExtremes, kPaneCount> windowExtremes_;
+    // The highest and lowest value of `lines` lines over records [first,
+    // end) (the marker where none has one).
+    void recordsRange(const std::vector<zb_Unit>& records, int first, int end, int lines, float& hi, float& lo);
     // The bars of the last calculation as the engine takes them, kept so
     // that a pass reuses their memory.
     std::vector<CallerBar> calcBars_;

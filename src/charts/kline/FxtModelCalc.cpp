@@ -81,6 +81,7 @@ int FxtModel::calZBFromTcalc() {
     const auto clearPane = [&](int p) {
         *all[p].data = std::vector<zb_Unit>(static_cast<std::size_t>(m_ReadNum));
         heldOutputs_[static_cast<std::size_t>(p)].forget();
+        recordsChanged(p, 0);
     };
     if (n <= 0 || !engine_) {
         for (int p : kOrder)
@@ -137,8 +138,9 @@ int FxtModel::calZBFromTcalc() {
                         records = std::vector<zb_Unit>(static_cast<std::size_t>(m_ReadNum));
                         heldOutputs_[static_cast<std::size_t>(q)].forget();
                     }
-                    ProcessCalcChanges(run->lines, n, records, m_DrawNum, text,
-                                       heldOutputs_[static_cast<std::size_t>(q)]);
+                    const int from = ProcessCalcChanges(run->lines, n, records, m_DrawNum, text,
+                                                        heldOutputs_[static_cast<std::size_t>(q)]);
+                    if (from < static_cast<int>(records.size())) recordsChanged(q, from);
                 } else {
                     clearPane(q);
                 }
@@ -150,6 +152,26 @@ int FxtModel::calZBFromTcalc() {
     for (PaneRef& pane : all) *pane.lastCount = static_cast<int>(pane.data->size());
     CalcMaxMin();
     return 1;
+}
+
+void FxtModel::recordsChanged(int pane, int from) {
+    RecordsChange& change = recordsChanges_[static_cast<std::size_t>(pane)];
+    change.previous = change.stamp;
+    change.stamp = ++recordsStamp_;
+    change.from = from;
+}
+
+int FxtModel::paneOf(const std::vector<zb_Unit>& records) const {
+    const std::vector<zb_Unit>* const all[] = {&m_ZbDataTop, &m_ZbDataMid, &m_ZbData,
+                                               &m_ZbDataf3,  &m_ZbDataf4,  &m_ZbDataf5};
+    for (int p = 0; p < kPaneCount; ++p)
+        if (all[p] == &records) return p;
+    return -1;
+}
+
+const FxtModel::RecordsChange* FxtModel::recordsChange(const std::vector<zb_Unit>& records) const {
+    const int p = paneOf(records);
+    return p < 0 ? nullptr : &recordsChanges_[static_cast<std::size_t>(p)];
 }
 
 void FxtModel::SetInitZb(const QString& name, int pane) {

@@ -1,6 +1,7 @@
 #include "charts/kline/FxtPictureTail.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -120,7 +121,44 @@ std::vector<double> scalarsOf(const FxtLayout& layout, const FxtModel& m) {
 
 }  // namespace
 
-FxtPictureInputs FxtPictureInputs::of(const FxtLayout& layout, const DataFxtDrawViewEx& surface) {
+namespace {
+
+// The fingerprints of the records of slots [first - 1, end) of one pane,
+// from those `kept` took where the records are the same.
+FxtPictureInputs::PanePrints printsOfPane(const FxtModel& m, const std::vector<zb_Unit>& data, int first, int end,
+                                          const FxtPictureInputs* kept) {
+    FxtPictureInputs::PanePrints out{&data, data.data(), data.size(), 0, m.m_LeftNum, first, {}};
+    const FxtModel::RecordsChange* change = m.recordsChange(data);
+    out.stamp = change ? change->stamp : 0;
+    const FxtPictureInputs::PanePrints* before = nullptr;
+    if (kept && change)
+        for (const FxtPictureInputs::PanePrints& p : kept->panePrints)
+            if (p.data == &data && p.records == out.records && p.size == out.size && p.left == out.left &&
+                p.firstSlot == first && p.prints.size() == static_cast<std::size_t>(std::max(end - first + 1, 0)))
+                before = &p;
+    // The records before `from` are those `before` took.
+    int from = 0;
+    if (before && before->stamp == change->stamp) from = INT_MAX;
+    else if (before && before->stamp == change->previous) from = change->from;
+    for (int i = first - 1; i < end; ++i) {
+        const int at = m.m_LeftNum + i;
+        const auto slot = static_cast<std::size_t>(i - (first - 1));
+        if (at < from && before) {
+            out.prints.push_back(before->prints[slot]);
+            continue;
+        }
+        Fingerprint f;
+        if (at >= 0 && at < static_cast<int>(data.size())) f.record(data[static_cast<std::size_t>(at)]);
+        else f.add(0);
+        out.prints.push_back(f.value());
+    }
+    return out;
+}
+
+}  // namespace
+
+FxtPictureInputs FxtPictureInputs::of(const FxtLayout& layout, const DataFxtDrawViewEx& surface,
+                                      const FxtPictureInputs* kept) {
     const FxtModel& m = surface.model();
     FxtPictureInputs in;
     in.scalars = scalarsOf(layout, m);
@@ -143,13 +181,15 @@ FxtPictureInputs FxtPictureInputs::of(const FxtLayout& layout, const DataFxtDraw
 
     const DataFxtDrawViewEx::SlotRange range = surface.slotRange();
     in.firstSlot = range.first;
+    for (const DataFxtDrawViewEx::PaneCall& c : calls)
+        in.panePrints.push_back(printsOfPane(m, *c.data, range.first, range.end, kept));
     const int count = static_cast<int>(m.m_AnalyseData.size());
     for (int i = range.first - 1; i < range.end; ++i) {
         const int at = m.m_LeftNum + i;
+        const auto slot = static_cast<std::size_t>(i - (range.first - 1));
         Fingerprint f;
         if (at >= 0 && at < count) f.bytes(&m.m_AnalyseData[static_cast<std::size_t>(at)], sizeof(Analyse_Unit));
-        for (const DataFxtDrawViewEx::PaneCall& c : calls)
-            if (at >= 0 && at < static_cast<int>(c.data->size())) f.record((*c.data)[static_cast<std::size_t>(at)]);
+        for (const PanePrints& p : in.panePrints) f.add(p.prints[slot]);
         in.prints.push_back(f.value());
     }
     return in;

@@ -39,8 +39,23 @@ struct FxtPictureInputs {
     std::vector<FxtMark> marks;
     std::vector<DataFxtDrawViewEx::Gap> gaps;
     bool slotsAlone = false;
+    // Each pane's fingerprints of the slots' records and what they were
+    // taken of: the next inputs take again only those of the records a
+    // calculation rewrote since.
+    struct PanePrints {
+        const std::vector<zb_Unit>* data = nullptr;
+        const zb_Unit* records = nullptr;
+        std::size_t size = 0;
+        std::uint64_t stamp = 0;
+        int left = 0, firstSlot = 0;
+        std::vector<std::uint64_t> prints;  // per slot, as `prints`
+    };
+    std::vector<PanePrints> panePrints;
 
-    static FxtPictureInputs of(const FxtLayout& layout, const DataFxtDrawViewEx& surface);
+    // The inputs of the picture the surface draws now; `kept`, the inputs
+    // of an earlier picture, lends the record fingerprints that still hold.
+    static FxtPictureInputs of(const FxtLayout& layout, const DataFxtDrawViewEx& surface,
+                               const FxtPictureInputs* kept = nullptr);
 };
 
 // The widest pen the columns may be painted alone with.

@@ -232,3 +232,28 @@ TEST(KlineInputKeys, ArrowKeysStepTheCrosshairAndZoomTheFocusedChart) {
     QCoreApplication::sendEvent(c.view.get(), &left);
     EXPECT_TRUE(left.isAccepted());
 }
+
+// The crosshair stays above every other view of the chart: the move that
+// follows another view's coming above it raises it again (the moves raise
+// it only then, a raise repainting all it covers).
+TEST(KlineInputMouse, TheCrosshairIsRaisedOnlyWhenCovered) {
+    ShownChart c;
+    EKivFxtView& view = *c.view;
+    ASSERT_NE(view.fxtCross(), nullptr);
+    const auto topmost = [&] {
+        QWidget* top = nullptr;
+        for (QObject* child : view.children())
+            if (child->isWidgetType() && child != view.detailView()) top = static_cast<QWidget*>(child);
+        return top;
+    };
+    QTest::mouseClick(&view, Qt::LeftButton, {}, c.slot(10));
+    ASSERT_TRUE(view.fxtCross()->showFlag);
+    c.move(c.slot(11), Qt::NoButton);
+    ASSERT_EQ(topmost(), view.fxtCross());
+    QWidget other(&view);
+    other.setGeometry(0, 0, 50, 50);
+    other.show();
+    ASSERT_EQ(topmost(), &other);
+    c.move(c.slot(12), Qt::NoButton);
+    EXPECT_EQ(topmost(), view.fxtCross());
+}

@@ -171,6 +171,68 @@ TEST(KlinePictureTail, NewestColumnsOverTheKeptPictureEqualAWholeRedraw) {
     EXPECT_GE(view.pictureTails(), 4);
 }
 
+// The fingerprints of the records are taken again only where a
+// calculation rewrote them: taken from the kept inputs they must equal
+// those taken afresh after every kind of change, and tell the moved slots.
+TEST(KlinePictureTail, KeptRecordPrintsFollowEveryRecalculation) {
+    TailChart chart;
+    EKivFxtView& view = *chart.view;
+    const FxtModel& m = view.model();
+    FxtPictureInputs kept = FxtPictureInputs::of(view.layout(), view.drawView());
+    const struct {
+        const char* what;
+        TailStep::Kind kind;
+        float close;
+        int calculations;  // pushes before the inputs are taken
+        bool newestOnly;   // only the newest slots' prints move
+    } steps[] = {
+        {"a push", TailStep::kPush, 0.6f, 1, true},
+        {"the same quote again", TailStep::kPush, 0.6f, 1, false},
+        {"two pushes between pictures", TailStep::kPush, 0.2f, 2, true},
+        {"a refresh answer", TailStep::kAnswer, 0.45f, 1, false},
+        {"a new bar", TailStep::kNewBar, 0.5f, 1, false},
+        {"a push far above the scale", TailStep::kPush, 40.0f, 1, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (int i = 0; i < s.calculations; ++i) {
+            const Analyse_Unit last = m.m_AnalyseData.back();
+            const float price = last.lowp + (s.close + 0.01f * static_cast<float>(i)) * (last.highp - last.lowp);
+            if (s.kind == TailStep::kPush) {
+                EKivSinHqInfo q = chart.quote;
+                q.nowP = price;
+                q.maxP = std::max(last.highp, price);
+                q.minP = last.lowp;
+                q.volume = last.volumn / 100 + 1 + static_cast<float>(i);
+                q.amount = q.volume * price;
+                view.refreshAnalyse(q, last.date, 10, 30);
+            } else {
+                std::vector<Analyse_Unit> answer(m.m_AnalyseData.end() - 150, m.m_AnalyseData.end());
+                Analyse_Unit next = answer.back();
+                if (s.kind == TailStep::kNewBar) {
+                    next.date += 1;
+                    next.openp = next.lowp = next.highp = next.closep = price;
+                    answer.push_back(next);
+                } else {
+                    answer.back().closep = price;
+                }
+                view.showAnalyse(answer, chart.quote);
+            }
+        }
+        const FxtPictureInputs fresh = FxtPictureInputs::of(view.layout(), view.drawView());
+        const FxtPictureInputs lent = FxtPictureInputs::of(view.layout(), view.drawView(), &kept);
+        ASSERT_EQ(lent.panePrints.size(), fresh.panePrints.size());
+        for (std::size_t p = 0; p < fresh.panePrints.size(); ++p)
+            EXPECT_EQ(lent.panePrints[p].prints, fresh.panePrints[p].prints) << "pane " << p;
+        EXPECT_EQ(lent.prints, fresh.prints);
+        if (s.newestOnly) {
+            EXPECT_NE(lent.prints, kept.prints);
+            EXPECT_TRUE(std::equal(lent.prints.begin(), lent.prints.end() - kFxtTailSlots, kept.prints.begin()));
+        }
+        kept = lent;
+    }
+}
+
 TEST(KlinePictureTail, AResizeAndASchemeChangeDrawTheWholePicture) {
     TailChart chart;
     EKivFxtView& view = *chart.view;
