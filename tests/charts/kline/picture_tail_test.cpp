@@ -115,6 +115,34 @@ struct TailStep {
     bool tail;    // painted column by column unless a scale moved
 };
 
+// Moves the last bar's close to price: a quote push of the hands given, or a
+// refresh answer of the last 150 bars, with a bar after them for kNewBar.
+void ApplyStep(TailChart& chart, TailStep::Kind kind, float price, float hands) {
+    EKivFxtView& view = *chart.view;
+    const FxtModel& m = view.model();
+    const Analyse_Unit last = m.m_AnalyseData.back();
+    if (kind == TailStep::kPush) {
+        EKivSinHqInfo q = chart.quote;
+        q.nowP = price;
+        q.maxP = std::max(last.highp, price);
+        q.minP = last.lowp;
+        q.volume = hands;
+        q.amount = q.volume * price;
+        view.refreshAnalyse(q, last.date, 10, 30);
+        return;
+    }
+    std::vector<Analyse_Unit> answer(m.m_AnalyseData.end() - 150, m.m_AnalyseData.end());
+    if (kind == TailStep::kNewBar) {
+        Analyse_Unit next = answer.back();
+        next.date += 1;
+        next.openp = next.lowp = next.highp = next.closep = price;
+        answer.push_back(next);
+    } else {
+        answer.back().closep = price;
+    }
+    view.showAnalyse(answer, chart.quote);
+}
+
 }  // namespace
 
 TEST(KlinePictureTail, NewestColumnsOverTheKeptPictureEqualAWholeRedraw) {
@@ -140,26 +168,7 @@ TEST(KlinePictureTail, NewestColumnsOverTheKeptPictureEqualAWholeRedraw) {
         const std::vector<float> before = paneScales(m);
         const Analyse_Unit last = m.m_AnalyseData.back();
         const float price = last.lowp + s.close * (last.highp - last.lowp);
-        if (s.kind == TailStep::kPush) {
-            EKivSinHqInfo q = chart.quote;
-            q.nowP = price;
-            q.maxP = std::max(last.highp, price);
-            q.minP = last.lowp;
-            q.volume = last.volumn / 100 + 1;  // hands: a bar counts shares
-            q.amount = q.volume * price;
-            view.refreshAnalyse(q, last.date, 10, 30);
-        } else {
-            std::vector<Analyse_Unit> answer(m.m_AnalyseData.end() - 150, m.m_AnalyseData.end());
-            if (s.kind == TailStep::kNewBar) {
-                Analyse_Unit next = answer.back();
-                next.date += 1;
-                next.openp = next.lowp = next.highp = next.closep = price;
-                answer.push_back(next);
-            } else {
-                answer.back().closep = price;
-            }
-            view.showAnalyse(answer, chart.quote);
-        }
+        ApplyStep(chart, s.kind, price, last.volumn / 100 + 1);  // hands: a bar counts shares
         view.ensurePicture();
         EXPECT_EQ(view.pictureBuilds(), builds + 1);
         EXPECT_EQ(view.pictureTails(), tails + (s.tail && paneScales(m) == before ? 1 : 0));
@@ -198,26 +207,7 @@ TEST(KlinePictureTail, KeptRecordPrintsFollowEveryRecalculation) {
         for (int i = 0; i < s.calculations; ++i) {
             const Analyse_Unit last = m.m_AnalyseData.back();
             const float price = last.lowp + (s.close + 0.01f * static_cast<float>(i)) * (last.highp - last.lowp);
-            if (s.kind == TailStep::kPush) {
-                EKivSinHqInfo q = chart.quote;
-                q.nowP = price;
-                q.maxP = std::max(last.highp, price);
-                q.minP = last.lowp;
-                q.volume = last.volumn / 100 + 1 + static_cast<float>(i);
-                q.amount = q.volume * price;
-                view.refreshAnalyse(q, last.date, 10, 30);
-            } else {
-                std::vector<Analyse_Unit> answer(m.m_AnalyseData.end() - 150, m.m_AnalyseData.end());
-                Analyse_Unit next = answer.back();
-                if (s.kind == TailStep::kNewBar) {
-                    next.date += 1;
-                    next.openp = next.lowp = next.highp = next.closep = price;
-                    answer.push_back(next);
-                } else {
-                    answer.back().closep = price;
-                }
-                view.showAnalyse(answer, chart.quote);
-            }
+            ApplyStep(chart, s.kind, price, last.volumn / 100 + 1 + static_cast<float>(i));
         }
         const FxtPictureInputs fresh = FxtPictureInputs::of(view.layout(), view.drawView());
         const FxtPictureInputs lent = FxtPictureInputs::of(view.layout(), view.drawView(), &kept);
