@@ -1,5 +1,7 @@
 #include "TradePageRig.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,12 +149,50 @@ void TradePageRig::BreakTradeLinks() {
 
 void TradePageRig::AllowTradeLinks() { m->SetCloseAtAccept(false); }
 
-const kiv::platform::RecordingAlertPresenter::Record* TradePageRig::AlertAt(std::size_t index) {
-    if (!QTest::qWaitFor([&] { return alerts.records().size() > index; }, kWaitMs)) return nullptr;
-    return &alerts.records()[index];
+namespace {
+
+// "错误信息:10004,通讯错误或者客户机错误(7:10004)。": a grid's query whose
+// answer the engine lost.
+bool IsLostQueryAlert(const kiv::platform::AlertRequest& request) {
+    return request.informativeText.startsWith(QStringLiteral("错误信息:")) &&
+           request.informativeText.contains(QStringLiteral("(7:"));
 }
 
-void TradePageRig::Confirm() { ASSERT_TRUE(alerts.respond(kiv::platform::kAlertFirstButtonReturn)); }
+}  // namespace
+
+void TradePageRig::AnswerLostQueryAlerts() {
+    for (;;) {
+        const auto& records = alerts.records();
+        const auto held = std::find_if(records.begin(), records.end(),
+                                       [](const auto& r) { return !r.response && !r.dismissed && !r.joined; });
+        if (held == records.end() || !IsLostQueryAlert(held->request)) return;
+        if (!alerts.respond(kiv::platform::kAlertFirstButtonReturn)) return;
+    }
+}
+
+const kiv::platform::RecordingAlertPresenter::Record* TradePageRig::AlertAt(std::size_t index) {
+    const kiv::platform::RecordingAlertPresenter::Record* found = nullptr;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            AnswerLostQueryAlerts();
+            std::size_t n = 0;
+            for (const auto& record : alerts.records()) {
+                if (IsLostQueryAlert(record.request)) continue;
+                if (n++ == index) {
+                    found = &record;
+                    return true;
+                }
+            }
+            return false;
+        },
+        kWaitMs));
+    return found;
+}
+
+void TradePageRig::Confirm() {
+    AnswerLostQueryAlerts();
+    ASSERT_TRUE(alerts.respond(kiv::platform::kAlertFirstButtonReturn));
+}
 
 void TradePageRig::ConfirmAll() {
     while (alerts.respond(kiv::platform::kAlertFirstButtonReturn)) {

@@ -70,11 +70,15 @@ protected:
     int SessionId() const;
 
     // The alert at index, once shown; null when none came in time.
+    // Alerts of the page's queries that a dropped link ended (the grids show
+    // the engine's reason) are answered as they come and not counted.
     const kiv::platform::RecordingAlertPresenter::Record* AlertAt(std::size_t index);
     // Answers the oldest held alert with its first button.
     void Confirm();
     // Every held alert answered with its first button.
     void ConfirmAll();
+    // Answers the held alerts of queries a dropped link ended, oldest first.
+    void AnswerLostQueryAlerts();
 
     std::unique_ptr<market::CMarket> m;
     // The program's dates are the market's.
