@@ -41,20 +41,33 @@ constexpr int kLoginDownWaitMs = 60000;
 // on a loaded machine its attempts take longer still.
 constexpr int kFirstQuoteLoginWaitMs = 180000;
 
-// A port nothing listens on (taken from the system, then let go).
-std::uint16_t UnusedLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0) ::close(fd);
-    return port;
-}
+// A port nothing listens on: bound without listening, so that a connection
+// to it is refused and no other program of a parallel run takes it, until
+// Free() hands it to the market that comes up on it.
+class HeldPort {
+public:
+    HeldPort() : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~HeldPort() { Free(); }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+    std::uint16_t port() const { return m_port; }
+    void Free() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    std::uint16_t m_port = 0;
+};
 
 bool IsChineseText(const QString& text) {
     return !text.isEmpty() && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) &&
@@ -101,8 +114,10 @@ protected:
 };
 
 TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnectsWhenTheMarketComesUp) {
-    const std::uint16_t quotePort = UnusedLoopbackPort();
-    const std::uint16_t tradePort = UnusedLoopbackPort();
+    HeldPort quoteHold;
+    HeldPort tradeHold;
+    const std::uint16_t quotePort = quoteHold.port();
+    const std::uint16_t tradePort = tradeHold.port();
     ASSERT_NE(quotePort, 0);
     ASSERT_NE(tradePort, 0);
     std::string error;
@@ -149,6 +164,8 @@ TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnect
         // The market comes up: the session connects without a press and
         // the road goes on to the main window.
         alerts.holdResponses(true);
+        quoteHold.Free();
+        tradeHold.Free();
         ASSERT_TRUE(m.Start(&error)) << error;
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kLoginDownWaitMs));
         EXPECT_FALSE(delegate.GetTradeLoginWindow()->isVisible());
@@ -172,7 +189,8 @@ TEST_F(LoginWindowMarketDown, ATradingLoginWithoutQuotesOpensTheMainWindowAndQuo
     market::CMarket firm(marketrig::DemoFirmOptions({}, &error));
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_TRUE(firm.Start(&error)) << error;
-    const std::uint16_t quotePort = UnusedLoopbackPort();
+    HeldPort quoteHold;
+    const std::uint16_t quotePort = quoteHold.port();
     ASSERT_NE(quotePort, 0);
     std::vector<QVariantMap> logins;
     QObject observer;
@@ -219,6 +237,7 @@ TEST_F(LoginWindowMarketDown, ATradingLoginWithoutQuotesOpensTheMainWindowAndQuo
             << "the page stands below the strip";
 
         // The quote servers come up: the session connects by itself.
+        quoteHold.Free();
         ASSERT_TRUE(quotes.Start(&error)) << error;
         ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isHidden(); }, kLoginDownWaitMs));
         EXPECT_EQ(main->currentScreen()->view()->geometry().top(), 0);
