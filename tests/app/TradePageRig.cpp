@@ -151,10 +151,10 @@ void TradePageRig::AllowTradeLinks() { m->SetCloseAtAccept(false); }
 
 namespace {
 
-// "错误信息:10004,通讯错误或者客户机错误(7:10004)。": a grid's query whose
-// answer the engine lost.
+// "错误信息:10004,通讯错误或者客户机错误(7:10004)。": a query whose answer
+// the engine lost, a grid's or the bank list's ("查询银行信息失败，错误信息:...").
 bool IsLostQueryAlert(const kiv::platform::AlertRequest& request) {
-    return request.informativeText.startsWith(QStringLiteral("错误信息:")) &&
+    return request.informativeText.contains(QStringLiteral("错误信息:")) &&
            request.informativeText.contains(QStringLiteral("(7:"));
 }
 

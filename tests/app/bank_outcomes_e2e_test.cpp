@@ -77,7 +77,8 @@ TEST_P(BankOutcomes, TheMessageTellsTheOutcomeAndTheTransferListShowsTheMarketsM
     bank.doneButtonClick();
     const auto* confirmation = AlertAt(0);
     ASSERT_NE(confirmation, nullptr);
-    EXPECT_EQ(confirmation->request.messageText, QStringLiteral("转帐提示"));
+    EXPECT_EQ(confirmation->request.messageText, QStringLiteral("转帐提示"))
+        << confirmation->request.informativeText.toStdString();
     Confirm();
     const auto* message = AlertAt(1);
     ASSERT_NE(message, nullptr) << "no message";
