@@ -342,17 +342,14 @@ void BM_FirstContent(benchmark::State& state) {
         clock.start();
         auto page = ShowPage(p, item);
         auto* web = page ? page->view()->findChild<QWebEngineView*>() : nullptr;
-        if (!web) {
-            state.SkipWithError("the page holds no web view");
-            return;
-        }
         // The view stays hidden until its page has loaded.
-        if (!WaitUntil([web] { return web->isVisible(); })) {
-            state.SkipWithError("the web view never showed");
-            return;
-        }
+        const bool shown = web && WaitUntil([web] { return web->isVisible(); });
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         ClosePage(page);
+        if (!shown) {
+            state.SkipWithError(web ? "the web view never showed" : "the page holds no web view");
+            break;
+        }
         RunEvents(100);
     }
 }
