@@ -10,6 +10,13 @@
 //   the answers of the page just closed are let in and dropped, untimed.
 // - BM_PlainWidgetsFloor/<page>: as many plain widgets as that page's tree
 //   holds, made under one parent, sized and shown.
+// - BM_WebViewFloor/<page>: the same tree size for a page that holds a web
+//   view, one of the widgets a bare engine view (a plain page on a profile
+//   kept in memory) hidden while it loads the address the page's view
+//   loads: what the engine costs of the page's build.
+// - BM_FirstContent/<page>: for a page that holds a web view, from the
+//   start of the build until that view shows its loaded page: what the
+//   user waits for there.
 // - BM_PanelRefreshPeriod: the main thread's processor time over one
 //   refresh period (the user's setting, 5 s shipped) of "DGTLCOMBO" with
 //   its twelve cells fed from the demo watch-list: the cells' time-share
@@ -20,6 +27,7 @@
 //   told it disappeared): what the rest of the program costs meanwhile.
 #include <ctime>
 #include <memory>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +36,10 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include "SessionManager/bridge/SessionMgr.h"
@@ -175,17 +187,36 @@ int WidgetsOf(KivMacBaseViewController& page) {
     return 1 + static_cast<int>(page.view()->findChildren<QWidget*>().size());
 }
 
-// The widgets of each page's tree, counted on a first build.
-int PageWidgets(int index) {
-    static int counted[std::size(kPages)] = {};
-    if (counted[index] == 0) {
+// What a first build of each page holds: its widgets, and the address its
+// web view loads (empty without one).
+struct PageTree {
+    int widgets = 0;
+    QUrl web;
+};
+
+const PageTree& TreeOf(int index) {
+    static PageTree counted[std::size(kPages)];
+    if (counted[index].widgets == 0) {
         Program& p = program();
         auto page = ShowPage(p, p.item(kPages[index]));
-        counted[index] = page ? WidgetsOf(*page) : 0;
+        if (page) {
+            counted[index].widgets = WidgetsOf(*page);
+            if (auto* web = page->view()->findChild<QWebEngineView*>())
+                counted[index].web = web->page()->requestedUrl();
+        }
         ClosePage(page);
         RunEvents(200);
     }
     return counted[index];
+}
+
+int PageWidgets(int index) { return TreeOf(index).widgets; }
+
+constexpr int PageIndex(std::string_view id) {
+    for (std::size_t i = 0; i < std::size(kPages); ++i) {
+        if (id == kPages[i]) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void BM_FirstBuild(benchmark::State& state) {
@@ -251,6 +282,78 @@ BENCHMARK(BM_PlainWidgetsFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// A profile kept in memory, as the pages' one is, made once.
+QWebEngineProfile* MemoryProfile() {
+    static QWebEngineProfile* profile = new QWebEngineProfile(QCoreApplication::instance());
+    return profile;
+}
+
+void BM_WebViewFloor(benchmark::State& state) {
+    Program& p = program();
+    const auto index = static_cast<int>(state.range(0));
+    state.SetLabel(kPages[index]);
+    if (!p.error().empty()) {
+        state.SkipWithError(p.error().c_str());
+        return;
+    }
+    const PageTree& tree = TreeOf(index);
+    if (tree.web.isEmpty()) {
+        state.SkipWithError("the page holds no web view");
+        return;
+    }
+    int widgets = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto root = std::make_unique<QWidget>();
+        auto* web = new QWebEngineView(root.get());
+        web->setPage(new QWebEnginePage(MemoryProfile(), web));
+        // Hidden while it loads, as the pages' views are.
+        web->hide();
+        web->load(tree.web);
+        // The engine view brings a child of its own.
+        for (int i = 1 + static_cast<int>(root->findChildren<QWidget*>().size()); i < tree.widgets; ++i)
+            new QWidget(root.get());
+        root->resize(p.pageSize());
+        web->resize(p.pageSize());
+        root->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        widgets = 1 + static_cast<int>(root->findChildren<QWidget*>().size());
+        root.reset();
+        RunEvents(100);
+    }
+    state.counters["widgets"] = widgets;
+}
+BENCHMARK(BM_WebViewFloor)->Arg(PageIndex("ZXCOMBO"))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FirstContent(benchmark::State& state) {
+    Program& p = program();
+    const auto index = static_cast<int>(state.range(0));
+    state.SetLabel(kPages[index]);
+    const KivItemInfoPtr item = p.error().empty() ? p.item(kPages[index]) : nullptr;
+    if (!item) {
+        state.SkipWithError(p.error().empty() ? "the layout has no such page" : p.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto page = ShowPage(p, item);
+        auto* web = page ? page->view()->findChild<QWebEngineView*>() : nullptr;
+        // The view stays hidden until its page has loaded.
+        const bool shown = web && WaitUntil([web] { return web->isVisible(); });
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        ClosePage(page);
+        if (!shown) {
+            state.SkipWithError(web ? "the web view never showed" : "the page holds no web view");
+            break;
+        }
+        RunEvents(100);
+    }
+}
+BENCHMARK(BM_FirstContent)->Arg(PageIndex("ZXCOMBO"))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The main thread's processor time over each refresh period while shown
 // is up (the first period, untimed, lets the first answers in).

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 #include <QCoreApplication>
@@ -83,6 +85,50 @@ TEST(WebPageEngine, PageCallsTheBridgeAndReceivesAnswers) {
 
     Evaluate(page, "document.getElementById('link').click(); true");
     ASSERT_TRUE(WaitFor([&] { return page.url().fileName() == "other.html"; })) << "an ordinary link loads";
+}
+
+// Pages live at once share the engine's one profile, and each page's calls
+// reach its own bridge and are answered in that page only.
+TEST(WebPageEngine, PagesShareTheProfileAndAnswerThroughTheirOwnBridges) {
+    ASSERT_TRUE(kEngineReady);
+    kivtest::TempHome home;
+    home.write("webApp/app/test/fixture.html", kFixture);
+
+    const char* const titles[] = {"个股资讯", "个股详情"};
+    struct Screen {
+        webbridgetest::RecordingSession session;
+        webbridgetest::RecordingTrade trade;
+        webbridgetest::RecordingApp app;
+        std::unique_ptr<KivWebViewController> controller;
+    };
+    Screen screens[std::size(titles)];
+    for (std::size_t i = 0; i < std::size(titles); ++i) {
+        Screen& screen = screens[i];
+        screen.app.item->setItemID(QStringLiteral("WEB1"));
+        screen.app.item->setTitle(QString::fromUtf8(titles[i]));
+        auto item = std::make_shared<KivItemInfo>();
+        item->setType(QStringLiteral("JyURL"));
+        item->setRunTag(QStringLiteral("test/fixture.html"));
+        screen.controller = std::make_unique<KivWebViewController>(
+            nullptr, item, KivWebViewHelp::Doors{&screen.session, &screen.trade, &screen.app});
+        screen.controller->view()->resize(400, 300);
+    }
+    QWebEnginePage& first = *screens[0].controller->m_webView()->page();
+    QWebEnginePage& second = *screens[1].controller->m_webView()->page();
+    ASSERT_NE(&first, &second);
+    EXPECT_EQ(first.profile(), second.profile());
+
+    for (QWebEnginePage* page : {&first, &second}) {
+        ASSERT_TRUE(WaitForScript(*page, "typeof call === 'function'")) << "a page never loaded";
+        Evaluate(*page,
+                 "call('kiv-frame:WebCall;;f1;;kivGetUIConfigInfo;;' + "
+                 "encodeURIComponent('{\"ItemID\":\"WEB1\"}') + ';;onItem'); true");
+    }
+    for (std::size_t i = 0; i < std::size(titles); ++i) {
+        QWebEnginePage& page = *screens[i].controller->m_webView()->page();
+        ASSERT_TRUE(WaitForScript(page, "!!window.answers.item")) << titles[i] << ": no answer arrived";
+        EXPECT_EQ(Evaluate(page, "JSON.parse(window.answers.item[3]).Title"), QVariant(QString::fromUtf8(titles[i])));
+    }
 }
 
 }  // namespace
