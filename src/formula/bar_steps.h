@@ -1,0 +1,50 @@
+// Bar-by-bar steps: a row whose every bar depends on the same bar of its
+// operands alone can be computed over any range of bars on its own. The
+// interpreter puts such rows off and then runs all of them together block
+// of bars after block, each block small enough to stay in the processor's
+// cache from one row to the next, instead of walking every series of a
+// long chart once per row (calc_bar_steps.cpp). Each bar is the same
+// operation either way, so the results are bit for bit the same.
+#pragma once
+
+#include <cstdint>
+
+class CCalcContext;
+class CalcArgs;
+
+struct BarStep {
+    // Computes out[0, count) from x[0, count) (and y[0, count) or the
+    // number).
+    using Kernel = void (*)(const float* x, const float* y, float number, float* out, int count);
+    // Pointers that point at one block's bars rather than at bar 0.
+    static constexpr uint8_t kBlockX = 1, kBlockY = 2, kBlockOut = 4;
+
+    Kernel kernel = nullptr;
+    const float* x = nullptr;
+    const float* y = nullptr;  // null: the number instead
+    float number = 0;
+    float* out = nullptr;
+    uint8_t inBlock = 0;        // kBlock... bits
+    bool copiesOutput = false;  // out is a caller's output line
+
+    // Computes out[from, to).
+    void Run(int from, int to) const {
+        kernel(x + ((inBlock & kBlockX) ? 0 : from), y ? y + ((inBlock & kBlockY) ? 0 : from) : nullptr, number,
+               out + ((inBlock & kBlockOut) ? 0 : from), to - from);
+    }
+};
+
+enum class BarStepPlan {
+    None,     // the operator has no bar-by-bar form: call it as it is
+    Done,     // the operator's result is written already
+    Planned,  // the step computes the result
+};
+
+// Plans operator `id` on prepared arguments as the operator itself would
+// run: a literal answer or an operand passed through is written at once,
+// a combination bar by bar becomes the step.
+BarStepPlan PlanBarStep(int32_t id, CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step);
+
+// A step that copies x into the output line out; with `past` the copy
+// keeps nothing of out in the cache (a long line nobody reads soon).
+BarStep CopyStep(const float* x, float* out, bool past);
