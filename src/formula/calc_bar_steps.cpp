@@ -7,8 +7,10 @@
 //
 // A step reads buffers of other rows as they are when it runs, so every
 // other reader of row buffers (a function, an operator without a
-// bar-by-bar form, a copy, the outputs) runs the steps first, and a buffer
-// a step reads goes back to the pool only after the steps have run.
+// bar-by-bar form, a copy, a series copied out whole) runs the steps
+// first, and a buffer a step reads goes back to the pool only after the
+// steps have run. A window step reads its argument from bar 0 when it is
+// planned: the steps that write that argument run first.
 #include "formula/bar_steps.h"
 #include "formula/calc_context.h"
 #include "formula/calc_series.h"
@@ -17,6 +19,10 @@
 #include <new>
 
 namespace {
+
+constexpr int32_t kIdMa = 1132;
+
+bool IsVarianceId(int32_t id) { return id >= 1149 && id <= 1152; }
 
 void CopyKernel(const float* x, const float*, float, float* out, int count) {
     std::memcpy(out, x, static_cast<size_t>(count) * sizeof(float));
@@ -53,6 +59,32 @@ BarStepPlan CCalcContext::PutOffOperator(int32_t id, float* out, CalcArgs& args)
     return plan;
 }
 
+BarStepPlan CCalcContext::PutOffFunction(int i, float* out, CalcArgs& args) {
+    if (barBlock_ <= 0 || barCount <= barBlock_ || args.Count() < 2) return BarStepPlan::None;
+    const CompiledRow& row = rows[i];
+    if (row.period != kNoPeriod && row.period != periodType) return BarStepPlan::None;
+    const bool mean = row.id == kIdMa;
+    if (!mean && !IsVarianceId(row.id)) return BarStepPlan::None;
+    // A window reads its argument from the first bar on at once.
+    for (const BarStep& step : barSteps_) {
+        if (step.out == args[0] || step.out == args[1]) {
+            RunBarSteps();
+            break;
+        }
+    }
+    BarStep step;
+    const BarStepPlan plan =
+        mean ? PlanMeanStep(*this, out, args, &step) : PlanVarianceStep(row.id, *this, out, args, &step);
+    if (plan != BarStepPlan::Planned) return plan;
+    try {
+        barSteps_.push_back(step);
+    } catch (const std::bad_alloc&) {
+        RunBarSteps();
+        step.Run(0, barCount);
+    }
+    return plan;
+}
+
 bool CCalcContext::PutOffCopy(const float* buffer, int series, float* slot) {
     if (barBlock_ <= 0 || series != 1 || barSteps_.empty()) return false;
     try {
@@ -68,7 +100,7 @@ void CCalcContext::RunBarSteps() {
         const int64_t block = barBlock_ > 0 ? barBlock_ : barCount;
         for (int64_t from = 0; from < barCount; from += block) {
             const int to = static_cast<int>(barCount - from > block ? from + block : barCount);
-            for (const BarStep& step : barSteps_) step.Run(static_cast<int>(from), to);
+            for (BarStep& step : barSteps_) step.Run(static_cast<int>(from), to);
         }
         barSteps_.clear();
     }
@@ -81,7 +113,7 @@ void CCalcContext::FinishBarSteps() {
     // Only while the blocks of scratch stay small beside the cache.
     constexpr size_t kMaxScratchFloats = size_t{1} << 18;
     size_t results = 0;
-    for (const BarStep& step : barSteps_) results += !step.copiesOutput;
+    for (const BarStep& step : barSteps_) results += !step.copiesOutput && !step.advance;
     if (block == 0 || barSteps_.empty() || static_cast<size_t>(barCount) <= block ||
         results * block > kMaxScratchFloats) {
         RunBarSteps();
@@ -96,7 +128,8 @@ void CCalcContext::FinishBarSteps() {
     float* scratch = stepScratch_.data();
     for (size_t k = 0; k < barSteps_.size(); ++k) {
         BarStep& step = barSteps_[k];
-        if (step.copiesOutput) continue;
+        // A window step writes bars ahead of the block: its row stays.
+        if (step.copiesOutput || step.advance) continue;
         float* row = step.out;
         for (size_t j = k + 1; j < barSteps_.size(); ++j) {
             BarStep& reader = barSteps_[j];

@@ -211,6 +211,8 @@ private:
     // (calc_bar_steps.cpp); None when it has no such form and is to be
     // called as it is.
     BarStepPlan PutOffOperator(int32_t id, float* out, CalcArgs& args);
+    // Puts function row i off as a window step where it has that form.
+    BarStepPlan PutOffFunction(int i, float* out, CalcArgs& args);
     // Puts the copy of a one-series output line off behind the steps it
     // follows; false when nothing is put off (copy it now).
     bool PutOffCopy(const float* buffer, int series, float* slot);

@@ -499,6 +499,11 @@ int CCalcContext::EvaluateFunction(int i) {
     CalcArgs args;
     rowBusy_[i] = 1;
     int result = PrepareArgs(i, out, &rowSeries_[i], args);
+    if (result == 0 && PutOffFunction(i, out, args) == BarStepPlan::Planned) {
+        rowBusy_[i] = 0;
+        SetTrailer(out, barCount, drawKind, series);
+        return 0;
+    }
     if (result == 0) {
         RunBarSteps();
         const int called = entry->implementation(*this, out, args);
