@@ -2,7 +2,9 @@
 // lives in every calculation object (CIndexCalc); formula references run in
 // pooled sub-contexts. It holds the bars of one security in one period, runs
 // one compiled formula over them row by row (each row computes a whole
-// series at once), and is the object every library function works on
+// series at once, or, over a long chart, is put off as a bar step that
+// runs in blocks of bars with the others), and is the object every library
+// function works on
 // (function_library.h): the bars, the result buffers, the data requests to
 // the host and the period helpers.
 //

@@ -11,6 +11,10 @@
 // by definition and are only written out when a buffer leaves the engine,
 // so plain rows touch one series instead of six. A row whose value an
 // earlier row already computes is not run (calc_shared_rows.cpp).
+//
+// Over more bars than one block, operators and moving windows are put off
+// as bar steps and run together block after block (calc_bar_steps.cpp):
+// the rows are still run in order, only their bars are computed later.
 #include "formula/calc_context.h"
 
 #include "formula/builtin_indicators.h"
