@@ -57,8 +57,8 @@ struct BarStep {
 };
 
 enum class BarStepPlan {
-    None,     // the operator has no bar-by-bar form: call it as it is
-    Done,     // the operator's result is written already
+    None,     // no step form here: call the function as it is
+    Done,     // the result is written already
     Planned,  // the step computes the result
 };
 
