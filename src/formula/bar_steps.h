@@ -24,8 +24,9 @@ struct BarStep {
 
     // A window step reads the bars before the block as well and carries its
     // sums from block to block: it computes out from window.next on to at
-    // least bar `to`, and to the end when `to` is the bar count. Its
-    // pointers are to bar 0 always.
+    // least bar `to` (fewer than window.ahead bars beyond it), and to the
+    // end when `to` is the bar count. x points at bar 0, out at bar
+    // window.base.
     using Advance = void (*)(BarStep& step, int to);
     struct Window {
         double sum = 0;
@@ -34,6 +35,8 @@ struct BarStep {
         int64_t next = 0;
         int64_t first = 0;
         int64_t length = 0;
+        int64_t base = 0;
+        int ahead = 0;
         int bars = 0;
         bool root = false;
     };

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,16 @@ void CCalcContext::RunBarSteps() {
         for (int64_t from = 0; from < barCount; from += block) {
             const int to = static_cast<int>(barCount - from > block ? from + block : barCount);
             for (BarStep& step : barSteps_) step.Run(static_cast<int>(from), to);
+            // A window in scratch keeps the bars it wrote beyond the block
+            // at the head of its scratch, where the next block begins.
+            for (BarStep& step : barSteps_) {
+                if (!step.advance || !(step.inBlock & BarStep::kBlockOut)) continue;
+                BarStep::Window& w = step.window;
+                if (w.next > to) {
+                    std::memmove(step.out, step.out + (to - w.base), static_cast<size_t>(w.next - to) * sizeof(float));
+                }
+                w.base = to;
+            }
         }
         barSteps_.clear();
     }
@@ -108,37 +119,60 @@ void CCalcContext::RunBarSteps() {
     heldBuffers_.clear();
 }
 
+// The room a step's result takes in the scratch of FinishBarSteps, 0 when
+// it stays in its row. A window step keeps there the bars it writes beyond
+// its block as well, and takes scratch only when the bars it has written
+// at the outset lie in the first block. (No window step reads another
+// step's result: those run before a window is planned.)
+size_t CCalcContext::ScratchRoom(size_t k, size_t block) const {
+    const BarStep& step = barSteps_[k];
+    if (step.copiesOutput) return 0;
+    if (!step.advance) return block;
+    if (static_cast<size_t>(step.window.next) > block) return 0;
+    return block + static_cast<size_t>(step.window.ahead);
+}
+
 void CCalcContext::FinishBarSteps() {
     const size_t block = static_cast<size_t>(barBlock_);
     // Only while the blocks of scratch stay small beside the cache.
     constexpr size_t kMaxScratchFloats = size_t{1} << 18;
-    size_t results = 0;
-    for (const BarStep& step : barSteps_) results += !step.copiesOutput && !step.advance;
-    if (block == 0 || barSteps_.empty() || static_cast<size_t>(barCount) <= block ||
-        results * block > kMaxScratchFloats) {
+    if (block == 0 || barSteps_.empty() || static_cast<size_t>(barCount) <= block) {
         RunBarSteps();
         return;
     }
+    std::vector<size_t> rooms;
+    size_t total = 0;
     try {
-        stepScratch_.resize(results * block);
+        for (size_t k = 0; k < barSteps_.size(); ++k) {
+            rooms.push_back(ScratchRoom(k, block));
+            total += rooms.back();
+        }
+        if (total <= kMaxScratchFloats) stepScratch_.resize(total);
     } catch (const std::bad_alloc&) {
+        total = kMaxScratchFloats + 1;
+    }
+    if (total > kMaxScratchFloats) {
         RunBarSteps();
         return;
     }
     float* scratch = stepScratch_.data();
     for (size_t k = 0; k < barSteps_.size(); ++k) {
+        if (!rooms[k]) continue;
         BarStep& step = barSteps_[k];
-        // A window step writes bars ahead of the block: its row stays.
-        if (step.copiesOutput || step.advance) continue;
         float* row = step.out;
         for (size_t j = k + 1; j < barSteps_.size(); ++j) {
             BarStep& reader = barSteps_[j];
             if (reader.x == row) reader.x = scratch, reader.inBlock |= BarStep::kBlockX;
             if (reader.y == row) reader.y = scratch, reader.inBlock |= BarStep::kBlockY;
         }
+        if (step.advance) {
+            // The bars the window has written so far, all in the first block.
+            std::memcpy(scratch, row, static_cast<size_t>(step.window.next) * sizeof(float));
+            step.window.base = 0;
+        }
         step.out = scratch;
         step.inBlock |= BarStep::kBlockOut;
-        scratch += block;
+        scratch += rooms[k];
     }
     RunBarSteps();
 }

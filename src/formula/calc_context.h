@@ -226,6 +226,7 @@ private:
     // output copies reads the rows any more: a step's result goes into a
     // block of scratch that the later steps read, not into its row.
     void FinishBarSteps();
+    size_t ScratchRoom(size_t k, size_t block) const;
     // Gives a row's buffer back to the pool, or holds it while a step put
     // off may still read it.
     void ReleaseRowBuffer(float* buffer);

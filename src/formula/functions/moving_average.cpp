@@ -259,9 +259,10 @@ inline bool StartMean(const Value* c, int w, int start, float* out, double* sum)
 // chain. It stops at the first group of four that reaches `to` or beyond,
 // and goes on to the last bar when `to` is n; the bar it stopped at is
 // returned and the sum left in *sum, so that the slide can go on from
-// there. Clears *finite when a value it reads is not finite.
+// there. out points at bar `base`. Clears *finite when a value it reads is
+// not finite.
 template <typename Value>
-inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, bool* finite, float* out) {
+inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, bool* finite, float* out, int64_t base) {
     const double scale = 1.0 / w;
     double s = *sum;
     Ints4 bad = {};
@@ -276,7 +277,7 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
         const double r3 = r2 + d[3];
         const Doubles4 running = {d[0], r1, r2, r3};
         const Floats4 means = __builtin_convertvector((s + running) * scale, Floats4);
-        std::memcpy(out + k, &means, sizeof means);
+        std::memcpy(out + (k - base), &means, sizeof means);
         s += r3;
     }
     bool good = !(bad[0] | bad[1] | bad[2] | bad[3]);
@@ -284,7 +285,7 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
         for (; k < n; ++k) {
             good &= IsFiniteValue(c[k]);
             s += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
-            out[k] = static_cast<float>(s * scale);
+            out[k - base] = static_cast<float>(s * scale);
         }
     }
     *sum = s;
@@ -301,7 +302,7 @@ template <typename Value>
 inline bool SlidingMean(const Value* c, int n, int w, int start, float* out) {
     double sum = 0;
     bool finite = StartMean(c, w, start, out, &sum);
-    SlideMean(c, n, w, start + 1, n, &sum, &finite, out);
+    SlideMean(c, n, w, start + 1, n, &sum, &finite, out, 0);
     return finite;
 }
 
@@ -311,10 +312,12 @@ CALC_WIDE_LOOP bool SlidingMeanOfValues(const float* x, int n, int w, int start,
     return SlidingMean(x, n, w, start, out);
 }
 
-// The slide of SlidingMeanOfValues from bar k to `to` (see SlideMean).
-CALC_WIDE_LOOP int SlideMeanOfValues(const float* x, int n, int w, int k, int to, double* sum, float* out) {
+// The slide of SlidingMeanOfValues from bar k to `to` (see SlideMean),
+// out pointing at bar `base`.
+CALC_WIDE_LOOP int SlideMeanOfValues(const float* x, int n, int w, int k, int to, double* sum, float* out,
+                                     int64_t base) {
     bool finite = true;
-    return SlideMean(x, n, w, k, to, sum, &finite, out);
+    return SlideMean(x, n, w, k, to, sum, &finite, out, base);
 }
 
 // Whether every value of x[from, n) is finite.
@@ -329,8 +332,8 @@ CALC_WIDE_LOOP bool AllFinite(const float* x, int from, int n) {
 
 void AdvanceMean(BarStep& step, int to) {
     BarStep::Window& w = step.window;
-    w.next =
-        SlideMeanOfValues(step.x, w.bars, static_cast<int>(w.length), static_cast<int>(w.next), to, &w.sum, step.out);
+    w.next = SlideMeanOfValues(step.x, w.bars, static_cast<int>(w.length), static_cast<int>(w.next), to, &w.sum,
+                               step.out, w.base);
 }
 
 // values[i] = x[i] as a double, 0 where there is none, for i in [first, n);
@@ -671,5 +674,6 @@ BarStepPlan PlanMeanStep(CCalcContext& ctx, float* out, CalcArgs& args, BarStep*
     step->window.next = start + 1;
     step->window.length = w;
     step->window.bars = n;
+    step->window.ahead = 4;
     return BarStepPlan::Planned;
 }

@@ -166,9 +166,10 @@ CALC_WIDE_LOOP void SlideDifferences(const float* entering, const float* leaving
 // slides the sums by one bar (summing whole again should a sum stop being
 // finite). The slide goes block by block from *start (first at the outset)
 // and stops at the first block that reaches `to` or beyond, leaving the
-// sums and the next block's start behind to go on from there.
+// sums and the next block's start behind to go on from there. out points at
+// bar `base`.
 void SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, int64_t to, double divisor, bool root,
-                         float* out, WindowSums* slid, int64_t* next) {
+                         float* out, int64_t base, WindowSums* slid, int64_t* next) {
     const double count = static_cast<double>(N);
     WindowSums sums = *slid;
     double numerators[kSpreadBlock];
@@ -205,7 +206,7 @@ void SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, 
             }
         }
         sums = {s, q};
-        Spreads(numerators, m, divisor, root, out + start);
+        Spreads(numerators, m, divisor, root, out + (start - base));
     }
     *slid = sums;
     *next = start;
@@ -214,13 +215,13 @@ void SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, 
 void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, double divisor, bool root, float* out) {
     WindowSums sums = SumWindow(x, N, first);
     int64_t next = first;
-    SlideVarianceBlocks(x, N, first, end, end, divisor, root, out, &sums, &next);
+    SlideVarianceBlocks(x, N, first, end, end, divisor, root, out, 0, &sums, &next);
 }
 
 void AdvanceVariance(BarStep& step, int to) {
     BarStep::Window& w = step.window;
     WindowSums sums = {w.sum, w.squares};
-    SlideVarianceBlocks(step.x, w.length, w.first, w.bars, to, w.divisor, w.root, step.out, &sums, &w.next);
+    SlideVarianceBlocks(step.x, w.length, w.first, w.bars, to, w.divisor, w.root, step.out, w.base, &sums, &w.next);
     w.sum = sums.s;
     w.squares = sums.q;
 }
@@ -285,6 +286,7 @@ BarStepPlan PlanVariance(CCalcContext& ctx, float* out, CalcArgs& args, BarStep*
     step->window.length = N;
     step->window.bars = n;
     step->window.root = IsRoot(kSpread);
+    step->window.ahead = kSpreadBlock;
     return BarStepPlan::Planned;
 }
 
