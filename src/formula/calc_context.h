@@ -2,7 +2,9 @@
 // lives in every calculation object (CIndexCalc); formula references run in
 // pooled sub-contexts. It holds the bars of one security in one period, runs
 // one compiled formula over them row by row (each row computes a whole
-// series at once), and is the object every library function works on
+// series at once, or, over a long chart, is put off as a bar step that
+// runs in blocks of bars with the others), and is the object every library
+// function works on
 // (function_library.h): the bars, the result buffers, the data requests to
 // the host and the period helpers.
 //
@@ -13,6 +15,7 @@
 // Thread-safety: none; the engine runs on the main thread.
 #pragma once
 
+#include "formula/bar_steps.h"
 #include "formula/calc_bars.h"
 #include "formula/calc_buffer_pool.h"
 #include "formula/calc_data.h"
@@ -60,6 +63,11 @@ public:
     // the others hold the no-value marker. All of them for a slot it did
     // not write (or one out of range).
     int OutputSeries(int slot) const;
+    // Bars per block in which the rows computed bar by bar run together
+    // (bar_steps.h); 0 runs every row over all bars before the next. A
+    // setting of the context that SetData keeps.
+    static constexpr int kDefaultBarBlock = 4096;
+    void SetBarBlock(int bars) { barBlock_ = bars > 0 ? bars : 0; }
 
     // ---- Services for library functions ----
 
@@ -199,8 +207,29 @@ private:
     int OutputRowForSlot(int slot) const;
     void CollectOutputs(float** outputs);
     // The series of the slot that carry data afterwards (all of them when
-    // the slot is left alone).
-    int CopyOutput(const float* buffer, int series, float* slot) const;
+    // the slot is left alone). A one-series copy may be left as a bar step.
+    int CopyOutput(const float* buffer, int series, float* slot);
+    // Puts the bar-by-bar work of operator `id` off as a step
+    // (calc_bar_steps.cpp); None when it has no such form and is to be
+    // called as it is.
+    BarStepPlan PutOffOperator(int32_t id, float* out, CalcArgs& args);
+    // Puts function row i off as a window step where it has that form.
+    BarStepPlan PutOffFunction(int i, float* out, CalcArgs& args);
+    // Puts the copy of a one-series output line off behind the steps it
+    // follows; false when nothing is put off (copy it now).
+    bool PutOffCopy(const float* buffer, int series, float* slot);
+    // Runs the steps put off, block of bars after block, and gives back the
+    // buffers that only they still read. Every reader of row buffers other
+    // than a step runs them first.
+    void RunBarSteps();
+    // RunBarSteps at the end of a run, when nothing but the steps and the
+    // output copies reads the rows any more: a step's result goes into a
+    // block of scratch that the later steps read, not into its row.
+    void FinishBarSteps();
+    size_t ScratchRoom(size_t k, size_t block) const;
+    // Gives a row's buffer back to the pool, or holds it while a step put
+    // off may still read it.
+    void ReleaseRowBuffer(float* buffer);
     bool AlignBars(const PackedBar* other, int count, int period, PackedBar* out) const;
     void AlignToContext(const PackedBar* other, int count, int period, const float* values, float* out) const;
     void MergeOtherPeriod(const PackedBar* other, int count, int period, const float* values, float* out) const;
@@ -250,6 +279,11 @@ private:
     std::vector<int32_t> valueTable_;
     std::vector<int32_t> readerCount_;
     std::vector<int32_t> writingReaders_;
+    // The steps put off, in row order, and the buffers they hold.
+    std::vector<BarStep> barSteps_;
+    std::vector<float*> heldBuffers_;
+    std::vector<float> stepScratch_;
+    int barBlock_ = kDefaultBarBlock;
     int depth_ = 0;
     bool segmentsAsked_ = false;
     bool ranBuiltin_ = false;

@@ -11,6 +11,10 @@
 // by definition and are only written out when a buffer leaves the engine,
 // so plain rows touch one series instead of six. A row whose value an
 // earlier row already computes is not run (calc_shared_rows.cpp).
+//
+// Over more bars than one block, operators and moving windows are put off
+// as bar steps and run together block after block (calc_bar_steps.cpp):
+// the rows are still run in order, only their bars are computed later.
 #include "formula/calc_context.h"
 
 #include "formula/builtin_indicators.h"
@@ -113,6 +117,10 @@ int CCalcContext::Run(int list, int index, float** outputs) {
     int result = ExecuteRecord(CFormulaLists::Instance().At(list, index));
     if (result == 0 && ranBuiltin_) CopyBuiltinOutputs(outputs);
     else if (result == 0) CollectOutputs(outputs);
+    // A failed run writes no output: what it put off is dropped.
+    if (result == 0) FinishBarSteps();
+    barSteps_.clear();
+    heldBuffers_.clear();
     pool.ReleaseAll();
     return result;
 }
@@ -120,6 +128,8 @@ int CCalcContext::Run(int list, int index, float** outputs) {
 int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
     formulaRecord = record;
     ranBuiltin_ = false;
+    barSteps_.clear();
+    heldBuffers_.clear();
     if (barCount <= 0 || !record) return -1;
     const uint32_t status = record->nDelStatus;
     if ((status & kFormulaCompiledOnly) && !record->pCompiled) return -1;
@@ -250,7 +260,7 @@ void CCalcContext::ReleaseOperands(int i) {
     for (int k = 0; k < kMaxRowOperands && row.operands[k] >= 0; ++k) {
         const int o = row.operands[k];
         if (o >= rowCount || lastUse_[o] != i || rowKept_[o] || !rows[o].buffer) continue;
-        pool.Release(rows[o].buffer);
+        ReleaseRowBuffer(rows[o].buffer);
         rows[o].buffer = nullptr;
     }
 }
@@ -327,6 +337,7 @@ int CCalcContext::CopyVariableRow(int i) {
     }
     float* buffer = pool.Take(CalcBufferFloats(barCount));
     if (!buffer) return -1;
+    RunBarSteps();
     rowSeries_[i] = CopyWholeBuffer(buffer, rows[d].buffer, rowSeries_[d], barCount);
     rows[i].buffer = buffer;
     return 0;
@@ -443,7 +454,10 @@ int CCalcContext::EvaluateOperator(int i) {
     rowBusy_[i] = 1;
     int result = PrepareArgs(i, out, &rowSeries_[i], args);
     if (result == 0 && args.count_ < 2) result = -1;
-    if (result == 0) result = entry->implementation(*this, out, args) < 0 ? -1 : 0;
+    if (result == 0 && PutOffOperator(id, out, args) == BarStepPlan::None) {
+        RunBarSteps();
+        result = entry->implementation(*this, out, args) < 0 ? -1 : 0;
+    }
     rowBusy_[i] = 0;
     // An operator's own result is an ordinary line; a copied buffer keeps
     // the trailer it came with.
@@ -489,7 +503,13 @@ int CCalcContext::EvaluateFunction(int i) {
     CalcArgs args;
     rowBusy_[i] = 1;
     int result = PrepareArgs(i, out, &rowSeries_[i], args);
+    if (result == 0 && PutOffFunction(i, out, args) == BarStepPlan::Planned) {
+        rowBusy_[i] = 0;
+        SetTrailer(out, barCount, drawKind, series);
+        return 0;
+    }
     if (result == 0) {
+        RunBarSteps();
         const int called = entry->implementation(*this, out, args);
         result = called < 0 ? -1 : (form == kCallFormStop && called == 1 ? 1 : 0);
     }
@@ -527,6 +547,7 @@ int CCalcContext::EvaluateLazyIfc(int marker, int call) {
         if (stopped) return 1;
     }
     if (!rows[x].buffer && EvaluateOnDemand(x) != 0) return -1;
+    RunBarSteps();
     const float last = rows[x].buffer[barCount - 1];
     const bool condition = last - 1.0f < kCalcEpsilon && 1.0f - last < kCalcEpsilon;
     const int branch = condition ? a : b;
@@ -535,6 +556,7 @@ int CCalcContext::EvaluateLazyIfc(int marker, int call) {
         if (stopped) return 1;
     }
     if (!rows[branch].buffer && EvaluateOnDemand(branch) != 0) return -1;
+    RunBarSteps();
     rowSeries_[call] = CopyWholeBuffer(rows[call].buffer, rows[branch].buffer, rowSeries_[branch], barCount);
     SetTrailer(rows[call].buffer, barCount, kDrawKindLine, 1);
     return 0;
@@ -544,7 +566,7 @@ int CCalcContext::OutputSeries(int slot) const {
     return slot >= 0 && slot < kMaxFormulaLines ? outputSeries_[slot] : kSeriesPerBuffer;
 }
 
-int CCalcContext::CopyOutput(const float* buffer, int series, float* slot) const {
+int CCalcContext::CopyOutput(const float* buffer, int series, float* slot) {
     CalcEngine& engine = CalcEngine::Instance();
     const size_t capacity = engine.OutputCapacity(slot);
     const size_t floats = CalcBufferFloats(barCount);
@@ -558,7 +580,10 @@ int CCalcContext::CopyOutput(const float* buffer, int series, float* slot) const
     // The series the line does not carry read as no value: in a pool
     // buffer that costs only what was written into them since the last run.
     const size_t written = static_cast<size_t>(barCount) * series;
-    CopyFloats(slot, buffer, written);
+    if (!PutOffCopy(buffer, series, slot)) {
+        RunBarSteps();
+        CopyFloats(slot, buffer, written);
+    }
     engine.ResetOutput(slot, written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
     slot[floats - 2] = buffer[floats - 2];
     slot[floats - 1] = buffer[floats - 1];

@@ -45,6 +45,7 @@ int CCalcContext::EvaluateFormulaReference(int i) {
         float value = para.nDefault;
         if (o >= 0) {
             if (o >= rowCount || (!rows[o].buffer && EvaluateOnDemand(o) != 0) || !rows[o].buffer) return -1;
+            RunBarSteps();
             const float given = rows[o].buffer[barCount - 1];
             const float low = para.nMin;
             // A missing value takes the default like one below the minimum.
@@ -110,6 +111,7 @@ int CCalcContext::RunReference(CCalcContext& sub, tag_INDEXINFO* work, int perio
         stopFlag = 1;
         return 0;
     }
+    sub.RunBarSteps();
 
     const float* chosen = nullptr;
     int series = 1;

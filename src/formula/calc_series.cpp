@@ -62,19 +62,21 @@ CALC_WIDE_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool bytes
 
 }  // namespace
 
-void CopyFloats(float* to, const float* from, size_t count) {
+void StreamFloats(float* to, const float* from, size_t count) {
 #if defined(__x86_64__)
-    constexpr size_t kStreamedFloats = size_t{1} << 18;  // 1 MiB
-    if (count >= kStreamedFloats) {
-        size_t i = 0;
-        for (; i < count && reinterpret_cast<uintptr_t>(to + i) % 16 != 0; ++i) to[i] = from[i];
-        for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
-        for (; i < count; ++i) to[i] = from[i];
-        _mm_sfence();
-        return;
-    }
-#endif
+    size_t i = 0;
+    for (; i < count && reinterpret_cast<uintptr_t>(to + i) % 16 != 0; ++i) to[i] = from[i];
+    for (; i + 4 <= count; i += 4) _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
+    for (; i < count; ++i) to[i] = from[i];
+    _mm_sfence();
+#else
     std::memcpy(to, from, count * sizeof(float));
+#endif
+}
+
+void CopyFloats(float* to, const float* from, size_t count) {
+    if (count >= kStreamedFloats) StreamFloats(to, from, count);
+    else std::memcpy(to, from, count * sizeof(float));
 }
 
 void RefillNoValue(float* p, size_t count) { RefillBits(p, count, kNoValueBits, true); }

@@ -89,6 +89,11 @@ inline float TrailerDrawKind(const float* buffer, int n) { return buffer[static_
 // memory anyway: it is written with streaming stores, which spare reading
 // the destination in before writing it.
 void CopyFloats(float* to, const float* from, size_t count);
+// Copies count floats with streaming stores whatever the count: a part of
+// a long copy.
+void StreamFloats(float* to, const float* from, size_t count);
+// The count from which CopyFloats streams.
+constexpr size_t kStreamedFloats = size_t{1} << 18;  // 1 MiB
 
 // Copies a whole buffer: the `series` first series that carry data, then
 // the trailer. A buffer that carries none (series 0) copies as no value with

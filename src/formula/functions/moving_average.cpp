@@ -8,6 +8,7 @@
 // precision with the weights computed once, so each bar costs a multiply
 // and an add on the dependency chain instead of a division. Every result is
 // rounded once to single precision.
+#include "formula/bar_steps.h"
 #include "formula/calc_context.h"
 #include "formula/calc_series.h"
 #include "formula/functions/families.h"
@@ -237,25 +238,35 @@ inline bool IsFiniteValue(float v) {
 }
 inline bool IsFiniteValue(double) { return true; }
 
-// The window mean of c (values, 0 where there is none) from bar `start`
-// on, the sum sliding one bar at a time: four bars go at a time, their
-// differences summed off the dependency chain. Every value is taken as a
-// double, so floats and doubles holding the same values give the same
-// means. False when a value of c[start - w + 1, n) is not finite (the
-// means are then no good): the check rides on the reads the means make.
+// The mean of the window of c ending at `start` into out[start], its sum
+// into *sum; false when one of its values is not finite.
 template <typename Value>
-inline bool SlidingMean(const Value* c, int n, int w, int start, float* out) {
+inline bool StartMean(const Value* c, int w, int start, float* out, double* sum) {
     const double scale = 1.0 / w;
-    double sum = 0;
+    double s = 0;
     bool finite = true;
     for (int i = start - w + 1; i <= start; ++i) {
         finite &= IsFiniteValue(c[i]);
-        sum += static_cast<double>(c[i]);
+        s += static_cast<double>(c[i]);
     }
-    out[start] = static_cast<float>(sum * scale);
-    int k = start + 1;
+    out[start] = static_cast<float>(s * scale);
+    *sum = s;
+    return finite;
+}
+
+// The window means of c from bar k on, the sum sliding one bar at a time:
+// four bars go at a time, their differences summed off the dependency
+// chain. It stops at the first group of four that reaches `to` or beyond,
+// and goes on to the last bar when `to` is n; the bar it stopped at is
+// returned and the sum left in *sum, so that the slide can go on from
+// there. out points at bar `base`. Clears *finite when a value it reads is
+// not finite.
+template <typename Value>
+inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, bool* finite, float* out, int64_t base) {
+    const double scale = 1.0 / w;
+    double s = *sum;
     Ints4 bad = {};
-    for (; k + 4 <= n; k += 4) {
+    for (; k + 4 <= n && k < to; k += 4) {
         Doubles4 entering, leaving;
         NoteNotFinite(c + k, &bad);
         LoadDoubles(c + k, &entering);
@@ -265,22 +276,64 @@ inline bool SlidingMean(const Value* c, int n, int w, int start, float* out) {
         const double r2 = r1 + d[2];
         const double r3 = r2 + d[3];
         const Doubles4 running = {d[0], r1, r2, r3};
-        const Floats4 means = __builtin_convertvector((sum + running) * scale, Floats4);
-        std::memcpy(out + k, &means, sizeof means);
-        sum += r3;
+        const Floats4 means = __builtin_convertvector((s + running) * scale, Floats4);
+        std::memcpy(out + (k - base), &means, sizeof means);
+        s += r3;
     }
-    for (; k < n; ++k) {
-        finite &= IsFiniteValue(c[k]);
-        sum += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
-        out[k] = static_cast<float>(sum * scale);
+    bool good = !(bad[0] | bad[1] | bad[2] | bad[3]);
+    if (to >= n) {
+        for (; k < n; ++k) {
+            good &= IsFiniteValue(c[k]);
+            s += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
+            out[k - base] = static_cast<float>(s * scale);
+        }
     }
-    return finite && !(bad[0] | bad[1] | bad[2] | bad[3]);
+    *sum = s;
+    *finite &= good;
+    return k;
+}
+
+// The window mean of c (values, 0 where there is none) from bar `start`
+// on. Every value is taken as a double, so floats and doubles holding the
+// same values give the same means. False when a value of c[start - w + 1,
+// n) is not finite (the means are then no good): the check rides on the
+// reads the means make.
+template <typename Value>
+inline bool SlidingMean(const Value* c, int n, int w, int start, float* out) {
+    double sum = 0;
+    bool finite = StartMean(c, w, start, out, &sum);
+    SlideMean(c, n, w, start + 1, n, &sum, &finite, out, 0);
+    return finite;
 }
 
 // The sliding mean read straight from a series, without a cleaned copy;
 // false when a bar from the window's first on holds no finite value.
 CALC_WIDE_LOOP bool SlidingMeanOfValues(const float* x, int n, int w, int start, float* out) {
     return SlidingMean(x, n, w, start, out);
+}
+
+// The slide of SlidingMeanOfValues from bar k to `to` (see SlideMean),
+// out pointing at bar `base`.
+CALC_WIDE_LOOP int SlideMeanOfValues(const float* x, int n, int w, int k, int to, double* sum, float* out,
+                                     int64_t base) {
+    bool finite = true;
+    return SlideMean(x, n, w, k, to, sum, &finite, out, base);
+}
+
+// Whether every value of x[from, n) is finite.
+CALC_WIDE_LOOP bool AllFinite(const float* x, int from, int n) {
+    uint32_t bad = 0;
+    for (int i = from; i < n; ++i) {
+        const uint32_t bits = std::bit_cast<uint32_t>(x[i]);
+        bad |= static_cast<uint32_t>((bits & 0x7FFFFFFFu) >= 0x7F800000u) | static_cast<uint32_t>(bits == kNoValueBits);
+    }
+    return bad == 0;
+}
+
+void AdvanceMean(BarStep& step, int to) {
+    BarStep::Window& w = step.window;
+    w.next = SlideMeanOfValues(step.x, w.bars, static_cast<int>(w.length), static_cast<int>(w.next), to, &w.sum,
+                               step.out, w.base);
 }
 
 // values[i] = x[i] as a double, 0 where there is none, for i in [first, n);
@@ -601,3 +654,26 @@ const CalcFunctionBinding kMovingAverageBindings[] = {
 }  // namespace
 
 const CalcFunctionFamily g_movingAverageFunctions = {kMovingAverageBindings, std::size(kMovingAverageBindings)};
+
+// MA over one window of finite values, as Ma's first path computes it.
+BarStepPlan PlanMeanStep(CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    const int b = FirstValid(x, n);
+    if (b >= n || !args.IsConstant(1)) return BarStepPlan::None;
+    const int32_t w = TruncToInt(args[1][0]);
+    if (w <= 0 || static_cast<int64_t>(b) + w > n || !AllFinite(x, b, n)) return BarStepPlan::None;
+    const int start = b + w - 1;
+    FillNoValue(out, static_cast<size_t>(start));
+    double sum = 0;
+    StartMean(x, w, start, out, &sum);
+    step->advance = AdvanceMean;
+    step->x = x;
+    step->out = out;
+    step->window.sum = sum;
+    step->window.next = start + 1;
+    step->window.length = w;
+    step->window.bars = n;
+    step->window.ahead = 4;
+    return BarStepPlan::Planned;
+}

@@ -8,6 +8,7 @@
 //
 // The interpreter hands operators an unprepared result: every operator
 // writes every bar, the no-value marker included.
+#include "formula/bar_steps.h"
 #include "formula/calc_context.h"
 #include "formula/calc_series.h"
 #include "formula/functions/families.h"
@@ -40,8 +41,20 @@ CALC_WIDE_LOOP void CombineWithNumber(const float* x, float b, float* out, int n
     }
 }
 
+// The bar-by-bar part of an operator.
 template <typename Op>
-int CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, Op op) {
+void BarsKernel(const float* x, const float* y, float, float* out, int count) {
+    CombineBars(x, y, out, count, Op{});
+}
+
+template <bool numberFirst, typename Op>
+void NumberKernel(const float* x, const float*, float number, float* out, int count) {
+    CombineWithNumber<numberFirst>(x, number, out, count, Op{});
+}
+
+// Writes what needs no bar-by-bar pass (Done), or plans the pass (Planned).
+template <typename Op>
+BarStepPlan CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step) {
     const int n = ctx.barCount;
     const float* x = args[0];
     const float* y = args[1];
@@ -49,59 +62,69 @@ int CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, Op op) {
         const float a = args.Last(0);
         const float b = args.Last(1);
         if (IsValidValue(a) && IsValidValue(b)) {
-            FillRange(out, 0, n, op(a, b));
-            return 0;
+            FillRange(out, 0, n, Op{}(a, b));
+            return BarStepPlan::Done;
         }
     }
     if (TrailerDrawKind(x, n) > 0) {
         args.CopyToResult(0);
-        return 0;
+        return BarStepPlan::Done;
     }
     if (TrailerDrawKind(y, n) > 0) {
         args.CopyToResult(1);
-        return 0;
+        return BarStepPlan::Done;
     }
+    step->out = out;
     if (args.IsLiteral(1) && IsValidValue(args.Last(1))) {
-        CombineWithNumber<false>(x, args.Last(1), out, n, op);
+        step->kernel = NumberKernel<false, Op>;
+        step->x = x;
+        step->number = args.Last(1);
     } else if (args.IsLiteral(0) && IsValidValue(args.Last(0))) {
-        CombineWithNumber<true>(y, args.Last(0), out, n, op);
+        step->kernel = NumberKernel<true, Op>;
+        step->x = y;
+        step->number = args.Last(0);
     } else {
-        CombineBars(x, y, out, n, op);
+        step->kernel = BarsKernel<Op>;
+        step->x = x;
+        step->y = y;
     }
+    return BarStepPlan::Planned;
+}
+
+template <typename Op>
+int CommonOperator(CCalcContext& ctx, float* out, CalcArgs& args) {
+    BarStep step;
+    if (CommonFrame<Op>(ctx, out, args, &step) == BarStepPlan::Planned) step.Run(0, ctx.barCount);
     return 0;
 }
 
-int Add(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return a + b; });
-}
+struct AddOp {
+    float operator()(float a, float b) const { return a + b; }
+};
+struct SubtractOp {
+    float operator()(float a, float b) const { return a - b; }
+};
+struct MultiplyOp {
+    float operator()(float a, float b) const { return a * b; }
+};
+struct LessOp {
+    float operator()(float a, float b) const { return static_cast<float>(a + kCalcEpsilon <= b); }
+};
+struct LessEqualOp {
+    float operator()(float a, float b) const { return static_cast<float>(a - kCalcEpsilon < b); }
+};
+struct GreaterOp {
+    float operator()(float a, float b) const { return static_cast<float>(b <= a - kCalcEpsilon); }
+};
+struct GreaterEqualOp {
+    float operator()(float a, float b) const { return static_cast<float>(b < a + kCalcEpsilon); }
+};
+struct AndOp {
+    float operator()(float a, float b) const { return static_cast<float>((a != 0) & (b != 0)); }
+};
 
-int Subtract(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return a - b; });
-}
-
-int Multiply(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return a * b; });
-}
-
-int Less(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return static_cast<float>(a + kCalcEpsilon <= b); });
-}
-
-int LessEqual(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return static_cast<float>(a - kCalcEpsilon < b); });
-}
-
-int Greater(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return static_cast<float>(b <= a - kCalcEpsilon); });
-}
-
-int GreaterEqual(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return static_cast<float>(b < a + kCalcEpsilon); });
-}
-
-int And(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return static_cast<float>((a != 0) & (b != 0)); });
-}
+constexpr int32_t kIdAdd = 43, kIdSubtract = 45, kIdMultiply = 42, kIdLess = 60, kIdGreater = 62, kIdLessEqual = 120,
+                  kIdGreaterEqual = 100, kIdAnd = 38;
 
 // No pass-through. From the first bar where both operands are valid, a
 // divisor within 1e-5 of zero repeats the bar before (bar 0 keeps its
@@ -197,17 +220,17 @@ int SecurityData(CCalcContext& ctx, float* out, CalcArgs& args) {
 constexpr uint32_t kReads = kCalcReadsArgumentsOnly;
 
 const CalcFunctionBinding kOperatorBindings[] = {
-    {43, Add, kReads},
-    {45, Subtract, kReads},
-    {42, Multiply, kReads},
+    {kIdAdd, CommonOperator<AddOp>, kReads},
+    {kIdSubtract, CommonOperator<SubtractOp>, kReads},
+    {kIdMultiply, CommonOperator<MultiplyOp>, kReads},
     {47, Divide, kReads},
-    {60, Less, kReads},
-    {62, Greater, kReads},
-    {120, LessEqual, kReads},
-    {100, GreaterEqual, kReads},
+    {kIdLess, CommonOperator<LessOp>, kReads},
+    {kIdGreater, CommonOperator<GreaterOp>, kReads},
+    {kIdLessEqual, CommonOperator<LessEqualOp>, kReads},
+    {kIdGreaterEqual, CommonOperator<GreaterEqualOp>, kReads},
     {61, Compare<true>, kReads},
     {110, Compare<false>, kReads},
-    {38, And, kReads},
+    {kIdAnd, CommonOperator<AndOp>, kReads},
     {124, Or, kReads},
     {36, SecurityData},
     {58, Assign},
@@ -217,3 +240,17 @@ const CalcFunctionBinding kOperatorBindings[] = {
 }  // namespace
 
 const CalcFunctionFamily g_operatorFunctions = {kOperatorBindings, std::size(kOperatorBindings)};
+
+BarStepPlan PlanBarStep(int32_t id, CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step) {
+    switch (id) {
+        case kIdAdd: return CommonFrame<AddOp>(ctx, out, args, step);
+        case kIdSubtract: return CommonFrame<SubtractOp>(ctx, out, args, step);
+        case kIdMultiply: return CommonFrame<MultiplyOp>(ctx, out, args, step);
+        case kIdLess: return CommonFrame<LessOp>(ctx, out, args, step);
+        case kIdGreater: return CommonFrame<GreaterOp>(ctx, out, args, step);
+        case kIdLessEqual: return CommonFrame<LessEqualOp>(ctx, out, args, step);
+        case kIdGreaterEqual: return CommonFrame<GreaterEqualOp>(ctx, out, args, step);
+        case kIdAnd: return CommonFrame<AndOp>(ctx, out, args, step);
+        default: return BarStepPlan::None;
+    }
+}

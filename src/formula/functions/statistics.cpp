@@ -9,6 +9,7 @@
 // and means start afresh after such a bar. The variances slide their sums
 // along the series in double precision; the others recompute their window
 // at every bar.
+#include "formula/bar_steps.h"
 #include "formula/calc_context.h"
 #include "formula/calc_series.h"
 #include "formula/functions/families.h"
@@ -163,14 +164,19 @@ CALC_WIDE_LOOP void SlideDifferences(const float* entering, const float* leaving
 // The variances of the windows ending at first .. end - 1, all of whose bars
 // have values; the window ending at `first` is summed whole, each later one
 // slides the sums by one bar (summing whole again should a sum stop being
-// finite).
-void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, double divisor, bool root, float* out) {
+// finite). The slide goes block by block from *start (first at the outset)
+// and stops at the first block that reaches `to` or beyond, leaving the
+// sums and the next block's start behind to go on from there. out points at
+// bar `base`.
+void SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, int64_t to, double divisor, bool root,
+                         float* out, int64_t base, WindowSums* slid, int64_t* next) {
     const double count = static_cast<double>(N);
-    WindowSums sums = SumWindow(x, N, first);
+    WindowSums sums = *slid;
     double numerators[kSpreadBlock];
     double ds[kSpreadBlock];
     double dq[kSpreadBlock];
-    for (int64_t start = first; start < end; start += kSpreadBlock) {
+    int64_t start = *next;
+    for (; start < end && start < to; start += kSpreadBlock) {
         const int m = static_cast<int>(std::min<int64_t>(kSpreadBlock, end - start));
         const int from = start == first ? 1 : 0;
         if (from) numerators[0] = count * sums.q - sums.s * sums.s;
@@ -200,8 +206,24 @@ void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, doubl
             }
         }
         sums = {s, q};
-        Spreads(numerators, m, divisor, root, out + start);
+        Spreads(numerators, m, divisor, root, out + (start - base));
     }
+    *slid = sums;
+    *next = start;
+}
+
+void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, double divisor, bool root, float* out) {
+    WindowSums sums = SumWindow(x, N, first);
+    int64_t next = first;
+    SlideVarianceBlocks(x, N, first, end, end, divisor, root, out, 0, &sums, &next);
+}
+
+void AdvanceVariance(BarStep& step, int to) {
+    BarStep::Window& w = step.window;
+    WindowSums sums = {w.sum, w.squares};
+    SlideVarianceBlocks(step.x, w.length, w.first, w.bars, to, w.divisor, w.root, step.out, w.base, &sums, &w.next);
+    w.sum = sums.s;
+    w.squares = sums.q;
 }
 
 // VAR = (N*SX2 - SX^2) / (N*(N-1)), VARP = (N*SX2 - SX^2) / N^2, and their
@@ -236,6 +258,36 @@ int Variance(CCalcContext& ctx, float* out, CalcArgs& args) {
     }
     FillNoValue(out + written, static_cast<size_t>(n - written));
     return 0;
+}
+
+// Variance's case of one run of values from its first valid bar to the end.
+template <Spread kSpread>
+BarStepPlan PlanVariance(CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    int64_t N;
+    const int b = FirstValid(x, n);
+    const bool sample = kSpread == Spread::Var || kSpread == Spread::Std;
+    if (!WindowLength(args[1], n, false, &N) || N < (sample ? 2 : 1) || N >= n || b + N > n ||
+        (kSpread == Spread::Std && b + N >= n) || FirstWithoutValue(x, b, n) != n) {
+        return BarStepPlan::None;
+    }
+    const int64_t first = b + N - 1;
+    FillNoValue(out, static_cast<size_t>(first));
+    const WindowSums sums = SumWindow(x, N, first);
+    step->advance = AdvanceVariance;
+    step->x = x;
+    step->out = out;
+    step->window.sum = sums.s;
+    step->window.squares = sums.q;
+    step->window.divisor = sample ? static_cast<double>(N * (N - 1)) : static_cast<double>(N) * N;
+    step->window.next = first;
+    step->window.first = first;
+    step->window.length = N;
+    step->window.bars = n;
+    step->window.root = IsRoot(kSpread);
+    step->window.ahead = kSpreadBlock;
+    return BarStepPlan::Planned;
 }
 
 // STDDEV: the sample standard deviation of the N-1 logarithmic returns
@@ -343,6 +395,7 @@ int Beta(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
+constexpr int32_t kIdVar = 1151, kIdStd = 1149, kIdVarP = 1152, kIdStdP = 1150;
 constexpr uint32_t kStatisticsFlags = kCalcWritesEveryBar | kCalcReadsArgumentsOnly;
 
 const CalcFunctionBinding kStatisticsBindings[] = {
@@ -350,10 +403,10 @@ const CalcFunctionBinding kStatisticsBindings[] = {
     {1154, Deviation<true>},
     {1155, Regression<true>},
     {1156, Regression<false>},
-    {1151, Variance<Spread::Var>, kStatisticsFlags},
-    {1149, Variance<Spread::Std>, kStatisticsFlags},
-    {1152, Variance<Spread::VarP>, kStatisticsFlags},
-    {1150, Variance<Spread::StdP>, kStatisticsFlags},
+    {kIdVar, Variance<Spread::Var>, kStatisticsFlags},
+    {kIdStd, Variance<Spread::Std>, kStatisticsFlags},
+    {kIdVarP, Variance<Spread::VarP>, kStatisticsFlags},
+    {kIdStdP, Variance<Spread::StdP>, kStatisticsFlags},
     {1316, StdDev},
     {1157, PairFunction<Pair::Covar>},
     {1158, PairFunction<Pair::Relate>},
@@ -369,3 +422,13 @@ const CalcFunctionBinding kStatisticsBindings[] = {
 }  // namespace
 
 const CalcFunctionFamily g_statisticsFunctions = {kStatisticsBindings, std::size(kStatisticsBindings)};
+
+BarStepPlan PlanVarianceStep(int32_t id, CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step) {
+    switch (id) {
+        case kIdVar: return PlanVariance<Spread::Var>(ctx, out, args, step);
+        case kIdStd: return PlanVariance<Spread::Std>(ctx, out, args, step);
+        case kIdVarP: return PlanVariance<Spread::VarP>(ctx, out, args, step);
+        case kIdStdP: return PlanVariance<Spread::StdP>(ctx, out, args, step);
+        default: return BarStepPlan::None;
+    }
+}

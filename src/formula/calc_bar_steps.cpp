@@ -1,0 +1,194 @@
+// The rows computed bar by bar, put off and run together block of bars
+// after block (bar_steps.h). Over a long chart each row otherwise walks
+// series larger than the processor's caches, reading back from memory what
+// the row before it has just written; in blocks, what one step writes the
+// next reads while it is still in the cache, and the output lines are
+// copied from the cache as well.
+//
+// A step reads buffers of other rows as they are when it runs, so every
+// other reader of row buffers (a function, an operator without a
+// bar-by-bar form, a copy, a series copied out whole) runs the steps
+// first, and a buffer a step reads goes back to the pool only after the
+// steps have run. A window step reads its argument from bar 0 when it is
+// planned: the steps that write that argument run first.
+#include "formula/bar_steps.h"
+#include "formula/calc_context.h"
+#include "formula/calc_series.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kIdMa = 1132;
+
+bool IsVarianceId(int32_t id) { return id >= 1149 && id <= 1152; }
+
+void CopyKernel(const float* x, const float*, float, float* out, int count) {
+    std::memcpy(out, x, static_cast<size_t>(count) * sizeof(float));
+}
+
+void StreamKernel(const float* x, const float*, float, float* out, int count) {
+    StreamFloats(out, x, static_cast<size_t>(count));
+}
+
+}  // namespace
+
+BarStep CopyStep(const float* x, float* out, bool past) {
+    BarStep step;
+    step.kernel = past ? StreamKernel : CopyKernel;
+    step.x = x;
+    step.out = out;
+    step.copiesOutput = true;
+    return step;
+}
+
+BarStepPlan CCalcContext::PutOffOperator(int32_t id, float* out, CalcArgs& args) {
+    // Bars that fit in one block gain nothing by waiting.
+    if (barBlock_ <= 0 || barCount <= barBlock_) return BarStepPlan::None;
+    BarStep step;
+    const BarStepPlan plan = PlanBarStep(id, *this, out, args, &step);
+    if (plan != BarStepPlan::Planned) return plan;
+    try {
+        barSteps_.push_back(step);
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the list: the step runs now, after those before it.
+        RunBarSteps();
+        step.Run(0, barCount);
+    }
+    return plan;
+}
+
+BarStepPlan CCalcContext::PutOffFunction(int i, float* out, CalcArgs& args) {
+    if (barBlock_ <= 0 || barCount <= barBlock_ || args.Count() < 2) return BarStepPlan::None;
+    const CompiledRow& row = rows[i];
+    if (row.period != kNoPeriod && row.period != periodType) return BarStepPlan::None;
+    const bool mean = row.id == kIdMa;
+    if (!mean && !IsVarianceId(row.id)) return BarStepPlan::None;
+    // A window reads its argument from the first bar on at once.
+    for (const BarStep& step : barSteps_) {
+        if (step.out == args[0] || step.out == args[1]) {
+            RunBarSteps();
+            break;
+        }
+    }
+    BarStep step;
+    const BarStepPlan plan =
+        mean ? PlanMeanStep(*this, out, args, &step) : PlanVarianceStep(row.id, *this, out, args, &step);
+    if (plan != BarStepPlan::Planned) return plan;
+    try {
+        barSteps_.push_back(step);
+    } catch (const std::bad_alloc&) {
+        RunBarSteps();
+        step.Run(0, barCount);
+    }
+    return plan;
+}
+
+bool CCalcContext::PutOffCopy(const float* buffer, int series, float* slot) {
+    if (barBlock_ <= 0 || series != 1 || barSteps_.empty()) return false;
+    try {
+        barSteps_.push_back(CopyStep(buffer, slot, static_cast<size_t>(barCount) >= kStreamedFloats));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void CCalcContext::RunBarSteps() {
+    if (!barSteps_.empty()) {
+        const int64_t block = barBlock_ > 0 ? barBlock_ : barCount;
+        for (int64_t from = 0; from < barCount; from += block) {
+            const int to = static_cast<int>(barCount - from > block ? from + block : barCount);
+            for (BarStep& step : barSteps_) step.Run(static_cast<int>(from), to);
+            // A window in scratch keeps the bars it wrote beyond the block
+            // at the head of its scratch, where the next block begins.
+            for (BarStep& step : barSteps_) {
+                if (!step.advance || !(step.inBlock & BarStep::kBlockOut)) continue;
+                BarStep::Window& w = step.window;
+                if (w.next > to) {
+                    std::memmove(step.out, step.out + (to - w.base), static_cast<size_t>(w.next - to) * sizeof(float));
+                }
+                w.base = to;
+            }
+        }
+        barSteps_.clear();
+    }
+    for (float* buffer : heldBuffers_) pool.Release(buffer);
+    heldBuffers_.clear();
+}
+
+// The room a step's result takes in the scratch of FinishBarSteps, 0 when
+// it stays in its row. A window step keeps there the bars it writes beyond
+// its block as well, and takes scratch only when the bars it has written
+// at the outset lie in the first block. (No window step reads another
+// step's result: those run before a window is planned.)
+size_t CCalcContext::ScratchRoom(size_t k, size_t block) const {
+    const BarStep& step = barSteps_[k];
+    if (step.copiesOutput) return 0;
+    if (!step.advance) return block;
+    if (static_cast<size_t>(step.window.next) > block) return 0;
+    return block + static_cast<size_t>(step.window.ahead);
+}
+
+void CCalcContext::FinishBarSteps() {
+    const size_t block = static_cast<size_t>(barBlock_);
+    // Only while the blocks of scratch stay small beside the cache.
+    constexpr size_t kMaxScratchFloats = size_t{1} << 18;
+    if (block == 0 || barSteps_.empty() || static_cast<size_t>(barCount) <= block) {
+        RunBarSteps();
+        return;
+    }
+    std::vector<size_t> rooms;
+    size_t total = 0;
+    try {
+        for (size_t k = 0; k < barSteps_.size(); ++k) {
+            rooms.push_back(ScratchRoom(k, block));
+            total += rooms.back();
+        }
+        if (total <= kMaxScratchFloats) stepScratch_.resize(total);
+    } catch (const std::bad_alloc&) {
+        total = kMaxScratchFloats + 1;
+    }
+    if (total > kMaxScratchFloats) {
+        RunBarSteps();
+        return;
+    }
+    float* scratch = stepScratch_.data();
+    for (size_t k = 0; k < barSteps_.size(); ++k) {
+        if (!rooms[k]) continue;
+        BarStep& step = barSteps_[k];
+        float* row = step.out;
+        for (size_t j = k + 1; j < barSteps_.size(); ++j) {
+            BarStep& reader = barSteps_[j];
+            if (reader.x == row) reader.x = scratch, reader.inBlock |= BarStep::kBlockX;
+            if (reader.y == row) reader.y = scratch, reader.inBlock |= BarStep::kBlockY;
+        }
+        if (step.advance) {
+            // The bars the window has written so far, all in the first block.
+            std::memcpy(scratch, row, static_cast<size_t>(step.window.next) * sizeof(float));
+            step.window.base = 0;
+        }
+        step.out = scratch;
+        step.inBlock |= BarStep::kBlockOut;
+        scratch += rooms[k];
+    }
+    RunBarSteps();
+}
+
+void CCalcContext::ReleaseRowBuffer(float* buffer) {
+    // A long chain of steps would hold a buffer for each of its links: a
+    // few held are run off.
+    constexpr size_t kMaxHeldBuffers = 4;
+    if (heldBuffers_.size() >= kMaxHeldBuffers) RunBarSteps();
+    if (!barSteps_.empty()) {
+        try {
+            heldBuffers_.push_back(buffer);
+            return;
+        } catch (const std::bad_alloc&) {
+            RunBarSteps();
+        }
+    }
+    pool.Release(buffer);
+}
