@@ -1,5 +1,9 @@
-// The port keeps each attached socket registered with epoll in one-shot
-// mode and re-arms it for the directions that have an operation pending.
+// The port registers each attached socket with epoll once, edge-triggered
+// for both directions, so that starting an operation costs no system call.
+// An edge that finds no operation of its direction pending leaves that
+// direction marked ready, and so does an operation that ended without
+// draining the socket; the next operation of the direction re-arms the
+// registration then, which reports the readiness again.
 // An epoll event names its socket by slot and generation, never by
 // pointer: an I/O thread looks the slot up under the table lock and takes
 // a reference, so a socket closed by another thread in the meantime is
@@ -8,6 +12,7 @@
 // lock held.
 #include "clibmiscadv/iocpinst.h"
 
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -27,11 +32,15 @@ struct CIocpSocket {
     std::uint64_t m_nKey = 0;
     CIocpOverlapped* m_pRead = nullptr;
     CIocpOverlapped* m_pWrite = nullptr;  // a send or a connect
+    // The direction may be ready with no edge left to tell it.
+    bool m_bReadReady = false;
+    bool m_bWriteReady = false;
     bool m_bClosed = false;
 };
 
 namespace {
 
+constexpr std::uint32_t kSocketEvents = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
 constexpr std::uint64_t kPostKey = ~std::uint64_t{0} - 1;
 constexpr std::uint64_t kStopKey = ~std::uint64_t{0};
 constexpr int kEventsPerWait = 64;
@@ -50,21 +59,30 @@ void complete(const CDone& done) {
 }
 
 // Receives what is there; true when the operation ended (error set).
-bool doRecv(SOCKET hSocket, CIocpOverlapped* ov, int* pnError) {
+// *pbDrained tells that the socket had nothing more: a would-block, or a
+// read that took less than the room it had.
+bool doRecv(SOCKET hSocket, CIocpOverlapped* ov, int* pnError, bool* pbDrained) {
     DWORD wanted = ov->m_dwWanted ? ov->m_dwWanted : 1;
     if (wanted > ov->m_dwLength) wanted = ov->m_dwLength;
+    *pbDrained = false;
     while (ov->m_dwDone < wanted) {
-        ssize_t n = recv(hSocket, ov->m_pBuf + ov->m_dwDone, ov->m_dwLength - ov->m_dwDone, 0);
+        const DWORD room = ov->m_dwLength - ov->m_dwDone;
+        ssize_t n = recv(hSocket, ov->m_pBuf + ov->m_dwDone, room, 0);
         if (n > 0) {
             ov->m_dwDone += static_cast<DWORD>(n);
+            *pbDrained = static_cast<DWORD>(n) < room;
             continue;
         }
+        *pbDrained = false;
         if (n == 0) {
             *pnError = IOCP_ERR_EOF;
             return true;
         }
         if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            *pbDrained = true;
+            return false;
+        }
         *pnError = errno;
         return true;
     }
@@ -72,6 +90,8 @@ bool doRecv(SOCKET hSocket, CIocpOverlapped* ov, int* pnError) {
     return true;
 }
 
+// Sends what the socket takes; true when the operation ended (error set).
+// A false return means the socket is full.
 bool doSend(SOCKET hSocket, CIocpOverlapped* ov, int* pnError) {
     while (ov->m_dwDone < ov->m_dwLength) {
         ssize_t n =
@@ -89,7 +109,16 @@ bool doSend(SOCKET hSocket, CIocpOverlapped* ov, int* pnError) {
     return true;
 }
 
+// True when the connect ended (error set). The edge that led here may be
+// older than the connect (the registration reports the socket's state before
+// it), so the socket itself is asked whether the connect is still going on.
 bool doConnect(SOCKET hSocket, int* pnError) {
+    pollfd state{hSocket, POLLOUT, 0};
+    int n = 0;
+    do {
+        n = poll(&state, 1, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) return false;
     int soError = 0;
     socklen_t len = sizeof(soError);
     if (getsockopt(hSocket, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
@@ -238,7 +267,7 @@ HIOCPSOCK CIocpInst::Attach(SOCKET hSocket) {
         sock->m_nKey = (std::uint64_t{++m_generations[slot]} << 32) | slot;
     }
     epoll_event event{};
-    event.events = EPOLLONESHOT;
+    event.events = kSocketEvents;
     event.data.u64 = sock->m_nKey;
     if (epoll_ctl(m_hEpoll, EPOLL_CTL_ADD, hSocket, &event) != 0) {
         Close(sock);
@@ -279,6 +308,8 @@ int CIocpInst::SendNow(HIOCPSOCK hSock, const void* pData, DWORD dwLength, int* 
                 error = errno == EWOULDBLOCK ? EAGAIN : errno;
             }
         }
+        // A full socket raises an edge when it has room again.
+        if (error == EAGAIN) hSock->m_bWriteReady = false;
     }
     if (pnError) *pnError = error;
     return static_cast<int>(sent);
@@ -300,6 +331,7 @@ int CIocpInst::RecvNow(HIOCPSOCK hSock, void* pBuffer, DWORD dwSize, int* pnErro
                 n = 0;
             }
         }
+        if (error == EAGAIN) hSock->m_bReadReady = false;
     }
     if (pnError) *pnError = error;
     return static_cast<int>(n);
@@ -357,7 +389,11 @@ BOOL CIocpInst::StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, 
             pOverlapped->m_nOp = nOp;
             pOverlapped->m_dwDone = 0;
             slot = pOverlapped;
-            Rearm(hSock);
+            bool& bReady = nOp == IOCP_OP_RECV ? hSock->m_bReadReady : hSock->m_bWriteReady;
+            if (bReady) {
+                bReady = false;
+                Rearm(hSock);
+            }
         }
     }
     if (error != 0 && pnError) *pnError = error;
@@ -403,14 +439,11 @@ BOOL CIocpInst::Post(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nError) {
     return TRUE;
 }
 
-// Under the socket's lock.
+// Under the socket's lock: modifying the registration makes epoll look at
+// the socket again and report what is ready now with a new edge.
 void CIocpInst::Rearm(CIocpSocket* pSock) {
-    std::uint32_t events = 0;
-    if (pSock->m_pRead) events |= EPOLLIN | EPOLLRDHUP;
-    if (pSock->m_pWrite) events |= EPOLLOUT;
-    if (events == 0 || pSock->m_bClosed) return;
     epoll_event event{};
-    event.events = events | EPOLLONESHOT;
+    event.events = kSocketEvents;
     event.data.u64 = pSock->m_nKey;
     CLIBVERIFY(epoll_ctl(m_hEpoll, EPOLL_CTL_MOD, pSock->m_hSocket, &event) == 0);
 }
@@ -431,22 +464,30 @@ void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents) {
         std::lock_guard<std::mutex> guard(sock->m_lock);
         if (!sock->m_bClosed) {
             int error = 0;
-            if (sock->m_pRead && (nEvents & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP)) &&
-                doRecv(sock->m_hSocket, sock->m_pRead, &error)) {
-                done[count++] = {sock->m_pRead, error};
-                sock->m_pRead = nullptr;
-            }
-            CIocpOverlapped* write = sock->m_pWrite;
-            if (write && (nEvents & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
-                bool ended = write->m_nOp == IOCP_OP_CONNECT
-                                 ? doConnect(sock->m_hSocket, &error)
-                                 : doSend(sock->m_hSocket, write, &error);
-                if (ended) {
-                    done[count++] = {write, error};
-                    sock->m_pWrite = nullptr;
+            if (nEvents & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP)) {
+                bool drained = false;
+                if (!sock->m_pRead) {
+                    sock->m_bReadReady = true;
+                } else if (doRecv(sock->m_hSocket, sock->m_pRead, &error, &drained)) {
+                    done[count++] = {sock->m_pRead, error};
+                    sock->m_pRead = nullptr;
+                    // An end or an error stays, and raises no edge again.
+                    sock->m_bReadReady =
+                        !drained || (nEvents & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) != 0;
                 }
             }
-            Rearm(sock);
+            CIocpOverlapped* write = sock->m_pWrite;
+            if (nEvents & (EPOLLOUT | EPOLLERR | EPOLLHUP)) {
+                if (!write) {
+                    sock->m_bWriteReady = true;
+                } else if (write->m_nOp == IOCP_OP_CONNECT
+                               ? doConnect(sock->m_hSocket, &error)
+                               : doSend(sock->m_hSocket, write, &error)) {
+                    done[count++] = {write, error};
+                    sock->m_pWrite = nullptr;
+                    sock->m_bWriteReady = true;
+                }
+            }
         }
     }
     for (int i = 0; i < count; ++i) complete(done[i]);

@@ -320,4 +320,71 @@ TEST(IocpInstLife, RestartedThreadsServePendingOperations) {
     iocp.Destroy();
 }
 
+// What the socket holds when a receive ends stays there for the next one,
+// also when the edge that told of it came while no receive was pending. The
+// port's thread is stopped while the peer acts, so that each step's bytes and
+// close reach the port together; a posted packet, which the thread takes after
+// every event before it, marks that the thread has seen the socket.
+TEST(IocpInstLife, NextReceiveFindsWhatArrivedWhileNoneWasPending) {
+    struct Case {
+        const char* name;
+        DWORD firstRoom;
+        std::string first;
+        bool closeWithFirst;
+        std::string second;
+        bool closeAfter;
+        std::string expected;
+        int error;
+    } cases[] = {
+        {"data after the receive ended", 64, "abc", false, "def", false, "def", 0},
+        {"the rest of a receive that filled its room", 4, "abcdefgh", false, "", false, "efgh", 0},
+        {"a close after the receive ended", 64, "abc", false, "", true, "", IOCP_ERR_EOF},
+        {"a close that came with the data", 64, "abc", true, "", false, "", IOCP_ERR_EOF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSysRSManager rs;
+        CIocpInst iocp;
+        ASSERT_TRUE(iocp.Create());
+        Recorder recorder;
+        Pair pair = MakePair(iocp);
+        char first[64];
+        CIocpOverlapped ov;
+        ov.m_pHandler = &recorder;
+        ov.m_pBuf = first;
+        ov.m_dwLength = c.firstRoom;
+        ASSERT_TRUE(iocp.Recv(pair.attached, &ov));
+        ASSERT_EQ(write(pair.plain, c.first.data(), c.first.size()),
+                  static_cast<ssize_t>(c.first.size()));
+        if (c.closeWithFirst) close(pair.plain);
+        ASSERT_TRUE(iocp.StartThreads(&rs, 1, "io"));
+        ASSERT_TRUE(recorder.WaitFor(1));
+        EXPECT_EQ(recorder.Snapshot()[0].error, 0);
+        EXPECT_EQ(std::string(first, recorder.Snapshot()[0].bytes), c.first.substr(0, c.firstRoom));
+        iocp.StopThreads();
+        if (!c.second.empty()) {
+            ASSERT_EQ(write(pair.plain, c.second.data(), c.second.size()),
+                      static_cast<ssize_t>(c.second.size()));
+        }
+        if (c.closeAfter) close(pair.plain);
+        ASSERT_TRUE(iocp.StartThreads(&rs, 1, "io"));
+        CIocpOverlapped marker;
+        marker.m_pHandler = &recorder;
+        ASSERT_TRUE(iocp.Post(&marker, 0, 0));
+        ASSERT_TRUE(recorder.WaitFor(2));
+        char next[64];
+        ov.m_pBuf = next;
+        ov.m_dwLength = sizeof(next);
+        ASSERT_TRUE(iocp.Recv(pair.attached, &ov));
+        ASSERT_TRUE(recorder.WaitFor(3, 5000)) << "the receive must not wait for another edge";
+        const auto done = recorder.Snapshot();
+        EXPECT_EQ(done[2].ov, &ov);
+        EXPECT_EQ(done[2].error, c.error);
+        EXPECT_EQ(std::string(next, done[2].bytes), c.expected);
+        iocp.Close(pair.attached);
+        if (!c.closeWithFirst && !c.closeAfter) close(pair.plain);
+        iocp.Destroy();
+    }
+}
+
 }  // namespace
