@@ -1,9 +1,11 @@
-// The port registers each attached socket with epoll once, edge-triggered
-// for both directions, so that starting an operation costs no system call.
-// An edge that finds no operation of its direction pending leaves that
-// direction marked ready, and so does an operation that ended without
-// draining the socket; the next operation of the direction re-arms the
-// registration then, which reports the readiness again.
+// The port keeps each attached socket registered with epoll edge-triggered
+// for reading, so that starting a receive costs no system call: an edge
+// that finds no receive pending leaves the socket marked readable, and so
+// does a receive that ended without draining it; the next receive re-arms
+// the registration then, which reports the readiness again. Writing is
+// added to the registration by each send or connect (the owners write on
+// their own threads first, and wait for room only when the socket is full),
+// so that a socket with room raises no edges nobody waits for.
 // An epoll event names its socket by slot and generation, never by
 // pointer: an I/O thread looks the slot up under the table lock and takes
 // a reference, so a socket closed by another thread in the meantime is
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -34,13 +37,13 @@ struct CIocpSocket {
     CIocpOverlapped* m_pWrite = nullptr;  // a send or a connect
     // The direction may be ready with no edge left to tell it.
     bool m_bReadReady = false;
-    bool m_bWriteReady = false;
+    bool m_bServed = false;  // a waiting thread serves the receive (ServeRecv)
     bool m_bClosed = false;
 };
 
 namespace {
 
-constexpr std::uint32_t kSocketEvents = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+constexpr std::uint32_t kReadEvents = EPOLLIN | EPOLLRDHUP | EPOLLET;
 constexpr std::uint64_t kPostKey = ~std::uint64_t{0} - 1;
 constexpr std::uint64_t kStopKey = ~std::uint64_t{0};
 constexpr int kEventsPerWait = 64;
@@ -267,7 +270,7 @@ HIOCPSOCK CIocpInst::Attach(SOCKET hSocket) {
         sock->m_nKey = (std::uint64_t{++m_generations[slot]} << 32) | slot;
     }
     epoll_event event{};
-    event.events = kSocketEvents;
+    event.events = kReadEvents;
     event.data.u64 = sock->m_nKey;
     if (epoll_ctl(m_hEpoll, EPOLL_CTL_ADD, hSocket, &event) != 0) {
         Close(sock);
@@ -308,8 +311,6 @@ int CIocpInst::SendNow(HIOCPSOCK hSock, const void* pData, DWORD dwLength, int* 
                 error = errno == EWOULDBLOCK ? EAGAIN : errno;
             }
         }
-        // A full socket raises an edge when it has room again.
-        if (error == EAGAIN) hSock->m_bWriteReady = false;
     }
     if (pnError) *pnError = error;
     return static_cast<int>(sent);
@@ -357,6 +358,9 @@ bool CIocpInst::Abort(CIocpSocket* pSock, bool bClose, int nDirections) {
             closedNow = true;
             int epoll = m_hEpoll.load();
             if (epoll >= 0) epoll_ctl(epoll, EPOLL_CTL_DEL, pSock->m_hSocket, nullptr);
+            // A thread polling the socket to serve its receive is not woken
+            // by the close; ending the reading wakes it (and sends nothing).
+            if (pSock->m_bServed) shutdown(pSock->m_hSocket, SHUT_RD);
             clibSockClose(pSock->m_hSocket);
             std::lock_guard<std::mutex> table(m_tableLock);
             std::uint32_t slot = static_cast<std::uint32_t>(pSock->m_nKey & 0xFFFFFFFFu);
@@ -389,9 +393,11 @@ BOOL CIocpInst::StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, 
             pOverlapped->m_nOp = nOp;
             pOverlapped->m_dwDone = 0;
             slot = pOverlapped;
-            bool& bReady = nOp == IOCP_OP_RECV ? hSock->m_bReadReady : hSock->m_bWriteReady;
-            if (bReady) {
-                bReady = false;
+            if (nOp != IOCP_OP_RECV) {
+                Rearm(hSock);
+            } else if (hSock->m_bReadReady && !hSock->m_bServed) {
+                // (A served receive is looked at by its server's own poll.)
+                hSock->m_bReadReady = false;
                 Rearm(hSock);
             }
         }
@@ -443,9 +449,53 @@ BOOL CIocpInst::Post(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nError) {
 // the socket again and report what is ready now with a new edge.
 void CIocpInst::Rearm(CIocpSocket* pSock) {
     epoll_event event{};
-    event.events = kSocketEvents;
+    event.events = pSock->m_bServed ? std::uint32_t{EPOLLET} : kReadEvents;
+    if (pSock->m_pWrite) event.events |= EPOLLOUT;
     event.data.u64 = pSock->m_nKey;
     CLIBVERIFY(epoll_ctl(m_hEpoll, EPOLL_CTL_MOD, pSock->m_hSocket, &event) == 0);
+}
+
+BOOL CIocpInst::ServeRecv(HIOCPSOCK hSock, int hWake, int nWaitMs) {
+    SOCKET hSocket = INVALID_SOCKET;
+    {
+        std::lock_guard<std::mutex> guard(hSock->m_lock);
+        if (hSock->m_bClosed || !hSock->m_pRead || hSock->m_bServed) return FALSE;
+        hSock->m_bServed = true;
+        Rearm(hSock);
+        hSocket = hSock->m_hSocket;
+    }
+    // The descriptor is polled without the lock: a close meanwhile (which
+    // completes the receive itself) is found under the lock afterwards.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWaitMs);
+    CDone done{nullptr, 0};
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fds[2] = {{hSocket, POLLIN | POLLRDHUP, 0}, {hWake, POLLIN, 0}};
+        const int n = poll(fds, 2, static_cast<int>(left.count()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || fds[1].revents != 0) break;
+        std::lock_guard<std::mutex> guard(hSock->m_lock);
+        if (hSock->m_bClosed || !hSock->m_pRead) break;
+        int error = 0;
+        bool drained = false;
+        if (doRecv(hSocket, hSock->m_pRead, &error, &drained)) {
+            done = {hSock->m_pRead, error};
+            hSock->m_pRead = nullptr;
+            break;
+        }
+    }
+    {
+        // Given back to the I/O threads: the registration reports again
+        // what is ready now.
+        std::lock_guard<std::mutex> guard(hSock->m_lock);
+        hSock->m_bServed = false;
+        hSock->m_bReadReady = false;
+        if (!hSock->m_bClosed) Rearm(hSock);
+    }
+    if (done.m_pOverlapped) complete(done);
+    return TRUE;
 }
 
 CIocpSocket* CIocpInst::Lookup(std::uint64_t nKey) {
@@ -466,7 +516,9 @@ void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents) {
             int error = 0;
             if (nEvents & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP)) {
                 bool drained = false;
-                if (!sock->m_pRead) {
+                if (sock->m_bServed) {
+                    // Its server polls for it, and hands it back re-armed.
+                } else if (!sock->m_pRead) {
                     sock->m_bReadReady = true;
                 } else if (doRecv(sock->m_hSocket, sock->m_pRead, &error, &drained)) {
                     done[count++] = {sock->m_pRead, error};
@@ -477,16 +529,11 @@ void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents) {
                 }
             }
             CIocpOverlapped* write = sock->m_pWrite;
-            if (nEvents & (EPOLLOUT | EPOLLERR | EPOLLHUP)) {
-                if (!write) {
-                    sock->m_bWriteReady = true;
-                } else if (write->m_nOp == IOCP_OP_CONNECT
-                               ? doConnect(sock->m_hSocket, &error)
-                               : doSend(sock->m_hSocket, write, &error)) {
-                    done[count++] = {write, error};
-                    sock->m_pWrite = nullptr;
-                    sock->m_bWriteReady = true;
-                }
+            if (write && (nEvents & (EPOLLOUT | EPOLLERR | EPOLLHUP)) &&
+                (write->m_nOp == IOCP_OP_CONNECT ? doConnect(sock->m_hSocket, &error)
+                                                 : doSend(sock->m_hSocket, write, &error))) {
+                done[count++] = {write, error};
+                sock->m_pWrite = nullptr;
             }
         }
     }

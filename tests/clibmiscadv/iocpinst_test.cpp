@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ class Recorder : public IIocpHandler {
 public:
     void OnIocpComplete(CIocpOverlapped* ov, DWORD bytes, int error) override {
         std::lock_guard<std::mutex> guard(lock_);
-        done_.push_back({ov, bytes, error});
+        done_.push_back({ov, bytes, error, std::this_thread::get_id()});
         cv_.notify_all();
     }
     bool WaitFor(size_t n, int ms = 2000) {
@@ -37,6 +38,7 @@ public:
         CIocpOverlapped* ov;
         DWORD bytes;
         int error;
+        std::thread::id thread;
     };
     std::vector<Done> Snapshot() {
         std::lock_guard<std::mutex> guard(lock_);
@@ -242,6 +244,76 @@ TEST_F(IocpInstTest, ConnectReportsSuccessAndRefusal) {
         ASSERT_TRUE(recorder_.WaitFor(++expected));
         EXPECT_EQ(recorder_.Snapshot()[expected - 1].error, c.error);
         iocp_.Close(sock);
+    }
+}
+
+// A thread that waits for what a receive brings may serve it: the receive
+// then completes on that thread, and the serving ends with the receive, a
+// close of the socket by another thread, or the serving thread's waker;
+// a receive the serving left pending goes back to the port's threads.
+TEST_F(IocpInstTest, AServedReceiveEndsOnTheServingThreadOrGoesBackToThePort) {
+    enum Act { kData, kClose, kRing };
+    struct Case {
+        const char* name;
+        Act act;
+    } cases[] = {
+        {"data arrives", kData}, {"the socket is closed", kClose}, {"the waker rings", kRing}};
+    size_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair pair = MakePair(iocp_);
+        const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        ASSERT_GE(wake, 0);
+        char buffer[16];
+        CIocpOverlapped ov;
+        ov.m_pHandler = &recorder_;
+        ov.m_pBuf = buffer;
+        ov.m_dwLength = sizeof(buffer);
+        EXPECT_FALSE(iocp_.ServeRecv(pair.attached, wake, 10)) << "no receive is pending";
+        ASSERT_TRUE(iocp_.Recv(pair.attached, &ov));
+        std::thread actor([&] {
+            // Most likely while the test thread serves; either order holds.
+            kivtest::SleepMs(20);
+            const std::uint64_t one = 1;
+            switch (c.act) {
+                case kData: ASSERT_EQ(write(pair.plain, "ping", 4), 4); break;
+                case kClose: iocp_.Close(pair.attached); break;
+                case kRing: ASSERT_EQ(write(wake, &one, sizeof(one)), 8); break;
+            }
+        });
+        // The server's own reference keeps the handle while another closes it.
+        HIOCPSOCK held = CIocpInst::AddRef(pair.attached);
+        const auto start = std::chrono::steady_clock::now();
+        iocp_.ServeRecv(held, wake, 30000);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        actor.join();
+        CIocpInst::Release(held);
+        EXPECT_LT(waited, std::chrono::seconds(10)) << "the serving must end with its cause";
+        if (c.act == kRing) {
+            EXPECT_EQ(recorder_.Snapshot().size(), expected) << "the receive stays pending";
+            ASSERT_EQ(write(pair.plain, "pong", 4), 4);
+        }
+        ASSERT_TRUE(recorder_.WaitFor(++expected));
+        const auto done = recorder_.Snapshot();
+        ASSERT_EQ(done.size(), expected);
+        const auto& last = done.back();
+        EXPECT_EQ(last.ov, &ov);
+        switch (c.act) {
+            case kData:
+                EXPECT_EQ(last.error, 0);
+                EXPECT_EQ(std::string(buffer, last.bytes), "ping");
+                EXPECT_EQ(last.thread, std::this_thread::get_id());
+                break;
+            case kClose: EXPECT_EQ(last.error, IOCP_ERR_ABORTED); break;
+            case kRing:
+                EXPECT_EQ(last.error, 0);
+                EXPECT_EQ(std::string(buffer, last.bytes), "pong");
+                EXPECT_NE(last.thread, std::this_thread::get_id());
+                break;
+        }
+        if (c.act != kClose) iocp_.Close(pair.attached);
+        close(pair.plain);
+        close(wake);
     }
 }
 

@@ -513,6 +513,7 @@ BOOL CTAPeer::SendRequest(CTAJobRequest* pJob, CTAFrame& frame, std::string* pEr
     }
     if (!pJob->AttachLink(this, frame.m_dwTransId)) Forget(frame.m_dwTransId);
     PumpSend();
+    m_pEngine->NoteAnswerLink(pJob, this);
     return TRUE;
 }
 
@@ -526,6 +527,21 @@ BOOL CTAPeer::SendControl(CTAFrame& frame, AnswerProc onAnswer) {
     if (!Queue(frame, std::move(pending), TRUE, nullptr)) return FALSE;
     PumpSend();
     return TRUE;
+}
+
+BOOL CTAPeer::ServeAnswers(int hWake, int nWaitMs) {
+    CIocpInst* pIocp = nullptr;
+    HIOCPSOCK hSock = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_state != kOpen) return FALSE;
+        pIocp = m_pIocp;
+        hSock = pIocp->AddRef(m_hSock);
+    }
+    TTARef<CTAPeer> self(this);
+    const BOOL bServed = pIocp->ServeRecv(hSock, hWake, nWaitMs);
+    pIocp->Release(hSock);
+    return bServed;
 }
 
 void CTAPeer::Forget(DWORD dwTransId) {
