@@ -35,7 +35,7 @@ struct CIocpSocket {
     std::uint64_t m_nKey = 0;
     CIocpOverlapped* m_pRead = nullptr;
     CIocpOverlapped* m_pWrite = nullptr;  // a send or a connect
-    // The direction may be ready with no edge left to tell it.
+    // The socket may be readable with no edge left to tell it.
     bool m_bReadReady = false;
     bool m_bServed = false;  // a waiting thread serves the receive (ServeRecv)
     bool m_bClosed = false;

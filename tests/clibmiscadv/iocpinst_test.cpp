@@ -284,7 +284,7 @@ TEST_F(IocpInstTest, AServedReceiveEndsOnTheServingThreadOrGoesBackToThePort) {
         // The server's own reference keeps the handle while another closes it.
         HIOCPSOCK held = CIocpInst::AddRef(pair.attached);
         const auto start = std::chrono::steady_clock::now();
-        iocp_.ServeRecv(held, wake, 30000);
+        const BOOL served = iocp_.ServeRecv(held, wake, 30000);
         const auto waited = std::chrono::steady_clock::now() - start;
         actor.join();
         CIocpInst::Release(held);
@@ -302,7 +302,8 @@ TEST_F(IocpInstTest, AServedReceiveEndsOnTheServingThreadOrGoesBackToThePort) {
             case kData:
                 EXPECT_EQ(last.error, 0);
                 EXPECT_EQ(std::string(buffer, last.bytes), "ping");
-                EXPECT_EQ(last.thread, std::this_thread::get_id());
+                // (Data that came before the serving began is the port's.)
+                EXPECT_EQ(last.thread == std::this_thread::get_id(), served == TRUE);
                 break;
             case kClose: EXPECT_EQ(last.error, IOCP_ERR_ABORTED); break;
             case kRing:
