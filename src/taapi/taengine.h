@@ -99,6 +99,8 @@ public:
     // The job's request went out on the link: a taker waiting on the job's
     // queue may read the answer itself (CTAJobQueue::SetAnswerLink).
     void NoteAnswerLink(CTAJob* pJob, CTAPeer* pPeer);
+    // The link closed: no queue keeps it (it holds the engine).
+    void DropAnswerLink(CTAPeer* pPeer);
     // Reports the loss of a client's link: a finished "CTAJob_Closed" of
     // that client with the result given.
     void PostClosed(CTAClient* pClient, int nErrType, int nErrCode, const char* pszErrInfo);
@@ -130,7 +132,8 @@ private:
     void CheckPeers();
     void ArmPeerCheck();
     void CloseAllPeers();
-    void ForgetAnswerLinks();
+    // Every queue lets go of its link; only of pOnly when given.
+    void ForgetAnswerLinks(CTAPeer* pOnly = nullptr);
     void BuildTcCliModel(const CTATcApiConfig& config);
 
     std::atomic<int> m_nRefs{1};

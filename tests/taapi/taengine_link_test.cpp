@@ -845,6 +845,37 @@ TEST_F(TAEngineLink, ATakerWaitingOnTheQueueGetsItsJobHoweverTheJobEnds) {
     }
 }
 
+// The queue that a taker reads answers through keeps the link only while it
+// is open: a dropped link, and the engine it holds, go when nothing else
+// holds them, without waiting for the engine to stop.
+TEST_F(TAEngineLink, ADroppedLinkLetsGoOfTheEngineThoughItsQueueReadItsAnswers) {
+    CTALoopbackServer server;
+    ASSERT_TRUE(server.Start());
+    EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())})));
+    IClient* client = OpenedClient(f);
+    ASSERT_NE(client, nullptr);
+    auto* engine = dynamic_cast<CTAEngine*>(f.engine());
+    ASSERT_NE(engine, nullptr);
+    const auto holders = [engine] {
+        engine->AddRef();
+        return engine->Release();
+    };
+    const int withLink = holders();
+    IJob* echo = RunEcho(f, client, "through the queue");
+    ASSERT_NE(echo, nullptr);
+    EXPECT_EQ(IntOf(echo, "ErrType"), 0);
+    echo->Release();
+    server.DropAll();
+    IJob* closed = f.NextOf("CTAJob_Closed");
+    ASSERT_NE(closed, nullptr);
+    closed->Release();
+    const auto start = TaengineLinkClock::now();
+    while (holders() >= withLink && MsSince(start) < 10000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(holders(), withLink - 1) << "the closed link must be gone";
+}
+
 TEST_F(TAEngineLink, ShutdownWithJobsPendingFinishesThemAsCancelled) {
     CTALoopbackServer server;
     ASSERT_TRUE(server.Start());

@@ -433,7 +433,9 @@ void CTAEngine::NoteAnswerLink(CTAJob* pJob, CTAPeer* pPeer) {
     (pQueue ? pQueue : m_pDefaultQueue)->SetAnswerLink(pPeer);
 }
 
-void CTAEngine::ForgetAnswerLinks() {
+void CTAEngine::DropAnswerLink(CTAPeer* pPeer) { ForgetAnswerLinks(pPeer); }
+
+void CTAEngine::ForgetAnswerLinks(CTAPeer* pOnly) {
     std::vector<CTAJobQueue*> queues;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -445,7 +447,11 @@ void CTAEngine::ForgetAnswerLinks() {
         }
     }
     for (CTAJobQueue* pQueue : queues) {
-        pQueue->SetAnswerLink(nullptr);
+        if (pOnly) {
+            pQueue->DropAnswerLink(pOnly);
+        } else {
+            pQueue->SetAnswerLink(nullptr);
+        }
         pQueue->Release();
     }
 }

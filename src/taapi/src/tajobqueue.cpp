@@ -151,6 +151,15 @@ void CTAJobQueue::SetAnswerLink(CTAPeer* pPeer) {
     if (pOld) pOld->Release();
 }
 
+void CTAJobQueue::DropAnswerLink(CTAPeer* pPeer) {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_pAnswerLink != pPeer) return;
+        m_pAnswerLink = nullptr;
+    }
+    pPeer->Release();
+}
+
 void CTAJobQueue::Drain() {
     std::deque<IJob*> jobs;
     {

@@ -48,6 +48,8 @@ public:
     void Drain();
     // The link a waiting taker reads answers from; null for none.
     void SetAnswerLink(CTAPeer* pPeer);
+    // Lets go of the link when it is the queue's (it closed).
+    void DropAnswerLink(CTAPeer* pPeer);
 
 private:
     ~CTAJobQueue() override;

@@ -514,6 +514,8 @@ BOOL CTAPeer::SendRequest(CTAJobRequest* pJob, CTAFrame& frame, std::string* pEr
     if (!pJob->AttachLink(this, frame.m_dwTransId)) Forget(frame.m_dwTransId);
     PumpSend();
     m_pEngine->NoteAnswerLink(pJob, this);
+    // A close that came meanwhile may have looked at the queues before.
+    if (!IsOpen()) m_pEngine->DropAnswerLink(this);
     return TRUE;
 }
 
@@ -586,6 +588,7 @@ void CTAPeer::Close(BOOL bOnPurpose, int nErrCode, const std::string& strReasonI
     if (nTimer) m_pEngine->GetTimers().Cancel(nTimer);
     if (hSock) pIocp->Close(hSock);
     if (bWasOpen) m_pEngine->UnregisterPeer(this);
+    m_pEngine->DropAnswerLink(this);
     m_pEngine->LogPrint(bOnPurpose ? 3 : 1, TAText("连接关闭(Host=%d,%s): %s"),
                         m_settings.m_nHostID, m_settings.m_strAddress.c_str(), strReason.c_str());
     for (auto& entry : pending) {
