@@ -1,5 +1,11 @@
-// The port keeps each attached socket registered with epoll in one-shot
-// mode and re-arms it for the directions that have an operation pending.
+// The port keeps each attached socket registered with epoll edge-triggered
+// for reading, so that starting a receive costs no system call: an edge
+// that finds no receive pending leaves the socket marked readable, and so
+// does a receive that ended without draining it; the next receive re-arms
+// the registration then, which reports the readiness again. Writing is
+// added to the registration by each send or connect (the owners write on
+// their own threads first, and wait for room only when the socket is full),
+// so that a socket with room raises no edges nobody waits for.
 // An epoll event names its socket by slot and generation, never by
 // pointer: an I/O thread looks the slot up under the table lock and takes
 // a reference, so a socket closed by another thread in the meantime is
@@ -8,11 +14,13 @@
 // lock held.
 #include "clibmiscadv/iocpinst.h"
 
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -27,11 +35,15 @@ struct CIocpSocket {
     std::uint64_t m_nKey = 0;
     CIocpOverlapped* m_pRead = nullptr;
     CIocpOverlapped* m_pWrite = nullptr;  // a send or a connect
+    // The socket may be readable with no edge left to tell it.
+    bool m_bReadReady = false;
+    bool m_bServed = false;  // a waiting thread serves the receive (ServeRecv)
     bool m_bClosed = false;
 };
 
 namespace {
 
+constexpr std::uint32_t kReadEvents = EPOLLIN | EPOLLRDHUP | EPOLLET;
 constexpr std::uint64_t kPostKey = ~std::uint64_t{0} - 1;
 constexpr std::uint64_t kStopKey = ~std::uint64_t{0};
 constexpr int kEventsPerWait = 64;
@@ -50,21 +62,30 @@ void complete(const CDone& done) {
 }
 
 // Receives what is there; true when the operation ended (error set).
-bool doRecv(SOCKET hSocket, CIocpOverlapped* ov, int* pnError) {
+// *pbDrained tells that the socket had nothing more: a would-block, or a
+// read that took less than the room it had.
+bool doRecv(SOCKET hSocket, CIocpOverlapped* ov, int* pnError, bool* pbDrained) {
     DWORD wanted = ov->m_dwWanted ? ov->m_dwWanted : 1;
     if (wanted > ov->m_dwLength) wanted = ov->m_dwLength;
+    *pbDrained = false;
     while (ov->m_dwDone < wanted) {
-        ssize_t n = recv(hSocket, ov->m_pBuf + ov->m_dwDone, ov->m_dwLength - ov->m_dwDone, 0);
+        const DWORD room = ov->m_dwLength - ov->m_dwDone;
+        ssize_t n = recv(hSocket, ov->m_pBuf + ov->m_dwDone, room, 0);
         if (n > 0) {
             ov->m_dwDone += static_cast<DWORD>(n);
+            *pbDrained = static_cast<DWORD>(n) < room;
             continue;
         }
+        *pbDrained = false;
         if (n == 0) {
             *pnError = IOCP_ERR_EOF;
             return true;
         }
         if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            *pbDrained = true;
+            return false;
+        }
         *pnError = errno;
         return true;
     }
@@ -72,6 +93,8 @@ bool doRecv(SOCKET hSocket, CIocpOverlapped* ov, int* pnError) {
     return true;
 }
 
+// Sends what the socket takes; true when the operation ended (error set).
+// A false return means the socket is full.
 bool doSend(SOCKET hSocket, CIocpOverlapped* ov, int* pnError) {
     while (ov->m_dwDone < ov->m_dwLength) {
         ssize_t n =
@@ -89,7 +112,16 @@ bool doSend(SOCKET hSocket, CIocpOverlapped* ov, int* pnError) {
     return true;
 }
 
+// True when the connect ended (error set). The edge that led here may be
+// older than the connect (the registration reports the socket's state before
+// it), so the socket itself is asked whether the connect is still going on.
 bool doConnect(SOCKET hSocket, int* pnError) {
+    pollfd state{hSocket, POLLOUT, 0};
+    int n = 0;
+    do {
+        n = poll(&state, 1, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) return false;
     int soError = 0;
     socklen_t len = sizeof(soError);
     if (getsockopt(hSocket, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
@@ -238,7 +270,7 @@ HIOCPSOCK CIocpInst::Attach(SOCKET hSocket) {
         sock->m_nKey = (std::uint64_t{++m_generations[slot]} << 32) | slot;
     }
     epoll_event event{};
-    event.events = EPOLLONESHOT;
+    event.events = kReadEvents;
     event.data.u64 = sock->m_nKey;
     if (epoll_ctl(m_hEpoll, EPOLL_CTL_ADD, hSocket, &event) != 0) {
         Close(sock);
@@ -300,6 +332,7 @@ int CIocpInst::RecvNow(HIOCPSOCK hSock, void* pBuffer, DWORD dwSize, int* pnErro
                 n = 0;
             }
         }
+        if (error == EAGAIN) hSock->m_bReadReady = false;
     }
     if (pnError) *pnError = error;
     return static_cast<int>(n);
@@ -325,6 +358,9 @@ bool CIocpInst::Abort(CIocpSocket* pSock, bool bClose, int nDirections) {
             closedNow = true;
             int epoll = m_hEpoll.load();
             if (epoll >= 0) epoll_ctl(epoll, EPOLL_CTL_DEL, pSock->m_hSocket, nullptr);
+            // A thread polling the socket to serve its receive is not woken
+            // by the close; ending the reading wakes it (and sends nothing).
+            if (pSock->m_bServed) shutdown(pSock->m_hSocket, SHUT_RD);
             clibSockClose(pSock->m_hSocket);
             std::lock_guard<std::mutex> table(m_tableLock);
             std::uint32_t slot = static_cast<std::uint32_t>(pSock->m_nKey & 0xFFFFFFFFu);
@@ -357,7 +393,13 @@ BOOL CIocpInst::StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, 
             pOverlapped->m_nOp = nOp;
             pOverlapped->m_dwDone = 0;
             slot = pOverlapped;
-            Rearm(hSock);
+            if (nOp != IOCP_OP_RECV) {
+                Rearm(hSock);
+            } else if (hSock->m_bReadReady && !hSock->m_bServed) {
+                // (A served receive is looked at by its server's own poll.)
+                hSock->m_bReadReady = false;
+                Rearm(hSock);
+            }
         }
     }
     if (error != 0 && pnError) *pnError = error;
@@ -403,16 +445,57 @@ BOOL CIocpInst::Post(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nError) {
     return TRUE;
 }
 
-// Under the socket's lock.
+// Under the socket's lock: modifying the registration makes epoll look at
+// the socket again and report what is ready now with a new edge.
 void CIocpInst::Rearm(CIocpSocket* pSock) {
-    std::uint32_t events = 0;
-    if (pSock->m_pRead) events |= EPOLLIN | EPOLLRDHUP;
-    if (pSock->m_pWrite) events |= EPOLLOUT;
-    if (events == 0 || pSock->m_bClosed) return;
     epoll_event event{};
-    event.events = events | EPOLLONESHOT;
+    event.events = pSock->m_bServed ? std::uint32_t{EPOLLET} : kReadEvents;
+    if (pSock->m_pWrite) event.events |= EPOLLOUT;
     event.data.u64 = pSock->m_nKey;
     CLIBVERIFY(epoll_ctl(m_hEpoll, EPOLL_CTL_MOD, pSock->m_hSocket, &event) == 0);
+}
+
+BOOL CIocpInst::ServeRecv(HIOCPSOCK hSock, int hWake, int nWaitMs) {
+    SOCKET hSocket = INVALID_SOCKET;
+    {
+        std::lock_guard<std::mutex> guard(hSock->m_lock);
+        if (hSock->m_bClosed || !hSock->m_pRead || hSock->m_bServed) return FALSE;
+        hSock->m_bServed = true;
+        Rearm(hSock);
+        hSocket = hSock->m_hSocket;
+    }
+    // The descriptor is polled without the lock: a close meanwhile (which
+    // completes the receive itself) is found under the lock afterwards.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWaitMs);
+    CDone done{nullptr, 0};
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fds[2] = {{hSocket, POLLIN | POLLRDHUP, 0}, {hWake, POLLIN, 0}};
+        const int n = poll(fds, 2, static_cast<int>(left.count()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || fds[1].revents != 0) break;
+        std::lock_guard<std::mutex> guard(hSock->m_lock);
+        if (hSock->m_bClosed || !hSock->m_pRead) break;
+        int error = 0;
+        bool drained = false;
+        if (doRecv(hSocket, hSock->m_pRead, &error, &drained)) {
+            done = {hSock->m_pRead, error};
+            hSock->m_pRead = nullptr;
+            break;
+        }
+    }
+    {
+        // Given back to the I/O threads: the registration reports again
+        // what is ready now.
+        std::lock_guard<std::mutex> guard(hSock->m_lock);
+        hSock->m_bServed = false;
+        hSock->m_bReadReady = false;
+        if (!hSock->m_bClosed) Rearm(hSock);
+    }
+    if (done.m_pOverlapped) complete(done);
+    return TRUE;
 }
 
 CIocpSocket* CIocpInst::Lookup(std::uint64_t nKey) {
@@ -431,22 +514,27 @@ void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents) {
         std::lock_guard<std::mutex> guard(sock->m_lock);
         if (!sock->m_bClosed) {
             int error = 0;
-            if (sock->m_pRead && (nEvents & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP)) &&
-                doRecv(sock->m_hSocket, sock->m_pRead, &error)) {
-                done[count++] = {sock->m_pRead, error};
-                sock->m_pRead = nullptr;
-            }
-            CIocpOverlapped* write = sock->m_pWrite;
-            if (write && (nEvents & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
-                bool ended = write->m_nOp == IOCP_OP_CONNECT
-                                 ? doConnect(sock->m_hSocket, &error)
-                                 : doSend(sock->m_hSocket, write, &error);
-                if (ended) {
-                    done[count++] = {write, error};
-                    sock->m_pWrite = nullptr;
+            if (nEvents & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP)) {
+                bool drained = false;
+                if (sock->m_bServed) {
+                    // Its server polls for it, and hands it back re-armed.
+                } else if (!sock->m_pRead) {
+                    sock->m_bReadReady = true;
+                } else if (doRecv(sock->m_hSocket, sock->m_pRead, &error, &drained)) {
+                    done[count++] = {sock->m_pRead, error};
+                    sock->m_pRead = nullptr;
+                    // An end or an error stays, and raises no edge again.
+                    sock->m_bReadReady =
+                        !drained || (nEvents & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) != 0;
                 }
             }
-            Rearm(sock);
+            CIocpOverlapped* write = sock->m_pWrite;
+            if (write && (nEvents & (EPOLLOUT | EPOLLERR | EPOLLHUP)) &&
+                (write->m_nOp == IOCP_OP_CONNECT ? doConnect(sock->m_hSocket, &error)
+                                                 : doSend(sock->m_hSocket, write, &error))) {
+                done[count++] = {write, error};
+                sock->m_pWrite = nullptr;
+            }
         }
     }
     for (int i = 0; i < count; ++i) complete(done[i]);

@@ -20,6 +20,8 @@
 //   left; a connect once the connection is made or refused. The peer's
 //   close completes a pending receive with IOCP_ERR_EOF and the bytes that
 //   did arrive.
+// - A thread waiting for what a receive brings may serve that receive
+//   itself (ServeRecv): its completion is then reported on that thread.
 // - CancelIo and Close complete the pending operations with
 //   IOCP_ERR_ABORTED on the calling thread before they return, unless an
 //   I/O thread had already taken them (that thread then reports them).
@@ -159,6 +161,17 @@ public:
     // Queues a packet for the I/O threads; false when the port is not
     // created or has no handler.
     BOOL Post(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nError);
+    // Serves the socket's pending receive on the calling thread, which waits
+    // for it anyway, so that no I/O thread has to be woken for it and wake
+    // the caller in turn: for up to nWaitMs, or until hWake (a descriptor
+    // the caller's other wakers write to) becomes readable, the I/O threads
+    // leave the receive alone. When it ends, its handler is called here with
+    // no lock held. FALSE at once when no receive is pending, another thread
+    // serves it, or the socket is closed; else TRUE once the receive
+    // completed, hWake rang or the time passed. Operations of the other
+    // direction go on as usual. The caller holds a reference of its own
+    // (AddRef) while it serves: another thread may close the socket.
+    BOOL ServeRecv(HIOCPSOCK hSock, int hWake, int nWaitMs);
 
 private:
     struct CPacket {

@@ -96,6 +96,11 @@ public:
     // A job's run ended: it is posted to its queue (the default queue when it
     // has none) and the queue's callback scheduled.
     void JobFinished(CTAJob* pJob);
+    // The job's request went out on the link: a taker waiting on the job's
+    // queue may read the answer itself (CTAJobQueue::SetAnswerLink).
+    void NoteAnswerLink(CTAJob* pJob, CTAPeer* pPeer);
+    // The link closed: no queue keeps it (it holds the engine).
+    void DropAnswerLink(CTAPeer* pPeer);
     // Reports the loss of a client's link: a finished "CTAJob_Closed" of
     // that client with the result given.
     void PostClosed(CTAClient* pClient, int nErrType, int nErrCode, const char* pszErrInfo);
@@ -127,6 +132,8 @@ private:
     void CheckPeers();
     void ArmPeerCheck();
     void CloseAllPeers();
+    // Every queue lets go of its link; only of pOnly when given.
+    void ForgetAnswerLinks(CTAPeer* pOnly = nullptr);
     void BuildTcCliModel(const CTATcApiConfig& config);
 
     std::atomic<int> m_nRefs{1};

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ class Recorder : public IIocpHandler {
 public:
     void OnIocpComplete(CIocpOverlapped* ov, DWORD bytes, int error) override {
         std::lock_guard<std::mutex> guard(lock_);
-        done_.push_back({ov, bytes, error});
+        done_.push_back({ov, bytes, error, std::this_thread::get_id()});
         cv_.notify_all();
     }
     bool WaitFor(size_t n, int ms = 2000) {
@@ -37,6 +38,7 @@ public:
         CIocpOverlapped* ov;
         DWORD bytes;
         int error;
+        std::thread::id thread;
     };
     std::vector<Done> Snapshot() {
         std::lock_guard<std::mutex> guard(lock_);
@@ -245,6 +247,77 @@ TEST_F(IocpInstTest, ConnectReportsSuccessAndRefusal) {
     }
 }
 
+// A thread that waits for what a receive brings may serve it: the receive
+// then completes on that thread, and the serving ends with the receive, a
+// close of the socket by another thread, or the serving thread's waker;
+// a receive the serving left pending goes back to the port's threads.
+TEST_F(IocpInstTest, AServedReceiveEndsOnTheServingThreadOrGoesBackToThePort) {
+    enum Act { kData, kClose, kRing };
+    struct Case {
+        const char* name;
+        Act act;
+    } cases[] = {
+        {"data arrives", kData}, {"the socket is closed", kClose}, {"the waker rings", kRing}};
+    size_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair pair = MakePair(iocp_);
+        const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        ASSERT_GE(wake, 0);
+        char buffer[16];
+        CIocpOverlapped ov;
+        ov.m_pHandler = &recorder_;
+        ov.m_pBuf = buffer;
+        ov.m_dwLength = sizeof(buffer);
+        EXPECT_FALSE(iocp_.ServeRecv(pair.attached, wake, 10)) << "no receive is pending";
+        ASSERT_TRUE(iocp_.Recv(pair.attached, &ov));
+        std::thread actor([&] {
+            // Most likely while the test thread serves; either order holds.
+            kivtest::SleepMs(20);
+            const std::uint64_t one = 1;
+            switch (c.act) {
+                case kData: ASSERT_EQ(write(pair.plain, "ping", 4), 4); break;
+                case kClose: iocp_.Close(pair.attached); break;
+                case kRing: ASSERT_EQ(write(wake, &one, sizeof(one)), 8); break;
+            }
+        });
+        // The server's own reference keeps the handle while another closes it.
+        HIOCPSOCK held = CIocpInst::AddRef(pair.attached);
+        const auto start = std::chrono::steady_clock::now();
+        const BOOL served = iocp_.ServeRecv(held, wake, 30000);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        actor.join();
+        CIocpInst::Release(held);
+        EXPECT_LT(waited, std::chrono::seconds(10)) << "the serving must end with its cause";
+        if (c.act == kRing) {
+            EXPECT_EQ(recorder_.Snapshot().size(), expected) << "the receive stays pending";
+            ASSERT_EQ(write(pair.plain, "pong", 4), 4);
+        }
+        ASSERT_TRUE(recorder_.WaitFor(++expected));
+        const auto done = recorder_.Snapshot();
+        ASSERT_EQ(done.size(), expected);
+        const auto& last = done.back();
+        EXPECT_EQ(last.ov, &ov);
+        switch (c.act) {
+            case kData:
+                EXPECT_EQ(last.error, 0);
+                EXPECT_EQ(std::string(buffer, last.bytes), "ping");
+                // (Data that came before the serving began is the port's.)
+                EXPECT_EQ(last.thread == std::this_thread::get_id(), served == TRUE);
+                break;
+            case kClose: EXPECT_EQ(last.error, IOCP_ERR_ABORTED); break;
+            case kRing:
+                EXPECT_EQ(last.error, 0);
+                EXPECT_EQ(std::string(buffer, last.bytes), "pong");
+                EXPECT_NE(last.thread, std::this_thread::get_id());
+                break;
+        }
+        if (c.act != kClose) iocp_.Close(pair.attached);
+        close(pair.plain);
+        close(wake);
+    }
+}
+
 // Handler of posted packets that counts per record.
 class Counter : public IIocpHandler {
 public:
@@ -318,6 +391,73 @@ TEST(IocpInstLife, RestartedThreadsServePendingOperations) {
     iocp.Close(pair.attached);
     close(pair.plain);
     iocp.Destroy();
+}
+
+// What the socket holds when a receive ends stays there for the next one,
+// also when the edge that told of it came while no receive was pending. The
+// port's thread is stopped while the peer acts, so that each step's bytes and
+// close reach the port together; a posted packet, which the thread takes after
+// every event before it, marks that the thread has seen the socket.
+TEST(IocpInstLife, NextReceiveFindsWhatArrivedWhileNoneWasPending) {
+    struct Case {
+        const char* name;
+        DWORD firstRoom;
+        std::string first;
+        bool closeWithFirst;
+        std::string second;
+        bool closeAfter;
+        std::string expected;
+        int error;
+    } cases[] = {
+        {"data after the receive ended", 64, "abc", false, "def", false, "def", 0},
+        {"the rest of a receive that filled its room", 4, "abcdefgh", false, "", false, "efgh", 0},
+        {"a close after the receive ended", 64, "abc", false, "", true, "", IOCP_ERR_EOF},
+        {"a close that came with the data", 64, "abc", true, "", false, "", IOCP_ERR_EOF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSysRSManager rs;
+        CIocpInst iocp;
+        ASSERT_TRUE(iocp.Create());
+        Recorder recorder;
+        Pair pair = MakePair(iocp);
+        char first[64];
+        CIocpOverlapped ov;
+        ov.m_pHandler = &recorder;
+        ov.m_pBuf = first;
+        ov.m_dwLength = c.firstRoom;
+        ASSERT_TRUE(iocp.Recv(pair.attached, &ov));
+        ASSERT_EQ(write(pair.plain, c.first.data(), c.first.size()),
+                  static_cast<ssize_t>(c.first.size()));
+        if (c.closeWithFirst) close(pair.plain);
+        ASSERT_TRUE(iocp.StartThreads(&rs, 1, "io"));
+        ASSERT_TRUE(recorder.WaitFor(1));
+        EXPECT_EQ(recorder.Snapshot()[0].error, 0);
+        EXPECT_EQ(std::string(first, recorder.Snapshot()[0].bytes), c.first.substr(0, c.firstRoom));
+        iocp.StopThreads();
+        if (!c.second.empty()) {
+            ASSERT_EQ(write(pair.plain, c.second.data(), c.second.size()),
+                      static_cast<ssize_t>(c.second.size()));
+        }
+        if (c.closeAfter) close(pair.plain);
+        ASSERT_TRUE(iocp.StartThreads(&rs, 1, "io"));
+        CIocpOverlapped marker;
+        marker.m_pHandler = &recorder;
+        ASSERT_TRUE(iocp.Post(&marker, 0, 0));
+        ASSERT_TRUE(recorder.WaitFor(2));
+        char next[64];
+        ov.m_pBuf = next;
+        ov.m_dwLength = sizeof(next);
+        ASSERT_TRUE(iocp.Recv(pair.attached, &ov));
+        ASSERT_TRUE(recorder.WaitFor(3, 5000)) << "the receive must not wait for another edge";
+        const auto done = recorder.Snapshot();
+        EXPECT_EQ(done[2].ov, &ov);
+        EXPECT_EQ(done[2].error, c.error);
+        EXPECT_EQ(std::string(next, done[2].bytes), c.expected);
+        iocp.Close(pair.attached);
+        if (!c.closeWithFirst && !c.closeAfter) close(pair.plain);
+        iocp.Destroy();
+    }
 }
 
 }  // namespace

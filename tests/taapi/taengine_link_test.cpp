@@ -782,6 +782,100 @@ TEST_F(TAEngineLink, ManyJobsInFlightCompleteExactlyOnce) {
     f.engine()->Set("JobNotify", static_cast<TAJOBNOTIFYPROC>(nullptr), nullptr);
 }
 
+// A taker waiting long on the queue reads its link's answers itself; a job
+// that ends otherwise (its time-out, the link dropped, the engine stopped on
+// another thread) still reaches it at once, not when its wait is over.
+TEST_F(TAEngineLink, ATakerWaitingOnTheQueueGetsItsJobHoweverTheJobEnds) {
+    struct Case {
+        const char* name;
+        CTALoopbackReply::Kind reply;
+        int timeOutMs;
+        bool stopEngine;
+        int errCode;
+    } cases[] = {
+        {"the job timed out", CTALoopbackReply::kNone, 200, false, TAERR_TIMEOUT},
+        {"the server dropped the link", CTALoopbackReply::kClose, 0, false, TAERR_NOT_CONNECTED},
+        {"the engine stopped", CTALoopbackReply::kNone, 0, true, TAERR_CANCELLED},
+    };
+    constexpr DWORD kTakerWaitMs = 60000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTALoopbackServer server;
+        ASSERT_TRUE(server.Start());
+        server.SetHandler(kEchoFunc, [&c](const CTAFrame&) {
+            CTALoopbackReply reply;
+            reply.m_kind = c.reply;
+            return reply;
+        });
+        // No heartbeat answer comes to end the taker's reading meanwhile.
+        EngineFixture f(EngineXml("HeartbeatInterval=\"120000\" DeadTime=\"240000\"",
+                                  ClusterXml(100, {Host(1, server.GetPort())})));
+        IClient* client = OpenedClient(f);
+        ASSERT_NE(client, nullptr);
+        IJob* job = f.Job(client, "TestEcho");
+        job->Set("Body", "x", 1);
+        if (c.timeOutMs) job->Set("JobTimeOut", c.timeOutMs);
+        ASSERT_TRUE(job->Execute());
+        job->Release();
+        std::thread stopper;
+        if (c.stopEngine) {
+            stopper = std::thread([&] {
+                const auto start = TaengineLinkClock::now();
+                while (server.GetRequestCount(kEchoFunc) < 1 && MsSince(start) < 10000) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                f.engine()->ShutdownEx(5);
+            });
+        }
+        const auto start = TaengineLinkClock::now();
+        IJob* done = f.queue()->GetQueuedCompletionJob(kTakerWaitMs, nullptr);
+        const std::int64_t waited = MsSince(start);
+        if (stopper.joinable()) stopper.join();
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(ClassOf(done), "TestEcho");
+        EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
+        EXPECT_EQ(IntOf(done, "ErrCode"), c.errCode);
+        EXPECT_LT(waited, 5000) << "the taker must not wait out its whole time";
+        done->Release();
+        if (c.reply == CTALoopbackReply::kClose) {
+            IJob* closed = f.NextOf("CTAJob_Closed");
+            ASSERT_NE(closed, nullptr);
+            closed->Release();
+        }
+    }
+}
+
+// The queue that a taker reads answers through keeps the link only while it
+// is open: a dropped link, and the engine it holds, go when nothing else
+// holds them, without waiting for the engine to stop.
+TEST_F(TAEngineLink, ADroppedLinkLetsGoOfTheEngineThoughItsQueueReadItsAnswers) {
+    CTALoopbackServer server;
+    ASSERT_TRUE(server.Start());
+    EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())})));
+    IClient* client = OpenedClient(f);
+    ASSERT_NE(client, nullptr);
+    auto* engine = dynamic_cast<CTAEngine*>(f.engine());
+    ASSERT_NE(engine, nullptr);
+    const auto holders = [engine] {
+        engine->AddRef();
+        return engine->Release();
+    };
+    const int withLink = holders();
+    IJob* echo = RunEcho(f, client, "through the queue");
+    ASSERT_NE(echo, nullptr);
+    EXPECT_EQ(IntOf(echo, "ErrType"), 0);
+    echo->Release();
+    server.DropAll();
+    IJob* closed = f.NextOf("CTAJob_Closed");
+    ASSERT_NE(closed, nullptr);
+    closed->Release();
+    const auto start = TaengineLinkClock::now();
+    while (holders() >= withLink && MsSince(start) < 10000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(holders(), withLink - 1) << "the closed link must be gone";
+}
+
 TEST_F(TAEngineLink, ShutdownWithJobsPendingFinishesThemAsCancelled) {
     CTALoopbackServer server;
     ASSERT_TRUE(server.Start());

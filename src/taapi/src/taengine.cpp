@@ -242,6 +242,8 @@ BOOL CTAEngine::ShutdownEx(int nSeconds) {
         pJob->Release();
     }
     CloseAllPeers();
+    // The queues let go of their links, which hold the engine.
+    ForgetAnswerLinks();
     BOOL bInTime = m_timers.Stop(nSeconds);
     bInTime = StopWorkers(nSeconds) && bInTime;
     CIocpInst* pIocp = nullptr;
@@ -255,6 +257,7 @@ BOOL CTAEngine::ShutdownEx(int nSeconds) {
 }
 
 void CTAEngine::ClearupEx() {
+    ForgetAnswerLinks();
     std::vector<CTAJobQueue*> queues;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -423,6 +426,34 @@ void CTAEngine::JobFinished(CTAJob* pJob) {
     }
     if (pQueue->Post(pJob)) ScheduleNotify(pQueue);
     pQueue->Release();
+}
+
+void CTAEngine::NoteAnswerLink(CTAJob* pJob, CTAPeer* pPeer) {
+    CTAJobQueue* pQueue = pJob->GetQueue();
+    (pQueue ? pQueue : m_pDefaultQueue)->SetAnswerLink(pPeer);
+}
+
+void CTAEngine::DropAnswerLink(CTAPeer* pPeer) { ForgetAnswerLinks(pPeer); }
+
+void CTAEngine::ForgetAnswerLinks(CTAPeer* pOnly) {
+    std::vector<CTAJobQueue*> queues;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_pDefaultQueue->AddRef();
+        queues.push_back(m_pDefaultQueue);
+        for (auto& entry : m_queues) {
+            entry.second->AddRef();
+            queues.push_back(entry.second);
+        }
+    }
+    for (CTAJobQueue* pQueue : queues) {
+        if (pOnly) {
+            pQueue->DropAnswerLink(pOnly);
+        } else {
+            pQueue->SetAnswerLink(nullptr);
+        }
+        pQueue->Release();
+    }
 }
 
 void CTAEngine::PostClosed(CTAClient* pClient, int nErrType, int nErrCode, const char* pszErrInfo) {

@@ -1,16 +1,46 @@
 #include "taapi/src/tajobqueue.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "taapi/src/tajob.h"
+#include "taapi/src/tapeer.h"
 
 using kiv::taapi::IJob;
 
-CTAJobQueue::CTAJobQueue(const char* pszName, kiv::taapi::TAJOBNOTIFYPROC lpNotify, void* pUserData)
-    : m_strName(pszName ? pszName : ""), m_lpNotify(lpNotify), m_pUserData(pUserData) {}
+namespace {
 
-CTAJobQueue::~CTAJobQueue() { Drain(); }
+void RingWake(int hWake) {
+    const std::uint64_t one = 1;
+    const ssize_t n = write(hWake, &one, sizeof(one));
+    (void)n;
+}
+
+void DrainWake(int hWake) {
+    std::uint64_t value = 0;
+    const ssize_t n = read(hWake, &value, sizeof(value));
+    (void)n;
+}
+
+}  // namespace
+
+CTAJobQueue::CTAJobQueue(const char* pszName, kiv::taapi::TAJOBNOTIFYPROC lpNotify, void* pUserData)
+    : m_strName(pszName ? pszName : ""),
+      m_lpNotify(lpNotify),
+      m_pUserData(pUserData),
+      m_hWake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+CTAJobQueue::~CTAJobQueue() {
+    Drain();
+    SetAnswerLink(nullptr);
+    if (m_hWake >= 0) close(m_hWake);
+}
 
 BOOL CTAJobQueue::SetV(const char* /*pszKey*/, va_list /*args*/) { return FALSE; }
 
@@ -36,10 +66,33 @@ int CTAJobQueue::Release() {
 }
 
 IJob* CTAJobQueue::GetQueuedCompletionJob(DWORD dwWaitMs, DWORD* pdwLastError) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwWaitMs);
     std::unique_lock<std::mutex> lock(m_lock);
-    if (m_jobs.empty() && dwWaitMs > 0) {
-        m_cvPosted.wait_for(lock, std::chrono::milliseconds(dwWaitMs),
-                            [this] { return !m_jobs.empty(); });
+    while (m_jobs.empty() && dwWaitMs > 0) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (!m_pAnswerLink || m_bServing || m_hWake < 0) {
+            m_cvPosted.wait_until(lock, until, [this] { return !m_jobs.empty(); });
+            break;
+        }
+        CTAPeer* pLink = m_pAnswerLink;
+        pLink->AddRef();
+        m_bServing = TRUE;
+        m_server = std::this_thread::get_id();
+        lock.unlock();
+        const BOOL bServed = pLink->ServeAnswers(
+            m_hWake, static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)));
+        lock.lock();
+        m_bServing = FALSE;
+        if (m_bRung) DrainWake(m_hWake);
+        m_bRung = FALSE;
+        CTAPeer* pDropped = nullptr;
+        if (!bServed && m_pAnswerLink == pLink) std::swap(pDropped, m_pAnswerLink);
+        lock.unlock();
+        pLink->Release();
+        if (pDropped) pDropped->Release();
+        lock.lock();
     }
     if (m_jobs.empty()) {
         if (pdwLastError) *pdwLastError = kiv::taapi::TA_WAIT_TIMEOUT;
@@ -62,6 +115,12 @@ BOOL CTAJobQueue::Post(CTAJob* pJob) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_jobs.push_back(pJob);
         bNotify = m_lpNotify != nullptr;
+        // Rung under the lock, so that the taker finds the ring in place
+        // when it stops reading, and takes it away.
+        if (m_bServing && !m_bRung && m_server != std::this_thread::get_id()) {
+            RingWake(m_hWake);
+            m_bRung = TRUE;
+        }
     }
     m_cvPosted.notify_one();
     Release();
@@ -78,6 +137,27 @@ void CTAJobQueue::SetNotify(kiv::taapi::TAJOBNOTIFYPROC lpNotify, void* pUserDat
     std::lock_guard<std::mutex> lock(m_lock);
     m_lpNotify = lpNotify;
     m_pUserData = pUserData;
+}
+
+void CTAJobQueue::SetAnswerLink(CTAPeer* pPeer) {
+    CTAPeer* pOld = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_pAnswerLink == pPeer) return;
+        if (pPeer) pPeer->AddRef();
+        pOld = m_pAnswerLink;
+        m_pAnswerLink = pPeer;
+    }
+    if (pOld) pOld->Release();
+}
+
+void CTAJobQueue::DropAnswerLink(CTAPeer* pPeer) {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_pAnswerLink != pPeer) return;
+        m_pAnswerLink = nullptr;
+    }
+    pPeer->Release();
 }
 
 void CTAJobQueue::Drain() {

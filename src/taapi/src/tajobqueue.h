@@ -3,6 +3,12 @@
 // taker waits for the oldest. A queue may have a notify callback, which the
 // engine's workers call once per posted job (CTAEngine::PostFinished).
 //
+// A taker that waits reads the answers of the queue's link itself (the link
+// the last request of a job of this queue went out on), so that the answer
+// needs no I/O thread to be woken and wake the taker in turn; one taker at a
+// time does, the others wait for it to post. Whatever else finishes a job
+// (another link, a time-out, a close) posts it and wakes that taker.
+//
 // Queue properties: Get "Name" (const char**), Get "Count" (int*: jobs
 // waiting). Thread-safe; reference counted.
 #pragma once
@@ -12,10 +18,12 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "taapi/taapi.h"
 
 class CTAJob;
+class CTAPeer;
 
 class CTAJobQueue final : public kiv::taapi::IJobQueue {
 public:
@@ -38,6 +46,10 @@ public:
     const std::string& GetName() const { return m_strName; }
     // Releases every job still waiting.
     void Drain();
+    // The link a waiting taker reads answers from; null for none.
+    void SetAnswerLink(CTAPeer* pPeer);
+    // Lets go of the link when it is the queue's (it closed).
+    void DropAnswerLink(CTAPeer* pPeer);
 
 private:
     ~CTAJobQueue() override;
@@ -49,4 +61,9 @@ private:
     std::deque<kiv::taapi::IJob*> m_jobs;
     kiv::taapi::TAJOBNOTIFYPROC m_lpNotify;
     void* m_pUserData;
+    CTAPeer* m_pAnswerLink = nullptr;  // referenced
+    BOOL m_bServing = FALSE;           // a taker reads the link's answers
+    std::thread::id m_server;          // that taker
+    int m_hWake = -1;                  // eventfd that ends its reading
+    BOOL m_bRung = FALSE;              // m_hWake was written to
 };

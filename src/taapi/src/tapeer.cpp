@@ -513,6 +513,9 @@ BOOL CTAPeer::SendRequest(CTAJobRequest* pJob, CTAFrame& frame, std::string* pEr
     }
     if (!pJob->AttachLink(this, frame.m_dwTransId)) Forget(frame.m_dwTransId);
     PumpSend();
+    m_pEngine->NoteAnswerLink(pJob, this);
+    // A close that came meanwhile may have looked at the queues before.
+    if (!IsOpen()) m_pEngine->DropAnswerLink(this);
     return TRUE;
 }
 
@@ -526,6 +529,21 @@ BOOL CTAPeer::SendControl(CTAFrame& frame, AnswerProc onAnswer) {
     if (!Queue(frame, std::move(pending), TRUE, nullptr)) return FALSE;
     PumpSend();
     return TRUE;
+}
+
+BOOL CTAPeer::ServeAnswers(int hWake, int nWaitMs) {
+    CIocpInst* pIocp = nullptr;
+    HIOCPSOCK hSock = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_state != kOpen) return FALSE;
+        pIocp = m_pIocp;
+        hSock = pIocp->AddRef(m_hSock);
+    }
+    TTARef<CTAPeer> self(this);
+    const BOOL bServed = pIocp->ServeRecv(hSock, hWake, nWaitMs);
+    pIocp->Release(hSock);
+    return bServed;
 }
 
 void CTAPeer::Forget(DWORD dwTransId) {
@@ -570,6 +588,7 @@ void CTAPeer::Close(BOOL bOnPurpose, int nErrCode, const std::string& strReasonI
     if (nTimer) m_pEngine->GetTimers().Cancel(nTimer);
     if (hSock) pIocp->Close(hSock);
     if (bWasOpen) m_pEngine->UnregisterPeer(this);
+    m_pEngine->DropAnswerLink(this);
     m_pEngine->LogPrint(bOnPurpose ? 3 : 1, TAText("连接关闭(Host=%d,%s): %s"),
                         m_settings.m_nHostID, m_settings.m_strAddress.c_str(), strReason.c_str());
     for (auto& entry : pending) {
