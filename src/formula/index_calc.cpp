@@ -3,11 +3,19 @@
 #include "formula/calc_engine.h"
 #include "formula/formula_lists.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
 constexpr int16_t kMaxBarPeriod = 24;
+
+// Whether two caller bars carry the same fields (the padding after them is
+// not compared).
+bool SameCallerBar(const CallerBar& a, const CallerBar& b) {
+    return std::memcmp(&a, &b, offsetof(CallerBar, extra) + sizeof a.extra) == 0;
+}
 
 size_t RecordSize(int16_t period) {
     switch (period) {
@@ -27,29 +35,50 @@ CIndexCalc::CIndexCalc(uint32_t mode) : mode_(mode) {}
 CIndexCalc::~CIndexCalc() = default;
 
 int CIndexCalc::SetData(const char* code, int16_t setcode, int16_t period, const void* data, int count, uint32_t flag) {
-    std::memset(code_, 0, sizeof code_);
-    if (code) std::strncpy(code_, code, sizeof code_ - 1);
+    char newCode[sizeof code_] = {};
+    if (code) std::strncpy(newCode, code, sizeof newCode - 1);
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    const bool barPeriod = period >= 0 && period <= kMaxBarPeriod;
+    // Bars of the same security and period as the last ones are packed
+    // again only from the first that differs, and the kept runs of the
+    // context learn where the bars changed.
+    const bool sameSeries = barPeriod && data && !dataHandedOut_ && !callerBars_.empty() &&
+                            std::memcmp(newCode, code_, sizeof code_) == 0 && setcode == setcode_ &&
+                            period == period_ && (flag & 0xFF) == requestFlag_;
+    std::memcpy(code_, newCode, sizeof code_);
     setcode_ = setcode;
     period_ = period;
     count_ = count;
     requestFlag_ = flag & 0xFF;
     ++barsVersion_;
     dataHandedOut_ = false;
+    if (barPeriod) {
+        const auto* in = static_cast<const CallerBar*>(data);
+        size_t same = 0;
+        if (sameSeries) {
+            const size_t common = std::min(n, callerBars_.size());
+            while (same < common && SameCallerBar(callerBars_[same], in[same])) ++same;
+        }
+        data_.resize(n * sizeof(PackedBar));
+        auto* out = reinterpret_cast<PackedBar*>(data_.data());
+        if (data) {
+            callerBars_.resize(n);
+            for (size_t i = same; i < n; ++i) {
+                std::memcpy(&callerBars_[i], &in[i], sizeof(CallerBar));
+                PackCallerBar(callerBars_[i], &out[i]);
+            }
+        } else {
+            callerBars_.clear();
+            if (!data_.empty()) std::memset(data_.data(), 0, data_.size());
+        }
+        context_.NoteBarsChanged(static_cast<int32_t>(same));
+        return count;
+    }
+    callerBars_.clear();
+    context_.NoteBarsChanged(0);
     data_.clear();
     data_.shrink_to_fit();
-    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
-    if (period >= 0 && period <= kMaxBarPeriod) {
-        data_.assign(n * sizeof(PackedBar), 0);
-        if (data && n) {
-            const auto* in = static_cast<const CallerBar*>(data);
-            auto* out = reinterpret_cast<PackedBar*>(data_.data());
-            for (size_t i = 0; i < n; ++i) {
-                CallerBar bar;
-                std::memcpy(&bar, &in[i], sizeof bar);
-                PackCallerBar(bar, &out[i]);
-            }
-        }
-    } else if (const size_t size = RecordSize(period)) {
+    if (const size_t size = RecordSize(period)) {
         // Capital pairs keep one spare record, as readers of them expect.
         const size_t records = period == kCalcDataCapital ? n + 1 : n;
         data_.assign(records * size, 0);
@@ -69,6 +98,8 @@ int CIndexCalc::CalcByIndex(uint8_t list, int index, float** outputs, int arg) {
     }
     if (!HasData()) return -1;
     notFound_ = 0;
+    // The caller may have changed the bars it was handed.
+    if (dataHandedOut_) context_.NoteBarsChanged(0);
     int result = -1;
     try {
         const bool bars = period_ >= 0 && period_ <= kMaxBarPeriod;

@@ -114,9 +114,15 @@ int TestSkip(CCalcContext&, float*, CalcArgs& args) {
 }
 
 const CalcFunctionBinding kLogicChoiceBindings[] = {
-    {1141, Not},       {1143, Choose<false>}, {1144, Choose<true>},
-    {1249, ValueWhen}, {1145, Extreme<true>}, {1146, Extreme<false>},
-    {1148, Cross},     {1147, LongCross},     {1063, TestSkip},
+    {1141, Not},
+    {1143, Choose<false>},
+    {1144, Choose<true>},
+    {1249, ValueWhen},
+    {1145, Extreme<true>, kCalcCausal},
+    {1146, Extreme<false>, kCalcCausal},
+    {1148, Cross},
+    {1147, LongCross},
+    {1063, TestSkip},
 };
 
 }  // namespace

@@ -265,7 +265,7 @@ const CalcFunctionBinding kMathematicsBindings[] = {
     {1164, PlainFunction<Cos>},
     {1165, PlainFunction<Sin>},
     {1171, Pow},
-    {1172, Abs},
+    {1172, Abs, kCalcCausal},
     {1173, Ceiling},
     {1174, Floor},
     {1175, IntPartOf},

@@ -12,6 +12,7 @@
 #include "formula/calc_series.h"
 #include "formula/functions/families.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -40,16 +41,18 @@ CALC_WIDE_LOOP void CombineWithNumber(const float* x, float b, float* out, int n
     }
 }
 
+// Bars before ctx.TailFrom() hold their values already.
 template <typename Op>
 int CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, Op op) {
     const int n = ctx.barCount;
+    const int from = ctx.TailFrom();
     const float* x = args[0];
     const float* y = args[1];
     if (args.IsLiteral(0) && args.IsLiteral(1)) {
         const float a = args.Last(0);
         const float b = args.Last(1);
         if (IsValidValue(a) && IsValidValue(b)) {
-            FillRange(out, 0, n, op(a, b));
+            FillRange(out, from, n, op(a, b));
             return 0;
         }
     }
@@ -62,11 +65,11 @@ int CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, Op op) {
         return 0;
     }
     if (args.IsLiteral(1) && IsValidValue(args.Last(1))) {
-        CombineWithNumber<false>(x, args.Last(1), out, n, op);
+        CombineWithNumber<false>(x + from, args.Last(1), out + from, n - from, op);
     } else if (args.IsLiteral(0) && IsValidValue(args.Last(0))) {
-        CombineWithNumber<true>(y, args.Last(0), out, n, op);
+        CombineWithNumber<true>(y + from, args.Last(0), out + from, n - from, op);
     } else {
-        CombineBars(x, y, out, n, op);
+        CombineBars(x + from, y + from, out + from, n - from, op);
     }
     return 0;
 }
@@ -117,9 +120,11 @@ int Divide(CCalcContext& ctx, float* out, CalcArgs& args) {
     }
     int first = 0;
     while (first < n && !(IsValidValue(x[first]) && IsValidValue(y[first]))) ++first;
+    // Bars before ctx.TailFrom() hold their values already.
+    const int from = std::max(first, ctx.TailFrom());
     FillNoValue(out, static_cast<size_t>(first));
     int zeros = 0;
-    for (int i = first; i < n; ++i) {
+    for (int i = from; i < n; ++i) {
         const float a = x[i];
         const float b = y[i];
         const bool validA = IsValidValue(a);
@@ -131,7 +136,7 @@ int Divide(CCalcContext& ctx, float* out, CalcArgs& args) {
         zeros += valid & !divisible;
     }
     if (!zeros) return 0;
-    for (int i = first > 0 ? first : 1; i < n; ++i) {
+    for (int i = from > 0 ? from : 1; i < n; ++i) {
         if (IsValidValue(x[i]) && IsValidValue(y[i]) && std::fabs(y[i]) < kCalcEpsilon) out[i] = out[i - 1];
     }
     return 0;
@@ -194,7 +199,7 @@ int SecurityData(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-constexpr uint32_t kReads = kCalcReadsArgumentsOnly;
+constexpr uint32_t kReads = kCalcReadsArgumentsOnly | kCalcCausal;
 
 const CalcFunctionBinding kOperatorBindings[] = {
     {43, Add, kReads},

@@ -299,14 +299,14 @@ constexpr uint32_t kBarsOnly = kCalcWritesEveryBar | kCalcReadsArgumentsOnly;
 // Machine-dependent words are left without value (CalcNoValue): a formula
 // computes the same on every machine and day.
 const CalcFunctionBinding kPriceTimeBindings[] = {
-    {1001, PriceField<kOpenField>, kBarsOnly},
-    {1002, PriceField<kHighField>, kBarsOnly},
-    {1003, PriceField<kLowField>, kBarsOnly},
-    {1004, PriceField<kCloseField>, kBarsOnly},
-    {1005, Volume, kEveryBar},
+    {1001, PriceField<kOpenField>, kBarsOnly | kCalcCausal},
+    {1002, PriceField<kHighField>, kBarsOnly | kCalcCausal},
+    {1003, PriceField<kLowField>, kBarsOnly | kCalcCausal},
+    {1004, PriceField<kCloseField>, kBarsOnly | kCalcCausal},
+    {1005, Volume, kEveryBar | kCalcCausal},
     {1006, IssueCount<ExtraFieldKind::Advance>, kEveryBar},
     {1007, IssueCount<ExtraFieldKind::Decline>, kEveryBar},
-    {1008, Amount, kEveryBar},
+    {1008, Amount, kEveryBar | kCalcCausal},
     {1009, PriceField<kExtraField>, kEveryBar},
     {1010, OpenInterest},
     {1011, PriceField<kExtraField>, kEveryBar},

@@ -156,14 +156,14 @@ int Dma(CCalcContext& ctx, float* out, CalcArgs& args) {
 }
 
 const CalcFunctionBinding kReferenceBindings[] = {
-    {1075, Reference<false, true>},
+    {1075, Reference<false, true>, kCalcCausal},
     {1076, Reference<false, false>},
     {1106, Reference<true, false>},
     {1077, Reference<true, true>},
     {1078, RefDate},
     {1079, Sum},
     {1080, Mular},
-    {1088, Dma},
+    {1088, Dma, kCalcCausal},
 };
 
 }  // namespace

@@ -351,7 +351,7 @@ const CalcFunctionBinding kStatisticsBindings[] = {
     {1155, Regression<true>},
     {1156, Regression<false>},
     {1151, Variance<Spread::Var>, kStatisticsFlags},
-    {1149, Variance<Spread::Std>, kStatisticsFlags},
+    {1149, Variance<Spread::Std>, kStatisticsFlags | kCalcCausal},
     {1152, Variance<Spread::VarP>, kStatisticsFlags},
     {1150, Variance<Spread::StdP>, kStatisticsFlags},
     {1316, StdDev},

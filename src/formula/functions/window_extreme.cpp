@@ -345,8 +345,8 @@ int Rank(CCalcContext& ctx, float* out, CalcArgs& args) {
 constexpr uint32_t kWindowFlags = kCalcWritesEveryBar;
 
 const CalcFunctionBinding kWindowExtremeBindings[] = {
-    {1068, WindowExtreme<Pick::High>, kWindowFlags},
-    {1071, WindowExtreme<Pick::Low>, kWindowFlags},
+    {1068, WindowExtreme<Pick::High>, kWindowFlags | kCalcCausal},
+    {1071, WindowExtreme<Pick::Low>, kWindowFlags | kCalcCausal},
     {1069, WindowExtreme<Pick::HighBars>, kWindowFlags},
     {1072, WindowExtreme<Pick::LowBars>, kWindowFlags},
     {1070, Rank<true>},
