@@ -110,8 +110,9 @@ public:
     // Copies one 4-byte field (its byte offset in PackedBar) of every bar
     // into out. A field that the running formula reads more than once is
     // pulled out of the bars once per run and copied from there after; with
-    // a bars version set, once for all runs over that version.
-    void CopyBarField(size_t offset, float* out);
+    // a bars version set, once for all runs over that version. Bars before
+    // `from` are left as they are.
+    void CopyBarField(size_t offset, float* out, int from = 0);
     // Declares, after SetData, that the bars are those of an earlier run
     // given the same nonzero version and have not changed since, so the
     // fields pulled out of them then are still good. SetData clears it.
@@ -266,6 +267,9 @@ private:
     // The bars version each kept field was pulled from (0: this run only).
     uint64_t barsVersion_ = 0;
     uint64_t fieldVersion_[kBarFields] = {};
+    // Bars of each kept column that still hold the bars' values, while the
+    // owner reports changes (NoteBarsChanged).
+    int32_t fieldSameBars_[kBarFields] = {};
     // Series of each row's buffer that carry data (the rest are no-value).
     std::vector<uint8_t> rowSeries_;
     std::vector<uint8_t> rowBusy_;

@@ -45,6 +45,7 @@ bool IsCountRow(const CompiledRow& row) { return row.kind == ROW_NUMBER || row.k
 void CCalcContext::NoteBarsChanged(int32_t from) {
     barsChangesKnown_ = true;
     for (const std::unique_ptr<KeptRun>& run : keptRuns_) run->changedFrom = std::min(run->changedFrom, from);
+    for (int32_t& same : fieldSameBars_) same = std::min(same, from);
 }
 
 CCalcContext::ResumePoint* CCalcContext::RowResume() {

@@ -17,6 +17,16 @@ bool SameCallerBar(const CallerBar& a, const CallerBar& b) {
     return std::memcmp(&a, &b, offsetof(CallerBar, extra) + sizeof a.extra) == 0;
 }
 
+// How many bars from the first are the same: blocks that are the same byte
+// for byte are passed at once, the others compared bar by bar.
+size_t SameBars(const CallerBar* a, const CallerBar* b, size_t count) {
+    constexpr size_t kBlock = 64;
+    size_t same = 0;
+    while (same + kBlock <= count && std::memcmp(a + same, b + same, kBlock * sizeof(CallerBar)) == 0) same += kBlock;
+    while (same < count && SameCallerBar(a[same], b[same])) ++same;
+    return same;
+}
+
 size_t RecordSize(int16_t period) {
     switch (period) {
         case kCalcDataCapital: return kCapitalRecordSize;
@@ -54,11 +64,7 @@ int CIndexCalc::SetData(const char* code, int16_t setcode, int16_t period, const
     dataHandedOut_ = false;
     if (barPeriod) {
         const auto* in = static_cast<const CallerBar*>(data);
-        size_t same = 0;
-        if (sameSeries) {
-            const size_t common = std::min(n, callerBars_.size());
-            while (same < common && SameCallerBar(callerBars_[same], in[same])) ++same;
-        }
+        const size_t same = sameSeries ? SameBars(callerBars_.data(), in, std::min(n, callerBars_.size())) : 0;
         data_.resize(n * sizeof(PackedBar));
         auto* out = reinterpret_cast<PackedBar*>(data_.data());
         if (data) {

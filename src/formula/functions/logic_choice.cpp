@@ -58,7 +58,8 @@ int Extreme(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
     const float* a = args[0];
     const float* b = args[1];
-    for (int i = FirstBothValid(a, b, n); i < n; ++i) {
+    // Bars before ctx.TailFrom() hold their values already.
+    for (int i = std::max(FirstBothValid(a, b, n), ctx.TailFrom()); i < n; ++i) {
         const bool takeA = kMax ? a[i] > b[i] : a[i] < b[i];
         out[i] = takeA ? a[i] : b[i];
     }

@@ -47,7 +47,7 @@ void CopyField(const PackedBar* bars, int first, int end, size_t field, ExtraFie
 bool ReadBarField(CCalcContext& ctx, size_t field, ExtraFieldKind kind, float* out) {
     const int n = ctx.barCount;
     if (!ctx.crossMode && ctx.bars) {
-        if (kind == ExtraFieldKind::Float) ctx.CopyBarField(field, out);
+        if (kind == ExtraFieldKind::Float) ctx.CopyBarField(field, out, ctx.TailFrom());
         else CopyField(ctx.bars, 0, n, field, kind, out);
         return true;
     }
@@ -85,7 +85,9 @@ int Amount(CCalcContext& ctx, float* out, CalcArgs&) {
         return 0;
     }
     const int16_t market = ctx.setcode;
-    if (market == 12 || market == 27 || market == 62 || market == 70) DivideValid(out, ctx.barCount, 0.000001f);
+    const int from = ctx.TailFrom();
+    if (market == 12 || market == 27 || market == 62 || market == 70)
+        DivideValid(out + from, ctx.barCount - from, 0.000001f);
     return 0;
 }
 
@@ -94,7 +96,8 @@ int Volume(CCalcContext& ctx, float* out, CalcArgs&) {
         ctx.stopFlag = 1;
         return 0;
     }
-    DivideValid(out, ctx.barCount, ctx.VolUnit());
+    const int from = ctx.TailFrom();
+    DivideValid(out + from, ctx.barCount - from, ctx.VolUnit());
     return 0;
 }
 

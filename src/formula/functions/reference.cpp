@@ -29,7 +29,8 @@ int Reference(CCalcContext& ctx, float* out, CalcArgs& args) {
     const float* N = args[1];
     int f = 0;
     while (f < n && !(IsValidValue(x[f]) && IsValidValue(N[f]))) ++f;
-    for (int i = f; i < n; ++i) {
+    // Bars before ctx.TailFrom() hold their values already.
+    for (int i = std::max(f, ctx.TailFrom()); i < n; ++i) {
         const float shift = N[i];
         const float bar = static_cast<float>(i);
         const bool inRange = shift > -kCalcEpsilon && (kForward ? bar + shift + kCalcEpsilon <= static_cast<float>(n)
