@@ -292,7 +292,9 @@ int CCalcContext::FillConstantRow(int i, float value) {
     if (kept_) {
         float* kept = KeptBuffer(i);
         if (!kept) return -1;
-        RefillRange(kept, TailFrom(), barCount, value);
+        // A reader that may change the constant in place (HHV rewrites its
+        // window lengths) finds it whole again.
+        RefillRange(kept, rowRewritten_[i] ? 0 : TailFrom(), barCount, value);
         SetTrailer(kept, barCount, kDrawKindLine, 1);
         rows[i].buffer = kept;
         rowSeries_[i] = 1;

@@ -10,7 +10,9 @@
 // numbers, parameters, variables, causal operators and causal functions
 // whose counts are literals or parameters that look back (at least 0).
 // Anything else (branches, references, other periods, functions that read
-// the last bar or ask the host) runs over all bars as ever.
+// the last bar or ask the host) runs over all bars as ever, and so do runs
+// over bars that did not change since the kept run and series longer than
+// kMaxKeptBars.
 #include "formula/calc_context.h"
 
 #include "formula/calc_series.h"
@@ -30,6 +32,8 @@ constexpr int32_t kTailBars = 64;
 constexpr int32_t kMaxTailBars = 1024;
 // Room for bars appended before the buffers must grow.
 constexpr int32_t kHeadroomBars = 256;
+// Longer series are not kept: every row's buffer would stay in memory.
+constexpr int32_t kMaxKeptBars = 100000;
 // Formulas kept per context (one chart shows a handful), the one run
 // longest ago dropped first.
 constexpr size_t kMaxKeptRuns = 16;
@@ -92,7 +96,7 @@ bool CCalcContext::BeginKeptRun(const tag_INDEXINFO* record, const CompiledFormu
     kept_ = nullptr;
     resuming_ = false;
     tailFrom_ = 0;
-    if (!KeepsRows(record)) return false;
+    if (barCount > kMaxKeptBars || !KeepsRows(record)) return false;
     std::vector<float> params;
     for (int k = 0; k < record->nParaNum && k < kMaxFormulaParams; ++k)
         params.push_back(ParamValue(record, k, periodType));
@@ -109,6 +113,9 @@ bool CCalcContext::BeginKeptRun(const tag_INDEXINFO* record, const CompiledFormu
         }
     }
     const int32_t n = barCount;
+    // Bars that did not change since the kept run: a run over all of them,
+    // as ever, and the kept rows stay as they are.
+    if (run && run->bars > 0 && run->bars == n && run->changedFrom >= n) return false;
     if (run && run->bars > 0 && n <= run->capacity && run->changedFrom >= run->checkpoint &&
         n - run->checkpoint <= kMaxTailBars) {
         kept_ = run;

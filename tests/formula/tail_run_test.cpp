@@ -141,8 +141,11 @@ TEST_F(TailRunTest, PushesAndNewBarsGiveTheBitsOfAFullRun) {
         Push(bars, next.close + 0.11f);
         Step(bars, true, "push on new bar " + std::to_string(day));
     }
-    // The same bars again: nothing changed, the kept rows serve as they are.
-    Step(bars, true, "same bars");
+    // The same bars again: a run over all bars, which leaves the kept rows
+    // for the next quote.
+    Step(bars, false, "same bars");
+    Push(bars, bars.back().close - 0.04f);
+    Step(bars, true, "push after the same bars");
 }
 
 TEST_F(TailRunTest, AChangeBeforeTheKeptPointsRunsOverAllBars) {
