@@ -141,6 +141,8 @@ public:
         int32_t bar = -1;
         double value = 0;
     };
+    // Longer series keep no rows: every row's buffer would stay in memory.
+    static constexpr int32_t kMaxKeptBars = 100000;
     // The owner of the bars (CIndexCalc) reports that bars from `from` on
     // may differ from those of the kept runs; a context never told so keeps
     // no runs.

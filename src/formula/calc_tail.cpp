@@ -32,8 +32,6 @@ constexpr int32_t kTailBars = 64;
 constexpr int32_t kMaxTailBars = 1024;
 // Room for bars appended before the buffers must grow.
 constexpr int32_t kHeadroomBars = 256;
-// Longer series are not kept: every row's buffer would stay in memory.
-constexpr int32_t kMaxKeptBars = 100000;
 // Formulas kept per context (one chart shows a handful), the one run
 // longest ago dropped first.
 constexpr size_t kMaxKeptRuns = 16;
@@ -96,7 +94,14 @@ bool CCalcContext::BeginKeptRun(const tag_INDEXINFO* record, const CompiledFormu
     kept_ = nullptr;
     resuming_ = false;
     tailFrom_ = 0;
-    if (barCount > kMaxKeptBars || !KeepsRows(record)) return false;
+    if (!barsChangesKnown_ || barCount > kMaxKeptBars || depth_ != 0 || crossMode || !bars || !record) return false;
+    // Bars that did not change since the formula's kept run: a run over all
+    // of them, as ever, and the kept rows stay as they are.
+    for (const std::unique_ptr<KeptRun>& kept : keptRuns_)
+        if (kept->record == record && kept->period == periodType && kept->bars == barCount &&
+            kept->changedFrom >= barCount)
+            return false;
+    if (!KeepsRows(record)) return false;
     std::vector<float> params;
     for (int k = 0; k < record->nParaNum && k < kMaxFormulaParams; ++k)
         params.push_back(ParamValue(record, k, periodType));
@@ -113,9 +118,6 @@ bool CCalcContext::BeginKeptRun(const tag_INDEXINFO* record, const CompiledFormu
         }
     }
     const int32_t n = barCount;
-    // Bars that did not change since the kept run: a run over all of them,
-    // as ever, and the kept rows stay as they are.
-    if (run && run->bars > 0 && run->bars == n && run->changedFrom >= n) return false;
     if (run && run->bars > 0 && n <= run->capacity && run->changedFrom >= run->checkpoint &&
         n - run->checkpoint <= kMaxTailBars) {
         kept_ = run;

@@ -51,8 +51,10 @@ int CIndexCalc::SetData(const char* code, int16_t setcode, int16_t period, const
     const bool barPeriod = period >= 0 && period <= kMaxBarPeriod;
     // Bars of the same security and period as the last ones are packed
     // again only from the first that differs, and the kept runs of the
-    // context learn where the bars changed.
-    const bool sameSeries = barPeriod && data && !dataHandedOut_ && !callerBars_.empty() &&
+    // context learn where the bars changed. Longer series than the context
+    // keeps rows for are not copied to be compared.
+    const bool tracked = count <= CCalcContext::kMaxKeptBars;
+    const bool sameSeries = barPeriod && data && tracked && !dataHandedOut_ && !callerBars_.empty() &&
                             std::memcmp(newCode, code_, sizeof code_) == 0 && setcode == setcode_ &&
                             period == period_ && (flag & 0xFF) == requestFlag_;
     std::memcpy(code_, newCode, sizeof code_);
@@ -67,11 +69,19 @@ int CIndexCalc::SetData(const char* code, int16_t setcode, int16_t period, const
         const size_t same = sameSeries ? SameBars(callerBars_.data(), in, std::min(n, callerBars_.size())) : 0;
         data_.resize(n * sizeof(PackedBar));
         auto* out = reinterpret_cast<PackedBar*>(data_.data());
-        if (data) {
+        if (data && tracked) {
             callerBars_.resize(n);
             for (size_t i = same; i < n; ++i) {
                 std::memcpy(&callerBars_[i], &in[i], sizeof(CallerBar));
                 PackCallerBar(callerBars_[i], &out[i]);
+            }
+        } else if (data) {
+            callerBars_.clear();
+            callerBars_.shrink_to_fit();
+            for (size_t i = 0; i < n; ++i) {
+                CallerBar bar;
+                std::memcpy(&bar, &in[i], sizeof bar);
+                PackCallerBar(bar, &out[i]);
             }
         } else {
             callerBars_.clear();

@@ -4,8 +4,8 @@
 // or whose last bar carries an infinity, gives after every step, in every
 // series of every line, the bits a fresh object computing over all bars
 // gives. Formulas of causal rows go on from their kept rows, the others
-// (and any run after a change before the kept rows' points) run over all
-// bars.
+// (and any run after a change before the kept rows' points, over unchanged
+// bars or over a series too long to keep rows for) run over all bars.
 #include "runtime_test_support.h"
 
 #include <cmath>
@@ -182,6 +182,13 @@ TEST_F(TailRunTest, ASeriesGrownFarBeyondTheKeptPointsRunsOverAllBarsOnce) {
     Step(bars, false, "1500 bars appended");
     Push(bars, bars.back().close + 0.07f);
     Step(bars, true, "push after the growth");
+}
+
+TEST_F(TailRunTest, ASeriesLongerThanTheKeptRowsRunsOverAllBars) {
+    std::vector<CallerBar> bars = WalkingBars(CCalcContext::kMaxKeptBars + 1, 29);
+    Step(bars, false, "first run");
+    Push(bars, bars.back().close + 0.05f);
+    Step(bars, false, "push");
 }
 
 }  // namespace
