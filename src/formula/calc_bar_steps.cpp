@@ -45,8 +45,9 @@ BarStep CopyStep(const float* x, float* out, bool past) {
 }
 
 BarStepPlan CCalcContext::PutOffOperator(int32_t id, float* out, CalcArgs& args) {
-    // Bars that fit in one block gain nothing by waiting.
-    if (barBlock_ <= 0 || barCount <= barBlock_) return BarStepPlan::None;
+    // Bars that fit in one block gain nothing by waiting; the rows of a
+    // kept run stay whole in their own buffers, to go on from later.
+    if (barBlock_ <= 0 || barCount <= barBlock_ || kept_) return BarStepPlan::None;
     BarStep step;
     const BarStepPlan plan = PlanBarStep(id, *this, out, args, &step);
     if (plan != BarStepPlan::Planned) return plan;
@@ -61,7 +62,7 @@ BarStepPlan CCalcContext::PutOffOperator(int32_t id, float* out, CalcArgs& args)
 }
 
 BarStepPlan CCalcContext::PutOffFunction(int i, float* out, CalcArgs& args) {
-    if (barBlock_ <= 0 || barCount <= barBlock_ || args.Count() < 2) return BarStepPlan::None;
+    if (barBlock_ <= 0 || barCount <= barBlock_ || kept_ || args.Count() < 2) return BarStepPlan::None;
     const CompiledRow& row = rows[i];
     if (row.period != kNoPeriod && row.period != periodType) return BarStepPlan::None;
     const bool mean = row.id == kIdMa;
@@ -87,7 +88,7 @@ BarStepPlan CCalcContext::PutOffFunction(int i, float* out, CalcArgs& args) {
 }
 
 bool CCalcContext::PutOffCopy(const float* buffer, int series, float* slot) {
-    if (barBlock_ <= 0 || series != 1 || barSteps_.empty()) return false;
+    if (barBlock_ <= 0 || series != 1 || barSteps_.empty() || kept_) return false;
     try {
         barSteps_.push_back(CopyStep(buffer, slot, static_cast<size_t>(barCount) >= kStreamedFloats));
     } catch (const std::bad_alloc&) {

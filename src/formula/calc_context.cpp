@@ -299,26 +299,31 @@ float* CCalcContext::KeptField(int slot) {
         if (!column.floats) return nullptr;
     }
     float* out = column.floats.get();
+    // Bars the owner reported unchanged since the column was pulled keep
+    // their values.
+    const int same = barsChangesKnown_ ? std::min({fieldSameBars_[slot], column.bars, n}) : 0;
     const auto* base = reinterpret_cast<const unsigned char*>(bars) + offsetof(PackedBar, open) + slot * sizeof(float);
-    for (int i = 0; i < n; ++i) std::memcpy(&out[i], base + static_cast<size_t>(i) * sizeof(PackedBar), 4);
+    for (int i = same; i < n; ++i) std::memcpy(&out[i], base + static_cast<size_t>(i) * sizeof(PackedBar), 4);
     SetTrailer(out, n, kDrawKindLine, 1);
     column.bars = n;
+    fieldSameBars_[slot] = n;
     fieldState_[slot] = 2;
     fieldVersion_[slot] = barsVersion_;
     return out;
 }
 
-void CCalcContext::CopyBarField(size_t offset, float* out) {
+void CCalcContext::CopyBarField(size_t offset, float* out, int from) {
     const int n = barCount;
+    from = std::clamp(from, 0, n);
     const size_t slot = (offset - offsetof(PackedBar, open)) / sizeof(float);
     if (slot < kBarFields && (fieldState_[slot] != 0 || barsVersion_ != 0)) {
         if (const float* column = KeptField(static_cast<int>(slot))) {
-            std::memcpy(out, column, sizeof(float) * static_cast<size_t>(n));
+            std::memcpy(out + from, column + from, sizeof(float) * static_cast<size_t>(n - from));
             return;
         }
     }
     const auto* base = reinterpret_cast<const unsigned char*>(bars) + offset;
-    for (int i = 0; i < n; ++i) std::memcpy(&out[i], base + static_cast<size_t>(i) * sizeof(PackedBar), 4);
+    for (int i = from; i < n; ++i) std::memcpy(&out[i], base + static_cast<size_t>(i) * sizeof(PackedBar), 4);
 }
 
 void CCalcContext::SetBarsVersion(uint64_t version) {

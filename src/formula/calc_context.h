@@ -21,6 +21,7 @@
 #include "formula/calc_data.h"
 #include "formula/compiled_formula.h"
 #include "formula/indexinfo.h"
+#include "formula/no_value_memory.h"
 
 #include <cstdint>
 #include <memory>
@@ -117,8 +118,9 @@ public:
     // Copies one 4-byte field (its byte offset in PackedBar) of every bar
     // into out. A field that the running formula reads more than once is
     // pulled out of the bars once per run and copied from there after; with
-    // a bars version set, once for all runs over that version.
-    void CopyBarField(size_t offset, float* out);
+    // a bars version set, once for all runs over that version. Bars before
+    // `from` are left as they are.
+    void CopyBarField(size_t offset, float* out, int from = 0);
     // Declares, after SetData, that the bars are those of an earlier run
     // given the same nonzero version and have not changed since, so the
     // fields pulled out of them then are still good. SetData clears it.
@@ -130,6 +132,40 @@ public:
 
     // Volume unit of the current security (GetVolUnit).
     float VolUnit() const;
+
+    // ---- Runs over the newest bars only (calc_tail.cpp) ----
+    // A formula whose rows are all causal (kCalcCausal: a bar's value
+    // follows from the bars up to it) keeps its rows' buffers from one run
+    // to the next, and a later run over bars that changed only from some
+    // bar on writes its rows from there: the earlier bars keep what they
+    // hold. A function carrying a running state keeps it at one bar of the
+    // first run (RowResume) and goes on from there in the later ones; the
+    // others write from TailFrom(), or every bar as ever. Results are the
+    // bits a run over all bars gives.
+
+    // State of one row's function at a bar: `bar` is where it goes on,
+    // `value` its running value there; bar -1 when nothing is kept.
+    struct ResumePoint {
+        int32_t bar = -1;
+        double value = 0;
+    };
+    // Longer series keep no rows: every row's buffer would stay in memory.
+    static constexpr int32_t kMaxKeptBars = 100000;
+    // The owner of the bars (CIndexCalc) reports that bars from `from` on
+    // may differ from those of the kept runs; a context never told so keeps
+    // no runs.
+    void NoteBarsChanged(int32_t from);
+    // The first bar the running row must write: 0 unless the run goes on
+    // from kept rows.
+    int32_t TailFrom() const { return resuming_ ? tailFrom_ : 0; }
+    // The running row's point while rows are kept (null otherwise). A run
+    // over all bars fills it, at a bar no later than ResumeLimit(); a run
+    // that goes on from kept rows reads it (Resuming()).
+    ResumePoint* RowResume();
+    bool Resuming() const { return resuming_; }
+    int32_t ResumeLimit() const;
+    // Whether the last run went on from kept rows.
+    bool LastRunResumed() const { return lastResumed_; }
 
     // ---- State (in the order the engine documents it) ----
     int32_t barCount = 0;
@@ -262,6 +298,9 @@ private:
     // The bars version each kept field was pulled from (0: this run only).
     uint64_t barsVersion_ = 0;
     uint64_t fieldVersion_[kBarFields] = {};
+    // Bars of each kept column that still hold the bars' values, while the
+    // owner reports changes (NoteBarsChanged).
+    int32_t fieldSameBars_[kBarFields] = {};
     // Series of each row's buffer that carry data (the rest are no-value).
     std::vector<uint8_t> rowSeries_;
     std::vector<uint8_t> rowBusy_;
@@ -284,6 +323,35 @@ private:
     std::vector<float*> heldBuffers_;
     std::vector<float> stepScratch_;
     int barBlock_ = kDefaultBarBlock;
+    // The rows of one formula kept from its last run.
+    struct KeptRun {
+        const tag_INDEXINFO* record = nullptr;
+        std::vector<CompiledRow> rows;  // the compiled rows it ran
+        std::vector<float> params;      // their values for the period
+        int32_t period = 0;
+        int32_t bars = 0;         // bars of the last run
+        int32_t capacity = 0;     // bars the buffers have room for
+        int32_t checkpoint = 0;   // the points are at or before this bar
+        int32_t changedFrom = 0;  // first bar that changed since the last run
+        std::vector<NoValueMemory> buffers;
+        std::vector<ResumePoint> points;
+    };
+    // The kept run this formula may take (and whether it goes on from
+    // it), after the rows are laid out; false when it keeps none.
+    bool BeginKeptRun(const tag_INDEXINFO* record, const CompiledFormula* compiled);
+    bool KeepsRows(const tag_INDEXINFO* record) const;
+    void EndKeptRun(bool ok);
+    // The kept buffer of row i; null when memory runs out.
+    float* KeptBuffer(int i);
+    std::vector<std::unique_ptr<KeptRun>> keptRuns_;
+    KeptRun* kept_ = nullptr;
+    bool barsChangesKnown_ = false;
+    bool resuming_ = false;
+    bool keptMissed_ = false;
+    bool lastResumed_ = false;
+    int32_t tailFrom_ = 0;
+    int32_t evaluatingRow_ = -1;
+
     int depth_ = 0;
     bool segmentsAsked_ = false;
     bool ranBuiltin_ = false;

@@ -130,6 +130,7 @@ int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
     ranBuiltin_ = false;
     barSteps_.clear();
     heldBuffers_.clear();
+    lastResumed_ = false;
     if (barCount <= 0 || !record) return -1;
     const uint32_t status = record->nDelStatus;
     if ((status & kFormulaCompiledOnly) && !record->pCompiled) return -1;
@@ -176,9 +177,25 @@ int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
     for (int f = 0; f < kBarFields; ++f) {
         if (fieldReads[f] > 1 && fieldState_[f] == 0) fieldState_[f] = 1;
     }
-    variableRows.clear();
-    bool stopped = false;
-    return ExecuteRange(0, rowCount - 1, &stopped);
+    int result = -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool kept = BeginKeptRun(record, compiled);
+        keptMissed_ = false;
+        variableRows.clear();
+        bool stopped = false;
+        result = ExecuteRange(0, rowCount - 1, &stopped);
+        // A run that could not go on from the kept rows is redone over all
+        // bars (the kept run is then dropped and kept afresh).
+        const bool redo = kept && resuming_ && keptMissed_;
+        lastResumed_ = kept && resuming_ && !redo;
+        EndKeptRun(result == 0 && !redo);
+        if (!redo) break;
+        pool.ReleaseAll();
+        for (int i = 0; i < rowCount; ++i) rows[i].buffer = nullptr;
+        rowSeries_.assign(static_cast<size_t>(rowCount), 0);
+        rowBusy_.assign(static_cast<size_t>(rowCount), 0);
+    }
+    return result;
 }
 
 int CCalcContext::ExecuteRange(int first, int last, bool* stopped) {
@@ -266,10 +283,12 @@ void CCalcContext::ReleaseOperands(int i) {
 }
 
 int CCalcContext::FreshRow(int i, int series, bool fill) {
-    float* buffer = pool.Take(CalcBufferFloats(barCount));
+    float* buffer = kept_ ? KeptBuffer(i) : pool.Take(CalcBufferFloats(barCount));
     if (!buffer) return -1;
     if (fill) {
-        FillNoValue(buffer, static_cast<size_t>(barCount) * series);
+        // Kept rows hold their earlier bars already.
+        const size_t from = series == 1 ? static_cast<size_t>(TailFrom()) : 0;
+        FillNoValue(buffer + from, static_cast<size_t>(barCount) * series - from);
         FillNoValue(buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer, 2);
     }
     rows[i].buffer = buffer;
@@ -280,6 +299,17 @@ int CCalcContext::FreshRow(int i, int series, bool fill) {
 // A constant row gets the buffer that held the same constant in an earlier
 // run where no function may have changed it since: nothing to write.
 int CCalcContext::FillConstantRow(int i, float value) {
+    if (kept_) {
+        float* kept = KeptBuffer(i);
+        if (!kept) return -1;
+        // A reader that may change the constant in place (HHV rewrites its
+        // window lengths) finds it whole again.
+        RefillRange(kept, rowRewritten_[i] ? 0 : TailFrom(), barCount, value);
+        SetTrailer(kept, barCount, kDrawKindLine, 1);
+        rows[i].buffer = kept;
+        rowSeries_[i] = 1;
+        return 0;
+    }
     bool filled = false;
     float* buffer = pool.TakeFilled(CalcBufferFloats(barCount), static_cast<size_t>(barCount), value, &filled);
     if (!buffer) return -1;
@@ -335,7 +365,7 @@ int CCalcContext::CopyVariableRow(int i) {
         rowKept_[i] = 1;  // the buffer is the variable's
         return 0;
     }
-    float* buffer = pool.Take(CalcBufferFloats(barCount));
+    float* buffer = kept_ ? KeptBuffer(i) : pool.Take(CalcBufferFloats(barCount));
     if (!buffer) return -1;
     RunBarSteps();
     rowSeries_[i] = CopyWholeBuffer(buffer, rows[d].buffer, rowSeries_[d], barCount);
@@ -454,10 +484,12 @@ int CCalcContext::EvaluateOperator(int i) {
     rowBusy_[i] = 1;
     int result = PrepareArgs(i, out, &rowSeries_[i], args);
     if (result == 0 && args.count_ < 2) result = -1;
+    evaluatingRow_ = i;
     if (result == 0 && PutOffOperator(id, out, args) == BarStepPlan::None) {
         RunBarSteps();
         result = entry->implementation(*this, out, args) < 0 ? -1 : 0;
     }
+    evaluatingRow_ = -1;
     rowBusy_[i] = 0;
     // An operator's own result is an ordinary line; a copied buffer keeps
     // the trailer it came with.
@@ -510,7 +542,9 @@ int CCalcContext::EvaluateFunction(int i) {
     }
     if (result == 0) {
         RunBarSteps();
+        evaluatingRow_ = i;
         const int called = entry->implementation(*this, out, args);
+        evaluatingRow_ = -1;
         result = called < 0 ? -1 : (form == kCallFormStop && called == 1 ? 1 : 0);
     }
     rowBusy_[i] = 0;

@@ -113,6 +113,14 @@ constexpr uint32_t kCalcWritesEveryBar = 0x1;
 // results, so the interpreter runs a repeated call once and lets the
 // readers of both share its buffer (calc_shared_rows.cpp).
 constexpr uint32_t kCalcReadsArgumentsOnly = 0x2;
+// The function's value at a bar follows from its arguments and the bars up
+// to that bar, when its arguments after the first are literals or
+// parameters of at least 0: bars appended or changed at the end change no
+// earlier result, so a run may redo only the newest bars (calc_tail.cpp).
+// It writes every bar a run over all bars writes, or, being handed
+// ctx.TailFrom() above 0, the bars from there on; one that keeps a running
+// state goes on from its ctx.RowResume() point.
+constexpr uint32_t kCalcCausal = 0x4;
 
 struct CalcFunctionBinding {
     int32_t id;

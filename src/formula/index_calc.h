@@ -76,6 +76,9 @@ private:
 
     CCalcContext context_;
     std::vector<uint8_t> data_;
+    // The caller's bars of the last SetData, to find where the next ones
+    // differ.
+    std::vector<CallerBar> callerBars_;
     int16_t period_ = -1;
     int32_t count_ = 0;
     char code_[CCalcContext::kCodeSize] = {};

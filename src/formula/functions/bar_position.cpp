@@ -154,9 +154,10 @@ int BarsLastCount(CCalcContext& ctx, float* out, CalcArgs& args) {
 }
 
 const CalcFunctionBinding kBarPositionBindings[] = {
-    {1057, BarStatus},  {1056, BarsCount}, {1058, CurrBarsCount}, {1059, TotalBarsCount},
-    {1060, IsLastBar},  {1061, BarsLast},  {1062, BarsNext},      {1065, BarsSince},
-    {1064, BarsSinceN}, {1066, Count},     {1067, BarsLastCount},
+    {1057, BarStatus},          {1056, BarsCount},     {1058, CurrBarsCount},
+    {1059, TotalBarsCount},     {1060, IsLastBar},     {1061, BarsLast, kCalcCausal},
+    {1062, BarsNext},           {1065, BarsSince},     {1064, BarsSinceN},
+    {1066, Count, kCalcCausal}, {1067, BarsLastCount},
 };
 
 }  // namespace

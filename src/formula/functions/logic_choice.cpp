@@ -58,7 +58,8 @@ int Extreme(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
     const float* a = args[0];
     const float* b = args[1];
-    for (int i = FirstBothValid(a, b, n); i < n; ++i) {
+    // Bars before ctx.TailFrom() hold their values already.
+    for (int i = std::max(FirstBothValid(a, b, n), ctx.TailFrom()); i < n; ++i) {
         const bool takeA = kMax ? a[i] > b[i] : a[i] < b[i];
         out[i] = takeA ? a[i] : b[i];
     }
@@ -114,9 +115,15 @@ int TestSkip(CCalcContext&, float*, CalcArgs& args) {
 }
 
 const CalcFunctionBinding kLogicChoiceBindings[] = {
-    {1141, Not},       {1143, Choose<false>}, {1144, Choose<true>},
-    {1249, ValueWhen}, {1145, Extreme<true>}, {1146, Extreme<false>},
-    {1148, Cross},     {1147, LongCross},     {1063, TestSkip},
+    {1141, Not},
+    {1143, Choose<false>},
+    {1144, Choose<true>},
+    {1249, ValueWhen},
+    {1145, Extreme<true>, kCalcCausal},
+    {1146, Extreme<false>, kCalcCausal},
+    {1148, Cross},
+    {1147, LongCross},
+    {1063, TestSkip},
 };
 
 }  // namespace

@@ -112,7 +112,8 @@ int PlainFunction(CCalcContext& ctx, float* out, CalcArgs& args) {
 template <typename Op>
 int PerBar(CCalcContext& ctx, float* out, const float* x, Op op) {
     const int n = ctx.barCount;
-    for (int k = FirstValid(x, n); k < n; ++k) {
+    // Bars before ctx.TailFrom() hold their values already.
+    for (int k = std::max(FirstValid(x, n), ctx.TailFrom()); k < n; ++k) {
         if (IsValidValue(x[k])) out[k] = op(x[k]);
     }
     return 0;
@@ -265,7 +266,7 @@ const CalcFunctionBinding kMathematicsBindings[] = {
     {1164, PlainFunction<Cos>},
     {1165, PlainFunction<Sin>},
     {1171, Pow},
-    {1172, Abs},
+    {1172, Abs, kCalcCausal},
     {1173, Ceiling},
     {1174, Floor},
     {1175, IntPartOf},

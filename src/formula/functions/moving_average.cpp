@@ -37,11 +37,12 @@ bool LastFloat(const float* x, int n, float* value) {
 }
 
 // Runs y = y * a + t over bars [first, end), writing float(y) where `step`
-// says so. step(k, &a, &t) gives bar k's weights and whether it has a value.
-// Four bars go at a time: their combined weights are worked out off the
-// dependency chain, so the chain costs one multiply-add per four bars.
+// says so, and answers y at the end. step(k, &a, &t) gives bar k's weights
+// and whether it has a value. Four bars go at a time: their combined
+// weights are worked out off the dependency chain, so the chain costs one
+// multiply-add per four bars.
 template <typename Step>
-void AffineRecurrence(double y, int first, int end, float* out, Step step) {
+double AffineRecurrence(double y, int first, int end, float* out, Step step) {
     int k = first;
     for (; k + 4 <= end; k += 4) {
         double a0, t0, a1, t1, a2, t2, a3, t3;
@@ -67,13 +68,35 @@ void AffineRecurrence(double y, int first, int end, float* out, Step step) {
         y = y * a + t;
         out[k] = w ? static_cast<float>(y) : kNoValue;
     }
+    return y;
+}
+
+// The recurrence of a row whose rows are kept (calc_tail.cpp): it goes on
+// from the kept point, or keeps one at a four-bar boundary of its run, so
+// that the bars from there on are grouped as a run over all bars groups
+// them.
+template <typename Step>
+void ResumableRecurrence(CCalcContext& ctx, double y, int first, int end, float* out, Step step) {
+    CCalcContext::ResumePoint* point = ctx.RowResume();
+    if (point && ctx.Resuming()) {
+        if (point->bar >= first && (point->bar - first) % 4 == 0) {
+            AffineRecurrence(point->value, point->bar, end, out, step);
+            return;
+        }
+    } else if (point && ctx.ResumeLimit() > first) {
+        const int at = first + (std::min(ctx.ResumeLimit(), end) - first) / 4 * 4;
+        y = AffineRecurrence(y, first, at, out, step);
+        *point = {at, y};
+        first = at;
+    }
+    AffineRecurrence(y, first, end, out, step);
 }
 
 // Y[b] = X[b], then Y = Y * keep + X * take for every later bar, validity
 // no longer looked at.
-void Recurrence(const float* x, float* out, int n, int b, double keep, double take) {
+void Recurrence(CCalcContext& ctx, const float* x, float* out, int n, int b, double keep, double take) {
     out[b] = x[b];
-    AffineRecurrence(x[b], b + 1, n, out, [x, keep, take](int k, double* a, double* t) {
+    ResumableRecurrence(ctx, x[b], b + 1, n, out, [x, keep, take](int k, double* a, double* t) {
         *a = keep;
         *t = static_cast<double>(x[k]) * take;
         return true;
@@ -91,7 +114,7 @@ int Sma(CCalcContext& ctx, float* out, CalcArgs& args) {
         FillNoValue(out, static_cast<size_t>(n));
         return 0;
     }
-    Recurrence(x, out, n, b, static_cast<double>(N - M) / N, static_cast<double>(M) / N);
+    Recurrence(ctx, x, out, n, b, static_cast<double>(N - M) / N, static_cast<double>(M) / N);
     return 0;
 }
 
@@ -148,7 +171,7 @@ int Ema(CCalcContext& ctx, float* out, CalcArgs& args) {
             return 0;
         }
         const EmaWeights w(EmaWindow(N[0]));
-        AffineRecurrence(x[b], b + 1, n, out, [x, &w](int k, double* a, double* t) {
+        ResumableRecurrence(ctx, x[b], b + 1, n, out, [x, &w](int k, double* a, double* t) {
             const float v = x[k];
             const bool valid = IsValidValue(v);
             *a = valid ? w.keep : 1.0;
@@ -297,19 +320,35 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
 // on. Every value is taken as a double, so floats and doubles holding the
 // same values give the same means. False when a value of c[start - w + 1,
 // n) is not finite (the means are then no good): the check rides on the
-// reads the means make.
+// reads the means make. With a point of kept rows (calc_tail.cpp) the sum
+// goes on from it (`resume`; only the bars from there are checked), or is
+// kept at the last four-bar boundary at or before `keepAt`.
 template <typename Value>
-inline bool SlidingMean(const Value* c, int n, int w, int start, float* out) {
+inline bool SlidingMean(const Value* c, int n, int w, int start, float* out, CCalcContext::ResumePoint* point = nullptr,
+                        bool resume = false, int keepAt = 0) {
     double sum = 0;
-    bool finite = StartMean(c, w, start, out, &sum);
-    SlideMean(c, n, w, start + 1, n, &sum, &finite, out, 0);
+    bool finite = true;
+    int k = start + 1;
+    if (resume) {
+        sum = point->value;
+        k = point->bar;
+    } else {
+        finite = StartMean(c, w, start, out, &sum);
+    }
+    if (point && !resume) {
+        const int stop = k + std::max(0, std::min(keepAt, n) - k) / 4 * 4;
+        k = SlideMean(c, n, w, k, stop, &sum, &finite, out, 0);
+        if (stop < n) *point = {k, sum};
+    }
+    SlideMean(c, n, w, k, n, &sum, &finite, out, 0);
     return finite;
 }
 
 // The sliding mean read straight from a series, without a cleaned copy;
 // false when a bar from the window's first on holds no finite value.
-CALC_WIDE_LOOP bool SlidingMeanOfValues(const float* x, int n, int w, int start, float* out) {
-    return SlidingMean(x, n, w, start, out);
+CALC_WIDE_LOOP bool SlidingMeanOfValues(const float* x, int n, int w, int start, float* out,
+                                        CCalcContext::ResumePoint* point, bool resume, int keepAt) {
+    return SlidingMean(x, n, w, start, out, point, resume, keepAt);
 }
 
 // The slide of SlidingMeanOfValues from bar k to `to` (see SlideMean),
@@ -367,8 +406,12 @@ int Ma(CCalcContext& ctx, float* out, CalcArgs& args) {
     }
     // One window over finite values: the window slides over x itself.
     if (constant) {
-        FillNoValue(out, static_cast<size_t>(b + w - 1));
-        if (SlidingMeanOfValues(x, n, w, b + w - 1, out)) return 0;
+        CCalcContext::ResumePoint* point = ctx.RowResume();
+        const bool resume = point && ctx.Resuming() && point->bar >= b + w && (point->bar - (b + w)) % 4 == 0;
+        if (!resume) FillNoValue(out, static_cast<size_t>(b + w - 1));
+        if (SlidingMeanOfValues(x, n, w, b + w - 1, out, point, resume, ctx.ResumeLimit())) return 0;
+        // The means come from the cleaned values: no sum to go on from.
+        if (point) point->bar = -1;
     }
     double* values = ctx.ScratchDoubles(static_cast<size_t>(n));
     if (!values) return -1;
@@ -632,13 +675,13 @@ constexpr uint32_t kAll = kCalcWritesEveryBar;
 
 const CalcFunctionBinding kMovingAverageBindings[] = {
     {1137, SumBars},
-    {1130, Sma, kAll},
+    {1130, Sma, kAll | kCalcCausal},
     {1131, Tma},
     {1297, Ama},
     {1133, Wma},
-    {1132, Ma, kAll | kCalcReadsArgumentsOnly},
-    {1134, Ema, kAll | kCalcReadsArgumentsOnly},
-    {1138, Ema, kAll | kCalcReadsArgumentsOnly},
+    {1132, Ma, kAll | kCalcReadsArgumentsOnly | kCalcCausal},
+    {1134, Ema, kAll | kCalcReadsArgumentsOnly | kCalcCausal},
+    {1138, Ema, kAll | kCalcReadsArgumentsOnly | kCalcCausal},
     {1135, SeededAverage<false>},
     {1139, SeededAverage<true>},
     {1140, Xma},

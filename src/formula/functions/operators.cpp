@@ -13,6 +13,7 @@
 #include "formula/calc_series.h"
 #include "formula/functions/families.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -56,13 +57,14 @@ void NumberKernel(const float* x, const float*, float number, float* out, int co
 template <typename Op>
 BarStepPlan CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step) {
     const int n = ctx.barCount;
+    const int from = ctx.TailFrom();
     const float* x = args[0];
     const float* y = args[1];
     if (args.IsLiteral(0) && args.IsLiteral(1)) {
         const float a = args.Last(0);
         const float b = args.Last(1);
         if (IsValidValue(a) && IsValidValue(b)) {
-            FillRange(out, 0, n, Op{}(a, b));
+            FillRange(out, from, n, Op{}(a, b));
             return BarStepPlan::Done;
         }
     }
@@ -94,7 +96,8 @@ BarStepPlan CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, BarStep* 
 template <typename Op>
 int CommonOperator(CCalcContext& ctx, float* out, CalcArgs& args) {
     BarStep step;
-    if (CommonFrame<Op>(ctx, out, args, &step) == BarStepPlan::Planned) step.Run(0, ctx.barCount);
+    // Bars before ctx.TailFrom() hold their values already.
+    if (CommonFrame<Op>(ctx, out, args, &step) == BarStepPlan::Planned) step.Run(ctx.TailFrom(), ctx.barCount);
     return 0;
 }
 
@@ -140,9 +143,11 @@ int Divide(CCalcContext& ctx, float* out, CalcArgs& args) {
     }
     int first = 0;
     while (first < n && !(IsValidValue(x[first]) && IsValidValue(y[first]))) ++first;
+    // Bars before ctx.TailFrom() hold their values already.
+    const int from = std::max(first, ctx.TailFrom());
     FillNoValue(out, static_cast<size_t>(first));
     int zeros = 0;
-    for (int i = first; i < n; ++i) {
+    for (int i = from; i < n; ++i) {
         const float a = x[i];
         const float b = y[i];
         const bool validA = IsValidValue(a);
@@ -154,7 +159,7 @@ int Divide(CCalcContext& ctx, float* out, CalcArgs& args) {
         zeros += valid & !divisible;
     }
     if (!zeros) return 0;
-    for (int i = first > 0 ? first : 1; i < n; ++i) {
+    for (int i = from > 0 ? from : 1; i < n; ++i) {
         if (IsValidValue(x[i]) && IsValidValue(y[i]) && std::fabs(y[i]) < kCalcEpsilon) out[i] = out[i - 1];
     }
     return 0;
@@ -217,7 +222,7 @@ int SecurityData(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-constexpr uint32_t kReads = kCalcReadsArgumentsOnly;
+constexpr uint32_t kReads = kCalcReadsArgumentsOnly | kCalcCausal;
 
 const CalcFunctionBinding kOperatorBindings[] = {
     {kIdAdd, CommonOperator<AddOp>, kReads},

@@ -47,7 +47,7 @@ void CopyField(const PackedBar* bars, int first, int end, size_t field, ExtraFie
 bool ReadBarField(CCalcContext& ctx, size_t field, ExtraFieldKind kind, float* out) {
     const int n = ctx.barCount;
     if (!ctx.crossMode && ctx.bars) {
-        if (kind == ExtraFieldKind::Float) ctx.CopyBarField(field, out);
+        if (kind == ExtraFieldKind::Float) ctx.CopyBarField(field, out, ctx.TailFrom());
         else CopyField(ctx.bars, 0, n, field, kind, out);
         return true;
     }
@@ -85,7 +85,9 @@ int Amount(CCalcContext& ctx, float* out, CalcArgs&) {
         return 0;
     }
     const int16_t market = ctx.setcode;
-    if (market == 12 || market == 27 || market == 62 || market == 70) DivideValid(out, ctx.barCount, 0.000001f);
+    const int from = ctx.TailFrom();
+    if (market == 12 || market == 27 || market == 62 || market == 70)
+        DivideValid(out + from, ctx.barCount - from, 0.000001f);
     return 0;
 }
 
@@ -94,7 +96,8 @@ int Volume(CCalcContext& ctx, float* out, CalcArgs&) {
         ctx.stopFlag = 1;
         return 0;
     }
-    DivideValid(out, ctx.barCount, ctx.VolUnit());
+    const int from = ctx.TailFrom();
+    DivideValid(out + from, ctx.barCount - from, ctx.VolUnit());
     return 0;
 }
 
@@ -299,14 +302,14 @@ constexpr uint32_t kBarsOnly = kCalcWritesEveryBar | kCalcReadsArgumentsOnly;
 // Machine-dependent words are left without value (CalcNoValue): a formula
 // computes the same on every machine and day.
 const CalcFunctionBinding kPriceTimeBindings[] = {
-    {1001, PriceField<kOpenField>, kBarsOnly},
-    {1002, PriceField<kHighField>, kBarsOnly},
-    {1003, PriceField<kLowField>, kBarsOnly},
-    {1004, PriceField<kCloseField>, kBarsOnly},
-    {1005, Volume, kEveryBar},
+    {1001, PriceField<kOpenField>, kBarsOnly | kCalcCausal},
+    {1002, PriceField<kHighField>, kBarsOnly | kCalcCausal},
+    {1003, PriceField<kLowField>, kBarsOnly | kCalcCausal},
+    {1004, PriceField<kCloseField>, kBarsOnly | kCalcCausal},
+    {1005, Volume, kEveryBar | kCalcCausal},
     {1006, IssueCount<ExtraFieldKind::Advance>, kEveryBar},
     {1007, IssueCount<ExtraFieldKind::Decline>, kEveryBar},
-    {1008, Amount, kEveryBar},
+    {1008, Amount, kEveryBar | kCalcCausal},
     {1009, PriceField<kExtraField>, kEveryBar},
     {1010, OpenInterest},
     {1011, PriceField<kExtraField>, kEveryBar},

@@ -29,7 +29,8 @@ int Reference(CCalcContext& ctx, float* out, CalcArgs& args) {
     const float* N = args[1];
     int f = 0;
     while (f < n && !(IsValidValue(x[f]) && IsValidValue(N[f]))) ++f;
-    for (int i = f; i < n; ++i) {
+    // Bars before ctx.TailFrom() hold their values already.
+    for (int i = std::max(f, ctx.TailFrom()); i < n; ++i) {
         const float shift = N[i];
         const float bar = static_cast<float>(i);
         const bool inRange = shift > -kCalcEpsilon && (kForward ? bar + shift + kCalcEpsilon <= static_cast<float>(n)
@@ -156,14 +157,14 @@ int Dma(CCalcContext& ctx, float* out, CalcArgs& args) {
 }
 
 const CalcFunctionBinding kReferenceBindings[] = {
-    {1075, Reference<false, true>},
+    {1075, Reference<false, true>, kCalcCausal},
     {1076, Reference<false, false>},
     {1106, Reference<true, false>},
     {1077, Reference<true, true>},
     {1078, RefDate},
     {1079, Sum},
     {1080, Mular},
-    {1088, Dma},
+    {1088, Dma, kCalcCausal},
 };
 
 }  // namespace

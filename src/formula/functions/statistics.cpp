@@ -404,7 +404,7 @@ const CalcFunctionBinding kStatisticsBindings[] = {
     {1155, Regression<true>},
     {1156, Regression<false>},
     {kIdVar, Variance<Spread::Var>, kStatisticsFlags},
-    {kIdStd, Variance<Spread::Std>, kStatisticsFlags},
+    {kIdStd, Variance<Spread::Std>, kStatisticsFlags | kCalcCausal},
     {kIdVarP, Variance<Spread::VarP>, kStatisticsFlags},
     {kIdStdP, Variance<Spread::StdP>, kStatisticsFlags},
     {1316, StdDev},

@@ -282,6 +282,18 @@ int WindowExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
     // them the rewritten lengths; the stack takes those series.
     if (n <= (1 << 24) && OneWindowLength(N, n) && FirstWithoutValue(x, a, n) == n) {
         const int w = RewriteConstantWindows(N, n, N[n - 1]);
+        // A run over the newest bars (calc_tail.cpp) scans their windows
+        // alone where those lie among valid bars: the scan's own
+        // comparisons, so the blocks' picks.
+        const int from = ctx.TailFrom();
+        if (from > 0 && w >= 1 && from - w + 1 >= a) {
+            for (int i = from; i < n; ++i) {
+                int at = i - w + 1;
+                for (int j = at + 1; j <= i; ++j) at = Displaces<kPick>(x[at], x[j]) ? j : at;
+                out[i] = Picked<kPick>(i, at, x[at]);
+            }
+            return 0;
+        }
         FillNoValue(out, static_cast<size_t>(a));
         if (a < n) BlockedWindows<kPick>(x, a, n, w, out);
         return 0;
@@ -345,8 +357,8 @@ int Rank(CCalcContext& ctx, float* out, CalcArgs& args) {
 constexpr uint32_t kWindowFlags = kCalcWritesEveryBar;
 
 const CalcFunctionBinding kWindowExtremeBindings[] = {
-    {1068, WindowExtreme<Pick::High>, kWindowFlags},
-    {1071, WindowExtreme<Pick::Low>, kWindowFlags},
+    {1068, WindowExtreme<Pick::High>, kWindowFlags | kCalcCausal},
+    {1071, WindowExtreme<Pick::Low>, kWindowFlags | kCalcCausal},
     {1069, WindowExtreme<Pick::HighBars>, kWindowFlags},
     {1072, WindowExtreme<Pick::LowBars>, kWindowFlags},
     {1070, Rank<true>},
