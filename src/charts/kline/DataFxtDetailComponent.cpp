@@ -1,6 +1,8 @@
 #include "charts/kline/DataFxtDetailComponent.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivColorSet.h"
@@ -29,12 +31,48 @@ DataFxtDetailComponent::DataFxtDetailComponent(const QRect& frame, KIVCoreSDKDel
 void DataFxtDetailComponent::showDetail(const Analyse_Unit& bar, const Analyse_Unit& preInfo) {
     m_analyseInfo = bar;
     m_analyseInfoEx = preInfo;
-    update();
+    lookChanged();
 }
 
 void DataFxtDetailComponent::setAnalyseInfo(const Analyse_Unit& bar) {
     m_analyseInfo = bar;
-    update();
+    lookChanged();
+}
+
+DataFxtDetailComponent::Look DataFxtDetailComponent::look() const {
+    Look l;
+    l.bar = m_analyseInfo.has_value();
+    l.back = m_ColourInfo ? orDefault(m_ColourInfo->GGHQ4_LabBackColor(), Qt::white) : QColor(Qt::white);
+    if (!l.bar) return l;
+    l.rows = rows();
+    for (int i = 0; i < kiv::charts::kDetailRowCount; ++i) l.colours[i] = colourOf(l.rows[i].colour);
+    l.title = colourOf(DetailColour::Text);
+    l.border =
+        toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"), QStringLiteral("GGDivideColor")));
+    l.font = kivFontOfSize(12, false);
+    return l;
+}
+
+void DataFxtDetailComponent::lookChanged() {
+    Look now = look();
+    const Look* was = m_marked ? &*m_marked : nullptr;
+    if (!was || was->bar != now.bar || was->back != now.back || was->title != now.title || was->border != now.border ||
+        was->font != now.font) {
+        update();
+    } else {
+        // A row's texts stay within its height; the band is widened by
+        // the pixels a glyph or the border's pen may reach past it.
+        constexpr int kReach = 2;
+        QRegion dirty;
+        for (int i = 0; i < kiv::charts::kDetailRowCount; ++i) {
+            const kiv::charts::DetailRow& a = was->rows[i];
+            const kiv::charts::DetailRow& b = now.rows[i];
+            if (a.title != b.title || a.value != b.value || was->colours[i] != now.colours[i])
+                dirty += QRect(0, kRowHeight * i - kReach, width(), kRowHeight + 2 * kReach);
+        }
+        if (!dirty.isEmpty()) update(dirty);
+    }
+    m_marked = std::move(now);
 }
 
 kiv::charts::DetailRows DataFxtDetailComponent::rows() const {
@@ -59,29 +97,43 @@ QColor DataFxtDetailComponent::colourOf(DetailColour colour) const {
     return orDefault(m_ColourInfo->GGK_Level(), Qt::black);
 }
 
-void DataFxtDetailComponent::paintEvent(QPaintEvent*) {
+void DataFxtDetailComponent::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRectF r = rect();
-    const QColor back = m_ColourInfo ? orDefault(m_ColourInfo->GGHQ4_LabBackColor(), Qt::white) : QColor(Qt::white);
-    painter.fillRect(r, back);
-    if (!m_analyseInfo) return;
+    const Look shown = look();
+    painter.fillRect(r, shown.back);
+    if (!shown.bar) return;
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(
-        toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"), QStringLiteral("GGDivideColor"))),
-        0.5));
+    painter.setPen(QPen(shown.border, 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(r.x(), r.y(), r.width() - 1, r.height() - 1));
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    const QFont font = kivFontOfSize(12, false);
-    const QColor titleColour = colourOf(DetailColour::Text);
-    const kiv::charts::DetailRows shown = rows();
+    const QRect dirty = event->region().boundingRect();
     for (int i = 0; i < kiv::charts::kDetailRowCount; ++i) {
         const double y = kRowHeight * i;
-        drawInMyRect(painter, shown[i].title, QRectF(5, y, 50, kRowHeight), font, KivLineBreak::TruncatingTail,
-                     KivTextAlign::Left, 0, titleColour);
-        drawInMyRect(painter, shown[i].value, QRectF(5, y, r.width() - 10, kRowHeight), font,
-                     KivLineBreak::TruncatingTail, KivTextAlign::Right, 0, colourOf(shown[i].colour));
+        // Rows half a row or more away from what the paint covers keep
+        // their pixels.
+        if (y > dirty.bottom() + kRowHeight / 2 || y + kRowHeight < dirty.top() - kRowHeight / 2) continue;
+        laidOut(i, false, shown.rows[i].title, shown.font).draw(painter, shown.title);
+        laidOut(i, true, shown.rows[i].value, shown.font).draw(painter, shown.colours[i]);
     }
+}
+
+const KivLaidOutText& DataFxtDetailComponent::laidOut(int row, bool value, const QString& text, const QFont& font) {
+    constexpr std::size_t kKept = 2048;
+    if (m_laidWidth != width() || m_laidFont != font || m_laid.size() >= kKept) {
+        m_laid.clear();
+        m_laidWidth = width();
+        m_laidFont = font;
+    }
+    LaidKey key{row, value, text};
+    if (const auto it = m_laid.find(key); it != m_laid.end()) return it->second;
+    const double y = kRowHeight * row;
+    KivLaidOutText laid = value ? KivLaidOutText(text, QRectF(5, y, width() - 10.0, kRowHeight), font,
+                                                 KivLineBreak::TruncatingTail, KivTextAlign::Right)
+                                : KivLaidOutText(text, QRectF(5, y, 50, kRowHeight), font, KivLineBreak::TruncatingTail,
+                                                 KivTextAlign::Left);
+    return m_laid.emplace(std::move(key), std::move(laid)).first->second;
 }
