@@ -1,5 +1,7 @@
 #include "charts/kline/DataFxtDetailComponent.h"
 
+#include <algorithm>
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -53,6 +55,12 @@ DataFxtDetailComponent::Look DataFxtDetailComponent::look() const {
     return l;
 }
 
+QRectF DataFxtDetailComponent::titleRect(int row) { return QRectF(5, kRowHeight * row, 50, kRowHeight); }
+
+QRectF DataFxtDetailComponent::valueRect(int row) const {
+    return QRectF(5, kRowHeight * row, width() - 10.0, kRowHeight);
+}
+
 void DataFxtDetailComponent::lookChanged() {
     Look now = look();
     const Look* was = m_marked ? &*m_marked : nullptr;
@@ -60,15 +68,24 @@ void DataFxtDetailComponent::lookChanged() {
         was->font != now.font) {
         update();
     } else {
-        // A row's texts stay within its height; the band is widened by
-        // the pixels a glyph or the border's pen may reach past it.
-        constexpr int kReach = 2;
+        // Each text is drawn clipped to its rectangle. A value stands at the
+        // right end of its own: a new value repaints from the left end of
+        // the wider of the two (its glyphs may reach a few pixels past
+        // their advance) to the box's edge.
+        constexpr double kBearing = 4;
         QRegion dirty;
         for (int i = 0; i < kiv::charts::kDetailRowCount; ++i) {
             const kiv::charts::DetailRow& a = was->rows[i];
             const kiv::charts::DetailRow& b = now.rows[i];
-            if (a.title != b.title || a.value != b.value || was->colours[i] != now.colours[i])
-                dirty += QRect(0, kRowHeight * i - kReach, width(), kRowHeight + 2 * kReach);
+            if (a.title != b.title) {
+                dirty += QRect(0, kRowHeight * i, width(), kRowHeight);
+            } else if (a.value != b.value || was->colours[i] != now.colours[i]) {
+                const QRectF v = valueRect(i);
+                const double wider = std::max(sizeWithMyFont2(a.value, now.font, 0).width(),
+                                              sizeWithMyFont2(b.value, now.font, 0).width());
+                const double left = std::max(0.0, v.right() - wider - kBearing);
+                dirty += QRectF(left, v.y(), width() - left, v.height()).toAlignedRect();
+            }
         }
         if (!dirty.isEmpty()) update(dirty);
     }
@@ -110,14 +127,13 @@ void DataFxtDetailComponent::paintEvent(QPaintEvent* event) {
     painter.drawRect(QRectF(r.x(), r.y(), r.width() - 1, r.height() - 1));
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    const QRect dirty = event->region().boundingRect();
+    // A text the paint does not reach keeps its pixels.
+    const QRegion& dirty = event->region();
     for (int i = 0; i < kiv::charts::kDetailRowCount; ++i) {
-        const double y = kRowHeight * i;
-        // Rows half a row or more away from what the paint covers keep
-        // their pixels.
-        if (y > dirty.bottom() + kRowHeight / 2 || y + kRowHeight < dirty.top() - kRowHeight / 2) continue;
-        laidOut(i, false, shown.rows[i].title, shown.font).draw(painter, shown.title);
-        laidOut(i, true, shown.rows[i].value, shown.font).draw(painter, shown.colours[i]);
+        if (dirty.intersects(titleRect(i).toAlignedRect()))
+            laidOut(i, false, shown.rows[i].title, shown.font).draw(painter, shown.title);
+        if (dirty.intersects(valueRect(i).toAlignedRect()))
+            laidOut(i, true, shown.rows[i].value, shown.font).draw(painter, shown.colours[i]);
     }
 }
 
@@ -130,10 +146,8 @@ const KivLaidOutText& DataFxtDetailComponent::laidOut(int row, bool value, const
     }
     LaidKey key{row, value, text};
     if (const auto it = m_laid.find(key); it != m_laid.end()) return it->second;
-    const double y = kRowHeight * row;
-    KivLaidOutText laid = value ? KivLaidOutText(text, QRectF(5, y, width() - 10.0, kRowHeight), font,
-                                                 KivLineBreak::TruncatingTail, KivTextAlign::Right)
-                                : KivLaidOutText(text, QRectF(5, y, 50, kRowHeight), font, KivLineBreak::TruncatingTail,
-                                                 KivTextAlign::Left);
+    KivLaidOutText laid =
+        value ? KivLaidOutText(text, valueRect(row), font, KivLineBreak::TruncatingTail, KivTextAlign::Right)
+              : KivLaidOutText(text, titleRect(row), font, KivLineBreak::TruncatingTail, KivTextAlign::Left);
     return m_laid.emplace(std::move(key), std::move(laid)).first->second;
 }

@@ -6,7 +6,7 @@
 // only its background.
 //
 // Colours come from the quote core's scheme and settings; a core without
-// them draws in black on white. A new bar repaints only the rows whose
+// them draws in black on white. A new bar repaints only the values whose
 // texts or colours differ from the ones shown (the box follows every move
 // of the crosshair); the whole box when a bar came or went, or the box's
 // own colours or font changed.
@@ -21,6 +21,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRectF>
 #include <QHashFunctions>
 #include <QString>
 #include <QWidget>
@@ -65,6 +66,9 @@ private:
         bool operator==(const Look&) const = default;
     };
     Look look() const;
+    // Where a row's title and value are drawn.
+    static QRectF titleRect(int row);
+    QRectF valueRect(int row) const;
     // Marks for repaint what differs from the look marked last.
     void lookChanged();
 
