@@ -1,6 +1,8 @@
 #include "charts/kline/DataFxtDetailComponent.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -99,7 +101,22 @@ kiv::charts::DetailRows DataFxtDetailComponent::rows() const {
         return titles;
     }
     const bool adjusted = m_custom && m_custom->bvolTQ() != 0;
-    return kiv::charts::detailRows(*m_analyseInfo, m_analyseInfoEx, m_currInfo, m_showType, adjusted);
+    // Every move of the crosshair asks again; most find the bar they found
+    // before.
+    static_assert(std::is_trivially_copyable_v<Analyse_Unit> && sizeof(Analyse_Unit) == 15 * 4,
+                  "a bar is compared byte by byte");
+    const auto same = [](const Analyse_Unit& a, const Analyse_Unit& b) {
+        return std::memcmp(&a, &b, sizeof(Analyse_Unit)) == 0;
+    };
+    const std::optional<RowsFor>& f = m_rowsFor;
+    if (f && same(f->bar, *m_analyseInfo) && same(f->pre, m_analyseInfoEx) && f->showType == m_showType &&
+        f->adjusted == adjusted && f->info == m_currInfo)
+        return f->rows;
+    m_rowsFor = RowsFor{
+        *m_analyseInfo, m_analyseInfoEx,
+        m_currInfo,     m_showType,
+        adjusted,       kiv::charts::detailRows(*m_analyseInfo, m_analyseInfoEx, m_currInfo, m_showType, adjusted)};
+    return m_rowsFor->rows;
 }
 
 QColor DataFxtDetailComponent::colourOf(DetailColour colour) const {

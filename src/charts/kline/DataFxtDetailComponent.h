@@ -73,6 +73,15 @@ private:
     void lookChanged();
 
     std::optional<Look> m_marked;
+    // The rows of a bar as last worked out, with what they came from.
+    struct RowsFor {
+        Analyse_Unit bar, pre;
+        EKivSinHqInfo info;
+        std::int32_t showType;
+        bool adjusted;
+        kiv::charts::DetailRows rows;
+    };
+    mutable std::optional<RowsFor> m_rowsFor;
     // The rows' texts as laid out, by row, column and text, for the
     // box's width and font; the box shows the same bars again and again
     // as the pointer goes back and forth. Bounded: past the bound the
