@@ -12,9 +12,10 @@
 //   calculated again and the picture of 500 bars drawn;
 // - BM_KlineQuotePush: a pushed quote merged into today's bar, the
 //   indicators calculated again and the same picture drawn;
-// - BM_KlineCrosshairMove: one mouse move with the crosshair shown: the
-//   cursor, captions and crosshair boxes, and the paint pass of the shown
-//   window over what the move marked dirty (the crosshair's strips, the
+// - BM_KlineCrosshairMove: one mouse move with the crosshair shown, handed
+//   to the shown window as the platform's moves are: Qt's delivery to the
+//   chart, the cursor, captions, crosshair boxes and detail box, and the
+//   paint pass over what the move marked dirty (the crosshair's strips, the
 //   captions that changed), as the program's event loop runs it.
 // The CPU column is the whole process's processor time (every thread), so
 // work handed to other threads counts as well. "pictures" counts the
@@ -32,10 +33,12 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "charts/common/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
@@ -200,19 +203,28 @@ void BM_KlineCrosshairMove(benchmark::State& state) {
             return false;
         }
     } painted;
-    // The window shown and painted once.
+    // The window shown, active and painted once.
     view.show();
+    view.activateWindow();
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     view.installEventFilter(&painted);
     painted.pixels = 0;
     const int before = view.pictureBuilds();
+    const int firstBar = m.cursor;
+    bool followed = false;
     int step = 0;
     for (auto _ : state) {
-        // Back and forth over a hundred points of the main pane.
+        // Back and forth over a hundred points of the main pane, delivered
+        // to the window as the platform's pointer moves are: Qt finds the
+        // view under the pointer and passes the move on to the chart.
         p.x = m.kLineRect.x + m.kLineRect.width * 0.3 + (step++ % 100);
-        view.input().mouseMoved(p);
+        const QPointF at(p.x, p.y);
+        QMouseEvent move(QEvent::MouseMove, at, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.windowHandle(), &move);
         QCoreApplication::processEvents();
+        followed = followed || m.cursor != firstBar;
     }
+    if (step > 10 && !followed) state.SkipWithError("the crosshair did not follow the pointer");
     state.counters["pictures"] = view.pictureBuilds() - before;
     state.counters["cross"] = view.input().cross.showFlag ? 1 : 0;
     state.counters["painted"] = benchmark::Counter(painted.pixels, benchmark::Counter::kAvgIterations);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -81,6 +82,13 @@ void raiseOnce(QWidget* w) {
 
 void lowerOnce(QWidget* w) {
     if (!atEnd(w, false)) w->lower();
+}
+
+std::vector<const QObject*> widgetsOf(const QObjectList& children) {
+    std::vector<const QObject*> widgets;
+    for (const QObject* o : children)
+        if (o->isWidgetType()) widgets.push_back(o);
+    return widgets;
 }
 
 }  // namespace
@@ -171,10 +179,12 @@ QSizeF EKivCrossView::measure(int tag, const QString& text) const {
 void EKivCrossView::placeHistoryLinks(bool refreshing) {
     NSLabel* link = label(kHistoryLink);
     NSLabel* dated = label(kHistoryDateLink);
-    const auto show = [](NSLabel* box, const QRect& frame) {
-        box->setFrame(frame);
+    // The links draw their own centred runs, which no placement setting of
+    // a plain label changes: a link left where it was is not repainted.
+    const auto show = [this](NSLabel* box, const QRect& frame) {
+        if (box->geometry() != frame) box->setFrame(frame);
         box->setAlpha(1);
-        raiseOnce(box);
+        stackBox(box, true);
     };
     const auto fade = [](NSLabel* box) {
         if (box) box->setAlpha(0);
@@ -254,7 +264,7 @@ void EKivCrossView::placePriceBox(bool refreshing) {
         const float w = static_cast<float>(measure(kChange, text).width());
         change->setFrame(toFrame(viewWidth - w - 5, y, w + 5, th + 2));
         change->setAlpha(1);
-        raiseOnce(change);
+        stackBox(change, true);
 
         NSLabel* time = label(kTime);
         time->setText(m_strtime);
@@ -269,14 +279,14 @@ void EKivCrossView::placePriceBox(bool refreshing) {
         hide(kChange);
         hide(kTime);
     }
-    raiseOnce(price);
+    stackBox(price, true);
 }
 
 void EKivCrossView::placeVolume(bool refreshing) {
     NSLabel* volume = label(kVolume);
     if (refreshing && !(showFlag && m_bzstflag)) {
         volume->setAlpha(0);
-        lowerOnce(volume);
+        stackBox(volume, false);
         return;
     }
     const bool tall = refreshing && m_heri && !(edition() && m_bduorzst);
@@ -290,7 +300,7 @@ void EKivCrossView::placeVolume(bool refreshing) {
     volume->setFrame(toFrame(x, y, 200, 30));
     if (refreshing) {
         volume->setAlpha(1);
-        raiseOnce(volume);
+        stackBox(volume, true);
     }
 }
 
@@ -304,12 +314,43 @@ void EKivCrossView::refreshShow() {
     placeHistoryLinks(true);
     placePriceBox(true);
     placeVolume(true);
+    restackBoxes();
     if (showFlag) {
-        raiseOnce(this);
+        raiseAboveSiblings();
     } else {
         lowerOnce(this);
     }
     repaintLines();
+}
+
+void EKivCrossView::keepBelow(QWidget* box) { m_keptAbove = box; }
+
+void EKivCrossView::raiseAboveSiblings() {
+    QWidget* above = m_keptAbove;
+    if (!above || above->parentWidget() != parentWidget() || above->isHidden()) {
+        raiseOnce(this);
+        return;
+    }
+    const std::vector<const QObject*> order = widgetsOf(parentWidget()->children());
+    if (order.size() >= 2 && order[order.size() - 2] == this && order.back() == above) return;
+    raise();
+    above->raise();
+}
+
+void EKivCrossView::stackBox(QWidget* box, bool top) { m_stacking.push_back({box, top}); }
+
+void EKivCrossView::restackBoxes() {
+    const std::vector<Stacking> steps = std::exchange(m_stacking, {});
+    // The order the steps give, worked out first: a pass that leaves the
+    // order as it is raises nothing.
+    const std::vector<const QObject*> before = widgetsOf(children());
+    std::vector<const QObject*> after = before;
+    for (const Stacking& s : steps) {
+        after.erase(std::remove(after.begin(), after.end(), s.box), after.end());
+        after.insert(s.top ? after.end() : after.begin(), s.box);
+    }
+    if (after == before) return;
+    for (const Stacking& s : steps) s.top ? s.box->raise() : s.box->lower();
 }
 
 void EKivCrossView::setFrame(const QRect& frame) {
@@ -330,6 +371,7 @@ void EKivCrossView::relayout() {
     hide(kChange);
     hide(kTime);
     placeVolume(false);
+    restackBoxes();
     update();
 }
 

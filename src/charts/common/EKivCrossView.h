@@ -26,6 +26,7 @@
 #include <QColor>
 #include <QHash>
 #include <QLineF>
+#include <QPointer>
 #include <QRectF>
 #include <QRegion>
 #include <QSizeF>
@@ -66,6 +67,11 @@ public:
     QString GetLiStr() const;
     QString GetLiStr2() const;
     QString GetLiStr3() const;
+
+    // A sibling box of the owner that stands above the crosshair while
+    // both show (the K-line chart's bar detail box): a refresh raises the
+    // crosshair under it, not over it.
+    void keepBelow(QWidget* box);
 
     NSLabel* label(int tag) const;
     // The strips the lines of the current state cover.
@@ -137,6 +143,18 @@ private:
     // Repaints the strips of the segments that went or came.
     void repaintLines();
     void relayout();
+    // Raises this view over its siblings, under the box kept above it.
+    void raiseAboveSiblings();
+    // A box's raise (top) or lower asked during a pass; the pass's end
+    // carries them out together, and not at all when they leave the order
+    // as it was: Qt repaints all a box covers at each raise or lower, even
+    // one that changes no order, and the boxes are stacked at every move.
+    struct Stacking {
+        QWidget* box;
+        bool top;
+    };
+    void stackBox(QWidget* box, bool top);
+    void restackBoxes();
 
     CustomSetting* m_custom = nullptr;
     ColourInfo* m_ColourInfo = nullptr;
@@ -144,6 +162,8 @@ private:
     bool m_heri = false;
     bool m_hiszst = false;
     CrossLines m_drawnLines;
+    std::vector<Stacking> m_stacking;
+    QPointer<QWidget> m_keptAbove;
     // The boxes' texts as measured, up to a bound.
     struct MeasureKey {
         QString text;

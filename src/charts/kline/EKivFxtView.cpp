@@ -12,6 +12,7 @@
 #include "charts/common/EKivCrossView.h"
 #include "charts/indicators/EChipView.h"
 #include "charts/indicators/EFxtSegment.h"
+#include "charts/kline/DataFxtDetailComponent.h"
 #include "charts/kline/FxtChartLayer.h"
 #include "charts/kline/FxtChipLink.h"
 #include "charts/kline/FxtFramePaint.h"
@@ -354,12 +355,29 @@ void EKivFxtView::drawCaption() {
     m_layout.cross.showFlag = crossShown();
     m_layout.cross.xPos = m_fxtCross ? m_fxtCross->xPos : 0;
     m_caption.drawCaption();
+    m_captionDrawn = captionState();
 }
 
 void EKivFxtView::refreshCaption() {
     drawCaption();
     m_widgets.sync(m_layout.board());
     placeDetail();
+}
+
+EKivFxtView::CaptionState EKivFxtView::captionState() const {
+    return {m_model.cursor,    m_model.m_LeftNum,
+            m_model.m_DrawNum, m_model.m_AnalyseData.size(),
+            crossShown(),      m_fxtCross ? m_fxtCross->xPos : 0};
+}
+
+void EKivFxtView::cursorFollowed() {
+    // Every other change of what the captions show draws them again (the
+    // redraw's caption step); the detail box takes the bar's newest values.
+    if (m_captionDrawn == captionState()) {
+        placeDetail();
+        return;
+    }
+    refreshCaption();
 }
 
 void EKivFxtView::OnSetView() {
@@ -392,6 +410,12 @@ void EKivFxtView::GenFxtCross() {
     cross->nxsflag = q ? (q->zsflag ? 0 : q->xsflag) : 0;
     cross->dPer = m_model.m_dWidth * 0.5f;
     cross->showFlag = false;
+    // The bar detail box stands above the crosshair's lines.
+    if (m_detail) cross->keepBelow(m_detail);
+    // Qt drops a move with no button down at the first view under the
+    // pointer that does not track moves: the crosshair, laid over the
+    // panes, tracks them and passes them on to the chart.
+    cross->setMouseTracking(true);
     cross->show();
     cross->raise();
     m_fxtCross = cross;
@@ -643,7 +667,16 @@ void EKivFxtView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // Only the dirty rectangles: a crosshair move repaints thin strips and
     // the changed captions, not the whole picture.
+    // A tall rectangle goes in bands: Qt hands the rows of a copy past a
+    // hundred or so to its thread pool, whose wake-ups cost a thin strip
+    // more than the copy.
     const qreal dpr = m_picture.devicePixelRatio();
-    for (const QRect& r : event->region())
-        painter.drawImage(QRectF(r), m_picture, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    const int band = std::max(1, static_cast<int>(64 / dpr));
+    for (const QRect& whole : event->region()) {
+        for (int y = whole.top(); y <= whole.bottom(); y += band) {
+            const QRect r(whole.left(), y, whole.width(), std::min(band, whole.bottom() + 1 - y));
+            painter.drawImage(QRectF(r), m_picture,
+                              QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+        }
+    }
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -301,6 +302,7 @@ private:
     void raiseCross() override;
     void setTracking(bool on) override { setMouseTracking(on); }
     void captionChanged() override { refreshCaption(); }
+    void cursorFollowed() override;
     void showFxtDetail() override;
     void hideFxtDetail() override;
     void labelsChanged() override { applyLayout(); }
@@ -383,6 +385,17 @@ private:
     int m_wheelUnits = 0;
     QPointer<DataFxtDetailComponent> m_detail;
     bool m_detailShown = false;
+    // What the captions were last drawn for: a pointer move that keeps all
+    // of it (a move within one bar's column) leaves them as they are.
+    struct CaptionState {
+        int cursor = -1, leftNum = -1, drawNum = -1;
+        std::size_t bars = 0;
+        bool cross = false;
+        float crossX = 0;
+        bool operator==(const CaptionState&) const = default;
+    };
+    CaptionState captionState() const;
+    std::optional<CaptionState> m_captionDrawn;
     QPointer<QToolButton> m_plrview;
     std::unique_ptr<kiv::charts::FxtChipLink> m_chip;
     QPointer<EChipView> m_chipView;

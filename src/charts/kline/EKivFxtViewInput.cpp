@@ -180,7 +180,10 @@ void EKivFxtView::placeDetail() {
         return;
     }
     const QRect frame = QRectF(d.frame.x, d.frame.y, d.frame.width, d.frame.height).toRect();
-    if (!m_detail) m_detail = new DataFxtDetailComponent(frame, m_SDKDelegate, this);
+    if (!m_detail) {
+        m_detail = new DataFxtDetailComponent(frame, m_SDKDelegate, this);
+        if (m_fxtCross) m_fxtCross->keepBelow(m_detail);
+    }
     if (m_model.currInfo) m_detail->setCurrInfo(*m_model.currInfo);
     m_detail->setShowType(m_model.periodIndex);
     m_detail->setGeometry(frame);

@@ -86,6 +86,9 @@ public:
     virtual void setTracking(bool) {}
     // The captions follow the cursor.
     virtual void captionChanged() {}
+    // The crosshair followed the pointer: the captions and the detail box
+    // follow it (captions drawn for this bar and column already may stay).
+    virtual void cursorFollowed() { captionChanged(); }
     virtual void ShowChipInfo(int) {}
     virtual void showFxtDetail() {}
     virtual void hideFxtDetail() {}

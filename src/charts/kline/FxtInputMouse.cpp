@@ -84,7 +84,7 @@ void FxtInput::followPointer(FxtPoint p) {
     placeY(static_cast<float>(p.y));
     host_->ShowChipInfo(b - model_.m_LeftNum);
     host_->refreshShow();
-    host_->captionChanged();
+    host_->cursorFollowed();
     if (vertical()) host_->switchToHisZst3(cross.nhisdate);
 }
 
