@@ -1,7 +1,6 @@
 #include "ui/config/EKivGetData.h"
 
 #include <array>
-#include <string>
 #include <vector>
 
 #include "ui/common/KivUtil.h"
@@ -135,8 +134,8 @@ public:
     explicit SchemeCollector(const QString& scheme) : m_scheme(scheme) {}
 
     void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) override {
-        const bool underColors = !m_path.empty() && m_path.back() == "colors";
-        m_path.emplace_back(name);
+        const bool underColors = !m_colors.empty() && m_colors.back();
+        m_colors.push_back(name == "colors");
         if (m_taken < 0 && underColors && name == "Nodes" && attributes.value("style") == m_scheme) {
             m_taken = depth;
         } else if (depth == m_taken + 1 && m_taken >= 0 && !m_closed && name == "Node") {
@@ -145,7 +144,7 @@ public:
         }
     }
     void endElement(int depth) override {
-        m_path.pop_back();
+        m_colors.pop_back();
         if (depth == m_taken) m_closed = true;
     }
 
@@ -157,7 +156,7 @@ private:
     }
 
     const QString& m_scheme;
-    std::vector<std::string> m_path;
+    std::vector<bool> m_colors;  // per open element: it is a "colors"
     int m_taken = -1;
     bool m_closed = false;
 };

@@ -84,9 +84,11 @@ struct FreeContext {
 }  // namespace
 
 int XmlStreamAttributes::find(std::string_view name) const {
+    // Compared in place: most names differ in their first bytes, and none
+    // needs its length counted.
     for (int i = 0; i < m_count; ++i) {
-        const xmlChar* const* attribute = m_attributes + 5 * i;
-        if (std::string_view(reinterpret_cast<const char*>(attribute[0])) == name) return 5 * i;
+        const char* candidate = reinterpret_cast<const char*>(m_attributes[5 * i]);
+        if (std::strncmp(candidate, name.data(), name.size()) == 0 && candidate[name.size()] == '\0') return 5 * i;
     }
     return -1;
 }
