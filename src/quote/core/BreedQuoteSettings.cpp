@@ -1,14 +1,14 @@
 #include "quote/core/BreedQuoteSettings.h"
 
+#include <vector>
+
 #include "ui/common/KivUtil.h"
 #include "ui/platform/NumberText.h"
-#include "ui/platform/XmlAttributes.h"
-#include "ui/platform/XmlDocument.h"
+#include "ui/platform/XmlStream.h"
 
 namespace {
 
-using kiv::platform::XmlDocument;
-using kiv::platform::XmlNode;
+using kiv::platform::XmlStreamAttributes;
 
 // A- and B-shares share one entry.
 QString EntryKey(const QString& key) {
@@ -16,56 +16,100 @@ QString EntryKey(const QString& key) {
     return key;
 }
 
-std::optional<XmlDocument> ParseHomeFile(const char* relative) {
-    auto document = XmlDocument::parseFile(KivUtil::JoinPath(KivUtil::GetHomePath(), QLatin1String(relative)));
-    if (!document) return std::nullopt;
-    return std::move(document).value();
-}
+QString HomeFile(const char* relative) { return KivUtil::JoinPath(KivUtil::GetHomePath(), QLatin1String(relative)); }
 
 QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+bool TruthValue(const QString& value) {
+    return value.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1");
+}
+
+// A NodesLx element of /Nodes with its Item children, as written.
+struct BreedEntry {
+    QString id, canJy, canL2, bottomTool, rows, colIdEx;
+    QList<EKivGgPzxx> fields;
+};
+
+class BreedReader : public kiv::platform::XmlStreamHandler {
+public:
+    void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) override {
+        if (depth == 0) {
+            m_nodesRoot = name == "Nodes";
+        } else if (depth == 1) {
+            m_breed = m_nodesRoot && name == "NodesLx";
+            if (!m_breed) return;
+            BreedEntry& breed = breeds.emplace_back();
+            breed.id = attributes.value("ID");
+            breed.canJy = attributes.value("CanJy");
+            breed.canL2 = attributes.value("CanL2");
+            breed.bottomTool = attributes.value("BottomTool");
+            breed.rows = attributes.value("DefaultRowNum");
+            breed.colIdEx = attributes.value("ColIdEx");
+            breed.fields.reserve(20);
+        } else if (depth == 2 && m_breed && name == "Item") {
+            EKivGgPzxx field;
+            field.name = attributes.value("Name");
+            field.index = TextIntValue(attributes.value("ColID"));
+            field.width = TextIntValue(attributes.value("Width"));
+            field.pos = TextIntValue(attributes.value("Pos"));
+            breeds.back().fields.append(field);
+        }
+    }
+
+    std::vector<BreedEntry> breeds;
+
+private:
+    bool m_nodesRoot = false;
+    bool m_breed = false;
+};
+
+// The Node elements of /Nodes/ConstNodes, as written.
+class IndustryReader : public kiv::platform::XmlStreamHandler {
+public:
+    struct Entry {
+        QString name, id, code;
+    };
+
+    void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) override {
+        if (depth == 0) m_nodesRoot = name == "Nodes";
+        else if (depth == 1) m_constNodes = m_nodesRoot && name == "ConstNodes";
+        else if (depth == 2 && m_constNodes && name == "Node")
+            entries.push_back({attributes.value("Name"), attributes.value("ID"), attributes.value("BKCode")});
+    }
+
+    std::vector<Entry> entries;
+
+private:
+    bool m_nodesRoot = false;
+    bool m_constNodes = false;
+};
 
 }  // namespace
 
 void BreedQuoteSettings::LoadPzxx() {
     m_gg_pzxxdict.clear();
-    const std::optional<XmlDocument> document = ParseHomeFile("config/breedhq.xml");
-    if (!document) return;
-    for (const XmlNode& breed : document->select(QStringLiteral("/Nodes/NodesLx"))) {
-        const QString id = GetAttributeStringValue(breed, QStringLiteral("ID"));
-        const bool bCanJy = GetAttrbuteBoolValue(breed, QStringLiteral("CanJy"));
-        const bool bCanL2 = GetAttrbuteBoolValue(breed, QStringLiteral("CanL2"));
-        const QString bottomTool = GetAttributeStringValue(breed, QStringLiteral("BottomTool"));
-        const std::int32_t nRows = GetAttrbuteIntValue(breed, QStringLiteral("DefaultRowNum"));
-        QList<EKivGgPzxx> fields;
-        fields.reserve(20);
-        for (const XmlNode& item : breed.childElements(QStringLiteral("Item"))) {
-            EKivGgPzxx field;
-            field.name = GetAttributeStringValue(item, QStringLiteral("Name"));
-            field.index = GetAttrbuteIntValue(item, QStringLiteral("ColID"));
-            field.width = GetAttrbuteIntValue(item, QStringLiteral("Width"));
-            field.pos = GetAttrbuteIntValue(item, QStringLiteral("Pos"));
-            fields.append(field);
-        }
-        m_gg_pzxxdict.insert(id, fields);
-        m_gg_pzxxdict.insert(id + QLatin1String("_CanJy"), Flag(bCanJy));
-        m_gg_pzxxdict.insert(id + QLatin1String("_CanL2"), Flag(bCanL2));
-        m_gg_pzxxdict.insert(id + QLatin1String("_BotTool"), Flag(!bottomTool.isEmpty()));
-        m_gg_pzxxdict.insert(id + QLatin1String("_strBotTool"), bottomTool);
-        m_gg_pzxxdict.insert(id + QLatin1String("_DCOLNUM"), QString::number(nRows));
-        m_gg_pzxxdict.insert(id + QLatin1String("_COLIDEX"), GetAttributeStringValue(breed, QStringLiteral("ColIdEx")));
+    BreedReader reader;
+    if (!kiv::platform::readXmlStreamFile(HomeFile("config/breedhq.xml"), reader)) return;
+    for (BreedEntry& breed : reader.breeds) {
+        const QString& id = breed.id;
+        m_gg_pzxxdict.insert(id, std::move(breed.fields));
+        m_gg_pzxxdict.insert(id + QLatin1String("_CanJy"), Flag(TruthValue(breed.canJy)));
+        m_gg_pzxxdict.insert(id + QLatin1String("_CanL2"), Flag(TruthValue(breed.canL2)));
+        m_gg_pzxxdict.insert(id + QLatin1String("_BotTool"), Flag(!breed.bottomTool.isEmpty()));
+        m_gg_pzxxdict.insert(id + QLatin1String("_strBotTool"), breed.bottomTool);
+        m_gg_pzxxdict.insert(id + QLatin1String("_DCOLNUM"), QString::number(TextIntValue(breed.rows)));
+        m_gg_pzxxdict.insert(id + QLatin1String("_COLIDEX"), breed.colIdEx);
     }
 }
 
 void BreedQuoteSettings::InitHyDict() {
     m_gg_hydict.clear();
-    const std::optional<XmlDocument> document = ParseHomeFile("config/breedconst.xml");
-    if (!document) return;
-    for (const XmlNode& node : document->select(QStringLiteral("/Nodes/ConstNodes/Node"))) {
-        const QString name = GetAttributeStringValue(node, QStringLiteral("Name"));
-        const QString id = GetAttributeStringValue(node, QStringLiteral("ID"));
-        if (name.isEmpty() || id.isEmpty()) continue;
-        m_gg_hydict.insert(id, name);
-        m_gg_hydict.insert(id + QLatin1String("_code"), GetAttributeStringValue(node, QStringLiteral("BKCode")));
+    IndustryReader reader;
+    if (!kiv::platform::readXmlStreamFile(HomeFile("config/breedconst.xml"), reader)) return;
+    for (const IndustryReader::Entry& node : reader.entries) {
+        if (node.name.isEmpty() || node.id.isEmpty()) continue;
+        m_gg_hydict.insert(node.id, node.name);
+        m_gg_hydict.insert(node.id + QLatin1String("_code"), node.code);
     }
 }
 

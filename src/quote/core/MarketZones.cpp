@@ -9,11 +9,13 @@
 #include "ui/platform/NumberText.h"
 #include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
+#include "ui/platform/XmlStream.h"
 
 namespace {
 
 using kiv::platform::XmlDocument;
 using kiv::platform::XmlNode;
+using kiv::platform::XmlStreamAttributes;
 
 std::int32_t ZoneKind(const QString& type, const QString& id, std::int32_t nCurrent) {
     if (type == QLatin1String("zst")) return 1;
@@ -42,57 +44,75 @@ void ApplyOtherParam(Zone& zone, const QString& otherParam) {
     }
 }
 
-// The elements a relative path "outer/inner" selects, in document order,
-// without compiling an XPath for every zone.
-std::vector<XmlNode> ChildrenOfChildren(const XmlNode& element, const char* outer, const char* inner) {
-    std::vector<XmlNode> nodes;
-    for (const XmlNode& group : element.childElements(QLatin1String(outer))) {
-        for (const XmlNode& node : group.childElements(QLatin1String(inner))) nodes.push_back(node);
+// The Zone elements of /ProfileOfSystem, each read as its element starts,
+// with the Node elements of its StkInfo and ShowCont children.
+class ZoneReader : public kiv::platform::XmlStreamHandler {
+public:
+    void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) override {
+        if (depth == 0) {
+            m_profileRoot = name == "ProfileOfSystem";
+        } else if (depth == 1) {
+            m_zone = m_profileRoot && name == "Zone" ? ReadZone(attributes) : nullptr;
+            if (m_zone) zones.push_back(m_zone);
+        } else if (depth == 2) {
+            m_group = !m_zone              ? Group::None
+                      : name == "StkInfo"  ? Group::Stocks
+                      : name == "ShowCont" ? Group::Columns
+                                           : Group::None;
+        } else if (depth == 3 && m_group != Group::None && name == "Node") {
+            if (m_group == Group::Stocks) {
+                StkInfo stock;
+                stock.code = attributes.value("Code");
+                stock.name = attributes.value("Name");
+                stock.nsetcode = TextIntValue(attributes.value("SetCode"));
+                stock.ntarget = stock.nsetcode != 0 && stock.nsetcode != 1 ? 1 : 0;
+                m_zone->StkInfoList.append(stock);
+            } else {
+                ShowCont column;
+                column.name = attributes.value("Name");
+                column.nwidth = TextIntValue(attributes.value("Width"));
+                column.ncolid = TextIntValue(attributes.value("ColID"));
+                m_zone->ShowContList.append(column);
+            }
+        }
     }
-    return nodes;
-}
 
-std::shared_ptr<Zone> ReadZone(const XmlNode& element) {
-    auto zone = std::make_shared<Zone>();
-    const auto text = [&](const char* name) { return GetAttributeStringValue(element, QLatin1String(name)); };
-    const auto number = [&](const char* name) { return GetAttrbuteIntValue(element, QLatin1String(name)); };
-    zone->type = text("type");
-    zone->showtype = text("showtype");
-    zone->name = text("name");
-    zone->coltype = text("ColType");
-    zone->subcode = text("SubCode");
-    zone->MoreUIID = text("MoreUIID");
-    zone->noToolBar = number("NoToolBar");
-    zone->nheadershowflag = zone->noToolBar == 1 ? 0 : 1;
-    zone->nblocktype = number("blocktype");
-    zone->CloseFlag = number("CloseFlag");
-    zone->zoneID = text("ID");
-    zone->ndomainid = number("Domain");
-    zone->nhosttype = number("HostType");
-    zone->nshownum = 30;
-    zone->nsortcolid = number("SortColID");
-    zone->nsorttype = number("SortType");
-    zone->noMoreBtn = number("NoMoreBtn");
-    zone->VertFlag = number("VertFlag");
-    ApplyOtherParam(*zone, text("OtherParam"));
-    for (const XmlNode& node : ChildrenOfChildren(element, "StkInfo", "Node")) {
-        StkInfo stock;
-        stock.code = GetAttributeStringValue(node, QStringLiteral("Code"));
-        stock.name = GetAttributeStringValue(node, QStringLiteral("Name"));
-        stock.nsetcode = GetAttrbuteIntValue(node, QStringLiteral("SetCode"));
-        stock.ntarget = stock.nsetcode != 0 && stock.nsetcode != 1 ? 1 : 0;
-        zone->StkInfoList.append(stock);
+    std::vector<std::shared_ptr<Zone>> zones;
+
+private:
+    enum class Group { None, Stocks, Columns };
+
+    static std::shared_ptr<Zone> ReadZone(const XmlStreamAttributes& attributes) {
+        auto zone = std::make_shared<Zone>();
+        const auto text = [&](const char* name) { return attributes.value(name); };
+        const auto number = [&](const char* name) { return TextIntValue(attributes.value(name)); };
+        zone->type = text("type");
+        zone->showtype = text("showtype");
+        zone->name = text("name");
+        zone->coltype = text("ColType");
+        zone->subcode = text("SubCode");
+        zone->MoreUIID = text("MoreUIID");
+        zone->noToolBar = number("NoToolBar");
+        zone->nheadershowflag = zone->noToolBar == 1 ? 0 : 1;
+        zone->nblocktype = number("blocktype");
+        zone->CloseFlag = number("CloseFlag");
+        zone->zoneID = text("ID");
+        zone->ndomainid = number("Domain");
+        zone->nhosttype = number("HostType");
+        zone->nshownum = 30;
+        zone->nsortcolid = number("SortColID");
+        zone->nsorttype = number("SortType");
+        zone->noMoreBtn = number("NoMoreBtn");
+        zone->VertFlag = number("VertFlag");
+        ApplyOtherParam(*zone, text("OtherParam"));
+        zone->ntype = ZoneKind(zone->type, zone->zoneID, zone->ntype);
+        return zone;
     }
-    for (const XmlNode& node : ChildrenOfChildren(element, "ShowCont", "Node")) {
-        ShowCont column;
-        column.name = GetAttributeStringValue(node, QStringLiteral("Name"));
-        column.nwidth = GetAttrbuteIntValue(node, QStringLiteral("Width"));
-        column.ncolid = GetAttrbuteIntValue(node, QStringLiteral("ColID"));
-        zone->ShowContList.append(column);
-    }
-    zone->ntype = ZoneKind(zone->type, zone->zoneID, zone->ntype);
-    return zone;
-}
+
+    bool m_profileRoot = false;
+    std::shared_ptr<Zone> m_zone;
+    Group m_group = Group::None;
+};
 
 bool IsNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 
@@ -119,13 +139,11 @@ bool Holds(const std::array<std::int16_t, N>& markets, std::int16_t nSetcode) {
 
 void MarketZones::LoadScxxDict(const QString& fileName) {
     m_zonedict.clear();
-    auto document =
-        XmlDocument::parseFile(KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("config/") + fileName));
-    if (!document) return;
-    for (const XmlNode& element : document.value().select(QStringLiteral("/ProfileOfSystem/Zone"))) {
-        std::shared_ptr<Zone> zone = ReadZone(element);
-        m_zonedict.insert(zone->zoneID, std::move(zone));
-    }
+    ZoneReader reader;
+    if (!kiv::platform::readXmlStreamFile(
+            KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("config/") + fileName), reader))
+        return;
+    for (std::shared_ptr<Zone>& zone : reader.zones) m_zonedict.insert(zone->zoneID, std::move(zone));
 }
 
 std::shared_ptr<Zone> MarketZones::GetZoneInfo(const QString& zoneID) const {

@@ -1,7 +1,7 @@
 #include "quote/core/MgRule.h"
 
-#include "ui/platform/XmlAttributes.h"
-#include "ui/platform/XmlDocument.h"
+#include "ui/platform/NumberText.h"
+#include "ui/platform/XmlStream.h"
 
 namespace kiv::quote {
 
@@ -9,27 +9,35 @@ namespace {
 
 bool HasCome(std::int32_t nDate, std::int32_t nToday) { return nDate > 0 && nToday >= nDate; }
 
-std::vector<MgRuleDates> Select(const kiv::platform::XmlDocument& document, MgRuleZone zone) {
-    std::vector<MgRuleDates> rules;
-    const QString select = zone == MgRuleZone::Us ? QStringLiteral("/date/a") : QStringLiteral("/date/eu");
-    for (const kiv::platform::XmlNode& node : document.select(select)) {
-        rules.push_back(
-            {GetAttrbuteIntValue(node, QStringLiteral("winter")), GetAttrbuteIntValue(node, QStringLiteral("summer"))});
+// The "a" (US) and "eu" (Europe) children of the root "date", in
+// document order.
+class RuleReader : public kiv::platform::XmlStreamHandler {
+public:
+    void startElement(int depth, std::string_view name, const kiv::platform::XmlStreamAttributes& attributes) override {
+        if (depth == 0) m_dateRoot = name == "date";
+        if (depth != 1 || !m_dateRoot) return;
+        std::vector<MgRuleDates>* rules = name == "a" ? &read.us : name == "eu" ? &read.europe : nullptr;
+        if (rules)
+            rules->push_back({TextIntValue(attributes.value("winter")), TextIntValue(attributes.value("summer"))});
     }
-    return rules;
-}
+
+    MgRules read;
+
+private:
+    bool m_dateRoot = false;
+};
 
 }  // namespace
 
 std::vector<MgRuleDates> LoadMgRule(const QString& path, MgRuleZone zone) {
-    const auto document = kiv::platform::XmlDocument::parseFile(path);
-    return document ? Select(document.value(), zone) : std::vector<MgRuleDates>();
+    MgRules rules = LoadMgRules(path);
+    return zone == MgRuleZone::Us ? std::move(rules.us) : std::move(rules.europe);
 }
 
 MgRules LoadMgRules(const QString& path) {
-    const auto document = kiv::platform::XmlDocument::parseFile(path);
-    if (!document) return {};
-    return {Select(document.value(), MgRuleZone::Us), Select(document.value(), MgRuleZone::Europe)};
+    RuleReader reader;
+    if (!kiv::platform::readXmlStreamFile(path, reader)) return {};
+    return std::move(reader.read);
 }
 
 DaylightSavingMode DaylightSavingModeOn(const std::vector<MgRuleDates>& rules, std::int32_t nToday) {

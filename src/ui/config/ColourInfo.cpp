@@ -4,11 +4,6 @@
 #include "ui/common/KivUtil.h"
 #include "ui/config/SkinColourSet.h"
 #include "ui/platform/NumberText.h"
-#include "ui/platform/XmlAttributes.h"
-#include "ui/platform/XmlDocument.h"
-
-using kiv::platform::XmlDocument;
-using kiv::platform::XmlNode;
 
 namespace {
 
@@ -78,12 +73,11 @@ void ColourInfo::FillColorSet(const SkinColourSet& colourSet) {
     m_pdictarr.clear();
     m_pdictarrKeys.clear();
 
-    const XmlNode root = colourSet.root();
-    if (root.isNull()) return;
+    if (!colourSet.isRead()) return;
 #define KIV_COLOUR_GROUP_NAME(name) QStringLiteral(name),
     static const QString kGroups[] = {KIV_COLOUR_SKIN_GROUPS(KIV_COLOUR_GROUP_NAME)};
 #undef KIV_COLOUR_GROUP_NAME
-    for (const QString& group : kGroups) GetNodeColor(group, root);
+    for (const QString& group : kGroups) GetNodeColor(group, colourSet);
 }
 
 void ColourInfo::appendColourless(const QString& key) {
@@ -91,49 +85,40 @@ void ColourInfo::appendColourless(const QString& key) {
     m_pdictarrKeys.insert(key);
 }
 
-void ColourInfo::GetNodeColor(const QString& groupName, const XmlNode& root) {
-    // The nodes of the path /Nodes/<group>/Node, in document order.
-    if (root.isNull() || root.name() != QLatin1String("Nodes")) return;
-    for (const XmlNode& group : root.childElements(groupName)) {
-        for (const XmlNode& node : group.childElements(QStringLiteral("Node"))) {
-            const QString name = GetAttributeStringValue(node, QStringLiteral("name"));
-            const QString r = GetAttributeStringValue(node, QStringLiteral("R"));
-            const QString g = GetAttributeStringValue(node, QStringLiteral("G"));
-            const QString b = GetAttributeStringValue(node, QStringLiteral("B"));
-            const QString opacity = GetAttributeStringValue(node, QStringLiteral("Opacity"));
-            const std::int32_t red = TextIntValue(r), green = TextIntValue(g), blue = TextIntValue(b);
-            const QString key = groupName + u'_' + name;
+void ColourInfo::GetNodeColor(const QString& groupName, const SkinColourSet& colourSet) {
+    for (const SkinColourSet::Node& node : colourSet.nodes(groupName)) {
+        const QString& name = node.name;
+        const QString& opacity = node.opacity;
+        const std::int32_t red = node.r.value, green = node.g.value, blue = node.b.value;
+        const QString key = groupName + u'_' + name;
 
-            const bool colourless =
-                (r.isEmpty() && g.isEmpty() && b.isEmpty()) ||
-                (red == 0 && green == 0 && blue == 0 && opacity.size() == 1 && TextIntValue(opacity) == 0);
-            if (!colourless) {
-                const double alpha = opacity.isEmpty() ? 1.0 : TextDoubleValue(opacity);
-                const KivRgba colour = (red == -1 || green == -1 || blue == -1)
-                                           ? kClearColour
-                                           : KivRgba::fromRgb255(red, green, blue, alpha);
-                if (key == QLatin1String("GGBAR_UnderlineColor"))
-                    m_GGBAR_UnderlineColor_Alpha = static_cast<float>(alpha);
-                else if (key == QLatin1String("GGKTab_UnderlineColor"))
-                    m_GGKTab_UnderlineColor_Alpha = static_cast<float>(alpha);
-                else if (key == QLatin1String("GGHQ4_UnderlineColor"))
-                    m_GGHQ4_UnderlineColor_Alpha = static_cast<float>(alpha);
-                addColorWithKey2(key, colour);
-                continue;
-            }
+        const bool colourless =
+            (!node.r.given && !node.g.given && !node.b.given) ||
+            (red == 0 && green == 0 && blue == 0 && opacity.size() == 1 && TextIntValue(opacity) == 0);
+        if (!colourless) {
+            const double alpha = opacity.isEmpty() ? 1.0 : TextDoubleValue(opacity);
+            const KivRgba colour =
+                (red == -1 || green == -1 || blue == -1) ? kClearColour : KivRgba::fromRgb255(red, green, blue, alpha);
+            if (key == QLatin1String("GGBAR_UnderlineColor")) m_GGBAR_UnderlineColor_Alpha = static_cast<float>(alpha);
+            else if (key == QLatin1String("GGKTab_UnderlineColor"))
+                m_GGKTab_UnderlineColor_Alpha = static_cast<float>(alpha);
+            else if (key == QLatin1String("GGHQ4_UnderlineColor"))
+                m_GGHQ4_UnderlineColor_Alpha = static_cast<float>(alpha);
+            addColorWithKey2(key, colour);
+            continue;
+        }
 
-            if (name == QLatin1String("PriceColor")) {
-                appendColourless(key);
-                continue;
-            }
-            const QString fallbackKey = QStringLiteral("Default_") + name;
-            if (groupName == kDefault) {
-                appendColourless(fallbackKey);
-            } else if (!m_pdictarrKeys.contains(fallbackKey) && m_pdefdict.contains(fallbackKey)) {
-                addColorWithKey2(key, m_pdefdict.value(fallbackKey));
-            } else {
-                appendColourless(key);
-            }
+        if (name == QLatin1String("PriceColor")) {
+            appendColourless(key);
+            continue;
+        }
+        const QString fallbackKey = QStringLiteral("Default_") + name;
+        if (groupName == kDefault) {
+            appendColourless(fallbackKey);
+        } else if (!m_pdictarrKeys.contains(fallbackKey) && m_pdefdict.contains(fallbackKey)) {
+            addColorWithKey2(key, m_pdefdict.value(fallbackKey));
+        } else {
+            appendColourless(key);
         }
     }
 }

@@ -36,9 +36,6 @@
 #include "ui/common/KivRgba.h"
 #include "ui/config/ColourInfoKeys.h"
 
-namespace kiv::platform {
-class XmlNode;
-}
 class SkinColourSet;
 
 // A colour property: empty until a file sets it.
@@ -59,8 +56,8 @@ public:
     void FillColorSet(const QString& folderName);
     // The same from a colour set already read.
     void FillColorSet(const SkinColourSet& colourSet);
-    // Reads the nodes of one group of the colour set's root element.
-    void GetNodeColor(const QString& groupName, const kiv::platform::XmlNode& root);
+    // Reads the nodes of one group of the colour set.
+    void GetNodeColor(const QString& groupName, const SkinColourSet& colourSet);
     // Stores colour into the property of a skin key (a Default key is
     // also kept as a fallback); a key outside the table is ignored.
     void addColorWithKey2(const QString& key, const KivColour& colour);

@@ -9,36 +9,50 @@
 //
 // A later group of the same ID replaces an earlier one; a missing,
 // unreadable, empty or malformed file leaves no group.
-#include <QFile>
+#include <utility>
+#include <vector>
 
 #include "ui/common/KivUtil.h"
 #include "ui/config/CustomSetting.h"
-#include "ui/platform/XmlAttributes.h"
-#include "ui/platform/XmlDocument.h"
+#include "ui/platform/XmlStream.h"
 
-using kiv::platform::XmlDocument;
-using kiv::platform::XmlNode;
+namespace {
+
+// The NodesLx groups of /Nodes with their Item children, in document order.
+class ToolBarReader : public kiv::platform::XmlStreamHandler {
+public:
+    void startElement(int depth, std::string_view name, const kiv::platform::XmlStreamAttributes& attributes) override {
+        if (depth == 0) {
+            m_nodesRoot = name == "Nodes";
+        } else if (depth == 1) {
+            m_group = m_nodesRoot && name == "NodesLx";
+            if (m_group) groups.emplace_back(attributes.value("ID"), QVariantList());
+        } else if (depth == 2 && m_group && name == "Item") {
+            groups.back().second.append(QVariantMap{
+                {QStringLiteral("code"), attributes.value("Code")},
+                {QStringLiteral("setCode"), attributes.value("SetCode")},
+                {QStringLiteral("name"), attributes.value("Jc")},
+                {QStringLiteral("zqName"), attributes.value("Name")},
+            });
+        }
+    }
+
+    std::vector<std::pair<QString, QVariantList>> groups;
+
+private:
+    bool m_nodesRoot = false;
+    bool m_group = false;
+};
+
+}  // namespace
 
 void CustomSetting::LoadToolBarInfo() {
     m_toolbarDict.clear();
-    QFile file(KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("config/zstoolbar.xml")));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) return;
-    const auto document = XmlDocument::parse(bytes);
-    if (!document) return;
-    for (const XmlNode& group : document.value().select(QStringLiteral("/Nodes/NodesLx"))) {
-        QVariantList entries;
-        for (const XmlNode& item : group.select(QStringLiteral("./Item"))) {
-            entries.append(QVariantMap{
-                {QStringLiteral("code"), GetAttributeStringValue(item, QStringLiteral("Code"))},
-                {QStringLiteral("setCode"), GetAttributeStringValue(item, QStringLiteral("SetCode"))},
-                {QStringLiteral("name"), GetAttributeStringValue(item, QStringLiteral("Jc"))},
-                {QStringLiteral("zqName"), GetAttributeStringValue(item, QStringLiteral("Name"))},
-            });
-        }
-        m_toolbarDict.insert(GetAttributeStringValue(group, QStringLiteral("ID")), entries);
-    }
+    ToolBarReader reader;
+    if (!kiv::platform::readXmlStreamFile(
+            KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("config/zstoolbar.xml")), reader))
+        return;
+    for (auto& [id, entries] : reader.groups) m_toolbarDict.insert(id, std::move(entries));
 }
 
 std::optional<QVariantList> CustomSetting::GetToolBarInfoDict(const QString& groupID) const {

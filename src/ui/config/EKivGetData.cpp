@@ -1,18 +1,15 @@
 #include "ui/config/EKivGetData.h"
 
 #include <array>
-
-#include <QFile>
+#include <vector>
 
 #include "ui/common/KivUtil.h"
 #include "ui/config/EKivGetDataKeys.h"
 #include "ui/config/SkinColourSet.h"
 #include "ui/platform/NumberText.h"
-#include "ui/platform/XmlAttributes.h"
-#include "ui/platform/XmlDocument.h"
+#include "ui/platform/XmlStream.h"
 
-using kiv::platform::XmlDocument;
-using kiv::platform::XmlNode;
+using kiv::platform::XmlStreamAttributes;
 
 namespace {
 
@@ -124,13 +121,45 @@ std::int32_t StyleOfBackground(std::int32_t r, std::int32_t g, std::int32_t b) {
     return 1;
 }
 
-std::optional<XmlDocument> ParseHomeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    auto doc = XmlDocument::parse(file.readAll());
-    if (!doc) return std::nullopt;
-    return std::move(doc).value();
-}
+// A Node of the colour scheme file, as written (absent attributes read 0).
+struct SchemeNode {
+    QString name;
+    std::int32_t r, g, b, value;
+};
+
+// Collects the Node children of the first "//colors/Nodes" element, in
+// document order, whose style is the scheme's.
+class SchemeCollector : public kiv::platform::XmlStreamHandler {
+public:
+    explicit SchemeCollector(const QString& scheme) : m_scheme(scheme) {}
+
+    void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) override {
+        const bool underColors = !m_colors.empty() && m_colors.back();
+        m_colors.push_back(name == "colors");
+        if (m_taken < 0 && underColors && name == "Nodes" && attributes.value("style") == m_scheme) {
+            m_taken = depth;
+        } else if (depth == m_taken + 1 && m_taken >= 0 && !m_closed && name == "Node") {
+            nodes.push_back({attributes.value("name"), number(attributes, "R"), number(attributes, "G"),
+                             number(attributes, "B"), number(attributes, "value")});
+        }
+    }
+    void endElement(int depth) override {
+        m_colors.pop_back();
+        if (depth == m_taken) m_closed = true;
+    }
+
+    std::vector<SchemeNode> nodes;
+
+private:
+    static std::int32_t number(const XmlStreamAttributes& attributes, std::string_view name) {
+        return TextIntValue(attributes.value(name));
+    }
+
+    const QString& m_scheme;
+    std::vector<bool> m_colors;  // per open element: it is a "colors"
+    int m_taken = -1;
+    bool m_closed = false;
+};
 
 }  // namespace
 
@@ -179,42 +208,37 @@ void EKivGetData::LoadColorCfg(const SkinColourSet& skin) {
 }
 
 void EKivGetData::LoadColorCfg1(const QString& scheme) {
-    const auto doc = ParseHomeFile(KivUtil::JoinPath(m_homePath, QStringLiteral("config/colorset.xml")));
-    if (!doc) return;
-    for (const XmlNode& nodes : doc->select(QStringLiteral("//colors/Nodes"))) {
-        if (GetAttributeStringValue(nodes, QStringLiteral("style")) != scheme) continue;
-        for (const XmlNode& node : nodes.childElements(QStringLiteral("Node"))) {
-            const QString name = GetAttributeStringValue(node, QStringLiteral("name"));
-            if (const auto field = ColorsetColourFields().constFind(name); field != ColorsetColourFields().constEnd()) {
-                *(*field)(m_colorcfg) = _EKIVCOLORREF{GetAttrbuteIntValue(node, QStringLiteral("R")),
-                                                      GetAttrbuteIntValue(node, QStringLiteral("G")),
-                                                      GetAttrbuteIntValue(node, QStringLiteral("B")), 1.0f};
-            } else if (const auto number = ColorsetIntFields().constFind(name);
-                       number != ColorsetIntFields().constEnd()) {
-                m_colorcfg.*(*number) = GetAttrbuteIntValue(node, QStringLiteral("value"));
-            } else if (name == QLatin1String("HQ_FXTHERIALPHA")) {
-                m_colorcfg.HQ_FXTHERIALPHA = static_cast<float>(GetAttrbuteIntValue(node, QStringLiteral("value")));
-            }
-        }
+    SchemeCollector collector(scheme);
+    if (!kiv::platform::readXmlStreamFile(KivUtil::JoinPath(m_homePath, QStringLiteral("config/colorset.xml")),
+                                          collector))
         return;
+    for (const SchemeNode& node : collector.nodes) {
+        if (const auto field = ColorsetColourFields().constFind(node.name);
+            field != ColorsetColourFields().constEnd()) {
+            *(*field)(m_colorcfg) = _EKIVCOLORREF{node.r, node.g, node.b, 1.0f};
+        } else if (const auto number = ColorsetIntFields().constFind(node.name);
+                   number != ColorsetIntFields().constEnd()) {
+            m_colorcfg.*(*number) = node.value;
+        } else if (node.name == QLatin1String("HQ_FXTHERIALPHA")) {
+            m_colorcfg.HQ_FXTHERIALPHA = static_cast<float>(node.value);
+        }
     }
 }
 
 void EKivGetData::LoadColorCfg2(const QString& scheme) { LoadColorCfg2(SkinColourSet(m_homePath, scheme)); }
 
 void EKivGetData::LoadColorCfg2(const SkinColourSet& skin) {
-    const XmlNode root = skin.root();
     m_pdefdict.clear();
     m_pdictarr.clear();
     m_pdictarrKeys.clear();
     m_colorcfg.bhqtextcolorflag = 0;
 
-    GetNodeColor(QStringLiteral("Default"), root);
+    GetNodeColor(QStringLiteral("Default"), skin);
 #define KIV_KEEP_DEFAULT(name) SetColorValue(m_colorcfg.name, QStringLiteral(#name));
     KIV_EKIV_DEFAULT_FIELDS(KIV_KEEP_DEFAULT)
 #undef KIV_KEEP_DEFAULT
     for (const char* group : {"GGK", "GGKLandscapeMode", "XSKX_K1", "CMFB"})
-        GetNodeColor(QString::fromLatin1(group), root);
+        GetNodeColor(QString::fromLatin1(group), skin);
 }
 
 void EKivGetData::appendColourless(const QString& key) {
@@ -222,42 +246,33 @@ void EKivGetData::appendColourless(const QString& key) {
     m_pdictarrKeys.insert(key);
 }
 
-void EKivGetData::GetNodeColor(const QString& groupName, const XmlNode& root) {
-    // The nodes of the path /Nodes/<group>/Node, in document order.
-    if (root.isNull() || root.name() != QLatin1String("Nodes")) return;
+void EKivGetData::GetNodeColor(const QString& groupName, const SkinColourSet& skin) {
     const bool isDefault = groupName == QLatin1String("Default");
-    for (const XmlNode& group : root.childElements(groupName)) {
-        for (const XmlNode& node : group.childElements(QStringLiteral("Node"))) {
-            const QString name = GetAttributeStringValue(node, QStringLiteral("name"));
-            const QString key = groupName + u'_' + name;
-            const auto given = [&node](const char* attribute) {
-                return !GetAttributeStringValue(node, QString::fromLatin1(attribute)).isEmpty();
-            };
-            if (given("R") || given("G") || given("B")) {
-                const QString opacity = GetAttributeStringValue(node, QStringLiteral("Opacity"));
-                addColorWithKey2(
-                    key, _EKIVCOLORREF{GetAttrbuteIntValue(node, QStringLiteral("R")),
-                                       GetAttrbuteIntValue(node, QStringLiteral("G")),
-                                       GetAttrbuteIntValue(node, QStringLiteral("B")),
-                                       opacity.isEmpty() ? 1.0f : static_cast<float>(TextDoubleValue(opacity))});
-                continue;
-            }
-            if (name == QLatin1String("PriceColor")) {
-                appendColourless(key);
-                continue;
-            }
-            const QString fallbackKey = QStringLiteral("Default_") + name;
-            if (isDefault) {
-                appendColourless(fallbackKey);
-            } else if (m_pdictarrKeys.contains(fallbackKey)) {
-                appendColourless(key);
-            } else if (GetColorValue_r(fallbackKey) != kAbsent && GetColorValue_g(fallbackKey) != kAbsent &&
-                       GetColorValue_b(fallbackKey) != kAbsent && GetColorValue_a(fallbackKey) != kAbsent) {
-                addColorWithKey2(key, _EKIVCOLORREF{GetColorValue_r(fallbackKey), GetColorValue_g(fallbackKey),
-                                                    GetColorValue_b(fallbackKey), GetColorValue_a(fallbackKey)});
-            } else {
-                appendColourless(key);
-            }
+    for (const SkinColourSet::Node& node : skin.nodes(groupName)) {
+        const QString& name = node.name;
+        const QString key = groupName + u'_' + name;
+        if (node.r.given || node.g.given || node.b.given) {
+            const QString& opacity = node.opacity;
+            addColorWithKey2(key,
+                             _EKIVCOLORREF{node.r.value, node.g.value, node.b.value,
+                                           opacity.isEmpty() ? 1.0f : static_cast<float>(TextDoubleValue(opacity))});
+            continue;
+        }
+        if (name == QLatin1String("PriceColor")) {
+            appendColourless(key);
+            continue;
+        }
+        const QString fallbackKey = QStringLiteral("Default_") + name;
+        if (isDefault) {
+            appendColourless(fallbackKey);
+        } else if (m_pdictarrKeys.contains(fallbackKey)) {
+            appendColourless(key);
+        } else if (GetColorValue_r(fallbackKey) != kAbsent && GetColorValue_g(fallbackKey) != kAbsent &&
+                   GetColorValue_b(fallbackKey) != kAbsent && GetColorValue_a(fallbackKey) != kAbsent) {
+            addColorWithKey2(key, _EKIVCOLORREF{GetColorValue_r(fallbackKey), GetColorValue_g(fallbackKey),
+                                                GetColorValue_b(fallbackKey), GetColorValue_a(fallbackKey)});
+        } else {
+            appendColourless(key);
         }
     }
 }

@@ -24,9 +24,6 @@
 #include "ui/common/KivRgba.h"
 #include "ui/config/EKivColorCfg.h"
 
-namespace kiv::platform {
-class XmlNode;
-}
 class SkinColourSet;
 
 class EKivGetData {
@@ -54,7 +51,7 @@ public:
     void LoadColorCfg1(const QString& scheme);
     void LoadColorCfg2(const QString& scheme);
     void LoadColorCfg2(const SkinColourSet& skin);
-    void GetNodeColor(const QString& groupName, const kiv::platform::XmlNode& root);
+    void GetNodeColor(const QString& groupName, const SkinColourSet& skin);
     // Stores a skin key's colour into the field or fields it names.
     void addColorWithKey2(const QString& key, const _EKIVCOLORREF& colour);
     // Keeps the components of a colour under "<key>_r", "_g", "_b", "_a".

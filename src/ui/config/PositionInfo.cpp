@@ -1,16 +1,12 @@
 #include "ui/config/PositionInfo.h"
 
-#include <QFile>
+#include <optional>
 
 #include "ui/common/KeyTable.h"
 #include "ui/common/KivUtil.h"
 #include "ui/platform/NumberText.h"
 #include "ui/platform/PropertyList.h"
-#include "ui/platform/XmlAttributes.h"
-#include "ui/platform/XmlDocument.h"
-
-using kiv::platform::XmlDocument;
-using kiv::platform::XmlNode;
+#include "ui/platform/XmlStream.h"
 
 namespace {
 
@@ -23,22 +19,58 @@ float PositionNumber(const QVariant& value) {
     return ok ? static_cast<float>(number) : 0.0f;
 }
 
-// The child elements of parent named name (the steps of an absolute path).
-std::vector<XmlNode> Children(const std::vector<XmlNode>& parents, const QString& name) {
-    std::vector<XmlNode> children;
-    for (const XmlNode& parent : parents) {
-        std::vector<XmlNode> found = parent.childElements(name);
-        children.insert(children.end(), found.begin(), found.end());
-    }
-    return children;
-}
+// The size file as the loader applies it: the first /Root/Rate/IOS/<rate>
+// element's rate attribute for each rate, and the nodes of /Root/Nodes
+// by group.
+class SizeReader : public kiv::platform::XmlStreamHandler {
+public:
+    SizeReader(const QString& rateAttribute, const QString& currentAttribute)
+        : m_rateAttribute(rateAttribute.toUtf8()), m_currentAttribute(currentAttribute.toUtf8()) {}
 
-// The elements of the path /Root/<steps...> from the root element.
-std::vector<XmlNode> SelectFromRoot(const XmlNode& root, std::initializer_list<QString> steps) {
-    if (root.isNull() || root.name() != QLatin1String("Root")) return {};
-    std::vector<XmlNode> nodes{root};
-    for (const QString& step : steps) nodes = Children(nodes, step);
-    return nodes;
+    void startElement(int depth, std::string_view name, const kiv::platform::XmlStreamAttributes& attributes) override {
+        if (depth == 0) {
+            m_root = name == "Root";
+        } else if (depth == 1) {
+            m_section = !m_root           ? Section::None
+                        : name == "Rate"  ? Section::Rate
+                        : name == "Nodes" ? Section::Nodes
+                                          : Section::None;
+        } else if (depth == 2) {
+            m_ios = m_section == Section::Rate && name == "IOS";
+            m_group =
+                m_section == Section::Nodes ? &groups[QString::fromUtf8(name.data(), qsizetype(name.size()))] : nullptr;
+        } else if (depth == 3 && m_ios) {
+            std::optional<QString>* rate = name == "Font"      ? &font
+                                           : name == "Size"    ? &size
+                                           : name == "ImgSize" ? &imgSize
+                                                               : nullptr;
+            if (rate && !*rate) *rate = attributes.value(view(m_rateAttribute));
+        } else if (depth == 3 && m_group && name == "Node") {
+            m_group->push_back({attributes.value("name"), attributes.value(view(m_currentAttribute)),
+                                attributes.value("Ivalue"), attributes.value("IFem"), attributes.value("Bold")});
+        }
+    }
+
+    std::optional<QString> font, size, imgSize;
+    QHash<QString, std::vector<PositionInfo::SizeNode>> groups;
+
+private:
+    enum class Section { None, Rate, Nodes };
+
+    static std::string_view view(const QByteArray& bytes) {
+        return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+    }
+
+    const QByteArray m_rateAttribute;
+    const QByteArray m_currentAttribute;
+    bool m_root = false;
+    Section m_section = Section::None;
+    bool m_ios = false;
+    std::vector<PositionInfo::SizeNode>* m_group = nullptr;
+};
+
+QString RateIndexed(const char* prefix, float rateIndex) {
+    return QLatin1String(prefix) + QString::number(static_cast<double>(rateIndex), 'f', 0);
 }
 
 }  // namespace
@@ -121,44 +153,38 @@ bool PositionInfo::addPosWithKey(const QString& key, float pos) {
 }
 
 void PositionInfo::FillSizeSet(const QString& /*skinName*/) {
-    QFile file(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/size_set.xml")));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const auto doc = XmlDocument::parse(file.readAll());
-    if (!doc) return;
-    const XmlNode root = doc.value().root();
-
-    const QString rateAttribute = QStringLiteral("em%1").arg(static_cast<double>(m_nrateindex_), 0, 'f', 0);
-    const auto readRate = [&](const QString& element, float& rate) {
-        const std::vector<XmlNode> found =
-            SelectFromRoot(root, {QStringLiteral("Rate"), QStringLiteral("IOS"), element});
-        if (!found.empty())
-            rate = static_cast<float>(TextDoubleValue(GetAttributeStringValue(found.front(), rateAttribute)));
+    SizeReader reader(RateIndexed("em", m_nrateindex_), RateIndexed("Ivalue", m_nrateindex_));
+    if (!kiv::platform::readXmlStreamFile(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/size_set.xml")), reader))
+        return;
+    const auto readRate = [](const std::optional<QString>& text, float& rate) {
+        if (text) rate = static_cast<float>(TextDoubleValue(*text));
     };
-    readRate(QStringLiteral("Font"), Rate_Font_);
-    readRate(QStringLiteral("Size"), Rate_Size_);
-    readRate(QStringLiteral("ImgSize"), Rate_ImgSize_);
+    readRate(reader.font, Rate_Font_);
+    readRate(reader.size, Rate_Size_);
+    readRate(reader.imgSize, Rate_ImgSize_);
 
     m_pdefdict.clear();
 #define KIV_SIZE_GROUP_NAME(name) QStringLiteral(name),
     static const QString kGroups[] = {KIV_SIZE_GROUPS(KIV_SIZE_GROUP_NAME)};
 #undef KIV_SIZE_GROUP_NAME
-    for (const QString& group : kGroups) GetSizeGroupInfo(group, root);
-}
-
-void PositionInfo::GetSizeGroupInfo(const QString& groupName, const XmlNode& root) {
-    const QString current = QStringLiteral("Ivalue%1").arg(static_cast<double>(m_nrateindex_), 0, 'f', 0);
-    for (const XmlNode& node : SelectFromRoot(root, {QStringLiteral("Nodes"), groupName, QStringLiteral("Node")})) {
-        const QString name = GetAttributeStringValue(node, QStringLiteral("name"));
-        GetSizeValue(groupName + u'_' + name, GetAttributeStringValue(node, current), node, groupName, name);
+    static const std::vector<SizeNode> kNone;
+    for (const QString& group : kGroups) {
+        const auto found = reader.groups.constFind(group);
+        GetSizeGroupInfo(group, found == reader.groups.constEnd() ? kNone : *found);
     }
 }
 
-void PositionInfo::GetSizeValue(const QString& key, const QString& ivalue, const XmlNode& node, const QString& gname,
-                                const QString& keyname) {
-    const std::int32_t ifem = GetAttrbuteIntValue(node, QStringLiteral("IFem"));
+void PositionInfo::GetSizeGroupInfo(const QString& groupName, const std::vector<SizeNode>& nodes) {
+    for (const SizeNode& node : nodes) GetSizeValue(groupName + u'_' + node.name, node, groupName);
+}
+
+void PositionInfo::GetSizeValue(const QString& key, const SizeNode& node, const QString& gname) {
+    const QString& ivalue = node.current;
+    const std::int32_t ifem = TextIntValue(node.ifem);
     const bool isDefault = gname == QLatin1String("Default");
-    QString base = GetAttributeStringValue(node, QStringLiteral("Ivalue"));
-    if (ivalue.isEmpty() && !isDefault && base.isEmpty()) base = m_pdefdict.value(QStringLiteral("Default_") + keyname);
+    QString base = node.base;
+    if (ivalue.isEmpty() && !isDefault && base.isEmpty())
+        base = m_pdefdict.value(QStringLiteral("Default_") + node.name);
 
     const auto slot = sizeSlots().constFind(key);
     if (slot == sizeSlots().constEnd()) return;
@@ -167,9 +193,7 @@ void PositionInfo::GetSizeValue(const QString& key, const QString& ivalue, const
     if (!ivalue.isEmpty()) value = TextDoubleValue(ivalue);
     else value = TextDoubleValue(base) * (ifem != 0 ? static_cast<double>(rateOf(slot->rate)) : 1.0);
     this->*(slot->value) = static_cast<float>(value);
-    if (slot->bold)
-        this->*(slot->bold) =
-            static_cast<float>(TextDoubleValue(GetAttributeStringValue(node, QStringLiteral("Bold"))));
+    if (slot->bold) this->*(slot->bold) = static_cast<float>(TextDoubleValue(node.bold));
 
     if (isDefault) {
         m_pdefdict.insert(key, QString::asprintf("%.2f", static_cast<double>(this->*(slot->value))));

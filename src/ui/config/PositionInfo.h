@@ -18,18 +18,25 @@
 // Thread-safety: built on one thread, read-only after that.
 #pragma once
 
+#include <vector>
+
 #include <QHash>
 #include <QString>
 #include <QVariantMap>
 
 #include "ui/config/PositionInfoKeys.h"
 
-namespace kiv::platform {
-class XmlNode;
-}
-
 class PositionInfo {
 public:
+    // A Node of a group of the size file; absent attributes read empty.
+    struct SizeNode {
+        QString name;
+        QString current;  // Ivalue<rate index>
+        QString base;     // Ivalue
+        QString ifem;
+        QString bold;
+    };
+
     // Loads the files of the home folder homePath (KivUtil::GetHomePath()
     // by default).
     explicit PositionInfo(const QString& homePath = QString());
@@ -45,11 +52,10 @@ public:
     // Reads the size file: the rates, then every group in table order. The
     // skin name is not used: every skin shares the size file.
     void FillSizeSet(const QString& skinName);
-    // Applies the nodes of one group of the size document.
-    void GetSizeGroupInfo(const QString& groupName, const kiv::platform::XmlNode& root);
+    // Applies the nodes of one group of the size file, in document order.
+    void GetSizeGroupInfo(const QString& groupName, const std::vector<SizeNode>& nodes);
     // Works out and stores the value of one node.
-    void GetSizeValue(const QString& key, const QString& ivalue, const kiv::platform::XmlNode& node,
-                      const QString& gname, const QString& keyname);
+    void GetSizeValue(const QString& key, const SizeNode& node, const QString& gname);
 
     // The Default group's values as the fallbacks see them ("Default_Font"
     // -> "18.00"), from the last size load.

@@ -1,9 +1,57 @@
 #include "ui/config/SkinColourSet.h"
 
 #include "ui/common/KivUtil.h"
+#include "ui/platform/NumberText.h"
+#include "ui/platform/XmlStream.h"
+
+namespace {
+
+using kiv::platform::XmlStreamAttributes;
+
+// Collects /Nodes/<group>/Node as the document goes.
+class NodeCollector : public kiv::platform::XmlStreamHandler {
+public:
+    explicit NodeCollector(QHash<QString, std::vector<SkinColourSet::Node>>& groups) : m_groups(groups) {}
+
+    void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) override {
+        if (depth == 0) {
+            m_nodesRoot = name == "Nodes";
+        } else if (depth == 1) {
+            m_group = m_nodesRoot ? &m_groups[QString::fromUtf8(name.data(), qsizetype(name.size()))] : nullptr;
+        } else if (depth == 2 && m_group && name == "Node") {
+            SkinColourSet::Node& node = m_group->emplace_back();
+            node.name = attributes.value("name");
+            node.r = component(attributes, "R");
+            node.g = component(attributes, "G");
+            node.b = component(attributes, "B");
+            node.opacity = attributes.value("Opacity");
+        }
+    }
+
+private:
+    static SkinColourSet::Component component(const XmlStreamAttributes& attributes, std::string_view name) {
+        const QString text = attributes.value(name);
+        return {!text.isEmpty(), TextIntValue(text)};
+    }
+
+    QHash<QString, std::vector<SkinColourSet::Node>>& m_groups;
+    bool m_nodesRoot = false;
+    std::vector<SkinColourSet::Node>* m_group = nullptr;
+};
+
+}  // namespace
 
 SkinColourSet::SkinColourSet(const QString& homePath, const QString& folder) : m_folder(folder) {
-    auto document = kiv::platform::XmlDocument::parseFile(
-        KivUtil::JoinPath(homePath, QStringLiteral("skin/%1/color_set.xml").arg(folder)));
-    if (document) m_document = std::move(document).value();
+    NodeCollector collector(m_groups);
+    m_read = kiv::platform::readXmlStreamFile(
+                 KivUtil::JoinPath(homePath, QStringLiteral("skin/%1/color_set.xml").arg(folder)), collector)
+                 .ok();
+    // A document refused late may have handed on nodes before its fault.
+    if (!m_read) m_groups.clear();
+}
+
+const std::vector<SkinColourSet::Node>& SkinColourSet::nodes(const QString& group) const {
+    static const std::vector<Node> kNone;
+    const auto found = m_groups.constFind(group);
+    return found == m_groups.constEnd() ? kNone : *found;
 }

@@ -1,27 +1,42 @@
 // SkinColourSet: a skin's colour set, "skin/<folder>/color_set.xml" of a
-// home folder, parsed once for every store that takes colours from it (the
-// colour table, ColourInfo, and the chart store, EKivGetData), so that a
-// start that fills both from one skin reads the file once.
+// home folder, read once into its nodes for every store that takes colours
+// from it (the colour table, ColourInfo, and the chart store, EKivGetData),
+// so that a start that fills both from one skin reads the file once.
 //
-// Thread-safety: as the document it holds (one thread).
+// Thread-safety: none; one thread at a time.
 #pragma once
 
-#include <optional>
+#include <cstdint>
+#include <vector>
 
+#include <QHash>
 #include <QString>
-
-#include "ui/platform/XmlDocument.h"
 
 class SkinColourSet {
 public:
+    // A colour component as written: given when its text is not empty.
+    struct Component {
+        bool given = false;
+        std::int32_t value = 0;  // the text's leading integer (TextIntValue)
+    };
+    // One Node element of a group; an absent attribute reads as empty.
+    struct Node {
+        QString name;
+        Component r, g, b;
+        QString opacity;
+    };
+
     SkinColourSet(const QString& homePath, const QString& folder);
 
     const QString& folder() const { return m_folder; }
-    // The document's root element; null when the file is missing or is no
-    // well-formed XML.
-    kiv::platform::XmlNode root() const { return m_document ? m_document->root() : kiv::platform::XmlNode(); }
+    // False when the file is missing or is no well-formed XML.
+    bool isRead() const { return m_read; }
+    // The nodes of the path /Nodes/<group>/Node in document order (of
+    // every element of that group); none when the root is not "Nodes".
+    const std::vector<Node>& nodes(const QString& group) const;
 
 private:
     QString m_folder;
-    std::optional<kiv::platform::XmlDocument> m_document;
+    bool m_read = false;
+    QHash<QString, std::vector<Node>> m_groups;
 };

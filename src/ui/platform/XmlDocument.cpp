@@ -3,11 +3,7 @@
 // the context's last error; XPath contexts get a silent error function.
 #include "ui/platform/XmlDocument.h"
 
-#include <algorithm>
-#include <mutex>
-
 #include <QFile>
-#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <libxml/hash.h>
@@ -17,17 +13,13 @@
 #include <libxml/xpath.h>
 
 #include "ui/platform/AtomicFile.h"
+#include "ui/platform/XmlParseRules.h"
 
 namespace kiv::platform {
 namespace {
 
-// Configuration files are small; a larger file is refused before it is read.
-constexpr qint64 kMaxDocumentBytes = 64 * 1024 * 1024;
-
-void initLibxml() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-}
+using xmlrules::initLibxml;
+using xmlrules::kMaxDocumentBytes;
 
 void silentError(void*, xmlErrorPtr) {}
 
@@ -67,27 +59,6 @@ public:
 private:
     QVarLengthArray<char, 64> m_bytes;
 };
-
-bool containsNoCase(QByteArrayView text, const char* word) {
-    const qsizetype n = qsizetype(qstrlen(word));
-    for (qsizetype i = 0; i + n <= text.size(); ++i) {
-        if (qstrnicmp(text.data() + i, word, size_t(n)) == 0) return true;
-    }
-    return false;
-}
-
-// Documents that declare GB 2312 or GBK are read as GB 18030: the files of
-// this system hold characters beyond GB 2312 under that declaration.
-const char* encodingOverride(const QByteArray& bytes) {
-    static const QRegularExpression declaration(
-        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](gb2312|gbk|gb_2312-80|x-gbk|cp936)[\"']"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 256));
-    // Every name the expression takes holds "gb" or "cp936": the common
-    // head without either needs no match.
-    if (!containsNoCase(head, "gb") && !containsNoCase(head, "cp936")) return nullptr;
-    return declaration.match(QString::fromLatin1(head)).hasMatch() ? "GB18030" : nullptr;
-}
 
 // Entities are refused outright: nothing this program reads declares any,
 // and an entity expanded on every read of a text is a way to blow up memory.
@@ -216,19 +187,10 @@ Outcome<XmlDocument> XmlDocument::parse(const QByteArray& bytes) {
     if (bytes.size() > kMaxDocumentBytes) return Outcome<XmlDocument>::failure(QStringLiteral("document too large"));
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) return Outcome<XmlDocument>::failure(QStringLiteral("out of memory"));
-    // Small texts (the blanks between elements most of all) are kept inside
-    // their nodes instead of in an allocation each.
-    const int options =
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), static_cast<int>(bytes.size()), nullptr,
-                                      encodingOverride(bytes), options);
+                                      xmlrules::encodingOverride(bytes), xmlrules::parseOptions());
     QString error;
-    if (!doc || !ctxt->wellFormed) {
-        xmlErrorPtr last = xmlCtxtGetLastError(ctxt);
-        error = last && last->message
-                    ? QStringLiteral("line %1: %2").arg(last->line).arg(QString::fromUtf8(last->message).trimmed())
-                    : QStringLiteral("not a well-formed XML document");
-    }
+    if (!doc || !ctxt->wellFormed) error = xmlrules::failureText(ctxt);
     xmlFreeParserCtxt(ctxt);
     XmlDocument document(doc);
     if (error.isEmpty() && !xmlDocGetRootElement(doc)) error = QStringLiteral("the document has no root element");

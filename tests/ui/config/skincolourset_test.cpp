@@ -120,7 +120,8 @@ TEST(SkinColourSet, HoldsTheColoursAsRead) {
     EXPECT_EQ(info.Default_Up(), KivRgba::fromRgb255(200, 0, 0));
     const EKivGetData store = EKivGetData::initWithScheme(black, path);
     EXPECT_EQ(store.colorcfg().Default_Up, (_EKIVCOLORREF{200, 0, 0, 1.0f}));
-    EXPECT_TRUE(SkinColourSet(path, QStringLiteral("none")).root().isNull());
+    EXPECT_TRUE(black.isRead());
+    EXPECT_FALSE(SkinColourSet(path, QStringLiteral("none")).isRead());
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "ui/platform/XmlParseRules.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <QByteArrayView>
+#include <QRegularExpression>
+#include <QString>
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+namespace kiv::platform::xmlrules {
+namespace {
+
+bool containsNoCase(QByteArrayView text, const char* word) {
+    const qsizetype n = qsizetype(qstrlen(word));
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        if (qstrnicmp(text.data() + i, word, size_t(n)) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int parseOptions() {
+    // Small texts (the blanks between elements most of all) are kept inside
+    // their nodes instead of in an allocation each.
+    return XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_COMPACT;
+}
+
+void initLibxml() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+// Documents that declare GB 2312 or GBK are read as GB 18030: the files of
+// this system hold characters beyond GB 2312 under that declaration.
+const char* encodingOverride(const QByteArray& bytes) {
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](gb2312|gbk|gb_2312-80|x-gbk|cp936)[\"']"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 256));
+    // Every name the expression takes holds "gb" or "cp936": the common
+    // head without either needs no match.
+    if (!containsNoCase(head, "gb") && !containsNoCase(head, "cp936")) return nullptr;
+    return declaration.match(QString::fromLatin1(head)).hasMatch() ? "GB18030" : nullptr;
+}
+
+QString failureText(_xmlParserCtxt* ctxt) {
+    const xmlError* last = xmlCtxtGetLastError(ctxt);
+    return last && last->message
+               ? QStringLiteral("line %1: %2").arg(last->line).arg(QString::fromUtf8(last->message).trimmed())
+               : QStringLiteral("not a well-formed XML document");
+}
+
+}  // namespace kiv::platform::xmlrules

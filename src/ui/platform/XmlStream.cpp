@@ -1,0 +1,153 @@
+// libxml2's SAX2 interface with only the callbacks a reader of elements
+// needs: no tree is built. The start of the document and the internal
+// subset keep libxml2's own callbacks, so that the DTD's entities are known
+// (and the document refused as XmlDocument refuses it) and its attribute
+// defaults reach the elements.
+#include "ui/platform/XmlStream.h"
+
+#include <cstring>
+#include <memory>
+
+#include <QFile>
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include "ui/platform/XmlParseRules.h"
+
+namespace kiv::platform {
+namespace {
+
+struct StreamState {
+    XmlStreamHandler* handler = nullptr;
+    int depth = 0;
+    bool sawRoot = false;
+    bool declaresEntities = false;
+};
+
+StreamState& stateOf(void* context) {
+    return *static_cast<StreamState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+std::string_view view(const xmlChar* begin, const xmlChar* end) {
+    return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)};
+}
+
+void onStartElement(void* context, const xmlChar* localname, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                    int nbAttributes, int, const xmlChar** attributes) {
+    StreamState& state = stateOf(context);
+    // The attributes the DTD supplies are counted in nbAttributes (they
+    // come last), as XmlNode::attribute reads them too.
+    const XmlStreamAttributes read(attributes, nbAttributes);
+    state.sawRoot = true;
+    state.handler->startElement(state.depth, reinterpret_cast<const char*>(localname), read);
+    ++state.depth;
+}
+
+void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    StreamState& state = stateOf(context);
+    --state.depth;
+    state.handler->endElement(state.depth);
+}
+
+void onEntityDecl(void* context, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                  xmlChar* content) {
+    stateOf(context).declaresEntities = true;
+    xmlSAX2EntityDecl(context, name, type, publicId, systemId, content);
+}
+
+xmlSAXHandler streamHandler() {
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startDocument = xmlSAX2StartDocument;
+    handler.internalSubset = xmlSAX2InternalSubset;
+    handler.getEntity = xmlSAX2GetEntity;
+    handler.getParameterEntity = xmlSAX2GetParameterEntity;
+    handler.entityDecl = onEntityDecl;
+    handler.startElementNs = onStartElement;
+    handler.endElementNs = onEndElement;
+    return handler;
+}
+
+struct FreeContext {
+    void operator()(xmlParserCtxtPtr ctxt) const {
+        // The document the start of the document made holds the DTD only.
+        xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+        xmlFreeParserCtxt(ctxt);
+    }
+};
+
+}  // namespace
+
+int XmlStreamAttributes::find(std::string_view name) const {
+    // Compared in place: most names differ in their first bytes, and none
+    // needs its length counted.
+    for (int i = 0; i < m_count; ++i) {
+        const char* candidate = reinterpret_cast<const char*>(m_attributes[5 * i]);
+        if (std::strncmp(candidate, name.data(), name.size()) == 0 && candidate[name.size()] == '\0') return 5 * i;
+    }
+    return -1;
+}
+
+QString XmlStreamAttributes::value(std::string_view name) const {
+    const int at = find(name);
+    if (at < 0) return {};
+    std::string_view text = view(m_attributes[at + 3], m_attributes[at + 4]);
+    // The parser hands an ampersand the document wrote (as a reference) on
+    // as "&#38;" for the tree to resolve; nothing else in a value of a
+    // document without entities is a reference.
+    if (text.find('&') == std::string_view::npos)
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QByteArray resolved(text.data(), static_cast<qsizetype>(text.size()));
+    resolved.replace("&#38;", "&");
+    return QString::fromUtf8(resolved);
+}
+
+bool XmlStreamAttributes::has(std::string_view name) const { return find(name) >= 0; }
+
+Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler) {
+    xmlrules::initLibxml();
+    if (bytes.size() > xmlrules::kMaxDocumentBytes) return Status::failure(QStringLiteral("document too large"));
+    const std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(xmlNewParserCtxt());
+    if (!ctxt) return Status::failure(QStringLiteral("out of memory"));
+    // The input as xmlCtxtReadMemory makes it: an empty document is read
+    // (and refused) as the tree reads it.
+    xmlParserInputBufferPtr input =
+        xmlParserInputBufferCreateMem(bytes.constData(), static_cast<int>(bytes.size()), XML_CHAR_ENCODING_NONE);
+    xmlParserInputPtr stream = input ? xmlNewIOInputStream(ctxt.get(), input, XML_CHAR_ENCODING_NONE) : nullptr;
+    if (!stream) {
+        xmlFreeParserInputBuffer(input);
+        return Status::failure(QStringLiteral("out of memory"));
+    }
+    inputPush(ctxt.get(), stream);
+    *ctxt->sax = streamHandler();
+    StreamState state;
+    state.handler = &handler;
+    ctxt->_private = &state;
+    xmlCtxtUseOptions(ctxt.get(), xmlrules::parseOptions());
+    if (const char* encoding = xmlrules::encodingOverride(bytes)) {
+        if (xmlCharEncodingHandlerPtr converter = xmlFindCharEncodingHandler(encoding))
+            xmlSwitchToEncoding(ctxt.get(), converter);
+    }
+    xmlParseDocument(ctxt.get());
+    if (!ctxt->wellFormed) return Status::failure(xmlrules::failureText(ctxt.get()));
+    if (!state.sawRoot) return Status::failure(QStringLiteral("the document has no root element"));
+    if (state.declaresEntities) return Status::failure(QStringLiteral("the document declares entities"));
+    return Status::success();
+}
+
+Status readXmlStreamFile(const QString& path, XmlStreamHandler& handler) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return Status::failure(path + QStringLiteral(": ") + file.errorString());
+    if (file.size() > xmlrules::kMaxDocumentBytes)
+        return Status::failure(path + QStringLiteral(": document too large"));
+    const Status read = readXmlStream(file.readAll(), handler);
+    if (!read) return Status::failure(path + QStringLiteral(": ") + read.error());
+    return read;
+}
+
+}  // namespace kiv::platform

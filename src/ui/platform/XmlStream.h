@@ -1,0 +1,55 @@
+// XmlStream: reads a document once, front to back, handing each element to
+// a handler as it starts and ends, without building a tree: for the loaders
+// that copy a file into records of their own once. The document rules are
+// XmlDocument's (no network, documents that declare entities refused, GB
+// 2312 and GBK read as GB 18030, CDATA read as text) and so are the errors:
+// a document XmlDocument::parse refuses is refused here with the same text,
+// and the handler must then drop what it was handed, for a fault may lie
+// after the elements it saw.
+//
+// Thread-safety: the functions share nothing; any thread.
+#pragma once
+
+#include <string_view>
+
+#include <QByteArray>
+#include <QString>
+
+#include "ui/platform/Outcome.h"
+
+namespace kiv::platform {
+
+// The attributes of the element being started, valid during the call.
+// Values are those XmlNode::attribute reads: references resolved, defaults
+// of the document's DTD included, names matched without their prefix.
+class XmlStreamAttributes {
+public:
+    XmlStreamAttributes(const unsigned char** attributes, int count) : m_attributes(attributes), m_count(count) {}
+
+    // The attribute's value; empty when the element has none.
+    QString value(std::string_view name) const;
+    bool has(std::string_view name) const;
+
+private:
+    // The index of the attribute's five pointers (name, prefix, namespace,
+    // value, end of value); -1 when absent.
+    int find(std::string_view name) const;
+
+    const unsigned char** m_attributes;
+    int m_count;
+};
+
+class XmlStreamHandler {
+public:
+    virtual ~XmlStreamHandler() = default;
+    // depth is 0 for the root element; name is the local name in UTF-8.
+    virtual void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) = 0;
+    virtual void endElement(int depth) { static_cast<void>(depth); }
+};
+
+Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler);
+// A file that cannot be opened fails with its path and the cause, as
+// XmlDocument::parseFile.
+Status readXmlStreamFile(const QString& path, XmlStreamHandler& handler);
+
+}  // namespace kiv::platform

@@ -1,0 +1,126 @@
+// A document read as a stream hands on the elements and attribute values
+// the tree of the same document holds, in document order, and refuses what
+// the tree refuses with the same error.
+#include "ui/platform/XmlStream.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "ui/platform/XmlDocument.h"
+
+namespace kiv::platform {
+namespace {
+
+// The attribute names every element is asked for.
+const char* const kNames[] = {"n", "v", "empty", "fixed", "\xE5\x90\x8D", "lang"};
+
+// One line per element start and end: depth, name and the asked values
+// ("-" for an absent attribute).
+std::string Line(int depth, const std::string& name, const std::vector<std::string>& values) {
+    std::string line = std::to_string(depth) + ' ' + name;
+    for (const std::string& value : values) line += " [" + value + ']';
+    return line;
+}
+
+class Recorder : public XmlStreamHandler {
+public:
+    void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) override {
+        std::vector<std::string> values;
+        for (const char* attribute : kNames)
+            values.push_back(attributes.has(attribute) ? attributes.value(attribute).toStdString() : "-");
+        lines.push_back(Line(depth, std::string(name), values));
+    }
+    void endElement(int depth) override { lines.push_back("end " + std::to_string(depth)); }
+    std::vector<std::string> lines;
+};
+
+void Walk(const XmlNode& node, int depth, std::vector<std::string>& lines) {
+    std::vector<std::string> values;
+    for (const char* attribute : kNames) {
+        const QString name = QString::fromUtf8(attribute);
+        values.push_back(node.hasAttribute(name) ? node.attribute(name).toStdString() : "-");
+    }
+    lines.push_back(Line(depth, node.name().toStdString(), values));
+    for (const XmlNode& child : node.childElements()) Walk(child, depth + 1, lines);
+    lines.push_back("end " + std::to_string(depth));
+}
+
+struct Document {
+    const char* note;
+    QByteArray text;
+};
+
+void PrintTo(const Document& document, std::ostream* out) { *out << document.note; }
+
+const Document kDocuments[] = {
+    {"nested elements",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Nodes><Default><Node n=\"Up\" v=\"1\"/><Node n=\"Down\" "
+     "empty=\"\"/></Default>\n  <GGK><Node n=\"x\"/></GGK><Default><Node n=\"again\"/></Default></Nodes>"},
+    {"comments, texts and instructions",
+     "<!-- head --><r><!-- c --><a n=\"1\"/>text<?pi data?><b>more</b><a n=\"2\"/></r><!-- tail -->"},
+    {"CDATA", "<r><a n=\"1\"><![CDATA[<not an element n=\"2\">]]></a></r>"},
+    {"references", "<r><a n=\"a &amp; b &lt;c&gt; &#x4E2D;&#25991;\" v=\"&#38;&amp;#38;\"/></r>"},
+    {"names beyond ASCII",
+     "<\xE6\xA0\xB9 \xE5\x90\x8D=\"\xE5\x80\xBC\"><\xE5\xAD\x90 n=\"\xE4\xB8\xAD\"/></\xE6\xA0\xB9>"},
+    {"DTD defaults", "<!DOCTYPE r [<!ATTLIST a fixed CDATA \"from the DTD\">]><r><a n=\"1\"/><b/></r>"},
+    {"namespaces", "<r xmlns:x=\"urn:x\"><x:a x:n=\"1\" xml:lang=\"zh\"/></r>"},
+    {"GB 2312 declared",
+     QByteArray("<?xml version=\"1.0\" encoding=\"gb2312\"?><r n=\"") + QByteArray::fromHex("d6d0e946") + "\"/>"},
+    {"entities", "<!DOCTYPE r [<!ENTITY e \"expanded\">]><r n=\"&e;\"/>"},
+    {"parameter entities", "<!DOCTYPE r [<!ENTITY % p \"x\">]><r/>"},
+    {"damaged", "<r><a n=\"1\"/><b></r>"},
+    {"damaged late", "<r><a n=\"1\"/></r><second/>"},
+    {"undeclared entity", "<r n=\"&nope;\"/>"},
+    {"empty", ""},
+    {"blanks", "  \n "},
+    {"comment only", "<!-- nothing -->"},
+};
+
+class XmlStreamTest : public ::testing::TestWithParam<Document> {};
+
+TEST_P(XmlStreamTest, ReadsWhatTheTreeHolds) {
+    const Outcome<XmlDocument> tree = XmlDocument::parse(GetParam().text);
+    Recorder recorder;
+    const Status stream = readXmlStream(GetParam().text, recorder);
+    ASSERT_EQ(stream.ok(), tree.ok()) << (tree ? stream.error() : tree.error()).toStdString();
+    if (!tree) {
+        EXPECT_EQ(stream.error(), tree.error());
+        return;
+    }
+    std::vector<std::string> expected;
+    Walk(tree.value().root(), 0, expected);
+    EXPECT_EQ(recorder.lines, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, XmlStreamTest, ::testing::ValuesIn(kDocuments),
+                         [](const ::testing::TestParamInfo<Document>& info) {
+                             std::string name = info.param.note;
+                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST(XmlStream, ReadsAFileAndNamesAMissingOne) {
+    kivtest::TempDir dir;
+    const std::string file = dir.file("a.xml");
+    const QString path = QString::fromStdString(file);
+    const auto write = [&file](const char* text) { std::ofstream(file, std::ios::binary) << text; };
+    Recorder recorder;
+    const Status missing = readXmlStreamFile(path, recorder);
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().startsWith(path)) << missing.error().toStdString();
+    EXPECT_EQ(missing.error(), XmlDocument::parseFile(path).error());
+
+    write("<r><a n=\"1\"/></r>");
+    ASSERT_TRUE(readXmlStreamFile(path, recorder));
+    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"0 r [-] [-] [-] [-] [-] [-]", "1 a [1] [-] [-] [-] [-] [-]",
+                                                        "end 1", "end 0"}));
+    write("<r><a n=\"1\"/>");
+    EXPECT_EQ(readXmlStreamFile(path, recorder).error(), XmlDocument::parseFile(path).error());
+}
+
+}  // namespace
+}  // namespace kiv::platform
