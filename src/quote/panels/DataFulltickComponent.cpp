@@ -114,6 +114,14 @@ void DataFulltickComponent::showTick(const std::vector<TickInfo>& ticks) {
     update();
 }
 
+void DataFulltickComponent::clearShown() {
+    std::erase_if(m_rows, [](const ClickRow& r) { return r.tag >= 1000 && r.tag <= 1009; });
+    m_tickData.clear();
+    m_mmpData.clear();
+    m_mmpQueueData.clear();
+    update();
+}
+
 void DataFulltickComponent::showMmp(const std::vector<MmpInfo>& levels, int xsflag) {
     m_mmpData = levels;
     dataPre = xsflag;

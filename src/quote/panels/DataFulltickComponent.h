@@ -123,6 +123,8 @@ public:
     // queue; an invalid element is a missing one) and the answer's head.
     void showMmpQueue(const QVariantList& orders, const mp_queue_ans* ansInfo);
     void clearMmpQueue();
+    // Empties the ticks, the levels and the queue and repaints.
+    void clearShown();
     void releasetickdata() { m_tickData.clear(); }
     void releasemmpdata() { m_mmpData.clear(); }
     void releasemmpQueuedata() { m_mmpQueueData.clear(); }

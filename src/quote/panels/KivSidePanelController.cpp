@@ -54,9 +54,14 @@ bool KivSidePanelController::setSecurity(const QVariantList& ggInfos) {
     if (ggInfos.isEmpty()) return false;
     view();
     const QVariantMap info = ggInfos.front().toMap();
-    m_code = info.value(QStringLiteral("ZQCODE")).toString();
+    const QString code = info.value(QStringLiteral("ZQCODE")).toString();
+    const int market = info.value(QStringLiteral("ZQSETCODE")).toInt();
+    // Another security's ticks and levels are not shown under this one's
+    // name while its own answer is on the way.
+    if (m_etick && (code != m_code || market != m_market)) m_etick->clearShown();
+    m_code = code;
     m_name = info.value(QStringLiteral("ZQNAME")).toString();
-    m_market = info.value(QStringLiteral("ZQSETCODE")).toInt();
+    m_market = market;
     m_target = DefaultTarget(m_market);
     return true;
 }

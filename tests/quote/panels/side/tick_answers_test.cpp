@@ -142,6 +142,28 @@ TEST(QuotePanelTickListAnswer, CountsAndErrorsKeepOrEmptyTheList) {
     EXPECT_TRUE(c.component()->tickData().empty()) << "a negative count empties it too";
 }
 
+// Switched to another security, the list shows none of the last one's
+// ticks while the new answer is on the way, nor a late answer for the last.
+TEST(QuotePanelTickListAnswer, AnotherSecurityEmptiesTheListUntilItsOwnTicksCome) {
+    FakePanelCore core;
+    RequestLog log;
+    KivTickViewController c(nullptr, nullptr, std::nullopt, &core);
+    c.setRequestSender(log.sender());
+    c.InitWithGGInfos(TickAnswersSecurity(1, QStringLiteral("600000")));
+    c.OnHQTickRecive(TickAnswersAnswer(TickAnswer(1, 5, kFive)), Asked(1, "600000"));
+    ASSERT_EQ(c.component()->tickData().size(), 5u);
+    c.InitWithGGInfos(TickAnswersSecurity(1, QStringLiteral("600000")));
+    EXPECT_EQ(c.component()->tickData().size(), 5u) << "the same security again keeps its ticks";
+
+    c.InitWithGGInfos(TickAnswersSecurity(0, QStringLiteral("000001")));
+    EXPECT_TRUE(c.component()->tickData().empty()) << "the last security's ticks under the new name";
+    c.OnHQTickRecive(TickAnswersAnswer(TickAnswer(1, 5, kFive)), Asked(1, "600000"));
+    EXPECT_TRUE(c.component()->tickData().empty()) << "a late answer for the last security";
+    c.OnHQTickRecive(TickAnswersAnswer(TickAnswer(0, 2, {kFive[0], kFive[1]})), Asked(0, "000001"));
+    EXPECT_EQ(c.component()->tickData().size(), 2u);
+    EXPECT_EQ(c.component()->m_zqdm, QStringLiteral("000001"));
+}
+
 TEST(QuotePanelTickListAnswer, EveryPrefixOfAnAnswerIsReadSafely) {
     const QByteArray data = TickAnswer(1, 5, kFive);
     const auto whole = kiv::quote::DecodeTicks(data, 100);
@@ -301,6 +323,16 @@ TEST_F(QuotePanelOrderBook, LevelsDecimalsAndCloseReachTheComponent) {
     c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 8, FiveLevels())), Asked(0, "600000"));
     EXPECT_EQ(book.mmpData(), kept) << "error, no levels, short, another security: the book stays";
     EXPECT_EQ(book.dataPre, 3);
+}
+
+TEST_F(QuotePanelOrderBook, AnotherSecurityEmptiesTheBookUntilItsOwnLevelsCome) {
+    Show(1, "600000", "AGG");
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 1, 0, 0, 1}, 5, 3, 9.99f, FiveLevels())), Asked(1, "600000"));
+    ASSERT_EQ(c.component()->mmpData(), FiveLevels());
+    Show(0, "000001", "AGG");
+    EXPECT_TRUE(c.component()->mmpData().empty()) << "the last security's levels under the new name";
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 1, 0, 0, 1}, 5, 3, 9.99f, FiveLevels())), Asked(0, "000001"));
+    EXPECT_EQ(c.component()->mmpData(), FiveLevels());
 }
 
 TEST_F(QuotePanelOrderBook, HongKongWithoutLevelTwoKeepsOneLevel) {
