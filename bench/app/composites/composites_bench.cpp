@@ -8,8 +8,10 @@
 //   told it appeared (the children send their first requests to the
 //   market); first_ms is the first of them in the process. Between builds
 //   the answers of the page just closed are let in and dropped, untimed.
+//   cpu_ms is the main thread's processor time per build, beside the
+//   elapsed time that a loaded machine stretches.
 // - BM_PlainWidgetsFloor/<page>: as many plain widgets as that page's tree
-//   holds, made under one parent, sized and shown.
+//   holds, made under one parent, sized and shown (cpu_ms as above).
 // - BM_WebViewFloor/<page>: the same tree size for a page that holds a web
 //   view, one of the widgets a bare engine view (a plain page on a profile
 //   kept in memory) hidden while it loads the address the page's view
@@ -230,12 +232,15 @@ void BM_FirstBuild(benchmark::State& state) {
     }
     int widgets = 0;
     double firstMs = -1;
+    double cpuSeconds = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
+        const double cpuBefore = MainThreadSeconds();
         clock.start();
         auto page = ShowPage(p, item);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        cpuSeconds += MainThreadSeconds() - cpuBefore;
         state.SetIterationTime(seconds);
         if (firstMs < 0) firstMs = seconds * 1e3;
         if (!page) {
@@ -249,6 +254,9 @@ void BM_FirstBuild(benchmark::State& state) {
     state.counters["widgets"] = widgets;
     // The page's first build in the process, its classes' one-time costs in.
     state.counters["first_ms"] = firstMs;
+    // The main thread's processor time per build: on a loaded machine the
+    // time the build waited for a core is left out.
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FirstBuild)
     ->DenseRange(0, std::size(kPages) - 1)
@@ -265,8 +273,10 @@ void BM_PlainWidgetsFloor(benchmark::State& state) {
         return;
     }
     const int widgets = PageWidgets(index);
+    double cpuSeconds = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
+        const double cpuBefore = MainThreadSeconds();
         clock.start();
         auto root = std::make_unique<QWidget>();
         for (int i = 1; i < widgets; ++i) new QWidget(root.get());
@@ -274,8 +284,10 @@ void BM_PlainWidgetsFloor(benchmark::State& state) {
         root->show();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        cpuSeconds += MainThreadSeconds() - cpuBefore;
     }
     state.counters["widgets"] = widgets;
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PlainWidgetsFloor)
     ->DenseRange(0, std::size(kPages) - 1)

@@ -204,8 +204,11 @@ QList<qint64> MultiHqXmlUtil::getColWidthArrayWithID4(const QString& id, KIVCore
 QList<ZXGColumn> ReadListColumnSet(const QString& setId, std::optional<qint64>* sortColID) {
     QList<ZXGColumn> columns;
     const SharedXml doc = ReadHomeXml(QStringLiteral("config/domaincol2.xml"));
-    if (!doc) return columns;
-    for (const XmlNode& set : doc->select(QStringLiteral("/Nodes/NodesCol"))) {
+    const XmlNode root = doc ? doc->root() : XmlNode();
+    if (root.isNull() || root.name() != QLatin1String("Nodes")) return columns;
+    // Walked rather than selected: every list made reads a set, and an
+    // XPath query costs more than the walk.
+    for (const XmlNode& set : root.childElements(QStringLiteral("NodesCol"))) {
         if (GetAttributeStringValue(set, QStringLiteral("ID")) != setId) continue;
         if (sortColID) *sortColID = GetAttrbuteIntValue(set, QStringLiteral("SortColID"));
         for (const XmlNode& node : set.childElements()) {

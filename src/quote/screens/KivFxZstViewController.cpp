@@ -60,6 +60,9 @@ KivFxZstViewController::~KivFxZstViewController() {
 QWidget* KivFxZstViewController::loadView() {
     m_back = new KivNSView(QRect(0, 0, 100, 100));
     const EKivGetData* colours = m_core ? m_core->GetFxtColorData() : nullptr;
+    // Painted before the charts are added: a palette set over them is
+    // handed down the whole tree again.
+    PaintChartBackground(m_back, colours);
     m_title = new KivGpTitleView(QRect(), m_core, m_back);
     m_title->vcdelegate = this;
     m_seg = new EFxtSegment(QRect(), false, FxZstPeriodTitles(), colours, 0, kBarTag, false, false, m_core, m_back);
@@ -81,10 +84,6 @@ QWidget* KivFxZstViewController::loadView() {
     m_zst->raise();
     m_back->setM_delegate(this);
     return m_back;
-}
-
-void KivFxZstViewController::viewDidLoad() {
-    PaintChartBackground(view(), m_core ? m_core->GetFxtColorData() : nullptr);
 }
 
 void KivFxZstViewController::InitWithGGInfos(const QVariantList& infos) {

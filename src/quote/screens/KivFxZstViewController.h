@@ -78,7 +78,6 @@ public:
 
 protected:
     QWidget* loadView() override;
-    void viewDidLoad() override;
 
 private:
     PanelCore* m_core;

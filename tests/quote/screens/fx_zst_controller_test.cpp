@@ -10,6 +10,9 @@
 #include "quote/screens/KivFxZstViewController.h"
 #include "quote/screens/KivGpTitleView.h"
 #include "quote/screens/MainScreen.h"
+#include "support/ui/TempHome.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/config/EKivGetData.h"
 #include "ui/platform/widgets/ViewAlpha.h"
 
 using namespace kiv::screens;
@@ -158,4 +161,56 @@ TEST_F(FxZstController, TimeSharePageFirstFrame) {
     EXPECT_TRUE(c.m_ezst()->chart().flag(ZstHostChart::Flag::bduorzst));
     c.showhidezst(false, false);
     EXPECT_TRUE(c.m_ezst()->chart().flag(ZstHostChart::Flag::bduorzst));
+}
+
+namespace {
+
+// A core whose charts have a dark scheme of their own.
+class ColouredCore : public zsttest::HostCore {
+public:
+    EKivGetData* GetFxtColorData() override { return &colours; }
+    kivtest::TempHome home;
+    EKivGetData colours = EKivGetData::initWithBackColor(12, 18, 30, QString::fromStdString(home.home()));
+};
+
+struct Drawn {
+    std::vector<QColor> windows;
+    std::vector<bool> filled;
+    QImage image;
+};
+
+Drawn DrawnOf(QWidget& view) {
+    Drawn drawn;
+    QList<QWidget*> widgets = view.findChildren<QWidget*>();
+    widgets.prepend(&view);
+    for (QWidget* w : widgets) {
+        drawn.windows.push_back(w->palette().color(QPalette::Window));
+        drawn.filled.push_back(w->autoFillBackground());
+    }
+    drawn.image = view.grab().toImage();
+    return drawn;
+}
+
+}  // namespace
+
+TEST_F(FxZstController, ChartBackgroundAsWhenPaintedOverTheBuiltCharts) {
+    ColouredCore coloured;
+    controller = std::make_unique<KivFxZstViewController>(nullptr, nullptr, std::nullopt, &coloured);
+    QWidget* view = controller->view();
+    view->resize(900, 600);
+    view->show();
+    const QColor back = toQColor(EKivGetData::GetNSColor(coloured.colours.colorcfg().HQ_BACKCOLOR));
+    EXPECT_EQ(view->palette().color(QPalette::Window), back);
+    EXPECT_TRUE(view->autoFillBackground());
+    const Drawn built = DrawnOf(*view);
+    // The background painted again over the charts already built, from the
+    // toolkit's palette, leaves every widget and the picture as they were.
+    view->setPalette(QPalette());
+    view->setAutoFillBackground(false);
+    PaintChartBackground(view, &coloured.colours);
+    const Drawn repainted = DrawnOf(*view);
+    EXPECT_EQ(repainted.windows, built.windows);
+    EXPECT_EQ(repainted.filled, built.filled);
+    EXPECT_EQ(repainted.image, built.image);
+    controller.reset();
 }
