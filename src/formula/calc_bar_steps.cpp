@@ -44,13 +44,7 @@ BarStep CopyStep(const float* x, float* out, bool past) {
     return step;
 }
 
-BarStepPlan CCalcContext::PutOffOperator(int32_t id, float* out, CalcArgs& args) {
-    // Bars that fit in one block gain nothing by waiting; the rows of a
-    // kept run stay whole in their own buffers, to go on from later.
-    if (barBlock_ <= 0 || barCount <= barBlock_ || kept_) return BarStepPlan::None;
-    BarStep step;
-    const BarStepPlan plan = PlanBarStep(id, *this, out, args, &step);
-    if (plan != BarStepPlan::Planned) return plan;
+void CCalcContext::PutOff(BarStep& step) {
     try {
         barSteps_.push_back(step);
     } catch (const std::bad_alloc&) {
@@ -58,6 +52,15 @@ BarStepPlan CCalcContext::PutOffOperator(int32_t id, float* out, CalcArgs& args)
         RunBarSteps();
         step.Run(0, barCount);
     }
+}
+
+BarStepPlan CCalcContext::PutOffOperator(int32_t id, float* out, CalcArgs& args) {
+    // Bars that fit in one block gain nothing by waiting; the rows of a
+    // kept run stay whole in their own buffers, to go on from later.
+    if (barBlock_ <= 0 || barCount <= barBlock_ || kept_) return BarStepPlan::None;
+    BarStep step;
+    const BarStepPlan plan = PlanBarStep(id, *this, out, args, &step);
+    if (plan == BarStepPlan::Planned) PutOff(step);
     return plan;
 }
 
@@ -77,13 +80,7 @@ BarStepPlan CCalcContext::PutOffFunction(int i, float* out, CalcArgs& args) {
     BarStep step;
     const BarStepPlan plan =
         mean ? PlanMeanStep(*this, out, args, &step) : PlanVarianceStep(row.id, *this, out, args, &step);
-    if (plan != BarStepPlan::Planned) return plan;
-    try {
-        barSteps_.push_back(step);
-    } catch (const std::bad_alloc&) {
-        RunBarSteps();
-        step.Run(0, barCount);
-    }
+    if (plan == BarStepPlan::Planned) PutOff(step);
     return plan;
 }
 

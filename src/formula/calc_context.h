@@ -245,6 +245,8 @@ private:
     // The series of the slot that carry data afterwards (all of them when
     // the slot is left alone). A one-series copy may be left as a bar step.
     int CopyOutput(const float* buffer, int series, float* slot);
+    // Adds a planned step to those put off (or, out of memory, runs it).
+    void PutOff(BarStep& step);
     // Puts the bar-by-bar work of operator `id` off as a step
     // (calc_bar_steps.cpp); None when it has no such form and is to be
     // called as it is.

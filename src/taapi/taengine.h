@@ -134,6 +134,8 @@ private:
     void CloseAllPeers();
     // Every queue lets go of its link; only of pOnly when given.
     void ForgetAnswerLinks(CTAPeer* pOnly = nullptr);
+    // Every queue, each with a reference the caller releases.
+    std::vector<CTAJobQueue*> HeldQueues();
     void BuildTcCliModel(const CTATcApiConfig& config);
 
     std::atomic<int> m_nRefs{1};

@@ -64,32 +64,18 @@ const char* const kFormulas[] = {
 
 constexpr int kSmallBlock = 64;
 
-using BarBlocksTest = RuntimeTest;
-
-// Every line's whole buffer, computed with `block` bars per block (0: row
-// after row).
-CalcResult ComputeInBlocks(CMainCalcInterface& engine, int index, const std::vector<CallerBar>& bars, int block) {
-    CalcResult result;
-    CIndexCalc* calc = engine.NewIndexCalc(1);
-    calc->Context().SetBarBlock(block);
-    const int n = static_cast<int>(bars.size());
-    calc->SetData("600000", 1, kPeriodDay, bars.data(), n, 0);
-    tag_INDEXINFO* record = engine.GetFormula(0, index);
-    for (int k = 0; record && k < record->nParaNum; ++k) {
-        record->aPara[k].afValue[kPeriodDay] = record->aPara[k].nDefault;
+class BarBlocksTest : public RuntimeTest {
+protected:
+    // Every line's whole buffer, computed with `block` bars per block (0:
+    // row after row).
+    CalcResult ComputeInBlocks(int index, const std::vector<CallerBar>& bars, int block) {
+        CIndexCalc* calc = calc_.NewIndexCalc(1);
+        calc->Context().SetBarBlock(block);
+        CalcResult result = ComputeWith(calc, index, bars);
+        calc_.DeleteIndexCalc(&calc);
+        return result;
     }
-    const int lines = record ? record->nLineNum : 0;
-    std::vector<float*> outputs(100, nullptr);
-    for (int k = 0; k < lines; ++k) outputs[k] = calc->AllocOutput(n);
-    result.status = calc->CalcByIndex(0, index, outputs.data(), 0);
-    result.n = n;
-    for (int k = 0; k < lines; ++k) {
-        result.buffers.emplace_back(outputs[k], outputs[k] + CalcBufferFloats(n));
-        calc->FreeOutput(outputs[k]);
-    }
-    engine.DeleteIndexCalc(&calc);
-    return result;
-}
+};
 
 void ExpectSameBits(const CalcResult& blocked, const CalcResult& whole, const std::string& what) {
     ASSERT_EQ(blocked.status, 0) << what;
@@ -130,8 +116,8 @@ TEST_F(BarBlocksTest, BlocksGiveTheBitsOfRowAfterRow) {
                     const std::string what = std::string(calc_.GetFormula(0, index)->acCode) + " over " +
                                              std::to_string(n) + " bars " + prices.name + ", blocks of " +
                                              std::to_string(block);
-                    const CalcResult whole = ComputeInBlocks(calc_, index, bars, 0);
-                    const CalcResult blocked = ComputeInBlocks(calc_, index, bars, block);
+                    const CalcResult whole = ComputeInBlocks(index, bars, 0);
+                    const CalcResult blocked = ComputeInBlocks(index, bars, block);
                     ExpectSameBits(blocked, whole, what);
                 }
             }

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,27 @@ inline CallerBar MakeBar(int64_t date, int64_t seconds, float open, float high, 
     bar.amount = amount;
     bar.volume = volume;
     return bar;
+}
+
+// A walk in cent steps that often returns to a level, with highs and lows
+// around it and varying volumes, one bar a day from 2024-01-01 on.
+inline std::vector<CallerBar> WalkingBars(int n, unsigned seed = 17) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> step(-15, 15);
+    std::uniform_int_distribution<int> spread(0, 20);
+    std::vector<CallerBar> bars;
+    int cents = 1000;
+    for (int i = 0; i < n; ++i) {
+        const int open = cents;
+        cents = std::max(100, cents + step(random));
+        const float o = static_cast<float>(open) / 100;
+        const float c = static_cast<float>(cents) / 100;
+        const float h = static_cast<float>(std::max(open, cents) + spread(random)) / 100;
+        const float l = static_cast<float>(std::min(open, cents) - spread(random)) / 100;
+        const float v = static_cast<float>(1000 + 100 * spread(random));
+        bars.push_back(MakeBar(20240101 + i, 0, o, h, l, c, c * v, v));
+    }
+    return bars;
 }
 
 // Thirty trading days, Monday 2024-03-04 to Friday 2024-04-12 (six whole
@@ -168,8 +191,16 @@ protected:
     // keepParams the record's values for the period are used as they are.
     CalcResult Compute(int index, const std::vector<CallerBar>& bars, int16_t period = kPeriodDay,
                        const char* code = "600000", int16_t setcode = 1, int lines = -1, bool keepParams = false) {
-        CalcResult result;
         CIndexCalc* calc = calc_.NewIndexCalc(1);
+        CalcResult result = ComputeWith(calc, index, bars, period, code, setcode, lines, keepParams);
+        calc_.DeleteIndexCalc(&calc);
+        return result;
+    }
+
+    // Compute with a calculation object of the caller's.
+    CalcResult ComputeWith(CIndexCalc* calc, int index, const std::vector<CallerBar>& bars, int16_t period = kPeriodDay,
+                           const char* code = "600000", int16_t setcode = 1, int lines = -1, bool keepParams = false) {
+        CalcResult result;
         const int n = static_cast<int>(bars.size());
         calc->SetData(code, setcode, period, bars.data(), n, 0);
         tag_INDEXINFO* record = calc_.GetFormula(0, index);
@@ -183,7 +214,6 @@ protected:
             result.buffers.emplace_back(outputs[k], outputs[k] + CalcBufferFloats(n));
             calc->FreeOutput(outputs[k]);
         }
-        calc_.DeleteIndexCalc(&calc);
         return result;
     }
 

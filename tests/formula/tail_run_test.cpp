@@ -11,30 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <random>
 
 namespace formulatest {
 namespace {
-
-// A walk in cent steps, with highs and lows around it and varying volumes.
-std::vector<CallerBar> WalkingBars(int n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> step(-15, 15);
-    std::uniform_int_distribution<int> spread(0, 20);
-    std::vector<CallerBar> bars;
-    int cents = 1000;
-    for (int i = 0; i < n; ++i) {
-        const int open = cents;
-        cents = std::max(100, cents + step(random));
-        const float o = static_cast<float>(open) / 100;
-        const float c = static_cast<float>(cents) / 100;
-        const float h = static_cast<float>(std::max(open, cents) + spread(random)) / 100;
-        const float l = static_cast<float>(std::min(open, cents) - spread(random)) / 100;
-        const float v = static_cast<float>(1000 + 100 * spread(random));
-        bars.push_back(MakeBar(20200101 + i, 0, o, h, l, c, c * v, v));
-    }
-    return bars;
-}
 
 struct Formula {
     const char* name;  // a shipped formula, or null for the text

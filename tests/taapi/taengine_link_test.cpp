@@ -860,11 +860,19 @@ TEST_F(TAEngineLink, ADroppedLinkLetsGoOfTheEngineThoughItsQueueReadItsAnswers) 
         engine->AddRef();
         return engine->Release();
     };
-    const int withLink = holders();
     IJob* echo = RunEcho(f, client, "through the queue");
     ASSERT_NE(echo, nullptr);
     EXPECT_EQ(IntOf(echo, "ErrType"), 0);
     echo->Release();
+    // Jobs just done may hold the engine a moment longer on the engine's
+    // threads: the count with the link is the one that stays.
+    int withLink = holders();
+    for (const auto start = TaengineLinkClock::now(); MsSince(start) < 5000;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int now = holders();
+        if (now == withLink) break;
+        withLink = now;
+    }
     server.DropAll();
     IJob* closed = f.NextOf("CTAJob_Closed");
     ASSERT_NE(closed, nullptr);

@@ -230,19 +230,30 @@ void AdvanceVariance(BarStep& step, int to) {
 // square roots. STD needs a bar beyond the first window. Every bar is
 // written; the windows are taken run by run of bars with values, so a
 // series without gaps costs no per-bar check beyond finding its end.
+// The window N of a variance over x and the divisor of its kind; false
+// when the series is too short for one.
+template <Spread kSpread>
+bool VarianceWindow(const float* x, int n, const float* length, int* b, int64_t* N, double* divisor) {
+    *b = FirstValid(x, n);
+    const bool sample = kSpread == Spread::Var || kSpread == Spread::Std;
+    if (!WindowLength(length, n, false, N) || *N < (sample ? 2 : 1) || *N >= n || *b + *N > n ||
+        (kSpread == Spread::Std && *b + *N >= n))
+        return false;
+    *divisor = sample ? static_cast<double>(*N * (*N - 1)) : static_cast<double>(*N) * *N;
+    return true;
+}
+
 template <Spread kSpread>
 int Variance(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
     const float* x = args[0];
+    int b;
     int64_t N;
-    const int b = FirstValid(x, n);
-    const bool sample = kSpread == Spread::Var || kSpread == Spread::Std;
-    if (!WindowLength(args[1], n, false, &N) || N < (sample ? 2 : 1) || N >= n || b + N > n ||
-        (kSpread == Spread::Std && b + N >= n)) {
+    double divisor;
+    if (!VarianceWindow<kSpread>(x, n, args[1], &b, &N, &divisor)) {
         FillNoValue(out, static_cast<size_t>(n));
         return 0;
     }
-    const double divisor = sample ? static_cast<double>(N * (N - 1)) : static_cast<double>(N) * N;
     int64_t written = 0;  // out[0, written) is set
     int64_t run = b;
     while (run < n) {
@@ -265,13 +276,11 @@ template <Spread kSpread>
 BarStepPlan PlanVariance(CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step) {
     const int n = ctx.barCount;
     const float* x = args[0];
+    int b;
     int64_t N;
-    const int b = FirstValid(x, n);
-    const bool sample = kSpread == Spread::Var || kSpread == Spread::Std;
-    if (!WindowLength(args[1], n, false, &N) || N < (sample ? 2 : 1) || N >= n || b + N > n ||
-        (kSpread == Spread::Std && b + N >= n) || FirstWithoutValue(x, b, n) != n) {
+    double divisor;
+    if (!VarianceWindow<kSpread>(x, n, args[1], &b, &N, &divisor) || FirstWithoutValue(x, b, n) != n)
         return BarStepPlan::None;
-    }
     const int64_t first = b + N - 1;
     FillNoValue(out, static_cast<size_t>(first));
     const WindowSums sums = SumWindow(x, N, first);
@@ -280,7 +289,7 @@ BarStepPlan PlanVariance(CCalcContext& ctx, float* out, CalcArgs& args, BarStep*
     step->out = out;
     step->window.sum = sums.s;
     step->window.squares = sums.q;
-    step->window.divisor = sample ? static_cast<double>(N * (N - 1)) : static_cast<double>(N) * N;
+    step->window.divisor = divisor;
     step->window.next = first;
     step->window.first = first;
     step->window.length = N;

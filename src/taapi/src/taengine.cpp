@@ -256,18 +256,21 @@ BOOL CTAEngine::ShutdownEx(int nSeconds) {
     return bInTime;
 }
 
+std::vector<CTAJobQueue*> CTAEngine::HeldQueues() {
+    std::vector<CTAJobQueue*> queues;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pDefaultQueue->AddRef();
+    queues.push_back(m_pDefaultQueue);
+    for (auto& entry : m_queues) {
+        entry.second->AddRef();
+        queues.push_back(entry.second);
+    }
+    return queues;
+}
+
 void CTAEngine::ClearupEx() {
     ForgetAnswerLinks();
-    std::vector<CTAJobQueue*> queues;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pDefaultQueue->AddRef();
-        queues.push_back(m_pDefaultQueue);
-        for (auto& entry : m_queues) {
-            entry.second->AddRef();
-            queues.push_back(entry.second);
-        }
-    }
+    const std::vector<CTAJobQueue*> queues = HeldQueues();
     for (CTAJobQueue* pQueue : queues) {
         pQueue->Drain();
         pQueue->Release();
@@ -436,16 +439,7 @@ void CTAEngine::NoteAnswerLink(CTAJob* pJob, CTAPeer* pPeer) {
 void CTAEngine::DropAnswerLink(CTAPeer* pPeer) { ForgetAnswerLinks(pPeer); }
 
 void CTAEngine::ForgetAnswerLinks(CTAPeer* pOnly) {
-    std::vector<CTAJobQueue*> queues;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pDefaultQueue->AddRef();
-        queues.push_back(m_pDefaultQueue);
-        for (auto& entry : m_queues) {
-            entry.second->AddRef();
-            queues.push_back(entry.second);
-        }
-    }
+    const std::vector<CTAJobQueue*> queues = HeldQueues();
     for (CTAJobQueue* pQueue : queues) {
         if (pOnly) {
             pQueue->DropAnswerLink(pOnly);

@@ -29,6 +29,7 @@ public:
     // The currency's name: "美元", "港币", or "人民币" for any other value.
     QString GetBzStr() const;
     Yhxxmx deepcopy() const { return *this; }
+    bool operator==(const Yhxxmx&) const = default;
 
     static QString archiveClassName() { return QStringLiteral("Yhxxmx"); }
     void encodeWithCoder(kiv::platform::KeyedArchiver& coder) const;

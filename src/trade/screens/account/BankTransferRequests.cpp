@@ -1,6 +1,7 @@
 // The bank transfer screen's requests and answers: the bank links, the
 // checks and confirmation of a transfer, the transfer, the balance with
 // its poll and follow-up, and what follows the alerts.
+#include <algorithm>
 #include <chrono>
 
 #include "SessionManager/bridge/AnswerDictionary.h"
@@ -199,10 +200,17 @@ void BankTransferModel::OnBanks(const ParseRecv& p) {
         message(QStringLiteral("查询银行信息失败，错误信息:%1,%2").arg(p.psErrorNum, p.psErrorData), kNoTag);
         return;
     }
+    const std::vector<Yhxxmx> shown = m_yhxxarr;
     if (!FuncBarModel::ReadBankLinks(p, m_yhxxarr)) return;
     m_bqueryyhflag = true;
     if (m_yhxxarr.empty()) {
         m_pyhmx.reset();
+        refresh();
+        return;
+    }
+    // The same links again (the answer to a second ask, or a refresh):
+    // the bank chosen and what the user has typed stay.
+    if (m_pyhmx && m_yhxxarr == shown && std::ranges::find(m_yhxxarr, *m_pyhmx) != m_yhxxarr.end()) {
         refresh();
         return;
     }

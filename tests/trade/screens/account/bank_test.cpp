@@ -196,6 +196,25 @@ TEST(BankTransferLayout, AResizeKeepsTheInputsAndAChangeOfModeEmptiesThem) {
     EXPECT_EQ(r.model.tag(), 11) << "and changes nothing else";
 }
 
+// The answer to a second ask of the links that lists the same banks
+// keeps the bank chosen and what was typed; other links start afresh.
+TEST(BankTransferLayout, TheSameLinksAgainKeepTheInputsAndOtherLinksEmptyThem) {
+    BankRig r;
+    r.model.comboBoxSelectionDidChange(2, 1);
+    r.type(C::zjmmText, "111111");
+    r.type(C::zzjeText, "100");
+    const std::string same =
+        Banks({{"1001", "模拟银行", "0", "3", "3", "3"}, {"1002", "外币银行", "1", "0", "0", "0"}});
+    r.answer(same, 3);
+    EXPECT_EQ(r.inputs.text(C::zzjeText), "100") << "a late answer wiped the amount";
+    EXPECT_EQ(r.inputs.text(C::zjmmText), "111111");
+    EXPECT_EQ(r.model.bankTitle(), QStringLiteral("1002  外币银行")) << "the bank chosen";
+
+    r.answer(Banks({{"1003", "另一银行", "0", "3", "3", "3"}}), 3);
+    EXPECT_EQ(r.inputs.text(C::zzjeText), "");
+    EXPECT_EQ(r.model.bankTitle(), QStringLiteral("1003  另一银行"));
+}
+
 TEST(BankTransferChecks, TheChecksInOrderAndWhereTheFocusGoes) {
     BankRig r(10, "KIV", {"3", "1", "0"});
     r.model.doneButtonClick();
