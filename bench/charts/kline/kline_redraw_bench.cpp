@@ -1,10 +1,12 @@
 // The K-line chart's full redraw and a crosshair move, offscreen at
 // 1200 x 600 in the vertical layout with six panes (price with MA, VOL,
 // MACD, KDJ, RSI, BOLL), captions and indicator lines:
-// - BM_KlineRedraw: display() with the indicators calculated already (the
-//   caption pass, axis texts, range check) and the chart picture drawn
-//   again (frame, candles, marks, volume bars, lines), at 500, 1,000 and
-//   5,000 bars on screen;
+// - BM_KlineRedraw: display() of an unchanged chart with the indicators
+//   calculated already (the caption pass, axis texts, range check; the
+//   kept picture stays), at 500, 1,000 and 5,000 bars on screen;
+// - BM_KlineWholeRedraw: the window one bar to the left and back (a
+//   scroll): the value ranges found again and the whole picture drawn
+//   (frame, candles, marks, volume bars, lines) at the same sizes;
 // - BM_KlineRedrawReference: a naive picture of as many candles in six
 //   panes, one fillRect and one drawLine per candle on a fresh image;
 // - BM_KlineRefreshAnswer: the host's refresh answer of the newest 150
@@ -105,6 +107,29 @@ void BM_KlineRedraw(benchmark::State& state) {
     state.counters["tails"] = view.pictureTails() - tails;
 }
 BENCHMARK(BM_KlineRedraw)->Arg(500)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The whole picture drawn again each time: the window steps one bar left
+// and back (a scroll), so no column of the kept picture can be kept.
+void BM_KlineWholeRedraw(benchmark::State& state) {
+    const int bars = static_cast<int>(state.range(0));
+    SixPanes chart(bars, bars + 1);
+    EKivFxtView& view = *chart.view;
+    kiv::charts::FxtModel& m = view.model();
+    const int before = view.pictureBuilds();
+    const int tails = view.pictureTails();
+    bool left = true;
+    for (auto _ : state) {
+        m.m_LeftNum = left ? 0 : 1;
+        left = !left;
+        m.calIt();
+        view.display();
+        view.ensurePicture();
+    }
+    state.counters["bars"] = m.m_DrawNum;
+    state.counters["pictures"] = view.pictureBuilds() - before;
+    state.counters["tails"] = view.pictureTails() - tails;
+}
+BENCHMARK(BM_KlineWholeRedraw)->Arg(500)->Arg(1000)->Arg(5000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_KlineRedrawReference(benchmark::State& state) {
     const int bars = static_cast<int>(state.range(0));
