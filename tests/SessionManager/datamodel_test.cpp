@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "SessionManager/AppCore.h"
 #include "SessionManager/LocalCfg.h"
@@ -150,6 +156,74 @@ TEST_F(DataModelTest, DestructionDeletesServicesLastFirstThenFiles) {
     EXPECT_EQ(calls[0], "delete MoreLinkSvc");
     EXPECT_EQ(calls[1], "delete DataCache");
     EXPECT_EQ(kivtest::readFile(path), "{\"v\": 1}");
+}
+
+// A service whose destructor joins a worker that opens a file of the model
+// first, as the upgrade download saves its progress when the program ends.
+struct JoinedWorker {
+    bool joined = false;
+    bool opened = false;
+    std::string path;
+};
+JoinedWorker& joinedWorker() {
+    static JoinedWorker s;
+    return s;
+}
+
+IDataService* CreateJoiningService(IMBClient* pClient, IAppCore* pCore);
+ServiceClassInfo kJoiningRecord{"CJoiningSvc", "JoiningSvc", 0, 1, &CreateJoiningService};
+
+class JoiningService : public CDataServiceBase {
+public:
+    JoiningService(IMBClient* pClient, IAppCore* pCore)
+        : CDataServiceBase(pClient, pCore, "JoiningSvc"), m_state(std::make_shared<State>()) {
+        // The worker holds only what it shares, so that one left behind
+        // touches nothing of the service.
+        m_worker = std::thread([state = m_state, pCore] {
+            {
+                std::unique_lock<std::mutex> lock(state->mutex);
+                state->wake.wait(lock, [&] { return state->closing; });
+            }
+            joinedWorker().opened =
+                pCore->GetDataModel()->OpenCfg(joinedWorker().path.c_str(), CfgType_Json, false) != nullptr;
+            state->done.set_value();
+        });
+    }
+    const ServiceClassInfo* GetClassInfo() override { return &kJoiningRecord; }
+    ~JoiningService() override {
+        {
+            std::lock_guard<std::mutex> lock(m_state->mutex);
+            m_state->closing = true;
+        }
+        m_state->wake.notify_all();
+        joinedWorker().joined =
+            m_state->done.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        // A worker that never came back is left behind: the test has failed.
+        if (joinedWorker().joined) m_worker.join();
+        else m_worker.detach();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool closing = false;
+        std::promise<void> done;
+    };
+    std::shared_ptr<State> m_state;
+    std::thread m_worker;
+};
+
+IDataService* CreateJoiningService(IMBClient* pClient, IAppCore* pCore) { return new JoiningService(pClient, pCore); }
+
+TEST_F(DataModelTest, AServiceJoiningAWorkerThatOpensAFileEndsWithTheModel) {
+    joinedWorker() = {};
+    joinedWorker().path = dir_.file("progress.json");
+    Model()->RegisterService(&kJoiningRecord);
+    ASSERT_NE(core_->GetDataService(nullptr, "JoiningSvc"), nullptr);
+    core_->Exit();
+    EXPECT_TRUE(joinedWorker().joined) << "the model and the worker waited for each other";
+    EXPECT_TRUE(joinedWorker().opened);
 }
 
 // ---- Clients --------------------------------------------------------------

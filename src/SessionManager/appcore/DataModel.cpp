@@ -14,22 +14,27 @@ using namespace kiv::mobile;
 CDataModel::CDataModel(IAppCore* pOwner) : m_pOwner(pOwner) { InitCriticalSection(TRUE, &m_lock); }
 
 CDataModel::~CDataModel() {
+    // Service destructors may look services up again: the tables are
+    // emptied before the first one runs. They run without the lock: one
+    // that joins its worker (a download saving its progress) would wait for
+    // a worker waiting for the lock to open its file.
+    std::vector<IDataService*> services;
     {
         CAutoLock lock(&m_lock);
-        // Service destructors may look services up again: the tables are
-        // emptied before the first one runs.
-        std::vector<IDataService*> services;
         services.swap(m_created);
         m_services.clear();
-        for (auto it = services.rbegin(); it != services.rend(); ++it) delete *it;
-        std::map<std::string, ILocalCfg*> cfgs;
+    }
+    for (auto it = services.rbegin(); it != services.rend(); ++it) delete *it;
+    std::map<std::string, ILocalCfg*> cfgs;
+    {
+        CAutoLock lock(&m_lock);
         cfgs.swap(m_cfgs);
-        for (auto& [path, pCfg] : cfgs) {
-            FWVERIFY(pCfg != nullptr, "thepILocalCfg!=NULL");
-            if (!pCfg) continue;
-            pCfg->RemoveAllCfgHooks();
-            delete pCfg;
-        }
+    }
+    for (auto& [path, pCfg] : cfgs) {
+        FWVERIFY(pCfg != nullptr, "thepILocalCfg!=NULL");
+        if (!pCfg) continue;
+        pCfg->RemoveAllCfgHooks();
+        delete pCfg;
     }
     DeleteCriticalSection(&m_lock);
 }
