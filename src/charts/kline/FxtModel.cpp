@@ -1,6 +1,7 @@
 #include "charts/kline/FxtModel.h"
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cmath>
 
@@ -767,19 +768,32 @@ void FxtModel::recordsRange(const std::vector<zb_Unit>& records, int first, int 
     }
     WindowExtremes& kept = windowExtremes_[static_cast<std::size_t>(p)];
     const RecordsChange& change = recordsChanges_[static_cast<std::size_t>(p)];
-    const bool same = kept.records == records.data() && kept.size == records.size() && kept.first == first &&
-                      kept.end == end && kept.lines == lines;
-    // The records before `from` are those the kept extremes were taken of.
-    int from = first;
-    if (same && kept.stamp == change.stamp) from = end;
-    else if (same && kept.stamp == change.previous) from = std::clamp(change.from, first, end);
+    const bool same = kept.records == records.data() && kept.size == records.size() && kept.lines == lines;
+    // The records before `valid` are those the kept extremes were taken
+    // of; the extremes belong to the records, so after a scroll those
+    // still in the window keep theirs.
+    int valid = INT_MIN;
+    if (same && kept.stamp == change.stamp) valid = INT_MAX;
+    else if (same && kept.stamp == change.previous) valid = change.from;
+    const int lendFrom = std::max(first, kept.first);
+    const int lendEnd = std::min({end, kept.end, valid});
     const auto count = static_cast<std::size_t>(std::max(end - first, 0));
-    kept.highs.resize(count);
-    kept.lows.resize(count);
-    for (int i = from; i < end; ++i) {
+    std::vector<float>& highs = kept.spareHighs;
+    std::vector<float>& lows = kept.spareLows;
+    highs.resize(count);
+    lows.resize(count);
+    for (int i = first; i < end; ++i) {
         const auto at = static_cast<std::size_t>(i - first);
-        extremes(i, kept.highs[at], kept.lows[at]);
+        if (i >= lendFrom && i < lendEnd) {
+            const auto was = static_cast<std::size_t>(i - kept.first);
+            highs[at] = kept.highs[was];
+            lows[at] = kept.lows[was];
+        } else {
+            extremes(i, highs[at], lows[at]);
+        }
     }
+    kept.highs.swap(highs);
+    kept.lows.swap(lows);
     kept.records = records.data();
     kept.size = records.size();
     kept.stamp = change.stamp;

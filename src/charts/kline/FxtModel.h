@@ -441,6 +441,7 @@ private:
         std::uint64_t stamp = 0;
         int first = 0, end = 0, lines = 0;
         std::vector<float> highs, lows;
+        std::vector<float> spareHighs, spareLows;  // the next window's, memory kept
     };
     std::array<WindowExtremes, kPaneCount> windowExtremes_;
     // The highest and lowest value of `lines` lines over records [first,

@@ -133,18 +133,22 @@ FxtPictureInputs::PanePrints printsOfPane(const FxtModel& m, const std::vector<z
     const FxtPictureInputs::PanePrints* before = nullptr;
     if (kept && change)
         for (const FxtPictureInputs::PanePrints& p : kept->panePrints)
-            if (p.data == &data && p.records == out.records && p.size == out.size && p.left == out.left &&
-                p.firstSlot == first && p.prints.size() == static_cast<std::size_t>(std::max(end - first + 1, 0)))
-                before = &p;
-    // The records before `from` are those `before` took.
+            if (p.data == &data && p.records == out.records && p.size == out.size) before = &p;
+    // The records before `from` are those `before` took. A print belongs to
+    // its record, not to the slot showing it: after a scroll the records
+    // still on screen lend theirs.
     int from = 0;
     if (before && before->stamp == change->stamp) from = INT_MAX;
     else if (before && before->stamp == change->previous) from = change->from;
+    // The record `before` printed first, and how many it printed.
+    const long long keptFirst = before ? static_cast<long long>(before->left) + before->firstSlot - 1 : 0;
+    const long long keptCount = before ? static_cast<long long>(before->prints.size()) : 0;
+    out.prints.reserve(static_cast<std::size_t>(std::max(end - first + 1, 0)));
     for (int i = first - 1; i < end; ++i) {
         const int at = m.m_LeftNum + i;
-        const auto slot = static_cast<std::size_t>(i - (first - 1));
-        if (at < from && before) {
-            out.prints.push_back(before->prints[slot]);
+        const long long keptSlot = static_cast<long long>(at) - keptFirst;
+        if (at < from && keptSlot >= 0 && keptSlot < keptCount) {
+            out.prints.push_back(before->prints[static_cast<std::size_t>(keptSlot)]);
             continue;
         }
         Fingerprint f;

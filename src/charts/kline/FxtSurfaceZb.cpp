@@ -407,13 +407,14 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
         if (at < 0 || at >= units) continue;
         const zb_Unit& u = data[static_cast<std::size_t>(at)];
         const float x = columns.x(i);
-        if (IsNanZb(&u, line)) {
+        const float value = GetZbValue(&u, line);
+        if (!zbUsable(value)) {
             // A user formula's line breaks at a gap; a system formula's
             // runs on to its next value.
             if (f.userFormula) stroke();
             continue;
         }
-        const float y = yOf(GetZbValue(&u, line));
+        const float y = yOf(value);
         if (!zbValid(x, y)) {
             stroke();
             continue;

@@ -272,3 +272,63 @@ TEST(KlinePictureTail, ALineDrawnInDashesDrawsTheWholePicture) {
         EXPECT_TRUE(view.picture() == chart.whole());
     }
 }
+
+namespace {
+
+// Shows the window of bars from left on.
+void Scroll(EKivFxtView& view, int left) {
+    view.model().m_LeftNum = left;
+    view.model().calIt();
+    view.display();
+    view.ensurePicture();
+}
+
+}  // namespace
+
+// A scroll draws the whole picture, but the fingerprints and value extremes
+// of the records still on screen are kept and lent to the new window: what
+// comes of them must equal what a chart takes that comes to the window from
+// one sharing no bar with it, which has nothing to lend.
+TEST(KlinePictureTail, AScrollLendsOnlyWhatHoldsForTheNewWindow) {
+    TailChart chart;
+    EKivFxtView& view = *chart.view;
+    FxtModel& m = view.model();
+    TailChart other;
+    const struct {
+        const char* what;
+        int left;
+    } steps[] = {
+        {"one bar left", 399},          {"and back", 400},     {"thirty bars left", 370},   {"half a window more", 270},
+        {"far left, nothing kept", 10}, {"one bar right", 11}, {"back to the newest", 400},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const FxtPictureInputs kept = FxtPictureInputs::of(view.layout(), view.drawView());
+        const int tails = view.pictureTails();
+        Scroll(view, s.left);
+        EXPECT_EQ(view.pictureTails(), tails);
+
+        // The window is 200 bars wide.
+        Scroll(*other.view, s.left >= 200 ? 0 : 400);
+        Scroll(*other.view, s.left);
+        EXPECT_EQ(paneScales(m), paneScales(other.view->model()));
+        ASSERT_EQ(view.picture().size(), other.view->picture().size());
+        EXPECT_TRUE(view.picture() == other.view->picture());
+        EXPECT_TRUE(view.picture() == chart.whole());
+
+        const FxtPictureInputs lent = FxtPictureInputs::of(view.layout(), view.drawView(), &kept);
+        const FxtPictureInputs afresh = FxtPictureInputs::of(view.layout(), view.drawView());
+        ASSERT_EQ(lent.panePrints.size(), afresh.panePrints.size());
+        for (std::size_t p = 0; p < afresh.panePrints.size(); ++p)
+            EXPECT_EQ(lent.panePrints[p].prints, afresh.panePrints[p].prints) << "pane " << p;
+        EXPECT_EQ(lent.prints, afresh.prints);
+    }
+    // A push after the scroll paints only the newest columns, and right.
+    const Analyse_Unit last = m.m_AnalyseData.back();
+    const std::vector<float> before = paneScales(m);
+    const int tails = view.pictureTails();
+    ApplyStep(chart, TailStep::kPush, last.lowp + 0.6f * (last.highp - last.lowp), last.volumn / 100 + 1);
+    view.ensurePicture();
+    if (paneScales(m) == before) EXPECT_EQ(view.pictureTails(), tails + 1);
+    EXPECT_TRUE(view.picture() == chart.whole());
+}
