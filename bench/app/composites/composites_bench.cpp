@@ -221,15 +221,20 @@ constexpr int PageIndex(std::string_view id) {
     return -1;
 }
 
-void BM_FirstBuild(benchmark::State& state) {
-    Program& p = program();
+// The page the benchmark's argument names, labelled; null (the run
+// skipped with the reason) when the program or its layout has none.
+KivItemInfoPtr BenchedPage(benchmark::State& state, Program& p) {
     const auto index = static_cast<int>(state.range(0));
     state.SetLabel(kPages[index]);
     const KivItemInfoPtr item = p.error().empty() ? p.item(kPages[index]) : nullptr;
-    if (!item) {
-        state.SkipWithError(p.error().empty() ? "the layout has no such page" : p.error().c_str());
-        return;
-    }
+    if (!item) state.SkipWithError(p.error().empty() ? "the layout has no such page" : p.error().c_str());
+    return item;
+}
+
+void BM_FirstBuild(benchmark::State& state) {
+    Program& p = program();
+    const KivItemInfoPtr item = BenchedPage(state, p);
+    if (!item) return;
     int widgets = 0;
     double firstMs = -1;
     double cpuSeconds = 0;
@@ -342,13 +347,8 @@ BENCHMARK(BM_WebViewFloor)->Arg(PageIndex("ZXCOMBO"))->UseManualTime()->Unit(ben
 
 void BM_FirstContent(benchmark::State& state) {
     Program& p = program();
-    const auto index = static_cast<int>(state.range(0));
-    state.SetLabel(kPages[index]);
-    const KivItemInfoPtr item = p.error().empty() ? p.item(kPages[index]) : nullptr;
-    if (!item) {
-        state.SkipWithError(p.error().empty() ? "the layout has no such page" : p.error().c_str());
-        return;
-    }
+    const KivItemInfoPtr item = BenchedPage(state, p);
+    if (!item) return;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
