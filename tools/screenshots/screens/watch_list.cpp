@@ -203,9 +203,12 @@ std::unique_ptr<QWidget> Screen(std::uint64_t scheme, std::size_t group) {
     auto page = std::make_unique<SkinPage>(scheme);
     auto screen = std::make_unique<KivZXGViewController>(&page->host_, nullptr, std::nullopt);
     screen->setListBridge(&page->quotes);
-    page->host(screen->view());
+    QWidget* view = screen->view();
+    // The group's table is made when it is first shown: under the page's
+    // skin, before hosting sets the first skin back.
     if (group == 0) ShowSorted(*screen->groupView(), 0);
     else screen->groupView()->segmentControl()->buttons()[qsizetype(group)]->click();
+    page->host(view);
     page->screen = std::move(screen);
     return page;
 }
