@@ -24,6 +24,7 @@
 #include <cstring>
 #include <utility>
 
+#include "clibmiscadv/iocpwaitset.h"
 #include "vezeveza/check.h"
 #include "vezeveza/clibmisc/mt_litethread.h"
 #include "vezeveza/clibmisc/rsmanager.h"
@@ -37,7 +38,12 @@ struct CIocpSocket {
     CIocpOverlapped* m_pWrite = nullptr;  // a send or a connect
     // The socket may be readable with no edge left to tell it.
     bool m_bReadReady = false;
-    bool m_bServed = false;  // a waiting thread serves the receive (ServeRecv)
+    // The set of the thread that waits to serve the receive (ServeRecv).
+    CIocpWaitSet* m_pServer = nullptr;
+    std::uint64_t m_nJoinedSet = 0;  // id of the wait set the socket is in, 0 for none
+    // A serving took the socket's edge in that set and left bytes behind:
+    // no edge there tells of them.
+    bool m_bSetEdgeOwed = false;
     bool m_bClosed = false;
 };
 
@@ -352,15 +358,16 @@ bool CIocpInst::Abort(CIocpSocket* pSock, bool bClose, int nDirections) {
     {
         std::lock_guard<std::mutex> guard(pSock->m_lock);
         if (nDirections & IOCP_CANCEL_RECV) std::swap(read, pSock->m_pRead);
+        if (read && pSock->m_pServer) pSock->m_pServer->Ring();
         if (nDirections & IOCP_CANCEL_SEND) std::swap(write, pSock->m_pWrite);
         if (bClose && !pSock->m_bClosed) {
             pSock->m_bClosed = true;
             closedNow = true;
             int epoll = m_hEpoll.load();
             if (epoll >= 0) epoll_ctl(epoll, EPOLL_CTL_DEL, pSock->m_hSocket, nullptr);
-            // A thread polling the socket to serve its receive is not woken
-            // by the close; ending the reading wakes it (and sends nothing).
-            if (pSock->m_bServed) shutdown(pSock->m_hSocket, SHUT_RD);
+            // Closing leaves no edge in the server's set (the socket just
+            // leaves it): the server is rung.
+            if (pSock->m_pServer) pSock->m_pServer->Ring();
             clibSockClose(pSock->m_hSocket);
             std::lock_guard<std::mutex> table(m_tableLock);
             std::uint32_t slot = static_cast<std::uint32_t>(pSock->m_nKey & 0xFFFFFFFFu);
@@ -395,7 +402,7 @@ BOOL CIocpInst::StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, 
             slot = pOverlapped;
             if (nOp != IOCP_OP_RECV) {
                 Rearm(hSock);
-            } else if (hSock->m_bReadReady && !hSock->m_bServed) {
+            } else if (hSock->m_bReadReady && !hSock->m_pServer) {
                 // (A served receive is looked at by its server's own poll.)
                 hSock->m_bReadReady = false;
                 Rearm(hSock);
@@ -449,48 +456,87 @@ BOOL CIocpInst::Post(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nError) {
 // the socket again and report what is ready now with a new edge.
 void CIocpInst::Rearm(CIocpSocket* pSock) {
     epoll_event event{};
-    event.events = pSock->m_bServed ? std::uint32_t{EPOLLET} : kReadEvents;
+    event.events = pSock->m_pServer ? std::uint32_t{EPOLLET} : kReadEvents;
     if (pSock->m_pWrite) event.events |= EPOLLOUT;
     event.data.u64 = pSock->m_nKey;
     CLIBVERIFY(epoll_ctl(m_hEpoll, EPOLL_CTL_MOD, pSock->m_hSocket, &event) == 0);
 }
 
-BOOL CIocpInst::ServeRecv(HIOCPSOCK hSock, int hWake, int nWaitMs) {
+bool CIocpInst::JoinSet(CIocpSocket* pSock, CIocpWaitSet& set) {
+    if (pSock->m_nJoinedSet == set.GetId() && !pSock->m_bSetEdgeOwed) return true;
+    // Edge-triggered: a socket the set's thread no longer serves (the link
+    // moved on) costs it at most a look per edge. Adding or modifying makes
+    // the set report what is ready now. A set left for another keeps the
+    // socket (its descriptor may be gone): it only sees the socket's edges.
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+    event.data.u64 = pSock->m_nKey;
+    if (epoll_ctl(set.GetEpoll(), EPOLL_CTL_ADD, pSock->m_hSocket, &event) != 0 &&
+        (errno != EEXIST ||
+         epoll_ctl(set.GetEpoll(), EPOLL_CTL_MOD, pSock->m_hSocket, &event) != 0)) {
+        return false;
+    }
+    pSock->m_nJoinedSet = set.GetId();
+    pSock->m_bSetEdgeOwed = false;
+    return true;
+}
+
+BOOL CIocpInst::ServeRecv(HIOCPSOCK hSock, CIocpWaitSet& set, int nWaitMs) {
     SOCKET hSocket = INVALID_SOCKET;
     {
         std::lock_guard<std::mutex> guard(hSock->m_lock);
-        if (hSock->m_bClosed || !hSock->m_pRead || hSock->m_bServed) return FALSE;
-        hSock->m_bServed = true;
+        if (hSock->m_bClosed || !hSock->m_pRead || hSock->m_pServer || !set.IsValid() ||
+            !JoinSet(hSock, set)) {
+            return FALSE;
+        }
+        hSock->m_pServer = &set;
         Rearm(hSock);
         hSocket = hSock->m_hSocket;
     }
-    // The descriptor is polled without the lock: a close meanwhile (which
-    // completes the receive itself) is found under the lock afterwards.
+    // The set is waited on without the lock: a close or a cancel meanwhile
+    // (which completes the receive itself) rings the bell.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWaitMs);
     CDone done{nullptr, 0};
     for (;;) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        pollfd fds[2] = {{hSocket, POLLIN | POLLRDHUP, 0}, {hWake, POLLIN, 0}};
-        const int n = poll(fds, 2, static_cast<int>(left.count()));
+        epoll_event events[4];
+        const int n = epoll_wait(set.GetEpoll(), events, 4, static_cast<int>(left.count()));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || fds[1].revents != 0) break;
-        std::lock_guard<std::mutex> guard(hSock->m_lock);
-        if (hSock->m_bClosed || !hSock->m_pRead) break;
-        int error = 0;
-        bool drained = false;
-        if (doRecv(hSocket, hSock->m_pRead, &error, &drained)) {
-            done = {hSock->m_pRead, error};
-            hSock->m_pRead = nullptr;
-            break;
+        if (n <= 0) break;
+        bool rung = false;
+        std::uint32_t mine = 0;
+        for (int i = 0; i < n; ++i) {
+            rung = rung || events[i].data.u64 == CIocpWaitSet::kBellKey;
+            if (events[i].data.u64 == hSock->m_nKey) mine |= events[i].events;
         }
+        if (mine != 0) {
+            // The edge is taken: whatever this leaves in the socket must be
+            // looked for at the next serving.
+            std::lock_guard<std::mutex> guard(hSock->m_lock);
+            if (hSock->m_bClosed || !hSock->m_pRead) {
+                hSock->m_bSetEdgeOwed = true;
+                break;
+            }
+            int error = 0;
+            bool drained = false;
+            if (doRecv(hSocket, hSock->m_pRead, &error, &drained)) {
+                done = {hSock->m_pRead, error};
+                hSock->m_pRead = nullptr;
+                // An end or an error stays, and raises no edge again.
+                hSock->m_bSetEdgeOwed =
+                    !drained || (mine & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) != 0;
+                break;
+            }
+        }
+        if (rung) break;
     }
     {
         // Given back to the I/O threads: the registration reports again
         // what is ready now.
         std::lock_guard<std::mutex> guard(hSock->m_lock);
-        hSock->m_bServed = false;
+        hSock->m_pServer = nullptr;
         hSock->m_bReadReady = false;
         if (!hSock->m_bClosed) Rearm(hSock);
     }
@@ -516,8 +562,8 @@ void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents) {
             int error = 0;
             if (nEvents & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP)) {
                 bool drained = false;
-                if (sock->m_bServed) {
-                    // Its server polls for it, and hands it back re-armed.
+                if (sock->m_pServer) {
+                    // Its server waits for it in its set, and hands it back re-armed.
                 } else if (!sock->m_pRead) {
                     sock->m_bReadReady = true;
                 } else if (doRecv(sock->m_hSocket, sock->m_pRead, &error, &drained)) {

@@ -46,6 +46,7 @@
 
 class ISysRSManager5;
 class CLiteThread;
+class CIocpWaitSet;
 struct CIocpOverlapped;
 struct CIocpSocket;
 
@@ -163,15 +164,18 @@ public:
     BOOL Post(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nError);
     // Serves the socket's pending receive on the calling thread, which waits
     // for it anyway, so that no I/O thread has to be woken for it and wake
-    // the caller in turn: for up to nWaitMs, or until hWake (a descriptor
-    // the caller's other wakers write to) becomes readable, the I/O threads
-    // leave the receive alone. When it ends, its handler is called here with
-    // no lock held. FALSE at once when no receive is pending, another thread
-    // serves it, or the socket is closed; else TRUE once the receive
-    // completed, hWake rang or the time passed. Operations of the other
-    // direction go on as usual. The caller holds a reference of its own
-    // (AddRef) while it serves: another thread may close the socket.
-    BOOL ServeRecv(HIOCPSOCK hSock, int hWake, int nWaitMs);
+    // the caller in turn: for up to nWaitMs, or until the set's bell rings
+    // (the caller's other wakers ring it), the I/O threads leave the receive
+    // alone, and the caller waits in the set, which the socket joins for
+    // good on its first serving there. When the receive ends, its handler
+    // is called here with no lock held. FALSE at once when no receive is
+    // pending, another thread serves it, the socket is closed or cannot
+    // join the set; else TRUE once the receive completed, the bell rang or
+    // the time passed. A close or a cancel of the receive meanwhile rings
+    // the bell. Operations of the other direction go on as usual. The
+    // caller holds a reference of its own (AddRef) while it serves: another
+    // thread may close the socket.
+    BOOL ServeRecv(HIOCPSOCK hSock, CIocpWaitSet& set, int nWaitMs);
 
 private:
     struct CPacket {
@@ -187,6 +191,9 @@ private:
     void HandlePosted();
     CIocpSocket* Lookup(std::uint64_t nKey);
     void Rearm(CIocpSocket* pSock);
+    // Under the socket's lock: the socket is in the set, with what it holds
+    // reported there; false when the system refuses.
+    static bool JoinSet(CIocpSocket* pSock, CIocpWaitSet& set);
     // True when this call closed the socket.
     bool Abort(CIocpSocket* pSock, bool bClose, int nDirections);
     BOOL StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, int* pnError);

@@ -4,17 +4,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "clibmiscadv/iocpwaitset.h"
 #include "clibmiscadv/sockerr.h"
 #include "support/loopback_server.h"
 #include "vezeveza/clibmisc/rsmanager.h"
@@ -249,42 +250,45 @@ TEST_F(IocpInstTest, ConnectReportsSuccessAndRefusal) {
 
 // A thread that waits for what a receive brings may serve it: the receive
 // then completes on that thread, and the serving ends with the receive, a
-// close of the socket by another thread, or the serving thread's waker;
-// a receive the serving left pending goes back to the port's threads.
+// close of the socket or a cancel of the receive by another thread, or the
+// serving thread's bell; a receive the serving left pending goes back to
+// the port's threads.
 TEST_F(IocpInstTest, AServedReceiveEndsOnTheServingThreadOrGoesBackToThePort) {
-    enum Act { kData, kClose, kRing };
+    enum Act { kData, kClose, kCancel, kRing };
     struct Case {
         const char* name;
         Act act;
-    } cases[] = {
-        {"data arrives", kData}, {"the socket is closed", kClose}, {"the waker rings", kRing}};
+    } cases[] = {{"data arrives", kData},
+                 {"the socket is closed", kClose},
+                 {"the receive is cancelled", kCancel},
+                 {"the bell rings", kRing}};
     size_t expected = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pair pair = MakePair(iocp_);
-        const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        ASSERT_GE(wake, 0);
+        CIocpWaitSet set;
+        ASSERT_TRUE(set.IsValid());
         char buffer[16];
         CIocpOverlapped ov;
         ov.m_pHandler = &recorder_;
         ov.m_pBuf = buffer;
         ov.m_dwLength = sizeof(buffer);
-        EXPECT_FALSE(iocp_.ServeRecv(pair.attached, wake, 10)) << "no receive is pending";
+        EXPECT_FALSE(iocp_.ServeRecv(pair.attached, set, 10)) << "no receive is pending";
         ASSERT_TRUE(iocp_.Recv(pair.attached, &ov));
         std::thread actor([&] {
             // Most likely while the test thread serves; either order holds.
             kivtest::SleepMs(20);
-            const std::uint64_t one = 1;
             switch (c.act) {
                 case kData: ASSERT_EQ(write(pair.plain, "ping", 4), 4); break;
                 case kClose: iocp_.Close(pair.attached); break;
-                case kRing: ASSERT_EQ(write(wake, &one, sizeof(one)), 8); break;
+                case kCancel: iocp_.CancelIo(pair.attached, IOCP_CANCEL_RECV); break;
+                case kRing: set.Ring(); break;
             }
         });
         // The server's own reference keeps the handle while another closes it.
         HIOCPSOCK held = CIocpInst::AddRef(pair.attached);
         const auto start = std::chrono::steady_clock::now();
-        const BOOL served = iocp_.ServeRecv(held, wake, 30000);
+        const BOOL served = iocp_.ServeRecv(held, set, 30000);
         const auto waited = std::chrono::steady_clock::now() - start;
         actor.join();
         CIocpInst::Release(held);
@@ -305,7 +309,8 @@ TEST_F(IocpInstTest, AServedReceiveEndsOnTheServingThreadOrGoesBackToThePort) {
                 // (Data that came before the serving began is the port's.)
                 EXPECT_EQ(last.thread == std::this_thread::get_id(), served == TRUE);
                 break;
-            case kClose: EXPECT_EQ(last.error, IOCP_ERR_ABORTED); break;
+            case kClose:
+            case kCancel: EXPECT_EQ(last.error, IOCP_ERR_ABORTED); break;
             case kRing:
                 EXPECT_EQ(last.error, 0);
                 EXPECT_EQ(std::string(buffer, last.bytes), "pong");
@@ -314,7 +319,66 @@ TEST_F(IocpInstTest, AServedReceiveEndsOnTheServingThreadOrGoesBackToThePort) {
         }
         if (c.act != kClose) iocp_.Close(pair.attached);
         close(pair.plain);
-        close(wake);
+    }
+}
+
+// The serving thread waits for edges in its set, which tell of each arrival
+// once: what one serving leaves in the socket (bytes beyond the room, or the
+// peer's close that came with the bytes) is found by the next serving, with
+// no further arrival to raise an edge. No I/O thread runs: nothing else
+// would read it.
+TEST(IocpInstLife, NextServingFindsWhatTheLastLeftInTheSocket) {
+    struct Case {
+        const char* name;
+        DWORD firstRoom;
+        std::string sent;
+        bool closeWithIt;
+        std::string expected;
+        int error;
+    } cases[] = {
+        {"the rest of a receive that filled its room", 4, "abcdefgh", false, "efgh", 0},
+        {"a close that came with the data", 64, "abc", true, "", IOCP_ERR_EOF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIocpInst iocp;
+        ASSERT_TRUE(iocp.Create());
+        CIocpWaitSet set;
+        ASSERT_TRUE(set.IsValid());
+        Recorder recorder;
+        Pair pair = MakePair(iocp);
+        HIOCPSOCK held = CIocpInst::AddRef(pair.attached);
+        char first[64];
+        CIocpOverlapped ov;
+        ov.m_pHandler = &recorder;
+        ov.m_pBuf = first;
+        ov.m_dwLength = c.firstRoom;
+        ASSERT_TRUE(iocp.Recv(held, &ov));
+        ASSERT_EQ(write(pair.plain, c.sent.data(), c.sent.size()),
+                  static_cast<ssize_t>(c.sent.size()));
+        if (c.closeWithIt) close(pair.plain);
+        ASSERT_TRUE(iocp.ServeRecv(held, set, 5000));
+        ASSERT_EQ(recorder.Snapshot().size(), 1u);
+        EXPECT_EQ(recorder.Snapshot()[0].error, 0);
+        EXPECT_EQ(std::string(first, recorder.Snapshot()[0].bytes), c.sent.substr(0, c.firstRoom));
+        char next[64];
+        ov.m_pBuf = next;
+        ov.m_dwLength = sizeof(next);
+        ASSERT_TRUE(iocp.Recv(held, &ov));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(iocp.ServeRecv(held, set, 30000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+            << "the serving must not wait for another edge";
+        const auto done = recorder.Snapshot();
+        ASSERT_EQ(done.size(), 2u);
+        EXPECT_EQ(done[1].ov, &ov);
+        EXPECT_EQ(done[1].error, c.error);
+        EXPECT_EQ(std::string(next, done[1].bytes), c.expected);
+        EXPECT_EQ(done[1].thread, std::this_thread::get_id());
+        iocp.Close(pair.attached);
+        CIocpInst::Release(held);
+        if (!c.closeWithIt) close(pair.plain);
+        iocp.Destroy();
     }
 }
 

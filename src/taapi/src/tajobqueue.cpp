@@ -1,8 +1,5 @@
 #include "taapi/src/tajobqueue.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -14,32 +11,12 @@
 
 using kiv::taapi::IJob;
 
-namespace {
-
-void RingWake(int hWake) {
-    const std::uint64_t one = 1;
-    const ssize_t n = write(hWake, &one, sizeof(one));
-    (void)n;
-}
-
-void DrainWake(int hWake) {
-    std::uint64_t value = 0;
-    const ssize_t n = read(hWake, &value, sizeof(value));
-    (void)n;
-}
-
-}  // namespace
-
 CTAJobQueue::CTAJobQueue(const char* pszName, kiv::taapi::TAJOBNOTIFYPROC lpNotify, void* pUserData)
-    : m_strName(pszName ? pszName : ""),
-      m_lpNotify(lpNotify),
-      m_pUserData(pUserData),
-      m_hWake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    : m_strName(pszName ? pszName : ""), m_lpNotify(lpNotify), m_pUserData(pUserData) {}
 
 CTAJobQueue::~CTAJobQueue() {
     Drain();
     SetAnswerLink(nullptr);
-    if (m_hWake >= 0) close(m_hWake);
 }
 
 BOOL CTAJobQueue::SetV(const char* /*pszKey*/, va_list /*args*/) { return FALSE; }
@@ -72,7 +49,7 @@ IJob* CTAJobQueue::GetQueuedCompletionJob(DWORD dwWaitMs, DWORD* pdwLastError) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        if (!m_pAnswerLink || m_bServing || m_hWake < 0) {
+        if (!m_pAnswerLink || m_bServing || !m_waitSet.IsValid()) {
             m_cvPosted.wait_until(lock, until, [this] { return !m_jobs.empty(); });
             break;
         }
@@ -82,11 +59,10 @@ IJob* CTAJobQueue::GetQueuedCompletionJob(DWORD dwWaitMs, DWORD* pdwLastError) {
         m_server = std::this_thread::get_id();
         lock.unlock();
         const BOOL bServed = pLink->ServeAnswers(
-            m_hWake, static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)));
+            m_waitSet, static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)));
         lock.lock();
         m_bServing = FALSE;
-        if (m_bRung) DrainWake(m_hWake);
-        m_bRung = FALSE;
+        m_waitSet.Silence();
         CTAPeer* pDropped = nullptr;
         if (!bServed && m_pAnswerLink == pLink) std::swap(pDropped, m_pAnswerLink);
         lock.unlock();
@@ -117,10 +93,7 @@ BOOL CTAJobQueue::Post(CTAJob* pJob) {
         bNotify = m_lpNotify != nullptr;
         // Rung under the lock, so that the taker finds the ring in place
         // when it stops reading, and takes it away.
-        if (m_bServing && !m_bRung && m_server != std::this_thread::get_id()) {
-            RingWake(m_hWake);
-            m_bRung = TRUE;
-        }
+        if (m_bServing && m_server != std::this_thread::get_id()) m_waitSet.Ring();
     }
     m_cvPosted.notify_one();
     Release();

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "clibmiscadv/iocpwaitset.h"
 #include "taapi/taapi.h"
 
 class CTAJob;
@@ -64,6 +65,5 @@ private:
     CTAPeer* m_pAnswerLink = nullptr;  // referenced
     BOOL m_bServing = FALSE;           // a taker reads the link's answers
     std::thread::id m_server;          // that taker
-    int m_hWake = -1;                  // eventfd that ends its reading
-    BOOL m_bRung = FALSE;              // m_hWake was written to
+    CIocpWaitSet m_waitSet;            // where it waits; its bell ends the reading
 };

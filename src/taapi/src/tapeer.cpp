@@ -531,7 +531,7 @@ BOOL CTAPeer::SendControl(CTAFrame& frame, AnswerProc onAnswer) {
     return TRUE;
 }
 
-BOOL CTAPeer::ServeAnswers(int hWake, int nWaitMs) {
+BOOL CTAPeer::ServeAnswers(CIocpWaitSet& set, int nWaitMs) {
     CIocpInst* pIocp = nullptr;
     HIOCPSOCK hSock = nullptr;
     {
@@ -541,7 +541,7 @@ BOOL CTAPeer::ServeAnswers(int hWake, int nWaitMs) {
         hSock = pIocp->AddRef(m_hSock);
     }
     TTARef<CTAPeer> self(this);
-    const BOOL bServed = pIocp->ServeRecv(hSock, hWake, nWaitMs);
+    const BOOL bServed = pIocp->ServeRecv(hSock, set, nWaitMs);
     pIocp->Release(hSock);
     return bServed;
 }

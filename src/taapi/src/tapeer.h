@@ -91,11 +91,12 @@ public:
     // Forgets a pending request of a job that ended otherwise (time-out,
     // cancellation); a late answer is then dropped.
     void Forget(DWORD dwTransId);
-    // Reads what the link receives on the calling thread, which waits for a
-    // job the answer may finish, until one receive completed (its frames
-    // dispatched here), hWake rang or nWaitMs passed (CIocpInst::ServeRecv).
-    // False at once when the link is not open or its receive is not free.
-    BOOL ServeAnswers(int hWake, int nWaitMs);
+    // Reads what the link receives on the calling thread, which waits in
+    // the set for a job the answer may finish, until one receive completed
+    // (its frames dispatched here), the set's bell rang or nWaitMs passed
+    // (CIocpInst::ServeRecv). False at once when the link is not open or
+    // its receive is not free.
+    BOOL ServeAnswers(CIocpWaitSet& set, int nWaitMs);
 
     // Ends the link; see above. bOnPurpose: pending jobs end as cancelled
     // (10000), else with error type 7 and nErrCode. bReport: the loss of an
