@@ -403,7 +403,7 @@ BOOL CIocpInst::StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, 
             if (nOp != IOCP_OP_RECV) {
                 Rearm(hSock);
             } else if (hSock->m_bReadReady && !hSock->m_pServer) {
-                // (A served receive is looked at by its server's own poll.)
+                // (A served receive is looked for by its server, in its set.)
                 hSock->m_bReadReady = false;
                 Rearm(hSock);
             }
