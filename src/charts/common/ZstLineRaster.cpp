@@ -145,11 +145,14 @@ void step(Layer& layer, double u0, double v0, double u1, double v1) {
 // partly covered end steps taken apart from the whole ones between them:
 // the loop over the steps tests nothing. The places are counted from the
 // clip's corner, `corner` being the corner's place in the mask's own
-// numbering.
+// numbering. Returns the end of the places listed. Everything it uses is
+// held in locals: the coverage is written through bytes, which may alias
+// any memory, so state reached through a pointer would be read again after
+// every write.
 template <bool kAlongY>
-[[gnu::always_inline]] inline void stepInside(std::uint8_t* coverage, std::uint32_t*& laid, std::ptrdiff_t row,
-                                              std::ptrdiff_t corner, const QRgb* pixels, double u0, double v0,
-                                              double u1, double v1) {
+[[gnu::always_inline]] inline std::uint32_t* stepInside(std::uint8_t* coverage, std::uint32_t* laid, std::ptrdiff_t row,
+                                                        std::ptrdiff_t corner, const QRgb* pixels, double u0, double v0,
+                                                        double u1, double v1) {
     if (u1 < u0) {
         std::swap(u0, u1);
         std::swap(v0, v1);
@@ -160,37 +163,35 @@ template <bool kAlongY>
     const std::ptrdiff_t alongU = kAlongY ? row : 1;
     const std::ptrdiff_t alongV = kAlongY ? 1 : row;
     const Centre centre(u0, v0, slope);
-    const auto lay = [coverage, &laid](std::ptrdiff_t at, int amount) {
-        std::uint8_t& m = coverage[at];
-        *laid = static_cast<std::uint32_t>(at);
-        laid += m == 0 && amount > 0 ? 1 : 0;
-        m = static_cast<std::uint8_t>(std::min(255, m + amount));
+    const double at0 = centre.at0, perStep = centre.slope;
+    const std::ptrdiff_t base = -corner;
+    const auto lay = [coverage](std::uint32_t * out, std::ptrdiff_t at, int amount) __attribute__((always_inline)) {
+        const int m = coverage[at];
+        *out = static_cast<std::uint32_t>(at);
+        coverage[at] = static_cast<std::uint8_t>(std::min(255, m + amount));
+        return out + (m == 0 && amount > 0 ? 1 : 0);
     };
-    const auto put = [&](int u, int total) {
-        const std::int64_t c = centre.at(u);
-        const std::ptrdiff_t at = u * alongU + Centre::pixel(c) * alongV - corner;
+    const auto put = [&](std::uint32_t * out, int u, int total) __attribute__((always_inline)) {
+        const auto c = static_cast<std::int64_t>(at0 + u * perStep);
+        const std::ptrdiff_t at = u * alongU + Centre::pixel(c) * alongV + base;
         // The blend after the line needs this pixel, written long before
         // by the background and rarely still near: it is asked for now.
         __builtin_prefetch(pixels + at, 1);
         const int far = Centre::far(c, total);
-        lay(at, total - far);
-        lay(at + alongV, far);
+        out = lay(out, at, total - far);
+        return lay(out, at + alongV, far);
     };
-    if (uFirst == uLast) {
-        put(uFirst, static_cast<int>((u1 - u0) * 255 + 0.5));
-        return;
-    }
-    put(uFirst, static_cast<int>((uFirst + 1.0 - u0) * 255 + 0.5));
-    for (int u = uFirst + 1; u < uLast; ++u) put(u, 255);
-    put(uLast, static_cast<int>((u1 - uLast) * 255 + 0.5));
+    if (uFirst == uLast) return put(laid, uFirst, static_cast<int>((u1 - u0) * 255 + 0.5));
+    laid = put(laid, uFirst, static_cast<int>((uFirst + 1.0 - u0) * 255 + 0.5));
+    for (int u = uFirst + 1; u < uLast; ++u) laid = put(laid, u, 255);
+    return put(laid, uLast, static_cast<int>((u1 - uLast) * 255 + 0.5));
 }
-[[gnu::always_inline]] inline void layInside(std::uint8_t* coverage, std::uint32_t*& laid, std::ptrdiff_t row,
-                                             std::ptrdiff_t corner, const QRgb* pixels, QPointF a, QPointF b) {
-    if (std::fabs(b.x() - a.x()) >= std::fabs(b.y() - a.y())) {
-        stepInside<false>(coverage, laid, row, corner, pixels, a.x(), a.y(), b.x(), b.y());
-    } else {
-        stepInside<true>(coverage, laid, row, corner, pixels, a.y(), a.x(), b.y(), b.x());
-    }
+[[gnu::always_inline]] inline std::uint32_t* layInside(std::uint8_t* coverage, std::uint32_t* laid, std::ptrdiff_t row,
+                                                       std::ptrdiff_t corner, const QRgb* pixels, QPointF a,
+                                                       QPointF b) {
+    if (std::fabs(b.x() - a.x()) >= std::fabs(b.y() - a.y()))
+        return stepInside<false>(coverage, laid, row, corner, pixels, a.x(), a.y(), b.x(), b.y());
+    return stepInside<true>(coverage, laid, row, corner, pixels, a.y(), a.x(), b.y(), b.x());
 }
 
 // A segment reaching the clip's edges: rare, so kept out of the loop over
@@ -239,13 +240,31 @@ ZstLineRaster::ZstLineRaster(QImage& image, const QRect& clip)
       usable_(supports(image.format()) && !clip_.isEmpty()),
       row_(static_cast<int>(image.bytesPerLine() / 4)) {}
 
-void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb premultiplied) {
-    if (!usable_ || !points || count < 2 || qAlpha(premultiplied) == 0) return;
+ZstLineRaster::Mask& ZstLineRaster::sizedScratch() const {
     Mask& mask = scratch();
     // The mask has the image's row length, so a pixel's place in it is its
     // place in the image from the clip's corner.
     const auto size = static_cast<std::size_t>(clip_.height()) * static_cast<std::size_t>(row_);
     if (mask.coverage.size() < size) mask.coverage.resize(size, 0);
+    return mask;
+}
+
+void ZstLineRaster::drawSegments(const QLineF* segments, std::size_t count, QRgb premultiplied) {
+    if (!usable_ || !segments || count == 0 || qAlpha(premultiplied) == 0) return;
+    Mask& mask = sizedScratch();
+    Layer layer{mask.coverage.data(), mask.laid,     mask.count,     clip_.left(),
+                clip_.top(),          clip_.right(), clip_.bottom(), row_};
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF a = segments[i].p1(), b = segments[i].p2();
+        if (usablePoint(a) && usablePoint(b)) clippedSegment(layer, a, b);
+    }
+    blend(mask, premultiplied);
+    mask.count = 0;
+}
+
+void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb premultiplied) {
+    if (!usable_ || !points || count < 2 || qAlpha(premultiplied) == 0) return;
+    Mask& mask = sizedScratch();
     Layer layer{mask.coverage.data(), mask.laid,     mask.count,     clip_.left(),
                 clip_.top(),          clip_.right(), clip_.bottom(), row_};
     // Held in locals: the coverage is written through bytes, which may
@@ -286,7 +305,7 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
                 const double dy = p.y() - a.y();
                 if (dx != 0 || dy != 0) {
                     laid = room(laid, dx, dy);
-                    layInside(coverage, laid, row_, corner, pixels, a, p);
+                    laid = layInside(coverage, laid, row_, corner, pixels, a, p);
                 }
             } else {
                 mask.count = static_cast<std::size_t>(laid - mask.laid.data());
