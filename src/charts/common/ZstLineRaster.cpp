@@ -207,6 +207,27 @@ template <bool kAlongY>
     }
 }
 
+// The points a segment is laid from by layInside: a pixel clear of the
+// clip's top and left edges and within its right and bottom pixels.
+struct InsideOf {
+    double left, top, right, bottom;
+    explicit InsideOf(const QRect& clip)
+        : left(clip.left() + 1), top(clip.top() + 1), right(clip.right()), bottom(clip.bottom()) {}
+    bool operator()(const QPointF& p) const {
+        return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
+    }
+};
+
+// Room at `at` in laid for the places a segment inside lays: two a step,
+// a step a pixel along its longer side and one more at each end.
+std::uint32_t* roomFor(std::vector<std::uint32_t>& laid, std::uint32_t* at, double du, double dv) {
+    const auto need = 2 * static_cast<std::size_t>(std::max(std::fabs(du), std::fabs(dv)) + 3);
+    const auto used = static_cast<std::size_t>(at - laid.data());
+    if (laid.size() - used >= need) return at;
+    laid.resize(std::max(used + need, 2 * laid.size()));
+    return laid.data() + used;
+}
+
 // Blends every place laid and clears it; Blend gives a pixel from the
 // source's coverage.
 template <typename Blend>
@@ -254,9 +275,20 @@ void ZstLineRaster::drawSegments(const QLineF* segments, std::size_t count, QRgb
     Mask& mask = sizedScratch();
     Layer layer{mask.coverage.data(), mask.laid,     mask.count,     clip_.left(),
                 clip_.top(),          clip_.right(), clip_.bottom(), row_};
+    const InsideOf inside(clip_);
+    const std::ptrdiff_t corner = static_cast<std::ptrdiff_t>(clip_.top()) * row_ + clip_.left();
+    const QRgb* const pixels = reinterpret_cast<const QRgb*>(image_.constBits()) + corner;
     for (std::size_t i = 0; i < count; ++i) {
         const QPointF a = segments[i].p1(), b = segments[i].p2();
-        if (usablePoint(a) && usablePoint(b)) clippedSegment(layer, a, b);
+        if (!usablePoint(a) || !usablePoint(b)) continue;
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        if (!inside(a) || !inside(b)) {
+            clippedSegment(layer, a, b);
+        } else if (dx != 0 || dy != 0) {
+            std::uint32_t* laid = roomFor(mask.laid, mask.laid.data() + mask.count, dx, dy);
+            laid = layInside(mask.coverage.data(), laid, row_, corner, pixels, a, b);
+            mask.count = static_cast<std::size_t>(laid - mask.laid.data());
+        }
     }
     blend(mask, premultiplied);
     mask.count = 0;
@@ -269,22 +301,8 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
                 clip_.top(),          clip_.right(), clip_.bottom(), row_};
     // Held in locals: the coverage is written through bytes, which may
     // alias any member.
-    const double insideLeft = clip_.left() + 1;
-    const double insideTop = clip_.top() + 1;
-    const double insideRight = clip_.right();
-    const double insideBottom = clip_.bottom();
-    const auto inside = [=](const QPointF& p) {
-        return p.x() >= insideLeft && p.x() <= insideRight && p.y() >= insideTop && p.y() <= insideBottom;
-    };
-    // Room for the places a segment inside lays: two a step, a step a
-    // pixel along its longer side and one more at each end.
-    const auto room = [&mask](std::uint32_t* laid, double du, double dv) {
-        const auto need = 2 * static_cast<std::size_t>(std::max(std::fabs(du), std::fabs(dv)) + 3);
-        const auto used = static_cast<std::size_t>(laid - mask.laid.data());
-        if (mask.laid.size() - used >= need) return laid;
-        mask.laid.resize(std::max(used + need, 2 * mask.laid.size()));
-        return mask.laid.data() + used;
-    };
+    const InsideOf inside(clip_);
+    const auto room = [&mask](std::uint32_t* laid, double du, double dv) { return roomFor(mask.laid, laid, du, dv); };
     const std::ptrdiff_t corner = static_cast<std::ptrdiff_t>(clip_.top()) * row_ + clip_.left();
     std::uint8_t* const coverage = mask.coverage.data();
     const QRgb* const pixels = reinterpret_cast<const QRgb*>(image_.constBits()) + corner;

@@ -39,12 +39,19 @@ public:
         y1 = std::max(y1, 0);
         x2 = std::min(x2, width_);
         y2 = std::min(y2, height_);
-        if (x1 >= x2) return;
-        for (int y = y1; y < y2; ++y) std::fill(row(y) + x1, row(y) + x2, pixel);
+        if (x1 >= x2 || y1 >= y2) return;
+        QRgb* at = row(y1) + x1;
+        const qsizetype step = stride_ / static_cast<qsizetype>(sizeof(QRgb));
+        // Most bars on a full screen are a column wide.
+        if (x2 - x1 == 1) {
+            for (int y = y1; y < y2; ++y, at += step) *at = pixel;
+            return;
+        }
+        for (int y = y1; y < y2; ++y, at += step) std::fill(at, at + (x2 - x1), pixel);
     }
     // The rectangle's edge pixels, and its inside when `inside` is set.
     void ring(FxtSurfaceBatch::Span xs, FxtSurfaceBatch::Span ys, QRgb edge, const QRgb* inside) const {
-        if (xs.end - xs.first < 3 || ys.end - ys.first < 3) {
+        if (xs.end - xs.first < 3 || ys.end - ys.first < 3 || (inside && *inside == edge)) {
             fill(xs.first, xs.end, ys.first, ys.end, edge);
             return;
         }

@@ -40,7 +40,7 @@ QImage singleLine(const QLineF& l, QRect clip = QRect(0, 0, kSegW, kSegH)) {
 }
 
 TEST(ZstLineRasterSegments, EachSegmentIsLaidAsItsOwnPolyline) {
-    const QLineF lines[] = {{2.3, 3.7, 19.6, 8.2},  {5.5, 1.5, 5.5, 14.5}, {20.2, 2.1, 17.4, 13.9},
+    const QLineF lines[] = {{2.3, 3.7, 19.6, 8.2},  {5.5, 1.5, 5.5, 14.5},  {20.2, 2.1, 17.4, 13.9},
                             {-4, 6.3, 30, 7.1},     {3.25, 9.5, 4.75, 9.5}, {12, -3, 13.3, 40},
                             {7.1, 12.4, 7.9, 12.4}, {1.2, 1.2, 1.2, 1.2}};
     for (const QLineF& l : lines) {
