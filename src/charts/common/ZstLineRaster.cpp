@@ -9,7 +9,7 @@ namespace kiv::charts {
 namespace {
 
 // x × a / 255 for each byte of x, rounded as QPainter's blending does.
-QRgb byteMul(QRgb x, std::uint32_t a) {
+[[gnu::always_inline]] inline QRgb byteMul(QRgb x, std::uint32_t a) {
     std::uint32_t t = (x & 0xff00ffu) * a;
     t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
     x = ((x >> 8) & 0xff00ffu) * a;
@@ -18,7 +18,7 @@ QRgb byteMul(QRgb x, std::uint32_t a) {
 }
 
 // x × a / 255 + y × b / 255 for each byte, rounded once.
-QRgb interpolate(QRgb x, std::uint32_t a, QRgb y, std::uint32_t b) {
+[[gnu::always_inline]] inline QRgb interpolate(QRgb x, std::uint32_t a, QRgb y, std::uint32_t b) {
     std::uint32_t t = (x & 0xff00ffu) * a + (y & 0xff00ffu) * b;
     t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
     x = ((x >> 8) & 0xff00ffu) * a + ((y >> 8) & 0xff00ffu) * b;
@@ -27,7 +27,7 @@ QRgb interpolate(QRgb x, std::uint32_t a, QRgb y, std::uint32_t b) {
 }
 
 // Source over destination, both premultiplied, the source at coverage/255.
-QRgb over(QRgb source, int coverage, QRgb destination) {
+[[gnu::always_inline]] inline QRgb over(QRgb source, int coverage, QRgb destination) {
     const auto c = static_cast<std::uint32_t>(coverage);
     // An opaque source takes c of the pixel and leaves the rest.
     if (qAlpha(source) == 255) return interpolate(source, c, destination, 255 - c);
@@ -220,12 +220,15 @@ struct InsideOf {
 
 // Room at `at` in laid for the places a segment inside lays: two a step,
 // a step a pixel along its longer side and one more at each end.
-std::uint32_t* roomFor(std::vector<std::uint32_t>& laid, std::uint32_t* at, double du, double dv) {
-    const auto need = 2 * static_cast<std::size_t>(std::max(std::fabs(du), std::fabs(dv)) + 3);
-    const auto used = static_cast<std::size_t>(at - laid.data());
-    if (laid.size() - used >= need) return at;
+[[gnu::noinline]] std::uint32_t* grown(std::vector<std::uint32_t>& laid, std::size_t used, std::size_t need) {
     laid.resize(std::max(used + need, 2 * laid.size()));
     return laid.data() + used;
+}
+[[gnu::always_inline]] inline std::uint32_t* roomFor(std::vector<std::uint32_t>& laid, std::uint32_t* at, double du,
+                                                     double dv) {
+    const auto need = 2 * static_cast<std::size_t>(std::max(std::fabs(du), std::fabs(dv)) + 3);
+    const auto used = static_cast<std::size_t>(at - laid.data());
+    return laid.size() - used >= need ? at : grown(laid, used, need);
 }
 
 // Blends every place laid and clears it; Blend gives a pixel from the

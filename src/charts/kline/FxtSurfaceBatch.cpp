@@ -23,6 +23,14 @@ bool near(const QRectF& r) {
            std::fabs(r.bottom()) < kFar;
 }
 
+[[gnu::always_inline]] inline FxtSurfaceBatch::Span spanOf(double a, double b) {
+    if (b < a) std::swap(a, b);
+    const int first = roundedEdge(a), end = roundedEdge(b);
+    if (end > first) return {first, end};
+    const int middle = static_cast<int>(std::floor((a + b) / 2));
+    return {middle, middle + 1};
+}
+
 // An image's pixels, written a rectangle at a time, cut at its edges.
 class Pixels {
 public:
@@ -70,13 +78,7 @@ private:
 
 }  // namespace
 
-FxtSurfaceBatch::Span FxtSurfaceBatch::bodySpan(double a, double b) {
-    if (b < a) std::swap(a, b);
-    const int first = roundedEdge(a), end = roundedEdge(b);
-    if (end > first) return {first, end};
-    const int middle = static_cast<int>(std::floor((a + b) / 2));
-    return {middle, middle + 1};
-}
+FxtSurfaceBatch::Span FxtSurfaceBatch::bodySpan(double a, double b) { return spanOf(a, b); }
 
 bool FxtSurfaceBatch::pixelsWritable() const {
     const QPaintDevice* device = p_.device();
@@ -121,7 +123,7 @@ void FxtSurfaceBatch::writeFills(QImage& image, Group& g) {
     const QRgb colour = g.colour.rgba();
     const auto written = [&](const QRectF& r) {
         if (!near(r)) return false;
-        pixels.ring(bodySpan(r.left(), r.right()), bodySpan(r.top(), r.bottom()), colour, &colour);
+        pixels.ring(spanOf(r.left(), r.right()), spanOf(r.top(), r.bottom()), colour, &colour);
         return true;
     };
     g.solids.erase(std::remove_if(g.solids.begin(), g.solids.end(), written), g.solids.end());
@@ -129,8 +131,8 @@ void FxtSurfaceBatch::writeFills(QImage& image, Group& g) {
                                    [&](const Group::Hollow& h) {
                                        if (h.fill.alpha() != 255 || !near(h.rect)) return false;
                                        const QRgb inside = h.fill.rgba();
-                                       pixels.ring(bodySpan(h.rect.left(), h.rect.right()),
-                                                   bodySpan(h.rect.top(), h.rect.bottom()), colour, &inside);
+                                       pixels.ring(spanOf(h.rect.left(), h.rect.right()),
+                                                   spanOf(h.rect.top(), h.rect.bottom()), colour, &inside);
                                        return true;
                                    }),
                     g.hollows.end());
@@ -154,8 +156,8 @@ void FxtSurfaceBatch::writeStrokes(QImage& image, Group& g, bool lines) {
     g.outlines.erase(std::remove_if(g.outlines.begin(), g.outlines.end(),
                                     [&](const QRectF& r) {
                                         if (!near(r)) return false;
-                                        pixels.ring(bodySpan(r.left(), r.right()), bodySpan(r.top(), r.bottom()),
-                                                    colour, nullptr);
+                                        pixels.ring(spanOf(r.left(), r.right()), spanOf(r.top(), r.bottom()), colour,
+                                                    nullptr);
                                         return true;
                                     }),
                      g.outlines.end());
@@ -211,6 +213,11 @@ QPen FxtSurfaceBatch::strokePen(const QColor& c, bool aliased) const {
     return pen;
 }
 
+std::vector<FxtSurfaceBatch::Group>& FxtSurfaceBatch::spareGroups() {
+    thread_local std::vector<Group> spare;
+    return spare;
+}
+
 FxtSurfaceBatch::Group& FxtSurfaceBatch::group(const QColor& c) {
     // Bars of one colour often follow each other.
     if (last_ < groups_.size() && groups_[last_].colour == c) return groups_[last_];
@@ -220,7 +227,14 @@ FxtSurfaceBatch::Group& FxtSurfaceBatch::group(const QColor& c) {
         return groups_[i];
     }
     last_ = groups_.size();
-    groups_.push_back({c, {}, {}, {}, {}, {}});
+    std::vector<Group>& kept = spareGroups();
+    if (kept.empty()) {
+        groups_.push_back({c, {}, {}, {}, {}, {}});
+    } else {
+        groups_.push_back(std::move(kept.back()));
+        kept.pop_back();
+        groups_.back().colour = c;
+    }
     return groups_.back();
 }
 
@@ -255,6 +269,16 @@ void FxtSurfaceBatch::flush() {
         p.setBrush(Qt::NoBrush);
         if (!g.lines.empty()) p.drawLines(g.lines.data(), static_cast<int>(g.lines.size()));
         if (!g.outlines.empty()) p.drawRects(g.outlines.data(), static_cast<int>(g.outlines.size()));
+    }
+    // The groups keep their room for the next batch on this thread.
+    std::vector<Group>& kept = spareGroups();
+    for (Group& g : groups_) {
+        g.fills.clear();
+        g.lines.clear();
+        g.outlines.clear();
+        g.solids.clear();
+        g.hollows.clear();
+        kept.push_back(std::move(g));
     }
     groups_.clear();
     last_ = 0;

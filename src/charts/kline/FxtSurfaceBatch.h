@@ -90,6 +90,8 @@ private:
     };
 
     Group& group(const QColor& c);
+    // Groups of batches flushed on this thread, emptied, their room kept.
+    static std::vector<Group>& spareGroups();
     QPen strokePen(const QColor& c, bool aliased) const;
     // Writes the group's fills and bodies into the pixels of image, leaving
     // in the group what the painter must draw.
