@@ -138,6 +138,34 @@ void step(Layer& layer, double u0, double v0, double u1, double v1) {
     layer.count += static_cast<std::size_t>(laid - first);
 }
 
+// One step of a segment inside the clip, its two places laid and listed.
+struct InsideSteps {
+    std::uint8_t* coverage;
+    const QRgb* pixels;
+    Centre centre;
+    std::ptrdiff_t alongU, alongV, base;
+
+    // Adds to a place's coverage, short of a whole pixel, and lists it
+    // when it gets its first coverage (written always, kept only then, so
+    // there is no branch); a place is thus listed once.
+    [[gnu::always_inline]] std::uint32_t* lay(std::uint32_t* out, std::ptrdiff_t at, int amount) const {
+        const int m = coverage[at];
+        *out = static_cast<std::uint32_t>(at);
+        coverage[at] = static_cast<std::uint8_t>(std::min(255, m + amount));
+        return out + (m == 0 && amount > 0 ? 1 : 0);
+    }
+    [[gnu::always_inline]] std::uint32_t* put(std::uint32_t* out, int u, int total) const {
+        const std::int64_t c = centre.at(u);
+        const std::ptrdiff_t at = u * alongU + Centre::pixel(c) * alongV + base;
+        // The blend after the line needs this pixel, written long before
+        // by the background and rarely still near: it is asked for now.
+        __builtin_prefetch(pixels + at, 1);
+        const int far = Centre::far(c, total);
+        out = lay(out, at, total - far);
+        return lay(out, at + alongV, far);
+    }
+};
+
 // The steps of `step` for a segment well inside the clip (both ends a
 // pixel clear of its top and left edges and within its right and bottom
 // pixels, so every step and both its pixels fall in it), worked out by the
@@ -162,29 +190,11 @@ template <bool kAlongY>
     const double slope = (v1 - v0) / (u1 - u0);
     const std::ptrdiff_t alongU = kAlongY ? row : 1;
     const std::ptrdiff_t alongV = kAlongY ? 1 : row;
-    const Centre centre(u0, v0, slope);
-    const double at0 = centre.at0, perStep = centre.slope;
-    const std::ptrdiff_t base = -corner;
-    const auto lay = [coverage](std::uint32_t * out, std::ptrdiff_t at, int amount) __attribute__((always_inline)) {
-        const int m = coverage[at];
-        *out = static_cast<std::uint32_t>(at);
-        coverage[at] = static_cast<std::uint8_t>(std::min(255, m + amount));
-        return out + (m == 0 && amount > 0 ? 1 : 0);
-    };
-    const auto put = [&](std::uint32_t * out, int u, int total) __attribute__((always_inline)) {
-        const auto c = static_cast<std::int64_t>(at0 + u * perStep);
-        const std::ptrdiff_t at = u * alongU + Centre::pixel(c) * alongV + base;
-        // The blend after the line needs this pixel, written long before
-        // by the background and rarely still near: it is asked for now.
-        __builtin_prefetch(pixels + at, 1);
-        const int far = Centre::far(c, total);
-        out = lay(out, at, total - far);
-        return lay(out, at + alongV, far);
-    };
-    if (uFirst == uLast) return put(laid, uFirst, static_cast<int>((u1 - u0) * 255 + 0.5));
-    laid = put(laid, uFirst, static_cast<int>((uFirst + 1.0 - u0) * 255 + 0.5));
-    for (int u = uFirst + 1; u < uLast; ++u) laid = put(laid, u, 255);
-    return put(laid, uLast, static_cast<int>((u1 - uLast) * 255 + 0.5));
+    const InsideSteps steps{coverage, pixels, Centre(u0, v0, slope), alongU, alongV, -corner};
+    if (uFirst == uLast) return steps.put(laid, uFirst, static_cast<int>((u1 - u0) * 255 + 0.5));
+    laid = steps.put(laid, uFirst, static_cast<int>((uFirst + 1.0 - u0) * 255 + 0.5));
+    for (int u = uFirst + 1; u < uLast; ++u) laid = steps.put(laid, u, 255);
+    return steps.put(laid, uLast, static_cast<int>((u1 - uLast) * 255 + 0.5));
 }
 [[gnu::always_inline]] inline std::uint32_t* layInside(std::uint8_t* coverage, std::uint32_t* laid, std::ptrdiff_t row,
                                                        std::ptrdiff_t corner, const QRgb* pixels, QPointF a,
