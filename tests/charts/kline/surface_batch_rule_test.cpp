@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "charts/common/ZstLineRaster.h"
 #include "charts/kline/FxtSurfaceBatch.h"
 
 namespace {
@@ -174,6 +175,40 @@ TEST(KlineSurfaceBatchRule, OtherPaintersDrawThroughQPainter) {
     EXPECT_EQ(image.pixelColor(14, 10), kRuleInside);
     EXPECT_EQ(image.pixelColor(4, 10), kRuleBack);
     EXPECT_EQ(image.pixelColor(24, 10), kRuleBack);
+}
+
+}  // namespace
+
+namespace {
+
+// Antialiased strokes on a plain image go to the line rasteriser, all the
+// lines of a colour blended at once, a pen thinner than a pixel a pixel
+// wide and fainter: a price bar of the BOLL pane.
+TEST(KlineSurfaceBatchRule, AntialiasedLinesGoToTheRasteriser) {
+    const QLineF bar[] = {{10.3, 2, 10.3, 10}, {9.3, 4.6, 10.3, 4.6}, {10.3, 7.4, 11.3, 7.4}};
+    QImage batched = ruleBlank();
+    {
+        QPainter p(&batched);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        FxtSurfaceBatch batch(p, 0.75);
+        for (const QLineF& l : bar) batch.line(kRuleStroke, l);
+    }
+    QImage rasterised = ruleBlank();
+    const QRgb faint = qPremultiply(qRgba(kRuleStroke.red(), kRuleStroke.green(), kRuleStroke.blue(), 191));
+    kiv::charts::ZstLineRaster(rasterised, rasterised.rect()).drawSegments(bar, 3, faint);
+    EXPECT_TRUE(batched == rasterised);
+    EXPECT_NE(batched, ruleBlank());
+    // Lines wider than a pixel stay with the painter: drawn, and not as the
+    // rasteriser draws them.
+    QImage wide = ruleBlank();
+    {
+        QPainter p(&wide);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        FxtSurfaceBatch batch(p, 1.5);
+        for (const QLineF& l : bar) batch.line(kRuleStroke, l);
+    }
+    EXPECT_NE(wide, batched);
+    EXPECT_NE(wide.pixelColor(10, 6), kRuleBack);
 }
 
 }  // namespace
