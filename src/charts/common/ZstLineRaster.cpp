@@ -9,7 +9,7 @@ namespace kiv::charts {
 namespace {
 
 // x × a / 255 for each byte of x, rounded as QPainter's blending does.
-QRgb byteMul(QRgb x, std::uint32_t a) {
+[[gnu::always_inline]] inline QRgb byteMul(QRgb x, std::uint32_t a) {
     std::uint32_t t = (x & 0xff00ffu) * a;
     t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
     x = ((x >> 8) & 0xff00ffu) * a;
@@ -18,7 +18,7 @@ QRgb byteMul(QRgb x, std::uint32_t a) {
 }
 
 // x × a / 255 + y × b / 255 for each byte, rounded once.
-QRgb interpolate(QRgb x, std::uint32_t a, QRgb y, std::uint32_t b) {
+[[gnu::always_inline]] inline QRgb interpolate(QRgb x, std::uint32_t a, QRgb y, std::uint32_t b) {
     std::uint32_t t = (x & 0xff00ffu) * a + (y & 0xff00ffu) * b;
     t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
     x = ((x >> 8) & 0xff00ffu) * a + ((y >> 8) & 0xff00ffu) * b;
@@ -27,7 +27,7 @@ QRgb interpolate(QRgb x, std::uint32_t a, QRgb y, std::uint32_t b) {
 }
 
 // Source over destination, both premultiplied, the source at coverage/255.
-QRgb over(QRgb source, int coverage, QRgb destination) {
+[[gnu::always_inline]] inline QRgb over(QRgb source, int coverage, QRgb destination) {
     const auto c = static_cast<std::uint32_t>(coverage);
     // An opaque source takes c of the pixel and leaves the rest.
     if (qAlpha(source) == 255) return interpolate(source, c, destination, 255 - c);
@@ -138,6 +138,34 @@ void step(Layer& layer, double u0, double v0, double u1, double v1) {
     layer.count += static_cast<std::size_t>(laid - first);
 }
 
+// One step of a segment inside the clip, its two places laid and listed.
+struct InsideSteps {
+    std::uint8_t* coverage;
+    const QRgb* pixels;
+    Centre centre;
+    std::ptrdiff_t alongU, alongV, base;
+
+    // Adds to a place's coverage, short of a whole pixel, and lists it
+    // when it gets its first coverage (written always, kept only then, so
+    // there is no branch); a place is thus listed once.
+    [[gnu::always_inline]] std::uint32_t* lay(std::uint32_t* out, std::ptrdiff_t at, int amount) const {
+        const int m = coverage[at];
+        *out = static_cast<std::uint32_t>(at);
+        coverage[at] = static_cast<std::uint8_t>(std::min(255, m + amount));
+        return out + (m == 0 && amount > 0 ? 1 : 0);
+    }
+    [[gnu::always_inline]] std::uint32_t* put(std::uint32_t* out, int u, int total) const {
+        const std::int64_t c = centre.at(u);
+        const std::ptrdiff_t at = u * alongU + Centre::pixel(c) * alongV + base;
+        // The blend after the line needs this pixel, written long before
+        // by the background and rarely still near: it is asked for now.
+        __builtin_prefetch(pixels + at, 1);
+        const int far = Centre::far(c, total);
+        out = lay(out, at, total - far);
+        return lay(out, at + alongV, far);
+    }
+};
+
 // The steps of `step` for a segment well inside the clip (both ends a
 // pixel clear of its top and left edges and within its right and bottom
 // pixels, so every step and both its pixels fall in it), worked out by the
@@ -145,11 +173,14 @@ void step(Layer& layer, double u0, double v0, double u1, double v1) {
 // partly covered end steps taken apart from the whole ones between them:
 // the loop over the steps tests nothing. The places are counted from the
 // clip's corner, `corner` being the corner's place in the mask's own
-// numbering.
+// numbering. Returns the end of the places listed. Everything it uses is
+// held in locals: the coverage is written through bytes, which may alias
+// any memory, so state reached through a pointer would be read again after
+// every write.
 template <bool kAlongY>
-[[gnu::always_inline]] inline void stepInside(std::uint8_t* coverage, std::uint32_t*& laid, std::ptrdiff_t row,
-                                              std::ptrdiff_t corner, const QRgb* pixels, double u0, double v0,
-                                              double u1, double v1) {
+[[gnu::always_inline]] inline std::uint32_t* stepInside(std::uint8_t* coverage, std::uint32_t* laid, std::ptrdiff_t row,
+                                                        std::ptrdiff_t corner, const QRgb* pixels, double u0, double v0,
+                                                        double u1, double v1) {
     if (u1 < u0) {
         std::swap(u0, u1);
         std::swap(v0, v1);
@@ -159,38 +190,18 @@ template <bool kAlongY>
     const double slope = (v1 - v0) / (u1 - u0);
     const std::ptrdiff_t alongU = kAlongY ? row : 1;
     const std::ptrdiff_t alongV = kAlongY ? 1 : row;
-    const Centre centre(u0, v0, slope);
-    const auto lay = [coverage, &laid](std::ptrdiff_t at, int amount) {
-        std::uint8_t& m = coverage[at];
-        *laid = static_cast<std::uint32_t>(at);
-        laid += m == 0 && amount > 0 ? 1 : 0;
-        m = static_cast<std::uint8_t>(std::min(255, m + amount));
-    };
-    const auto put = [&](int u, int total) {
-        const std::int64_t c = centre.at(u);
-        const std::ptrdiff_t at = u * alongU + Centre::pixel(c) * alongV - corner;
-        // The blend after the line needs this pixel, written long before
-        // by the background and rarely still near: it is asked for now.
-        __builtin_prefetch(pixels + at, 1);
-        const int far = Centre::far(c, total);
-        lay(at, total - far);
-        lay(at + alongV, far);
-    };
-    if (uFirst == uLast) {
-        put(uFirst, static_cast<int>((u1 - u0) * 255 + 0.5));
-        return;
-    }
-    put(uFirst, static_cast<int>((uFirst + 1.0 - u0) * 255 + 0.5));
-    for (int u = uFirst + 1; u < uLast; ++u) put(u, 255);
-    put(uLast, static_cast<int>((u1 - uLast) * 255 + 0.5));
+    const InsideSteps steps{coverage, pixels, Centre(u0, v0, slope), alongU, alongV, -corner};
+    if (uFirst == uLast) return steps.put(laid, uFirst, static_cast<int>((u1 - u0) * 255 + 0.5));
+    laid = steps.put(laid, uFirst, static_cast<int>((uFirst + 1.0 - u0) * 255 + 0.5));
+    for (int u = uFirst + 1; u < uLast; ++u) laid = steps.put(laid, u, 255);
+    return steps.put(laid, uLast, static_cast<int>((u1 - uLast) * 255 + 0.5));
 }
-[[gnu::always_inline]] inline void layInside(std::uint8_t* coverage, std::uint32_t*& laid, std::ptrdiff_t row,
-                                             std::ptrdiff_t corner, const QRgb* pixels, QPointF a, QPointF b) {
-    if (std::fabs(b.x() - a.x()) >= std::fabs(b.y() - a.y())) {
-        stepInside<false>(coverage, laid, row, corner, pixels, a.x(), a.y(), b.x(), b.y());
-    } else {
-        stepInside<true>(coverage, laid, row, corner, pixels, a.y(), a.x(), b.y(), b.x());
-    }
+[[gnu::always_inline]] inline std::uint32_t* layInside(std::uint8_t* coverage, std::uint32_t* laid, std::ptrdiff_t row,
+                                                       std::ptrdiff_t corner, const QRgb* pixels, QPointF a,
+                                                       QPointF b) {
+    if (std::fabs(b.x() - a.x()) >= std::fabs(b.y() - a.y()))
+        return stepInside<false>(coverage, laid, row, corner, pixels, a.x(), a.y(), b.x(), b.y());
+    return stepInside<true>(coverage, laid, row, corner, pixels, a.y(), a.x(), b.y(), b.x());
 }
 
 // A segment reaching the clip's edges: rare, so kept out of the loop over
@@ -204,6 +215,30 @@ template <bool kAlongY>
     } else {
         step<true>(layer, a.y(), a.x(), b.y(), b.x());
     }
+}
+
+// The points a segment is laid from by layInside: a pixel clear of the
+// clip's top and left edges and within its right and bottom pixels.
+struct InsideOf {
+    double left, top, right, bottom;
+    explicit InsideOf(const QRect& clip)
+        : left(clip.left() + 1), top(clip.top() + 1), right(clip.right()), bottom(clip.bottom()) {}
+    bool operator()(const QPointF& p) const {
+        return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
+    }
+};
+
+// Room at `at` in laid for the places a segment inside lays: two a step,
+// a step a pixel along its longer side and one more at each end.
+[[gnu::noinline]] std::uint32_t* grown(std::vector<std::uint32_t>& laid, std::size_t used, std::size_t need) {
+    laid.resize(std::max(used + need, 2 * laid.size()));
+    return laid.data() + used;
+}
+[[gnu::always_inline]] inline std::uint32_t* roomFor(std::vector<std::uint32_t>& laid, std::uint32_t* at, double du,
+                                                     double dv) {
+    const auto need = 2 * static_cast<std::size_t>(std::max(std::fabs(du), std::fabs(dv)) + 3);
+    const auto used = static_cast<std::size_t>(at - laid.data());
+    return laid.size() - used >= need ? at : grown(laid, used, need);
 }
 
 // Blends every place laid and clears it; Blend gives a pixel from the
@@ -239,33 +274,48 @@ ZstLineRaster::ZstLineRaster(QImage& image, const QRect& clip)
       usable_(supports(image.format()) && !clip_.isEmpty()),
       row_(static_cast<int>(image.bytesPerLine() / 4)) {}
 
-void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb premultiplied) {
-    if (!usable_ || !points || count < 2 || qAlpha(premultiplied) == 0) return;
+ZstLineRaster::Mask& ZstLineRaster::sizedScratch() const {
     Mask& mask = scratch();
     // The mask has the image's row length, so a pixel's place in it is its
     // place in the image from the clip's corner.
     const auto size = static_cast<std::size_t>(clip_.height()) * static_cast<std::size_t>(row_);
     if (mask.coverage.size() < size) mask.coverage.resize(size, 0);
+    return mask;
+}
+
+void ZstLineRaster::drawSegments(const QLineF* segments, std::size_t count, QRgb premultiplied) {
+    if (!usable_ || !segments || count == 0 || qAlpha(premultiplied) == 0) return;
+    Mask& mask = sizedScratch();
+    Layer layer{mask.coverage.data(), mask.laid,     mask.count,     clip_.left(),
+                clip_.top(),          clip_.right(), clip_.bottom(), row_};
+    const InsideOf inside(clip_);
+    const std::ptrdiff_t corner = static_cast<std::ptrdiff_t>(clip_.top()) * row_ + clip_.left();
+    const QRgb* const pixels = reinterpret_cast<const QRgb*>(image_.constBits()) + corner;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF a = segments[i].p1(), b = segments[i].p2();
+        if (!usablePoint(a) || !usablePoint(b)) continue;
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        if (!inside(a) || !inside(b)) {
+            clippedSegment(layer, a, b);
+        } else if (dx != 0 || dy != 0) {
+            std::uint32_t* laid = roomFor(mask.laid, mask.laid.data() + mask.count, dx, dy);
+            laid = layInside(mask.coverage.data(), laid, row_, corner, pixels, a, b);
+            mask.count = static_cast<std::size_t>(laid - mask.laid.data());
+        }
+    }
+    blend(mask, premultiplied);
+    mask.count = 0;
+}
+
+void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb premultiplied) {
+    if (!usable_ || !points || count < 2 || qAlpha(premultiplied) == 0) return;
+    Mask& mask = sizedScratch();
     Layer layer{mask.coverage.data(), mask.laid,     mask.count,     clip_.left(),
                 clip_.top(),          clip_.right(), clip_.bottom(), row_};
     // Held in locals: the coverage is written through bytes, which may
     // alias any member.
-    const double insideLeft = clip_.left() + 1;
-    const double insideTop = clip_.top() + 1;
-    const double insideRight = clip_.right();
-    const double insideBottom = clip_.bottom();
-    const auto inside = [=](const QPointF& p) {
-        return p.x() >= insideLeft && p.x() <= insideRight && p.y() >= insideTop && p.y() <= insideBottom;
-    };
-    // Room for the places a segment inside lays: two a step, a step a
-    // pixel along its longer side and one more at each end.
-    const auto room = [&mask](std::uint32_t* laid, double du, double dv) {
-        const auto need = 2 * static_cast<std::size_t>(std::max(std::fabs(du), std::fabs(dv)) + 3);
-        const auto used = static_cast<std::size_t>(laid - mask.laid.data());
-        if (mask.laid.size() - used >= need) return laid;
-        mask.laid.resize(std::max(used + need, 2 * mask.laid.size()));
-        return mask.laid.data() + used;
-    };
+    const InsideOf inside(clip_);
+    const auto room = [&mask](std::uint32_t* laid, double du, double dv) { return roomFor(mask.laid, laid, du, dv); };
     const std::ptrdiff_t corner = static_cast<std::ptrdiff_t>(clip_.top()) * row_ + clip_.left();
     std::uint8_t* const coverage = mask.coverage.data();
     const QRgb* const pixels = reinterpret_cast<const QRgb*>(image_.constBits()) + corner;
@@ -286,7 +336,7 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
                 const double dy = p.y() - a.y();
                 if (dx != 0 || dy != 0) {
                     laid = room(laid, dx, dy);
-                    layInside(coverage, laid, row_, corner, pixels, a, p);
+                    laid = layInside(coverage, laid, row_, corner, pixels, a, p);
                 }
             } else {
                 mask.count = static_cast<std::size_t>(laid - mask.laid.data());

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QLineF>
 #include <QPointF>
 #include <QRect>
 #include <QRgb>
@@ -48,6 +49,10 @@ public:
     // not finite or exceeds kMaxCoordinate is left out together with the
     // segments that touch it.
     void drawPolyline(const QPointF* points, std::size_t count, QRgb premultiplied);
+    // Strokes separate segments as drawPolyline strokes a line of each, all
+    // laid first and blended once: where two cross or meet, their coverage
+    // adds up to at most the whole colour.
+    void drawSegments(const QLineF* segments, std::size_t count, QRgb premultiplied);
 
 private:
     // The coverage of one line, laid before it is blended: 0-255 per clip
@@ -60,6 +65,8 @@ private:
     };
 
     void blend(Mask& mask, QRgb premultiplied);
+    // This thread's mask, large enough for the clip.
+    Mask& sizedScratch() const;
     // This thread's mask.
     static Mask& scratch();
 

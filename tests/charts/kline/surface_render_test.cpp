@@ -376,9 +376,11 @@ TEST(KlineSurfaceRender, ImagesAreLookedUpOnlyByPlainNames) {
 
 namespace {
 
-// Bars of every height at positions between pixel centres (eighths of a
-// pixel off the half), apart from each other, drawn through a batch or one
-// QPainter call a mark: wicks, feet, solid and hollow bodies.
+// Bars of every height from three pixels at positions between pixel
+// centres (eighths of a pixel off the half), apart from each other, drawn
+// through a batch or one QPainter call a mark: wicks, feet, solid and
+// hollow bodies. Bodies at least three pixels either way are where the
+// batch's own rule for smaller ones does not apply.
 QImage drawnBars(bool batched) {
     QImage image(600, 160, QImage::Format_RGB32);
     image.fill(kBack);
@@ -395,7 +397,7 @@ QImage drawnBars(bool batched) {
         return ((seed >> 8) % n) / 8.0 + 1.0 / 16;
     };
     for (int i = 0; i < 70; ++i) {
-        const double x = 4 + 8 * i + eighths(8), top = 10 + eighths(800), bottom = top + eighths(300);
+        const double x = 4 + 8 * i + eighths(8), top = 10 + eighths(800), bottom = top + 3 + eighths(300);
         const double h = 1.5 + eighths(8);
         const QColor& c = i % 3 ? up : down;
         const QRectF body(x - h, top, 2 * h, bottom - top);
@@ -424,8 +426,8 @@ QImage drawnBars(bool batched) {
 
 }  // namespace
 
-// The batch writes most bars straight into the image's pixels: the picture
-// is the one QPainter draws mark by mark.
+// The batch writes bars at least three pixels wide and tall straight into
+// the image's pixels: the picture is the one QPainter draws mark by mark.
 TEST(KlineSurfaceRender, BatchedBarsMatchPainterMarks) {
     const QImage batched = drawnBars(true), painted = drawnBars(false);
     EXPECT_TRUE(batched == painted);
