@@ -15,8 +15,11 @@ namespace {
 
 bool containsNoCase(QByteArrayView text, const char* word) {
     const qsizetype n = qsizetype(qstrlen(word));
+    // The words start with a letter, matched in place in either case (only
+    // its two cases give it with bit 0x20 set) before qstrnicmp is called.
+    const char first = static_cast<char>(word[0] | 0x20);
     for (qsizetype i = 0; i + n <= text.size(); ++i) {
-        if (qstrnicmp(text.data() + i, word, size_t(n)) == 0) return true;
+        if ((text[i] | 0x20) == first && qstrnicmp(text.data() + i, word, size_t(n)) == 0) return true;
     }
     return false;
 }
@@ -32,6 +35,18 @@ int parseOptions() {
 void initLibxml() {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
+}
+
+bool openDocumentFile(QFile& file) { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+QByteArray readDocumentFile(QFile& file) {
+    const qint64 size = std::max<qint64>(0, file.size() - file.pos());
+    QByteArray bytes(size, Qt::Uninitialized);
+    const qint64 read = size > 0 ? file.read(bytes.data(), size) : 0;
+    bytes.truncate(std::max<qint64>(read, 0));
+    // A file that grew, or tells no size (as some system files), reads on.
+    if (read == size) bytes += file.readAll();
+    return bytes;
 }
 
 // Documents that declare GB 2312 or GBK are read as GB 18030: the files of

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +19,13 @@ constexpr qint64 kMaxDocumentBytes = 64 * 1024 * 1024;
 int parseOptions();
 
 void initLibxml();
+
+// Opens the file for reading once, without the device's own buffer: a
+// document is read whole, into a buffer of its size.
+bool openDocumentFile(QFile& file);
+// The bytes of a file openDocumentFile opened, from where it stands to its
+// end (past the size it had when opened, should it grow meanwhile).
+QByteArray readDocumentFile(QFile& file);
 
 // The encoding a document is read in instead of the one it declares;
 // null to read it as declared.
