@@ -579,10 +579,14 @@ Outcome<QByteArray> serializePropertyList(const QVariant& value) {
 }
 
 Outcome<QVariant> readPropertyListFile(const QString& path) {
-    QFile file(path);
-    if (!xmlrules::openDocumentFile(file))
-        return ValueOutcome::failure(path + QStringLiteral(": ") + file.errorString());
-    auto value = parsePropertyList(xmlrules::readDocumentFile(file));
+    std::optional<QByteArray> bytes = xmlrules::readRegularFile(path, std::numeric_limits<qsizetype>::max());
+    if (!bytes) {
+        QFile file(path);
+        if (!xmlrules::openDocumentFile(file))
+            return ValueOutcome::failure(path + QStringLiteral(": ") + file.errorString());
+        bytes = xmlrules::readDocumentFile(file);
+    }
+    auto value = parsePropertyList(*bytes);
     if (!value) return ValueOutcome::failure(path + QStringLiteral(": ") + value.error());
     return value;
 }

@@ -1,6 +1,11 @@
 #include "ui/platform/XmlParseRules.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 #include <QByteArrayView>
@@ -24,6 +29,13 @@ bool containsNoCase(QByteArrayView text, const char* word) {
     return false;
 }
 
+struct Descriptor {
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    int fd;
+};
+
 }  // namespace
 
 int parseOptions() {
@@ -35,6 +47,29 @@ int parseOptions() {
 void initLibxml() {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
+    if (path.startsWith(u':')) return std::nullopt;
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes) return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    qsizetype at = 0;
+    // To the end, past the size it had should it grow meanwhile.
+    for (;;) {
+        if (at == bytes.size()) bytes.resize(at + 4096);
+        const ssize_t n = ::read(fd, bytes.data() + at, static_cast<std::size_t>(bytes.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        at += n;
+        if (at > maxBytes) return std::nullopt;
+    }
+    bytes.truncate(at);
+    return bytes;
 }
 
 bool openDocumentFile(QFile& file) { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }

@@ -185,6 +185,11 @@ Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler) {
 }
 
 Status readXmlStreamFile(const QString& path, XmlStreamHandler& handler) {
+    if (const std::optional<QByteArray> bytes = xmlrules::readRegularFile(path, xmlrules::kMaxDocumentBytes)) {
+        const Status read = readXmlStream(*bytes, handler);
+        if (!read) return Status::failure(path + QStringLiteral(": ") + read.error());
+        return read;
+    }
     QFile file(path);
     if (!xmlrules::openDocumentFile(file)) return Status::failure(path + QStringLiteral(": ") + file.errorString());
     if (file.size() > xmlrules::kMaxDocumentBytes)

@@ -170,7 +170,16 @@ TEST(XmlStream, ReadsADocumentFileWhole) {
         QFile document(path);
         ASSERT_TRUE(xmlrules::openDocumentFile(document));
         EXPECT_EQ(xmlrules::readDocumentFile(document), expected);
+        EXPECT_EQ(xmlrules::readRegularFile(path, xmlrules::kMaxDocumentBytes), expected);
     }
+    // What the system's calls leave to QFile, which tells why.
+    const QString regular = QString::fromStdString(file);
+    EXPECT_EQ(xmlrules::readRegularFile(regular, bytes.size()), bytes);
+    EXPECT_FALSE(xmlrules::readRegularFile(regular, bytes.size() - 1));
+    EXPECT_FALSE(xmlrules::readRegularFile(QString::fromStdString(dir.file("missing.xml")), 100));
+    EXPECT_FALSE(xmlrules::readRegularFile(QString::fromStdString(dir.path()), 100));
+    EXPECT_FALSE(xmlrules::readRegularFile(QStringLiteral(":/no/such/resource.xml"), 100));
+    EXPECT_FALSE(xmlrules::readRegularFile(QString(), 100));
 }
 
 TEST(XmlStream, ReadsAFileAndNamesAMissingOne) {
