@@ -1,6 +1,8 @@
-// The reader walks libxml2's tree directly: a property list is strict
-// (known elements only, keys paired with values, no stray text), and every
-// departure is reported with its line instead of being guessed around.
+// A property list is strict (known elements only, keys paired with values,
+// no stray text), and every departure is reported with its line instead of
+// being guessed around. A document as it should be is built as the parser
+// reads it; any other goes to the reader of libxml2's tree, which finds
+// the departure and its line.
 #include "ui/platform/PropertyList.h"
 
 #include <algorithm>
