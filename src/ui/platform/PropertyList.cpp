@@ -272,11 +272,11 @@ private:
         QString key;
         bool bKeyRead = false;  // of a dictionary: a key waits for its value
         qsizetype nValues = 0;  // of the plist element
-        QByteArray text;
+        QString text;
     };
 
     void hand(QVariant value);
-    static QString decode(const QByteArray& bytes);
+    static QString decode(std::string_view piece);
 
     std::vector<Frame> m_frames;
     QVariant m_result;
@@ -318,7 +318,9 @@ void StreamReader::text(std::string_view piece) {
     if (m_bGaveUp || m_frames.empty()) return;
     Frame& frame = m_frames.back();
     if (frame.kind == Kind::Key || frame.kind == Kind::Scalar) {
-        frame.text.append(piece.data(), qsizetype(piece.size()));
+        // The parser hands on whole characters: a piece decoded alone
+        // reads as it does in the text of all the pieces.
+        frame.text += decode(piece);
         return;
     }
     // Between values only the blanks of isBlankContent.
@@ -327,9 +329,10 @@ void StreamReader::text(std::string_view piece) {
     }
 }
 
-QString StreamReader::decode(const QByteArray& bytes) {
+QString StreamReader::decode(std::string_view piece) {
     // No text at all reads as textOf reads an element without text nodes.
-    if (bytes.isEmpty()) return {};
+    if (piece.empty()) return {};
+    const QByteArrayView bytes(piece.data(), qsizetype(piece.size()));
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return QString::fromLatin1(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
@@ -346,7 +349,7 @@ void StreamReader::endElement(int) {
             m_bDone = true;
             return;
         case Kind::Key:
-            m_frames.back().key = decode(frame.text);
+            m_frames.back().key = std::move(frame.text);
             m_frames.back().bKeyRead = true;
             return;
         case Kind::Dict:
@@ -355,7 +358,7 @@ void StreamReader::endElement(int) {
             return;
         case Kind::Array: hand(std::move(frame.array)); return;
         case Kind::Scalar: {
-            ValueOutcome value = scalarValue(frame.name, decode(frame.text));
+            ValueOutcome value = scalarValue(frame.name, std::move(frame.text));
             if (value) hand(std::move(value).value());
             else m_bGaveUp = true;
             return;

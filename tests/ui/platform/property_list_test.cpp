@@ -234,6 +234,19 @@ TEST(PropertyList, TheStreamReadsAsTheTree) {
         PLIST("<dict><key>a</key><set/><key>b</key>stray</dict>"),
         PLIST("<dict><key>a</key><integer>1x</integer><key>b</key></dict>"),
     };
+    // Texts the parser hands on in many pieces: past its buffer, around
+    // references, comments and CDATA, with characters beyond ASCII.
+    constexpr int kChars = 700;
+    QByteArray longText;
+    for (int i = 0; i < kChars; ++i) longText += i % 7 == 0 ? "\xEF\xBB\xBF" : i % 5 == 0 ? "&amp;" : "\xE4\xB8\xAD";
+    const QByteArray pieces =
+        QByteArray("<?xml version=\"1.0\"?><plist><dict><key>" + longText + "<!-- c -->" + longText + "</key><string>" +
+                   longText + "<![CDATA[\xE6\x96\x87]]>" + longText + "x</string></dict></plist>");
+    const Outcome<QVariant> piecesRead = parsePropertyList(pieces);
+    ASSERT_TRUE(piecesRead) << piecesRead.error().toStdString();
+    // Both halves of the string, the CDATA character and the last letter.
+    EXPECT_EQ(piecesRead.value().toMap().first().toString().size(), 2 * kChars + 2);
+    documents.push_back(pieces);
     for (const Malformed& row : kMalformed) documents.push_back(row.document);
     QByteArray deep = "<?xml version=\"1.0\"?><plist>";
     for (int n : {252, 253, 254}) {
