@@ -49,9 +49,9 @@ public:
         } else if (depth == 2 && m_breed && name == "Item") {
             EKivGgPzxx field;
             field.name = attributes.value("Name");
-            field.index = TextIntValue(attributes.value("ColID"));
-            field.width = TextIntValue(attributes.value("Width"));
-            field.pos = TextIntValue(attributes.value("Pos"));
+            field.index = attributes.intValue("ColID");
+            field.width = attributes.intValue("Width");
+            field.pos = attributes.intValue("Pos");
             breeds.back().fields.append(field);
         }
     }

@@ -64,14 +64,14 @@ public:
                 StkInfo stock;
                 stock.code = attributes.value("Code");
                 stock.name = attributes.value("Name");
-                stock.nsetcode = TextIntValue(attributes.value("SetCode"));
+                stock.nsetcode = attributes.intValue("SetCode");
                 stock.ntarget = stock.nsetcode != 0 && stock.nsetcode != 1 ? 1 : 0;
                 m_zone->StkInfoList.append(stock);
             } else {
                 ShowCont column;
                 column.name = attributes.value("Name");
-                column.nwidth = TextIntValue(attributes.value("Width"));
-                column.ncolid = TextIntValue(attributes.value("ColID"));
+                column.nwidth = attributes.intValue("Width");
+                column.ncolid = attributes.intValue("ColID");
                 m_zone->ShowContList.append(column);
             }
         }
@@ -85,7 +85,7 @@ private:
     static std::shared_ptr<Zone> ReadZone(const XmlStreamAttributes& attributes) {
         auto zone = std::make_shared<Zone>();
         const auto text = [&](const char* name) { return attributes.value(name); };
-        const auto number = [&](const char* name) { return TextIntValue(attributes.value(name)); };
+        const auto number = [&](const char* name) { return attributes.intValue(name); };
         zone->type = text("type");
         zone->showtype = text("showtype");
         zone->name = text("name");

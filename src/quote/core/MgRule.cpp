@@ -1,6 +1,5 @@
 #include "quote/core/MgRule.h"
 
-#include "ui/platform/NumberText.h"
 #include "ui/platform/XmlStream.h"
 
 namespace kiv::quote {
@@ -17,8 +16,7 @@ public:
         if (depth == 0) m_dateRoot = name == "date";
         if (depth != 1 || !m_dateRoot) return;
         std::vector<MgRuleDates>* rules = name == "a" ? &read.us : name == "eu" ? &read.europe : nullptr;
-        if (rules)
-            rules->push_back({TextIntValue(attributes.value("winter")), TextIntValue(attributes.value("summer"))});
+        if (rules) rules->push_back({attributes.intValue("winter"), attributes.intValue("summer")});
     }
 
     MgRules read;

@@ -65,7 +65,7 @@ Zbxxmx ZbxxInfo::Describe(const tag_INDEXINFO& record) const {
     m.zbName = kiv::quote::DecodeGb18030Field(QByteArrayView(record.acCode, sizeof record.acCode)).value_or(QString());
     m.nzbType = record.nIndexNo;
     const int nParams = std::min<int>(record.nParaNum, kMaxFormulaParams);
-    const bool bSaved = paramdicts.contains(ParamKey(m.zbName, 1));
+    const bool bSaved = !paramdicts.isEmpty() && paramdicts.contains(ParamKey(m.zbName, 1));
     for (int j = 0; j < nParams; ++j) {
         const tag_ParaInfo& para = record.aPara[j];
         const float fDefault = para.nDefault;

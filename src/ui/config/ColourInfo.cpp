@@ -1,5 +1,7 @@
 #include "ui/config/ColourInfo.h"
 
+#include <QStringBuilder>
+
 #include "ui/common/KeyTable.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/SkinColourSet.h"
@@ -90,7 +92,7 @@ void ColourInfo::GetNodeColor(const QString& groupName, const SkinColourSet& col
         const QString& name = node.name;
         const QString& opacity = node.opacity;
         const std::int32_t red = node.r.value, green = node.g.value, blue = node.b.value;
-        const QString key = groupName + u'_' + name;
+        const QString key = groupName % QChar(u'_') % name;
 
         const bool colourless =
             (!node.r.given && !node.g.given && !node.b.given) ||

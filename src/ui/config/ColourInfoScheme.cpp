@@ -1,6 +1,6 @@
 // The scheme colour files of ColourInfo: loading a scheme resource and the
 // red/green reversal.
-#include <QFile>
+#include <QResource>
 
 #include "ui/config/ColourInfo.h"
 #include "ui/platform/NumberText.h"
@@ -21,9 +21,11 @@ KivRgba ColourInfo::ColourFromNumber(const QString& text) {
 }
 
 void ColourInfo::fillScehme(const QString& schemeName) {
-    QFile file(QStringLiteral(":/%1.dict").arg(schemeName));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const auto list = kiv::platform::parsePropertyList(file.readAll());
+    // Read from the resource itself: a file device on it costs more than
+    // the reading.
+    const QResource resource(QStringLiteral(":/%1.dict").arg(schemeName));
+    if (!resource.isValid()) return;
+    const auto list = kiv::platform::parsePropertyList(resource.uncompressedData());
     if (!list || list.value().typeId() != QMetaType::QVariantMap) return;
     const QVariant colorInfo = list.value().toMap().value(QStringLiteral("colorInfo"));
     if (colorInfo.typeId() != QMetaType::QVariantList) return;

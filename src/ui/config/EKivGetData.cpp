@@ -1,5 +1,7 @@
 #include "ui/config/EKivGetData.h"
 
+#include <QStringBuilder>
+
 #include <array>
 #include <vector>
 
@@ -152,7 +154,7 @@ public:
 
 private:
     static std::int32_t number(const XmlStreamAttributes& attributes, std::string_view name) {
-        return TextIntValue(attributes.value(name));
+        return attributes.intValue(name);
     }
 
     const QString& m_scheme;
@@ -250,7 +252,7 @@ void EKivGetData::GetNodeColor(const QString& groupName, const SkinColourSet& sk
     const bool isDefault = groupName == QLatin1String("Default");
     for (const SkinColourSet::Node& node : skin.nodes(groupName)) {
         const QString& name = node.name;
-        const QString key = groupName + u'_' + name;
+        const QString key = groupName % QChar(u'_') % name;
         if (node.r.given || node.g.given || node.b.given) {
             const QString& opacity = node.opacity;
             addColorWithKey2(key,

@@ -1,5 +1,7 @@
 #include "ui/config/PositionInfo.h"
 
+#include <QStringBuilder>
+
 #include <optional>
 
 #include "ui/common/KeyTable.h"
@@ -175,7 +177,7 @@ void PositionInfo::FillSizeSet(const QString& /*skinName*/) {
 }
 
 void PositionInfo::GetSizeGroupInfo(const QString& groupName, const std::vector<SizeNode>& nodes) {
-    for (const SizeNode& node : nodes) GetSizeValue(groupName + u'_' + node.name, node, groupName);
+    for (const SizeNode& node : nodes) GetSizeValue(groupName % QChar(u'_') % node.name, node, groupName);
 }
 
 void PositionInfo::GetSizeValue(const QString& key, const SizeNode& node, const QString& gname) {

@@ -1,7 +1,6 @@
 #include "ui/config/SkinColourSet.h"
 
 #include "ui/common/KivUtil.h"
-#include "ui/platform/NumberText.h"
 #include "ui/platform/XmlStream.h"
 
 namespace {
@@ -30,8 +29,8 @@ public:
 
 private:
     static SkinColourSet::Component component(const XmlStreamAttributes& attributes, std::string_view name) {
-        const QString text = attributes.value(name);
-        return {!text.isEmpty(), TextIntValue(text)};
+        const std::optional<std::int32_t> value = attributes.givenIntValue(name);
+        return {value.has_value(), value.value_or(0)};
     }
 
     QHash<QString, std::vector<SkinColourSet::Node>>& m_groups;

@@ -1,5 +1,6 @@
 #include "ui/platform/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -39,6 +40,25 @@ std::int32_t TextIntValue(QStringView text) {
     if (nValue > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
     if (nValue < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(nValue);
+}
+
+std::optional<std::int32_t> AsciiTextIntValue(std::string_view utf8) {
+    std::size_t i = 0;
+    // The blanks of ASCII that QChar::isSpace takes.
+    while (i < utf8.size() && (utf8[i] == ' ' || (utf8[i] >= '\t' && utf8[i] <= '\r'))) ++i;
+    if (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80) return std::nullopt;
+    bool bNegative = false;
+    if (i < utf8.size() && (utf8[i] == '+' || utf8[i] == '-')) bNegative = utf8[i++] == '-';
+    // Ten digits and more may pass the 32-bit range: the sum stays in 64
+    // bits, clamped once it passes it.
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t nValue = 0;
+    for (; i < utf8.size() && utf8[i] >= '0' && utf8[i] <= '9'; ++i) {
+        nValue = nValue * 10 + (utf8[i] - '0');
+        if (nValue > kLimit) nValue = kLimit;
+    }
+    if (bNegative) return static_cast<std::int32_t>(-nValue);
+    return static_cast<std::int32_t>(std::min(nValue, kLimit - 1));
 }
 
 double TextDoubleValue(QStringView text) {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include <QStringView>
 
@@ -15,6 +17,10 @@
 std::int32_t TextIntValue(QStringView text);
 // The leading decimal integer, clamped to the 64-bit range.
 std::int64_t TextInt64Value(QStringView text);
+// TextIntValue of the UTF-8 text, read from its bytes; nullopt when a
+// character beyond ASCII comes before the number (it may be a blank that
+// the text of the bytes skips).
+std::optional<std::int32_t> AsciiTextIntValue(std::string_view utf8);
 // The leading decimal number (digits, a point, an exponent).
 double TextDoubleValue(QStringView text);
 // True when, after blanks, a sign and leading zeros, the text starts with

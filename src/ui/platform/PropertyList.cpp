@@ -1,11 +1,17 @@
-// The reader walks libxml2's tree directly: a property list is strict
-// (known elements only, keys paired with values, no stray text), and every
-// departure is reported with its line instead of being guessed around.
+// A property list is strict (known elements only, keys paired with values,
+// no stray text), and every departure is reported with its line instead of
+// being guessed around. A document as it should be is built as the parser
+// reads it; any other goes to the reader of libxml2's tree, which finds
+// the departure and its line.
 #include "ui/platform/PropertyList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include <QDateTime>
 #include <QFile>
@@ -18,6 +24,8 @@
 #include "ui/platform/AtomicFile.h"
 #include "ui/platform/ValueKind.h"
 #include "ui/platform/XmlDocument.h"
+#include "ui/platform/XmlParseRules.h"
+#include "ui/platform/XmlStream.h"
 
 namespace kiv::platform {
 namespace {
@@ -63,8 +71,12 @@ bool isBlankContent(xmlNodePtr node) {
 // character of the text, not a mark to drop: "\uFEFFkey" and "key" are two
 // keys.
 QString nodeText(xmlNodePtr node) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(node->content));
+    // Most texts are ASCII, which reads alike as Latin-1 without a decoder.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(reinterpret_cast<const char*>(node->content)));
+    return decoder.decode(bytes);
 }
 
 // The text of an element that may hold only text; an error for anything
@@ -108,7 +120,8 @@ Outcome<std::vector<xmlNodePtr>> childElements(xmlNodePtr element) {
     return Outcome<std::vector<xmlNodePtr>>::success(std::move(children));
 }
 
-ValueOutcome readInteger(xmlNodePtr node, const QString& text) {
+// The scalars read from their text; an error names what the text is not.
+ValueOutcome integerValue(const QString& text) {
     QByteArray digits = text.trimmed().toLatin1();
     bool negative = digits.startsWith('-');
     if (negative || digits.startsWith('+')) digits.remove(0, 1);
@@ -121,18 +134,18 @@ ValueOutcome readInteger(xmlNodePtr node, const QString& text) {
     const char* end = digits.constData() + digits.size();
     auto [stop, error] = std::from_chars(digits.constData(), end, magnitude, base);
     if (digits.isEmpty() || error != std::errc() || stop != end)
-        return failAt(node, QStringLiteral("not an integer: ") + text);
+        return ValueOutcome::failure(QStringLiteral("not an integer: ") + text);
     if (!negative) {
         if (magnitude <= quint64(std::numeric_limits<qlonglong>::max()))
             return ValueOutcome::success(qlonglong(magnitude));
         return ValueOutcome::success(qulonglong(magnitude));
     }
     if (magnitude > quint64(std::numeric_limits<qlonglong>::max()) + 1)
-        return failAt(node, QStringLiteral("integer out of range: ") + text);
+        return ValueOutcome::failure(QStringLiteral("integer out of range: ") + text);
     return ValueOutcome::success(qlonglong(0 - magnitude));
 }
 
-ValueOutcome readReal(xmlNodePtr node, const QString& text) {
+ValueOutcome realValue(const QString& text) {
     QString word = text.trimmed().toLower();
     if (word == u"nan") return ValueOutcome::success(std::numeric_limits<double>::quiet_NaN());
     if (word == u"inf" || word == u"+inf" || word == u"infinity" || word == u"+infinity") {
@@ -141,11 +154,11 @@ ValueOutcome readReal(xmlNodePtr node, const QString& text) {
     if (word == u"-inf" || word == u"-infinity") return ValueOutcome::success(-std::numeric_limits<double>::infinity());
     bool ok = false;
     double value = word.toLatin1().toDouble(&ok);
-    if (!ok) return failAt(node, QStringLiteral("not a real number: ") + text);
+    if (!ok) return ValueOutcome::failure(QStringLiteral("not a real number: ") + text);
     return ValueOutcome::success(value);
 }
 
-ValueOutcome readDate(xmlNodePtr node, const QString& text) {
+ValueOutcome dateValue(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)Z$"));
     QRegularExpressionMatch match = form.match(text.trimmed());
     QDate date;
@@ -154,18 +167,34 @@ ValueOutcome readDate(xmlNodePtr node, const QString& text) {
         date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
         time = QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
     }
-    if (!date.isValid() || !time.isValid()) return failAt(node, QStringLiteral("not a date: ") + text);
+    if (!date.isValid() || !time.isValid()) return ValueOutcome::failure(QStringLiteral("not a date: ") + text);
     return ValueOutcome::success(QDateTime(date, time, QTimeZone::utc()));
 }
 
-ValueOutcome readData(xmlNodePtr node, const QString& text) {
+ValueOutcome dataValue(const QString& text) {
     QByteArray base64;
     for (QChar c : text) {
         if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') base64 += c.toLatin1();
     }
     auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return failAt(node, QStringLiteral("<data> is not Base64"));
+    if (!decoded) return ValueOutcome::failure(QStringLiteral("<data> is not Base64"));
     return ValueOutcome::success(*decoded);
+}
+
+// The value of a scalar element of that name; an error for an element of
+// another name too.
+ValueOutcome scalarValue(std::string_view name, QString text) {
+    if (name == "string") return ValueOutcome::success(std::move(text));
+    if (name == "integer") return integerValue(text);
+    if (name == "real") return realValue(text);
+    if (name == "date") return dateValue(text);
+    if (name == "data") return dataValue(text);
+    const QString element = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    if (name == "true" || name == "false") {
+        if (!isBlank(text)) return ValueOutcome::failure(QStringLiteral("<%1/> holds text").arg(element));
+        return ValueOutcome::success(name == "true");
+    }
+    return ValueOutcome::failure(QStringLiteral("unknown element <%1>").arg(element));
 }
 
 ValueOutcome readValue(xmlNodePtr node, int depth);
@@ -208,16 +237,150 @@ ValueOutcome readValue(xmlNodePtr node, int depth) {
     if (isNamed(node, "array")) return readArray(node, depth);
     auto text = textOf(node);
     if (!text) return ValueOutcome::failure(text.error());
-    if (isNamed(node, "string")) return ValueOutcome::success(std::move(text).value());
-    if (isNamed(node, "integer")) return readInteger(node, text.value());
-    if (isNamed(node, "real")) return readReal(node, text.value());
-    if (isNamed(node, "date")) return readDate(node, text.value());
-    if (isNamed(node, "data")) return readData(node, text.value());
-    if (isNamed(node, "true") || isNamed(node, "false")) {
-        if (!isBlank(text.value())) return failAt(node, QStringLiteral("<%1/> holds text").arg(elementName(node)));
-        return ValueOutcome::success(isNamed(node, "true"));
+    ValueOutcome value = scalarValue(reinterpret_cast<const char*>(node->name), std::move(text).value());
+    if (!value) return failAt(node, value.error());
+    return value;
+}
+
+// The reader of a document as a stream, for the documents that are well
+// formed and hold a property list as it should be: it builds no tree. It
+// gives up at the first thing out of the ordinary, for the tree reader to
+// read the document again and tell what is wrong and where.
+class StreamReader : public XmlStreamHandler {
+public:
+    void startElement(int depth, std::string_view name, const XmlStreamAttributes&) override;
+    void endElement(int) override;
+    bool wantsText() const override { return true; }
+    void text(std::string_view piece) override;
+    void unshownContent() override { m_bGaveUp = true; }
+
+    // The value; nullopt when the reader gave up.
+    std::optional<QVariant> take() && {
+        if (m_bGaveUp || !m_bDone) return std::nullopt;
+        return std::move(m_result);
     }
-    return failAt(node, QStringLiteral("unknown element <%1>").arg(elementName(node)));
+
+private:
+    enum class Kind { Plist, Dict, Array, Key, Scalar };
+    struct Frame {
+        Frame(Kind k, std::string_view n) : kind(k), name(n) {}
+
+        Kind kind;
+        std::string_view name;  // of a scalar: libxml2's copy, alive while parsing
+        QVariantMap dict;
+        QVariantList array;
+        QString key;
+        bool bKeyRead = false;  // of a dictionary: a key waits for its value
+        qsizetype nValues = 0;  // of the plist element
+        QString text;
+    };
+
+    void hand(QVariant value);
+    static QString decode(std::string_view piece);
+
+    std::vector<Frame> m_frames;
+    QVariant m_result;
+    bool m_bGaveUp = false;
+    bool m_bDone = false;
+};
+
+void StreamReader::startElement(int depth, std::string_view name, const XmlStreamAttributes&) {
+    if (m_bGaveUp) return;
+    if (m_frames.empty()) {
+        m_bGaveUp = depth != 0 || name != "plist";
+        m_frames.emplace_back(Kind::Plist, name);
+        return;
+    }
+    Frame& parent = m_frames.back();
+    bool bFits = false;
+    switch (parent.kind) {
+        case Kind::Plist: bFits = parent.nValues == 0 && name != "key"; break;
+        case Kind::Array: bFits = name != "key"; break;
+        case Kind::Dict: bFits = parent.bKeyRead == (name != "key"); break;
+        case Kind::Key:
+        case Kind::Scalar: break;
+    }
+    // The depth of a value: 0 for the one under <plist>.
+    if (!bFits || depth - 1 > kMaxDepth) {
+        m_bGaveUp = true;
+        return;
+    }
+    static constexpr std::string_view kScalars[] = {"string", "integer", "real", "date", "data", "true", "false"};
+    Kind kind = Kind::Scalar;
+    if (name == "dict") kind = Kind::Dict;
+    else if (name == "array") kind = Kind::Array;
+    else if (name == "key") kind = Kind::Key;
+    else if (std::find(std::begin(kScalars), std::end(kScalars), name) == std::end(kScalars)) m_bGaveUp = true;
+    m_frames.emplace_back(kind, name);
+}
+
+void StreamReader::text(std::string_view piece) {
+    if (m_bGaveUp || m_frames.empty()) return;
+    Frame& frame = m_frames.back();
+    if (frame.kind == Kind::Key || frame.kind == Kind::Scalar) {
+        // The parser hands on whole characters: a piece decoded alone
+        // reads as it does in the text of all the pieces.
+        frame.text += decode(piece);
+        return;
+    }
+    // Between values only the blanks of isBlankContent.
+    for (char c : piece) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') m_bGaveUp = true;
+    }
+}
+
+QString StreamReader::decode(std::string_view piece) {
+    // No text at all reads as textOf reads an element without text nodes.
+    if (piece.empty()) return {};
+    const QByteArrayView bytes(piece.data(), qsizetype(piece.size()));
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+void StreamReader::endElement(int) {
+    if (m_bGaveUp) return;
+    Frame frame = std::move(m_frames.back());
+    m_frames.pop_back();
+    switch (frame.kind) {
+        case Kind::Plist:
+            m_bGaveUp = frame.nValues != 1;
+            m_bDone = true;
+            return;
+        case Kind::Key:
+            m_frames.back().key = std::move(frame.text);
+            m_frames.back().bKeyRead = true;
+            return;
+        case Kind::Dict:
+            if (frame.bKeyRead) m_bGaveUp = true;
+            else hand(std::move(frame.dict));
+            return;
+        case Kind::Array: hand(std::move(frame.array)); return;
+        case Kind::Scalar: {
+            ValueOutcome value = scalarValue(frame.name, std::move(frame.text));
+            if (value) hand(std::move(value).value());
+            else m_bGaveUp = true;
+            return;
+        }
+    }
+}
+
+void StreamReader::hand(QVariant value) {
+    Frame& parent = m_frames.back();
+    switch (parent.kind) {
+        case Kind::Plist:
+            m_result = std::move(value);
+            ++parent.nValues;
+            break;
+        case Kind::Array: parent.array.append(std::move(value)); break;
+        case Kind::Dict:
+            parent.dict.insert(parent.key, std::move(value));
+            parent.bKeyRead = false;
+            break;
+        case Kind::Key:
+        case Kind::Scalar: break;
+    }
 }
 
 // Writing.
@@ -384,6 +547,18 @@ Outcome<QVariant> parsePropertyList(const QByteArray& document) {
         return ValueOutcome::failure(
             QStringLiteral("binary property lists are not supported; only the XML form is read"));
     }
+    StreamReader reader;
+    if (readXmlStream(document, reader)) {
+        if (std::optional<QVariant> value = std::move(reader).take()) return ValueOutcome::success(std::move(*value));
+    }
+    return parsePropertyListTree(document);
+}
+
+Outcome<QVariant> parsePropertyListTree(const QByteArray& document) {
+    if (document.startsWith("bplist")) {
+        return ValueOutcome::failure(
+            QStringLiteral("binary property lists are not supported; only the XML form is read"));
+    }
     auto parsed = XmlDocument::parse(document);
     if (!parsed) return ValueOutcome::failure(parsed.error());
     xmlNodePtr root = parsed.value().root().raw();
@@ -409,9 +584,14 @@ Outcome<QByteArray> serializePropertyList(const QVariant& value) {
 }
 
 Outcome<QVariant> readPropertyListFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return ValueOutcome::failure(path + QStringLiteral(": ") + file.errorString());
-    auto value = parsePropertyList(file.readAll());
+    std::optional<QByteArray> bytes = xmlrules::readRegularFile(path, std::numeric_limits<qsizetype>::max());
+    if (!bytes) {
+        QFile file(path);
+        if (!xmlrules::openDocumentFile(file))
+            return ValueOutcome::failure(path + QStringLiteral(": ") + file.errorString());
+        bytes = xmlrules::readDocumentFile(file);
+    }
+    auto value = parsePropertyList(*bytes);
     if (!value) return ValueOutcome::failure(path + QStringLiteral(": ") + value.error());
     return value;
 }

@@ -24,6 +24,10 @@ namespace kiv::platform {
 
 // Reads a document; the error says what is wrong and where.
 Outcome<QVariant> parsePropertyList(const QByteArray& document);
+// The same through libxml2's tree, which parsePropertyList falls back on
+// to tell what is wrong with a document it cannot read as a stream; the
+// two give one result for every document.
+Outcome<QVariant> parsePropertyListTree(const QByteArray& document);
 // The document of value; a failure names the first part of value that a
 // property list cannot hold (a nil value, a type it has no element for, a
 // text holding a character XML cannot carry).

@@ -1,6 +1,11 @@
 #include "ui/platform/XmlParseRules.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 #include <QByteArrayView>
@@ -15,11 +20,21 @@ namespace {
 
 bool containsNoCase(QByteArrayView text, const char* word) {
     const qsizetype n = qsizetype(qstrlen(word));
+    // The words start with a letter, matched in place in either case (only
+    // its two cases give it with bit 0x20 set) before qstrnicmp is called.
+    const char first = static_cast<char>(word[0] | 0x20);
     for (qsizetype i = 0; i + n <= text.size(); ++i) {
-        if (qstrnicmp(text.data() + i, word, size_t(n)) == 0) return true;
+        if ((text[i] | 0x20) == first && qstrnicmp(text.data() + i, word, size_t(n)) == 0) return true;
     }
     return false;
 }
+
+struct Descriptor {
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    int fd;
+};
 
 }  // namespace
 
@@ -32,6 +47,41 @@ int parseOptions() {
 void initLibxml() {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
+    if (path.startsWith(u':')) return std::nullopt;
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes) return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    qsizetype at = 0;
+    // To the end, past the size it had should it grow meanwhile.
+    for (;;) {
+        if (at == bytes.size()) bytes.resize(at + 4096);
+        const ssize_t n = ::read(fd, bytes.data() + at, static_cast<std::size_t>(bytes.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        at += n;
+        if (at > maxBytes) return std::nullopt;
+    }
+    bytes.truncate(at);
+    return bytes;
+}
+
+bool openDocumentFile(QFile& file) { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+QByteArray readDocumentFile(QFile& file) {
+    const qint64 size = std::max<qint64>(0, file.size() - file.pos());
+    QByteArray bytes(size, Qt::Uninitialized);
+    const qint64 read = size > 0 ? file.read(bytes.data(), size) : 0;
+    bytes.truncate(std::max<qint64>(read, 0));
+    // A file that grew, or tells no size (as some system files), reads on.
+    if (read == size) bytes += file.readAll();
+    return bytes;
 }
 
 // Documents that declare GB 2312 or GBK are read as GB 18030: the files of

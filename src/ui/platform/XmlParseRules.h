@@ -2,7 +2,10 @@
 // alike through either.
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +21,19 @@ constexpr qint64 kMaxDocumentBytes = 64 * 1024 * 1024;
 int parseOptions();
 
 void initLibxml();
+
+// The bytes of a regular file of at most maxBytes, read with the system's
+// own calls; nullopt for anything else (a file that cannot be opened, a
+// folder, a resource, a larger file, a failed read), which the caller
+// reads through QFile to tell why.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
+
+// Opens the file for reading once, without the device's own buffer: a
+// document is read whole, into a buffer of its size.
+bool openDocumentFile(QFile& file);
+// The bytes of a file openDocumentFile opened, from where it stands to its
+// end (past the size it had when opened, should it grow meanwhile).
+QByteArray readDocumentFile(QFile& file);
 
 // The encoding a document is read in instead of the one it declares;
 // null to read it as declared.

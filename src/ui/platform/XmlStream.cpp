@@ -15,6 +15,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include "ui/platform/NumberText.h"
 #include "ui/platform/XmlParseRules.h"
 
 namespace kiv::platform {
@@ -35,9 +36,10 @@ std::string_view view(const xmlChar* begin, const xmlChar* end) {
     return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)};
 }
 
-void onStartElement(void* context, const xmlChar* localname, const xmlChar*, const xmlChar*, int, const xmlChar**,
-                    int nbAttributes, int, const xmlChar** attributes) {
+void onStartElement(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar*, int,
+                    const xmlChar**, int nbAttributes, int, const xmlChar** attributes) {
     StreamState& state = stateOf(context);
+    if (prefix) state.handler->unshownContent();
     // The attributes the DTD supplies are counted in nbAttributes (they
     // come last), as XmlNode::attribute reads them too.
     const XmlStreamAttributes read(attributes, nbAttributes);
@@ -52,13 +54,20 @@ void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
     state.handler->endElement(state.depth);
 }
 
+void onText(void* context, const xmlChar* text, int length) {
+    StreamState& state = stateOf(context);
+    state.handler->text({reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)});
+}
+
+void onReference(void* context, const xmlChar*) { stateOf(context).handler->unshownContent(); }
+
 void onEntityDecl(void* context, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
                   xmlChar* content) {
     stateOf(context).declaresEntities = true;
     xmlSAX2EntityDecl(context, name, type, publicId, systemId, content);
 }
 
-xmlSAXHandler streamHandler() {
+xmlSAXHandler streamHandler(bool bText) {
     xmlSAXHandler handler;
     std::memset(&handler, 0, sizeof handler);
     handler.initialized = XML_SAX2_MAGIC;
@@ -69,6 +78,13 @@ xmlSAXHandler streamHandler() {
     handler.entityDecl = onEntityDecl;
     handler.startElementNs = onStartElement;
     handler.endElementNs = onEndElement;
+    handler.reference = onReference;
+    if (bText) {
+        // Blanks come through the same call: the tree keeps them as text.
+        handler.characters = onText;
+        handler.ignorableWhitespace = onText;
+        handler.cdataBlock = onText;
+    }
     return handler;
 }
 
@@ -88,14 +104,21 @@ int XmlStreamAttributes::find(std::string_view name) const {
     // needs its length counted.
     for (int i = 0; i < m_count; ++i) {
         const char* candidate = reinterpret_cast<const char*>(m_attributes[5 * i]);
-        if (std::strncmp(candidate, name.data(), name.size()) == 0 && candidate[name.size()] == '\0') return 5 * i;
+        // The candidate's terminating zero differs from every byte of the
+        // name, so the loop stops inside the candidate.
+        std::size_t n = 0;
+        while (n < name.size() && candidate[n] == name[n]) ++n;
+        if (n == name.size() && candidate[n] == '\0') return 5 * i;
     }
     return -1;
 }
 
 QString XmlStreamAttributes::value(std::string_view name) const {
     const int at = find(name);
-    if (at < 0) return {};
+    return at < 0 ? QString() : valueAt(at);
+}
+
+QString XmlStreamAttributes::valueAt(int at) const {
     std::string_view text = view(m_attributes[at + 3], m_attributes[at + 4]);
     // The parser hands an ampersand the document wrote (as a reference) on
     // as "&#38;" for the tree to resolve; nothing else in a value of a
@@ -108,6 +131,27 @@ QString XmlStreamAttributes::value(std::string_view name) const {
 }
 
 bool XmlStreamAttributes::has(std::string_view name) const { return find(name) >= 0; }
+
+bool XmlStreamAttributes::given(std::string_view name) const {
+    const int at = find(name);
+    return at >= 0 && m_attributes[at + 4] != m_attributes[at + 3];
+}
+
+std::int32_t XmlStreamAttributes::intValue(std::string_view name) const {
+    const int at = find(name);
+    return at < 0 ? 0 : intValueAt(at);
+}
+
+std::optional<std::int32_t> XmlStreamAttributes::givenIntValue(std::string_view name) const {
+    const int at = find(name);
+    if (at < 0 || m_attributes[at + 4] == m_attributes[at + 3]) return std::nullopt;
+    return intValueAt(at);
+}
+
+std::int32_t XmlStreamAttributes::intValueAt(int at) const {
+    const std::optional<std::int32_t> ascii = AsciiTextIntValue(view(m_attributes[at + 3], m_attributes[at + 4]));
+    return ascii ? *ascii : TextIntValue(valueAt(at));
+}
 
 Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler) {
     xmlrules::initLibxml();
@@ -124,7 +168,7 @@ Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler) {
         return Status::failure(QStringLiteral("out of memory"));
     }
     inputPush(ctxt.get(), stream);
-    *ctxt->sax = streamHandler();
+    *ctxt->sax = streamHandler(handler.wantsText());
     StreamState state;
     state.handler = &handler;
     ctxt->_private = &state;
@@ -141,11 +185,16 @@ Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler) {
 }
 
 Status readXmlStreamFile(const QString& path, XmlStreamHandler& handler) {
+    if (const std::optional<QByteArray> bytes = xmlrules::readRegularFile(path, xmlrules::kMaxDocumentBytes)) {
+        const Status read = readXmlStream(*bytes, handler);
+        if (!read) return Status::failure(path + QStringLiteral(": ") + read.error());
+        return read;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Status::failure(path + QStringLiteral(": ") + file.errorString());
+    if (!xmlrules::openDocumentFile(file)) return Status::failure(path + QStringLiteral(": ") + file.errorString());
     if (file.size() > xmlrules::kMaxDocumentBytes)
         return Status::failure(path + QStringLiteral(": document too large"));
-    const Status read = readXmlStream(file.readAll(), handler);
+    const Status read = readXmlStream(xmlrules::readDocumentFile(file), handler);
     if (!read) return Status::failure(path + QStringLiteral(": ") + read.error());
     return read;
 }

@@ -10,6 +10,8 @@
 // Thread-safety: the functions share nothing; any thread.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <QByteArray>
@@ -29,8 +31,17 @@ public:
     // The attribute's value; empty when the element has none.
     QString value(std::string_view name) const;
     bool has(std::string_view name) const;
+    // True when the attribute is there with a value that is not empty.
+    bool given(std::string_view name) const;
+    // TextIntValue of the value, read from its bytes without a QString
+    // unless it starts with a character beyond ASCII.
+    std::int32_t intValue(std::string_view name) const;
+    // intValue of an attribute given; nullopt for one absent or empty.
+    std::optional<std::int32_t> givenIntValue(std::string_view name) const;
 
 private:
+    QString valueAt(int at) const;
+    std::int32_t intValueAt(int at) const;
     // The index of the attribute's five pointers (name, prefix, namespace,
     // value, end of value); -1 when absent.
     int find(std::string_view name) const;
@@ -45,6 +56,13 @@ public:
     // depth is 0 for the root element; name is the local name in UTF-8.
     virtual void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) = 0;
     virtual void endElement(int depth) { static_cast<void>(depth); }
+    // The character data (CDATA too) of the element being read, in the
+    // pieces the parser hands on: only to a handler that wants it.
+    virtual bool wantsText() const { return false; }
+    virtual void text(std::string_view piece) { static_cast<void>(piece); }
+    // What the tree holds in a form this interface does not show: an
+    // element name with a prefix, an entity reference left unresolved.
+    virtual void unshownContent() {}
 };
 
 Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler);

@@ -30,6 +30,56 @@ TEST(NumberText, IntegersTakeTheLeadingNumber) {
     EXPECT_EQ(TextIntValue(u"-4294967296"), INT32_MIN);
 }
 
+// The bytes read as their text does, or not at all when a character beyond
+// ASCII comes before the number.
+TEST(NumberText, AsciiIntegersReadAsTheirText) {
+    const struct {
+        const char* utf8;
+        bool bRead;
+    } kCases[] = {
+        {"12", true},
+        {" -7x", true},
+        {"\t\n\v\f\r+3", true},
+        {"", true},
+        {"abc", true},
+        {"+", true},
+        {"-0", true},
+        {"2147483647", true},
+        {"2147483648", true},
+        {"-2147483648", true},
+        {"-2147483649", true},
+        {"99999999999999999999999", true},
+        {"-99999999999999999999999", true},
+        {"7\xE4\xB8\xAD", true},
+        {"&9", true},
+        {"\x1C"
+         "5",
+         true},
+        {"\xC2\xA0"
+         "5",
+         false},
+        {"\xE3\x80\x80"
+         "7",
+         false},
+        {"  \xC2\x85"
+         "4",
+         false},
+        {"\xE4\xB8\xAD"
+         "1",
+         false},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.utf8);
+        const std::optional<std::int32_t> read = AsciiTextIntValue(row.utf8);
+        ASSERT_EQ(read.has_value(), row.bRead);
+        if (read) EXPECT_EQ(*read, TextIntValue(QString::fromUtf8(row.utf8)));
+    }
+    // The texts it leaves to the text of the bytes do start with a number.
+    EXPECT_EQ(TextIntValue(QString::fromUtf8("\xC2\xA0"
+                                             "5")),
+              5);
+}
+
 TEST(NumberText, DoublesIgnoreTheLocale) {
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // decimal comma, where installed
     const std::pair<const char*, double> rows[] = {

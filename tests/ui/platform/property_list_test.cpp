@@ -6,6 +6,8 @@
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -141,44 +143,128 @@ TEST_P(PropertyListMalformed, IsRefusedWithAClearError) {
 
 #define PLIST(body) QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">" body "</plist>")
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, PropertyListMalformed,
-    ::testing::Values(
-        Malformed{"binary", QByteArray("bplist00\xd1\x01\x02", 11), "binary property lists"},
-        Malformed{"not xml", "{ a = b; }", "line"},
-        Malformed{"cut short", PLIST("<dict><key>a</key>").left(40), "line"},
-        Malformed{"other root", "<?xml version=\"1.0\"?><dict/>", "not <plist>"},
-        Malformed{"empty plist", PLIST(""), "exactly one value"},
-        Malformed{"two values", PLIST("<true/><false/>"), "exactly one value"},
-        Malformed{"key without value", PLIST("<dict><key>a</key></dict>"), "without a value"},
-        Malformed{"two keys", PLIST("<dict><key>a</key><key>b</key><string/></dict>"), "without a value"},
-        Malformed{"value without key", PLIST("<dict><string>x</string></dict>"), "where a <key> belongs"},
-        Malformed{"unknown element", PLIST("<set/>"), "unknown element <set>"},
-        Malformed{"bad integer", PLIST("<integer>12abc</integer>"), "not an integer"},
-        Malformed{"empty integer", PLIST("<integer></integer>"), "not an integer"},
-        Malformed{"integer overflow", PLIST("<integer>99999999999999999999</integer>"), "not an integer"},
-        Malformed{"negative overflow", PLIST("<integer>-9223372036854775809</integer>"), "out of range"},
-        Malformed{"bad real", PLIST("<real>1.2.3</real>"), "not a real"},
-        Malformed{"bad date", PLIST("<date>2024-02-30T00:00:00Z</date>"), "not a date"},
-        Malformed{"date without zone", PLIST("<date>2024-02-01T00:00:00</date>"), "not a date"},
-        Malformed{"bad data", PLIST("<data>!!!!</data>"), "not Base64"},
-        Malformed{"text in array", PLIST("<array>stray<true/></array>"), "text inside <array>"},
-        Malformed{"element in string", PLIST("<string>a<b/></string>"), "only text"},
-        Malformed{"text in true", PLIST("<true>yes</true>"), "holds text"},
-        Malformed{"no-break space between values", PLIST("<array>\xC2\xA0<true/></array>"), "text inside <array>"},
-        Malformed{"byte order mark between values", PLIST("<dict>\xEF\xBB\xBF<key>a</key><true/></dict>"),
-                  "text inside <dict>"},
-        Malformed{"blank CDATA beside text", PLIST("<array><![CDATA[ ]]>x<true/></array>"), "text inside <array>"},
-        Malformed{"element names are case-sensitive", PLIST("<Dict/>"), "unknown element <Dict>"},
-        Malformed{"key of another case", PLIST("<dict><Key>a</Key><true/></dict>"), "holds <Key> where a <key>"},
-        Malformed{"entity",
-                  "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"xx\">]><plist><string>&e;</string></plist>",
-                  "declares entities"}),
-    [](const ::testing::TestParamInfo<Malformed>& info) {
-        std::string name = info.param.note;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+const Malformed kMalformed[] = {
+    Malformed{"binary", QByteArray("bplist00\xd1\x01\x02", 11), "binary property lists"},
+    Malformed{"not xml", "{ a = b; }", "line"},
+    Malformed{"cut short", PLIST("<dict><key>a</key>").left(40), "line"},
+    Malformed{"other root", "<?xml version=\"1.0\"?><dict/>", "not <plist>"},
+    Malformed{"empty plist", PLIST(""), "exactly one value"},
+    Malformed{"two values", PLIST("<true/><false/>"), "exactly one value"},
+    Malformed{"key without value", PLIST("<dict><key>a</key></dict>"), "without a value"},
+    Malformed{"two keys", PLIST("<dict><key>a</key><key>b</key><string/></dict>"), "without a value"},
+    Malformed{"value without key", PLIST("<dict><string>x</string></dict>"), "where a <key> belongs"},
+    Malformed{"unknown element", PLIST("<set/>"), "unknown element <set>"},
+    Malformed{"bad integer", PLIST("<integer>12abc</integer>"), "not an integer"},
+    Malformed{"empty integer", PLIST("<integer></integer>"), "not an integer"},
+    Malformed{"integer overflow", PLIST("<integer>99999999999999999999</integer>"), "not an integer"},
+    Malformed{"negative overflow", PLIST("<integer>-9223372036854775809</integer>"), "out of range"},
+    Malformed{"bad real", PLIST("<real>1.2.3</real>"), "not a real"},
+    Malformed{"bad date", PLIST("<date>2024-02-30T00:00:00Z</date>"), "not a date"},
+    Malformed{"date without zone", PLIST("<date>2024-02-01T00:00:00</date>"), "not a date"},
+    Malformed{"bad data", PLIST("<data>!!!!</data>"), "not Base64"},
+    Malformed{"text in array", PLIST("<array>stray<true/></array>"), "text inside <array>"},
+    Malformed{"element in string", PLIST("<string>a<b/></string>"), "only text"},
+    Malformed{"text in true", PLIST("<true>yes</true>"), "holds text"},
+    Malformed{"no-break space between values", PLIST("<array>\xC2\xA0<true/></array>"), "text inside <array>"},
+    Malformed{"byte order mark between values", PLIST("<dict>\xEF\xBB\xBF<key>a</key><true/></dict>"),
+              "text inside <dict>"},
+    Malformed{"blank CDATA beside text", PLIST("<array><![CDATA[ ]]>x<true/></array>"), "text inside <array>"},
+    Malformed{"element names are case-sensitive", PLIST("<Dict/>"), "unknown element <Dict>"},
+    Malformed{"key of another case", PLIST("<dict><Key>a</Key><true/></dict>"), "holds <Key> where a <key>"},
+    Malformed{"entity",
+              "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"xx\">]><plist><string>&e;</string></plist>",
+              "declares entities"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, PropertyListMalformed, ::testing::ValuesIn(kMalformed),
+                         [](const ::testing::TestParamInfo<Malformed>& info) {
+                             std::string name = info.param.note;
+                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// A value as text with the type of every part, and whether a text is null.
+std::string Describe(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::QVariantMap: {
+            std::string out = "{";
+            const QVariantMap map = value.toMap();
+            for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+                out += Describe(it.key()) + ':' + Describe(it.value()) + ',';
+            return out + '}';
+        }
+        case QMetaType::QVariantList: {
+            std::string out = "[";
+            for (const QVariant& item : value.toList()) out += Describe(item) + ',';
+            return out + ']';
+        }
+        case QMetaType::QString:
+            return (value.toString().isNull() ? "null\"" : "\"") + value.toString().toStdString() + '"';
+        case QMetaType::Double: return "real " + QByteArray::number(value.toDouble(), 'g', 17).toStdString();
+        case QMetaType::QByteArray: return "data " + value.toByteArray().toHex().toStdString();
+        default: return std::string(value.metaType().name()) + ' ' + value.toString().toStdString();
+    }
+}
+
+// The stream reader and the tree reader give one result, value or error,
+// for well-formed documents, for documents the stream reader leaves to the
+// tree and for every malformed one.
+TEST(PropertyList, TheStreamReadsAsTheTree) {
+    std::vector<QByteArray> documents = {
+        PLIST("<dict><key>a</key><string/><key>b</key><string></string><key>c</key><string>  </string></dict>"),
+        PLIST("<dict><key/><integer>-9223372036854775808</integer><key>u</key><integer>18446744073709551615</integer>"
+              "<key>h</key><integer>\t0x7f </integer></dict>"),
+        PLIST("<array><real>-0.0</real><real>1e300</real><real> -inf</real><real>nan</real><true> </true><false/>"
+              "<date>2024-02-29T23:59:59Z</date><data></data><data>AA\nEC</data></array>"),
+        PLIST("<dict><key>x &amp; y</key><string>&lt;&#x4E2D;&#25991;&gt;</string><key>c</key>"
+              "<string>a<!-- split -->b<?pi?>c<![CDATA[<d>]]>e</string></dict>"),
+        PLIST("<dict><key>\xEF\xBB\xBFk</key><string>\xEF\xBB\xBF\xE4\xB8\xAD</string><key>k</key><true/>"
+              "<key>k</key><false/></dict>"),
+        PLIST("<array><dict/><array/><dict><key>n</key><array><array><dict><key>d</key><data>AQI=</data></dict>"
+              "</array></array></dict></array>"),
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?><plist><string>" + QByteArray::fromHex("d6d0e946") +
+            "</string></plist>",
+        "<?xml version=\"1.0\"?><!DOCTYPE plist SYSTEM \"p.dtd\"><plist><string>&undeclared;</string></plist>",
+        "<?xml version=\"1.0\"?><plist xmlns:p=\"urn:p\"><p:string>prefixed</p:string></plist>",
+        "<?xml version=\"1.0\"?><plist xmlns=\"urn:p\" version=\"1.0\"><string>default</string></plist>",
+        PLIST("<string>a<b/></string>"),
+        PLIST("<key>k</key>"),
+        PLIST("<dict><key>a<b/></key><true/></dict>"),
+        PLIST("<array>x<dict><key>a</key></dict></array>"),
+        PLIST("<dict><key>a</key><set/><key>b</key>stray</dict>"),
+        PLIST("<dict><key>a</key><integer>1x</integer><key>b</key></dict>"),
+    };
+    // Texts the parser hands on in many pieces: past its buffer, around
+    // references, comments and CDATA, with characters beyond ASCII.
+    constexpr int kChars = 700;
+    QByteArray longText;
+    for (int i = 0; i < kChars; ++i) longText += i % 7 == 0 ? "\xEF\xBB\xBF" : i % 5 == 0 ? "&amp;" : "\xE4\xB8\xAD";
+    const QByteArray pieces =
+        QByteArray("<?xml version=\"1.0\"?><plist><dict><key>" + longText + "<!-- c -->" + longText + "</key><string>" +
+                   longText + "<![CDATA[\xE6\x96\x87]]>" + longText + "x</string></dict></plist>");
+    const Outcome<QVariant> piecesRead = parsePropertyList(pieces);
+    ASSERT_TRUE(piecesRead) << piecesRead.error().toStdString();
+    // Both halves of the string, the CDATA character and the last letter.
+    EXPECT_EQ(piecesRead.value().toMap().first().toString().size(), 2 * kChars + 2);
+    documents.push_back(pieces);
+    for (const Malformed& row : kMalformed) documents.push_back(row.document);
+    QByteArray deep = "<?xml version=\"1.0\"?><plist>";
+    for (int n : {252, 253, 254}) {
+        QByteArray nested = deep;
+        for (int i = 0; i < n; ++i) nested += "<array>";
+        nested += "<dict><key>k</key><true/></dict>";
+        for (int i = 0; i < n; ++i) nested += "</array>";
+        documents.push_back(nested + "</plist>");
+    }
+    for (const QByteArray& document : documents) {
+        SCOPED_TRACE(document.left(200).toStdString());
+        const Outcome<QVariant> stream = parsePropertyList(document);
+        const Outcome<QVariant> tree = parsePropertyListTree(document);
+        ASSERT_EQ(stream.ok(), tree.ok()) << (stream ? tree.error() : stream.error()).toStdString();
+        if (!tree) EXPECT_EQ(stream.error(), tree.error());
+        else EXPECT_EQ(Describe(stream.value()), Describe(tree.value()));
+    }
+}
 
 // Only spaces, tabs, line feeds and carriage returns (also as CDATA) may
 // stand between the values of a dictionary or an array.

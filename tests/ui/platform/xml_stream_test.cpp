@@ -9,14 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "support/temp_dir.h"
+#include "ui/platform/NumberText.h"
 #include "ui/platform/XmlDocument.h"
+#include "ui/platform/XmlParseRules.h"
 
 namespace kiv::platform {
 namespace {
 
 // The attribute names every element is asked for.
-const char* const kNames[] = {"n", "v", "empty", "fixed", "\xE5\x90\x8D", "lang"};
+const char* const kNames[] = {"n", "v", "empty", "fixed", "\xE5\x90\x8D", "lang", "num"};
 
 // One line per element start and end: depth, name and the asked values
 // ("-" for an absent attribute).
@@ -30,12 +34,31 @@ class Recorder : public XmlStreamHandler {
 public:
     void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) override {
         std::vector<std::string> values;
-        for (const char* attribute : kNames)
+        for (const char* attribute : kNames) {
             values.push_back(attributes.has(attribute) ? attributes.value(attribute).toStdString() : "-");
+            values.push_back(std::to_string(attributes.intValue(attribute)) + (attributes.given(attribute) ? "+" : ""));
+            const std::optional<std::int32_t> given = attributes.givenIntValue(attribute);
+            EXPECT_EQ(given.has_value(), attributes.given(attribute));
+            EXPECT_EQ(given.value_or(0), attributes.intValue(attribute));
+        }
         lines.push_back(Line(depth, std::string(name), values));
     }
     void endElement(int depth) override { lines.push_back("end " + std::to_string(depth)); }
     std::vector<std::string> lines;
+};
+
+// The text pieces and what the tree holds in a form the handler is not
+// shown, for a handler that asks for the text.
+class TextRecorder : public XmlStreamHandler {
+public:
+    void startElement(int, std::string_view name, const XmlStreamAttributes&) override {
+        events += '<' + std::string(name) + '>';
+    }
+    void endElement(int) override { events += "</>"; }
+    bool wantsText() const override { return true; }
+    void text(std::string_view piece) override { events += piece; }
+    void unshownContent() override { events += '!'; }
+    std::string events;
 };
 
 void Walk(const XmlNode& node, int depth, std::vector<std::string>& lines) {
@@ -43,6 +66,8 @@ void Walk(const XmlNode& node, int depth, std::vector<std::string>& lines) {
     for (const char* attribute : kNames) {
         const QString name = QString::fromUtf8(attribute);
         values.push_back(node.hasAttribute(name) ? node.attribute(name).toStdString() : "-");
+        const QString value = node.attribute(name);
+        values.push_back(std::to_string(TextIntValue(value)) + (value.isEmpty() ? "" : "+"));
     }
     lines.push_back(Line(depth, node.name().toStdString(), values));
     for (const XmlNode& child : node.childElements()) Walk(child, depth + 1, lines);
@@ -70,6 +95,10 @@ const Document kDocuments[] = {
     {"namespaces", "<r xmlns:x=\"urn:x\"><x:a x:n=\"1\" xml:lang=\"zh\"/></r>"},
     {"GB 2312 declared",
      QByteArray("<?xml version=\"1.0\" encoding=\"gb2312\"?><r n=\"") + QByteArray::fromHex("d6d0e946") + "\"/>"},
+    {"numbers",
+     "<r><a num=\"42\"/><a num=\" -7 units\"/><a num=\"+3\"/><a num=\"\"/><a num=\"x1\"/><a num=\"2147483648\"/>"
+     "<a num=\"-99999999999999999999\"/><a num=\"&#x3000;12\"/><a num=\"\xC2\xA0 5\"/><a num=\"&amp;9\"/>"
+     "<a num=\"&#9;&#10;8\"/><a num=\"-0\"/><a num=\"3&#x4E2D;\"/></r>"},
     {"entities", "<!DOCTYPE r [<!ENTITY e \"expanded\">]><r n=\"&e;\"/>"},
     {"parameter entities", "<!DOCTYPE r [<!ENTITY % p \"x\">]><r/>"},
     {"damaged", "<r><a n=\"1\"/><b></r>"},
@@ -103,6 +132,56 @@ INSTANTIATE_TEST_SUITE_P(Documents, XmlStreamTest, ::testing::ValuesIn(kDocument
                              return name;
                          });
 
+TEST(XmlStream, HandsOnTheTextToAHandlerThatAsks) {
+    const struct {
+        QByteArray document;
+        std::string events;
+    } kCases[] = {
+        {"<r> a<b>x &amp; &#x4E2D;</b><!-- c --><?pi?>y</r>", "<r> a<b>x & \xE4\xB8\xAD</>y</>"},
+        {"<r><![CDATA[<raw>]]>\n</r>", "<r><raw>\n</>"},
+        {"<r xmlns:p=\"urn:p\"><p:a/></r>", "<r>!<a></></>"},
+        {"<!DOCTYPE r SYSTEM \"r.dtd\"><r>&undeclared;</r>", "<r>!</>"},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.document.toStdString());
+        TextRecorder recorder;
+        ASSERT_TRUE(readXmlStream(row.document, recorder));
+        EXPECT_EQ(recorder.events, row.events);
+    }
+    // A handler that does not ask is handed no text.
+    Recorder plain;
+    ASSERT_TRUE(readXmlStream("<r>text</r>", plain));
+}
+
+// A document file is read whole in one buffer of its size; a file that
+// tells no size (as those of /proc) is read to its end all the same.
+TEST(XmlStream, ReadsADocumentFileWhole) {
+    kivtest::TempDir dir;
+    const std::string file = dir.file("whole.xml");
+    QByteArray bytes(70000, 'x');
+    bytes.replace(0, 3, "<r>");
+    std::ofstream(file, std::ios::binary) << bytes.toStdString();
+    for (const QString& path : {QString::fromStdString(file), QStringLiteral("/proc/self/cmdline")}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile plain(path);
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+        const QByteArray expected = plain.readAll();
+        ASSERT_FALSE(expected.isEmpty());
+        QFile document(path);
+        ASSERT_TRUE(xmlrules::openDocumentFile(document));
+        EXPECT_EQ(xmlrules::readDocumentFile(document), expected);
+        EXPECT_EQ(xmlrules::readRegularFile(path, xmlrules::kMaxDocumentBytes), expected);
+    }
+    // What the system's calls leave to QFile, which tells why.
+    const QString regular = QString::fromStdString(file);
+    EXPECT_EQ(xmlrules::readRegularFile(regular, bytes.size()), bytes);
+    EXPECT_FALSE(xmlrules::readRegularFile(regular, bytes.size() - 1));
+    EXPECT_FALSE(xmlrules::readRegularFile(QString::fromStdString(dir.file("missing.xml")), 100));
+    EXPECT_FALSE(xmlrules::readRegularFile(QString::fromStdString(dir.path()), 100));
+    EXPECT_FALSE(xmlrules::readRegularFile(QStringLiteral(":/no/such/resource.xml"), 100));
+    EXPECT_FALSE(xmlrules::readRegularFile(QString(), 100));
+}
+
 TEST(XmlStream, ReadsAFileAndNamesAMissingOne) {
     kivtest::TempDir dir;
     const std::string file = dir.file("a.xml");
@@ -116,8 +195,10 @@ TEST(XmlStream, ReadsAFileAndNamesAMissingOne) {
 
     write("<r><a n=\"1\"/></r>");
     ASSERT_TRUE(readXmlStreamFile(path, recorder));
-    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"0 r [-] [-] [-] [-] [-] [-]", "1 a [1] [-] [-] [-] [-] [-]",
-                                                        "end 1", "end 0"}));
+    std::vector<std::string> expected;
+    Walk(XmlDocument::parseFile(path).value().root(), 0, expected);
+    EXPECT_EQ(recorder.lines, expected);
+    EXPECT_EQ(recorder.lines.at(1).substr(0, 11), "1 a [1] [1+");
     write("<r><a n=\"1\"/>");
     EXPECT_EQ(readXmlStreamFile(path, recorder).error(), XmlDocument::parseFile(path).error());
 }
