@@ -264,6 +264,19 @@ private:
     // output copies reads the rows any more: a step's result goes into a
     // block of scratch that the later steps read, not into its row.
     void FinishBarSteps();
+    void RunSteps(bool inScratch);
+    // Runs every block; false when a window met a value it does not take
+    // (the blocks then stop).
+    bool RunBlocks();
+    // Settles a window step over its whole argument (bar_steps.h); true
+    // when it is to run as planned.
+    bool Settled(BarStep& step);
+    // Settles every step, dropping those whose results are written.
+    void SettleBarSteps();
+    // Whether no step writes what it or an earlier step reads, so that the
+    // blocks can run again from bar 0.
+    bool StepsCanRunAgain() const;
+    void PlaceInScratch();
     size_t ScratchRoom(size_t k, size_t block) const;
     // Gives a row's buffer back to the pool, or holds it while a step put
     // off may still read it.
@@ -325,6 +338,8 @@ private:
     std::vector<float*> heldBuffers_;
     std::vector<float> stepScratch_;
     int barBlock_ = kDefaultBarBlock;
+    // A window step ran out of memory settling: the run fails.
+    bool stepsFailed_ = false;
     // The rows of one formula kept from its last run.
     struct KeptRun {
         const tag_INDEXINFO* record = nullptr;

@@ -2,11 +2,14 @@
 // for bit in every series and trailer of every line, what it gives with
 // every row run over all bars before the next, over bounded prices, prices
 // below 0.001 and prices above 1e6, at lengths just below, at and above
-// one block and over many blocks.
+// one block and over many blocks; and with a value the moving windows do
+// not take appearing first in a later block.
 #include "formula/calc_context.h"
+#include "formula/calc_series.h"
 #include "runtime_test_support.h"
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace formulatest {
@@ -119,6 +122,38 @@ TEST_F(BarBlocksTest, BlocksGiveTheBitsOfRowAfterRow) {
                     const CalcResult whole = ComputeInBlocks(index, bars, 0);
                     const CalcResult blocked = ComputeInBlocks(index, bars, block);
                     ExpectSameBits(blocked, whole, what);
+                }
+            }
+        }
+    }
+}
+
+// A close without value, NaN or an infinity in the first window, just
+// after it, at the edges of a block or only in a late block: the windows
+// check the values as they slide, and what such a value decides (other
+// sums, runs between gaps) is what the rows run whole decide. The HHV
+// makes the steps before it run in the middle of the formula.
+TEST_F(BarBlocksTest, AValueTheWindowsDoNotTakeDecidesAsOverTheWholeSeries) {
+    const int formulas[] = {
+        IndexOf("BOLL"),
+        AddText("VA:VAR(C,7);VP:VARP(C,7);SP:STDP(C,7);MS:MA(C,7)*2-STD(C,7);"),
+        AddText("MM:MA(C,5);HM:HHV(MM,3)+MA(C,9);DM:C-MM;"),
+    };
+    for (const int index : formulas) ASSERT_GE(index, 0);
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float values[] = {kNoValue, std::numeric_limits<float>::quiet_NaN(), infinity, -infinity};
+    for (const int block : {kSmallBlock, CCalcContext::kDefaultBarBlock}) {
+        const int n = 5 * block + 3;
+        const std::vector<CallerBar> clean = BandBars(n, 5, 80);
+        for (const int bar : {2, 6, 7, 19, 20, block - 1, block, block + 1, 3 * block + 7, n - 1}) {
+            for (const float value : values) {
+                std::vector<CallerBar> bars = clean;
+                bars[static_cast<size_t>(bar)].close = value;
+                for (const int index : formulas) {
+                    const std::string what = std::string(calc_.GetFormula(0, index)->acCode) + " with " +
+                                             std::to_string(value) + " at bar " + std::to_string(bar) + ", blocks of " +
+                                             std::to_string(block);
+                    ExpectSameBits(ComputeInBlocks(index, bars, block), ComputeInBlocks(index, bars, 0), what);
                 }
             }
         }

@@ -352,11 +352,10 @@ CALC_WIDE_LOOP bool SlidingMeanOfValues(const float* x, int n, int w, int start,
 }
 
 // The slide of SlidingMeanOfValues from bar k to `to` (see SlideMean),
-// out pointing at bar `base`.
-CALC_WIDE_LOOP int SlideMeanOfValues(const float* x, int n, int w, int k, int to, double* sum, float* out,
+// out pointing at bar `base`; clears *finite as SlideMean does.
+CALC_WIDE_LOOP int SlideMeanOfValues(const float* x, int n, int w, int k, int to, double* sum, bool* finite, float* out,
                                      int64_t base) {
-    bool finite = true;
-    return SlideMean(x, n, w, k, to, sum, &finite, out, base);
+    return SlideMean(x, n, w, k, to, sum, finite, out, base);
 }
 
 // Whether every value of x[from, n) is finite.
@@ -371,8 +370,10 @@ CALC_WIDE_LOOP bool AllFinite(const float* x, int from, int n) {
 
 void AdvanceMean(BarStep& step, int to) {
     BarStep::Window& w = step.window;
+    bool finite = true;
     w.next = SlideMeanOfValues(step.x, w.bars, static_cast<int>(w.length), static_cast<int>(w.next), to, &w.sum,
-                               step.out, w.base);
+                               &finite, step.out, w.base);
+    if (!finite) step.failed = true;
 }
 
 // values[i] = x[i] as a double, 0 where there is none, for i in [first, n);
@@ -384,6 +385,50 @@ bool CleanValues(const float* x, int first, int n, double* values) {
         values[i] = ValueOrZero(x[i]);
     }
     return !infinities;
+}
+
+// Ma from bar b, the first valid one, where the window does not slide over
+// x itself: over x's values with 0 for those without one, the window w on
+// every bar when N is null, else N's at each bar. -1 when memory runs out.
+int MeanOfCleanedValues(CCalcContext& ctx, const float* x, int n, const float* N, int32_t window, int b, float* out) {
+    double* values = ctx.ScratchDoubles(static_cast<size_t>(n));
+    if (!values) return -1;
+    const bool finite = CleanValues(x, b, n, values);
+    if (!N && finite) {
+        SlidingMean(values, n, window, b + window - 1, out);
+        return 0;
+    }
+    FillNoValue(out, static_cast<size_t>(b));
+    int32_t previous = 0;
+    double sum = 0;
+    for (int k = b; k < n; ++k) {
+        const int32_t w = N ? TruncToInt(N[k]) : window;
+        if (w <= 0 || k - static_cast<int64_t>(w) + 1 < b) {
+            out[k] = kNoValue;
+            previous = 0;
+            continue;
+        }
+        if (w == previous && finite) {
+            sum += static_cast<double>(ValueOrZero(x[k])) - ValueOrZero(x[k - w]);
+        } else {
+            sum = WindowSum(x, k - w + 1, k + 1);
+        }
+        previous = w;
+        out[k] = static_cast<float>(sum / w);
+    }
+    return 0;
+}
+
+// A mean step whose argument holds a value that is not finite: Ma's own
+// result for that case.
+BarStepPlan SettleMean(BarStep& step, CCalcContext& ctx) {
+    const BarStep::Window& w = step.window;
+    const int b = static_cast<int>(w.first);
+    const int n = static_cast<int>(w.bars);
+    if (AllFinite(step.x, b, n)) return BarStepPlan::Planned;
+    const int32_t length = static_cast<int32_t>(w.length);
+    return MeanOfCleanedValues(ctx, step.x, n, nullptr, length, b, step.out) < 0 ? BarStepPlan::None
+                                                                                 : BarStepPlan::Done;
 }
 
 // MA: the sum of the valid values of the last N bars over N; invalid bars
@@ -413,32 +458,7 @@ int Ma(CCalcContext& ctx, float* out, CalcArgs& args) {
         // The means come from the cleaned values: no sum to go on from.
         if (point) point->bar = -1;
     }
-    double* values = ctx.ScratchDoubles(static_cast<size_t>(n));
-    if (!values) return -1;
-    const bool finite = CleanValues(x, b, n, values);
-    if (constant && finite) {
-        SlidingMean(values, n, w, b + w - 1, out);
-        return 0;
-    }
-    FillNoValue(out, static_cast<size_t>(b));
-    int32_t previous = 0;
-    double sum = 0;
-    for (int k = b; k < n; ++k) {
-        const int32_t w = TruncToInt(N[k]);
-        if (w <= 0 || k - static_cast<int64_t>(w) + 1 < b) {
-            out[k] = kNoValue;
-            previous = 0;
-            continue;
-        }
-        if (w == previous && finite) {
-            sum += static_cast<double>(ValueOrZero(x[k])) - ValueOrZero(x[k - w]);
-        } else {
-            sum = WindowSum(x, k - w + 1, k + 1);
-        }
-        previous = w;
-        out[k] = static_cast<float>(sum / w);
-    }
-    return 0;
+    return MeanOfCleanedValues(ctx, x, n, constant ? nullptr : N, w, b, out);
 }
 
 // WMA: weights N, N-1, ..., 1 from the newest bar back, over N(N+1)/2.
@@ -698,23 +718,27 @@ const CalcFunctionBinding kMovingAverageBindings[] = {
 
 const CalcFunctionFamily g_movingAverageFunctions = {kMovingAverageBindings, std::size(kMovingAverageBindings)};
 
-// MA over one window of finite values, as Ma's first path computes it.
+// MA over one window of finite values, as Ma's first path computes it. The
+// values after the first window are checked as the window slides over them.
 BarStepPlan PlanMeanStep(CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step) {
     const int n = ctx.barCount;
     const float* x = args[0];
     const int b = FirstValid(x, n);
     if (b >= n || !args.IsConstant(1)) return BarStepPlan::None;
     const int32_t w = TruncToInt(args[1][0]);
-    if (w <= 0 || static_cast<int64_t>(b) + w > n || !AllFinite(x, b, n)) return BarStepPlan::None;
+    if (w <= 0 || static_cast<int64_t>(b) + w > n) return BarStepPlan::None;
     const int start = b + w - 1;
+    if (!AllFinite(x, b, start + 1)) return BarStepPlan::None;
     FillNoValue(out, static_cast<size_t>(start));
     double sum = 0;
     StartMean(x, w, start, out, &sum);
     step->advance = AdvanceMean;
+    step->settle = SettleMean;
     step->x = x;
     step->out = out;
     step->window.sum = sum;
     step->window.next = start + 1;
+    step->window.first = b;
     step->window.length = w;
     step->window.bars = n;
     step->window.ahead = 4;
