@@ -66,6 +66,11 @@ struct BarStep {
     uint8_t inBlock = 0;        // kBlock... bits
     bool copiesOutput = false;  // out is a caller's output line
     bool failed = false;
+    // A window that can write its result into a long output line as well,
+    // with streaming stores as it goes, in place of a copy after it: the
+    // line (at bar 0) once it does.
+    bool streamsLine = false;
+    float* line = nullptr;
 
     // Computes out[from, to).
     void Run(int from, int to) {

@@ -3,7 +3,8 @@
 // series larger than the processor's caches, reading back from memory what
 // the row before it has just written; in blocks, what one step writes the
 // next reads while it is still in the cache, and the output lines are
-// copied from the cache as well.
+// copied from the cache as well (a mean that is a long output line writes
+// it itself as it slides, its streaming stores spread over the slide).
 //
 // A step reads buffers of other rows as they are when it runs, so every
 // other reader of row buffers (a function, an operator without a
@@ -179,11 +180,17 @@ void CCalcContext::RunSteps(bool inScratch) {
             checking = false;
         }
         if (!checking) SettleBarSteps();
-        if (inScratch) PlaceInScratch();
+        if (inScratch) {
+            StreamLinesFromWindows();
+            PlaceInScratch();
+        }
         if (!RunBlocks()) {
             barSteps_ = std::move(planned);
             SettleBarSteps();
-            if (inScratch) PlaceInScratch();
+            if (inScratch) {
+                StreamLinesFromWindows();
+                PlaceInScratch();
+            }
             RunBlocks();
         }
         barSteps_.clear();
@@ -207,6 +214,27 @@ size_t CCalcContext::ScratchRoom(size_t k, size_t block) const {
     if (!step.advance) return block;
     if (static_cast<size_t>(step.window.next) > block) return 0;
     return block + static_cast<size_t>(step.window.ahead);
+}
+
+void CCalcContext::StreamLinesFromWindows() {
+    for (size_t c = 0; c < barSteps_.size();) {
+        const BarStep& copy = barSteps_[c];
+        BarStep* window = nullptr;
+        if (copy.kernel == StreamKernel) {
+            for (size_t k = 0; k < c && !window; ++k) {
+                BarStep& step = barSteps_[k];
+                if (step.streamsLine && !step.line && step.out == copy.x) window = &step;
+            }
+        }
+        if (!window) {
+            ++c;
+            continue;
+        }
+        // The bars the window wrote at the outset go now; it writes the rest.
+        std::memcpy(copy.out, window->out, static_cast<size_t>(window->window.next) * sizeof(float));
+        window->line = copy.out;
+        barSteps_.erase(barSteps_.begin() + static_cast<std::ptrdiff_t>(c));
+    }
 }
 
 void CCalcContext::PlaceInScratch() {

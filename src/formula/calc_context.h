@@ -277,6 +277,9 @@ private:
     // blocks can run again from bar 0.
     bool StepsCanRunAgain() const;
     void PlaceInScratch();
+    // A window whose result is copied into a long output line writes the
+    // line itself, with streaming stores as it slides; the copy goes.
+    void StreamLinesFromWindows();
     size_t ScratchRoom(size_t k, size_t block) const;
     // Gives a row's buffer back to the pool, or holds it while a step put
     // off may still read it.

@@ -160,6 +160,31 @@ TEST_F(BarBlocksTest, AValueTheWindowsDoNotTakeDecidesAsOverTheWholeSeries) {
     }
 }
 
+// Lines long enough to be written with streaming stores: a mean that is
+// an output line writes it as it slides (its window at a bar of four and
+// not), one line copied twice, and a late value the window does not take.
+TEST_F(BarBlocksTest, LongLinesWrittenAsTheWindowsSlideGiveTheSameBits) {
+    const int formulas[] = {
+        IndexOf("BOLL"),
+        AddText("MM:MA(C,5);DM:C-MM;"),
+        AddText("MA7:MA(C,7);SAME:MA7;"),
+    };
+    for (const int index : formulas) ASSERT_GE(index, 0);
+    const int n = static_cast<int>(kStreamedFloats) + 2 * CCalcContext::kDefaultBarBlock + 5;
+    const std::vector<CallerBar> clean = BandBars(n, 5, 80);
+    const float late[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    for (int variant = 0; variant < 3; ++variant) {
+        std::vector<CallerBar> bars = clean;
+        if (variant > 0) bars[static_cast<size_t>(n) - 3000].close = late[variant - 1];
+        for (const int index : formulas) {
+            const std::string what =
+                std::string(calc_.GetFormula(0, index)->acCode) + " variant " + std::to_string(variant);
+            ExpectSameBits(ComputeInBlocks(index, bars, CCalcContext::kDefaultBarBlock),
+                           ComputeInBlocks(index, bars, 0), what);
+        }
+    }
+}
+
 // A long chain of operators over many blocks: each link's buffer goes back
 // soon after its last reader, not only once the whole chain has run.
 TEST_F(BarBlocksTest, ALongChainHoldsFewBuffers) {

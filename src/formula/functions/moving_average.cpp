@@ -13,6 +13,10 @@
 #include "formula/calc_series.h"
 #include "formula/functions/families.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -277,15 +281,34 @@ inline bool StartMean(const Value* c, int w, int start, float* out, double* sum)
     return finite;
 }
 
+// Four floats to p with streaming stores, which keep nothing of p in the
+// cache and spread the writing over the loop that makes them.
+inline void StreamFour(float* p, const Floats4& v) {
+#if defined(__x86_64__)
+    if (reinterpret_cast<uintptr_t>(p) % 16 == 0) {
+        __m128 four;
+        std::memcpy(&four, &v, sizeof four);
+        _mm_stream_ps(p, four);
+        return;
+    }
+    int32_t bits[4];
+    std::memcpy(bits, &v, sizeof bits);
+    for (int i = 0; i < 4; ++i) _mm_stream_si32(reinterpret_cast<int*>(p + i), bits[i]);
+#else
+    std::memcpy(p, &v, sizeof v);
+#endif
+}
+
 // The window means of c from bar k on, the sum sliding one bar at a time:
 // four bars go at a time, their differences summed off the dependency
 // chain. It stops at the first group of four that reaches `to` or beyond,
 // and goes on to the last bar when `to` is n; the bar it stopped at is
 // returned and the sum left in *sum, so that the slide can go on from
-// there. out points at bar `base`. Clears *finite when a value it reads is
-// not finite.
+// there. out points at bar `base`; a line, when given, receives the means
+// as well (at bar 0). Clears *finite when a value it reads is not finite.
 template <typename Value>
-inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, bool* finite, float* out, int64_t base) {
+inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, bool* finite, float* out, int64_t base,
+                     float* line = nullptr) {
     const double scale = 1.0 / w;
     double s = *sum;
     Ints4 bad = {};
@@ -301,6 +324,7 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
         const Doubles4 running = {d[0], r1, r2, r3};
         const Floats4 means = __builtin_convertvector((s + running) * scale, Floats4);
         std::memcpy(out + (k - base), &means, sizeof means);
+        if (line) StreamFour(line + k, means);
         s += r3;
     }
     bool good = !(bad[0] | bad[1] | bad[2] | bad[3]);
@@ -309,6 +333,7 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
             good &= IsFiniteValue(c[k]);
             s += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
             out[k - base] = static_cast<float>(s * scale);
+            if (line) line[k] = out[k - base];
         }
     }
     *sum = s;
@@ -354,8 +379,12 @@ CALC_WIDE_LOOP bool SlidingMeanOfValues(const float* x, int n, int w, int start,
 // The slide of SlidingMeanOfValues from bar k to `to` (see SlideMean),
 // out pointing at bar `base`; clears *finite as SlideMean does.
 CALC_WIDE_LOOP int SlideMeanOfValues(const float* x, int n, int w, int k, int to, double* sum, bool* finite, float* out,
-                                     int64_t base) {
-    return SlideMean(x, n, w, k, to, sum, finite, out, base);
+                                     int64_t base, float* line) {
+    const int next = SlideMean(x, n, w, k, to, sum, finite, out, base, line);
+#if defined(__x86_64__)
+    if (line) _mm_sfence();
+#endif
+    return next;
 }
 
 // Whether every value of x[from, n) is finite.
@@ -372,7 +401,7 @@ void AdvanceMean(BarStep& step, int to) {
     BarStep::Window& w = step.window;
     bool finite = true;
     w.next = SlideMeanOfValues(step.x, w.bars, static_cast<int>(w.length), static_cast<int>(w.next), to, &w.sum,
-                               &finite, step.out, w.base);
+                               &finite, step.out, w.base, step.line);
     if (!finite) step.failed = true;
 }
 
@@ -734,6 +763,7 @@ BarStepPlan PlanMeanStep(CCalcContext& ctx, float* out, CalcArgs& args, BarStep*
     StartMean(x, w, start, out, &sum);
     step->advance = AdvanceMean;
     step->settle = SettleMean;
+    step->streamsLine = true;
     step->x = x;
     step->out = out;
     step->window.sum = sum;
