@@ -52,8 +52,9 @@ const Prices kPrices[] = {
 // Operators between series and numbers, comparisons and AND, names read
 // by later rows, series with gaps, intermediate results read only by
 // operators and then followed by functions that take fresh buffers, a
-// variable that a function changes in place, branches and a formula that
-// references another.
+// variable that a function changes in place, branches, a formula that
+// references another, and numbers and window lengths whose rows go back to
+// the pool (and to rows after them) while the steps are put off.
 const char* const kFormulas[] = {
     "UB:MA(C,5)+2*STD(C,5);LB:MA(C,5)-2*STD(C,5);MID:(UB+LB)/2;",
     "A:(C-O)*(H-L)+C;B:A-1.5;D:A>B AND C>=O;E:A<=B;F:3*C<H+L+O;G:H>=L*1.01;",
@@ -63,6 +64,7 @@ const char* const kFormulas[] = {
     "X:=C+1;W:WMA(X,3);Z:X*2-W;",
     "N:=C-O;S:SUM(N*VOL,4);R:IFC(C>O,N*2,N*3);T:R+S*0.001;",
     "MA5:MA(CLOSE,5);DIFF:CLOSE-MA5;UP:DIFF>0;MULT:DIFF*UP+MA5;",
+    "A:MA(C,3)*2+STD(C,4)*3;B:A-2*C+3;D:MA(B,2)+4*B-5;E:VAR(D,3)*6+7-A;",
 };
 
 constexpr int kSmallBlock = 64;

@@ -302,10 +302,11 @@ inline void StreamFour(float* p, const Floats4& v) {
 // The window means of c from bar k on, the sum sliding one bar at a time:
 // four bars go at a time, their differences summed off the dependency
 // chain. It stops at the first group of four that reaches `to` or beyond,
-// and goes on to the last bar when `to` is n; the bar it stopped at is
-// returned and the sum left in *sum, so that the slide can go on from
-// there. out points at bar `base`; a line, when given, receives the means
-// as well (at bar 0). Clears *finite when a value it reads is not finite.
+// and goes on to the last bar when `to` is n or no group is left before
+// `to`; the bar it stopped at is returned and the sum left in *sum, so
+// that the slide can go on from there. out points at bar `base`; a line,
+// when given, receives the means as well (at bar 0). Clears *finite when
+// a value it reads is not finite.
 template <typename Value>
 inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, bool* finite, float* out, int64_t base,
                      float* line = nullptr) {
@@ -328,7 +329,8 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
         s += r3;
     }
     bool good = !(bad[0] | bad[1] | bad[2] | bad[3]);
-    if (to >= n) {
+    // Fewer than four bars left before `to`: the last ones go one by one.
+    if (k < to || to >= n) {
         for (; k < n; ++k) {
             good &= IsFiniteValue(c[k]);
             s += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
