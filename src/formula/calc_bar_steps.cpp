@@ -275,18 +275,34 @@ void CCalcContext::PlaceInScratch() {
     }
 }
 
+bool CCalcContext::StepsUse(const float* buffer) const {
+    const auto first = reinterpret_cast<uintptr_t>(buffer);
+    const uintptr_t end = first + CalcBufferFloats(barCount) * sizeof(float);
+    auto inside = [first, end](const float* p) {
+        const auto at = reinterpret_cast<uintptr_t>(p);
+        return p && at >= first && at < end;
+    };
+    for (const BarStep& step : barSteps_) {
+        if (inside(step.x) || inside(step.y) || inside(step.out)) return true;
+    }
+    return false;
+}
+
 void CCalcContext::ReleaseRowBuffer(float* buffer) {
-    // A long chain of steps would hold a buffer for each of its links: a
-    // few held are run off.
+    // Only a buffer a step put off reads or writes waits for the steps
+    // (a window's length, a number, are read when it is planned). A long
+    // chain of steps would hold a buffer for each of its links: a few held
+    // are run off.
     constexpr size_t kMaxHeldBuffers = 4;
-    if (heldBuffers_.size() >= kMaxHeldBuffers) RunBarSteps();
-    if (!barSteps_.empty()) {
-        try {
-            heldBuffers_.push_back(buffer);
-            return;
-        } catch (const std::bad_alloc&) {
-            RunBarSteps();
+    if (StepsUse(buffer)) {
+        if (heldBuffers_.size() < kMaxHeldBuffers) {
+            try {
+                heldBuffers_.push_back(buffer);
+                return;
+            } catch (const std::bad_alloc&) {
+            }
         }
+        RunBarSteps();
     }
     pool.Release(buffer);
 }

@@ -282,8 +282,9 @@ private:
     void StreamLinesFromWindows();
     size_t ScratchRoom(size_t k, size_t block) const;
     // Gives a row's buffer back to the pool, or holds it while a step put
-    // off may still read it.
+    // off may still read or write it.
     void ReleaseRowBuffer(float* buffer);
+    bool StepsUse(const float* buffer) const;
     bool AlignBars(const PackedBar* other, int count, int period, PackedBar* out) const;
     void AlignToContext(const PackedBar* other, int count, int period, const float* values, float* out) const;
     void MergeOtherPeriod(const PackedBar* other, int count, int period, const float* values, float* out) const;
