@@ -305,9 +305,9 @@ inline void StreamFour(float* p, const Floats4& v) {
 // and goes on to the last bar when `to` is n or no group is left before
 // `to`; the bar it stopped at is returned and the sum left in *sum, so
 // that the slide can go on from there. out points at bar `base`; a line,
-// when given, receives the means as well (at bar 0). Clears *finite when
-// a value it reads is not finite.
-template <typename Value>
+// when given (kLine), receives the means as well (at bar 0). Clears
+// *finite when a value it reads is not finite.
+template <typename Value, bool kLine = false>
 inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, bool* finite, float* out, int64_t base,
                      float* line = nullptr) {
     const double scale = 1.0 / w;
@@ -325,7 +325,7 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
         const Doubles4 running = {d[0], r1, r2, r3};
         const Floats4 means = __builtin_convertvector((s + running) * scale, Floats4);
         std::memcpy(out + (k - base), &means, sizeof means);
-        if (line) StreamFour(line + k, means);
+        if constexpr (kLine) StreamFour(line + k, means);
         s += r3;
     }
     bool good = !(bad[0] | bad[1] | bad[2] | bad[3]);
@@ -335,7 +335,7 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
             good &= IsFiniteValue(c[k]);
             s += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
             out[k - base] = static_cast<float>(s * scale);
-            if (line) line[k] = out[k - base];
+            if constexpr (kLine) line[k] = out[k - base];
         }
     }
     *sum = s;
@@ -382,9 +382,10 @@ CALC_WIDE_LOOP bool SlidingMeanOfValues(const float* x, int n, int w, int start,
 // out pointing at bar `base`; clears *finite as SlideMean does.
 CALC_WIDE_LOOP int SlideMeanOfValues(const float* x, int n, int w, int k, int to, double* sum, bool* finite, float* out,
                                      int64_t base, float* line) {
-    const int next = SlideMean(x, n, w, k, to, sum, finite, out, base, line);
+    if (!line) return SlideMean(x, n, w, k, to, sum, finite, out, base);
+    const int next = SlideMean<float, true>(x, n, w, k, to, sum, finite, out, base, line);
 #if defined(__x86_64__)
-    if (line) _mm_sfence();
+    _mm_sfence();
 #endif
     return next;
 }
