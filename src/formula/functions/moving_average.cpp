@@ -259,6 +259,12 @@ inline void NoteNotFinite(const float* p, Ints4* bad) {
     *bad |= ((bits & 0x7FFFFFFF) >= 0x7F800000) | (bits == static_cast<int32_t>(kNoValueBits));
 }
 inline void NoteNotFinite(const double*, Ints4*) {}
+// Whether a value is the marker, four floats at a time.
+inline void NoteMarker(const float* p, Ints4* bad) {
+    Ints4 bits;
+    std::memcpy(&bits, p, sizeof bits);
+    *bad |= bits == static_cast<int32_t>(kNoValueBits);
+}
 inline bool IsFiniteValue(float v) {
     const uint32_t bits = std::bit_cast<uint32_t>(v);
     return ((bits & 0x7FFFFFFFu) < 0x7F800000u) & (bits != kNoValueBits);
@@ -306,8 +312,11 @@ inline void StreamFour(float* p, const Floats4& v) {
 // `to`; the bar it stopped at is returned and the sum left in *sum, so
 // that the slide can go on from there. out points at bar `base`; a line,
 // when given (kLine), receives the means as well (at bar 0). Clears
-// *finite when a value it reads is not finite.
-template <typename Value, bool kLine = false>
+// *finite when a value it reads is not finite. With kBySum the groups
+// look for the marker alone: a NaN or an infinity that comes in leaves
+// the sum NaN or infinite for good (a double sum of floats never
+// overflows), which the sum at the end tells.
+template <typename Value, bool kLine = false, bool kBySum = false>
 inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, bool* finite, float* out, int64_t base,
                      float* line = nullptr) {
     const double scale = 1.0 / w;
@@ -315,7 +324,8 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
     Ints4 bad = {};
     for (; k + 4 <= n && k < to; k += 4) {
         Doubles4 entering, leaving;
-        NoteNotFinite(c + k, &bad);
+        if constexpr (kBySum) NoteMarker(c + k, &bad);
+        else NoteNotFinite(c + k, &bad);
         LoadDoubles(c + k, &entering);
         LoadDoubles(c + k - w, &leaving);
         const Doubles4 d = entering - leaving;
@@ -338,6 +348,7 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
             if constexpr (kLine) line[k] = out[k - base];
         }
     }
+    if constexpr (kBySum) good &= std::isfinite(s);
     *sum = s;
     *finite &= good;
     return k;
@@ -382,8 +393,8 @@ CALC_WIDE_LOOP bool SlidingMeanOfValues(const float* x, int n, int w, int start,
 // out pointing at bar `base`; clears *finite as SlideMean does.
 CALC_WIDE_LOOP int SlideMeanOfValues(const float* x, int n, int w, int k, int to, double* sum, bool* finite, float* out,
                                      int64_t base, float* line) {
-    if (!line) return SlideMean(x, n, w, k, to, sum, finite, out, base);
-    const int next = SlideMean<float, true>(x, n, w, k, to, sum, finite, out, base, line);
+    if (!line) return SlideMean<float, false, true>(x, n, w, k, to, sum, finite, out, base);
+    const int next = SlideMean<float, true, true>(x, n, w, k, to, sum, finite, out, base, line);
 #if defined(__x86_64__)
     _mm_sfence();
 #endif
