@@ -264,6 +264,9 @@ private:
     // output copies reads the rows any more: a step's result goes into a
     // block of scratch that the later steps read, not into its row.
     void FinishBarSteps();
+    // Both of them: runs the steps put off, checking the windows as they
+    // slide (running the blocks again, settled, after one that meets a
+    // value it does not take).
     void RunSteps(bool inScratch);
     // Runs every block; false when a window met a value it does not take
     // (the blocks then stop).
@@ -276,6 +279,7 @@ private:
     // Whether no step writes what it or an earlier step reads, so that the
     // blocks can run again from bar 0.
     bool StepsCanRunAgain() const;
+    // Points the steps' results at blocks of scratch (FinishBarSteps).
     void PlaceInScratch();
     // A window whose result is copied into a long output line writes the
     // line itself, with streaming stores as it slides; the copy goes.
