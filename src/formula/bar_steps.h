@@ -15,6 +15,12 @@
 class CCalcContext;
 class CalcArgs;
 
+enum class BarStepPlan {
+    None,     // no step form here: call the function as it is
+    Done,     // the result is written already
+    Planned,  // the step computes the result
+};
+
 struct BarStep {
     // Computes out[0, count) from x[0, count) (and y[0, count) or the
     // number).
@@ -41,8 +47,17 @@ struct BarStep {
         bool root = false;
     };
 
+    // A window step planned on the values of its first window alone: the
+    // slide checks every value it takes in and sets `failed` at one the
+    // plan does not take. `settle` decides it over the whole argument
+    // instead, before any bar is computed: Planned when every value suits
+    // the slide, Done when it has written the function's own result for
+    // the other case into out, None when memory ran out for that.
+    using Settle = BarStepPlan (*)(BarStep& step, CCalcContext& ctx);
+
     Kernel kernel = nullptr;
     Advance advance = nullptr;
+    Settle settle = nullptr;
     Window window;
     const float* x = nullptr;
     const float* y = nullptr;  // null: the number instead
@@ -50,6 +65,12 @@ struct BarStep {
     float* out = nullptr;
     uint8_t inBlock = 0;        // kBlock... bits
     bool copiesOutput = false;  // out is a caller's output line
+    bool failed = false;
+    // A window that can write its result into a long output line as well,
+    // with streaming stores as it goes, in place of a copy after it: the
+    // line (at bar 0) once it does.
+    bool streamsLine = false;
+    float* line = nullptr;
 
     // Computes out[from, to).
     void Run(int from, int to) {
@@ -59,12 +80,6 @@ struct BarStep {
     }
 };
 
-enum class BarStepPlan {
-    None,     // no step form here: call the function as it is
-    Done,     // the result is written already
-    Planned,  // the step computes the result
-};
-
 // Plans operator `id` on prepared arguments as the operator itself would
 // run: a literal answer or an operand passed through is written at once,
 // a combination bar by bar becomes the step.
@@ -72,7 +87,9 @@ BarStepPlan PlanBarStep(int32_t id, CCalcContext& ctx, float* out, CalcArgs& arg
 
 // Window functions as window steps over series of finite values without
 // gaps, as the functions compute them (MA; VAR, STD, VARP, STDP); None for
-// any other case.
+// any other case. Only the first window is checked here: the step checks
+// the rest as it slides and settles the whole argument when it meets a
+// value it does not take.
 BarStepPlan PlanMeanStep(CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step);
 BarStepPlan PlanVarianceStep(int32_t id, CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step);
 

@@ -264,10 +264,31 @@ private:
     // output copies reads the rows any more: a step's result goes into a
     // block of scratch that the later steps read, not into its row.
     void FinishBarSteps();
+    // Both of them: runs the steps put off, checking the windows as they
+    // slide (running the blocks again, settled, after one that meets a
+    // value it does not take).
+    void RunSteps(bool inScratch);
+    // Runs every block; false when a window met a value it does not take
+    // (the blocks then stop).
+    bool RunBlocks();
+    // Settles a window step over its whole argument (bar_steps.h); true
+    // when it is to run as planned.
+    bool Settled(BarStep& step);
+    // Settles every step, dropping those whose results are written.
+    void SettleBarSteps();
+    // Whether no step writes what it or an earlier step reads, so that the
+    // blocks can run again from bar 0.
+    bool StepsCanRunAgain() const;
+    // Points the steps' results at blocks of scratch (FinishBarSteps).
+    void PlaceInScratch();
+    // A window whose result is copied into a long output line writes the
+    // line itself, with streaming stores as it slides; the copy goes.
+    void StreamLinesFromWindows();
     size_t ScratchRoom(size_t k, size_t block) const;
     // Gives a row's buffer back to the pool, or holds it while a step put
-    // off may still read it.
+    // off may still read or write it.
     void ReleaseRowBuffer(float* buffer);
+    bool StepsUse(const float* buffer) const;
     bool AlignBars(const PackedBar* other, int count, int period, PackedBar* out) const;
     void AlignToContext(const PackedBar* other, int count, int period, const float* values, float* out) const;
     void MergeOtherPeriod(const PackedBar* other, int count, int period, const float* values, float* out) const;
@@ -325,6 +346,8 @@ private:
     std::vector<float*> heldBuffers_;
     std::vector<float> stepScratch_;
     int barBlock_ = kDefaultBarBlock;
+    // A window step ran out of memory settling: the run fails.
+    bool stepsFailed_ = false;
     // The rows of one formula kept from its last run.
     struct KeptRun {
         const tag_INDEXINFO* record = nullptr;

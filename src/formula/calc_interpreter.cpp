@@ -119,6 +119,7 @@ int CCalcContext::Run(int list, int index, float** outputs) {
     else if (result == 0) CollectOutputs(outputs);
     // A failed run writes no output: what it put off is dropped.
     if (result == 0) FinishBarSteps();
+    if (stepsFailed_) result = -1;
     barSteps_.clear();
     heldBuffers_.clear();
     pool.ReleaseAll();
@@ -128,6 +129,7 @@ int CCalcContext::Run(int list, int index, float** outputs) {
 int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
     formulaRecord = record;
     ranBuiltin_ = false;
+    stepsFailed_ = false;
     barSteps_.clear();
     heldBuffers_.clear();
     lastResumed_ = false;

@@ -112,6 +112,10 @@ int CCalcContext::RunReference(CCalcContext& sub, tag_INDEXINFO* work, int perio
         return 0;
     }
     sub.RunBarSteps();
+    if (sub.stepsFailed_) {
+        stopFlag = 1;
+        return 0;
+    }
 
     const float* chosen = nullptr;
     int series = 1;

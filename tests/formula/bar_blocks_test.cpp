@@ -2,11 +2,14 @@
 // for bit in every series and trailer of every line, what it gives with
 // every row run over all bars before the next, over bounded prices, prices
 // below 0.001 and prices above 1e6, at lengths just below, at and above
-// one block and over many blocks.
+// one block and over many blocks; and with a value the moving windows do
+// not take appearing first in a later block.
 #include "formula/calc_context.h"
+#include "formula/calc_series.h"
 #include "runtime_test_support.h"
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace formulatest {
@@ -49,8 +52,9 @@ const Prices kPrices[] = {
 // Operators between series and numbers, comparisons and AND, names read
 // by later rows, series with gaps, intermediate results read only by
 // operators and then followed by functions that take fresh buffers, a
-// variable that a function changes in place, branches and a formula that
-// references another.
+// variable that a function changes in place, branches, a formula that
+// references another, and numbers and window lengths whose rows go back to
+// the pool (and to rows after them) while the steps are put off.
 const char* const kFormulas[] = {
     "UB:MA(C,5)+2*STD(C,5);LB:MA(C,5)-2*STD(C,5);MID:(UB+LB)/2;",
     "A:(C-O)*(H-L)+C;B:A-1.5;D:A>B AND C>=O;E:A<=B;F:3*C<H+L+O;G:H>=L*1.01;",
@@ -60,6 +64,7 @@ const char* const kFormulas[] = {
     "X:=C+1;W:WMA(X,3);Z:X*2-W;",
     "N:=C-O;S:SUM(N*VOL,4);R:IFC(C>O,N*2,N*3);T:R+S*0.001;",
     "MA5:MA(CLOSE,5);DIFF:CLOSE-MA5;UP:DIFF>0;MULT:DIFF*UP+MA5;",
+    "A:MA(C,3)*2+STD(C,4)*3;B:A-2*C+3;D:MA(B,2)+4*B-5;E:VAR(D,3)*6+7-A;",
 };
 
 constexpr int kSmallBlock = 64;
@@ -121,6 +126,63 @@ TEST_F(BarBlocksTest, BlocksGiveTheBitsOfRowAfterRow) {
                     ExpectSameBits(blocked, whole, what);
                 }
             }
+        }
+    }
+}
+
+// A close without value, NaN or an infinity in the first window, just
+// after it, at the edges of a block or only in a late block: the windows
+// check the values as they slide, and what such a value decides (other
+// sums, runs between gaps) is what the rows run whole decide. The HHV
+// makes the steps before it run in the middle of the formula.
+TEST_F(BarBlocksTest, AValueTheWindowsDoNotTakeDecidesAsOverTheWholeSeries) {
+    const int formulas[] = {
+        IndexOf("BOLL"),
+        AddText("VA:VAR(C,7);VP:VARP(C,7);SP:STDP(C,7);MS:MA(C,7)*2-STD(C,7);"),
+        AddText("MM:MA(C,5);HM:HHV(MM,3)+MA(C,9);DM:C-MM;"),
+    };
+    for (const int index : formulas) ASSERT_GE(index, 0);
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float values[] = {kNoValue, std::numeric_limits<float>::quiet_NaN(), infinity, -infinity};
+    for (const int block : {kSmallBlock, CCalcContext::kDefaultBarBlock}) {
+        const int n = 5 * block + 3;
+        const std::vector<CallerBar> clean = BandBars(n, 5, 80);
+        for (const int bar : {2, 6, 7, 19, 20, block - 1, block, block + 1, 3 * block + 7, n - 1}) {
+            for (const float value : values) {
+                std::vector<CallerBar> bars = clean;
+                bars[static_cast<size_t>(bar)].close = value;
+                for (const int index : formulas) {
+                    const std::string what = std::string(calc_.GetFormula(0, index)->acCode) + " with " +
+                                             std::to_string(value) + " at bar " + std::to_string(bar) + ", blocks of " +
+                                             std::to_string(block);
+                    ExpectSameBits(ComputeInBlocks(index, bars, block), ComputeInBlocks(index, bars, 0), what);
+                }
+            }
+        }
+    }
+}
+
+// Lines long enough to be written with streaming stores: a mean that is
+// an output line writes it as it slides (its window at a bar of four and
+// not), one line copied twice, and a late value the window does not take.
+TEST_F(BarBlocksTest, LongLinesWrittenAsTheWindowsSlideGiveTheSameBits) {
+    const int formulas[] = {
+        IndexOf("BOLL"),
+        AddText("MM:MA(C,5);DM:C-MM;"),
+        AddText("MA7:MA(C,7);SAME:MA7;"),
+    };
+    for (const int index : formulas) ASSERT_GE(index, 0);
+    const int n = static_cast<int>(kStreamedFloats) + 2 * CCalcContext::kDefaultBarBlock + 5;
+    const std::vector<CallerBar> clean = BandBars(n, 5, 80);
+    const float late[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    for (int variant = 0; variant < 3; ++variant) {
+        std::vector<CallerBar> bars = clean;
+        if (variant > 0) bars[static_cast<size_t>(n) - 3000].close = late[variant - 1];
+        for (const int index : formulas) {
+            const std::string what =
+                std::string(calc_.GetFormula(0, index)->acCode) + " variant " + std::to_string(variant);
+            ExpectSameBits(ComputeInBlocks(index, bars, CCalcContext::kDefaultBarBlock),
+                           ComputeInBlocks(index, bars, 0), what);
         }
     }
 }

@@ -13,6 +13,10 @@
 #include "formula/calc_series.h"
 #include "formula/functions/families.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -255,6 +259,12 @@ inline void NoteNotFinite(const float* p, Ints4* bad) {
     *bad |= ((bits & 0x7FFFFFFF) >= 0x7F800000) | (bits == static_cast<int32_t>(kNoValueBits));
 }
 inline void NoteNotFinite(const double*, Ints4*) {}
+// Whether a value is the marker, four floats at a time.
+inline void NoteMarker(const float* p, Ints4* bad) {
+    Ints4 bits;
+    std::memcpy(&bits, p, sizeof bits);
+    *bad |= bits == static_cast<int32_t>(kNoValueBits);
+}
 inline bool IsFiniteValue(float v) {
     const uint32_t bits = std::bit_cast<uint32_t>(v);
     return ((bits & 0x7FFFFFFFu) < 0x7F800000u) & (bits != kNoValueBits);
@@ -277,21 +287,45 @@ inline bool StartMean(const Value* c, int w, int start, float* out, double* sum)
     return finite;
 }
 
+// Four floats to p with streaming stores, which keep nothing of p in the
+// cache and spread the writing over the loop that makes them.
+inline void StreamFour(float* p, const Floats4& v) {
+#if defined(__x86_64__)
+    if (reinterpret_cast<uintptr_t>(p) % 16 == 0) {
+        __m128 four;
+        std::memcpy(&four, &v, sizeof four);
+        _mm_stream_ps(p, four);
+        return;
+    }
+    int32_t bits[4];
+    std::memcpy(bits, &v, sizeof bits);
+    for (int i = 0; i < 4; ++i) _mm_stream_si32(reinterpret_cast<int*>(p + i), bits[i]);
+#else
+    std::memcpy(p, &v, sizeof v);
+#endif
+}
+
 // The window means of c from bar k on, the sum sliding one bar at a time:
 // four bars go at a time, their differences summed off the dependency
 // chain. It stops at the first group of four that reaches `to` or beyond,
-// and goes on to the last bar when `to` is n; the bar it stopped at is
-// returned and the sum left in *sum, so that the slide can go on from
-// there. out points at bar `base`. Clears *finite when a value it reads is
-// not finite.
-template <typename Value>
-inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, bool* finite, float* out, int64_t base) {
+// and goes on to the last bar when `to` is n or no group is left before
+// `to`; the bar it stopped at is returned and the sum left in *sum, so
+// that the slide can go on from there. out points at bar `base`; a line,
+// when given (kLine), receives the means as well (at bar 0). Clears
+// *finite when a value it reads is not finite. With kBySum the groups
+// look for the marker alone: a NaN or an infinity that comes in leaves
+// the sum NaN or infinite for good (a double sum of floats never
+// overflows), which the sum at the end tells.
+template <typename Value, bool kLine = false, bool kBySum = false>
+inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, bool* finite, float* out, int64_t base,
+                     float* line = nullptr) {
     const double scale = 1.0 / w;
     double s = *sum;
     Ints4 bad = {};
     for (; k + 4 <= n && k < to; k += 4) {
         Doubles4 entering, leaving;
-        NoteNotFinite(c + k, &bad);
+        if constexpr (kBySum) NoteMarker(c + k, &bad);
+        else NoteNotFinite(c + k, &bad);
         LoadDoubles(c + k, &entering);
         LoadDoubles(c + k - w, &leaving);
         const Doubles4 d = entering - leaving;
@@ -301,16 +335,20 @@ inline int SlideMean(const Value* c, int n, int w, int k, int to, double* sum, b
         const Doubles4 running = {d[0], r1, r2, r3};
         const Floats4 means = __builtin_convertvector((s + running) * scale, Floats4);
         std::memcpy(out + (k - base), &means, sizeof means);
+        if constexpr (kLine) StreamFour(line + k, means);
         s += r3;
     }
     bool good = !(bad[0] | bad[1] | bad[2] | bad[3]);
-    if (to >= n) {
+    // Fewer than four bars left before `to`: the last ones go one by one.
+    if (k < to || to >= n) {
         for (; k < n; ++k) {
             good &= IsFiniteValue(c[k]);
             s += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
             out[k - base] = static_cast<float>(s * scale);
+            if constexpr (kLine) line[k] = out[k - base];
         }
     }
+    if constexpr (kBySum) good &= std::isfinite(s);
     *sum = s;
     *finite &= good;
     return k;
@@ -352,11 +390,15 @@ CALC_WIDE_LOOP bool SlidingMeanOfValues(const float* x, int n, int w, int start,
 }
 
 // The slide of SlidingMeanOfValues from bar k to `to` (see SlideMean),
-// out pointing at bar `base`.
-CALC_WIDE_LOOP int SlideMeanOfValues(const float* x, int n, int w, int k, int to, double* sum, float* out,
-                                     int64_t base) {
-    bool finite = true;
-    return SlideMean(x, n, w, k, to, sum, &finite, out, base);
+// out pointing at bar `base`; clears *finite as SlideMean does.
+CALC_WIDE_LOOP int SlideMeanOfValues(const float* x, int n, int w, int k, int to, double* sum, bool* finite, float* out,
+                                     int64_t base, float* line) {
+    if (!line) return SlideMean<float, false, true>(x, n, w, k, to, sum, finite, out, base);
+    const int next = SlideMean<float, true, true>(x, n, w, k, to, sum, finite, out, base, line);
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
+    return next;
 }
 
 // Whether every value of x[from, n) is finite.
@@ -371,8 +413,10 @@ CALC_WIDE_LOOP bool AllFinite(const float* x, int from, int n) {
 
 void AdvanceMean(BarStep& step, int to) {
     BarStep::Window& w = step.window;
+    bool finite = true;
     w.next = SlideMeanOfValues(step.x, w.bars, static_cast<int>(w.length), static_cast<int>(w.next), to, &w.sum,
-                               step.out, w.base);
+                               &finite, step.out, w.base, step.line);
+    if (!finite) step.failed = true;
 }
 
 // values[i] = x[i] as a double, 0 where there is none, for i in [first, n);
@@ -384,6 +428,50 @@ bool CleanValues(const float* x, int first, int n, double* values) {
         values[i] = ValueOrZero(x[i]);
     }
     return !infinities;
+}
+
+// Ma from bar b, the first valid one, where the window does not slide over
+// x itself: over x's values with 0 for those without one, the window w on
+// every bar when N is null, else N's at each bar. -1 when memory runs out.
+int MeanOfCleanedValues(CCalcContext& ctx, const float* x, int n, const float* N, int32_t window, int b, float* out) {
+    double* values = ctx.ScratchDoubles(static_cast<size_t>(n));
+    if (!values) return -1;
+    const bool finite = CleanValues(x, b, n, values);
+    if (!N && finite) {
+        SlidingMean(values, n, window, b + window - 1, out);
+        return 0;
+    }
+    FillNoValue(out, static_cast<size_t>(b));
+    int32_t previous = 0;
+    double sum = 0;
+    for (int k = b; k < n; ++k) {
+        const int32_t w = N ? TruncToInt(N[k]) : window;
+        if (w <= 0 || k - static_cast<int64_t>(w) + 1 < b) {
+            out[k] = kNoValue;
+            previous = 0;
+            continue;
+        }
+        if (w == previous && finite) {
+            sum += static_cast<double>(ValueOrZero(x[k])) - ValueOrZero(x[k - w]);
+        } else {
+            sum = WindowSum(x, k - w + 1, k + 1);
+        }
+        previous = w;
+        out[k] = static_cast<float>(sum / w);
+    }
+    return 0;
+}
+
+// A mean step whose argument holds a value that is not finite: Ma's own
+// result for that case.
+BarStepPlan SettleMean(BarStep& step, CCalcContext& ctx) {
+    const BarStep::Window& w = step.window;
+    const int b = static_cast<int>(w.first);
+    const int n = static_cast<int>(w.bars);
+    if (AllFinite(step.x, b, n)) return BarStepPlan::Planned;
+    const int32_t length = static_cast<int32_t>(w.length);
+    return MeanOfCleanedValues(ctx, step.x, n, nullptr, length, b, step.out) < 0 ? BarStepPlan::None
+                                                                                 : BarStepPlan::Done;
 }
 
 // MA: the sum of the valid values of the last N bars over N; invalid bars
@@ -413,32 +501,7 @@ int Ma(CCalcContext& ctx, float* out, CalcArgs& args) {
         // The means come from the cleaned values: no sum to go on from.
         if (point) point->bar = -1;
     }
-    double* values = ctx.ScratchDoubles(static_cast<size_t>(n));
-    if (!values) return -1;
-    const bool finite = CleanValues(x, b, n, values);
-    if (constant && finite) {
-        SlidingMean(values, n, w, b + w - 1, out);
-        return 0;
-    }
-    FillNoValue(out, static_cast<size_t>(b));
-    int32_t previous = 0;
-    double sum = 0;
-    for (int k = b; k < n; ++k) {
-        const int32_t w = TruncToInt(N[k]);
-        if (w <= 0 || k - static_cast<int64_t>(w) + 1 < b) {
-            out[k] = kNoValue;
-            previous = 0;
-            continue;
-        }
-        if (w == previous && finite) {
-            sum += static_cast<double>(ValueOrZero(x[k])) - ValueOrZero(x[k - w]);
-        } else {
-            sum = WindowSum(x, k - w + 1, k + 1);
-        }
-        previous = w;
-        out[k] = static_cast<float>(sum / w);
-    }
-    return 0;
+    return MeanOfCleanedValues(ctx, x, n, constant ? nullptr : N, w, b, out);
 }
 
 // WMA: weights N, N-1, ..., 1 from the newest bar back, over N(N+1)/2.
@@ -698,23 +761,28 @@ const CalcFunctionBinding kMovingAverageBindings[] = {
 
 const CalcFunctionFamily g_movingAverageFunctions = {kMovingAverageBindings, std::size(kMovingAverageBindings)};
 
-// MA over one window of finite values, as Ma's first path computes it.
+// MA over one window of finite values, as Ma's first path computes it. The
+// values after the first window are checked as the window slides over them.
 BarStepPlan PlanMeanStep(CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step) {
     const int n = ctx.barCount;
     const float* x = args[0];
     const int b = FirstValid(x, n);
     if (b >= n || !args.IsConstant(1)) return BarStepPlan::None;
     const int32_t w = TruncToInt(args[1][0]);
-    if (w <= 0 || static_cast<int64_t>(b) + w > n || !AllFinite(x, b, n)) return BarStepPlan::None;
+    if (w <= 0 || static_cast<int64_t>(b) + w > n) return BarStepPlan::None;
     const int start = b + w - 1;
+    if (!AllFinite(x, b, start + 1)) return BarStepPlan::None;
     FillNoValue(out, static_cast<size_t>(start));
     double sum = 0;
     StartMean(x, w, start, out, &sum);
     step->advance = AdvanceMean;
+    step->settle = SettleMean;
+    step->streamsLine = true;
     step->x = x;
     step->out = out;
     step->window.sum = sum;
     step->window.next = start + 1;
+    step->window.first = b;
     step->window.length = w;
     step->window.bars = n;
     step->window.ahead = 4;

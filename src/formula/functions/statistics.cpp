@@ -150,15 +150,19 @@ CALC_WIDE_LOOP void Spreads(const double* numerators, int m, double divisor, boo
 }
 
 // What each bar j in [from, m) adds to the sums of values and of squares as
-// `entering[j]` comes into the window and `leaving[j]` goes out.
-CALC_WIDE_LOOP void SlideDifferences(const float* entering, const float* leaving, int from, int m, double* ds,
+// `entering[j]` comes into the window and `leaving[j]` goes out; false when
+// an entering value is none.
+CALC_WIDE_LOOP bool SlideDifferences(const float* entering, const float* leaving, int from, int m, double* ds,
                                      double* dq) {
+    int missing = 0;
     for (int j = from; j < m; ++j) {
         const double a = entering[j];
         const double b = leaving[j];
+        missing |= !IsValidValue(entering[j]);
         ds[j] = a - b;
         dq[j] = a * a - b * b;
     }
+    return !missing;
 }
 
 // The variances of the windows ending at first .. end - 1, all of whose bars
@@ -167,8 +171,8 @@ CALC_WIDE_LOOP void SlideDifferences(const float* entering, const float* leaving
 // finite). The slide goes block by block from *start (first at the outset)
 // and stops at the first block that reaches `to` or beyond, leaving the
 // sums and the next block's start behind to go on from there. out points at
-// bar `base`.
-void SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, int64_t to, double divisor, bool root,
+// bar `base`. False when a value that came into the window is none.
+bool SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, int64_t to, double divisor, bool root,
                          float* out, int64_t base, WindowSums* slid, int64_t* next) {
     const double count = static_cast<double>(N);
     WindowSums sums = *slid;
@@ -176,11 +180,12 @@ void SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, 
     double ds[kSpreadBlock];
     double dq[kSpreadBlock];
     int64_t start = *next;
+    bool valued = true;
     for (; start < end && start < to; start += kSpreadBlock) {
         const int m = static_cast<int>(std::min<int64_t>(kSpreadBlock, end - start));
         const int from = start == first ? 1 : 0;
         if (from) numerators[0] = count * sums.q - sums.s * sums.s;
-        SlideDifferences(x + start, x + start - N, from, m, ds, dq);
+        valued &= SlideDifferences(x + start, x + start - N, from, m, ds, dq);
         double s = sums.s;
         double q = sums.q;
         for (int j = from; j < m; ++j) {
@@ -210,6 +215,7 @@ void SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, 
     }
     *slid = sums;
     *next = start;
+    return valued;
 }
 
 void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, double divisor, bool root, float* out) {
@@ -221,7 +227,9 @@ void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, doubl
 void AdvanceVariance(BarStep& step, int to) {
     BarStep::Window& w = step.window;
     WindowSums sums = {w.sum, w.squares};
-    SlideVarianceBlocks(step.x, w.length, w.first, w.bars, to, w.divisor, w.root, step.out, w.base, &sums, &w.next);
+    if (!SlideVarianceBlocks(step.x, w.length, w.first, w.bars, to, w.divisor, w.root, step.out, w.base, &sums,
+                             &w.next))
+        step.failed = true;
     w.sum = sums.s;
     w.squares = sums.q;
 }
@@ -243,6 +251,25 @@ bool VarianceWindow(const float* x, int n, const float* length, int* b, int64_t*
     return true;
 }
 
+// The variances of the windows N over x, b its first valid bar, run by run
+// of bars with values.
+void VarianceRuns(const float* x, int n, int b, int64_t N, double divisor, bool root, float* out) {
+    int64_t written = 0;  // out[0, written) is set
+    int64_t run = b;
+    while (run < n) {
+        const int64_t end = FirstWithoutValue(x, static_cast<int>(run), n);
+        const int64_t first = run + N - 1;
+        if (first < end) {
+            FillNoValue(out + written, static_cast<size_t>(first - written));
+            SlideVariances(x, N, first, end, divisor, root, out);
+            written = end;
+        }
+        run = end;
+        while (run < n && !IsValidValue(x[run])) ++run;
+    }
+    FillNoValue(out + written, static_cast<size_t>(n - written));
+}
+
 template <Spread kSpread>
 int Variance(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
@@ -254,24 +281,22 @@ int Variance(CCalcContext& ctx, float* out, CalcArgs& args) {
         FillNoValue(out, static_cast<size_t>(n));
         return 0;
     }
-    int64_t written = 0;  // out[0, written) is set
-    int64_t run = b;
-    while (run < n) {
-        const int64_t end = FirstWithoutValue(x, static_cast<int>(run), n);
-        const int64_t first = run + N - 1;
-        if (first < end) {
-            FillNoValue(out + written, static_cast<size_t>(first - written));
-            SlideVariances(x, N, first, end, divisor, IsRoot(kSpread), out);
-            written = end;
-        }
-        run = end;
-        while (run < n && !IsValidValue(x[run])) ++run;
-    }
-    FillNoValue(out + written, static_cast<size_t>(n - written));
+    VarianceRuns(x, n, b, N, divisor, IsRoot(kSpread), out);
     return 0;
 }
 
+// A variance step whose argument has a gap: Variance's own result for it.
+BarStepPlan SettleVariance(BarStep& step, CCalcContext&) {
+    const BarStep::Window& w = step.window;
+    const int n = static_cast<int>(w.bars);
+    const int b = static_cast<int>(w.first - w.length + 1);
+    if (FirstWithoutValue(step.x, b, n) == n) return BarStepPlan::Planned;
+    VarianceRuns(step.x, n, b, w.length, w.divisor, w.root, step.out);
+    return BarStepPlan::Done;
+}
+
 // Variance's case of one run of values from its first valid bar to the end.
+// The values after the first window are checked as the window slides.
 template <Spread kSpread>
 BarStepPlan PlanVariance(CCalcContext& ctx, float* out, CalcArgs& args, BarStep* step) {
     const int n = ctx.barCount;
@@ -279,12 +304,13 @@ BarStepPlan PlanVariance(CCalcContext& ctx, float* out, CalcArgs& args, BarStep*
     int b;
     int64_t N;
     double divisor;
-    if (!VarianceWindow<kSpread>(x, n, args[1], &b, &N, &divisor) || FirstWithoutValue(x, b, n) != n)
-        return BarStepPlan::None;
+    if (!VarianceWindow<kSpread>(x, n, args[1], &b, &N, &divisor)) return BarStepPlan::None;
     const int64_t first = b + N - 1;
+    if (FirstWithoutValue(x, b, static_cast<int>(first + 1)) <= first) return BarStepPlan::None;
     FillNoValue(out, static_cast<size_t>(first));
     const WindowSums sums = SumWindow(x, N, first);
     step->advance = AdvanceVariance;
+    step->settle = SettleVariance;
     step->x = x;
     step->out = out;
     step->window.sum = sums.s;
