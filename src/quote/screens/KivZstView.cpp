@@ -83,10 +83,9 @@ KivZstView::KivZstView(const QRect& frame, PanelCore* sdk, QWidget* parent, Char
     m_ezst->setFlag(Flag::btirbmode, m_zsmode);
 
     if (full) {
-        if (const ZstZbPickerFactory& picker = GetZstZbPickerFactory()) {
-            m_picker = picker(m_ezst->zbIndex(), sdk, this, true, m_breed);
-            if (m_picker && m_picker->widget()) setAlphaValue(m_picker->widget(), 0);
-        }
+        // The picker is made when first opened: a page builds many charts
+        // and the user opens few pickers.
+        m_pickerWanted = true;
         m_kcbph = new KivKcbPhZst(kPanelFrame, sdk ? sdk->GetFxtColorData() : nullptr, sdk);
         setAlphaValue(m_kcbph, 0);
     }
@@ -298,6 +297,11 @@ void KivZstView::OnSelZbFromZst(int index) { openPicker(index, false); }
 void KivZstView::OnSelZbFromZst2(int index) { openPicker(index, true); }
 
 void KivZstView::openPicker(int index, bool mainzb) {
+    if (!m_picker && m_pickerWanted) {
+        m_pickerWanted = false;
+        if (const ZstZbPickerFactory& picker = GetZstZbPickerFactory())
+            m_picker = picker(m_ezst->zbIndex(), m_SDKDelegate, this, true, m_breed);
+    }
     if (!m_picker || !m_picker->widget()) return;
     setAlphaValue(m_picker->widget(), 1);
     m_picker->setVcdelegate(m_vcdelegate);

@@ -182,6 +182,8 @@ private:
     std::unique_ptr<ZstHostChart> m_ezst;
     KivAlphaView* m_alpha = nullptr;
     std::unique_ptr<ZstZbPicker> m_picker;
+    // The picker is still to be made at its first opening.
+    bool m_pickerWanted = false;
     QPointer<KivKcbPhZst> m_kcbph;
     QVariantList m_zqinfos;
     std::optional<QVariantMap> m_secu;

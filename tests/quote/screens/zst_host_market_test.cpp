@@ -186,9 +186,10 @@ TEST_F(ZstHostMarket, TimeSharePageOfAHongKongStock) {
     page.view()->hide();
 
     // A pane's indicator button opens the indicator chooser in the shared
-    // window.
-    ASSERT_NE(page.m_ezst()->m_selfxtzbview(), nullptr);
+    // window; the chooser is made then.
+    EXPECT_EQ(page.m_ezst()->m_selfxtzbview(), nullptr);
     page.m_ezst()->OnSelZbFromZst(page.m_ezst()->chart().zbIndex());
+    ASSERT_NE(page.m_ezst()->m_selfxtzbview(), nullptr);
     KivWindowController* window = KivWindowController::sharedInstance();
     EXPECT_EQ(window->contentView(), page.m_ezst()->m_selfxtzbview()->widget());
     EXPECT_EQ(window->myWindow()->windowTitle(), QStringLiteral("选择指标"));

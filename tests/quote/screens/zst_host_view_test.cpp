@@ -435,20 +435,28 @@ public:
 
 TEST_F(ZstHostView, PickerInTheSharedWindow) {
     FakePicker* picker = nullptr;
-    SetZstZbPickerFactory([&](int index, PanelCore*, ZstZbPickerDelegate*, bool mainzb, const QString&) {
+    int made = 0;
+    SetZstZbPickerFactory([&](int index, PanelCore*, ZstZbPickerDelegate*, bool mainzb, const QString& label) {
         EXPECT_EQ(index, 4);
         EXPECT_TRUE(mainzb);
+        ++made;
         auto p = std::make_unique<FakePicker>();
+        p->label = label;
         picker = p.get();
         return p;
     });
     KivZstView& view = make();
-    SetZstZbPickerFactory({});
+    view.InitWithGGInfos(secu("600000", 1));
+    // Made at its first opening, for the breed of the security shown.
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(view.m_selfxtzbview(), nullptr);
+    view.OnSelZbFromZst(7);
     ASSERT_TRUE(picker);
-    EXPECT_EQ(kiv::platform::alphaValue(&picker->view), 0);
+    EXPECT_EQ(view.m_selfxtzbview(), picker);
+    EXPECT_EQ(picker->label, QStringLiteral("BREED_SZSH"));
+    picker->label.clear();
     view.InitWithGGInfos(secu("600000", 1));
     EXPECT_EQ(picker->label, QStringLiteral("BREED_SZSH"));
-    view.OnSelZbFromZst(7);
     EXPECT_EQ(picker->index, 7);
     EXPECT_EQ(picker->resets.back(), std::make_pair(false, true));
     EXPECT_EQ(kiv::platform::alphaValue(&picker->view), 1);
@@ -456,6 +464,8 @@ TEST_F(ZstHostView, PickerInTheSharedWindow) {
     EXPECT_EQ(window->contentView(), &picker->view);
     EXPECT_EQ(window->myWindow()->windowTitle(), QStringLiteral("选择指标"));
     view.OnSelZbFromZst2(2);
+    EXPECT_EQ(made, 1);
+    SetZstZbPickerFactory({});
     EXPECT_EQ(picker->resets.back(), std::make_pair(true, true));
     view.OnSelZstZb(9);
     EXPECT_EQ(chart->calls.back(), "OnChangeZb 9");

@@ -1,5 +1,7 @@
 #include "quote/lists/widgets/KivMGViewController.h"
 
+#include <memory>
+
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -10,6 +12,7 @@
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/KivItemInfo.h"
+#include "ui/platform/FileStampCache.h"
 #include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
@@ -22,11 +25,30 @@ KivMGViewController::~KivMGViewController() {
     m_hosted.reset();
 }
 
+namespace {
+
+using SharedXml = std::shared_ptr<const kiv::platform::XmlDocument>;
+
+// Every quote list page looks its zone up when it is made: the zones'
+// file is parsed once and kept until it changes on disk.
+SharedXml ZoneFile() {
+    static kiv::platform::FileStampCache<SharedXml> parsed;
+    return parsed
+        .get(KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("config/hqzoneinfo2.xml")),
+             [](const QString& file) -> SharedXml {
+                 auto outcome = kiv::platform::XmlDocument::parseFile(file);
+                 return outcome ? std::make_shared<const kiv::platform::XmlDocument>(std::move(outcome).value())
+                                : nullptr;
+             })
+        .value_or(nullptr);
+}
+
+}  // namespace
+
 std::optional<KivStockSectionCell> KivMGViewController::getStockSectionByZone(const QString& zone) {
-    auto doc = kiv::platform::XmlDocument::parseFile(
-        KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("config/hqzoneinfo2.xml")));
+    const SharedXml doc = ZoneFile();
     if (!doc) return std::nullopt;
-    for (const kiv::platform::XmlNode& node : doc.value().select(QStringLiteral("/ProfileOfSystem/Zone"))) {
+    for (const kiv::platform::XmlNode& node : doc->select(QStringLiteral("/ProfileOfSystem/Zone"))) {
         if (GetAttributeStringValue(node, QStringLiteral("ID")) != zone) continue;
         KivStockSectionCell cell = KivStockSectionCell::OfZone(node);
         cell.blockType = GetAttributeStringValue(node, QStringLiteral("blocktype"));

@@ -107,7 +107,11 @@ void PlainFaceButton::setFrame(const QRect& frame) {
     setupTitleLayer();
 }
 
-QSizeF PlainFaceButton::titleSize() const { return sizeWithMyFont2(text(), font(), 0); }
+QSizeF PlainFaceButton::titleSize() const {
+    if (!m_measuredTitle || m_measuredTitle->text != text() || m_measuredTitle->font != font())
+        m_measuredTitle = MeasuredTitle{text(), font(), sizeWithMyFont2(text(), font(), 0)};
+    return m_measuredTitle->size;
+}
 
 void PlainFaceButton::setupImageLayer() {
     if (m_image.isNull() || m_imagePosition == NoImage) {

@@ -17,9 +17,12 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
+#include <QSizeF>
+#include <QString>
 
 class QMenu;
 class QVariantAnimation;
@@ -155,4 +158,12 @@ private:
     int m_state = 0;
     std::optional<QRectF> m_imageFrame;
     std::optional<QRectF> m_titleFrame;
+    // The title's size and the text and font it was measured in: the title
+    // is placed again at every resize and setting, mostly unchanged.
+    struct MeasuredTitle {
+        QString text;
+        QFont font;
+        QSizeF size;
+    };
+    mutable std::optional<MeasuredTitle> m_measuredTitle;
 };

@@ -1,6 +1,8 @@
 // The flat button: press, release and leave sequences, the colours of each
 // state and their fades, clicks through a disabled button, the menu on the
 // press, and where image and title go.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -174,6 +176,32 @@ TEST(PlainFaceButton, ImageAndTitleSitAtOppositeEdgesWithoutHugging) {
     button->setImagePosition(PlainFaceButton::NoImage);
     EXPECT_FALSE(button->imageFrame().has_value());
     EXPECT_NEAR(button->titleFrame()->x(), (120 - title.width()) / 2, 0.5);
+}
+
+TEST(PlainFaceButton, TheTitleIsPlacedByTheTextAndFontItShowsNow) {
+    auto button = coloured();
+    button->setFrame(QRect(0, 0, 120, 30));
+    const auto expectCentred = [&](const char* step) {
+        const QSizeF title = sizeWithMyFont2(button->title(), button->font(), 0);
+        ASSERT_TRUE(button->titleFrame().has_value()) << step;
+        EXPECT_NEAR(button->titleFrame()->x(), (120 - title.width()) / 2, 0.5) << step;
+        EXPECT_NEAR(button->titleFrame()->width(), std::ceil(title.width()), 0.5) << step;
+        EXPECT_NEAR(button->titleFrame()->height(), std::ceil(title.height()), 0.5) << step;
+    };
+    expectCentred("first title");
+    const double first = button->titleFrame()->width();
+    button->setTitle(QString::fromUtf8("卖出全部"));
+    expectCentred("longer title");
+    EXPECT_GT(button->titleFrame()->width(), first);
+    const double longer = button->titleFrame()->width();
+    QFont bigger = button->font();
+    bigger.setPixelSize(30);
+    button->setFont(bigger);
+    expectCentred("bigger font");
+    EXPECT_GT(button->titleFrame()->width(), longer);
+    button->setFrame(QRect(0, 0, 200, 40));
+    const QSizeF title = sizeWithMyFont2(button->title(), button->font(), 0);
+    EXPECT_NEAR(button->titleFrame()->x(), (200 - title.width()) / 2, 0.5) << "resized";
 }
 
 }  // namespace
