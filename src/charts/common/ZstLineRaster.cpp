@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kiv::charts {
 
 namespace {
@@ -253,6 +257,48 @@ void blendLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::size_t co
     }
 }
 
+// blendLaid for an opaque source over pixels that need no conversion:
+// each pixel becomes interpolate(source, c, pixel, 255 - c). With SSE2
+// four places are blended at once, a channel to a 16-bit lane: a
+// channel's sum of products is at most 255 × 255 and the rounding adds at
+// most 382 more, so no lane carries and each comes out as interpolate's.
+void blendOpaqueLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::size_t count, QRgb* corner, QRgb source) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), zero);
+    const auto mix = [&](__m128i pixels, __m128i shares) {
+        const __m128i t =
+            _mm_add_epi16(_mm_mullo_epi16(colour, shares), _mm_mullo_epi16(pixels, _mm_sub_epi16(whole, shares)));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    for (; k + 4 <= count; k += 4) {
+        const std::uint32_t a0 = laid[k], a1 = laid[k + 1], a2 = laid[k + 2], a3 = laid[k + 3];
+        const std::uint32_t c = std::uint32_t{coverage[a0]} | std::uint32_t{coverage[a1]} << 8 |
+                                std::uint32_t{coverage[a2]} << 16 | std::uint32_t{coverage[a3]} << 24;
+        coverage[a0] = coverage[a1] = coverage[a2] = coverage[a3] = 0;
+        __m128i shares = _mm_cvtsi32_si128(static_cast<int>(c));
+        shares = _mm_unpacklo_epi8(shares, shares);
+        shares = _mm_unpacklo_epi16(shares, shares);
+        const __m128i pixels = _mm_set_epi32(static_cast<int>(corner[a3]), static_cast<int>(corner[a2]),
+                                             static_cast<int>(corner[a1]), static_cast<int>(corner[a0]));
+        const __m128i low = mix(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(shares, zero));
+        const __m128i high = mix(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(shares, zero));
+        const __m128i out = _mm_packus_epi16(low, high);
+        corner[a0] = static_cast<QRgb>(_mm_cvtsi128_si32(out));
+        corner[a1] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+        corner[a2] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+        corner[a3] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 12)));
+    }
+#endif
+    blendLaid(coverage, laid + k, count - k, corner, [source](int c, QRgb pixel) {
+        const auto share = static_cast<std::uint32_t>(c);
+        return interpolate(source, share, pixel, 255 - share);
+    });
+}
+
 }  // namespace
 
 // One mask per thread, shared by every rasteriser: each line is laid,
@@ -364,10 +410,7 @@ void ZstLineRaster::blend(Mask& mask, QRgb premultiplied) {
         });
     } else if (qAlpha(premultiplied) == 255) {
         // An opaque line takes c of the pixel and leaves the rest.
-        blendLaid(coverage, laid, mask.count, corner, [premultiplied](int c, QRgb pixel) {
-            const auto share = static_cast<std::uint32_t>(c);
-            return interpolate(premultiplied, share, pixel, 255 - share);
-        });
+        blendOpaqueLaid(coverage, laid, mask.count, corner, premultiplied);
     } else {
         blendLaid(coverage, laid, mask.count, corner,
                   [premultiplied](int c, QRgb pixel) { return over(premultiplied, c, pixel); });

@@ -174,62 +174,12 @@ DataFxtDrawViewEx::ZbMap DataFxtDrawViewEx::zbMap(int secNum, int index, int top
     return z;
 }
 
-float DataFxtDrawViewEx::ZbMap::height(float v) const {
-    if (missing(v)) return H / 2;
-    if (max == min && max == v) return 2;
-    int sec = secNum;
-    if (mainPane) {
-        if (mode == 512 || mode == 1) {
-            if (noyxz) {
-                const float span = maxPrice - minPrice;
-                // A flat price range has no scale: the value sits mid-pane.
-                return span != 0 ? H * (v - minPrice) / span : H / 2;
-            }
-            return (v - minPrice) * pricePerUnit;
-        }
-        sec = 1;
-    }
-    const float D = max - min;
-    switch (sec) {
-        case 1: {
-            if (D == 0) return H / 2;
-            const float mid = (max + min) / 2;
-            const float zero = H / 2 - (H - 8) * mid / D;
-            return v >= 0 ? zero + (H - 8) * std::fabs(v) / D : zero - (H - 8) * std::fabs(v) / D;
-        }
-        case 2: return D == 0 ? H - 8 : (v - min) / D * (H - 8);
-        case 3: {
-            const float L = std::max(1.0f, H / 2 - 2);
-            const float A = std::max(std::fabs(max), std::fabs(min));
-            const float r = A > 0 ? L * v / A : (v > 0 ? L : v < 0 ? -L : 0);
-            return std::clamp(r, -L, L);
-        }
-        default: return 0;
-    }
-}
-
-float DataFxtDrawViewEx::ZbMap::y(float v) const {
-    if (!pane) return 0;
-    float r = height(v);
-    if (r < 0.5f || r > H - 0.5f) {
-        if (pricePane && noyxz) return kNoValue;
-        r = std::clamp(r, 0.5f, std::max(0.5f, H - 0.5f));
-    }
-    return static_cast<float>(bottom - r);
-}
-
 float DataFxtDrawViewEx::getZBYPos2(float v, int secNum, int index, int topflag) const {
     return zbMap(secNum, index, topflag).height(v);
 }
 
 float DataFxtDrawViewEx::getZBYPos(float v, int secNum, int index, int topflag) const {
     return zbMap(secNum, index, topflag).y(v);
-}
-
-float DataFxtDrawViewEx::GetZbValue(const zb_Unit* unit, int n) {
-    if (!unit) return kNoValue;
-    const float v = unit->GetValue(n + 1);
-    return std::isnan(v) ? kNoValue : v;
 }
 
 bool DataFxtDrawViewEx::IsNanZb(const zb_Unit* unit, int n) { return missing(GetZbValue(unit, n)); }

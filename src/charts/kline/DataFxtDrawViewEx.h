@@ -20,8 +20,10 @@
 // main thread.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -40,6 +42,8 @@
 
 #include "charts/kline/FxtModel.h"
 #include "charts/kline/FxtSurfaceBatch.h"
+#include "formula/calc_series.h"
+#include "formula/records/zb_unit.h"
 
 class ColourInfo;
 class CustomSetting;
@@ -211,9 +215,10 @@ public:
         int mode = 0;            // that indicator's axis mode
         bool noyxz = false;      // settings.bnoyxztzb
         float minPrice = 0, maxPrice = 0, pricePerUnit = 0;
-        // Height above the pane bottom; its y.
-        float height(float v) const;
-        float y(float v) const;
+        // Height above the pane bottom; its y. Inline: called for every
+        // point of every line.
+        [[gnu::always_inline]] float height(float v) const;
+        [[gnu::always_inline]] float y(float v) const;
     };
     ZbMap zbMap(int secNum, int index, int topflag) const;
     float getYPos(float v, int secNum) const;
@@ -221,7 +226,11 @@ public:
     // Height above the pane bottom of an indicator value, and its y.
     float getZBYPos2(float v, int secNum, int index, int topflag) const;
     float getZBYPos(float v, int secNum, int index, int topflag) const;
-    static float GetZbValue(const zb_Unit* unit, int n);
+    static float GetZbValue(const zb_Unit* unit, int n) {
+        if (!unit) return kNoValue;
+        const float v = unit->GetValue(n + 1);
+        return std::isnan(v) ? kNoValue : v;
+    }
     static bool IsNanZb(const zb_Unit* unit, int n);
     // The pen colour of a line: none where the walk ends first, clear
     // without a formula.
@@ -360,5 +369,49 @@ private:
     mutable std::map<int, int> modes_;
     mutable std::mutex kindsLock_;
 };
+
+inline float DataFxtDrawViewEx::ZbMap::height(float v) const {
+    if (std::isnan(v) || v == kNoValue) return H / 2;
+    if (max == min && max == v) return 2;
+    int sec = secNum;
+    if (mainPane) {
+        if (mode == 512 || mode == 1) {
+            if (noyxz) {
+                const float span = maxPrice - minPrice;
+                // A flat price range has no scale: the value sits mid-pane.
+                return span != 0 ? H * (v - minPrice) / span : H / 2;
+            }
+            return (v - minPrice) * pricePerUnit;
+        }
+        sec = 1;
+    }
+    const float D = max - min;
+    switch (sec) {
+        case 1: {
+            if (D == 0) return H / 2;
+            const float mid = (max + min) / 2;
+            const float zero = H / 2 - (H - 8) * mid / D;
+            return v >= 0 ? zero + (H - 8) * std::fabs(v) / D : zero - (H - 8) * std::fabs(v) / D;
+        }
+        case 2: return D == 0 ? H - 8 : (v - min) / D * (H - 8);
+        case 3: {
+            const float L = std::max(1.0f, H / 2 - 2);
+            const float A = std::max(std::fabs(max), std::fabs(min));
+            const float r = A > 0 ? L * v / A : (v > 0 ? L : v < 0 ? -L : 0);
+            return std::clamp(r, -L, L);
+        }
+        default: return 0;
+    }
+}
+
+inline float DataFxtDrawViewEx::ZbMap::y(float v) const {
+    if (!pane) return 0;
+    float r = height(v);
+    if (r < 0.5f || r > H - 0.5f) {
+        if (pricePane && noyxz) return kNoValue;
+        r = std::clamp(r, 0.5f, std::max(0.5f, H - 0.5f));
+    }
+    return static_cast<float>(bottom - r);
+}
 
 }  // namespace kiv::charts

@@ -21,6 +21,26 @@ namespace {
 bool zbUsable(float v) { return !std::isnan(v) && v != kNoValue; }
 bool zbValid(float x, float y) { return zbUsable(x) && zbUsable(y); }
 
+// A bar's value of a line lies two pointers away from the bars' records
+// (the record's entries, then the entry's elements), seldom in cache when
+// the line is drawn. Walking the bars, the entry of a bar 2 × kAhead on
+// and the elements of the bar kAhead on are asked for early, so the
+// loads of several bars are under way at once.
+constexpr int kAhead = 8;
+
+void prefetchAhead(const std::vector<zb_Unit>& data, int at, int line) {
+    const auto units = data.size();
+    const auto entry = static_cast<std::size_t>(line);
+    if (const auto far = static_cast<std::size_t>(at) + 2 * kAhead; far < units) {
+        const std::vector<zb_Unit::Entry>& entries = data[far].zbarr();
+        if (entry < entries.size()) __builtin_prefetch(entries.data() + entry);
+    }
+    if (const auto near = static_cast<std::size_t>(at) + kAhead; near < units) {
+        const std::vector<zb_Unit::Entry>& entries = data[near].zbarr();
+        if (entry < entries.size()) __builtin_prefetch(entries[entry].data());
+    }
+}
+
 QPen flatPen(const QColor& c, double width) {
     QPen pen(c, width);
     pen.setCapStyle(Qt::FlatCap);
@@ -405,6 +425,7 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
         const int at = m_.m_LeftNum + i;
         if (at >= count) break;
         if (at < 0 || at >= units) continue;
+        prefetchAhead(data, at, line);
         const zb_Unit& u = data[static_cast<std::size_t>(at)];
         const float x = columns.x(i);
         const float value = GetZbValue(&u, line);

@@ -64,28 +64,6 @@ float FixedValue(const Entry* e, int32_t index) {
 
 }  // namespace
 
-float Element::AsFloat() const {
-    switch (type) {
-        case Type::Int: return static_cast<float>(i);
-        case Type::UInt: return static_cast<float>(u);
-        case Type::Float: return f;
-        case Type::Double: return static_cast<float>(d);
-        case Type::Text: return 0;
-    }
-    return 0;
-}
-
-int32_t Element::AsInt() const {
-    switch (type) {
-        case Type::Int: return i;
-        case Type::UInt: return static_cast<int32_t>(u);
-        case Type::Float: return TruncToInt(f);
-        case Type::Double: return TruncToInt(static_cast<float>(d));
-        case Type::Text: return 0;
-    }
-    return 0;
-}
-
 uint32_t Element::AsUInt() const {
     switch (type) {
         case Type::Int: return static_cast<uint32_t>(i);
@@ -186,24 +164,11 @@ void zb_Unit::SetSLValue(int32_t k, float slope, float hassl, float len, float d
 
 void zb_Unit::SetChipValue(float price, float vol) { zbarr_.push_back({Float(price), Double(vol)}); }
 
-const Entry* zb_Unit::Find(int32_t k, int32_t kind, size_t size) const {
-    if (k < 1 || static_cast<size_t>(k) > zbarr_.size()) return nullptr;
-    const Entry& entry = zbarr_[static_cast<size_t>(k) - 1];
-    if (entry.empty() || entry[0].AsInt() != kind || entry.size() < size) return nullptr;
-    return &entry;
-}
-
 const Entry* zb_Unit::FindBuySell(int32_t k) const {
     if (k < 1 || static_cast<size_t>(k) > zbarr_.size()) return nullptr;
     const Entry& entry = zbarr_[static_cast<size_t>(k) - 1];
     if (entry.size() < 3 || !IsBuySellType(entry[0].AsInt())) return nullptr;
     return &entry;
-}
-
-float zb_Unit::GetValue(int32_t k) const {
-    const Entry* e = Find(k, kDrawKindLine, 2);
-    if (!e) e = Find(k, kDrawKindNoDraw, 2);
-    return e ? Checked((*e)[1].AsFloat()) : kNoValue;
 }
 
 void zb_Unit::GetValues(int32_t n, float* out, size_t stride) const {

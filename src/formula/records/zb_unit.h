@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "formula/calc_series.h"
+
 class zb_Unit {
 public:
     // One value of an entry.
@@ -37,8 +39,26 @@ public:
         };
         std::string text;
 
-        float AsFloat() const;
-        int32_t AsInt() const;
+        float AsFloat() const {
+            switch (type) {
+                case Type::Int: return static_cast<float>(i);
+                case Type::UInt: return static_cast<float>(u);
+                case Type::Float: return f;
+                case Type::Double: return static_cast<float>(d);
+                case Type::Text: return 0;
+            }
+            return 0;
+        }
+        int32_t AsInt() const {
+            switch (type) {
+                case Type::Int: return i;
+                case Type::UInt: return static_cast<int32_t>(u);
+                case Type::Float: return TruncToInt(f);
+                case Type::Double: return TruncToInt(static_cast<float>(d));
+                case Type::Text: return 0;
+            }
+            return 0;
+        }
         uint32_t AsUInt() const;
     };
     using Entry = std::vector<Element>;
@@ -69,7 +89,15 @@ public:
     void SetChipValue(float price, float vol);
 
     // Getters (default in brackets).
-    float GetValue(int32_t k) const;  // kinds 0 and 255; NaN reads as the marker [marker]
+    // Kinds 0 and 255; NaN reads as the marker [marker]. Inline: a chart
+    // reads it for every bar of every line it draws.
+    float GetValue(int32_t k) const {
+        const Entry* e = Find(k, kDrawKindLine, 2);
+        if (!e) e = Find(k, kDrawKindNoDraw, 2);
+        if (!e) return kNoValue;
+        const float v = (*e)[1].AsFloat();
+        return IsValidValue(v) ? v : kNoValue;
+    }
     // GetValue of lines 1 to n into out[0], out[stride], ..., the record
     // read once for all of them (a chart reads every line of every bar).
     void GetValues(int32_t n, float* out, size_t stride) const;
@@ -137,7 +165,12 @@ private:
     void Store(int32_t k, bool keep, Entry entry);
     // The entry of line k when it has that kind and at least `size`
     // elements; null otherwise.
-    const Entry* Find(int32_t k, int32_t kind, size_t size) const;
+    const Entry* Find(int32_t k, int32_t kind, size_t size) const {
+        if (k < 1 || static_cast<size_t>(k) > zbarr_.size()) return nullptr;
+        const Entry& entry = zbarr_[static_cast<size_t>(k) - 1];
+        if (entry.empty() || entry[0].AsInt() != kind || entry.size() < size) return nullptr;
+        return &entry;
+    }
     const Entry* FindBuySell(int32_t k) const;
     float Range(int32_t k, bool largest) const;
 
