@@ -299,6 +299,47 @@ void blendOpaqueLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::siz
     });
 }
 
+// blendLaid for a translucent source over pixels that need no conversion:
+// each pixel becomes over(source, c, pixel). With SSE2 four places are
+// blended at once, a channel to a 16-bit lane, each product rounded as
+// byteMul rounds it; the two parts are packed to bytes and added as whole
+// pixels, so a channel that overflows carries as over's sum does.
+void blendOverLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::size_t count, QRgb* corner, QRgb source) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), zero);
+    const auto mul = [&](__m128i x, __m128i a) {
+        const __m128i t = _mm_mullo_epi16(x, a);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    const auto alphas = [](__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xff), 0xff); };
+    for (; k + 4 <= count; k += 4) {
+        const std::uint32_t a0 = laid[k], a1 = laid[k + 1], a2 = laid[k + 2], a3 = laid[k + 3];
+        const std::uint32_t c = std::uint32_t{coverage[a0]} | std::uint32_t{coverage[a1]} << 8 |
+                                std::uint32_t{coverage[a2]} << 16 | std::uint32_t{coverage[a3]} << 24;
+        coverage[a0] = coverage[a1] = coverage[a2] = coverage[a3] = 0;
+        __m128i shares = _mm_cvtsi32_si128(static_cast<int>(c));
+        shares = _mm_unpacklo_epi8(shares, shares);
+        shares = _mm_unpacklo_epi16(shares, shares);
+        const __m128i pixels = _mm_set_epi32(static_cast<int>(corner[a3]), static_cast<int>(corner[a2]),
+                                             static_cast<int>(corner[a1]), static_cast<int>(corner[a0]));
+        const __m128i sLow = mul(colour, _mm_unpacklo_epi8(shares, zero));
+        const __m128i sHigh = mul(colour, _mm_unpackhi_epi8(shares, zero));
+        const __m128i dLow = mul(_mm_unpacklo_epi8(pixels, zero), _mm_sub_epi16(whole, alphas(sLow)));
+        const __m128i dHigh = mul(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(whole, alphas(sHigh)));
+        const __m128i out = _mm_add_epi32(_mm_packus_epi16(sLow, sHigh), _mm_packus_epi16(dLow, dHigh));
+        corner[a0] = static_cast<QRgb>(_mm_cvtsi128_si32(out));
+        corner[a1] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+        corner[a2] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+        corner[a3] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 12)));
+    }
+#endif
+    blendLaid(coverage, laid + k, count - k, corner, [source](int c, QRgb pixel) { return over(source, c, pixel); });
+}
+
 }  // namespace
 
 // One mask per thread, shared by every rasteriser: each line is laid,
@@ -412,8 +453,7 @@ void ZstLineRaster::blend(Mask& mask, QRgb premultiplied) {
         // An opaque line takes c of the pixel and leaves the rest.
         blendOpaqueLaid(coverage, laid, mask.count, corner, premultiplied);
     } else {
-        blendLaid(coverage, laid, mask.count, corner,
-                  [premultiplied](int c, QRgb pixel) { return over(premultiplied, c, pixel); });
+        blendOverLaid(coverage, laid, mask.count, corner, premultiplied);
     }
 }
 

@@ -1,7 +1,8 @@
-// The line rasteriser's blend of an opaque colour: every covered pixel
+// The line rasteriser's blend: with an opaque colour every covered pixel
 // becomes colour × c / 255 + pixel × (255 − c) / 255 per channel, rounded
-// once as QPainter rounds, c being the pixel's coverage, whatever the
-// colours and however many pixels a line covers.
+// once as QPainter rounds, c being the pixel's coverage; with a translucent
+// one, source over pixel with the source at c / 255, each product rounded
+// so. Whatever the colours and however many pixels a line covers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,6 +67,46 @@ TEST(ZstLineRasterBlend, OpaqueColourMixesEachChannelByCoverage) {
                     }
                 }
                 EXPECT_GT(covered, 0);
+            }
+        }
+    }
+}
+
+// The pixel as stored, whatever the format.
+QRgb stored(const QImage& image, int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; }
+
+TEST(ZstLineRasterBlend, TranslucentColourGoesOverEachChannelByCoverage) {
+    const std::vector<std::vector<QPointF>> lines = {
+        {{2.3, 3.7}, {61.2, 35.1}},
+        {{1.5, 20.2}, {9.9, 20.9}, {17.1, 2.4}, {30.6, 38.2}, {47.3, 10.8}, {62.4, 28.8}},
+        {{5.5, 30.5}, {6.1, 31.2}},
+        {{10.2, 10.4}, {50.7, 14.9}, {12.3, 16.1}},
+    };
+    const QRgb colours[] = {qPremultiply(qRgba(200, 30, 90, 191)), qPremultiply(qRgba(255, 255, 255, 1)),
+                            qPremultiply(qRgba(17, 240, 129, 128)), qPremultiply(qRgba(0, 0, 0, 254))};
+    const auto mul = [](int x, int a) { return mixChannel(x, a, 0, 0); };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const auto& line : lines) {
+            QImage probe(kW, kH, format);
+            probe.fill(Qt::white);
+            ZstLineRaster(probe, probe.rect()).drawPolyline(line.data(), line.size(), qRgb(0, 0, 0));
+            for (const QRgb colour : colours) {
+                const QImage ground = colouredGround(format);
+                QImage image = ground;
+                ZstLineRaster(image, image.rect()).drawPolyline(line.data(), line.size(), colour);
+                for (int y = 0; y < kH; ++y) {
+                    for (int x = 0; x < kW; ++x) {
+                        const int c = 255 - qRed(probe.pixel(x, y));
+                        const int rest = 255 - mul(qAlpha(colour), c);
+                        const QRgb before = stored(ground, x, y), after = stored(image, x, y);
+                        for (const int shift : {0, 8, 16, 24}) {
+                            const int s = static_cast<int>(colour >> shift & 255);
+                            const int d = static_cast<int>(before >> shift & 255);
+                            ASSERT_EQ(static_cast<int>(after >> shift & 255), mul(s, c) + mul(d, rest))
+                                << x << "," << y << " byte " << shift / 8;
+                        }
+                    }
+                }
             }
         }
     }
