@@ -257,6 +257,34 @@ void blendLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::size_t co
     }
 }
 
+#if defined(__SSE2__)
+// Four laid places at once: their coverages, each spread over its pixel's
+// four bytes, and their pixels; the coverages are taken (set to 0).
+struct LaidQuad {
+    __m128i shares;
+    __m128i pixels;
+};
+
+[[gnu::always_inline]] inline LaidQuad takeQuad(std::uint8_t* coverage, const std::uint32_t* at, const QRgb* corner) {
+    const std::uint32_t a0 = at[0], a1 = at[1], a2 = at[2], a3 = at[3];
+    const std::uint32_t c = std::uint32_t{coverage[a0]} | std::uint32_t{coverage[a1]} << 8 |
+                            std::uint32_t{coverage[a2]} << 16 | std::uint32_t{coverage[a3]} << 24;
+    coverage[a0] = coverage[a1] = coverage[a2] = coverage[a3] = 0;
+    __m128i shares = _mm_cvtsi32_si128(static_cast<int>(c));
+    shares = _mm_unpacklo_epi8(shares, shares);
+    shares = _mm_unpacklo_epi16(shares, shares);
+    return {shares, _mm_set_epi32(static_cast<int>(corner[a3]), static_cast<int>(corner[a2]),
+                                  static_cast<int>(corner[a1]), static_cast<int>(corner[a0]))};
+}
+
+[[gnu::always_inline]] inline void putQuad(__m128i out, const std::uint32_t* at, QRgb* corner) {
+    corner[at[0]] = static_cast<QRgb>(_mm_cvtsi128_si32(out));
+    corner[at[1]] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+    corner[at[2]] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+    corner[at[3]] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 12)));
+}
+#endif
+
 // blendLaid for an opaque source over pixels that need no conversion:
 // each pixel becomes interpolate(source, c, pixel, 255 - c). With SSE2
 // four places are blended at once, a channel to a 16-bit lane: a
@@ -275,22 +303,12 @@ void blendOpaqueLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::siz
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
     };
     for (; k + 4 <= count; k += 4) {
-        const std::uint32_t a0 = laid[k], a1 = laid[k + 1], a2 = laid[k + 2], a3 = laid[k + 3];
-        const std::uint32_t c = std::uint32_t{coverage[a0]} | std::uint32_t{coverage[a1]} << 8 |
-                                std::uint32_t{coverage[a2]} << 16 | std::uint32_t{coverage[a3]} << 24;
-        coverage[a0] = coverage[a1] = coverage[a2] = coverage[a3] = 0;
-        __m128i shares = _mm_cvtsi32_si128(static_cast<int>(c));
-        shares = _mm_unpacklo_epi8(shares, shares);
-        shares = _mm_unpacklo_epi16(shares, shares);
-        const __m128i pixels = _mm_set_epi32(static_cast<int>(corner[a3]), static_cast<int>(corner[a2]),
-                                             static_cast<int>(corner[a1]), static_cast<int>(corner[a0]));
+        const LaidQuad quad = takeQuad(coverage, laid + k, corner);
+        const __m128i shares = quad.shares, pixels = quad.pixels;
         const __m128i low = mix(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(shares, zero));
         const __m128i high = mix(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(shares, zero));
         const __m128i out = _mm_packus_epi16(low, high);
-        corner[a0] = static_cast<QRgb>(_mm_cvtsi128_si32(out));
-        corner[a1] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
-        corner[a2] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
-        corner[a3] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 12)));
+        putQuad(out, laid + k, corner);
     }
 #endif
     blendLaid(coverage, laid + k, count - k, corner, [source](int c, QRgb pixel) {
@@ -317,24 +335,14 @@ void blendOverLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::size_
     };
     const auto alphas = [](__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xff), 0xff); };
     for (; k + 4 <= count; k += 4) {
-        const std::uint32_t a0 = laid[k], a1 = laid[k + 1], a2 = laid[k + 2], a3 = laid[k + 3];
-        const std::uint32_t c = std::uint32_t{coverage[a0]} | std::uint32_t{coverage[a1]} << 8 |
-                                std::uint32_t{coverage[a2]} << 16 | std::uint32_t{coverage[a3]} << 24;
-        coverage[a0] = coverage[a1] = coverage[a2] = coverage[a3] = 0;
-        __m128i shares = _mm_cvtsi32_si128(static_cast<int>(c));
-        shares = _mm_unpacklo_epi8(shares, shares);
-        shares = _mm_unpacklo_epi16(shares, shares);
-        const __m128i pixels = _mm_set_epi32(static_cast<int>(corner[a3]), static_cast<int>(corner[a2]),
-                                             static_cast<int>(corner[a1]), static_cast<int>(corner[a0]));
+        const LaidQuad quad = takeQuad(coverage, laid + k, corner);
+        const __m128i shares = quad.shares, pixels = quad.pixels;
         const __m128i sLow = mul(colour, _mm_unpacklo_epi8(shares, zero));
         const __m128i sHigh = mul(colour, _mm_unpackhi_epi8(shares, zero));
         const __m128i dLow = mul(_mm_unpacklo_epi8(pixels, zero), _mm_sub_epi16(whole, alphas(sLow)));
         const __m128i dHigh = mul(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(whole, alphas(sHigh)));
         const __m128i out = _mm_add_epi32(_mm_packus_epi16(sLow, sHigh), _mm_packus_epi16(dLow, dHigh));
-        corner[a0] = static_cast<QRgb>(_mm_cvtsi128_si32(out));
-        corner[a1] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
-        corner[a2] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
-        corner[a3] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 12)));
+        putQuad(out, laid + k, corner);
     }
 #endif
     blendLaid(coverage, laid + k, count - k, corner, [source](int c, QRgb pixel) { return over(source, c, pixel); });
