@@ -277,6 +277,11 @@ struct LaidQuad {
                                   static_cast<int>(corner[a1]), static_cast<int>(corner[a0]))};
 }
 
+// Each 16-bit lane t / 255, rounded as byteMul and interpolate round it.
+[[gnu::always_inline]] inline __m128i divideBy255(__m128i t) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
 [[gnu::always_inline]] inline void putQuad(__m128i out, const std::uint32_t* at, QRgb* corner) {
     corner[at[0]] = static_cast<QRgb>(_mm_cvtsi128_si32(out));
     corner[at[1]] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
@@ -295,12 +300,10 @@ void blendOpaqueLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::siz
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i whole = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(0x80);
     const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), zero);
     const auto mix = [&](__m128i pixels, __m128i shares) {
-        const __m128i t =
-            _mm_add_epi16(_mm_mullo_epi16(colour, shares), _mm_mullo_epi16(pixels, _mm_sub_epi16(whole, shares)));
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        return divideBy255(
+            _mm_add_epi16(_mm_mullo_epi16(colour, shares), _mm_mullo_epi16(pixels, _mm_sub_epi16(whole, shares))));
     };
     for (; k + 4 <= count; k += 4) {
         const LaidQuad quad = takeQuad(coverage, laid + k, corner);
@@ -327,12 +330,8 @@ void blendOverLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::size_
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i whole = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(0x80);
     const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(source)), zero);
-    const auto mul = [&](__m128i x, __m128i a) {
-        const __m128i t = _mm_mullo_epi16(x, a);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
-    };
+    const auto mul = [](__m128i x, __m128i a) { return divideBy255(_mm_mullo_epi16(x, a)); };
     const auto alphas = [](__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xff), 0xff); };
     for (; k + 4 <= count; k += 4) {
         const LaidQuad quad = takeQuad(coverage, laid + k, corner);

@@ -33,6 +33,23 @@ QImage colouredGround(QImage::Format format) {
     return image;
 }
 
+// Each pixel's coverage by the line: black drawn on white gives it exactly.
+QImage coverageOf(const std::vector<QPointF>& line, QImage::Format format) {
+    QImage probe(kW, kH, format);
+    probe.fill(Qt::white);
+    ZstLineRaster(probe, probe.rect()).drawPolyline(line.data(), line.size(), qRgb(0, 0, 0));
+    return probe;
+}
+
+int coverageAt(const QImage& probe, int x, int y) { return 255 - qRed(probe.pixel(x, y)); }
+
+// The line drawn in the colour over a copy of the ground.
+QImage drawnOver(const QImage& ground, const std::vector<QPointF>& line, QRgb colour) {
+    QImage image = ground;
+    ZstLineRaster(image, image.rect()).drawPolyline(line.data(), line.size(), colour);
+    return image;
+}
+
 TEST(ZstLineRasterBlend, OpaqueColourMixesEachChannelByCoverage) {
     // Lines of several lengths and slopes, so that both odd and even counts
     // of pixels are covered, and a pixel covered twice by one polyline.
@@ -46,18 +63,14 @@ TEST(ZstLineRasterBlend, OpaqueColourMixesEachChannelByCoverage) {
     const QRgb colours[] = {qRgb(200, 30, 90), qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(17, 240, 129)};
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const auto& line : lines) {
-            // Black on white gives each pixel's coverage exactly.
-            QImage probe(kW, kH, format);
-            probe.fill(Qt::white);
-            ZstLineRaster(probe, probe.rect()).drawPolyline(line.data(), line.size(), qRgb(0, 0, 0));
+            const QImage probe = coverageOf(line, format);
             for (const QRgb colour : colours) {
                 const QImage ground = colouredGround(format);
-                QImage image = ground;
-                ZstLineRaster(image, image.rect()).drawPolyline(line.data(), line.size(), colour);
+                const QImage image = drawnOver(ground, line, colour);
                 int covered = 0;
                 for (int y = 0; y < kH; ++y) {
                     for (int x = 0; x < kW; ++x) {
-                        const int c = 255 - qRed(probe.pixel(x, y));
+                        const int c = coverageAt(probe, x, y);
                         covered += c > 0 ? 1 : 0;
                         const QRgb before = ground.pixel(x, y), after = image.pixel(x, y);
                         ASSERT_EQ(qRed(after), mixChannel(qRed(colour), c, qRed(before), 255 - c)) << x << "," << y;
@@ -87,16 +100,13 @@ TEST(ZstLineRasterBlend, TranslucentColourGoesOverEachChannelByCoverage) {
     const auto mul = [](int x, int a) { return mixChannel(x, a, 0, 0); };
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const auto& line : lines) {
-            QImage probe(kW, kH, format);
-            probe.fill(Qt::white);
-            ZstLineRaster(probe, probe.rect()).drawPolyline(line.data(), line.size(), qRgb(0, 0, 0));
+            const QImage probe = coverageOf(line, format);
             for (const QRgb colour : colours) {
                 const QImage ground = colouredGround(format);
-                QImage image = ground;
-                ZstLineRaster(image, image.rect()).drawPolyline(line.data(), line.size(), colour);
+                const QImage image = drawnOver(ground, line, colour);
                 for (int y = 0; y < kH; ++y) {
                     for (int x = 0; x < kW; ++x) {
-                        const int c = 255 - qRed(probe.pixel(x, y));
+                        const int c = coverageAt(probe, x, y);
                         const int rest = 255 - mul(qAlpha(colour), c);
                         const QRgb before = stored(ground, x, y), after = stored(image, x, y);
                         for (const int shift : {0, 8, 16, 24}) {
