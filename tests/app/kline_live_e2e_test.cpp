@@ -140,8 +140,14 @@ void ExpectCaptionsOf(const Chart& c, const std::vector<market::KBar>& bars) {
     QStringList mas;
     for (int k = 1; k <= 4; ++k) mas << c.label(QStringLiteral("mainzb%1").arg(k));
     const QString all = mas.join(QLatin1Char(' '));
-    for (const int n : {5, 10, 20})
-        EXPECT_TRUE(all.contains(Fixed(MeanClose(bars, n), 2))) << n << ": " << all.toStdString();
+    // A mean of ten or twenty closes can end in a half cent: either rounding
+    // of it is the market's value.
+    for (const int n : {5, 10, 20}) {
+        const double mean = MeanClose(bars, n);
+        bool shown = false;
+        for (const QString& text : mas) shown = shown || std::fabs(text.toDouble() - mean) <= 0.005 + 1e-6;
+        EXPECT_TRUE(shown) << n << ": " << Fixed(mean, 4).toStdString() << " not in " << all.toStdString();
+    }
     // The volume pane: the bar's hands and their averages, as volumes read.
     EXPECT_EQ(c.label(QStringLiteral("vol1")), FxtVolumeText(b.m_dVolume));
     EXPECT_EQ(c.label(QStringLiteral("vol2")), FxtVolumeText(MeanVolume(bars, 5)));

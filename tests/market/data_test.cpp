@@ -4,6 +4,7 @@
 // adjusted K-lines stay continuous across capital events.
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "SessionManager/DataService_HQ.h"
 #include "SessionManager/quote/Level2Records.h"
@@ -290,6 +291,43 @@ TEST_F(MarketData, TheCalendarCountsWeekdays) {
     EXPECT_EQ(market::AddTradingDays(20240517, -5), 20240510);
     EXPECT_EQ(market::MarketTimeOfEpochMs(market::EpochMsOf(MarketTime{20240229, 86399})),
               (MarketTime{20240229, 86399}));
+}
+
+// The exchanges' own yearly counts of trading days, and the days around
+// the long closures.
+TEST_F(MarketData, TheCalendarKeepsTheExchangesHolidays) {
+    const std::pair<int, int> years[] = {{2016, 244}, {2017, 244}, {2018, 243}, {2019, 244}, {2020, 243},
+                                         {2021, 243}, {2022, 242}, {2023, 242}, {2024, 242}, {2025, 243}};
+    for (const auto& [nYear, nDays] : years)
+        EXPECT_EQ(market::TradingDaysBetween(nYear * 10000 + 101, (nYear + 1) * 10000 + 101), nDays) << nYear;
+
+    EXPECT_FALSE(market::IsTradingDay(20241001));
+    EXPECT_FALSE(market::IsTradingDay(20270101));
+    EXPECT_TRUE(market::IsTradingDay(20240930));
+    EXPECT_EQ(market::NextTradingDay(20240930), 20241008);
+    EXPECT_EQ(market::PrevTradingDay(20241008), 20240930);
+    EXPECT_EQ(market::TradingDayOnOrBefore(20240214), 20240208);
+    EXPECT_EQ(market::AddTradingDays(20240208, 1), 20240219);
+    EXPECT_EQ(market::AddTradingDays(20240219, -1), 20240208);
+    EXPECT_EQ(market::AddTradingDays(20261231, 1), 20270104) << "New Year's Day";
+}
+
+// Long walks jump whole weeks: they land where a day-by-day walk lands,
+// on a trading day, across every closure of the table.
+TEST_F(MarketData, TradingDayWalksAgreeWithTheirCounts) {
+    for (int nDate = 20160104; nDate < 20270201; nDate = market::AddTradingDays(nDate, 37)) {
+        for (int n : {1, 4, 5, 6, 11, 29, 250, -1, -5, -6, -29, -250}) {
+            const int nTo = market::AddTradingDays(nDate, n);
+            ASSERT_TRUE(market::IsTradingDay(nTo)) << nDate << " " << n;
+            const int nBetween =
+                n > 0 ? market::TradingDaysBetween(nDate, nTo) : market::TradingDaysBetween(nTo, nDate);
+            ASSERT_EQ(nBetween, n > 0 ? n : -n) << nDate << " " << n << " -> " << nTo;
+            int nStep = nDate;
+            for (int i = 0; i < (n > 0 ? n : -n) && i < 30; ++i)
+                nStep = n > 0 ? market::NextTradingDay(nStep) : market::PrevTradingDay(nStep);
+            if (n > -30 && n < 30) ASSERT_EQ(nStep, nTo) << nDate << " " << n;
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Dates and trading days of the simulated market. Dates are yyyymmdd
 // integers, times of day seconds after midnight, both in Beijing time
 // (UTC+8), the time every quote record carries. Trading days are the
-// weekdays; the market keeps no holiday table.
+// weekdays the exchanges open: the market keeps the holiday closures of the
+// Shanghai and Shenzhen exchanges for the years its series cover.
 //
 // Plain functions; safe from any thread.
 #pragma once
