@@ -6,6 +6,14 @@
 // added to the registration by each send or connect (the owners write on
 // their own threads first, and wait for room only when the socket is full),
 // so that a socket with room raises no edges nobody waits for.
+// A socket whose receives a waiting thread serves (ServeRecv) is read
+// through sets once it joined one: its reads are registered exclusively, in
+// each set it joined and, behind them all, with the port through a second
+// descriptor of the socket. An arrival wakes the first of them that has a
+// thread waiting, and only that one; with nobody waiting in a set it is
+// queued in the sets and reaches an I/O thread. So a serving changes no
+// registration, and the port's threads sleep through the answers a serving
+// takes. The socket's own registration then tells of room to write only.
 // An epoll event names its socket by slot and generation, never by
 // pointer: an I/O thread looks the slot up under the table lock and takes
 // a reference, so a socket closed by another thread in the meantime is
@@ -14,6 +22,7 @@
 // lock held.
 #include "clibmiscadv/iocpinst.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -23,6 +32,7 @@
 #include <chrono>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "clibmiscadv/iocpwaitset.h"
 #include "vezeveza/check.h"
@@ -40,16 +50,22 @@ struct CIocpSocket {
     bool m_bReadReady = false;
     // The set of the thread that waits to serve the receive (ServeRecv).
     CIocpWaitSet* m_pServer = nullptr;
-    std::uint64_t m_nJoinedSet = 0;  // id of the wait set the socket is in, 0 for none
-    // A serving took the socket's edge in that set and left bytes behind:
-    // no edge there tells of them.
-    bool m_bSetEdgeOwed = false;
+    std::uint64_t m_nJoinedSet = 0;  // id of the wait set the socket last joined, 0 for none
+    // The port's exclusive read registration, behind the sets; invalid
+    // until the socket first joins a set.
+    SOCKET m_hReadFd = INVALID_SOCKET;
+    // An I/O thread saw the socket readable while a server had it.
+    bool m_bServerMissed = false;
     bool m_bClosed = false;
 };
 
 namespace {
 
 constexpr std::uint32_t kReadEvents = EPOLLIN | EPOLLRDHUP | EPOLLET;
+// Exclusive registrations cannot ask for the peer's close, which wakes
+// every waiter anyway; a set learns of it from a second, plain one.
+constexpr std::uint32_t kExclusiveReadEvents = EPOLLIN | EPOLLET | EPOLLEXCLUSIVE;
+constexpr std::uint32_t kCloseEvents = EPOLLRDHUP | EPOLLET;
 constexpr std::uint64_t kPostKey = ~std::uint64_t{0} - 1;
 constexpr std::uint64_t kStopKey = ~std::uint64_t{0};
 constexpr int kEventsPerWait = 64;
@@ -97,6 +113,16 @@ bool doRecv(SOCKET hSocket, CIocpOverlapped* ov, int* pnError, bool* pbDrained) 
     }
     *pnError = 0;
     return true;
+}
+
+// Whether a receive would find bytes, the end or an error now.
+bool holdsBytes(SOCKET hSocket) {
+    char c;
+    ssize_t n;
+    do {
+        n = recv(hSocket, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
 // Sends what the socket takes; true when the operation ended (error set).
@@ -240,6 +266,7 @@ void CIocpInst::Destroy() {
     {
         std::lock_guard<std::mutex> guard(m_postLock);
         posted.swap(m_posted);
+        m_looks.clear();
     }
     for (const CPacket& packet : posted) {
         packet.m_pOverlapped->m_pHandler->OnIocpComplete(packet.m_pOverlapped, packet.m_dwBytes,
@@ -365,6 +392,12 @@ bool CIocpInst::Abort(CIocpSocket* pSock, bool bClose, int nDirections) {
             closedNow = true;
             int epoll = m_hEpoll.load();
             if (epoll >= 0) epoll_ctl(epoll, EPOLL_CTL_DEL, pSock->m_hSocket, nullptr);
+            if (pSock->m_hReadFd != INVALID_SOCKET) {
+                // (Once both descriptors are closed the socket leaves every set.)
+                if (epoll >= 0) epoll_ctl(epoll, EPOLL_CTL_DEL, pSock->m_hReadFd, nullptr);
+                close(pSock->m_hReadFd);
+                pSock->m_hReadFd = INVALID_SOCKET;
+            }
             // Closing leaves no edge in the server's set (the socket just
             // leaves it): the server is rung.
             if (pSock->m_pServer) pSock->m_pServer->Ring();
@@ -404,8 +437,15 @@ BOOL CIocpInst::StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, 
                 Rearm(hSock);
             } else if (hSock->m_bReadReady && !hSock->m_pServer) {
                 // (A served receive is looked for by its server, in its set.)
-                hSock->m_bReadReady = false;
-                Rearm(hSock);
+                if (hSock->m_hReadFd == INVALID_SOCKET) {
+                    hSock->m_bReadReady = false;
+                    Rearm(hSock);
+                } else {
+                    // The exclusive registration cannot be re-armed: an I/O
+                    // thread is asked to look, and a serving that comes
+                    // first looks itself.
+                    PostLook(hSock->m_nKey);
+                }
             }
         }
     }
@@ -452,37 +492,96 @@ BOOL CIocpInst::Post(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nError) {
     return TRUE;
 }
 
+void CIocpInst::PostLook(std::uint64_t nKey) {
+    {
+        std::lock_guard<std::mutex> guard(m_postLock);
+        m_looks.push_back(nKey);
+    }
+    wake(m_hPostEvent);
+}
+
 // Under the socket's lock: modifying the registration makes epoll look at
 // the socket again and report what is ready now with a new edge.
 void CIocpInst::Rearm(CIocpSocket* pSock) {
     epoll_event event{};
-    event.events = pSock->m_pServer ? std::uint32_t{EPOLLET} : kReadEvents;
+    event.events = pSock->m_hReadFd != INVALID_SOCKET ? std::uint32_t{EPOLLET} : kReadEvents;
     if (pSock->m_pWrite) event.events |= EPOLLOUT;
     event.data.u64 = pSock->m_nKey;
     CLIBVERIFY(epoll_ctl(m_hEpoll, EPOLL_CTL_MOD, pSock->m_hSocket, &event) == 0);
 }
 
-bool CIocpInst::JoinSet(CIocpSocket* pSock, CIocpWaitSet& set) {
-    if (pSock->m_nJoinedSet == set.GetId() && !pSock->m_bSetEdgeOwed) return true;
-    // Edge-triggered: a socket the set's thread no longer serves (the link
-    // moved on) costs it at most a look per edge. Adding or modifying makes
-    // the set report what is ready now. A set left for another keeps the
-    // socket (its descriptor may be gone): it only sees the socket's edges.
+bool CIocpInst::ReadBehindSets(CIocpSocket* pSock) {
     epoll_event event{};
-    event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+    event.events = kExclusiveReadEvents;
     event.data.u64 = pSock->m_nKey;
-    if (epoll_ctl(set.GetEpoll(), EPOLL_CTL_ADD, pSock->m_hSocket, &event) != 0 &&
-        (errno != EEXIST ||
-         epoll_ctl(set.GetEpoll(), EPOLL_CTL_MOD, pSock->m_hSocket, &event) != 0)) {
+    if (pSock->m_hReadFd == INVALID_SOCKET) {
+        const int hRead = fcntl(pSock->m_hSocket, F_DUPFD_CLOEXEC, 0);
+        if (hRead < 0) return false;
+        if (epoll_ctl(m_hEpoll, EPOLL_CTL_ADD, hRead, &event) != 0) {
+            close(hRead);
+            return false;
+        }
+        pSock->m_hReadFd = hRead;
+        Rearm(pSock);
+        return true;
+    }
+    // Exclusive waiters are woken in the order they were added.
+    epoll_ctl(m_hEpoll, EPOLL_CTL_DEL, pSock->m_hReadFd, nullptr);
+    if (epoll_ctl(m_hEpoll, EPOLL_CTL_ADD, pSock->m_hReadFd, &event) == 0) return true;
+    // Without it nothing would read the socket: back to the plain registration.
+    close(pSock->m_hReadFd);
+    pSock->m_hReadFd = INVALID_SOCKET;
+    Rearm(pSock);
+    return false;
+}
+
+bool CIocpInst::JoinSet(CIocpSocket* pSock, CIocpWaitSet& set) {
+    if (pSock->m_nJoinedSet == set.GetId()) return true;
+    // A set the socket is in already stands before the port's registration.
+    epoll_event event{};
+    event.events = kExclusiveReadEvents;
+    event.data.u64 = pSock->m_nKey;
+    if (epoll_ctl(set.GetEpoll(), EPOLL_CTL_ADD, pSock->m_hSocket, &event) == 0) {
+        if (!ReadBehindSets(pSock)) {
+            epoll_ctl(set.GetEpoll(), EPOLL_CTL_DEL, pSock->m_hSocket, nullptr);
+            return false;
+        }
+        event.events = kCloseEvents;
+        if (epoll_ctl(set.GetEpoll(), EPOLL_CTL_ADD, pSock->m_hReadFd, &event) != 0 &&
+            errno != EEXIST) {
+            epoll_ctl(set.GetEpoll(), EPOLL_CTL_DEL, pSock->m_hSocket, nullptr);
+            return false;
+        }
+    } else if (errno != EEXIST) {
         return false;
     }
     pSock->m_nJoinedSet = set.GetId();
-    pSock->m_bSetEdgeOwed = false;
     return true;
+}
+
+// An arrival for a socket the set's thread does not serve (the socket was
+// served there before) woke this thread instead of the port: the socket
+// leaves the set, and an I/O thread looks at it.
+void CIocpInst::LeaveSet(std::uint64_t nKey, CIocpWaitSet& set) {
+    CIocpSocket* sock = Lookup(nKey);
+    if (!sock) return;
+    {
+        std::lock_guard<std::mutex> guard(sock->m_lock);
+        if (!sock->m_bClosed) {
+            epoll_ctl(set.GetEpoll(), EPOLL_CTL_DEL, sock->m_hSocket, nullptr);
+            if (sock->m_hReadFd != INVALID_SOCKET) {
+                epoll_ctl(set.GetEpoll(), EPOLL_CTL_DEL, sock->m_hReadFd, nullptr);
+            }
+            if (sock->m_nJoinedSet == set.GetId()) sock->m_nJoinedSet = 0;
+            PostLook(nKey);
+        }
+    }
+    Release(sock);
 }
 
 BOOL CIocpInst::ServeRecv(HIOCPSOCK hSock, CIocpWaitSet& set, int nWaitMs) {
     SOCKET hSocket = INVALID_SOCKET;
+    bool look = false;
     {
         std::lock_guard<std::mutex> guard(hSock->m_lock);
         if (hSock->m_bClosed || !hSock->m_pRead || hSock->m_pServer || !set.IsValid() ||
@@ -490,55 +589,79 @@ BOOL CIocpInst::ServeRecv(HIOCPSOCK hSock, CIocpWaitSet& set, int nWaitMs) {
             return FALSE;
         }
         hSock->m_pServer = &set;
-        Rearm(hSock);
         hSocket = hSock->m_hSocket;
+        // Bytes no edge will tell of are looked for before the wait.
+        look = hSock->m_bReadReady;
+        hSock->m_bReadReady = false;
     }
     // The set is waited on without the lock: a close or a cancel meanwhile
     // (which completes the receive itself) rings the bell.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWaitMs);
     CDone done{nullptr, 0};
+    bool left = false;  // the receive ended with bytes or an end behind it
+    bool rung = false;
+    std::uint32_t mine = 0;
     for (;;) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        epoll_event events[4];
-        const int n = epoll_wait(set.GetEpoll(), events, 4, static_cast<int>(left.count()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        bool rung = false;
-        std::uint32_t mine = 0;
-        for (int i = 0; i < n; ++i) {
-            rung = rung || events[i].data.u64 == CIocpWaitSet::kBellKey;
-            if (events[i].data.u64 == hSock->m_nKey) mine |= events[i].events;
-        }
-        if (mine != 0) {
-            // The edge is taken: whatever this leaves in the socket must be
-            // looked for at the next serving.
+        if (look) {
             std::lock_guard<std::mutex> guard(hSock->m_lock);
             if (hSock->m_bClosed || !hSock->m_pRead) {
-                hSock->m_bSetEdgeOwed = true;
+                left = true;  // (the edge is taken: the next receive must look)
                 break;
             }
             int error = 0;
             bool drained = false;
+            // What an I/O thread saw before this read is read now.
+            hSock->m_bServerMissed = false;
             if (doRecv(hSocket, hSock->m_pRead, &error, &drained)) {
                 done = {hSock->m_pRead, error};
                 hSock->m_pRead = nullptr;
-                // An end or an error stays, and raises no edge again.
-                hSock->m_bSetEdgeOwed =
-                    !drained || (mine & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) != 0;
+                left = !drained || error != 0 || (mine & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) != 0;
                 break;
             }
+            look = false;
         }
         if (rung) break;
+        const auto wait =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (wait.count() <= 0) break;
+        epoll_event events[4];
+        const int n = epoll_wait(set.GetEpoll(), events, 4, static_cast<int>(wait.count()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        mine = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t key = events[i].data.u64;
+            if (key == CIocpWaitSet::kBellKey) {
+                rung = true;
+            } else if (key == hSock->m_nKey) {
+                mine |= events[i].events;
+            } else {
+                LeaveSet(key, set);
+            }
+        }
+        look = mine != 0;
     }
     {
-        // Given back to the I/O threads: the registration reports again
-        // what is ready now.
+        // Given back to the I/O threads. What arrived while the thread
+        // stopped waiting was queued in the set, and (the set having no
+        // waiter then) reached an I/O thread, which left it to the server.
         std::lock_guard<std::mutex> guard(hSock->m_lock);
         hSock->m_pServer = nullptr;
+        const bool maybe = left || hSock->m_bServerMissed || hSock->m_bReadReady;
+        hSock->m_bServerMissed = false;
         hSock->m_bReadReady = false;
-        if (!hSock->m_bClosed) Rearm(hSock);
+        if (maybe && !hSock->m_bClosed) {
+            int error = 0;
+            bool drained = false;
+            if (done.m_pOverlapped || !hSock->m_pRead) {
+                // A look of the socket's own is cheaper than an I/O thread's.
+                hSock->m_bReadReady = left || holdsBytes(hSocket);
+            } else if (doRecv(hSocket, hSock->m_pRead, &error, &drained)) {
+                done = {hSock->m_pRead, error};
+                hSock->m_pRead = nullptr;
+                hSock->m_bReadReady = !drained || error != 0;
+            }
+        }
     }
     if (done.m_pOverlapped) complete(done);
     return TRUE;
@@ -551,7 +674,7 @@ CIocpSocket* CIocpInst::Lookup(std::uint64_t nKey) {
     return AddRef(m_slots[slot]);
 }
 
-void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents) {
+void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents, bool bLook) {
     CIocpSocket* sock = Lookup(nKey);
     if (!sock) return;
     CDone done[2];
@@ -563,7 +686,11 @@ void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents) {
             if (nEvents & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP)) {
                 bool drained = false;
                 if (sock->m_pServer) {
-                    // Its server waits for it in its set, and hands it back re-armed.
+                    // An edge its server's set had too (it stands before the
+                    // port's registration): the server reads, or looks when
+                    // it stops. A look stands for an edge that set lacked.
+                    sock->m_bServerMissed = true;
+                    if (bLook) sock->m_pServer->Ring();
                 } else if (!sock->m_pRead) {
                     sock->m_bReadReady = true;
                 } else if (doRecv(sock->m_hSocket, sock->m_pRead, &error, &drained)) {
@@ -572,6 +699,8 @@ void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents) {
                     // An end or an error stays, and raises no edge again.
                     sock->m_bReadReady =
                         !drained || (nEvents & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) != 0;
+                } else {
+                    sock->m_bReadReady = false;
                 }
             }
             CIocpOverlapped* write = sock->m_pWrite;
@@ -590,9 +719,11 @@ void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents) {
 void CIocpInst::HandlePosted() {
     drain(m_hPostEvent);
     std::deque<CPacket> batch;
+    std::vector<std::uint64_t> looks;
     {
         std::lock_guard<std::mutex> guard(m_postLock);
         batch.swap(m_posted);
+        looks.swap(m_looks);
     }
     // Re-armed before the batch runs, so that other threads take what is
     // posted meanwhile.
@@ -600,6 +731,7 @@ void CIocpInst::HandlePosted() {
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.u64 = kPostKey;
     epoll_ctl(m_hEpoll, EPOLL_CTL_MOD, m_hPostEvent, &event);
+    for (const std::uint64_t key : looks) HandleSocketEvent(key, EPOLLIN, true);
     for (const CPacket& packet : batch) {
         packet.m_pOverlapped->m_pHandler->OnIocpComplete(packet.m_pOverlapped, packet.m_dwBytes,
                                                          packet.m_nError);

@@ -167,7 +167,9 @@ public:
     // the caller in turn: for up to nWaitMs, or until the set's bell rings
     // (the caller's other wakers ring it), the I/O threads leave the receive
     // alone, and the caller waits in the set, which the socket joins for
-    // good on its first serving there. When the receive ends, its handler
+    // good on its first serving there (from then on the socket's arrivals
+    // wake a thread waiting in one of its sets before the port's, so that
+    // a serving changes no registration). When the receive ends, its handler
     // is called here with no lock held. FALSE at once when no receive is
     // pending, another thread serves it, the socket is closed or cannot
     // join the set; else TRUE once the receive completed, the bell rang or
@@ -187,13 +189,20 @@ private:
 
     static void* ThreadProc(void* lpArg);
     void RunThread(CLiteThread* pThread, ISysRSManager5* pManager);
-    void HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents);
+    // bLook: asked for by a look (PostLook), not an edge of the port.
+    void HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents, bool bLook = false);
     void HandlePosted();
+    // Has an I/O thread handle the socket as if it were readable.
+    void PostLook(std::uint64_t nKey);
     CIocpSocket* Lookup(std::uint64_t nKey);
     void Rearm(CIocpSocket* pSock);
-    // Under the socket's lock: the socket is in the set, with what it holds
-    // reported there; false when the system refuses.
-    static bool JoinSet(CIocpSocket* pSock, CIocpWaitSet& set);
+    // Under the socket's lock: the socket is in the set, ahead of the port's
+    // read registration; false when the system refuses.
+    bool JoinSet(CIocpSocket* pSock, CIocpWaitSet& set);
+    // Under the socket's lock: (re)registers the socket's reads with the
+    // port exclusively, behind every set it is in.
+    bool ReadBehindSets(CIocpSocket* pSock);
+    void LeaveSet(std::uint64_t nKey, CIocpWaitSet& set);
     // True when this call closed the socket.
     bool Abort(CIocpSocket* pSock, bool bClose, int nDirections);
     BOOL StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, int* pnError);
@@ -211,6 +220,7 @@ private:
 
     std::mutex m_postLock;
     std::deque<CPacket> m_posted;
+    std::vector<std::uint64_t> m_looks;  // keys of sockets to look at
 
     ISysRSManager5* m_pManager = nullptr;
     std::vector<std::unique_ptr<CLiteThread>> m_threads;

@@ -2,7 +2,8 @@
 // (CIocpInst::ServeRecv) waits: an epoll set of the sockets it served and a
 // bell its other wakers ring. The set keeps the sockets between servings,
 // so that a serving costs one wait and no setting up; a socket leaves it
-// when it closes.
+// when it closes, or when its arrival wakes the set's thread while that
+// serves another socket.
 //
 // One thread waits in a set at a time; any thread rings it.
 #pragma once

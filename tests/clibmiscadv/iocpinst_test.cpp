@@ -382,6 +382,102 @@ TEST(IocpInstLife, NextServingFindsWhatTheLastLeftInTheSocket) {
     }
 }
 
+// A set that once served a socket keeps it, and its arrivals wake a thread
+// waiting there before anyone else. When that thread serves another socket,
+// the arrival must still reach the socket's receive: through an I/O thread
+// when nobody serves the socket, or through the set that serves it now.
+TEST_F(IocpInstTest, AnArrivalForASocketServedElsewhereReachesItsReceive) {
+    struct Case {
+        const char* name;
+        bool servedInLaterSet;
+    } cases[] = {{"nobody serves it", false}, {"a later set serves it", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair moved = MakePair(iocp_);
+        Pair other = MakePair(iocp_);
+        CIocpWaitSet earlier;
+        CIocpWaitSet later;
+        char movedBuffer[16];
+        char otherBuffer[16];
+        CIocpOverlapped movedOv;
+        CIocpOverlapped otherOv;
+        for (auto [ov, buffer] : {std::pair{&movedOv, movedBuffer}, {&otherOv, otherBuffer}}) {
+            ov->m_pHandler = &recorder_;
+            ov->m_pBuf = buffer;
+            ov->m_dwLength = sizeof(movedBuffer);
+        }
+        ASSERT_TRUE(iocp_.Recv(moved.attached, &movedOv));
+        ASSERT_TRUE(iocp_.Recv(other.attached, &otherOv));
+        // Nothing arrives: each serving only joins its set and times out.
+        ASSERT_TRUE(iocp_.ServeRecv(moved.attached, earlier, 1));
+        ASSERT_TRUE(iocp_.ServeRecv(moved.attached, later, 1));
+        const size_t before = recorder_.Snapshot().size();
+        std::thread::id laterThread;
+        std::thread laterServer;
+        if (c.servedInLaterSet) {
+            laterServer = std::thread([&] {
+                laterThread = std::this_thread::get_id();
+                EXPECT_TRUE(iocp_.ServeRecv(moved.attached, later, 30000));
+            });
+        }
+        std::thread earlierServer(
+            [&] { EXPECT_TRUE(iocp_.ServeRecv(other.attached, earlier, 30000)); });
+        kivtest::SleepMs(50);  // both most likely wait now; either order holds
+        ASSERT_EQ(write(moved.plain, "moved", 5), 5);
+        const bool arrived = recorder_.WaitFor(before + 1, 5000);
+        if (laterServer.joinable()) {
+            if (!arrived) later.Ring();
+            laterServer.join();
+        }
+        earlier.Ring();
+        earlierServer.join();
+        ASSERT_TRUE(arrived) << "the arrival must not stay with the earlier set";
+        const auto done = recorder_.Snapshot();
+        ASSERT_EQ(done.size(), before + 1) << "the other socket's receive stays pending";
+        EXPECT_EQ(done.back().ov, &movedOv);
+        EXPECT_EQ(std::string(movedBuffer, done.back().bytes), "moved");
+        if (c.servedInLaterSet) EXPECT_EQ(done.back().thread, laterThread);
+        ASSERT_EQ(write(other.plain, "other", 5), 5);
+        ASSERT_TRUE(recorder_.WaitFor(before + 2));
+        EXPECT_EQ(recorder_.Snapshot().back().ov, &otherOv);
+        for (Pair* pair : {&moved, &other}) {
+            iocp_.Close(pair->attached);
+            close(pair->plain);
+        }
+    }
+}
+
+// A serving that stops (its time passed) while bytes arrive leaves them to
+// the port: nothing serves again, and each arrival still completes its
+// receive, on the serving thread or an I/O thread.
+TEST_F(IocpInstTest, BytesArrivingAsAServingStopsReachAnIoThread) {
+    Pair pair = MakePair(iocp_);
+    CIocpWaitSet set;
+    char buffer[16];
+    CIocpOverlapped ov;
+    ov.m_pHandler = &recorder_;
+    ov.m_pBuf = buffer;
+    ov.m_dwLength = sizeof(buffer);
+    constexpr int kRounds = 200;
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(iocp_.Recv(pair.attached, &ov));
+        std::thread writer([&] {
+            // Around the end of the serving's millisecond.
+            std::this_thread::sleep_for(std::chrono::microseconds(800 + round * 7 % 400));
+            ASSERT_EQ(write(pair.plain, "x", 1), 1);
+        });
+        iocp_.ServeRecv(pair.attached, set, 1);
+        writer.join();
+        ASSERT_TRUE(recorder_.WaitFor(round + 1, 5000)) << "round " << round;
+        const auto last = recorder_.Snapshot().back();
+        ASSERT_EQ(last.error, 0);
+        ASSERT_EQ(std::string(buffer, last.bytes), "x");
+    }
+    EXPECT_EQ(recorder_.Snapshot().size(), static_cast<size_t>(kRounds));
+    iocp_.Close(pair.attached);
+    close(pair.plain);
+}
+
 // Handler of posted packets that counts per record.
 class Counter : public IIocpHandler {
 public:

@@ -845,6 +845,49 @@ TEST_F(TAEngineLink, ATakerWaitingOnTheQueueGetsItsJobHoweverTheJobEnds) {
     }
 }
 
+// Two takers on queues of their own send by turns on two links, so that each
+// link's answers are read by one queue's taker, then by the other's, while
+// the other taker waits for the other link: every answer reaches its job at
+// once, and each job ends exactly once.
+TEST_F(TAEngineLink, TakersOfTwoQueuesSharingTwoLinksGetEveryAnswer) {
+    CTALoopbackServer server;
+    ASSERT_TRUE(server.Start());
+    EngineFixture f(EngineXml("HeartbeatInterval=\"120000\" DeadTime=\"240000\"",
+                              ClusterXml(100, {Host(1, server.GetPort())})));
+    IClient* links[2] = {OpenedClient(f), OpenedClient(f)};
+    ASSERT_NE(links[0], nullptr);
+    ASSERT_NE(links[1], nullptr);
+    constexpr int kRounds = 300;
+    std::atomic<int> wrong{0};
+    std::atomic<int> late{0};
+    const auto take = [&](int taker) {
+        IJobQueue* queue =
+            f.engine()->CreateJobQueue(taker ? "Second" : "First", nullptr, nullptr, 0, 1);
+        for (int i = 0; i < kRounds; ++i) {
+            IJob* job = f.Job(links[(taker + i) % 2], "TestEcho", 0, i, queue);
+            const std::string body = std::to_string(taker) + " " + std::to_string(i);
+            job->Set("Body", body.data(), static_cast<int>(body.size()));
+            job->Set("JobTimeOut", 20000);
+            job->Execute();
+            job->Release();
+            const auto start = TaengineLinkClock::now();
+            IJob* done = queue->GetQueuedCompletionJob(30000, nullptr);
+            if (MsSince(start) > 5000) ++late;
+            if (!done || IntOf(done, "ErrType") != 0 || BodyOf(done) != body) ++wrong;
+            if (done) done->Release();
+        }
+        int left = -1;
+        queue->Get("Count", &left);
+        EXPECT_EQ(left, 0) << "no job ends twice";
+        queue->Release();
+    };
+    std::thread second(take, 1);
+    take(0);
+    second.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(late.load(), 0) << "an answer waited for something else to end the wait";
+}
+
 // The queue that a taker reads answers through keeps the link only while it
 // is open: a dropped link, and the engine it holds, go when nothing else
 // holds them, without waiting for the engine to stop.
