@@ -67,6 +67,8 @@ void CUpgradeService::RequestChunk() {
         FWLOG(XLOG_ERR, "回话异常");
         if (m_pFile) std::fclose(m_pFile);
         m_pFile = nullptr;
+        m_digest.Stop();
+        m_bSums = false;
         m_PkgList.clear();
         return;
     }
@@ -185,6 +187,8 @@ void CUpgradeService::OnChunk(const UpgradeChunk& chunk) {
             if (static_cast<std::uint32_t>(m_nAlreadyDownLen) == dwSize) {
                 if (m_pFile) std::fclose(m_pFile);
                 m_pFile = nullptr;
+                m_digest.Stop();
+                m_bSums = false;
                 FWLOG(XLOG_INFO, "文件已经存在,直接通知完成(szPath=%s,Size=%d)", m_szCurFile, static_cast<int>(dwSize));
                 PostProgress(static_cast<int>(dwSize), static_cast<int>(dwSize));
                 PackageComplete();
@@ -213,6 +217,7 @@ void CUpgradeService::OnChunk(const UpgradeChunk& chunk) {
     if (bComplete) {
         if (m_pFile) std::fclose(m_pFile);
         m_pFile = nullptr;
+        m_bSums = m_digest.Finish(dwSize, &m_sums);
         if (m_nCurUpdateType != 0 && m_bQueryFirst && !CheckHash(*pPkg, pPkg->PKGMD5)) {
             FWLOG(XLOG_WARN, "文件(%s)下载后MD5检查失败", pPkg->PKGFileName);
             DropPartial(*pPkg);
@@ -231,8 +236,12 @@ void CUpgradeService::OnChunk(const UpgradeChunk& chunk) {
 bool CUpgradeService::WritePiece(UpgradePkgInfo& pkg, std::uint32_t dwOffset, const UpgradeChunk& chunk) {
     if (!m_pFile) {
         const std::string path = LocalPath(pkg);
+        m_bSums = false;
         if (!path.empty() && dwOffset > 0) {
             FWLOG(XLOG_INFO, "开始打开文件(szPath=%s)", path.c_str());
+            // The bytes already on the disk are not summed: the checks read
+            // the file.
+            m_digest.Stop();
             m_pFile = std::fopen(path.c_str(), "rb+");
             if (m_pFile && std::fseek(m_pFile, static_cast<long>(dwOffset), SEEK_SET) != 0) {
                 std::fclose(m_pFile);
@@ -242,6 +251,8 @@ bool CUpgradeService::WritePiece(UpgradePkgInfo& pkg, std::uint32_t dwOffset, co
             // A piece after the start never begins a new file: the bytes
             // before it would be missing.
             m_pFile = std::fopen(path.c_str(), "wb+");
+            // The MD5 is checked for raw packages only.
+            if (m_pFile) m_digest.Start(!IsHttp(pkg));
         }
         if (m_pFile) FWLOG(XLOG_INFO, "打开文件(szPath=%s)", path.c_str());
     }
@@ -251,6 +262,7 @@ bool CUpgradeService::WritePiece(UpgradePkgInfo& pkg, std::uint32_t dwOffset, co
         PostError(-1, kWriteFailed, false);
         return false;
     }
+    m_digest.Feed(chunk.pData, chunk.nLength);
     if (ILocalCfg* pCfg = DataCache("thepSysCfg != NULL")) {
         const std::string section = Section(pkg.PKGName);
         pCfg->SetInt(section.c_str(), "AlreadyDownLen", m_nAlreadyDownLen, -1, false);
@@ -291,6 +303,8 @@ bool CUpgradeService::NextPackage() {
     SaveTransferState();
     if (m_pFile) std::fclose(m_pFile);
     m_pFile = nullptr;
+    m_digest.Stop();
+    m_bSums = false;
     m_Hash = UpgradeHash{};
     m_phase = Phase::kData;
     m_signature.clear();
@@ -366,7 +380,12 @@ bool CUpgradeService::CheckHash(const UpgradePkgInfo& pkg, const char* pszServer
     const std::string path = LocalPath(pkg);
     char szCount[33] = {};
     long long nLength = 0;
-    FileMD5(path, szCount, &nLength);
+    if (m_bSums && m_sums.bMD5) {
+        for (int i = 0; i < 16; ++i) std::snprintf(szCount + 2 * i, 3, "%02x", m_sums.md5[i]);
+        nLength = m_Hash.m_dwSize;
+    } else {
+        FileMD5(path, szCount, &nLength);
+    }
     FWLOG(XLOG_INFO, "CheckHash(ServerMD5=%s;CountMD5=%s,FileLen=%d)", Safe(pszServerDigest), szCount,
           static_cast<int>(nLength));
     if (strcasecmp(Safe(pszServerDigest), szCount) == 0) return true;

@@ -122,6 +122,8 @@ void CUpgradeService::ResetState() {
     m_szCurFile[0] = '\0';
     if (m_pFile) std::fclose(m_pFile);
     m_pFile = nullptr;
+    m_digest.Stop();
+    m_bSums = false;
     m_phase = Phase::kData;
     m_signature.clear();
     m_sigHash = UpgradeHash{};
@@ -169,6 +171,8 @@ std::string CUpgradeService::LocalPath(const UpgradePkgInfo& pkg) const {
 void CUpgradeService::DropPartial(const UpgradePkgInfo& pkg) {
     if (m_pFile) std::fclose(m_pFile);
     m_pFile = nullptr;
+    m_digest.Stop();
+    m_bSums = false;
     const std::string path = LocalPath(pkg);
     if (!path.empty()) std::remove(path.c_str());
     if (ILocalCfg* pCfg = DataCache("thepSysCfg != NULL")) {

@@ -37,6 +37,9 @@
 //   (relative to the home folder, one line of hexadecimal RSA2 blob). No
 //   key, a missing or bad signature: "UpgradeService" -1 "文件下载失败", the
 //   file is deleted, its entry cleared, and the run moves on;
+// - a file fetched from its first byte is summed (MD5 for raw packages,
+//   SHA-256) while its pieces are written, on a thread of its own; a file
+//   that went on from the disk is read again for its checks;
 // - raw pieces must hold their head and the bytes they announce, and stay
 //   within the file; HTTP answers must be the range asked for (or, at
 //   offset 0, the whole file);
@@ -58,6 +61,7 @@
 #include <vector>
 
 #include "SessionManager/DataServiceBase.h"
+#include "SessionManager/DataService_Util/UpgradeDigest.h"
 #include "SessionManager/DataService_Util/UpgradeRecords.h"
 #include "SessionManager/download/HttpDownFile.h"
 
@@ -186,4 +190,9 @@ private:
     static constexpr std::chrono::milliseconds kStateSaveInterval{500};
     bool m_bStateUnsaved = false;
     std::chrono::steady_clock::time_point m_stateSaved{};
+    // The sums of the current file as its pieces are written, and once it is
+    // complete; without them the checks read the file.
+    CUpgradeDigest m_digest;
+    CUpgradeDigest::Sums m_sums{};
+    bool m_bSums = false;
 };

@@ -215,6 +215,70 @@ TEST(UpgradeDownload, AResumeGoesOnFromTheSavedOffset) {
     }
 }
 
+// A transfer that goes on from the disk checks the bytes it finds there, not
+// only the pieces it fetched: the digest (raw, query first) or the signature.
+TEST(UpgradeDownload, TheBytesOnTheDiskOfAResumedTransferAreChecked) {
+    struct Row {
+        const char* what;
+        bool bHttp;
+        bool bQuery;
+        bool bDamaged;
+    };
+    const std::vector<Row> rows = {
+        {"raw, query first", false, true, false},
+        {"raw, query first, damaged", false, true, true},
+        {"raw, single package, damaged", false, false, true},
+        {"HTTP", true, true, false},
+        {"HTTP, damaged", true, true, true},
+    };
+    for (const Row& row : rows) {
+        UpgradeHost host;
+        if (row.bHttp) host.StartHttp();
+        const std::string bytes = Bytes(150000, 12);
+        host.Offer(Package("frame.zip", 1, "0", "", row.bHttp ? 2 : 0), bytes);
+        if (row.bHttp) {
+            // A first run stops after the first piece; its state is saved.
+            host.desk->SetFault("frame.zip", UpgradeFault::kNotFound, 1);
+            ASSERT_EQ(host.Start(), 0);
+            host.Pump();
+            ASSERT_TRUE(host.WaitIdle()) << row.what;
+            ASSERT_EQ(host.Entry("frame.zip", "AlreadyDownLen"), "61440") << row.what;
+            host.desk->ClearFaults();
+        } else {
+            kivtest::writeFile(host.info.tmp + "frame.zip", bytes.substr(0, 61440));
+            SaveState(host, "frame.zip", 61440, 150000, host.desk->DigestOf("frame.zip"));
+        }
+        if (row.bDamaged) {
+            std::string partial = host.TmpFile("frame.zip");
+            ASSERT_EQ(partial.size(), 61440u) << row.what;
+            partial[1000] = static_cast<char>(~partial[1000]);
+            kivtest::writeFile(host.info.tmp + "frame.zip", partial);
+        }
+        ASSERT_EQ(row.bQuery ? host.Start() : host.Start(false, true, "frame.zip"), 0) << row.what;
+        host.Pump();
+        if (row.bHttp) ASSERT_TRUE(host.WaitIdle()) << row.what;
+        const std::vector<std::uint32_t> offsets = Offsets(host, "frame.zip");
+        ASSERT_GE(offsets.size(), 2u) << row.what;
+        EXPECT_EQ(std::vector<std::uint32_t>(offsets.end() - 2, offsets.end()),
+                  (std::vector<std::uint32_t>{61440, 122880}))
+            << row.what << ": goes on from the saved offset";
+        const std::vector<upgradetest::Notice> notices = host.Notices();
+        ASSERT_FALSE(notices.empty()) << row.what;
+        if (row.bDamaged) {
+            EXPECT_FALSE(host.TmpExists("frame.zip")) << row.what;
+            EXPECT_EQ(notices.back().name, "UpgradeService") << row.what;
+            EXPECT_EQ(notices.back().text, market::Gbk("文件下载失败")) << row.what;
+            EXPECT_EQ(host.Entry("frame.zip", "CurMD5"), "") << row.what;
+        } else {
+            EXPECT_EQ(host.TmpFile("frame.zip"), bytes) << row.what;
+            EXPECT_EQ(notices.back().name, "UPDS_Done") << row.what;
+            // An HTTP package is recorded by its ETag, the quoted digest.
+            const std::string digest = host.desk->DigestOf("frame.zip");
+            EXPECT_EQ(host.Entry("frame.zip", "CurMD5"), row.bHttp ? "\"" + digest + "\"" : digest) << row.what;
+        }
+    }
+}
+
 TEST(UpgradeDownload, ACompleteFileOfAnotherLengthIsFetchedAgain) {
     UpgradeHost host;
     const std::string bytes = Bytes(150000, 9);
