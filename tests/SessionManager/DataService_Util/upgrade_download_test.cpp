@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SessionManager/DataService_Util/upgrade_fixture.h"
@@ -315,6 +319,56 @@ TEST(UpgradeDownload, AMissingLastPackageEndsTheRunAnEarlierOneIsSkipped) {
         }
         EXPECT_EQ(host.Entry(bLast ? "b.bin" : "a.bin", "CurMD5"), "");
         EXPECT_FALSE(host.service->IsRunning());
+    }
+}
+
+// Files of the process may not grow past the size while the object lives; a
+// write beyond it fails (no signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t nBytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = nBytes;
+        m_bSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool Set() const { return m_bSet; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_bSet = false;
+};
+
+TEST(UpgradeDownload, AFailedWriteDropsTheFileAndStops) {
+    for (bool bHttp : {false, true}) {
+        UpgradeHost host;
+        if (bHttp) host.StartHttp();
+        host.Offer(Package("a.bin", 1, "0", "", bHttp ? 2 : 0), Bytes(300000, 1));
+        {
+            FileSizeLimit limit(100000);
+            ASSERT_TRUE(limit.Set());
+            ASSERT_EQ(host.Start(false, true, "a.bin"), 0);
+            host.Pump();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (host.Notices("UpgradeService").empty() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const std::vector<upgradetest::Notice> failures = host.Notices("UpgradeService");
+        ASSERT_EQ(failures.size(), 1u) << bHttp;
+        EXPECT_EQ(failures[0].code, -1) << bHttp;
+        EXPECT_EQ(failures[0].text, market::Gbk("文件写入失败")) << bHttp;
+        EXPECT_FALSE(host.TmpExists("a.bin")) << bHttp;
+        EXPECT_EQ(host.Entry("KIVM", "AlreadyDownLen"), "0") << bHttp << ": the transfer state is cleared";
+        EXPECT_EQ(host.Entry("KIVM", "Hash"), "") << bHttp;
+        EXPECT_TRUE(host.service->IsRunning()) << bHttp << ": the run stops where it is";
+        EXPECT_EQ(host.Notices("UPDS_Done").size(), 0u) << bHttp;
+        EXPECT_EQ(host.Entry("KIVM", "CurMD5"), "") << bHttp;
     }
 }
 
