@@ -141,8 +141,9 @@ TEST(MarketUpgrades, PiecesHoldTheBytesOfTheFileOfferedLast) {
             ASSERT_GE(answer.size(), 22u);
             const std::size_t n = std::min<std::size_t>(61440, offered.size() - offset);
             EXPECT_EQ(answer.substr(4, 16), std::string(reinterpret_cast<char*>(md5), 16)) << offset;
-            EXPECT_EQ(static_cast<unsigned char>(answer[20]) | (static_cast<unsigned char>(answer[21]) << 8), n)
-                << offset;
+            const std::size_t nAnnounced = static_cast<unsigned char>(answer[20]) |
+                                           (static_cast<std::size_t>(static_cast<unsigned char>(answer[21])) << 8);
+            EXPECT_EQ(nAnnounced, n) << offset;
             EXPECT_EQ(answer.substr(22), offered.substr(offset, n)) << offset;
         }
         market::HttpRequest request;

@@ -260,7 +260,9 @@ TEST(UpgradeDownload, TheBytesOnTheDiskOfAResumedTransferAreChecked) {
         }
         ASSERT_EQ(row.bQuery ? host.Start() : host.Start(false, true, "frame.zip"), 0) << row.what;
         host.Pump();
-        if (row.bHttp) ASSERT_TRUE(host.WaitIdle()) << row.what;
+        if (row.bHttp) {
+            ASSERT_TRUE(host.WaitIdle()) << row.what;
+        }
         const std::vector<std::uint32_t> offsets = Offsets(host, "frame.zip");
         ASSERT_GE(offsets.size(), 2u) << row.what;
         EXPECT_EQ(std::vector<std::uint32_t>(offsets.end() - 2, offsets.end()),

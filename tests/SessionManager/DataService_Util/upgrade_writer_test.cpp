@@ -66,7 +66,9 @@ TEST(UpgradeWriter, PiecesAreWrittenInOrderAndSumToTheDigestsOfTheWhole) {
         ASSERT_TRUE(bSums) << row.what;
         EXPECT_EQ(Text(sums.sha256, sizeof sums.sha256), Reference(EVP_sha256(), bytes)) << row.what;
         EXPECT_EQ(sums.bMD5, row.bMD5) << row.what;
-        if (row.bMD5) EXPECT_EQ(Text(sums.md5, sizeof sums.md5), Reference(EVP_md5(), bytes)) << row.what;
+        if (row.bMD5) {
+            EXPECT_EQ(Text(sums.md5, sizeof sums.md5), Reference(EVP_md5(), bytes)) << row.what;
+        }
     }
 }
 
@@ -122,7 +124,7 @@ TEST(UpgradeWriter, WrittenCountsOnlyTheBytesOnTheDisk) {
     writer.Start(pFile, 0, false);
     for (std::size_t i = 0; i < 8; ++i) ASSERT_TRUE(writer.Write(bytes.data() + i * kPiece, kPiece));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (writer.Written() < kPipe && std::chrono::steady_clock::now() < deadline)
+    while (writer.Written() < static_cast<std::uint64_t>(kPipe) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(writer.Written(), static_cast<std::uint64_t>(kPipe));
