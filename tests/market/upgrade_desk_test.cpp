@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "market/HttpServer.h"
 #include "market/LocationDesk.h"
 #include "market/Universe.h"
+#include "security/md5.h"
 #include "security/pkiblob.h"
 #include "security/rsasign.h"
 #include "support/files.h"
@@ -119,6 +121,38 @@ TEST(MarketUpgrades, PiecesStayInsideTheFileAndSignaturesVerify) {
     EXPECT_TRUE(PkiRsa2VerifySha256(publicKey.data(), publicKey.size(), digest,
                                     reinterpret_cast<const unsigned char*>(sig.data()), sig.size()));
     EXPECT_EQ(desk.Requests().size(), 6u);
+}
+
+TEST(MarketUpgrades, PiecesHoldTheBytesOfTheFileOfferedLast) {
+    kivtest::TempDir dir;
+    CUpgradeDesk desk(dir.path(), {});
+    UpgradePackage p;
+    p.m_strFile = "pkg.bin";
+    std::string bytes(100000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    std::string other = bytes.substr(0, 70000);
+    for (char& c : other) c = static_cast<char>(c ^ 0x5A);
+    for (const std::string& offered : {bytes, other}) {
+        desk.Offer(p, offered);
+        std::uint8_t md5[16];
+        MD5OfBuffer(offered.data(), static_cast<std::uint32_t>(offered.size()), md5);
+        for (std::uint32_t offset : {0u, 61440u}) {
+            const std::string answer = Body(desk.ChunkAnswer(UpgradeDeskRequest("pkg.bin", offset)));
+            ASSERT_GE(answer.size(), 22u);
+            const std::size_t n = std::min<std::size_t>(61440, offered.size() - offset);
+            EXPECT_EQ(answer.substr(4, 16), std::string(reinterpret_cast<char*>(md5), 16)) << offset;
+            const std::size_t nAnnounced = static_cast<unsigned char>(answer[20]) |
+                                           (static_cast<std::size_t>(static_cast<unsigned char>(answer[21])) << 8);
+            EXPECT_EQ(nAnnounced, n) << offset;
+            EXPECT_EQ(answer.substr(22), offered.substr(offset, n)) << offset;
+        }
+        market::HttpRequest request;
+        request.m_strPath = "/pkg.bin";
+        request.m_headers["range"] = "bytes=61440-122879";
+        const market::HttpAnswer range = desk.HttpFile(request);
+        EXPECT_EQ(range.m_nStatus, 206);
+        EXPECT_EQ(range.m_strBody, offered.substr(61440));
+    }
 }
 
 // One HTTP exchange on a new connection -> the whole answer as received.

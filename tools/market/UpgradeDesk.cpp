@@ -135,11 +135,15 @@ bool CUpgradeDesk::Load(std::string* pError) {
 }
 
 void CUpgradeDesk::Offer(const UpgradePackage& package, const std::string& strBytes) {
+    bool bWritten;
     {
         std::ofstream out(m_strFolder + package.m_strFile, std::ios::binary | std::ios::trunc);
         out.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
+        bWritten = static_cast<bool>(out);
     }
-    Sign(package.m_strFile);
+    // Signed and summed from the bytes in hand: a large package is not read
+    // back, nor summed at the first query that lists it.
+    SignBytes(package.m_strFile, strBytes);
     std::lock_guard<std::mutex> lock(m_lock);
     UpgradePackage p = package;
     if (p.m_strName.empty()) p.m_strName = p.m_strFile;
@@ -149,11 +153,21 @@ void CUpgradeDesk::Offer(const UpgradePackage& package, const std::string& strBy
     m_packages.push_back(p);
     m_info.erase(p.m_strFile);
     m_info.erase(p.m_strFile + ".sig");
+    if (bWritten && strBytes.size() <= 0x7FFFFFFFu) {
+        FileInfo info;
+        info.m_dwSize = static_cast<std::uint32_t>(strBytes.size());
+        MD5OfBuffer(strBytes.data(), info.m_dwSize, info.m_digest);
+        m_info[p.m_strFile] = info;
+    }
 }
 
 bool CUpgradeDesk::Sign(const std::string& strFile) {
     std::string bytes;
-    if (m_signKey.empty() || !ReadWhole(m_strFolder + strFile, &bytes)) return false;
+    return !m_signKey.empty() && ReadWhole(m_strFolder + strFile, &bytes) && SignBytes(strFile, bytes);
+}
+
+bool CUpgradeDesk::SignBytes(const std::string& strFile, const std::string& bytes) {
+    if (m_signKey.empty()) return false;
     std::uint8_t digest[RSA_SHA256_DIGEST_SIZE];
     Sha256OfBuffer(bytes.data(), bytes.size(), digest);
     std::vector<unsigned char> signature;
@@ -194,16 +208,20 @@ bool CUpgradeDesk::Info(const std::string& strFile, FileInfo* pInfo) {
     return true;
 }
 
-bool CUpgradeDesk::ReadPiece(const std::string& strFile, std::uint32_t dwOffset, std::uint32_t dwLength,
-                             std::string* pBytes) {
-    pBytes->assign(dwLength, '\0');
+bool CUpgradeDesk::ReadPiece(const std::string& strFile, std::uint32_t dwOffset, std::uint32_t dwLength, char* pBytes) {
     if (dwLength == 0) return true;
     FILE* pFile = std::fopen(ServedPath(strFile).c_str(), "rb");
     if (!pFile) return false;
     const bool ok = std::fseek(pFile, static_cast<long>(dwOffset), SEEK_SET) == 0 &&
-                    std::fread(pBytes->data(), 1, dwLength, pFile) == dwLength;
+                    std::fread(pBytes, 1, dwLength, pFile) == dwLength;
     std::fclose(pFile);
     return ok;
+}
+
+bool CUpgradeDesk::ReadPiece(const std::string& strFile, std::uint32_t dwOffset, std::uint32_t dwLength,
+                             std::string* pBytes) {
+    pBytes->assign(dwLength, '\0');
+    return ReadPiece(strFile, dwOffset, dwLength, pBytes->data());
 }
 
 UpgradeFault CUpgradeDesk::TakeFault(const std::string& strFile) {
@@ -286,17 +304,20 @@ CTALoopbackReply CUpgradeDesk::ChunkAnswer(const std::string& strRequest) {
     if (fault == UpgradeFault::kNotFound || !Info(file, &info)) return ErrorReply(kErrNoFile, "文件不存在");
     std::uint32_t n = dwOffset >= info.m_dwSize ? 0 : std::min(dwWanted, info.m_dwSize - dwOffset);
     if (fault == UpgradeFault::kEmptyPiece) n = 0;
-    std::string piece;
-    if (!ReadPiece(file, dwOffset, n, &piece)) return ErrorReply(kErrNoFile, "文件不存在");
-    std::string body;
-    PutLe(&body, info.m_dwSize, 4);
+    std::string head;
+    PutLe(&head, info.m_dwSize, 4);
     for (unsigned char b : info.m_digest)
-        body.push_back(static_cast<char>(fault == UpgradeFault::kWrongDigest ? ~b : b));
-    PutLe(&body, n, 2);
-    body += fault == UpgradeFault::kCutPiece ? piece.substr(0, n / 2) : piece;
-    if (fault == UpgradeFault::kShortHead) body.resize(10);
+        head.push_back(static_cast<char>(fault == UpgradeFault::kWrongDigest ? ~b : b));
+    PutLe(&head, n, 2);
+    // The piece is read into the answer's body, behind its head: a piece is
+    // neither copied nor allocated again on its way out.
     CTALoopbackReply reply;
-    reply.m_body.assign(body.begin(), body.end());
+    reply.m_body.resize(head.size() + n);
+    std::copy(head.begin(), head.end(), reply.m_body.begin());
+    if (!ReadPiece(file, dwOffset, n, reinterpret_cast<char*>(reply.m_body.data() + head.size())))
+        return ErrorReply(kErrNoFile, "文件不存在");
+    if (fault == UpgradeFault::kCutPiece) reply.m_body.resize(head.size() + n / 2);
+    if (fault == UpgradeFault::kShortHead) reply.m_body.resize(10);
     // Packages are archives: their pieces do not shrink.
     reply.m_bPlain = true;
     return reply;

@@ -110,11 +110,16 @@ private:
         unsigned char m_digest[16] = {};
     };
 
+    // Writes "<file>.sig" of the file's bytes; false without a key.
+    bool SignBytes(const std::string& strFile, const std::string& bytes);
     // The path of a file the desk serves (an offered file or its ".sig"),
     // or empty.
     std::string ServedPath(const std::string& strFile) const;
     // Size and MD5 of a served file; false when it cannot be read.
     bool Info(const std::string& strFile, FileInfo* pInfo);
+    // The bytes of the piece into the buffer, or into the string (sized to
+    // them).
+    bool ReadPiece(const std::string& strFile, std::uint32_t dwOffset, std::uint32_t dwLength, char* pBytes);
     bool ReadPiece(const std::string& strFile, std::uint32_t dwOffset, std::uint32_t dwLength, std::string* pBytes);
     // The fault for this piece of the file (counts it).
     UpgradeFault TakeFault(const std::string& strFile);

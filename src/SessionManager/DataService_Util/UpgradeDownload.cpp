@@ -65,8 +65,7 @@ void CUpgradeService::RequestChunk() {
     }
     if (!m_pISession) {
         FWLOG(XLOG_ERR, "回话异常");
-        if (m_pFile) std::fclose(m_pFile);
-        m_pFile = nullptr;
+        CloseFile(true);
         m_PkgList.clear();
         return;
     }
@@ -183,8 +182,7 @@ void CUpgradeService::OnChunk(const UpgradeChunk& chunk) {
             // what is on disk.
             m_nAlreadyDownLen = pPkg->AlreadyDownLen;
             if (static_cast<std::uint32_t>(m_nAlreadyDownLen) == dwSize) {
-                if (m_pFile) std::fclose(m_pFile);
-                m_pFile = nullptr;
+                CloseFile(false);
                 FWLOG(XLOG_INFO, "文件已经存在,直接通知完成(szPath=%s,Size=%d)", m_szCurFile, static_cast<int>(dwSize));
                 PostProgress(static_cast<int>(dwSize), static_cast<int>(dwSize));
                 PackageComplete();
@@ -211,8 +209,16 @@ void CUpgradeService::OnChunk(const UpgradeChunk& chunk) {
 
     const bool bComplete = static_cast<std::uint32_t>(m_nAlreadyDownLen) == dwSize;
     if (bComplete) {
-        if (m_pFile) std::fclose(m_pFile);
-        m_pFile = nullptr;
+        if (!m_writer.Finish(dwSize, &m_sums, &m_bSums)) {
+            WriteFailed(*pPkg);
+            return;
+        }
+        if (m_pFile) {
+            RecordWritten(*pPkg);
+            SaveTransferState();
+            std::fclose(m_pFile);
+            m_pFile = nullptr;
+        }
         if (m_nCurUpdateType != 0 && m_bQueryFirst && !CheckHash(*pPkg, pPkg->PKGMD5)) {
             FWLOG(XLOG_WARN, "文件(%s)下载后MD5检查失败", pPkg->PKGFileName);
             DropPartial(*pPkg);
@@ -231,6 +237,7 @@ void CUpgradeService::OnChunk(const UpgradeChunk& chunk) {
 bool CUpgradeService::WritePiece(UpgradePkgInfo& pkg, std::uint32_t dwOffset, const UpgradeChunk& chunk) {
     if (!m_pFile) {
         const std::string path = LocalPath(pkg);
+        m_bSums = false;
         if (!path.empty() && dwOffset > 0) {
             FWLOG(XLOG_INFO, "开始打开文件(szPath=%s)", path.c_str());
             m_pFile = std::fopen(path.c_str(), "rb+");
@@ -243,31 +250,54 @@ bool CUpgradeService::WritePiece(UpgradePkgInfo& pkg, std::uint32_t dwOffset, co
             // before it would be missing.
             m_pFile = std::fopen(path.c_str(), "wb+");
         }
-        if (m_pFile) FWLOG(XLOG_INFO, "打开文件(szPath=%s)", path.c_str());
+        if (m_pFile) {
+            FWLOG(XLOG_INFO, "打开文件(szPath=%s)", path.c_str());
+            // Summed only from the first byte; the MD5 is checked for raw
+            // packages only.
+            m_writer.Start(m_pFile, dwOffset, !IsHttp(pkg));
+        }
     }
-    if (!m_pFile || std::fwrite(chunk.pData, 1, chunk.nLength, m_pFile) != chunk.nLength || std::fflush(m_pFile) != 0) {
-        FWLOG(XLOG_WARN, "文件写入失败(szPath=%s)", m_szCurFile);
-        DropPartial(pkg);
-        PostError(-1, kWriteFailed, false);
+    if (!m_pFile || !m_writer.Write(chunk.pData, chunk.nLength)) {
+        WriteFailed(pkg);
         return false;
     }
-    if (ILocalCfg* pCfg = DataCache("thepSysCfg != NULL")) {
-        const std::string section = Section(pkg.PKGName);
-        pCfg->SetInt(section.c_str(), "AlreadyDownLen", m_nAlreadyDownLen, -1, false);
-        pCfg->SetInt(section.c_str(), "FileLen", static_cast<int>(m_Hash.m_dwSize), -1, false);
-        pCfg->SetString(section.c_str(), "Hash", pkg.PKGMD5, -1, false);
-        // Writing the file syncs it to the disk, which takes longer than a
-        // piece on a fast link: the progress reaches the file when the last
-        // piece arrives, when the transfer stops and at most every
-        // kStateSaveInterval in between; a resume after a crash fetches again
-        // only what came since.
-        const auto now = std::chrono::steady_clock::now();
-        m_bStateUnsaved = true;
-        if (static_cast<std::uint32_t>(m_nAlreadyDownLen) == m_Hash.m_dwSize ||
-            now - m_stateSaved >= kStateSaveInterval)
-            SaveTransferState();
-    }
+    RecordWritten(pkg);
+    // Writing datacache.json syncs it to the disk, which takes longer than a
+    // piece on a fast link: the progress reaches the file when the transfer
+    // ends or stops and at most every kStateSaveInterval in between; a
+    // resume after a crash fetches again only what came since.
+    if (std::chrono::steady_clock::now() - m_stateSaved >= kStateSaveInterval) SaveTransferState();
     return true;
+}
+
+void CUpgradeService::RecordWritten(const UpgradePkgInfo& pkg) {
+    ILocalCfg* pCfg = DataCache("thepSysCfg != NULL");
+    if (!pCfg) return;
+    const std::string section = Section(pkg.PKGName);
+    // Only the bytes on the disk: the pieces still queued for it are not
+    // claimed.
+    pCfg->SetInt(section.c_str(), "AlreadyDownLen", static_cast<int>(m_writer.Written()), -1, false);
+    pCfg->SetInt(section.c_str(), "FileLen", static_cast<int>(m_Hash.m_dwSize), -1, false);
+    pCfg->SetString(section.c_str(), "Hash", pkg.PKGMD5, -1, false);
+    m_bStateUnsaved = true;
+}
+
+void CUpgradeService::WriteFailed(const UpgradePkgInfo& pkg) {
+    FWLOG(XLOG_WARN, "文件写入失败(szPath=%s)", m_szCurFile);
+    DropPartial(pkg);
+    PostError(-1, kWriteFailed, false);
+}
+
+void CUpgradeService::CloseFile(bool bRecord) {
+    m_writer.End();
+    if (m_pFile) {
+        if (bRecord) {
+            if (const UpgradePkgInfo* pPkg = Current()) RecordWritten(*pPkg);
+        }
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+    m_bSums = false;
 }
 
 void CUpgradeService::SaveTransferState() {
@@ -288,9 +318,8 @@ void CUpgradeService::FailPackage(const char* pszWhy) {
 }
 
 bool CUpgradeService::NextPackage() {
+    CloseFile(true);
     SaveTransferState();
-    if (m_pFile) std::fclose(m_pFile);
-    m_pFile = nullptr;
     m_Hash = UpgradeHash{};
     m_phase = Phase::kData;
     m_signature.clear();
@@ -366,7 +395,12 @@ bool CUpgradeService::CheckHash(const UpgradePkgInfo& pkg, const char* pszServer
     const std::string path = LocalPath(pkg);
     char szCount[33] = {};
     long long nLength = 0;
-    FileMD5(path, szCount, &nLength);
+    if (m_bSums && m_sums.bMD5) {
+        for (int i = 0; i < 16; ++i) std::snprintf(szCount + 2 * i, 3, "%02x", m_sums.md5[i]);
+        nLength = m_Hash.m_dwSize;
+    } else {
+        FileMD5(path, szCount, &nLength);
+    }
     FWLOG(XLOG_INFO, "CheckHash(ServerMD5=%s;CountMD5=%s,FileLen=%d)", Safe(pszServerDigest), szCount,
           static_cast<int>(nLength));
     if (strcasecmp(Safe(pszServerDigest), szCount) == 0) return true;

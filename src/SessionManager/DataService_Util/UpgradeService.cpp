@@ -53,8 +53,9 @@ CUpgradeService::~CUpgradeService() {
     // Joins the worker: no range answer runs after this.
     pDownFile.reset();
     std::lock_guard<std::recursive_mutex> lock(m_runLock);
-    if (m_pFile) std::fclose(m_pFile);
-    m_pFile = nullptr;
+    // The pieces still queued reach the disk and the state, which the core
+    // writes back as it ends.
+    CloseFile(true);
     if (m_pIMBClient) m_pIMBClient->RemoveEventHook(this);
 }
 
@@ -114,14 +115,13 @@ int CUpgradeService::Run(std::uint64_t dwData, const char*, int) {
 }
 
 void CUpgradeService::ResetState() {
+    CloseFile(true);
     SaveTransferState();
     m_Hash = UpgradeHash{};
     m_PkgList.clear();
     m_nAlreadyDownLen = 0;
     m_nCurIndex = 0;
     m_szCurFile[0] = '\0';
-    if (m_pFile) std::fclose(m_pFile);
-    m_pFile = nullptr;
     m_phase = Phase::kData;
     m_signature.clear();
     m_sigHash = UpgradeHash{};
@@ -167,8 +167,7 @@ std::string CUpgradeService::LocalPath(const UpgradePkgInfo& pkg) const {
 }
 
 void CUpgradeService::DropPartial(const UpgradePkgInfo& pkg) {
-    if (m_pFile) std::fclose(m_pFile);
-    m_pFile = nullptr;
+    CloseFile(false);
     const std::string path = LocalPath(pkg);
     if (!path.empty()) std::remove(path.c_str());
     if (ILocalCfg* pCfg = DataCache("thepSysCfg != NULL")) {

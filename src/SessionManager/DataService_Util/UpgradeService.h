@@ -24,10 +24,14 @@
 // State that survives restarts: the section "Upgrade" of datacache.json in
 // the temporary folder, one member per package name: "FileName",
 // "DownCPLTime", "CurMD5", "CurFrameworkVer", "AlreadyDownLen", "FileLen",
-// "Hash". A transfer records its progress after every piece and writes it
-// to the file with the last piece, when the transfer stops, at most every
-// kStateSaveInterval in between and when the core writes its files back, so a later run
-// resumes where it stopped (CheckResume).
+// "Hash". A transfer hands each piece to its writer (CUpgradeWriter, a
+// thread of its own) and asks for the next one at once; it records as its
+// progress the bytes the writer has put on the disk, never the pieces still
+// queued, and writes it to the file with the last piece, when the transfer
+// stops, at most every kStateSaveInterval in between and when the core
+// writes its files back, so a later run resumes where it stopped
+// (CheckResume). A write that fails is reported at the next piece or at the
+// last one.
 //
 // Checks before anything is installed:
 // - every complete package (and "upgrade.json") must carry a detached
@@ -37,6 +41,9 @@
 //   (relative to the home folder, one line of hexadecimal RSA2 blob). No
 //   key, a missing or bad signature: "UpgradeService" -1 "文件下载失败", the
 //   file is deleted, its entry cleared, and the run moves on;
+// - a file fetched from its first byte is summed (MD5 for raw packages,
+//   SHA-256) by its writer; a file that went on from the disk is read again
+//   for its checks;
 // - raw pieces must hold their head and the bytes they announce, and stay
 //   within the file; HTTP answers must be the range asked for (or, at
 //   offset 0, the whole file);
@@ -59,6 +66,7 @@
 
 #include "SessionManager/DataServiceBase.h"
 #include "SessionManager/DataService_Util/UpgradeRecords.h"
+#include "SessionManager/DataService_Util/UpgradeWriter.h"
 #include "SessionManager/download/HttpDownFile.h"
 
 class CUpgradeService : public CRunDataService, public CDownNotify {
@@ -132,6 +140,13 @@ private:
     // A piece that breaks the protocol: the package fails like a failed job.
     void FailPackage(const char* pszWhy);
     bool WritePiece(UpgradePkgInfo& pkg, std::uint32_t dwOffset, const UpgradeChunk& chunk);
+    // The transfer state of the bytes on the disk, recorded (not yet saved).
+    void RecordWritten(const UpgradePkgInfo& pkg);
+    // "文件写入失败": the partial file is dropped and the run stops.
+    void WriteFailed(const UpgradePkgInfo& pkg);
+    // Waits for the writer and closes the current file, recording what it
+    // holds when asked.
+    void CloseFile(bool bRecord);
     // Writes datacache.json when progress is recorded that it does not hold.
     void SaveTransferState();
     void OnQueryAnswer(const char* pBody, int nLength);
@@ -186,4 +201,9 @@ private:
     static constexpr std::chrono::milliseconds kStateSaveInterval{500};
     bool m_bStateUnsaved = false;
     std::chrono::steady_clock::time_point m_stateSaved{};
+    // Writes the pieces of m_pFile and sums them; the sums of a complete
+    // file (without them the checks read the file).
+    CUpgradeWriter m_writer;
+    CUpgradeWriter::Sums m_sums{};
+    bool m_bSums = false;
 };

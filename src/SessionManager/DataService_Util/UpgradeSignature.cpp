@@ -91,10 +91,14 @@ void CUpgradeService::VerifyPackage() {
         return;
     }
     std::uint8_t digest[RSA_SHA256_DIGEST_SIZE];
-    if (!FileSha256(LocalPath(*pPkg), digest)) {
+    if (m_bSums) {
+        static_assert(sizeof m_sums.sha256 == RSA_SHA256_DIGEST_SIZE);
+        std::memcpy(digest, m_sums.sha256, sizeof digest);
+    } else if (!FileSha256(LocalPath(*pPkg), digest)) {
         SignatureFailed("文件无法读取");
         return;
     }
+    m_bSums = false;
     if (!PkiRsa2VerifySha256(key.data(), key.size(), digest, reinterpret_cast<const unsigned char*>(m_signature.data()),
                              m_signature.size())) {
         SignatureFailed("签名不符");

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SessionManager/DataService_Util/upgrade_fixture.h"
@@ -215,6 +219,72 @@ TEST(UpgradeDownload, AResumeGoesOnFromTheSavedOffset) {
     }
 }
 
+// A transfer that goes on from the disk checks the bytes it finds there, not
+// only the pieces it fetched: the digest (raw, query first) or the signature.
+TEST(UpgradeDownload, TheBytesOnTheDiskOfAResumedTransferAreChecked) {
+    struct Row {
+        const char* what;
+        bool bHttp;
+        bool bQuery;
+        bool bDamaged;
+    };
+    const std::vector<Row> rows = {
+        {"raw, query first", false, true, false},
+        {"raw, query first, damaged", false, true, true},
+        {"raw, single package, damaged", false, false, true},
+        {"HTTP", true, true, false},
+        {"HTTP, damaged", true, true, true},
+    };
+    for (const Row& row : rows) {
+        UpgradeHost host;
+        if (row.bHttp) host.StartHttp();
+        const std::string bytes = Bytes(150000, 12);
+        host.Offer(Package("frame.zip", 1, "0", "", row.bHttp ? 2 : 0), bytes);
+        if (row.bHttp) {
+            // A first run stops after the first piece; its state is saved.
+            host.desk->SetFault("frame.zip", UpgradeFault::kNotFound, 1);
+            ASSERT_EQ(host.Start(), 0);
+            host.Pump();
+            ASSERT_TRUE(host.WaitIdle()) << row.what;
+            ASSERT_EQ(host.Entry("frame.zip", "AlreadyDownLen"), "61440") << row.what;
+            host.desk->ClearFaults();
+        } else {
+            kivtest::writeFile(host.info.tmp + "frame.zip", bytes.substr(0, 61440));
+            SaveState(host, "frame.zip", 61440, 150000, host.desk->DigestOf("frame.zip"));
+        }
+        if (row.bDamaged) {
+            std::string partial = host.TmpFile("frame.zip");
+            ASSERT_EQ(partial.size(), 61440u) << row.what;
+            partial[1000] = static_cast<char>(~partial[1000]);
+            kivtest::writeFile(host.info.tmp + "frame.zip", partial);
+        }
+        ASSERT_EQ(row.bQuery ? host.Start() : host.Start(false, true, "frame.zip"), 0) << row.what;
+        host.Pump();
+        if (row.bHttp) {
+            ASSERT_TRUE(host.WaitIdle()) << row.what;
+        }
+        const std::vector<std::uint32_t> offsets = Offsets(host, "frame.zip");
+        ASSERT_GE(offsets.size(), 2u) << row.what;
+        EXPECT_EQ(std::vector<std::uint32_t>(offsets.end() - 2, offsets.end()),
+                  (std::vector<std::uint32_t>{61440, 122880}))
+            << row.what << ": goes on from the saved offset";
+        const std::vector<upgradetest::Notice> notices = host.Notices();
+        ASSERT_FALSE(notices.empty()) << row.what;
+        if (row.bDamaged) {
+            EXPECT_FALSE(host.TmpExists("frame.zip")) << row.what;
+            EXPECT_EQ(notices.back().name, "UpgradeService") << row.what;
+            EXPECT_EQ(notices.back().text, market::Gbk("文件下载失败")) << row.what;
+            EXPECT_EQ(host.Entry("frame.zip", "CurMD5"), "") << row.what;
+        } else {
+            EXPECT_EQ(host.TmpFile("frame.zip"), bytes) << row.what;
+            EXPECT_EQ(notices.back().name, "UPDS_Done") << row.what;
+            // An HTTP package is recorded by its ETag, the quoted digest.
+            const std::string digest = host.desk->DigestOf("frame.zip");
+            EXPECT_EQ(host.Entry("frame.zip", "CurMD5"), row.bHttp ? "\"" + digest + "\"" : digest) << row.what;
+        }
+    }
+}
+
 TEST(UpgradeDownload, ACompleteFileOfAnotherLengthIsFetchedAgain) {
     UpgradeHost host;
     const std::string bytes = Bytes(150000, 9);
@@ -251,6 +321,56 @@ TEST(UpgradeDownload, AMissingLastPackageEndsTheRunAnEarlierOneIsSkipped) {
         }
         EXPECT_EQ(host.Entry(bLast ? "b.bin" : "a.bin", "CurMD5"), "");
         EXPECT_FALSE(host.service->IsRunning());
+    }
+}
+
+// Files of the process may not grow past the size while the object lives; a
+// write beyond it fails (no signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t nBytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = nBytes;
+        m_bSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool Set() const { return m_bSet; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_bSet = false;
+};
+
+TEST(UpgradeDownload, AFailedWriteDropsTheFileAndStops) {
+    for (bool bHttp : {false, true}) {
+        UpgradeHost host;
+        if (bHttp) host.StartHttp();
+        host.Offer(Package("a.bin", 1, "0", "", bHttp ? 2 : 0), Bytes(300000, 1));
+        {
+            FileSizeLimit limit(100000);
+            ASSERT_TRUE(limit.Set());
+            ASSERT_EQ(host.Start(false, true, "a.bin"), 0);
+            host.Pump();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (host.Notices("UpgradeService").empty() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const std::vector<upgradetest::Notice> failures = host.Notices("UpgradeService");
+        ASSERT_EQ(failures.size(), 1u) << bHttp;
+        EXPECT_EQ(failures[0].code, -1) << bHttp;
+        EXPECT_EQ(failures[0].text, market::Gbk("文件写入失败")) << bHttp;
+        EXPECT_FALSE(host.TmpExists("a.bin")) << bHttp;
+        EXPECT_EQ(host.Entry("KIVM", "AlreadyDownLen"), "0") << bHttp << ": the transfer state is cleared";
+        EXPECT_EQ(host.Entry("KIVM", "Hash"), "") << bHttp;
+        EXPECT_TRUE(host.service->IsRunning()) << bHttp << ": the run stops where it is";
+        EXPECT_EQ(host.Notices("UPDS_Done").size(), 0u) << bHttp;
+        EXPECT_EQ(host.Entry("KIVM", "CurMD5"), "") << bHttp;
     }
 }
 
