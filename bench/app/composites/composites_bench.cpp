@@ -12,6 +12,9 @@
 //   elapsed time that a loaded machine stretches.
 // - BM_PlainWidgetsFloor/<page>: as many plain widgets as that page's tree
 //   holds, made under one parent, sized and shown (cpu_ms as above).
+// - BM_TableViewsFloor/<page>: the same tree size for the observation
+//   page, four of its widgets bare table views of six rows by five
+//   columns: what Qt's table views cost of the page's build.
 // - BM_WebViewFloor/<page>: the same tree size for a page that holds a web
 //   view, one of the widgets a bare engine view (a plain page on a profile
 //   kept in memory) hidden while it loads the address the page's view
@@ -36,6 +39,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -296,6 +301,72 @@ void BM_PlainWidgetsFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWidgetsFloor)
     ->DenseRange(0, std::size(kPages) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The observation page's tables as Qt's own: four table views over six
+// rows of five standard items, one above the other, the rest of the
+// page's widget count plain widgets, all under one parent, sized and shown
+// (cpu_ms as above): what Qt's table views cost of the page's build.
+constexpr int kBareTables = 4;
+constexpr int kBareRows = 6;
+constexpr int kBareColumns = 5;
+
+QTableView* BareTable(QWidget* parent) {
+    auto* table = new QTableView(parent);
+    auto* model = new QStandardItemModel(kBareRows, kBareColumns, table);
+    for (int row = 0; row < kBareRows; ++row) {
+        for (int column = 0; column < kBareColumns; ++column)
+            model->setItem(row, column, new QStandardItem(QString::number(row * kBareColumns + column)));
+    }
+    table->setModel(model);
+    return table;
+}
+
+int BareTableWidgets() {
+    QWidget root;
+    BareTable(&root);
+    return static_cast<int>(root.findChildren<QWidget*>().size());
+}
+
+void BM_TableViewsFloor(benchmark::State& state) {
+    Program& p = program();
+    const auto index = static_cast<int>(state.range(0));
+    state.SetLabel(kPages[index]);
+    if (!p.error().empty()) {
+        state.SkipWithError(p.error().c_str());
+        return;
+    }
+    const int widgets = PageWidgets(index);
+    const int plain = widgets - 1 - kBareTables * BareTableWidgets();
+    if (plain < 0) {
+        state.SkipWithError("the page holds fewer widgets than four table views");
+        return;
+    }
+    const QSize size = p.pageSize();
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        const double cpuBefore = MainThreadSeconds();
+        clock.start();
+        auto root = std::make_unique<QWidget>();
+        for (int k = 0; k < kBareTables; ++k) {
+            BareTable(root.get())
+                ->setGeometry(0, k * size.height() / kBareTables, size.width(), size.height() / kBareTables);
+        }
+        for (int i = 0; i < plain; ++i) new QWidget(root.get());
+        root->resize(size);
+        root->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        cpuSeconds += MainThreadSeconds() - cpuBefore;
+    }
+    state.counters["widgets"] = widgets;
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TableViewsFloor)
+    ->Arg(PageIndex("HQ_OBSERVE"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

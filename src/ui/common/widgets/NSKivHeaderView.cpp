@@ -11,6 +11,12 @@ void NSKivHeaderView::setM_backcolor(const QColor& color) {
     viewport()->update();
 }
 
+QSize NSKivHeaderView::sizeHint() const {
+    if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight()) return QSize(length(), maximumHeight());
+    if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth()) return QSize(maximumWidth(), length());
+    return QHeaderView::sizeHint();
+}
+
 void NSKivHeaderView::paintEvent(QPaintEvent* event) {
     QHeaderView::paintEvent(event);
     if (!m_color.isValid()) return;

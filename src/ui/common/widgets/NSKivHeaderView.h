@@ -23,6 +23,11 @@ public:
     // An invalid colour returns to the platform's drawing. Repaints.
     void setM_backcolor(const QColor& color);
 
+    // A header whose depth is fixed (the height of a horizontal one) is
+    // that deep: its titles are not measured for a hint that the table
+    // holds to the fixed depth anyway.
+    QSize sizeHint() const override;
+
     // Titles are drawn this far below the top and as much above the bottom.
     static constexpr int kTitleInset = 2;
     // The header data role of the sort mark's colour (a QColor or QBrush).

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QRawFont>
 #include <QThread>
 
 namespace kivtext {
@@ -32,11 +33,16 @@ struct Key {
     QString text;
     QFont font;
     double width;
+    // The pixel size a font set in points resolved to (zero for a font set
+    // in pixels): equal fonts resolve by the resolution they were made for.
+    qreal points;
 
-    bool operator==(const Key& other) const { return width == other.width && text == other.text && font == other.font; }
+    bool operator==(const Key& other) const {
+        return width == other.width && points == other.points && text == other.text && font == other.font;
+    }
 };
 
-size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.font, key.width); }
+size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.font, key.width, key.points); }
 
 struct Memo {
     unsigned generation = 0;
@@ -46,7 +52,6 @@ struct Memo {
 }  // namespace
 
 QSizeF MemoisedSize(const QString& text, const QFont& font, double width, const std::function<QSizeF()>& measure) {
-    if (font.pixelSize() <= 0) return measure();
     WatchFontDatabase();
     thread_local Memo memo;
     const unsigned generation = g_fontsGeneration.load(std::memory_order_acquire);
@@ -54,7 +59,7 @@ QSizeF MemoisedSize(const QString& text, const QFont& font, double width, const 
         memo.sizes.clear();
         memo.generation = generation;
     }
-    Key key{text, font, width};
+    Key key{text, font, width, font.pixelSize() > 0 ? 0 : QRawFont::fromFont(font).pixelSize()};
     if (const auto found = memo.sizes.constFind(key); found != memo.sizes.constEnd()) return *found;
     const QSizeF size = measure();
     if (memo.sizes.size() >= kMostSizes) memo.sizes.clear();

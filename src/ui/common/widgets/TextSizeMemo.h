@@ -4,8 +4,8 @@
 // laying a text out costs far more than finding its earlier size.
 //
 // A size stands until the font database changes (a font added or
-// removed). Fonts set in points measure by the screen's resolution, so
-// they are always measured afresh; the screens' fonts are set in pixels.
+// removed). A font set in points measures by the resolution of the screen
+// it was made for: its size is kept by the pixel size it resolved to.
 // Each thread keeps a memo of its own, emptied whenever it grows past a
 // few thousand sizes.
 //

@@ -112,6 +112,35 @@ TEST(KivHeaderView, ATableWithNoColumnsGetsTheFillOnly) {
     EXPECT_EQ(fill, all);
 }
 
+// The table's body starts below the header where the platform's header
+// would put it: at a fixed height whatever the titles' font, and at the
+// titles' own height when the height is free.
+TEST(KivHeaderView, TheBodyStartsWhereThePlatformHeaderPutsIt) {
+    struct Case {
+        const char* name;
+        int titlePixels;
+        int fixedHeight;  // 0: free
+    };
+    const Case cases[] = {
+        {"fixed above small titles", 12, 40},
+        {"fixed below large titles", 40, 20},
+        {"free", 30, 0},
+    };
+    for (const Case& c : cases) {
+        HeaderTable plain(4, false), ours(4, true);
+        for (HeaderTable* t : {&plain, &ours}) {
+            QFont font = t->table.font();
+            font.setPixelSize(c.titlePixels);
+            t->table.horizontalHeader()->setFont(font);
+            if (c.fixedHeight > 0) t->table.horizontalHeader()->setFixedHeight(c.fixedHeight);
+            kivtest::renderWidget(t->table, QSize(400, 160));
+        }
+        EXPECT_EQ(ours.table.viewport()->geometry(), plain.table.viewport()->geometry()) << c.name;
+        EXPECT_EQ(ours.headerRect(), plain.headerRect()) << c.name;
+        if (c.fixedHeight > 0) EXPECT_EQ(ours.headerRect().height(), c.fixedHeight) << c.name;
+    }
+}
+
 TEST(KivHeaderView, ANewColourAfterASchemeChangeRepaints) {
     HeaderTable t(2, true);
     t.header->setM_backcolor(kHeaderBack);

@@ -1,6 +1,6 @@
 // The kept text sizes: a size measured once is what a fresh measurement
-// gives for every font, width and text told apart, and a font added to
-// the database is measured with.
+// gives for every font, width, text and resolution told apart, and a font
+// added to the database is measured with.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QImage>
 
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/platform/widgets/Fonts.h"
@@ -41,6 +42,7 @@ TEST(TextSizeMemo, EachFontWidthAndTextMeasuresAsLaidOutAfresh) {
         {"monospaced family", [](QFont& f) { f.setFamily(QLatin1String(kiv::platform::kCjkMonoFontFamily)); }},
         {"narrow box", [](QFont&) {}, kCaption, 40},
         {"longer text", [](QFont&) {}, kCaption + QStringLiteral("W")},
+        {"set in points", [](QFont& f) { f.setPointSize(14); }},
     };
     for (const Variant& variant : variants) {
         QFont font = base;
@@ -57,6 +59,24 @@ TEST(TextSizeMemo, EachFontWidthAndTextMeasuresAsLaidOutAfresh) {
         EXPECT_NE(FreshSize(variant.text, font, variant.width), baseSize) << variant.name;
     }
     EXPECT_EQ(sizeWithMyFont(kCaption, base, 0), baseSize);
+}
+
+// Equal fonts in points made for two resolutions (a screen's, an image's
+// of twice as many dots per inch) measure each as laid out afresh.
+TEST(TextSizeMemo, AFontInPointsIsKeptByTheResolutionItWasMadeFor) {
+    QFont points = kivFontOfSize(14, false);
+    points.setPointSize(12);
+    QImage dense(8, 8, QImage::Format_RGB32);
+    dense.setDotsPerMeterX(dense.dotsPerMeterX() * 2);
+    dense.setDotsPerMeterY(dense.dotsPerMeterY() * 2);
+    const QFont densePoints(points, &dense);
+    ASSERT_EQ(densePoints, points) << "fonts compare without their resolution";
+    const QSizeF fresh = FreshSize(kCaption, points, kKivMeasureWidth);
+    const QSizeF denseFresh = FreshSize(kCaption, densePoints, kKivMeasureWidth);
+    ASSERT_NE(denseFresh, fresh);
+    EXPECT_EQ(sizeWithMyFont(kCaption, points, 0), fresh);
+    EXPECT_EQ(sizeWithMyFont(kCaption, densePoints, 0), denseFresh);
+    EXPECT_EQ(sizeWithMyFont(kCaption, points, 0), fresh);
 }
 
 // DejaVu Sans Mono under a family name no installed font has (the name
