@@ -73,22 +73,34 @@ bool rasterPolyline(QPainter& p, const std::vector<QPointF>& points) {
 
 // A bar's value of a line lies two pointers away from the bars' records
 // (the record's entries, then the entry's elements), seldom in cache when
-// the pane is painted, and a bar's lines lie apart from each other: the
-// values of every line are read in one walk over the bars the first time
-// a line asks, the records' entries asked for a few bars ahead and their
-// lines once that list has had time to arrive, so the loads of several
-// bars are under way at once.
+// the pane is painted, and a bar's lines lie apart from each other. The
+// model keeps the values of a shown pane's lines one after the other;
+// records it keeps none of are read in one walk over the bars for every
+// line the first time a line asks, the records' entries asked for a few
+// bars ahead and their lines once that list has had time to arrive, so the
+// loads of several bars are under way at once.
 class DataFxtDrawViewEx::PaneValues {
 public:
-    PaneValues(const std::vector<zb_Unit>& data, SlotRange range, int leftNum, int bars, int lines)
-        : data_(data), range_(range), leftNum_(leftNum), bars_(bars), lines_(lines) {}
+    PaneValues(const FxtModel& m, const std::vector<zb_Unit>& data, SlotRange range, int bars, int lines)
+        : data_(data),
+          kept_(m.lineValues(data, lines)),
+          range_(range),
+          leftNum_(m.m_LeftNum),
+          bars_(bars),
+          lines_(lines) {}
 
-    std::size_t units() const { return data_.size(); }
-    // GetZbValue of `line` for each slot from the range's first, read only
-    // where the slot's bar and record exist.
-    const float* line(int line) {
+    int units() const { return static_cast<int>(data_.size()); }
+    // GetZbValue of one line by record, for the records of the slots in
+    // the range.
+    struct Line {
+        const float* values;
+        int first;  // the record values[0] belongs to
+        float operator[](int at) const { return values[at - first]; }
+    };
+    Line line(int line) {
+        if (kept_) return {kept_->line(line), 0};
         if (values_.empty()) read();
-        return values_.data() + static_cast<std::size_t>(line) * slotCount();
+        return {values_.data() + static_cast<std::size_t>(line) * slotCount(), leftNum_ + range_.first};
     }
 
 private:
@@ -121,6 +133,7 @@ private:
     }
 
     const std::vector<zb_Unit>& data_;
+    const FxtModel::LineValues* kept_;
     SlotRange range_;
     int leftNum_, bars_, lines_;
     std::vector<float> values_;
@@ -205,7 +218,7 @@ void DataFxtDrawViewEx::drawZb(QPainter& p, const FxtRect& rect, const std::vect
 
     const int first = index == m_.m_nvolzbindex ? 1 : 0;
     const int secNum = f->name == "MACD" ? 1 : 2;
-    PaneValues values(data, range, m_.m_LeftNum, count, static_cast<int>(f->lines.size()));
+    PaneValues values(m_, data, range, count, static_cast<int>(f->lines.size()));
     for (int line = first; line < static_cast<int>(f->lines.size()); ++line) {
         const FxtSurfaceFormula::Line& d = f->lines[static_cast<std::size_t>(line)];
         const float w = d.width != 0 ? static_cast<float>(d.width) : (f->userFormula ? 0.0f : 1.0f);
@@ -449,8 +462,8 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, int index, i
     };
     const SlotRange range = paintRange();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
-    const int units = static_cast<int>(values.units());
-    const float* const lineValues = values.line(line);
+    const int units = values.units();
+    const PaneValues::Line lineValues = values.line(line);
     std::vector<QPointF> points;
     points.reserve(static_cast<std::size_t>(std::max(0, range.end - range.first)));
     const auto stroke = [&] {
@@ -463,7 +476,7 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, int index, i
         if (at >= count) break;
         if (at < 0 || at >= units) continue;
         const float x = columns.x(i);
-        const float value = lineValues[i - range.first];
+        const float value = lineValues[at];
         if (!zbUsable(value)) {
             // A user formula's line breaks at a gap; a system formula's
             // runs on to its next value.
