@@ -230,15 +230,15 @@ void DataFxtDrawViewEx::drawZb(QPainter& p, const FxtRect& rect, const std::vect
             const int kind = lineKind(data, line + 1);
             drawLineKind(p, kind, rect, data, index, topflag, line, *f, secNum, w, colour, values);
         } else {
-            drawStyle(p, d.style, rect, data, index, topflag, line, *f, secNum, w);
+            drawStyle(p, d.style, rect, data, index, topflag, line, *f, secNum, w, values);
         }
     }
     p.restore();
 }
 
 void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, const std::vector<zb_Unit>& data,
-                                  int index, int topflag, int line, const FxtSurfaceFormula& f, int secNum,
-                                  float w) const {
+                                  int index, int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w,
+                                  PaneValues& values) const {
     const SlotMap columns = slotMap(rect.x);
     if (style > 9) return;
     const SlotRange range = paintRange();
@@ -301,10 +301,11 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
             p.restore();
             FxtSurfaceBatch batch(p, p.pen().widthF());
             const ZbMap sticks = zbMap(3, index, topflag);
-            each([&](int i, int) {
-                const zb_Unit* u = unitAt(i);
-                if (!u || IsNanZb(u, line)) return;
-                const float v = GetZbValue(u, line);
+            const PaneValues::Line lineValues = values.line(line);
+            each([&](int i, int at) {
+                if (!unitAt(i)) return;
+                const float v = lineValues[at];
+                if (!zbUsable(v)) return;
                 const float x = columns.x(i);
                 const float len = sticks.height(v);
                 if (!zbValid(x, len)) return;
