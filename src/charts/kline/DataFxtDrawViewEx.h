@@ -341,12 +341,15 @@ public:
 private:
     // slotRange() less the slots the paints leave out.
     SlotRange paintRange() const;
+    // The values of a pane's lines over the slots painted (FxtSurfaceZb.cpp).
+    class PaneValues;
     void drawLineKind(QPainter& p, int kind, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
-                      int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w, const QColor& c) const;
-    void drawPlain(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index, int topflag, int line,
-                   const FxtSurfaceFormula& f, int secNum, float w) const;
+                      int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w, const QColor& c,
+                      PaneValues& values) const;
+    void drawPlain(QPainter& p, const FxtRect& rect, int index, int topflag, int line, const FxtSurfaceFormula& f,
+                   int secNum, float w, PaneValues& values) const;
     void drawStyle(QPainter& p, int style, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
-                   int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w) const;
+                   int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w, PaneValues& values) const;
     void drawText8(QPainter& p, const QString& text, double x, double y, const FxtRect& rect, const QColor& c) const;
     bool replacesCandles() const;
     // The axis mode of a formula (-1 without one), found once per calculation.

@@ -839,6 +839,8 @@ void FxtModel::CalcMaxMin() {
         }
     }
 
+    keepShownLineValues();
+
     if (m_MaxPrice == m_MinPrice) {
         m_MaxPrice = static_cast<float>(m_MaxPrice * 1.11);
         m_MinPrice = static_cast<float>(m_MinPrice * 0.88);

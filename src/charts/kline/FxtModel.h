@@ -137,6 +137,22 @@ public:
     };
     // The last change of `records` when they are a pane's, else null.
     const RecordsChange* recordsChange(const std::vector<zb_Unit>& records) const;
+    // The plain values (zb_Unit::GetValues) of a shown pane's lines, kept
+    // beside its records line by line (record i of line k at k × size + i)
+    // and brought up to date with them after each calculation and range
+    // search: painting reads a line's values one after the other instead
+    // of through each record's entries.
+    struct LineValues {
+        const zb_Unit* records = nullptr;
+        std::size_t size = 0;
+        std::uint64_t stamp = 0;
+        int lines = 0;
+        std::vector<float> values;
+        const float* line(int k) const { return values.data() + static_cast<std::size_t>(k) * size; }
+    };
+    // The kept values of `records` when they are a pane's, of at least
+    // `lines` lines and taken of the records as they are; null otherwise.
+    const LineValues* lineValues(const std::vector<zb_Unit>& records, int lines) const;
 
     // ---- Construction and teardown ----
     // Fills the construction values from the settings and the host's
@@ -430,6 +446,13 @@ private:
     std::array<RecordsChange, kPaneCount> recordsChanges_{};
     std::uint64_t recordsStamp_ = 0;
     void recordsChanged(int pane, int from);
+    std::array<LineValues, kPaneCount> lineValues_;
+    // Takes the values of `lines` lines again of the records the
+    // calculation rewrote since they were last taken (of all of them when
+    // the records or the line count differ).
+    void keepLineValues(int pane, const std::vector<zb_Unit>& records, int lines);
+    // keepLineValues of every shown pane with a formula.
+    void keepShownLineValues();
     // The pane whose records these are, or -1.
     int paneOf(const std::vector<zb_Unit>& records) const;
     // The extremes of each record of a pane's window and what they were

@@ -58,7 +58,7 @@ void DataFxtDrawViewEx::drawText8(QPainter& p, const QString& text, double x, do
 
 void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect, const std::vector<zb_Unit>& data,
                                      int index, int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w,
-                                     const QColor& c) const {
+                                     const QColor& c, PaneValues& values) const {
     const SlotMap columns = slotMap(rect.x);
     const SlotRange range = slotRange();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
@@ -348,7 +348,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
             break;
         }
         case 9: break;
-        default: drawPlain(p, rect, data, index, topflag, line, f, secNum, w); break;
+        default: drawPlain(p, rect, index, topflag, line, f, secNum, w, values); break;
     }
 }
 

@@ -21,26 +21,6 @@ namespace {
 bool zbUsable(float v) { return !std::isnan(v) && v != kNoValue; }
 bool zbValid(float x, float y) { return zbUsable(x) && zbUsable(y); }
 
-// A bar's value of a line lies two pointers away from the bars' records
-// (the record's entries, then the entry's elements), seldom in cache when
-// the line is drawn. Walking the bars, the entry of a bar 2 × kAhead on
-// and the elements of the bar kAhead on are asked for early, so the
-// loads of several bars are under way at once.
-constexpr int kAhead = 8;
-
-void prefetchAhead(const std::vector<zb_Unit>& data, int at, int line) {
-    const auto units = data.size();
-    const auto entry = static_cast<std::size_t>(line);
-    if (const auto far = static_cast<std::size_t>(at) + 2 * kAhead; far < units) {
-        const std::vector<zb_Unit::Entry>& entries = data[far].zbarr();
-        if (entry < entries.size()) __builtin_prefetch(entries.data() + entry);
-    }
-    if (const auto near = static_cast<std::size_t>(at) + kAhead; near < units) {
-        const std::vector<zb_Unit::Entry>& entries = data[near].zbarr();
-        if (entry < entries.size()) __builtin_prefetch(entries[entry].data());
-    }
-}
-
 QPen flatPen(const QColor& c, double width) {
     QPen pen(c, width);
     pen.setCapStyle(Qt::FlatCap);
@@ -90,6 +70,74 @@ bool rasterPolyline(QPainter& p, const std::vector<QPointF>& points) {
 }
 
 }  // namespace
+
+// A bar's value of a line lies two pointers away from the bars' records
+// (the record's entries, then the entry's elements), seldom in cache when
+// the pane is painted, and a bar's lines lie apart from each other. The
+// model keeps the values of a shown pane's lines one after the other;
+// records it keeps none of are read in one walk over the bars for every
+// line the first time a line asks, the records' entries asked for a few
+// bars ahead and their lines once that list has had time to arrive, so the
+// loads of several bars are under way at once.
+class DataFxtDrawViewEx::PaneValues {
+public:
+    PaneValues(const FxtModel& m, const std::vector<zb_Unit>& data, SlotRange range, int bars, int lines)
+        : data_(data),
+          kept_(m.lineValues(data, lines)),
+          range_(range),
+          leftNum_(m.m_LeftNum),
+          bars_(bars),
+          lines_(lines) {}
+
+    int units() const { return static_cast<int>(data_.size()); }
+    // GetZbValue of one line by record, for the records of the slots in
+    // the range.
+    struct Line {
+        const float* values;
+        int first;  // the record values[0] belongs to
+        float operator[](int at) const { return values[at - first]; }
+    };
+    Line line(int line) {
+        if (kept_) return {kept_->line(line), 0};
+        if (values_.empty()) read();
+        return {values_.data() + static_cast<std::size_t>(line) * slotCount(), leftNum_ + range_.first};
+    }
+
+private:
+    std::size_t slotCount() const { return static_cast<std::size_t>(std::max(0, range_.end - range_.first)); }
+    const zb_Unit* unit(int i) const {
+        const int at = leftNum_ + i;
+        if (at >= bars_ || at < 0 || at >= static_cast<int>(data_.size())) return nullptr;
+        return &data_[static_cast<std::size_t>(at)];
+    }
+    void ahead(int i, bool lines) const {
+        if (i >= range_.end) return;
+        const zb_Unit* u = unit(i);
+        if (!u) return;
+        const std::vector<zb_Unit::Entry>& entries = u->zbarr();
+        if (!lines) {
+            __builtin_prefetch(entries.data());
+            return;
+        }
+        for (const zb_Unit::Entry& e : entries) __builtin_prefetch(e.data());
+    }
+    void read() {
+        const std::size_t n = slotCount();
+        values_.assign(n * static_cast<std::size_t>(std::max(lines_, 1)), kNoValue);
+        for (int i = range_.first; i < range_.end; ++i) {
+            ahead(i + 8, false);
+            ahead(i + 4, true);
+            if (const zb_Unit* u = unit(i))
+                u->GetValues(lines_, &values_[static_cast<std::size_t>(i - range_.first)], n);
+        }
+    }
+
+    const std::vector<zb_Unit>& data_;
+    const FxtModel::LineValues* kept_;
+    SlotRange range_;
+    int leftNum_, bars_, lines_;
+    std::vector<float> values_;
+};
 
 void DataFxtDrawViewEx::drawVol(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
                                 int topflag) const {
@@ -170,6 +218,7 @@ void DataFxtDrawViewEx::drawZb(QPainter& p, const FxtRect& rect, const std::vect
 
     const int first = index == m_.m_nvolzbindex ? 1 : 0;
     const int secNum = f->name == "MACD" ? 1 : 2;
+    PaneValues values(m_, data, range, count, static_cast<int>(f->lines.size()));
     for (int line = first; line < static_cast<int>(f->lines.size()); ++line) {
         const FxtSurfaceFormula::Line& d = f->lines[static_cast<std::size_t>(line)];
         const float w = d.width != 0 ? static_cast<float>(d.width) : (f->userFormula ? 0.0f : 1.0f);
@@ -179,17 +228,17 @@ void DataFxtDrawViewEx::drawZb(QPainter& p, const FxtRect& rect, const std::vect
         p.setBrush(colour);
         if (d.style == 0) {
             const int kind = lineKind(data, line + 1);
-            drawLineKind(p, kind, rect, data, index, topflag, line, *f, secNum, w, colour);
+            drawLineKind(p, kind, rect, data, index, topflag, line, *f, secNum, w, colour, values);
         } else {
-            drawStyle(p, d.style, rect, data, index, topflag, line, *f, secNum, w);
+            drawStyle(p, d.style, rect, data, index, topflag, line, *f, secNum, w, values);
         }
     }
     p.restore();
 }
 
 void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, const std::vector<zb_Unit>& data,
-                                  int index, int topflag, int line, const FxtSurfaceFormula& f, int secNum,
-                                  float w) const {
+                                  int index, int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w,
+                                  PaneValues& values) const {
     const SlotMap columns = slotMap(rect.x);
     if (style > 9) return;
     const SlotRange range = paintRange();
@@ -252,10 +301,11 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
             p.restore();
             FxtSurfaceBatch batch(p, p.pen().widthF());
             const ZbMap sticks = zbMap(3, index, topflag);
-            each([&](int i, int) {
-                const zb_Unit* u = unitAt(i);
-                if (!u || IsNanZb(u, line)) return;
-                const float v = GetZbValue(u, line);
+            const PaneValues::Line lineValues = values.line(line);
+            each([&](int i, int at) {
+                if (!unitAt(i)) return;
+                const float v = lineValues[at];
+                if (!zbUsable(v)) return;
                 const float x = columns.x(i);
                 const float len = sticks.height(v);
                 if (!zbValid(x, len)) return;
@@ -388,8 +438,8 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
     }
 }
 
-void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
-                                  int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w) const {
+void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, int index, int topflag, int line,
+                                  const FxtSurfaceFormula& f, int secNum, float w, PaneValues& values) const {
     const SlotMap columns = slotMap(rect.x);
     if (w < 1) return;
     QPen pen = p.pen();
@@ -413,7 +463,8 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
     };
     const SlotRange range = paintRange();
     const int count = static_cast<int>(m_.m_AnalyseData.size());
-    const int units = static_cast<int>(data.size());
+    const int units = values.units();
+    const PaneValues::Line lineValues = values.line(line);
     std::vector<QPointF> points;
     points.reserve(static_cast<std::size_t>(std::max(0, range.end - range.first)));
     const auto stroke = [&] {
@@ -425,10 +476,8 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
         const int at = m_.m_LeftNum + i;
         if (at >= count) break;
         if (at < 0 || at >= units) continue;
-        prefetchAhead(data, at, line);
-        const zb_Unit& u = data[static_cast<std::size_t>(at)];
         const float x = columns.x(i);
-        const float value = GetZbValue(&u, line);
+        const float value = lineValues[at];
         if (!zbUsable(value)) {
             // A user formula's line breaks at a gap; a system formula's
             // runs on to its next value.

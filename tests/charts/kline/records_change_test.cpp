@@ -176,3 +176,55 @@ TEST(KlineModelRangeCache, ThePanesRangeFollowsEveryRecalculation) {
         EXPECT_EQ(min, chart.model.m_MinZb);
     }
 }
+
+TEST(KlineModelLineValues, TheKeptValuesFollowEveryRecalculation) {
+    struct Step {
+        const char* what;
+        std::map<int, float> values;
+        int calculations;
+    };
+    const Step steps[] = {
+        {"no values", {}, 1},
+        {"values in and left of the window", {{5, -3}, {30, 2}, {39, 5}}, 1},
+        {"the last bar moves", {{39, 1}}, 1},
+        {"two calculations between ranges", {{12, 9}, {39, 3}}, 2},
+        {"values cleared", {{5, kNone}, {30, kNone}}, 1},
+        {"unchanged outputs", {}, 1},
+    };
+    KindChart chart;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const auto& [bar, value] : step.values) chart.engine.values[static_cast<std::size_t>(bar)] = value;
+        for (int i = 0; i < step.calculations; ++i) chart.calculate();
+        const std::vector<zb_Unit>& records = chart.model.m_ZbData;
+        const FxtModel::LineValues* kept = chart.model.lineValues(records, 1);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_EQ(kept->size, records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE(i);
+            const float expected = chart.engine.values[i];
+            EXPECT_EQ(kept->line(0)[i], expected);
+            EXPECT_EQ(kept->line(0)[i], records[i].GetValue(1));
+        }
+    }
+}
+
+TEST(KlineModelLineValues, NoneAreAnsweredForRecordsTheyWereNotTakenOf) {
+    KindChart chart;
+    chart.engine.values[3] = 2;
+    chart.calculate();
+    ASSERT_NE(chart.model.lineValues(chart.model.m_ZbData, 1), nullptr);
+    // More lines than the formula has, and records that are no pane's.
+    EXPECT_EQ(chart.model.lineValues(chart.model.m_ZbData, 2), nullptr);
+    const std::vector<zb_Unit> copy = chart.model.m_ZbData;
+    EXPECT_EQ(chart.model.lineValues(copy, 1), nullptr);
+    // Records emptied outside a calculation, then calculated again.
+    chart.model.m_ZbData.clear();
+    EXPECT_EQ(chart.model.lineValues(chart.model.m_ZbData, 1), nullptr);
+    chart.engine.values[3] = 7;
+    chart.calculate();
+    const FxtModel::LineValues* kept = chart.model.lineValues(chart.model.m_ZbData, 1);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->line(0)[3], 7);
+    EXPECT_EQ(kept->line(0)[4], kNone);
+}

@@ -433,3 +433,41 @@ TEST(KlineSurfaceRender, BatchedBarsMatchPainterMarks) {
     EXPECT_TRUE(batched == painted);
     EXPECT_GT(inked(batched, 0, batched.width() - 1, 0, batched.height() - 1), batched.width() * batched.height() / 20);
 }
+
+// A pane's lines drawn from the values the model keeps beside its records
+// come out as those drawn from the records themselves.
+TEST(KlineSurfaceRender, KeptLineValuesDrawAsTheRecords) {
+    const struct {
+        const char* name;
+        int style;
+        bool user;
+        std::initializer_list<float> values;
+    } cases[] = {
+        {"a plain line", 0, false, {2, 7, 4, 9, 1}},
+        {"a plain line with a gap", 0, false, {2, kNoValue, 4, 9, 1}},
+        {"a user formula's line broken at its gap", 0, true, {2, 7, kNoValue, 9, 1}},
+        {"colour sticks", 2, false, {5, -5, 0, kNoValue, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfaceChart s;
+        FxtModel& m = s.model;
+        s.bars({{{2, 3, 1, 3, 0}}, {{2, 3, 1, 2, 0}}, {{2, 3, 1, 3, 0}}, {{2, 3, 1, 2, 0}}, {{2, 3, 1, 3, 0}}});
+        s.bottomLine(c.style, -10, 10, c.values, c.user);
+        // The range search keeps the values of the shown pane's lines.
+        m.setFormulaLookup([&](int index) -> std::optional<FxtFormulaTraits> {
+            if (index != 1) return std::nullopt;
+            return FxtFormulaTraits{"TEST", 1, 0, {c.style}};
+        });
+        m.CalcMaxMin();
+        ASSERT_NE(m.lineValues(m.m_ZbData, 1), nullptr);
+        const QImage fromKept = s.render();
+        // The same records in another buffer have no kept values.
+        std::vector<zb_Unit> other = m.m_ZbData;
+        m.m_ZbData.swap(other);
+        ASSERT_EQ(m.lineValues(m.m_ZbData, 1), nullptr);
+        const QImage fromRecords = s.render();
+        EXPECT_TRUE(fromKept == fromRecords);
+        EXPECT_GT(inked(fromKept, 0, 199, 120, 219), 20);
+    }
+}
