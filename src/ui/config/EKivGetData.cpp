@@ -197,6 +197,15 @@ void EKivGetData::ReinitWithBackColor(std::int32_t r, std::int32_t g, std::int32
     LoadColorCfg(SchemeOfStyle(m_nstyle_));
 }
 
+void EKivGetData::ReinitWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b, const SkinColourSet& skin) {
+    m_nstyle_ = StyleOfBackground(r, g, b);
+    LoadColorCfg(skin);
+}
+
+QString EKivGetData::SchemeOfBackColor(std::int32_t r, std::int32_t g, std::int32_t b) {
+    return SchemeOfStyle(StyleOfBackground(r, g, b));
+}
+
 QString EKivGetData::getSysInfo2(std::uint32_t selector) { return KivUtil::getSysInfo2(static_cast<int>(selector)); }
 
 void EKivGetData::LoadColorCfg(const QString& scheme) {

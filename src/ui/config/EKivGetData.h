@@ -45,6 +45,12 @@ public:
     // "red"; any component 100 or more "white"; else "black". Sets
     // m_nstyle and loads the scheme over the current record.
     void ReinitWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b);
+    // The same with the skin colour file already read: skin is the colour
+    // set of the scheme the colour picks (SchemeOfBackColor) in this
+    // store's home folder.
+    void ReinitWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b, const SkinColourSet& skin);
+    // The scheme ReinitWithBackColor picks for a background colour.
+    static QString SchemeOfBackColor(std::int32_t r, std::int32_t g, std::int32_t b);
 
     void LoadColorCfg(const QString& scheme);
     void LoadColorCfg(const SkinColourSet& skin);
@@ -81,6 +87,7 @@ public:
     void reverse_RedGreen();
     static QString getSysInfo2(std::uint32_t selector);
 
+    const QString& homePath() const { return m_homePath; }
     const tagEKIVCLRCFG& colorcfg() const { return m_colorcfg; }
     void setColorcfg(const tagEKIVCLRCFG& cfg) { m_colorcfg = cfg; }
     double fiosversion() const { return m_fiosversion; }
