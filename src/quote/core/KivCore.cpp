@@ -116,7 +116,11 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
     // The black background's skin feeds the chart store and the black
     // colour table: its colour set is read once for both, and kept for the
     // table until it is made.
-    auto blackSkin = std::make_shared<const SkinColourSet>(KivUtil::GetHomePath(), QStringLiteral("black"));
+    const QString home = KivUtil::GetHomePath();
+    const QString path = SkinColourSet::pathOf(home, QStringLiteral("black"));
+    const std::optional<kiv::platform::FileStamp> stamp = kiv::platform::FileStampOf(path);
+    auto blackSkin = std::make_shared<const SkinColourSet>(home, QStringLiteral("black"));
+    if (stamp && kiv::platform::IsSettled(*stamp)) m_blackSkin = ReadSkin{home, path, blackSkin, *stamp};
     // The two chart stores start alike: the second is a copy of the first
     // as read, before the first takes the quote trend flag.
     m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithScheme(*blackSkin));
@@ -180,6 +184,8 @@ void KivCore::ChangeScheme(std::int32_t nIndex) {
     // Every model of the change takes the same skin colour set: it is read
     // once for all of them.
     kiv::quote::SkinColourSets colourSets;
+    if (m_blackSkin && kiv::platform::FileStampOf(m_blackSkin->path) == m_blackSkin->stamp)
+        colourSets.keep(m_blackSkin->homePath, m_blackSkin->set);
     for (const auto& [colours, store] :
          {std::pair{colorInfo.get(), m_colordata.get()},
           std::pair{bBoth ? GetColorInfo_Black() : nullptr, bBoth ? m_colordata_black.get() : nullptr}}) {

@@ -60,6 +60,7 @@
 #include "quote/core/Zbxxmx.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/platform/FileStamp.h"
 
 class CMainCalcInterface;
 class ColourInfo;
@@ -69,6 +70,7 @@ class HqResultData;
 class KivUserInfo;
 class PositionInfo;
 class SessionMgrBridge;
+class SkinColourSet;
 class ZbxxInfo;
 class timecfgInfo;
 struct Zone;
@@ -377,4 +379,14 @@ private:
     KIVCoreSDKDelegateios* m_sdk = nullptr;
     QHash<QString, kiv::quote::BreedMenus> m_breedsdict;
     KIVCoreSDKDelegate* m_maccoresdk = nullptr;
+    // The black skin's colour set as step 3 read it, with the home folder
+    // and the stamp its settled file had then: a skin change takes it while
+    // the file is as it was, instead of reading it again.
+    struct ReadSkin {
+        QString homePath;
+        QString path;
+        std::shared_ptr<const SkinColourSet> set;
+        kiv::platform::FileStamp stamp;
+    };
+    std::optional<ReadSkin> m_blackSkin;
 };

@@ -4,6 +4,8 @@
 // at once; and a skin change before the first use gives what it gives after.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -185,6 +187,35 @@ TEST_F(KivCoreSkinSwitchTest, ASwitchShowsTheOtherSkinsColoursWhetherOrNotTheBla
             }
         }
     }
+}
+
+// The black skin read at start-up serves a change to it while its file is
+// as it was; a file written since is read again.
+TEST_F(KivCoreSkinSwitchTest, AChangeToTheBlackSkinReadsItsFileAgainOnceItChanged) {
+    const std::filesystem::path file = home.home() + "skin/black/color_set.xml";
+    // Settled, as the files of an installed home folder are.
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const kiv::quote::SchemePlan plan = kiv::quote::PlanScheme(QStringLiteral("black"));
+    ASSERT_TRUE(plan.backColour);
+    const std::array<std::int32_t, 3> back = *plan.backColour;
+    ColourInfo colours;
+    EKivGetData store = EKivGetData::initWithScheme(QStringLiteral("black"));
+    store.setM_nggqsflag(Core().GetCustomSetting()->m_nggqsflag());
+    const auto change = [&](const std::string& at) {
+        colours.fillScehme(plan.scheme);
+        colours.FillColorSet(plan.colourSet);
+        store.ReinitWithBackColor(back[0], back[1], back[2]);
+        Core().ChangeScheme(1);
+        ExpectSameTable(*Core().GetColorInfo(), colours, at);
+        EXPECT_EQ(Core().GetFxtColorData()->colorcfg(), store.colorcfg()) << at;
+        EXPECT_EQ(Core().GetFxtColorData()->colourlessKeys(), store.colourlessKeys()) << at;
+    };
+    change("as read at start-up");
+    home.write("skin/black/color_set.xml",
+               "<Nodes><Default><Node name=\"Up\" R=\"1\" G=\"2\" B=\"3\"/></Default>"
+               "<GGK><Node name=\"Up\" R=\"4\" G=\"5\" B=\"6\"/></GGK></Nodes>");
+    change("written since");
+    EXPECT_EQ(Core().GetColorInfo()->colourForKey("Default_Up"), KivRgba::fromRgb255(1, 2, 3, 1.0));
 }
 
 }  // namespace
