@@ -126,15 +126,14 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
     m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithScheme(*blackSkin));
     m_colordata_black = std::make_unique<EKivGetData>(*m_colordata);
     if (customsetting) m_colordata->setM_nggqsflag(customsetting->m_nggqsflag());
-    colorInfo_black = std::make_unique<kiv::quote::OnFirstUse<ColourInfo>>(
-        [start = std::shared_ptr<ColourInfo>(std::move(m_blackStart)), blackSkin]() mutable {
-            std::unique_ptr<ColourInfo> black =
-                start ? std::make_unique<ColourInfo>(std::move(*start)) : std::make_unique<ColourInfo>();
-            start.reset();
-            black->fillScehme(QStringLiteral("colourInfo_black"));
-            black->FillColorSet(*blackSkin);
-            return black;
-        });
+    // The table is the one object step 2 copied: a caller that took it
+    // between the steps keeps it.
+    colorInfo_black = std::make_unique<kiv::quote::OnFirstUse<ColourInfo>>([this, blackSkin] {
+        std::unique_ptr<ColourInfo> black = m_blackStart ? std::move(m_blackStart) : std::make_unique<ColourInfo>();
+        black->fillScehme(QStringLiteral("colourInfo_black"));
+        black->FillColorSet(*blackSkin);
+        return black;
+    });
 }
 
 ColourInfo* KivCore::GetColorInfo_Black() const {
