@@ -9,7 +9,7 @@
 #include "quote/core/BreedClassification.h"
 #include "quote/core/KivUserInfo.h"
 #include "quote/core/SchemePlan.h"
-#include "quote/core/SkinColourSets.h"
+#include "quote/core/ColourFileReads.h"
 #include "quote/core/ZbxxInfo.h"
 #include "quote/core/timecfgInfo.h"
 #include "ui/common/KivUtil.h"
@@ -117,13 +117,14 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
     // colour table: its colour set is read once for both, and kept for the
     // table until it is made.
     const QString home = KivUtil::GetHomePath();
-    const QString path = SkinColourSet::pathOf(home, QStringLiteral("black"));
-    const std::optional<kiv::platform::FileStamp> stamp = kiv::platform::FileStampOf(path);
-    auto blackSkin = std::make_shared<const SkinColourSet>(home, QStringLiteral("black"));
-    if (stamp && kiv::platform::IsSettled(*stamp)) m_blackSkin = ReadSkin{home, path, blackSkin, *stamp};
+    const QString black = QStringLiteral("black");
+    const std::shared_ptr<const SkinColourSet> blackSkin = m_blackSkin.read(
+        home, SkinColourSet::pathOf(home, black), [&] { return std::make_shared<const SkinColourSet>(home, black); });
+    const std::shared_ptr<const ChartSchemeSet> blackChart = m_blackChart.read(
+        home, ChartSchemeSet::pathOf(home), [&] { return std::make_shared<const ChartSchemeSet>(home, black); });
     // The two chart stores start alike: the second is a copy of the first
     // as read, before the first takes the quote trend flag.
-    m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithScheme(*blackSkin));
+    m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithScheme(*blackChart, *blackSkin));
     m_colordata_black = std::make_unique<EKivGetData>(*m_colordata);
     if (customsetting) m_colordata->setM_nggqsflag(customsetting->m_nggqsflag());
     // The table is the one object step 2 copied: a caller that took it
@@ -180,25 +181,27 @@ void KivCore::ChangeScheme(std::int32_t nIndex) {
     customsetting->setSkin_foldername(folder);
     const kiv::quote::SchemePlan plan = kiv::quote::PlanScheme(folder);
     const bool bBoth = customsetting->m_bbwflag_heri() != 0;
-    // Every model of the change takes the same skin colour set: it is read
-    // once for all of them.
-    kiv::quote::SkinColourSets colourSets;
-    if (m_blackSkin && kiv::platform::FileStampOf(m_blackSkin->path) == m_blackSkin->stamp)
-        colourSets.keep(m_blackSkin->homePath, m_blackSkin->set);
+    // Every model of the change takes the same colour files: each is read
+    // once for all of them, or taken from start-up's read while it stands.
+    kiv::quote::ColourFileReads reads;
+    m_blackSkin.offerTo(reads);
+    m_blackChart.offerTo(reads);
     for (const auto& [colours, store] :
          {std::pair{colorInfo.get(), m_colordata.get()},
           std::pair{bBoth ? GetColorInfo_Black() : nullptr, bBoth ? m_colordata_black.get() : nullptr}}) {
         if (colours) {
             colours->fillScehme(plan.scheme);
-            colours->FillColorSet(colourSets.of(colours->homePath(), plan.colourSet));
+            colours->FillColorSet(reads.skin(colours->homePath(), plan.colourSet));
         }
         if (store) {
             if (plan.backColour) {
                 const auto [r, g, b] = *plan.backColour;
-                store->ReinitWithBackColor(r, g, b,
-                                           colourSets.of(store->homePath(), EKivGetData::SchemeOfBackColor(r, g, b)));
+                const QString scheme = EKivGetData::SchemeOfBackColor(r, g, b);
+                store->ReinitWithBackColor(r, g, b, reads.chart(store->homePath(), scheme),
+                                           reads.skin(store->homePath(), scheme));
             } else {
-                store->LoadColorCfg(colourSets.of(store->homePath(), plan.colourSet));
+                store->LoadColorCfg(reads.chart(store->homePath(), plan.colourSet),
+                                    reads.skin(store->homePath(), plan.colourSet));
             }
         }
     }

@@ -52,6 +52,7 @@
 #include "SessionManager/bridge/BridgeRecords.h"
 #include "quote/core/BreedMenu.h"
 #include "quote/core/BreedQuoteSettings.h"
+#include "quote/core/ColourFileReads.h"
 #include "quote/core/ListModels.h"
 #include "quote/core/LockIndex.h"
 #include "quote/core/MarketZones.h"
@@ -60,7 +61,6 @@
 #include "quote/core/Zbxxmx.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
-#include "ui/platform/FileStamp.h"
 
 class CMainCalcInterface;
 class ColourInfo;
@@ -70,7 +70,6 @@ class HqResultData;
 class KivUserInfo;
 class PositionInfo;
 class SessionMgrBridge;
-class SkinColourSet;
 class ZbxxInfo;
 class timecfgInfo;
 struct Zone;
@@ -379,14 +378,9 @@ private:
     KIVCoreSDKDelegateios* m_sdk = nullptr;
     QHash<QString, kiv::quote::BreedMenus> m_breedsdict;
     KIVCoreSDKDelegate* m_maccoresdk = nullptr;
-    // The black skin's colour set as step 3 read it, with the home folder
-    // and the stamp its settled file had then: a skin change takes it while
-    // the file is as it was, instead of reading it again.
-    struct ReadSkin {
-        QString homePath;
-        QString path;
-        std::shared_ptr<const SkinColourSet> set;
-        kiv::platform::FileStamp stamp;
-    };
-    std::optional<ReadSkin> m_blackSkin;
+    // The black skin's colour set and chart colours as step 3 read them: a
+    // skin change takes them while their files are as they were, instead
+    // of reading them again.
+    kiv::quote::KeptColourRead<SkinColourSet> m_blackSkin;
+    kiv::quote::KeptColourRead<ChartSchemeSet> m_blackChart;
 };

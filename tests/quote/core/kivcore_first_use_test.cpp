@@ -189,33 +189,52 @@ TEST_F(KivCoreSkinSwitchTest, ASwitchShowsTheOtherSkinsColoursWhetherOrNotTheBla
     }
 }
 
-// The black skin read at start-up serves a change to it while its file is
-// as it was; a file written since is read again.
-TEST_F(KivCoreSkinSwitchTest, AChangeToTheBlackSkinReadsItsFileAgainOnceItChanged) {
-    const std::filesystem::path file = home.home() + "skin/black/color_set.xml";
-    // Settled, as the files of an installed home folder are.
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+// The black skin's colour files read at start-up serve a change to it while
+// they are as they were; a file written since is read again.
+TEST_F(KivCoreSkinSwitchTest, AChangeToTheBlackSkinReadsItsFilesAgainOnceTheyChanged) {
+    struct Row {
+        const char* name;
+        bool bSkin, bChart;  // the files written after start-up
+    };
+    const Row rows[] = {{"skin", true, false}, {"chart colours", false, true}, {"both", true, true}};
     const kiv::quote::SchemePlan plan = kiv::quote::PlanScheme(QStringLiteral("black"));
     ASSERT_TRUE(plan.backColour);
     const std::array<std::int32_t, 3> back = *plan.backColour;
-    ColourInfo colours;
-    EKivGetData store = EKivGetData::initWithScheme(QStringLiteral("black"));
-    store.setM_nggqsflag(Core().GetCustomSetting()->m_nggqsflag());
-    const auto change = [&](const std::string& at) {
-        colours.fillScehme(plan.scheme);
-        colours.FillColorSet(plan.colourSet);
-        store.ReinitWithBackColor(back[0], back[1], back[2]);
-        Core().ChangeScheme(1);
-        ExpectSameTable(*Core().GetColorInfo(), colours, at);
-        EXPECT_EQ(Core().GetFxtColorData()->colorcfg(), store.colorcfg()) << at;
-        EXPECT_EQ(Core().GetFxtColorData()->colourlessKeys(), store.colourlessKeys()) << at;
-    };
-    change("as read at start-up");
-    home.write("skin/black/color_set.xml",
-               "<Nodes><Default><Node name=\"Up\" R=\"1\" G=\"2\" B=\"3\"/></Default>"
-               "<GGK><Node name=\"Up\" R=\"4\" G=\"5\" B=\"6\"/></GGK></Nodes>");
-    change("written since");
-    EXPECT_EQ(Core().GetColorInfo()->colourForKey("Default_Up"), KivRgba::fromRgb255(1, 2, 3, 1.0));
+    for (const Row& row : rows) {
+        Restart();
+        CopyShipped(home, {"skin/black/color_set.xml", "config/colorset.xml"});
+        // Settled, as the files of an installed home folder are.
+        for (const char* file : {"skin/black/color_set.xml", "config/colorset.xml"}) {
+            std::filesystem::last_write_time(home.home() + file,
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        ColourInfo colours;
+        EKivGetData store = EKivGetData::initWithScheme(QStringLiteral("black"));
+        store.setM_nggqsflag(Core().GetCustomSetting()->m_nggqsflag());
+        const auto change = [&](const std::string& at) {
+            colours.fillScehme(plan.scheme);
+            colours.FillColorSet(plan.colourSet);
+            store.ReinitWithBackColor(back[0], back[1], back[2]);
+            Core().ChangeScheme(1);
+            ExpectSameTable(*Core().GetColorInfo(), colours, at);
+            EXPECT_EQ(Core().GetFxtColorData()->colorcfg(), store.colorcfg()) << at;
+            EXPECT_EQ(Core().GetFxtColorData()->colourlessKeys(), store.colourlessKeys()) << at;
+        };
+        change(std::string(row.name) + ": as read at start-up");
+        if (row.bSkin) {
+            home.write("skin/black/color_set.xml",
+                       "<Nodes><Default><Node name=\"Up\" R=\"1\" G=\"2\" B=\"3\"/></Default>"
+                       "<GGK><Node name=\"Up\" R=\"4\" G=\"5\" B=\"6\"/></GGK></Nodes>");
+        }
+        if (row.bChart) {
+            home.write("config/colorset.xml",
+                       "<colors><Nodes style=\"black\"><Node name=\"GridBackColor\" R=\"7\" G=\"8\" B=\"9\"/>"
+                       "</Nodes></colors>");
+        }
+        change(std::string(row.name) + ": written since");
+        if (row.bSkin) EXPECT_EQ(Core().GetColorInfo()->colourForKey("Default_Up"), KivRgba::fromRgb255(1, 2, 3, 1.0));
+        if (row.bChart) EXPECT_EQ(Core().GetFxtColorData()->colorcfg().GridBackColor.red, 7) << row.name;
+    }
 }
 
 }  // namespace
