@@ -2,6 +2,7 @@
 // toolkit layer's caches folder for as long as the object lives.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +28,15 @@ public:
     }
     ShippedHome(const ShippedHome&) = delete;
     ShippedHome& operator=(const ShippedHome&) = delete;
+
+    // Dates the files an hour back, settled as those of an installed home
+    // folder are.
+    void settle() const {
+        const auto then = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_caches / "home")) {
+            if (entry.is_regular_file()) std::filesystem::last_write_time(entry.path(), then);
+        }
+    }
 
     std::string path(const char* relative) const { return (m_caches / "home" / relative).string(); }
     std::string caches(const char* relative) const { return (m_caches / relative).string(); }

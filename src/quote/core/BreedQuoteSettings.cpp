@@ -16,7 +16,9 @@ QString EntryKey(const QString& key) {
     return key;
 }
 
-QString HomeFile(const char* relative) { return KivUtil::JoinPath(KivUtil::GetHomePath(), QLatin1String(relative)); }
+QString HomeFile(const QString& homePath, const char* relative) {
+    return KivUtil::JoinPath(homePath, QLatin1String(relative));
+}
 
 QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -86,10 +88,12 @@ private:
 
 }  // namespace
 
-void BreedQuoteSettings::LoadPzxx() {
+void BreedQuoteSettings::LoadPzxx() { LoadPzxx(KivUtil::GetHomePath()); }
+
+void BreedQuoteSettings::LoadPzxx(const QString& homePath) {
     m_gg_pzxxdict.clear();
     BreedReader reader;
-    if (!kiv::platform::readXmlStreamFile(HomeFile("config/breedhq.xml"), reader)) return;
+    if (!kiv::platform::readXmlStreamFile(HomeFile(homePath, "config/breedhq.xml"), reader)) return;
     for (BreedEntry& breed : reader.breeds) {
         const QString& id = breed.id;
         m_gg_pzxxdict.insert(id, std::move(breed.fields));
@@ -102,10 +106,12 @@ void BreedQuoteSettings::LoadPzxx() {
     }
 }
 
-void BreedQuoteSettings::InitHyDict() {
+void BreedQuoteSettings::InitHyDict() { InitHyDict(KivUtil::GetHomePath()); }
+
+void BreedQuoteSettings::InitHyDict(const QString& homePath) {
     m_gg_hydict.clear();
     IndustryReader reader;
-    if (!kiv::platform::readXmlStreamFile(HomeFile("config/breedconst.xml"), reader)) return;
+    if (!kiv::platform::readXmlStreamFile(HomeFile(homePath, "config/breedconst.xml"), reader)) return;
     for (const IndustryReader::Entry& node : reader.entries) {
         if (node.name.isEmpty() || node.id.isEmpty()) continue;
         m_gg_hydict.insert(node.id, node.name);

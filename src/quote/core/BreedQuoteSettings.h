@@ -43,6 +43,9 @@ public:
     void LoadPzxx();
     // Empties m_gg_hydict and reads "config/breedconst.xml" into it.
     void InitHyDict();
+    // The same from the home folder homePath.
+    void LoadPzxx(const QString& homePath);
+    void InitHyDict(const QString& homePath);
 
     // The value under key ("AGG" and "BGG" read as "ABGG"); none when the
     // map is empty or holds no such key.

@@ -9,6 +9,7 @@
 #include "quote/core/BreedClassification.h"
 #include "quote/core/KivUserInfo.h"
 #include "quote/core/SchemePlan.h"
+#include "quote/core/ColourFileReads.h"
 #include "quote/core/ZbxxInfo.h"
 #include "quote/core/timecfgInfo.h"
 #include "ui/common/KivUtil.h"
@@ -82,17 +83,22 @@ void KivCore::InitAfterCfg() {
     m_bfirstflag2 = 0;
     const KivListModelFactories& factories = GetKivListModelFactories();
     colorInfo = std::make_unique<ColourInfo>();
-    // The black set starts from the white one as read here (InitEGetData
-    // loads the black colours into it) rather than reading it again.
-    colorInfo_black = std::make_unique<ColourInfo>(*colorInfo);
+    // The black set starts from the white one as read here (the black
+    // colours are loaded into it when it is made) rather than reading it
+    // again.
+    m_blackStart = std::make_unique<ColourInfo>(*colorInfo);
     posInfo = std::make_unique<PositionInfo>();
     zxgmgr = Make(factories.zxgMgr);
     lastedReview = Make(factories.lastedReview);
     customsetting = std::make_unique<CustomSetting>();
     customsetting->setSkin_foldername(QStringLiteral("white"));
     multiHQXmlUtil = Make(factories.multiHqXmlUtil);
-    m_breedsettings.LoadPzxx();
-    m_breedsettings.InitHyDict();
+    m_breedsettings = std::make_unique<kiv::quote::OnFirstUse<BreedQuoteSettings>>([home = KivUtil::GetHomePath()] {
+        auto settings = std::make_unique<BreedQuoteSettings>();
+        settings->LoadPzxx(home);
+        settings->InitHyDict(home);
+        return settings;
+    });
     m_zones.LoadScxxDict(QStringLiteral("hqzoneinfo.xml"));
     m_timecfginfos = std::make_unique<timecfgInfo>();
     m_timecfginfos->loadTimeCfgFromFile();
@@ -108,16 +114,36 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
     if (m_sdk)
         m_sdk->CenterSetObject(QVariant::fromValue(static_cast<QObject*>(this)), QStringLiteral("KivCoreHqProtocol"));
     // The black background's skin feeds the chart store and the black
-    // colour table: its colour set is read once for both.
-    const SkinColourSet blackSkin(KivUtil::GetHomePath(), QStringLiteral("black"));
+    // colour table: its colour set is read once for both, and kept for the
+    // table until it is made.
+    const QString home = KivUtil::GetHomePath();
+    const QString black = QStringLiteral("black");
+    const std::shared_ptr<const SkinColourSet> blackSkin = m_blackSkin.read(
+        home, SkinColourSet::pathOf(home, black), [&] { return std::make_shared<const SkinColourSet>(home, black); });
+    const std::shared_ptr<const ChartSchemeSet> blackChart = m_blackChart.read(
+        home, ChartSchemeSet::pathOf(home), [&] { return std::make_shared<const ChartSchemeSet>(home, black); });
     // The two chart stores start alike: the second is a copy of the first
     // as read, before the first takes the quote trend flag.
-    m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithScheme(blackSkin));
+    m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithScheme(*blackChart, *blackSkin));
     m_colordata_black = std::make_unique<EKivGetData>(*m_colordata);
     if (customsetting) m_colordata->setM_nggqsflag(customsetting->m_nggqsflag());
-    if (!colorInfo_black) colorInfo_black = std::make_unique<ColourInfo>();
-    colorInfo_black->fillScehme(QStringLiteral("colourInfo_black"));
-    colorInfo_black->FillColorSet(blackSkin);
+    // The table is the one object step 2 copied: a caller that took it
+    // between the steps keeps it.
+    colorInfo_black = std::make_unique<kiv::quote::OnFirstUse<ColourInfo>>([this, blackSkin] {
+        std::unique_ptr<ColourInfo> black = m_blackStart ? std::move(m_blackStart) : std::make_unique<ColourInfo>();
+        black->fillScehme(QStringLiteral("colourInfo_black"));
+        black->FillColorSet(*blackSkin);
+        return black;
+    });
+}
+
+ColourInfo* KivCore::GetColorInfo_Black() const {
+    return colorInfo_black ? colorInfo_black->get() : m_blackStart.get();
+}
+
+const BreedQuoteSettings& KivCore::GetBreedQuoteSettings() const {
+    static const BreedQuoteSettings kNone;
+    return m_breedsettings ? *m_breedsettings->get() : kNone;
 }
 
 SessionMgrBridge* KivCore::GetSessionMgr() const { return m_maccoresdk ? m_maccoresdk->GetSessionMgr() : nullptr; }
@@ -155,17 +181,28 @@ void KivCore::ChangeScheme(std::int32_t nIndex) {
     customsetting->setSkin_foldername(folder);
     const kiv::quote::SchemePlan plan = kiv::quote::PlanScheme(folder);
     const bool bBoth = customsetting->m_bbwflag_heri() != 0;
+    // Every model of the change takes the same colour files: each is read
+    // once for all of them, or taken from start-up's read while it stands.
+    kiv::quote::ColourFileReads reads;
+    m_blackSkin.offerTo(reads);
+    m_blackChart.offerTo(reads);
     for (const auto& [colours, store] :
          {std::pair{colorInfo.get(), m_colordata.get()},
-          std::pair{bBoth ? colorInfo_black.get() : nullptr, bBoth ? m_colordata_black.get() : nullptr}}) {
+          std::pair{bBoth ? GetColorInfo_Black() : nullptr, bBoth ? m_colordata_black.get() : nullptr}}) {
         if (colours) {
             colours->fillScehme(plan.scheme);
-            colours->FillColorSet(plan.colourSet);
+            colours->FillColorSet(reads.skin(colours->homePath(), plan.colourSet));
         }
         if (store) {
-            if (plan.backColour)
-                store->ReinitWithBackColor((*plan.backColour)[0], (*plan.backColour)[1], (*plan.backColour)[2]);
-            else store->LoadColorCfg(plan.colourSet);
+            if (plan.backColour) {
+                const auto [r, g, b] = *plan.backColour;
+                const QString scheme = EKivGetData::SchemeOfBackColor(r, g, b);
+                store->ReinitWithBackColor(r, g, b, reads.chart(store->homePath(), scheme),
+                                           reads.skin(store->homePath(), scheme));
+            } else {
+                store->LoadColorCfg(reads.chart(store->homePath(), plan.colourSet),
+                                    reads.skin(store->homePath(), plan.colourSet));
+            }
         }
     }
     m_ncolorstyle = plan.nColorStyle;

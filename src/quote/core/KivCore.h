@@ -16,14 +16,18 @@
 //     home folder;
 //  2. InitAfterCfg: ColourInfo ("white"), PositionInfo, the watch-list
 //     store, the recently viewed list, CustomSetting (skin "white"), the
-//     multi-quote column sets, "config/breedhq.xml",
-//     "config/breedconst.xml", "config/hqzoneinfo.xml", the trading times
+//     multi-quote column sets, "config/hqzoneinfo.xml", the trading times
 //     ("config/mgrule.xml", "syscfg/timecfg.ini"), the indicator catalogue
 //     ("zbparam.dict", "zbtype.dict" beside the home folder or the shipped
 //     "config/zbtype.dict");
 //  3. InitEGetData: the core becomes its own SDK delegate and registers
-//     as "KivCoreHqProtocol"; the two chart colour stores (black), the
-//     black colour table.
+//     as "KivCoreHqProtocol"; the two chart colour stores (black).
+// Two models only the single-security screens and the landscape charts
+// read are made when first asked for, once, from the home folder of
+// start-up: the breed settings ("config/breedhq.xml",
+// "config/breedconst.xml", read then) and the black colour table (the
+// white table as step 2 read it, with the black scheme and the black skin's
+// colour set step 3 read).
 // A missing file leaves its table empty and start-up goes on. The core's
 // own bridge is a second handle on the process's one session manager: the
 // core never initialises it; GetSessionMgr answers the host's.
@@ -48,9 +52,11 @@
 #include "SessionManager/bridge/BridgeRecords.h"
 #include "quote/core/BreedMenu.h"
 #include "quote/core/BreedQuoteSettings.h"
+#include "quote/core/ColourFileReads.h"
 #include "quote/core/ListModels.h"
 #include "quote/core/LockIndex.h"
 #include "quote/core/MarketZones.h"
+#include "quote/core/OnFirstUse.h"
 #include "quote/core/ProtocolCentre.h"
 #include "quote/core/Zbxxmx.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
@@ -148,7 +154,7 @@ public:
 
     // ---- Model holders -----------------------------------------------------
     ColourInfo* GetColorInfo() override { return colorInfo.get(); }
-    ColourInfo* GetColorInfo_Black() const { return colorInfo_black.get(); }
+    ColourInfo* GetColorInfo_Black() const;
     PositionInfo* GetPosInfo() override { return posInfo.get(); }
     CustomSetting* GetCustomSetting() override { return customsetting.get(); }
     // The list models: null until the quote lists register their factories.
@@ -158,8 +164,8 @@ public:
     KivUserInfo* GetKivUserInfo() const { return kivuserinfo.get(); }
     EKivGetData* GetFxtColorData() const { return m_colordata.get(); }
     EKivGetData* GetFxtColorData_Black() const { return m_colordata_black.get(); }
-    const QMap<QString, QString>& GetGgHyDict() const { return m_breedsettings.m_gg_hydict; }
-    const BreedQuoteSettings& GetBreedQuoteSettings() const { return m_breedsettings; }
+    const QMap<QString, QString>& GetGgHyDict() const { return GetBreedQuoteSettings().m_gg_hydict; }
+    const BreedQuoteSettings& GetBreedQuoteSettings() const;
     timecfgInfo* GetTimeCfgInfo() const { return m_timecfginfos.get(); }
     ZbxxInfo* GetZbxxInfo() const override { return m_zbxxs.get(); }
     CMainCalcInterface* GetTCalc() override { return m_tcalc.get(); }
@@ -352,7 +358,10 @@ private:
     QVariantMap m_hqdict;
 
     std::unique_ptr<ColourInfo> colorInfo;
-    std::unique_ptr<ColourInfo> colorInfo_black;
+    // The white table as step 2 read it, until the black table is made
+    // from it.
+    std::unique_ptr<ColourInfo> m_blackStart;
+    std::unique_ptr<kiv::quote::OnFirstUse<ColourInfo>> colorInfo_black;
     std::unique_ptr<KIVZXGMgrProtocol> zxgmgr;
     std::unique_ptr<CustomSetting> customsetting;
     std::unique_ptr<MultiHqXmlUtilProtocol> multiHQXmlUtil;
@@ -362,11 +371,16 @@ private:
     std::unique_ptr<PositionInfo> posInfo;
     std::unique_ptr<EKivGetData> m_colordata_black;
     std::unique_ptr<KIVLastedReviewProtocol> lastedReview;
-    BreedQuoteSettings m_breedsettings;
+    std::unique_ptr<kiv::quote::OnFirstUse<BreedQuoteSettings>> m_breedsettings;
     MarketZones m_zones;
     std::unique_ptr<timecfgInfo> m_timecfginfos;
     std::unique_ptr<ZbxxInfo> m_zbxxs;
     KIVCoreSDKDelegateios* m_sdk = nullptr;
     QHash<QString, kiv::quote::BreedMenus> m_breedsdict;
     KIVCoreSDKDelegate* m_maccoresdk = nullptr;
+    // The black skin's colour set and chart colours as step 3 read them: a
+    // skin change takes them while their files are as they were, instead
+    // of reading them again.
+    kiv::quote::KeptColourRead<SkinColourSet> m_blackSkin;
+    kiv::quote::KeptColourRead<ChartSchemeSet> m_blackChart;
 };

@@ -86,6 +86,8 @@ public:
     static KivRgba ColourFromNumber(const QString& text);
 
     // --- state
+    // The home folder whose skin colour sets FillColorSet reads.
+    const QString& homePath() const { return m_homePath; }
     std::int64_t breverse_redgreen() const { return m_breverse_redgreen; }
     void setBreverse_redgreen(std::int64_t flag) { m_breverse_redgreen = flag; }
     float GGHQ4_UnderlineColor_Alpha() const { return m_GGHQ4_UnderlineColor_Alpha; }

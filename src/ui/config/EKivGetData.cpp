@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "ui/common/KivUtil.h"
+#include "ui/config/ChartSchemeSet.h"
 #include "ui/config/EKivGetDataKeys.h"
 #include "ui/config/SkinColourSet.h"
 #include "ui/platform/NumberText.h"
-#include "ui/platform/XmlStream.h"
-
-using kiv::platform::XmlStreamAttributes;
 
 namespace {
 
@@ -123,46 +121,6 @@ std::int32_t StyleOfBackground(std::int32_t r, std::int32_t g, std::int32_t b) {
     return 1;
 }
 
-// A Node of the colour scheme file, as written (absent attributes read 0).
-struct SchemeNode {
-    QString name;
-    std::int32_t r, g, b, value;
-};
-
-// Collects the Node children of the first "//colors/Nodes" element, in
-// document order, whose style is the scheme's.
-class SchemeCollector : public kiv::platform::XmlStreamHandler {
-public:
-    explicit SchemeCollector(const QString& scheme) : m_scheme(scheme) {}
-
-    void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) override {
-        const bool underColors = !m_colors.empty() && m_colors.back();
-        m_colors.push_back(name == "colors");
-        if (m_taken < 0 && underColors && name == "Nodes" && attributes.value("style") == m_scheme) {
-            m_taken = depth;
-        } else if (depth == m_taken + 1 && m_taken >= 0 && !m_closed && name == "Node") {
-            nodes.push_back({attributes.value("name"), number(attributes, "R"), number(attributes, "G"),
-                             number(attributes, "B"), number(attributes, "value")});
-        }
-    }
-    void endElement(int depth) override {
-        m_colors.pop_back();
-        if (depth == m_taken) m_closed = true;
-    }
-
-    std::vector<SchemeNode> nodes;
-
-private:
-    static std::int32_t number(const XmlStreamAttributes& attributes, std::string_view name) {
-        return attributes.intValue(name);
-    }
-
-    const QString& m_scheme;
-    std::vector<bool> m_colors;  // per open element: it is a "colors"
-    int m_taken = -1;
-    bool m_closed = false;
-};
-
 }  // namespace
 
 EKivGetData::EKivGetData(const QString& homePath, int)
@@ -179,10 +137,16 @@ EKivGetData EKivGetData::initWithScheme(const QString& scheme, const QString& ho
 }
 
 EKivGetData EKivGetData::initWithScheme(const SkinColourSet& skin, const QString& homePath) {
+    const QString home = homePath.isEmpty() ? KivUtil::GetHomePath() : homePath;
+    return initWithScheme(ChartSchemeSet(home, skin.folder()), skin, home);
+}
+
+EKivGetData EKivGetData::initWithScheme(const ChartSchemeSet& chart, const SkinColourSet& skin,
+                                        const QString& homePath) {
     EKivGetData store(homePath, 0);
     const QString& scheme = skin.folder();
     store.m_nstyle_ = scheme == QLatin1String("black") ? 1 : scheme == QLatin1String("red") ? 2 : 0;
-    store.LoadColorCfg(skin);
+    store.LoadColorCfg(chart, skin);
     return store;
 }
 
@@ -197,6 +161,16 @@ void EKivGetData::ReinitWithBackColor(std::int32_t r, std::int32_t g, std::int32
     LoadColorCfg(SchemeOfStyle(m_nstyle_));
 }
 
+void EKivGetData::ReinitWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b, const ChartSchemeSet& chart,
+                                      const SkinColourSet& skin) {
+    m_nstyle_ = StyleOfBackground(r, g, b);
+    LoadColorCfg(chart, skin);
+}
+
+QString EKivGetData::SchemeOfBackColor(std::int32_t r, std::int32_t g, std::int32_t b) {
+    return SchemeOfStyle(StyleOfBackground(r, g, b));
+}
+
 QString EKivGetData::getSysInfo2(std::uint32_t selector) { return KivUtil::getSysInfo2(static_cast<int>(selector)); }
 
 void EKivGetData::LoadColorCfg(const QString& scheme) {
@@ -205,16 +179,19 @@ void EKivGetData::LoadColorCfg(const QString& scheme) {
 }
 
 void EKivGetData::LoadColorCfg(const SkinColourSet& skin) {
-    LoadColorCfg1(skin.folder());
+    LoadColorCfg(ChartSchemeSet(m_homePath, skin.folder()), skin);
+}
+
+void EKivGetData::LoadColorCfg(const ChartSchemeSet& chart, const SkinColourSet& skin) {
+    LoadColorCfg1(chart);
     LoadColorCfg2(skin);
 }
 
-void EKivGetData::LoadColorCfg1(const QString& scheme) {
-    SchemeCollector collector(scheme);
-    if (!kiv::platform::readXmlStreamFile(KivUtil::JoinPath(m_homePath, QStringLiteral("config/colorset.xml")),
-                                          collector))
-        return;
-    for (const SchemeNode& node : collector.nodes) {
+void EKivGetData::LoadColorCfg1(const QString& scheme) { LoadColorCfg1(ChartSchemeSet(m_homePath, scheme)); }
+
+void EKivGetData::LoadColorCfg1(const ChartSchemeSet& chart) {
+    if (!chart.isRead()) return;
+    for (const ChartSchemeSet::Node& node : chart.nodes()) {
         if (const auto field = ColorsetColourFields().constFind(node.name);
             field != ColorsetColourFields().constEnd()) {
             *(*field)(m_colorcfg) = _EKIVCOLORREF{node.r, node.g, node.b, 1.0f};

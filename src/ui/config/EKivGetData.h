@@ -24,6 +24,7 @@
 #include "ui/common/KivRgba.h"
 #include "ui/config/EKivColorCfg.h"
 
+class ChartSchemeSet;
 class SkinColourSet;
 
 class EKivGetData {
@@ -37,6 +38,10 @@ public:
     // The same with the skin colour file already read: the scheme is the
     // colour set's folder.
     static EKivGetData initWithScheme(const SkinColourSet& skin, const QString& homePath = QString());
+    // The same with the style's colours of the chart colour file already
+    // read too.
+    static EKivGetData initWithScheme(const ChartSchemeSet& chart, const SkinColourSet& skin,
+                                      const QString& homePath = QString());
     // The scheme of a background colour (see ReinitWithBackColor).
     static EKivGetData initWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b,
                                          const QString& homePath = QString());
@@ -45,10 +50,19 @@ public:
     // "red"; any component 100 or more "white"; else "black". Sets
     // m_nstyle and loads the scheme over the current record.
     void ReinitWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b);
+    // The same with the files already read: chart and skin are the colours
+    // of the scheme the colour picks (SchemeOfBackColor) in this store's
+    // home folder.
+    void ReinitWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b, const ChartSchemeSet& chart,
+                             const SkinColourSet& skin);
+    // The scheme ReinitWithBackColor picks for a background colour.
+    static QString SchemeOfBackColor(std::int32_t r, std::int32_t g, std::int32_t b);
 
     void LoadColorCfg(const QString& scheme);
     void LoadColorCfg(const SkinColourSet& skin);
+    void LoadColorCfg(const ChartSchemeSet& chart, const SkinColourSet& skin);
     void LoadColorCfg1(const QString& scheme);
+    void LoadColorCfg1(const ChartSchemeSet& chart);
     void LoadColorCfg2(const QString& scheme);
     void LoadColorCfg2(const SkinColourSet& skin);
     void GetNodeColor(const QString& groupName, const SkinColourSet& skin);
@@ -81,6 +95,7 @@ public:
     void reverse_RedGreen();
     static QString getSysInfo2(std::uint32_t selector);
 
+    const QString& homePath() const { return m_homePath; }
     const tagEKIVCLRCFG& colorcfg() const { return m_colorcfg; }
     void setColorcfg(const tagEKIVCLRCFG& cfg) { m_colorcfg = cfg; }
     double fiosversion() const { return m_fiosversion; }

@@ -42,11 +42,13 @@ private:
 
 SkinColourSet::SkinColourSet(const QString& homePath, const QString& folder) : m_folder(folder) {
     NodeCollector collector(m_groups);
-    m_read = kiv::platform::readXmlStreamFile(
-                 KivUtil::JoinPath(homePath, QStringLiteral("skin/%1/color_set.xml").arg(folder)), collector)
-                 .ok();
+    m_read = kiv::platform::readXmlStreamFile(pathOf(homePath, folder), collector).ok();
     // A document refused late may have handed on nodes before its fault.
     if (!m_read) m_groups.clear();
+}
+
+QString SkinColourSet::pathOf(const QString& homePath, const QString& folder) {
+    return KivUtil::JoinPath(homePath, QStringLiteral("skin/%1/color_set.xml").arg(folder));
 }
 
 const std::vector<SkinColourSet::Node>& SkinColourSet::nodes(const QString& group) const {

@@ -27,6 +27,8 @@ public:
     };
 
     SkinColourSet(const QString& homePath, const QString& folder);
+    // The file of a skin of a home folder.
+    static QString pathOf(const QString& homePath, const QString& folder);
 
     const QString& folder() const { return m_folder; }
     // False when the file is missing or is no well-formed XML.

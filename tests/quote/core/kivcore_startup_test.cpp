@@ -74,6 +74,8 @@ TEST_F(CoreTest, KivCoreBlackColoursAreThoseOfAFreshSet) {
     white->setBreverse_redgreen(1);
     white->reverse_redgreen();
     ASSERT_EQ(white->colourForKey("hq_up"), whiteDown) << "the white set has changed";
+    ColourInfo* const early = core.GetColorInfo_Black();
+    ASSERT_NE(early, nullptr) << "the copy of the first step";
     core.InitEGetData(nullptr);
 
     ColourInfo fresh;
@@ -81,6 +83,7 @@ TEST_F(CoreTest, KivCoreBlackColoursAreThoseOfAFreshSet) {
     fresh.FillColorSet(QStringLiteral("black"));
     ColourInfo* black = core.GetColorInfo_Black();
     ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black, early) << "one table from the first step on";
     EXPECT_EQ(black->breverse_redgreen(), fresh.breverse_redgreen());
     for (const char* key : {"Ggbaseinfo_labeltextColor", "Ggbaseinfo_textColor_up", "Ggbaseinfo_textColor_down",
                             "hq_up", "hq_down", "SC_BklzgZfColor"})
