@@ -93,12 +93,16 @@ QRect textPixels(const FxtLabel& l) {
 }  // namespace
 
 FxtMeasure fontMeasure() {
+    // Value texts change with every quote: the sizes are forgotten once
+    // they are many, so a chart that stays open does not grow without end.
+    constexpr qsizetype kMostSizes = 4096;
     auto cache = std::make_shared<QHash<QPair<QString, int>, FxtSize>>();
     return [cache](const QString& text, double size) {
         const QPair<QString, int> key(text, static_cast<int>(std::lround(size * 100)));
         if (const auto it = cache->constFind(key); it != cache->constEnd()) return *it;
         const QSizeF s = sizeWithMyFont2(text, kivFontOfSize(size, false), NSLabel::kVersion);
         const FxtSize out{s.width(), s.height()};
+        if (cache->size() >= kMostSizes) cache->clear();
         cache->insert(key, out);
         return out;
     };
