@@ -274,6 +274,27 @@ BENCHMARK(BM_FirstBuild)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
+// Times the builds of a floor of the page's size: fill puts its widgets
+// under a new parent, which is then sized and shown (cpu_ms as above).
+template <typename Fill>
+void TimeFloorBuilds(benchmark::State& state, const QSize& size, int widgets, Fill fill) {
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        const double cpuBefore = MainThreadSeconds();
+        clock.start();
+        auto root = std::make_unique<QWidget>();
+        fill(root.get());
+        root->resize(size);
+        root->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        cpuSeconds += MainThreadSeconds() - cpuBefore;
+    }
+    state.counters["widgets"] = widgets;
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
+}
+
 void BM_PlainWidgetsFloor(benchmark::State& state) {
     Program& p = program();
     const auto index = static_cast<int>(state.range(0));
@@ -283,21 +304,9 @@ void BM_PlainWidgetsFloor(benchmark::State& state) {
         return;
     }
     const int widgets = PageWidgets(index);
-    double cpuSeconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        const double cpuBefore = MainThreadSeconds();
-        clock.start();
-        auto root = std::make_unique<QWidget>();
-        for (int i = 1; i < widgets; ++i) new QWidget(root.get());
-        root->resize(p.pageSize());
-        root->show();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        cpuSeconds += MainThreadSeconds() - cpuBefore;
-    }
-    state.counters["widgets"] = widgets;
-    state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
+    TimeFloorBuilds(state, p.pageSize(), widgets, [widgets](QWidget* root) {
+        for (int i = 1; i < widgets; ++i) new QWidget(root);
+    });
 }
 BENCHMARK(BM_PlainWidgetsFloor)
     ->DenseRange(0, std::size(kPages) - 1)
@@ -345,25 +354,12 @@ void BM_TableViewsFloor(benchmark::State& state) {
         return;
     }
     const QSize size = p.pageSize();
-    double cpuSeconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        const double cpuBefore = MainThreadSeconds();
-        clock.start();
-        auto root = std::make_unique<QWidget>();
+    TimeFloorBuilds(state, size, widgets, [size, plain](QWidget* root) {
         for (int k = 0; k < kBareTables; ++k) {
-            BareTable(root.get())
-                ->setGeometry(0, k * size.height() / kBareTables, size.width(), size.height() / kBareTables);
+            BareTable(root)->setGeometry(0, k * size.height() / kBareTables, size.width(), size.height() / kBareTables);
         }
-        for (int i = 0; i < plain; ++i) new QWidget(root.get());
-        root->resize(size);
-        root->show();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        cpuSeconds += MainThreadSeconds() - cpuBefore;
-    }
-    state.counters["widgets"] = widgets;
-    state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
+        for (int i = 0; i < plain; ++i) new QWidget(root);
+    });
 }
 BENCHMARK(BM_TableViewsFloor)
     ->Arg(PageIndex("HQ_OBSERVE"))
