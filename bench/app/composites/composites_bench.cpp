@@ -236,6 +236,16 @@ KivItemInfoPtr BenchedPage(benchmark::State& state, Program& p) {
     return item;
 }
 
+// The page index a floor's run is for, labelled; -1 (the run skipped with
+// the reason) when the program did not start.
+int FloorIndex(benchmark::State& state, const Program& p) {
+    const auto index = static_cast<int>(state.range(0));
+    state.SetLabel(kPages[index]);
+    if (p.error().empty()) return index;
+    state.SkipWithError(p.error().c_str());
+    return -1;
+}
+
 void BM_FirstBuild(benchmark::State& state) {
     Program& p = program();
     const KivItemInfoPtr item = BenchedPage(state, p);
@@ -297,12 +307,8 @@ void TimeFloorBuilds(benchmark::State& state, const QSize& size, int widgets, Fi
 
 void BM_PlainWidgetsFloor(benchmark::State& state) {
     Program& p = program();
-    const auto index = static_cast<int>(state.range(0));
-    state.SetLabel(kPages[index]);
-    if (!p.error().empty()) {
-        state.SkipWithError(p.error().c_str());
-        return;
-    }
+    const int index = FloorIndex(state, p);
+    if (index < 0) return;
     const int widgets = PageWidgets(index);
     TimeFloorBuilds(state, p.pageSize(), widgets, [widgets](QWidget* root) {
         for (int i = 1; i < widgets; ++i) new QWidget(root);
@@ -341,12 +347,8 @@ int BareTableWidgets() {
 
 void BM_TableViewsFloor(benchmark::State& state) {
     Program& p = program();
-    const auto index = static_cast<int>(state.range(0));
-    state.SetLabel(kPages[index]);
-    if (!p.error().empty()) {
-        state.SkipWithError(p.error().c_str());
-        return;
-    }
+    const int index = FloorIndex(state, p);
+    if (index < 0) return;
     const int widgets = PageWidgets(index);
     const int plain = widgets - 1 - kBareTables * BareTableWidgets();
     if (plain < 0) {
@@ -375,12 +377,8 @@ QWebEngineProfile* MemoryProfile() {
 
 void BM_WebViewFloor(benchmark::State& state) {
     Program& p = program();
-    const auto index = static_cast<int>(state.range(0));
-    state.SetLabel(kPages[index]);
-    if (!p.error().empty()) {
-        state.SkipWithError(p.error().c_str());
-        return;
-    }
+    const int index = FloorIndex(state, p);
+    if (index < 0) return;
     const PageTree& tree = TreeOf(index);
     if (tree.web.isEmpty()) {
         state.SkipWithError("the page holds no web view");
