@@ -161,11 +161,6 @@ void CUpgradeDesk::Offer(const UpgradePackage& package, const std::string& strBy
     }
 }
 
-bool CUpgradeDesk::Sign(const std::string& strFile) {
-    std::string bytes;
-    return !m_signKey.empty() && ReadWhole(m_strFolder + strFile, &bytes) && SignBytes(strFile, bytes);
-}
-
 bool CUpgradeDesk::SignBytes(const std::string& strFile, const std::string& bytes) {
     if (m_signKey.empty()) return false;
     std::uint8_t digest[RSA_SHA256_DIGEST_SIZE];

@@ -75,8 +75,6 @@ public:
     // Writes the file into the folder (with its signature when the desk has
     // a key) and offers it, replacing an offer of the same file.
     void Offer(const UpgradePackage& package, const std::string& strBytes);
-    // Writes "<file>.sig" beside a file of the folder; false without a key.
-    bool Sign(const std::string& strFile);
     // The base of HTTP packages' URLs, "http://127.0.0.1:<port>".
     void SetHttpBase(const std::string& strBase);
 
@@ -110,7 +108,8 @@ private:
         unsigned char m_digest[16] = {};
     };
 
-    // Writes "<file>.sig" of the file's bytes; false without a key.
+    // Writes "<file>.sig" beside a file of the folder, of its bytes; false
+    // without a key.
     bool SignBytes(const std::string& strFile, const std::string& bytes);
     // The path of a file the desk serves (an offered file or its ".sig"),
     // or empty.

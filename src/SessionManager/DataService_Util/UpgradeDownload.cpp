@@ -29,6 +29,11 @@ long long FileSize(const std::string& path) {
     return static_cast<long long>(st.st_size);
 }
 
+// An MD5 digest as 32 lower-case hex digits.
+void HexOfMD5(const std::uint8_t (&digest)[16], char (&szHex)[33]) {
+    for (int i = 0; i < 16; ++i) std::snprintf(szHex + 2 * i, 3, "%02x", digest[i]);
+}
+
 // The MD5 of a file as 32 lower-case hex digits and its length; false when
 // it cannot be read.
 bool FileMD5(const std::string& path, char (&szHex)[33], long long* pnLength) {
@@ -46,7 +51,7 @@ bool FileMD5(const std::string& path, char (&szHex)[33], long long* pnLength) {
     std::fclose(pFile);
     std::uint8_t digest[16];
     MD5Final(digest, &ctx);
-    for (int i = 0; i < 16; ++i) std::snprintf(szHex + 2 * i, 3, "%02x", digest[i]);
+    HexOfMD5(digest, szHex);
     *pnLength = nTotal;
     return ok;
 }
@@ -396,7 +401,7 @@ bool CUpgradeService::CheckHash(const UpgradePkgInfo& pkg, const char* pszServer
     char szCount[33] = {};
     long long nLength = 0;
     if (m_bSums && m_sums.bMD5) {
-        for (int i = 0; i < 16; ++i) std::snprintf(szCount + 2 * i, 3, "%02x", m_sums.md5[i]);
+        HexOfMD5(m_sums.md5, szCount);
         nLength = m_Hash.m_dwSize;
     } else {
         FileMD5(path, szCount, &nLength);

@@ -19,7 +19,6 @@ void CUpgradeWriter::Start(FILE* pFile, std::uint64_t nOffset, bool bMD5) {
     m_pFile = pFile;
     m_bStarted = pFile != nullptr;
     m_bSum = nOffset == 0;
-    m_nStart = nOffset;
     m_sums = Sums{};
     m_sums.bMD5 = bMD5;
     MD5Init(&m_md5);

@@ -73,7 +73,6 @@ private:
     FILE* m_pFile = nullptr;
     bool m_bStarted = false;
     bool m_bSum = false;
-    std::uint64_t m_nStart = 0;
     MD5Context m_md5{};
     security::Sha256State m_sha{};
     Sums m_sums{};
