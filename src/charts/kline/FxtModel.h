@@ -476,4 +476,13 @@ private:
     std::function<std::optional<FxtFormulaTraits>(int)> formulaLookup_;
 };
 
+// The plain values (zb_Unit::GetValues) of `lines` lines of records [from,
+// to): record i's value of line k at out[k × stride + i - from]. A
+// record's lines lie apart from it and from each other: its list of lines
+// is asked for a few records ahead, the lines themselves once that list
+// has had time to arrive, so the loads of several records are under way
+// at once.
+void readLineValues(const std::vector<zb_Unit>& records, std::size_t from, std::size_t to, int lines, float* out,
+                    std::size_t stride);
+
 }  // namespace kiv::charts

@@ -25,23 +25,8 @@ void FxtModel::keepLineValues(int pane, const std::vector<zb_Unit>& records, int
     if (same && kept.stamp == change.previous) from = static_cast<std::size_t>(std::max(change.from, 0));
     const std::size_t size = records.size();
     if (from == 0) kept.values.assign(size * static_cast<std::size_t>(lines), kNoValue);
-    // A record's lines lie apart from it and from each other: its list of
-    // lines is asked for a few records ahead, the lines themselves once
-    // that list has had time to arrive.
-    const auto ahead = [&](std::size_t i, bool entries) {
-        if (i >= size) return;
-        const std::vector<zb_Unit::Entry>& list = records[i].zbarr();
-        if (!entries) {
-            __builtin_prefetch(list.data());
-            return;
-        }
-        for (const zb_Unit::Entry& e : list) __builtin_prefetch(e.data());
-    };
-    for (std::size_t i = std::min(from, size); i < size; ++i) {
-        ahead(i + 8, false);
-        ahead(i + 4, true);
-        records[i].GetValues(lines, kept.values.data() + i, size);
-    }
+    from = std::min(from, size);
+    readLineValues(records, from, size, lines, kept.values.data() + from, size);
     kept.records = records.data();
     kept.size = size;
     kept.stamp = change.stamp;
@@ -55,6 +40,24 @@ const FxtModel::LineValues* FxtModel::lineValues(const std::vector<zb_Unit>& rec
     const bool current = kept.records == records.data() && kept.size == records.size() &&
                          kept.stamp == recordsChanges_[static_cast<std::size_t>(p)].stamp;
     return current && kept.lines >= lines ? &kept : nullptr;
+}
+
+void readLineValues(const std::vector<zb_Unit>& records, std::size_t from, std::size_t to, int lines, float* out,
+                    std::size_t stride) {
+    const auto ahead = [&](std::size_t i, bool entries) {
+        if (i >= to) return;
+        const std::vector<zb_Unit::Entry>& list = records[i].zbarr();
+        if (!entries) {
+            __builtin_prefetch(list.data());
+            return;
+        }
+        for (const zb_Unit::Entry& e : list) __builtin_prefetch(e.data());
+    };
+    for (std::size_t i = from; i < to; ++i) {
+        ahead(i + 8, false);
+        ahead(i + 4, true);
+        records[i].GetValues(lines, out + (i - from), stride);
+    }
 }
 
 }  // namespace kiv::charts

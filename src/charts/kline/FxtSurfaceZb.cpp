@@ -76,9 +76,7 @@ bool rasterPolyline(QPainter& p, const std::vector<QPointF>& points) {
 // the pane is painted, and a bar's lines lie apart from each other. The
 // model keeps the values of a shown pane's lines one after the other;
 // records it keeps none of are read in one walk over the bars for every
-// line the first time a line asks, the records' entries asked for a few
-// bars ahead and their lines once that list has had time to arrive, so the
-// loads of several bars are under way at once.
+// line the first time a line asks (readLineValues).
 class DataFxtDrawViewEx::PaneValues {
 public:
     PaneValues(const FxtModel& m, const std::vector<zb_Unit>& data, SlotRange range, int bars, int lines)
@@ -105,31 +103,17 @@ public:
 
 private:
     std::size_t slotCount() const { return static_cast<std::size_t>(std::max(0, range_.end - range_.first)); }
-    const zb_Unit* unit(int i) const {
-        const int at = leftNum_ + i;
-        if (at >= bars_ || at < 0 || at >= static_cast<int>(data_.size())) return nullptr;
-        return &data_[static_cast<std::size_t>(at)];
-    }
-    void ahead(int i, bool lines) const {
-        if (i >= range_.end) return;
-        const zb_Unit* u = unit(i);
-        if (!u) return;
-        const std::vector<zb_Unit::Entry>& entries = u->zbarr();
-        if (!lines) {
-            __builtin_prefetch(entries.data());
-            return;
-        }
-        for (const zb_Unit::Entry& e : entries) __builtin_prefetch(e.data());
-    }
+    // The records of the slots in the range that exist, read; the other
+    // slots keep the marker.
     void read() {
         const std::size_t n = slotCount();
         values_.assign(n * static_cast<std::size_t>(std::max(lines_, 1)), kNoValue);
-        for (int i = range_.first; i < range_.end; ++i) {
-            ahead(i + 8, false);
-            ahead(i + 4, true);
-            if (const zb_Unit* u = unit(i))
-                u->GetValues(lines_, &values_[static_cast<std::size_t>(i - range_.first)], n);
-        }
+        const int first = leftNum_ + range_.first;
+        const int from = std::max(first, 0);
+        const int to = std::min({leftNum_ + range_.end, bars_, static_cast<int>(data_.size())});
+        if (from >= to) return;
+        readLineValues(data_, static_cast<std::size_t>(from), static_cast<std::size_t>(to), lines_,
+                       values_.data() + (from - first), n);
     }
 
     const std::vector<zb_Unit>& data_;
