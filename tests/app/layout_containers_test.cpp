@@ -46,8 +46,11 @@ TEST_P(ViewLayoutSplit, OrientationAndShareLimits) {
     EXPECT_EQ(splitter->orientation(), c.orientation);
     // Limits across the split bound the split view itself.
     const bool limitsAlong = (c.orientation == Qt::Horizontal) == c.limitsOnWidth;
-    if (limitsAlong) EXPECT_EQ(splitter->geometry(), QRect(0, 0, 1000, 600));
-    else EXPECT_EQ(splitter->geometry().width(), 1000);
+    if (limitsAlong) {
+        EXPECT_EQ(splitter->geometry(), QRect(0, 0, 1000, 600));
+    } else {
+        EXPECT_EQ(splitter->geometry().width(), 1000);
+    }
     EXPECT_EQ(splitter->handleWidth(), 1);
 
     const auto children = container->viewControllers();

@@ -155,8 +155,11 @@ TEST(TradingSkinMarket, TheTradingPagesControlsFollowTheSkin) {
                     ++painted;
                     const std::string name =
                         std::string(control->metaObject()->className()) + " " + control->objectName().toStdString();
-                    if (white) EXPECT_GT(*lightness, 150) << name;
-                    else EXPECT_LT(*lightness, 110) << name;
+                    if (white) {
+                        EXPECT_GT(*lightness, 150) << name;
+                    } else {
+                        EXPECT_LT(*lightness, 110) << name;
+                    }
                 }
                 EXPECT_GT(painted, 0);
             }

@@ -46,8 +46,11 @@ TEST_P(ViewFactoryRules, ItemGivesClass) {
     EXPECT_EQ(classOf(*controller), QString::fromLatin1(c.expected));
     EXPECT_EQ(controller->iteminfo(), item);
     EXPECT_EQ(controller->m_sdkdelegate(), &host);
-    if (c.getsParam) EXPECT_EQ(controller->m_param(), std::optional<QVariantMap>(param));
-    else EXPECT_FALSE(controller->m_param().has_value());
+    if (c.getsParam) {
+        EXPECT_EQ(controller->m_param(), std::optional<QVariantMap>(param));
+    } else {
+        EXPECT_FALSE(controller->m_param().has_value());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewFactory, ViewFactoryRules,

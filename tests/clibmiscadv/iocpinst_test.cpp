@@ -436,7 +436,9 @@ TEST_F(IocpInstTest, AnArrivalForASocketServedElsewhereReachesItsReceive) {
         ASSERT_EQ(done.size(), before + 1) << "the other socket's receive stays pending";
         EXPECT_EQ(done.back().ov, &movedOv);
         EXPECT_EQ(std::string(movedBuffer, done.back().bytes), "moved");
-        if (c.servedInLaterSet) EXPECT_EQ(done.back().thread, laterThread);
+        if (c.servedInLaterSet) {
+            EXPECT_EQ(done.back().thread, laterThread);
+        }
         ASSERT_EQ(write(other.plain, "other", 5), 5);
         ASSERT_TRUE(recorder_.WaitFor(before + 2));
         EXPECT_EQ(recorder_.Snapshot().back().ov, &otherOv);

@@ -119,8 +119,11 @@ TEST_F(BuiltinTest, KdjKivSeedsFiftyBeforeItsRecursions) {
     for (int line = 0; line < 3; ++line) {
         for (int b = 6; b <= 9; ++b) {
             const double e = expected[line][b - 6];
-            if (std::isnan(e)) EXPECT_TRUE(r.Empty(line, b)) << line << "/" << b;
-            else EXPECT_NEAR(r.At(line, b), e, 1e-3) << line << "/" << b;
+            if (std::isnan(e)) {
+                EXPECT_TRUE(r.Empty(line, b)) << line << "/" << b;
+            } else {
+                EXPECT_NEAR(r.At(line, b), e, 1e-3) << line << "/" << b;
+            }
         }
     }
 }

@@ -22,8 +22,11 @@ void ExpectRead(const ParseCase& c) {
     CJson document;
     BOOL ok = document.LoadFromBuffer(c.text, static_cast<int>(std::strlen(c.text)), 936, 936);
     EXPECT_EQ(ok != FALSE, c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(Compact(document.m_hRoot), c.compact) << c.text;
-    else EXPECT_EQ(document.m_hRoot, nullptr) << c.text;
+    if (c.ok) {
+        EXPECT_EQ(Compact(document.m_hRoot), c.compact) << c.text;
+    } else {
+        EXPECT_EQ(document.m_hRoot, nullptr) << c.text;
+    }
 }
 
 TEST(JsonRead, AcceptedAndRefusedTexts) {

@@ -325,7 +325,9 @@ TEST_F(MarketData, TradingDayWalksAgreeWithTheirCounts) {
             int nStep = nDate;
             for (int i = 0; i < (n > 0 ? n : -n) && i < 30; ++i)
                 nStep = n > 0 ? market::NextTradingDay(nStep) : market::PrevTradingDay(nStep);
-            if (n > -30 && n < 30) ASSERT_EQ(nStep, nTo) << nDate << " " << n;
+            if (n > -30 && n < 30) {
+                ASSERT_EQ(nStep, nTo) << nDate << " " << n;
+            }
         }
     }
 }

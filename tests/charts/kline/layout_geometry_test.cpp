@@ -246,9 +246,11 @@ TEST(KlineLayoutGeometry, FullViewButtonPlacesAndDetailRectangles) {
         const FxtModel& m = chart.model;
         EXPECT_EQ(f.buttonAlpha, c.shown ? 1 : 0);
         EXPECT_EQ(f.backOpacity, c.back ? 1 : 0);
-        if (!c.shown) EXPECT_EQ(f.button, FxtRect{});
-        else if (!c.back) expectRect(f.button, {m.kLineRect.x + 50, m.kLineRect.bottom() - 35, 30, 30}, "button");
-        else {
+        if (!c.shown) {
+            EXPECT_EQ(f.button, FxtRect{});
+        } else if (!c.back) {
+            expectRect(f.button, {m.kLineRect.x + 50, m.kLineRect.bottom() - 35, 30, 30}, "button");
+        } else {
             // At the right end of the reference pane: the volume pane, or the
             // bottom pane for a maximised index past the panes.
             const FxtRect& p = c.modes.maximised ? m.zbRect : m.volRect;

@@ -329,6 +329,8 @@ TEST(KlinePictureTail, AScrollLendsOnlyWhatHoldsForTheNewWindow) {
     const int tails = view.pictureTails();
     ApplyStep(chart, TailStep::kPush, last.lowp + 0.6f * (last.highp - last.lowp), last.volumn / 100 + 1);
     view.ensurePicture();
-    if (paneScales(m) == before) EXPECT_EQ(view.pictureTails(), tails + 1);
+    if (paneScales(m) == before) {
+        EXPECT_EQ(view.pictureTails(), tails + 1);
+    }
     EXPECT_TRUE(view.picture() == chart.whole());
 }

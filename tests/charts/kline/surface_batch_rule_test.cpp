@@ -117,7 +117,9 @@ TEST(KlineSurfaceBatchRule, WickStandsOnTheBodysColumns) {
             if (image.pixelColor(x, 0) == kRuleStroke) wick = x;
         ASSERT_GE(wick, c.c0);
         EXPECT_LT(wick, c.c1);
-        if ((c.c1 - c.c0) % 2 == 1) EXPECT_EQ(wick, (c.c0 + c.c1) / 2);
+        if ((c.c1 - c.c0) % 2 == 1) {
+            EXPECT_EQ(wick, (c.c0 + c.c1) / 2);
+        }
         // The wick meets the body: no gap above it.
         for (int y = 0; y < c.r0; ++y) EXPECT_EQ(image.pixelColor(wick, y), kRuleStroke) << y;
     }

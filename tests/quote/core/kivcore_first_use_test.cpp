@@ -172,7 +172,9 @@ TEST_F(KivCoreSkinSwitchTest, ASwitchShowsTheOtherSkinsColoursWhetherOrNotTheBla
                 Restart();
                 KivCore& core = Core();
                 core.GetCustomSetting()->setM_bbwflag_heri(bBoth ? 1 : 0);
-                if (bReadFirst) ASSERT_NE(core.GetColorInfo_Black(), nullptr);
+                if (bReadFirst) {
+                    ASSERT_NE(core.GetColorInfo_Black(), nullptr);
+                }
                 core.ChangeScheme(nIndex);
                 ExpectSameTable(*core.GetColorInfo(), switched, when + ": the table");
                 ExpectSameTable(*core.GetColorInfo_Black(), black, when + ": the black table");
@@ -232,8 +234,12 @@ TEST_F(KivCoreSkinSwitchTest, AChangeToTheBlackSkinReadsItsFilesAgainOnceTheyCha
                        "</Nodes></colors>");
         }
         change(std::string(row.name) + ": written since");
-        if (row.bSkin) EXPECT_EQ(Core().GetColorInfo()->colourForKey("Default_Up"), KivRgba::fromRgb255(1, 2, 3, 1.0));
-        if (row.bChart) EXPECT_EQ(Core().GetFxtColorData()->colorcfg().GridBackColor.red, 7) << row.name;
+        if (row.bSkin) {
+            EXPECT_EQ(Core().GetColorInfo()->colourForKey("Default_Up"), KivRgba::fromRgb255(1, 2, 3, 1.0));
+        }
+        if (row.bChart) {
+            EXPECT_EQ(Core().GetFxtColorData()->colorcfg().GridBackColor.red, 7) << row.name;
+        }
     }
 }
 

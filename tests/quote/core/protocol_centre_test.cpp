@@ -166,8 +166,11 @@ TEST_F(Relay, ForwardingTable) {
             ASSERT_EQ(receiver->calls.size(), 1u) << at;
             EXPECT_EQ(receiver->calls[0].op, row.op) << at;
             EXPECT_EQ(receiver->calls[0].answer, answer) << at;
-            if (row.bPassesOption) EXPECT_EQ(receiver->calls[0].option, passed) << at;
-            else EXPECT_FALSE(receiver->calls[0].option.isValid()) << at << ": no option handed on";
+            if (row.bPassesOption) {
+                EXPECT_EQ(receiver->calls[0].option, passed) << at;
+            } else {
+                EXPECT_FALSE(receiver->calls[0].option.isValid()) << at << ": no option handed on";
+            }
             if (row.target) {
                 EXPECT_TRUE(registered->calls.empty()) << at;
             }

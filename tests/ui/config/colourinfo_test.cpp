@@ -200,8 +200,11 @@ TEST(ColourInfoHome, ShippedSkinsColourEveryKey) {
             const QString name = key.section(u'_', -1);
             const bool follows = name == QLatin1String("PriceColor") || name == QLatin1String("UpDownColor") ||
                                  name == QLatin1String("VolumeRatioColor");
-            if (follows) EXPECT_FALSE(info.IsConfigColor(key)) << key.toStdString();
-            else EXPECT_TRUE(info.colourForKey(key).has_value()) << key.toStdString();
+            if (follows) {
+                EXPECT_FALSE(info.IsConfigColor(key)) << key.toStdString();
+            } else {
+                EXPECT_TRUE(info.colourForKey(key).has_value()) << key.toStdString();
+            }
         }
         const KivRgba up = *info.GetUpDownColor(QStringLiteral("SCGrid_PriceColor"), 0);
         const KivRgba down = *info.GetUpDownColor(QStringLiteral("SCGrid_PriceColor"), 1);

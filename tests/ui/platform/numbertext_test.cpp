@@ -72,7 +72,9 @@ TEST(NumberText, AsciiIntegersReadAsTheirText) {
         SCOPED_TRACE(row.utf8);
         const std::optional<std::int32_t> read = AsciiTextIntValue(row.utf8);
         ASSERT_EQ(read.has_value(), row.bRead);
-        if (read) EXPECT_EQ(*read, TextIntValue(QString::fromUtf8(row.utf8)));
+        if (read) {
+            EXPECT_EQ(*read, TextIntValue(QString::fromUtf8(row.utf8)));
+        }
     }
     // The texts it leaves to the text of the bytes do start with a number.
     EXPECT_EQ(TextIntValue(QString::fromUtf8("\xC2\xA0"

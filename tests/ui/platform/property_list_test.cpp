@@ -261,8 +261,11 @@ TEST(PropertyList, TheStreamReadsAsTheTree) {
         const Outcome<QVariant> stream = parsePropertyList(document);
         const Outcome<QVariant> tree = parsePropertyListTree(document);
         ASSERT_EQ(stream.ok(), tree.ok()) << (stream ? tree.error() : stream.error()).toStdString();
-        if (!tree) EXPECT_EQ(stream.error(), tree.error());
-        else EXPECT_EQ(Describe(stream.value()), Describe(tree.value()));
+        if (!tree) {
+            EXPECT_EQ(stream.error(), tree.error());
+        } else {
+            EXPECT_EQ(Describe(stream.value()), Describe(tree.value()));
+        }
     }
 }
 

@@ -149,8 +149,11 @@ TEST_F(RelatedBlocksScreen, ColumnNamesCarryTheSortMarkInTheArrowColour) {
         EXPECT_EQ(model->headerData(c.column, Qt::Horizontal, Qt::DisplayRole), QVariant(QString::fromUtf8(c.title)));
         EXPECT_EQ(model->headerData(c.column, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), title);
         const QVariant mark = model->headerData(c.column, Qt::Horizontal, NSKivHeaderView::kArrowColorRole);
-        if (c.sortType == 1 || c.sortType == 2) EXPECT_EQ(mark.value<QColor>(), arrow);
-        else EXPECT_FALSE(mark.isValid());
+        if (c.sortType == 1 || c.sortType == 2) {
+            EXPECT_EQ(mark.value<QColor>(), arrow);
+        } else {
+            EXPECT_FALSE(mark.isValid());
+        }
         EXPECT_EQ(model->headerData(c.column, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
                   int(Qt::AlignRight | Qt::AlignVCenter));
     }

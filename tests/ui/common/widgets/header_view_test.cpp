@@ -137,7 +137,9 @@ TEST(KivHeaderView, TheBodyStartsWhereThePlatformHeaderPutsIt) {
         }
         EXPECT_EQ(ours.table.viewport()->geometry(), plain.table.viewport()->geometry()) << c.name;
         EXPECT_EQ(ours.headerRect(), plain.headerRect()) << c.name;
-        if (c.fixedHeight > 0) EXPECT_EQ(ours.headerRect().height(), c.fixedHeight) << c.name;
+        if (c.fixedHeight > 0) {
+            EXPECT_EQ(ours.headerRect().height(), c.fixedHeight) << c.name;
+        }
     }
 }
 
