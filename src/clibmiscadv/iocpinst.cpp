@@ -13,7 +13,8 @@
 // thread waiting, and only that one; with nobody waiting in a set it is
 // queued in the sets and reaches an I/O thread. So a serving changes no
 // registration, and the port's threads sleep through the answers a serving
-// takes. The socket's own registration then tells of room to write only.
+// takes. The socket's own registration then tells of room to write and of
+// the peer's end only.
 // An epoll event names its socket by slot and generation, never by
 // pointer: an I/O thread looks the slot up under the table lock and takes
 // a reference, so a socket closed by another thread in the meantime is
@@ -48,6 +49,9 @@ struct CIocpSocket {
     CIocpOverlapped* m_pWrite = nullptr;  // a send or a connect
     // The socket may be readable with no edge left to tell it.
     bool m_bReadReady = false;
+    // The peer closed its side, or the socket failed: a read that drained
+    // the bytes has not seen the end yet, and no further edge will tell it.
+    bool m_bPeerEnded = false;
     // The set of the thread that waits to serve the receive (ServeRecv).
     CIocpWaitSet* m_pServer = nullptr;
     std::uint64_t m_nJoinedSet = 0;  // id of the wait set the socket last joined, 0 for none
@@ -63,9 +67,11 @@ namespace {
 
 constexpr std::uint32_t kReadEvents = EPOLLIN | EPOLLRDHUP | EPOLLET;
 // Exclusive registrations cannot ask for the peer's close, which wakes
-// every waiter anyway; a set learns of it from a second, plain one.
+// every waiter anyway; a set learns of it from a second, plain one, and the
+// port from the socket's own registration.
 constexpr std::uint32_t kExclusiveReadEvents = EPOLLIN | EPOLLET | EPOLLEXCLUSIVE;
 constexpr std::uint32_t kCloseEvents = EPOLLRDHUP | EPOLLET;
+constexpr std::uint32_t kEndEvents = EPOLLRDHUP | EPOLLERR | EPOLLHUP;
 constexpr std::uint64_t kPostKey = ~std::uint64_t{0} - 1;
 constexpr std::uint64_t kStopKey = ~std::uint64_t{0};
 constexpr int kEventsPerWait = 64;
@@ -504,7 +510,7 @@ void CIocpInst::PostLook(std::uint64_t nKey) {
 // the socket again and report what is ready now with a new edge.
 void CIocpInst::Rearm(CIocpSocket* pSock) {
     epoll_event event{};
-    event.events = pSock->m_hReadFd != INVALID_SOCKET ? std::uint32_t{EPOLLET} : kReadEvents;
+    event.events = pSock->m_hReadFd != INVALID_SOCKET ? kCloseEvents : kReadEvents;
     if (pSock->m_pWrite) event.events |= EPOLLOUT;
     event.data.u64 = pSock->m_nKey;
     CLIBVERIFY(epoll_ctl(m_hEpoll, EPOLL_CTL_MOD, pSock->m_hSocket, &event) == 0);
@@ -612,10 +618,11 @@ BOOL CIocpInst::ServeRecv(HIOCPSOCK hSock, CIocpWaitSet& set, int nWaitMs) {
             bool drained = false;
             // What an I/O thread saw before this read is read now.
             hSock->m_bServerMissed = false;
+            if (mine & kEndEvents) hSock->m_bPeerEnded = true;
             if (doRecv(hSocket, hSock->m_pRead, &error, &drained)) {
                 done = {hSock->m_pRead, error};
                 hSock->m_pRead = nullptr;
-                left = !drained || error != 0 || (mine & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) != 0;
+                left = !drained || error != 0 || hSock->m_bPeerEnded;
                 break;
             }
             look = false;
@@ -659,7 +666,7 @@ BOOL CIocpInst::ServeRecv(HIOCPSOCK hSock, CIocpWaitSet& set, int nWaitMs) {
             } else if (doRecv(hSocket, hSock->m_pRead, &error, &drained)) {
                 done = {hSock->m_pRead, error};
                 hSock->m_pRead = nullptr;
-                hSock->m_bReadReady = !drained || error != 0;
+                hSock->m_bReadReady = !drained || error != 0 || hSock->m_bPeerEnded;
             }
         }
     }
@@ -683,8 +690,9 @@ void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents, boo
         std::lock_guard<std::mutex> guard(sock->m_lock);
         if (!sock->m_bClosed) {
             int error = 0;
-            if (nEvents & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP)) {
+            if (nEvents & (EPOLLIN | kEndEvents)) {
                 bool drained = false;
+                if (nEvents & kEndEvents) sock->m_bPeerEnded = true;
                 if (sock->m_pServer) {
                     // An edge its server's set had too (it stands before the
                     // port's registration): the server reads, or looks when
@@ -697,8 +705,7 @@ void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents, boo
                     done[count++] = {sock->m_pRead, error};
                     sock->m_pRead = nullptr;
                     // An end or an error stays, and raises no edge again.
-                    sock->m_bReadReady =
-                        !drained || (nEvents & (EPOLLRDHUP | EPOLLERR | EPOLLHUP)) != 0;
+                    sock->m_bReadReady = !drained || sock->m_bPeerEnded;
                 } else {
                     sock->m_bReadReady = false;
                 }

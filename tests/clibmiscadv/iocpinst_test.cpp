@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -324,9 +325,10 @@ TEST_F(IocpInstTest, AServedReceiveEndsOnTheServingThreadOrGoesBackToThePort) {
 
 // The serving thread waits for edges in its set, which tell of each arrival
 // once: what one serving leaves in the socket (bytes beyond the room, or the
-// peer's close that came with the bytes) is found by the next serving, with
+// peer's close that came with the bytes) is found by the next servings, with
 // no further arrival to raise an edge. No I/O thread runs: nothing else
-// would read it.
+// would read it. The peer closes as a TCP peer does, by ending its side
+// only, which tells no hang-up.
 TEST(IocpInstLife, NextServingFindsWhatTheLastLeftInTheSocket) {
     struct Case {
         const char* name;
@@ -338,30 +340,33 @@ TEST(IocpInstLife, NextServingFindsWhatTheLastLeftInTheSocket) {
     } cases[] = {
         {"the rest of a receive that filled its room", 4, "abcdefgh", false, "efgh", 0},
         {"a close that came with the data", 64, "abc", true, "", IOCP_ERR_EOF},
+        {"a close behind more bytes than the room", 4, "abcdefgh", true, "efgh", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CIocpInst iocp;
-        ASSERT_TRUE(iocp.Create());
+        // (The port goes first when a check returns early: it ends the
+        // receive it holds into the recorder.)
+        Recorder recorder;
+        char first[64];
+        char next[64];
+        CIocpOverlapped ov;
         CIocpWaitSet set;
         ASSERT_TRUE(set.IsValid());
-        Recorder recorder;
+        CIocpInst iocp;
+        ASSERT_TRUE(iocp.Create());
         Pair pair = MakePair(iocp);
         HIOCPSOCK held = CIocpInst::AddRef(pair.attached);
-        char first[64];
-        CIocpOverlapped ov;
         ov.m_pHandler = &recorder;
         ov.m_pBuf = first;
         ov.m_dwLength = c.firstRoom;
         ASSERT_TRUE(iocp.Recv(held, &ov));
         ASSERT_EQ(write(pair.plain, c.sent.data(), c.sent.size()),
                   static_cast<ssize_t>(c.sent.size()));
-        if (c.closeWithIt) close(pair.plain);
+        if (c.closeWithIt) shutdown(pair.plain, SHUT_WR);
         ASSERT_TRUE(iocp.ServeRecv(held, set, 5000));
         ASSERT_EQ(recorder.Snapshot().size(), 1u);
         EXPECT_EQ(recorder.Snapshot()[0].error, 0);
         EXPECT_EQ(std::string(first, recorder.Snapshot()[0].bytes), c.sent.substr(0, c.firstRoom));
-        char next[64];
         ov.m_pBuf = next;
         ov.m_dwLength = sizeof(next);
         ASSERT_TRUE(iocp.Recv(held, &ov));
@@ -375,9 +380,16 @@ TEST(IocpInstLife, NextServingFindsWhatTheLastLeftInTheSocket) {
         EXPECT_EQ(done[1].error, c.error);
         EXPECT_EQ(std::string(next, done[1].bytes), c.expected);
         EXPECT_EQ(done[1].thread, std::this_thread::get_id());
+        if (c.closeWithIt && c.error == 0) {
+            ASSERT_TRUE(iocp.Recv(held, &ov));
+            EXPECT_TRUE(iocp.ServeRecv(held, set, 30000));
+            const auto ended = recorder.Snapshot();
+            EXPECT_EQ(ended.size(), 3u) << "the close behind the bytes is lost";
+            EXPECT_EQ(ended.back().error, IOCP_ERR_EOF);
+        }
         iocp.Close(pair.attached);
         CIocpInst::Release(held);
-        if (!c.closeWithIt) close(pair.plain);
+        close(pair.plain);
         iocp.Destroy();
     }
 }
@@ -555,11 +567,14 @@ TEST(IocpInstLife, RestartedThreadsServePendingOperations) {
     iocp.Destroy();
 }
 
-// What the socket holds when a receive ends stays there for the next one,
-// also when the edge that told of it came while no receive was pending. The
-// port's thread is stopped while the peer acts, so that each step's bytes and
-// close reach the port together; a posted packet, which the thread takes after
-// every event before it, marks that the thread has seen the socket.
+// What the socket holds when a receive ends stays there for the next ones,
+// also when the edge that told of it came while no receive was pending, and
+// also for a socket once served, which the port reads behind the serving
+// thread's set. The port's thread is stopped while the peer acts, so that
+// each step's bytes and close reach the port together; a posted packet,
+// which the thread takes after every event before it, marks that the thread
+// has seen the socket. The peer closes as a TCP peer does, by ending its
+// side only, which tells no hang-up.
 TEST(IocpInstLife, NextReceiveFindsWhatArrivedWhileNoneWasPending) {
     struct Case {
         const char* name;
@@ -575,23 +590,32 @@ TEST(IocpInstLife, NextReceiveFindsWhatArrivedWhileNoneWasPending) {
         {"the rest of a receive that filled its room", 4, "abcdefgh", false, "", false, "efgh", 0},
         {"a close after the receive ended", 64, "abc", false, "", true, "", IOCP_ERR_EOF},
         {"a close that came with the data", 64, "abc", true, "", false, "", IOCP_ERR_EOF},
+        {"a close behind more bytes than the room", 4, "abcdefgh", true, "", false, "efgh", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (int run = 0; run < 2 * static_cast<int>(std::size(cases)); ++run) {
+        const Case& c = cases[run % std::size(cases)];
+        const bool served = run >= static_cast<int>(std::size(cases));
+        SCOPED_TRACE(std::string(c.name) + (served ? ", once served" : ""));
+        // (The port goes first when a check returns early: it ends the
+        // receive it holds into the recorder.)
+        Recorder recorder;
+        char first[64];
+        char next[64];
+        CIocpOverlapped ov;
+        CIocpOverlapped marker;
+        CIocpWaitSet set;
         CSysRSManager rs;
         CIocpInst iocp;
         ASSERT_TRUE(iocp.Create());
-        Recorder recorder;
         Pair pair = MakePair(iocp);
-        char first[64];
-        CIocpOverlapped ov;
         ov.m_pHandler = &recorder;
         ov.m_pBuf = first;
         ov.m_dwLength = c.firstRoom;
         ASSERT_TRUE(iocp.Recv(pair.attached, &ov));
+        if (served) ASSERT_TRUE(iocp.ServeRecv(pair.attached, set, 1));
         ASSERT_EQ(write(pair.plain, c.first.data(), c.first.size()),
                   static_cast<ssize_t>(c.first.size()));
-        if (c.closeWithFirst) close(pair.plain);
+        if (c.closeWithFirst) shutdown(pair.plain, SHUT_WR);
         ASSERT_TRUE(iocp.StartThreads(&rs, 1, "io"));
         ASSERT_TRUE(recorder.WaitFor(1));
         EXPECT_EQ(recorder.Snapshot()[0].error, 0);
@@ -601,13 +625,11 @@ TEST(IocpInstLife, NextReceiveFindsWhatArrivedWhileNoneWasPending) {
             ASSERT_EQ(write(pair.plain, c.second.data(), c.second.size()),
                       static_cast<ssize_t>(c.second.size()));
         }
-        if (c.closeAfter) close(pair.plain);
+        if (c.closeAfter) shutdown(pair.plain, SHUT_WR);
         ASSERT_TRUE(iocp.StartThreads(&rs, 1, "io"));
-        CIocpOverlapped marker;
         marker.m_pHandler = &recorder;
         ASSERT_TRUE(iocp.Post(&marker, 0, 0));
         ASSERT_TRUE(recorder.WaitFor(2));
-        char next[64];
         ov.m_pBuf = next;
         ov.m_dwLength = sizeof(next);
         ASSERT_TRUE(iocp.Recv(pair.attached, &ov));
@@ -616,8 +638,13 @@ TEST(IocpInstLife, NextReceiveFindsWhatArrivedWhileNoneWasPending) {
         EXPECT_EQ(done[2].ov, &ov);
         EXPECT_EQ(done[2].error, c.error);
         EXPECT_EQ(std::string(next, done[2].bytes), c.expected);
+        if ((c.closeWithFirst || c.closeAfter) && c.error == 0) {
+            ASSERT_TRUE(iocp.Recv(pair.attached, &ov));
+            EXPECT_TRUE(recorder.WaitFor(4, 5000)) << "the close behind the bytes is lost";
+            EXPECT_EQ(recorder.Snapshot().back().error, IOCP_ERR_EOF);
+        }
         iocp.Close(pair.attached);
-        if (!c.closeWithFirst && !c.closeAfter) close(pair.plain);
+        close(pair.plain);
         iocp.Destroy();
     }
 }
