@@ -65,6 +65,9 @@ QRectF DataFxtDetailComponent::valueRect(int row) const {
 
 void DataFxtDetailComponent::lookChanged() {
     Look now = look();
+    // An opaque box hides what lies under it: a repaint of its values
+    // leaves the chart and the labels beneath unpainted.
+    setAttribute(Qt::WA_OpaquePaintEvent, now.back.alpha() == 255);
     const Look* was = m_marked ? &*m_marked : nullptr;
     if (!was || was->bar != now.bar || was->back != now.back || was->title != now.title || was->border != now.border ||
         was->font != now.font) {

@@ -90,6 +90,19 @@ QRect textPixels(const FxtLabel& l) {
     return QRect(x0, r.y(), x1 - x0, r.height());
 }
 
+// A label that shows nothing and takes no clicks stands at its place with
+// no size: a repaint of what lies under or over it (the crosshair's lines,
+// a neighbour's new text) then has no paint of it to make.
+bool showsNothing(const FxtLabel& l) {
+    return l.kind == FxtViewKind::Label && l.text.isEmpty() && l.background.alpha() == 0 && !l.borderColor &&
+           (!l.interaction || l.opacity <= 0);
+}
+
+QRect labelPixels(const FxtLabel& l) {
+    if (showsNothing(l)) return QRect(pixels(l.frame).topLeft(), QSize(0, 0));
+    return l.kind == FxtViewKind::Label ? textPixels(l) : pixels(l.frame);
+}
+
 }  // namespace
 
 FxtMeasure fontMeasure() {
@@ -146,8 +159,9 @@ QWidget* FxtLabelWidgets::make(const FxtLabelBoard& board, int index) {
 void FxtLabelWidgets::apply(QWidget* w, const FxtLabel& l, const FxtLabel* before) {
     const auto changed = [&](auto member) { return !before || before->*member != l.*member; };
     if (l.kind == FxtViewKind::External) return;
-    if (changed(&FxtLabel::frame) || changed(&FxtLabel::text) || changed(&FxtLabel::alignment))
-        w->setGeometry(l.kind == FxtViewKind::Label ? textPixels(l) : pixels(l.frame));
+    if (changed(&FxtLabel::frame) || changed(&FxtLabel::text) || changed(&FxtLabel::alignment) ||
+        (before && showsNothing(*before) != showsNothing(l)))
+        w->setGeometry(labelPixels(l));
     const auto clickAndAlpha = [&](auto& view) {
         if (changed(&FxtLabel::interaction) || changed(&FxtLabel::action)) {
             view.setUserInteractionEnabled(l.interaction);

@@ -274,4 +274,57 @@ TEST(KlineCrosshairRepaint, AfterMovesTheWindowShowsWhatAFreshPaintShows) {
     check("after moves up and down");
 }
 
+TEST(KlineCrosshairRepaint, AMovePaintsOnlyTheCrosshairTheChartUnderItAndChangedLabels) {
+    TrackedChart c;
+    EKivFxtView& view = *c.view;
+    EKivCrossView& cross = *view.fxtCross();
+    c.moveTo(c.at(59));
+    c.moveTo(c.at(60));
+    c.settle();
+    // Every widget a paint event reaches during one move, and how often.
+    // Only the chart under the crosshair, the crosshair, the detail box and
+    // the labels that moved or changed their text may be among them: an
+    // empty label beside a changed caption, or one under the detail box,
+    // is not.
+    struct Receivers : QObject {
+        explicit Receivers(QWidget* chart) : chart(chart) { qApp->installEventFilter(this); }
+        ~Receivers() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() != QEvent::Paint || !o->isWidgetType()) return false;
+            auto* w = static_cast<QWidget*>(o);
+            if (w != chart && !chart->isAncestorOf(w)) return false;
+            // The settling pixel's own paint is not the move's.
+            const QRegion r = static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(chart, QPoint(0, 0)));
+            if (!(r - TrackedChart::kSentinel).isEmpty()) ++paints[w];
+            return false;
+        }
+        QWidget* chart;
+        std::map<QWidget*, int> paints;
+    };
+    for (int slot : {61, 64, 63, 80}) {
+        SCOPED_TRACE(slot);
+        const std::map<const NSLabel*, LabelState> before = labelsOf(&view);
+        Receivers receivers(&view);
+        c.moveTo(c.at(slot));
+        ASSERT_EQ(view.model().cursor, c.barAt(slot));
+        c.settle();
+        const std::map<const NSLabel*, LabelState> after = labelsOf(&view);
+        ASSERT_GT(receivers.paints.count(&cross), 0u) << "the crosshair was not repainted";
+        for (const auto& [widget, count] : receivers.paints) {
+            EXPECT_EQ(count, 1) << widget->metaObject()->className() << " \"" << widget->objectName().toStdString()
+                                << "\" painted more than once";
+            if (widget == &view || widget == &cross) continue;
+            if (view.detailView() && (widget == view.detailView() || view.detailView()->isAncestorOf(widget))) continue;
+            const auto* label = qobject_cast<const NSLabel*>(widget);
+            const auto was = before.find(label);
+            const auto now = after.find(label);
+            const bool changed = label && was != before.end() && now != after.end() && !(was->second == now->second);
+            EXPECT_TRUE(changed) << "a move repainted " << widget->metaObject()->className() << " \""
+                                 << widget->objectName().toStdString() << "\" at " << widget->x() << "," << widget->y()
+                                 << " " << widget->width() << "x" << widget->height()
+                                 << (label ? " reading \"" + label->text().toStdString() + "\"" : std::string());
+        }
+    }
+}
+
 }  // namespace
