@@ -35,6 +35,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -44,6 +45,7 @@
 #include "charts/kline/FxtSurfaceBatch.h"
 #include "formula/calc_series.h"
 #include "formula/records/zb_unit.h"
+#include "ui/common/widgets/KivTextDraw.h"
 
 class ColourInfo;
 class CustomSetting;
@@ -274,8 +276,12 @@ public:
     // Everything: the candles and the panes of the current mode.
     void paint(QPainter& p) const;
     // The bars of slots before `slot` are left out of the next paints (their
-    // columns are kept from an earlier picture); INT_MIN paints them all.
-    void setPaintFrom(int slot) { paintFrom_ = slot; }
+    // columns are kept from an earlier picture), and so are the texts that
+    // end left of x `shownFrom`; INT_MIN paints them all.
+    void setPaintFrom(int slot, double shownFrom = -1e9) {
+        paintFrom_ = slot;
+        shownFrom_ = shownFrom;
+    }
     // Every slot's drawing depends on its own bar and records and its
     // neighbours' only (no dashes, overlay or per-bar texts), and no pen is
     // wider than maxPen pixels: the columns of a few slots can be painted
@@ -355,8 +361,21 @@ private:
     // The axis mode of a formula (-1 without one), found once per calculation.
     int mainModeOf(int index) const;
 
+    // A date label in the 11-point font at (x, y), laid out once for as
+    // long as it reads the same there: a pushed quote paints the newest
+    // columns again, the date under them unchanged.
+    void drawDateText(QPainter& p, const QString& text, double x, double y, const QColor& c) const;
+
     const FxtModel& m_;
     int paintFrom_ = INT_MIN;
+    double shownFrom_ = -1e9;
+    struct LaidDate {
+        QString text;
+        QPointF at;
+        KivLaidOutText laid;
+    };
+    mutable std::vector<LaidDate> laidDates_;
+    mutable std::mutex laidDatesLock_;
     std::vector<FxtMark> marks_;
     // Draw kinds by (series, line): the kind, the record it was found in
     // (the size when none has one) and what the records were then.

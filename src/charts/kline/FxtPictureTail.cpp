@@ -244,7 +244,7 @@ bool paintFxtTail(QImage& picture, QImage& scratch, const FxtLayout& layout, Dat
         DataFxtDrawViewEx& surface;
         ~PaintFrom() { surface.setPaintFrom(INT_MIN); }
     } restore{surface};
-    surface.setPaintFrom(from);
+    surface.setPaintFrom(from, x0);
     paintFxtChart(scratch, surface);
 
     const std::size_t bytes = static_cast<std::size_t>(columns.width()) * sizeof(QRgb);

@@ -25,6 +25,27 @@ void drawText11(QPainter& p, const QString& text, double x, double y, const QCol
 
 }  // namespace
 
+void DataFxtDrawViewEx::drawDateText(QPainter& p, const QString& text, double x, double y, const QColor& c) const {
+    const QSizeF size = textSize(text, 11);
+    // A few pixels for glyphs that reach past their advance.
+    constexpr double kBearing = 4;
+    if (x + size.width() + kBearing < shownFrom_) return;
+    const QPointF at(x, y);
+    const std::lock_guard guard(laidDatesLock_);
+    auto it = std::find_if(laidDates_.begin(), laidDates_.end(),
+                           [&](const LaidDate& d) { return d.at == at && d.text == text; });
+    if (it == laidDates_.end()) {
+        // The left and right labels of a few windows.
+        constexpr std::size_t kKept = 8;
+        if (laidDates_.size() >= kKept) laidDates_.clear();
+        laidDates_.push_back({text, at,
+                              KivLaidOutText(text, QRectF(at, size), kivFontOfSize(11, false),
+                                             KivLineBreak::WordWrapping, KivTextAlign::Left)});
+        it = laidDates_.end() - 1;
+    }
+    it->laid.draw(p, c);
+}
+
 DataFxtDrawViewEx::OwnTrade DataFxtDrawViewEx::ownTradeOf(int date) const {
     OwnTrade t;
     if (!state.ownTrades) return t;
@@ -173,7 +194,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
                     if (!labelText.isEmpty()) {
                         batch.flush();
                         overlay.flush();
-                        drawText11(p, labelText, k.x, yb, colours.HQ_TIMECOLOR2);
+                        drawDateText(p, labelText, k.x, yb, colours.HQ_TIMECOLOR2);
                     }
                 }
             }
@@ -270,7 +291,8 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
         const Analyse_Unit& bar = m_.m_AnalyseData[static_cast<std::size_t>(m_.m_LeftNum + lastSlot)];
         // A period without text (9) keeps the one of the loop, which has none.
         const QString text = dateLabel(bar.date);
-        if (!text.isEmpty()) drawText11(p, text, k.x + k.width - textSize(text, 11).width(), yb, colours.HQ_TIMECOLOR2);
+        if (!text.isEmpty())
+            drawDateText(p, text, k.x + k.width - textSize(text, 11).width(), yb, colours.HQ_TIMECOLOR2);
     }
 
     if (dotLine) {
