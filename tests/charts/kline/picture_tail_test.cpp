@@ -58,7 +58,8 @@ std::vector<Analyse_Unit> tailWalk(int count, unsigned seed) {
 }
 
 struct TailChart {
-    TailChart() : data(EKivGetData::initWithScheme(QStringLiteral("white"))) {
+    // The window of the newest 200 bars, or `back` bars before them.
+    explicit TailChart(int back = 0) : data(EKivGetData::initWithScheme(QStringLiteral("white"))) {
         core.custom.setNftnum_fxt(5);
         view = std::make_unique<EKivFxtView>(QRect(0, 0, 1000, 560), 13, 12, 30, 12, 12, true, &data, false, &core,
                                              QStringLiteral("600000"), 1, false, false);
@@ -76,7 +77,7 @@ struct TailChart {
         bars = tailWalk(600, 7);
         view->showAnalyse(bars, quote);
         m.m_DrawNum = 200;
-        m.m_LeftNum = static_cast<int>(bars.size()) - 200;
+        m.m_LeftNum = static_cast<int>(bars.size()) - 200 - back;
         m.calData();
         view->display();
         view->ensurePicture();
@@ -333,4 +334,21 @@ TEST(KlinePictureTail, AScrollLendsOnlyWhatHoldsForTheNewWindow) {
         EXPECT_EQ(view.pictureTails(), tails + 1);
     }
     EXPECT_TRUE(view.picture() == chart.whole());
+}
+
+// The date labels under the price pane are laid out once per text and
+// place: a chart scrolled to a window shows the dates a chart drawn there
+// first shows.
+TEST(KlinePictureTail, DateLabelsFollowAScrolledWindow) {
+    for (int back : {30, 1}) {
+        SCOPED_TRACE(back);
+        TailChart scrolled;
+        FxtModel& m = scrolled.view->model();
+        m.m_LeftNum -= back;
+        m.calIt();
+        scrolled.view->display();
+        scrolled.view->ensurePicture();
+        const TailChart fresh(back);
+        EXPECT_TRUE(scrolled.view->picture() == fresh.view->picture());
+    }
 }
