@@ -8,18 +8,22 @@
 #include <QApplication>
 #include <QtTest/QTest>
 
+#include "CurrentScreen.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/market_rig.h"
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
 #include "charts/indicators/EChipView.h"
+#include "charts/indicators/EFxtCheckView.h"
 #include "charts/indicators/EFxtSegment.h"
 #include "charts/indicators/EKivSelFxtZb.h"
 #include "charts/indicators/KivSelFxtZbViewCell.h"
 #include "charts/kline/EKivFxtView.h"
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
+#include "quote/screens/KivFxZstViewController.h"
+#include "quote/screens/KivGgComboController.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
@@ -62,6 +66,18 @@ TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
         MainFrameWindow* window = delegate.appMainWindowController()->window();
         window->resize(1400, 900);
         delegate.SWitchGg(QString::fromStdString(stock.m_strCode), stock.m_nSetcode);
+        // The page opens on the time-share chart: the user picks the daily
+        // K-line on its period bar.
+        kiv::screens::KivGgComboController* gg = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (gg = apptest::Current<kiv::screens::KivGgComboController>(delegate)) != nullptr; },
+            kKlineEntryWaitMs));
+        auto* page = dynamic_cast<kiv::screens::KivFxZstViewController*>(gg->m_zsfxtvc());
+        ASSERT_NE(page, nullptr);
+        const auto daily = static_cast<std::size_t>(kiv::screens::FxZstPeriodTitles().indexOf(QStringLiteral("日K")));
+        ASSERT_LT(daily, page->m_fxzsSeg()->segviewarr().size());
+        EFxtCheckView* button = page->m_fxzsSeg()->segviewarr()[daily];
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         EKivFxtView* kline = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {

@@ -338,7 +338,26 @@ void EKivFxtView::applyLayout() {
         const QRect frame = QRectF(f.x, f.y, std::max(0.0, f.width), std::max(0.0, f.height)).toRect();
         if (m_fxtCross->geometry() != frame) m_fxtCross->setFrame(frame);
     }
+    syncWidgets();
+}
+
+void EKivFxtView::syncWidgets() {
+    if (!m_widgetsMade) {
+        for (const QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+            if (above->isHidden() && above->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+                m_widgetsWaiting = true;
+                return;
+            }
+        }
+    }
     m_widgets.sync(m_layout.board());
+    m_widgetsMade = true;
+    m_widgetsWaiting = false;
+}
+
+void EKivFxtView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_widgetsWaiting) syncWidgets();
 }
 
 void EKivFxtView::layoutButton() {
@@ -360,7 +379,7 @@ void EKivFxtView::drawCaption() {
 
 void EKivFxtView::refreshCaption() {
     drawCaption();
-    m_widgets.sync(m_layout.board());
+    syncWidgets();
     placeDetail();
 }
 

@@ -131,6 +131,8 @@ public:
     // The layout and labels as plain values, and the widgets made of them.
     kiv::charts::FxtLayout& layout() { return m_layout; }
     const kiv::charts::FxtLayout& layout() const { return m_layout; }
+    // A chart under a hidden host makes its label widgets when it is first
+    // shown: until then nothing reads them.
     const kiv::charts::FxtLabelWidgets& labelWidgets() const { return m_widgets; }
     // What the user's input does to the chart.
     kiv::charts::FxtInput& input() { return *m_input; }
@@ -266,6 +268,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Pointer events become the input model's presses, moves, releases
     // and wheel notches; touchpad pinches and swipes its gestures.
     void mousePressEvent(QMouseEvent* event) override;
@@ -344,10 +347,15 @@ private:
     void invalidatePicture(bool whole = true);
     // The surface's settings, colours and chart state as they stand now.
     void syncSurface();
+    // Brings the label widgets to the board, or leaves it to the first show
+    // while a host above the chart is hidden and none is made yet.
+    void syncWidgets();
 
     kiv::charts::FxtModel m_model;
     kiv::charts::FxtLayout m_layout{m_model};
     kiv::charts::FxtLabelWidgets m_widgets{this};
+    bool m_widgetsMade = false;
+    bool m_widgetsWaiting = false;
     kiv::charts::FxtCaption m_caption{m_layout};
     kiv::charts::DataFxtDrawViewEx m_drawView{m_model};
     std::uint32_t m_theOffset = 0;

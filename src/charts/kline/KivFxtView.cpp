@@ -12,9 +12,9 @@ int intOf(const QVariant& v) { return v.toString().toInt(); }
 
 }  // namespace
 
-KivFxtView::KivFxtView(const QRect& frame, FxtHostCore* core, FxtHostFactory factory, QWidget* parent)
+KivFxtView::KivFxtView(const QRect& frame, FxtHostCore* core, FxtHostFactory factory, QWidget* parent, bool hidden)
     : QWidget(parent), m_core(core), m_factory(std::move(factory)) {
-    setUp(frame);
+    setUp(frame, hidden);
 }
 
 KivFxtView::KivFxtView(Bare, const QRect& frame, QWidget* parent) : QWidget(parent) { setGeometry(frame); }
@@ -33,8 +33,10 @@ KivFxtView::~KivFxtView() {
     m_bs.clear();
 }
 
-void KivFxtView::setUp(const QRect& frame) {
+void KivFxtView::setUp(const QRect& frame, bool hidden) {
     setGeometry(frame);
+    // Hidden before the chart is made, so that the chart knows it.
+    if (hidden) hide();
     m_custom = m_core ? m_core->GetCustomSetting() : nullptr;
     m_colordata = m_core ? m_core->GetFxtColorData() : nullptr;
     m_zsmode = true;

@@ -49,8 +49,10 @@ class KivFxtView : public QWidget,
 public:
     // initWithFrame:sdk:. The factory makes the chooser, the history view
     // and the panel window (defaults: none, none, the process's window).
+    // A host made hidden asks for its bars as any other; its chart makes
+    // its label widgets when the host is first shown.
     KivFxtView(const QRect& frame, kiv::charts::FxtHostCore* core, kiv::charts::FxtHostFactory factory = {},
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, bool hidden = false);
     // initWithFrame2:sdk:: no set-up and no chart.
     struct Bare {};
     KivFxtView(Bare, const QRect& frame, QWidget* parent = nullptr);
@@ -161,7 +163,7 @@ public:
     QString m_startTime, m_endTime;
 
 private:
-    void setUp(const QRect& frame);
+    void setUp(const QRect& frame, bool hidden);
     void takeIdentity();
     void send(bool older);
     void openChooser(int pane, bool reset);

@@ -9,7 +9,10 @@ namespace {
 // The host of a program without a K-line chart: an empty view.
 class BlankFxtHost final : public FxtHostView {
 public:
-    BlankFxtHost(const QRect& frame, QWidget* parent) : view_(new QWidget(parent)) { view_->setGeometry(frame); }
+    BlankFxtHost(const QRect& frame, QWidget* parent, bool hidden) : view_(new QWidget(parent)) {
+        view_->setGeometry(frame);
+        if (hidden) view_->hide();
+    }
     QWidget* widget() override { return view_; }
     void InitWithGGInfos(const QVariantList&) override {}
     void ProcessTimer(bool) override {}
@@ -34,9 +37,9 @@ FxtHostFactory& factorySlot() {
 
 void SetFxtHostFactory(FxtHostFactory factory) { factorySlot() = std::move(factory); }
 
-std::unique_ptr<FxtHostView> MakeFxtHost(const QRect& frame, PanelCore* core, QWidget* parent) {
-    if (const FxtHostFactory& factory = factorySlot()) return factory(frame, core, parent);
-    return std::make_unique<BlankFxtHost>(frame, parent);
+std::unique_ptr<FxtHostView> MakeFxtHost(const QRect& frame, PanelCore* core, QWidget* parent, bool hidden) {
+    if (const FxtHostFactory& factory = factorySlot()) return factory(frame, core, parent, hidden);
+    return std::make_unique<BlankFxtHost>(frame, parent, hidden);
 }
 
 }  // namespace kiv::screens

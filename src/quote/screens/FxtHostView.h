@@ -38,12 +38,13 @@ public:
     virtual void UseOwnerPeriodBar() {}
 };
 
-// Makes the host at frame over the core, its widget a child of parent.
+// Makes the host at frame over the core, its widget a child of parent,
+// hidden when asked (its page shows it when its chart is first chosen).
 using FxtHostFactory =
-    std::function<std::unique_ptr<FxtHostView>(const QRect& frame, PanelCore* core, QWidget* parent)>;
+    std::function<std::unique_ptr<FxtHostView>(const QRect& frame, PanelCore* core, QWidget* parent, bool hidden)>;
 
 void SetFxtHostFactory(FxtHostFactory factory);
 // The installed host, or the blank one.
-std::unique_ptr<FxtHostView> MakeFxtHost(const QRect& frame, PanelCore* core, QWidget* parent);
+std::unique_ptr<FxtHostView> MakeFxtHost(const QRect& frame, PanelCore* core, QWidget* parent, bool hidden = false);
 
 }  // namespace kiv::screens

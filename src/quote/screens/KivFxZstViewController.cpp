@@ -71,7 +71,9 @@ QWidget* KivFxZstViewController::loadView() {
     m_seg->setBfillresetflag(true);
     m_seg->SetFontSize(14);
     m_init = false;
-    m_fxt = MakeFxtHost(QRect(), m_core, m_back);
+    // The K-line chart waits hidden for its first choice; it asks for its
+    // bars meanwhile, so that it has them when shown.
+    m_fxt = MakeFxtHost(QRect(), m_core, m_back, true);
     m_fxt->SetFxtMode(1);
     // One period bar: the page's, over both charts.
     m_fxt->UseOwnerPeriodBar();
@@ -145,6 +147,7 @@ void KivFxZstViewController::OnClick(int tag, int index) {
     }
     setAlphaValue(m_zst, 0);
     setAlphaValue(m_fxt->widget(), 1);
+    m_fxt->widget()->show();
     m_fxt->widget()->raise();
     m_fxt->SwitchFxt(FxZstKLinePeriod(index), 0);
     m_fxt->callfunc(kRefresh);

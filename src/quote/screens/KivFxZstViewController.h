@@ -3,7 +3,9 @@
 // - KivFxZstViewController ("FSFX"): a period bar of twelve periods over
 //   the time-share host and the K-line host in one place, switching
 //   between them, with the security title bar above the bar when a
-//   container sets m_btitleflag (the multi-security panel does).
+//   container sets m_btitleflag (the multi-security panel does). The
+//   K-line host stays hidden until a K-line period is first chosen, then
+//   transparent while the time-share shows.
 // - KivZstViewController ("ZST"): the time-share host alone, in its
 //   plain layout (mode 4).
 //

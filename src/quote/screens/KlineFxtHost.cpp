@@ -12,9 +12,10 @@ namespace {
 
 class KlineFxtHost final : public FxtHostView {
 public:
-    KlineFxtHost(const QRect& frame, KivCore* core, QWidget* parent)
+    KlineFxtHost(const QRect& frame, KivCore* core, QWidget* parent, bool hidden)
         : core_(core ? std::make_unique<charts::KivCoreFxtHostCore>(*core) : nullptr),
-          view_(new KivFxtView(frame, core_.get(), core ? FxtHostWindows(*core) : charts::FxtHostFactory{}, parent)) {}
+          view_(new KivFxtView(frame, core_.get(), core ? FxtHostWindows(*core) : charts::FxtHostFactory{}, parent,
+                               hidden)) {}
     ~KlineFxtHost() override { delete view_.data(); }
     KlineFxtHost(const KlineFxtHost&) = delete;
     KlineFxtHost& operator=(const KlineFxtHost&) = delete;
@@ -58,9 +59,9 @@ private:
 }  // namespace
 
 FxtHostFactory KlineFxtHostFactory(std::function<KivCore*()> findCore) {
-    return [findCore = std::move(findCore)](const QRect& frame, PanelCore*,
-                                            QWidget* parent) -> std::unique_ptr<FxtHostView> {
-        return std::make_unique<KlineFxtHost>(frame, findCore ? findCore() : nullptr, parent);
+    return [findCore = std::move(findCore)](const QRect& frame, PanelCore*, QWidget* parent,
+                                            bool hidden) -> std::unique_ptr<FxtHostView> {
+        return std::make_unique<KlineFxtHost>(frame, findCore ? findCore() : nullptr, parent, hidden);
     };
 }
 

@@ -145,6 +145,31 @@ TEST(KlineHostView, ConstructionRegistersAndConfiguresTheChart) {
     EXPECT_TRUE(h.core.sent.empty());
 }
 
+// A host made hidden registers, runs its timer and asks for the bars of its
+// security as one made in view does; its chart's label widgets come when the
+// host is first shown.
+TEST(KlineHostView, AHostMadeHiddenAsksForItsBarsAndMakesItsWidgetsWhenShown) {
+    FakeHostCore core;
+    KivFxtView shown(QRect(0, 0, 800, 500), &core);
+    KivFxtView hidden(QRect(0, 0, 800, 500), &core, {}, nullptr, true);
+    EXPECT_TRUE(hidden.isHidden());
+    EXPECT_EQ(core.registry.value(hidden.registryKey()), &hidden);
+    EXPECT_TRUE(hidden.timerRunning());
+    shown.InitWithGGInfos(security(1, QStringLiteral("600000"), QStringLiteral("浦发银行")));
+    hidden.InitWithGGInfos(security(1, QStringLiteral("600000"), QStringLiteral("浦发银行")));
+    ASSERT_EQ(core.sent.size(), 2u);
+    EXPECT_EQ(core.sent[1].body, core.sent[0].body);
+    EXPECT_EQ(core.sent[1].target, core.sent[0].target);
+    EXPECT_EQ(kiv::quote::ProtocolCentre::ObjectOf(core.sent[1].option.value(QStringLiteral("GGFXTVIEW"))), &hidden);
+    const int made = shown.chart()->labelWidgets().created();
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(hidden.chart()->labelWidgets().created(), 0);
+
+    hidden.setAttribute(Qt::WA_DontShowOnScreen);
+    hidden.show();
+    EXPECT_EQ(hidden.chart()->labelWidgets().created(), made);
+}
+
 TEST(KlineHostView, DeferredIdentityFetchThenExactlyOneRequest) {
     Host h;
     KivFxtView& v = *h.view;

@@ -16,6 +16,7 @@
 #include "LayoutFixture.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/widgets/NSLabel.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
@@ -236,6 +237,63 @@ TEST(KlineLayoutRender, FramedTitleBorderAndCrosshairAboveTheAxisLabels) {
     EXPECT_EQ(view.layout().board().childNames().last(), QStringLiteral("fxtCross"));
     image = view.grab().toImage();
     EXPECT_EQ(image.pixelColor(text), QColor(0, 200, 255));
+}
+
+// A chart built under a hidden host makes no label widgets until the host
+// is shown; then it holds the widgets a chart built in view holds, in the
+// same state and stacking order.
+TEST(KlineLayoutRender, ChartUnderAHiddenHostMakesItsWidgetsWhenShown) {
+    kivtest::TempHome home;
+    RenderCore core;
+    EKivGetData data = EKivGetData::initWithScheme(QStringLiteral("white"));
+    const auto build = [&](QWidget* parent) {
+        auto chart = std::make_unique<EKivFxtView>(QRect(0, 0, 800, 600), 13, 12, 30, 12, 12, true, &data, false, &core,
+                                                   QStringLiteral("600000"), 1, false, false, parent);
+        chart->layoutButton();
+        chart->showAnalyse(bars(60), layoutRenderStock());
+        chart->setFrame(QRect(0, 0, 800, 600));
+        return chart;
+    };
+    QWidget shown;
+    shown.setAttribute(Qt::WA_DontShowOnScreen);
+    shown.resize(800, 600);
+    std::unique_ptr<EKivFxtView> reference = build(&shown);
+    shown.show();
+    QWidget hidden;
+    hidden.setAttribute(Qt::WA_DontShowOnScreen);
+    hidden.resize(800, 600);
+    hidden.hide();
+    std::unique_ptr<EKivFxtView> chart = build(&hidden);
+    ASSERT_GT(reference->labelWidgets().created(), 0);
+    EXPECT_EQ(chart->labelWidgets().created(), 0);
+    EXPECT_EQ(chart->childNamed(QStringLiteral("ggtiplabel")), nullptr);
+
+    hidden.show();
+    ASSERT_EQ(chart->labelWidgets().created(), reference->labelWidgets().created());
+    const FxtLabelBoard& board = chart->layout().board();
+    ASSERT_EQ(board.size(), reference->layout().board().size());
+    for (int i = 0; i < board.size(); ++i) {
+        SCOPED_TRACE(board.at(i).name.toStdString());
+        QWidget* made = chart->labelWidgets().widget(i);
+        QWidget* expected = reference->labelWidgets().widget(i);
+        ASSERT_EQ(made == nullptr, expected == nullptr);
+        if (!made) continue;
+        EXPECT_STREQ(made->metaObject()->className(), expected->metaObject()->className());
+        EXPECT_EQ(made->geometry(), expected->geometry());
+        EXPECT_EQ(made->isVisible(), expected->isVisible());
+        EXPECT_EQ(kiv::platform::alphaValue(made), kiv::platform::alphaValue(expected));
+        if (auto* label = qobject_cast<NSLabel*>(made))
+            EXPECT_EQ(label->text(), qobject_cast<NSLabel*>(expected)->text());
+    }
+    const auto order = [](const QWidget* parent) {
+        QStringList names;
+        for (const QObject* child : parent->children())
+            if (child->isWidgetType())
+                names << child->objectName() + QLatin1Char('/') + child->property("tag").toString();
+        return names;
+    };
+    EXPECT_EQ(order(chart.get()), order(reference.get()));
+    EXPECT_EQ(chart->grab().toImage(), reference->grab().toImage());
 }
 
 TEST(KlineLayoutRender, ResizingToTheSameFrameChangesNothing) {

@@ -14,7 +14,10 @@ namespace zsttest {
 // A K-line host that records what it is told, in order.
 class FakeFxtHost : public kiv::screens::FxtHostView {
 public:
-    FakeFxtHost(QWidget* parent, std::vector<std::string>* calls) : view_(new QWidget(parent)), calls_(calls) {}
+    FakeFxtHost(QWidget* parent, std::vector<std::string>* calls, bool hidden = false)
+        : view_(new QWidget(parent)), calls_(calls) {
+        if (hidden) view_->hide();
+    }
     QWidget* widget() override { return view_; }
     void InitWithGGInfos(const QVariantList& infos) override {
         calls_->push_back("InitWithGGInfos " + infos.front().toMap().value("ZQCODE").toString().toStdString());

@@ -26,8 +26,8 @@ class FxZstController : public ::testing::Test {
 protected:
     FxZstController() {
         kiv::platform::Clock::install(&clock);
-        SetFxtHostFactory([this](const QRect&, PanelCore*, QWidget* parent) {
-            auto host = std::make_unique<FakeFxtHost>(parent, &fxtCalls);
+        SetFxtHostFactory([this](const QRect&, PanelCore*, QWidget* parent, bool hidden) {
+            auto host = std::make_unique<FakeFxtHost>(parent, &fxtCalls, hidden);
             fxt = host.get();
             return host;
         });
@@ -62,6 +62,8 @@ TEST_F(FxZstController, BuiltWithTheDayChartShown) {
     EXPECT_EQ(c.m_fxzsSeg()->m_nviewtag(), 1);
     EXPECT_EQ(fxtCalls, std::vector<std::string>{"SetFxtMode 1"});
     EXPECT_EQ(alphaValue(fxt->widget()), 0);
+    // The K-line host waits hidden until the user first picks a K-line period.
+    EXPECT_TRUE(fxt->widget()->isHidden());
     EXPECT_EQ(alphaValue(c.m_ezst()), 1);
     EXPECT_FALSE(c.m_binitflag());
     // The time-share host in mode 1: the vertical layout.
@@ -101,10 +103,12 @@ TEST_F(FxZstController, PeriodClicks) {
     EXPECT_EQ(fxtCalls, (std::vector<std::string>{"SwitchFxt 4 0", "callfunc REFHQ"}));
     EXPECT_EQ(alphaValue(c.m_ezst()), 0);
     EXPECT_EQ(alphaValue(fxt->widget()), 1);
+    EXPECT_FALSE(fxt->widget()->isHidden());
     fxtCalls.clear();
     c.OnClick(1, 1);  // 五日
     EXPECT_TRUE(fxtCalls.empty());
     EXPECT_EQ(alphaValue(fxt->widget()), 0);
+    EXPECT_FALSE(fxt->widget()->isHidden());
     EXPECT_EQ(alphaValue(c.m_ezst()), 1);
     EXPECT_TRUE(c.m_ezst()->chart().flag(ZstHostChart::Flag::bduorzst));
     c.OnClick(1, 11);  // 年K

@@ -17,8 +17,8 @@ class Pages : public ::testing::Test {
 protected:
     Pages() {
         kiv::platform::Clock::install(&clock);
-        SetFxtHostFactory([this](const QRect&, PanelCore*, QWidget* parent) {
-            auto host = std::make_unique<zsttest::FakeFxtHost>(parent, &fxtCalls);
+        SetFxtHostFactory([this](const QRect&, PanelCore*, QWidget* parent, bool hidden) {
+            auto host = std::make_unique<zsttest::FakeFxtHost>(parent, &fxtCalls, hidden);
             fxt = host.get();
             return host;
         });

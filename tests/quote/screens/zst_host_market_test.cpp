@@ -60,7 +60,7 @@ protected:
         coretest::CopyShipped(home, {"syscfg/timecfg.ini"});
         MarketCoreTest::SetUp();
         panels = std::make_unique<KivCorePanelCore>(Core());
-        SetFxtHostFactory([this](const QRect&, PanelCore*, QWidget* parent) {
+        SetFxtHostFactory([this](const QRect&, PanelCore*, QWidget* parent, bool) {
             return std::make_unique<RecordingFxt>(parent, &fxtCalls);
         });
     }
