@@ -79,6 +79,7 @@ struct TailChart {
         m.m_DrawNum = 200;
         m.m_LeftNum = static_cast<int>(bars.size()) - 200 - back;
         m.calData();
+        m.calIt();  // (the value scales of the window set here, as a scroll finds them)
         view->display();
         view->ensurePicture();
     }
@@ -340,7 +341,7 @@ TEST(KlinePictureTail, AScrollLendsOnlyWhatHoldsForTheNewWindow) {
 // place: a chart scrolled to a window shows the dates a chart drawn there
 // first shows.
 TEST(KlinePictureTail, DateLabelsFollowAScrolledWindow) {
-    for (int back : {30, 1}) {
+    for (int back : {30, 1, 100}) {
         SCOPED_TRACE(back);
         TailChart scrolled;
         FxtModel& m = scrolled.view->model();
