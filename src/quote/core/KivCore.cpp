@@ -140,6 +140,10 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
             m_blackChart.read(home, ChartSchemeSet::pathOf(home),
                               [&] { return std::make_shared<const ChartSchemeSet>(home, QStringLiteral("black")); }));
     });
+    m_blackScheme = std::make_unique<kiv::quote::OnFirstUse<std::optional<QVariantMap>>>([] {
+        return std::make_unique<std::optional<QVariantMap>>(
+            ColourInfo::schemeColours(QStringLiteral("colourInfo_black")));
+    });
     m_chartStart = std::make_unique<kiv::quote::OnFirstUse<EKivGetData>>([this] {
         return std::make_unique<EKivGetData>(
             EKivGetData::initWithScheme(**m_blackChartRead->get(), **m_blackSkinRead->get()));
@@ -165,7 +169,7 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
     // between the steps keeps it.
     colorInfo_black = std::make_unique<kiv::quote::OnFirstUse<ColourInfo>>([this] {
         std::unique_ptr<ColourInfo> black = m_blackStart ? std::move(m_blackStart) : std::make_unique<ColourInfo>();
-        black->fillScehme(QStringLiteral("colourInfo_black"));
+        black->fillColorInfo(*m_blackScheme->get());
         black->FillColorSet(**m_blackSkinRead->get());
         return black;
     });
@@ -232,7 +236,8 @@ void KivCore::ChangeScheme(std::int32_t nIndex) {
          {std::pair{colorInfo.get(), m_colordata.get()},
           std::pair{bBoth ? GetColorInfo_Black() : nullptr, bBoth ? m_colordata_black.get() : nullptr}}) {
         if (colours) {
-            colours->fillScehme(plan.scheme);
+            if (plan.scheme == u"colourInfo_black" && m_blackScheme) colours->fillColorInfo(*m_blackScheme->get());
+            else colours->fillScehme(plan.scheme);
             colours->FillColorSet(reads.skin(colours->homePath(), plan.colourSet));
         }
         if (store) store->change(reads, load);

@@ -26,7 +26,8 @@
 // when first asked for, once, from the home folder of start-up: the breed
 // settings ("config/breedhq.xml", "config/breedconst.xml", read then), the
 // black colour table (the white table as step 2 read it, with the black
-// scheme and the black skin's colour set) and the two chart colour stores
+// scheme and the black skin's colour set, each read once for the table and
+// a change to the black skin) and the two chart colour stores
 // (black: "config/colorset.xml" and the black skin's colour set, read once
 // for the table and both stores), which take the skin changes and red/green
 // exchanges asked before their first use as it is made.
@@ -386,6 +387,9 @@ private:
     kiv::quote::KeptColourRead<ChartSchemeSet> m_blackChart;
     std::unique_ptr<kiv::quote::OnFirstUse<std::shared_ptr<const SkinColourSet>>> m_blackSkinRead;
     std::unique_ptr<kiv::quote::OnFirstUse<std::shared_ptr<const ChartSchemeSet>>> m_blackChartRead;
+    // The black scheme's colours, read once for the black table and a
+    // change to the black skin.
+    std::unique_ptr<kiv::quote::OnFirstUse<std::optional<QVariantMap>>> m_blackScheme;
     // The chart store as start-up makes it, which both stores start from.
     std::unique_ptr<kiv::quote::OnFirstUse<EKivGetData>> m_chartStart;
     std::unique_ptr<kiv::quote::DeferredChartStore> m_colordata;
