@@ -2,9 +2,10 @@
 // makes and the user formula store, as the first sharedInstanceios runs
 // them (without a host, which start-up does not ask); then the same with
 // the skin change the application makes next, and with the first use of
-// the models made on first use. The floors read the bytes of the files,
-// once each: those of the whole start as it was, with the files now read
-// at first use, and those start-up itself reads now.
+// the models made on first use, alone and after that change. The floors
+// read the bytes of the files, once each: those of the whole start as it
+// was, with the files now read at first use, and those start-up itself
+// reads now.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -83,6 +84,18 @@ void BM_KivCoreFirstUseOfTheLaterModels(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_KivCoreFirstUseOfTheLaterModels)->Unit(benchmark::kMicrosecond);
+
+// The application's sequence up to its first chart: the skin change, then
+// what the first single-security screen or chart adds.
+void BM_KivCoreSkinChangeAndFirstUse(benchmark::State& state) {
+    RunStarts(state, false, [](KivCore& core) {
+        core.ChangeScheme(0);
+        benchmark::DoNotOptimize(core.GetGgHyDict().size());
+        benchmark::DoNotOptimize(core.GetColorInfo_Black());
+        benchmark::DoNotOptimize(core.GetFxtColorData());
+    });
+}
+BENCHMARK(BM_KivCoreSkinChangeAndFirstUse)->Unit(benchmark::kMicrosecond);
 
 std::size_t ReadOnce(const ShippedHome& home, const std::vector<std::vector<const char*>>& files,
                      const std::vector<std::vector<const char*>>& resources) {
