@@ -2,9 +2,10 @@
 // makes and the user formula store, as the first sharedInstanceios runs
 // them (without a host, which start-up does not ask); then the same with
 // the skin change the application makes next, and with the first use of
-// the models made on first use. The floors read the bytes of the files,
-// once each: those of the whole start as it was, with the breed files and
-// the black scheme, and those start-up itself reads now.
+// the models made on first use, alone and after that change. The floors
+// read the bytes of the files, once each: those of the whole start as it
+// was, with the files now read at first use, and those start-up itself
+// reads now.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -27,14 +28,14 @@ namespace {
 using benchquote::ShippedHome;
 
 // The home folder's files read by the start-up, and the colour schemes of
-// the application's resources; the breed files and the black scheme are
-// read at their models' first use.
+// the application's resources; the breed files, the chart colours, the
+// black skin and the black scheme are read at their models' first use.
 const std::vector<const char*> kStartFiles = {
-    "syscfg/posinfo_6p.dict", "syscfg/size_set.xml",   "skin/white/color_set.xml", "skin/black/color_set.xml",
-    "config/zstoolbar.xml",   "config/hqzoneinfo.xml", "config/mgrule.xml",        "syscfg/timecfg.ini",
-    "config/zbtype.dict",     "config/colorset.xml",
+    "syscfg/posinfo_6p.dict", "syscfg/size_set.xml", "skin/white/color_set.xml", "config/zstoolbar.xml",
+    "config/hqzoneinfo.xml",  "config/mgrule.xml",   "syscfg/timecfg.ini",       "config/zbtype.dict",
 };
-const std::vector<const char*> kFirstUseFiles = {"config/breedhq.xml", "config/breedconst.xml"};
+const std::vector<const char*> kFirstUseFiles = {"config/breedhq.xml", "config/breedconst.xml",
+                                                 "skin/black/color_set.xml", "config/colorset.xml"};
 const std::vector<const char*> kStartResources = {":/colourInfo.dict"};
 const std::vector<const char*> kFirstUseResources = {":/colourInfo_black.dict"};
 
@@ -74,14 +75,27 @@ void BM_KivCoreFirstSkinChange(benchmark::State& state) {
 }
 BENCHMARK(BM_KivCoreFirstSkinChange)->Unit(benchmark::kMicrosecond);
 
-// What the first single-security screen or landscape chart adds.
+// What the first single-security screen or chart adds.
 void BM_KivCoreFirstUseOfTheLaterModels(benchmark::State& state) {
     RunStarts(state, false, [](KivCore& core) {
         benchmark::DoNotOptimize(core.GetGgHyDict().size());
         benchmark::DoNotOptimize(core.GetColorInfo_Black());
+        benchmark::DoNotOptimize(core.GetFxtColorData());
     });
 }
 BENCHMARK(BM_KivCoreFirstUseOfTheLaterModels)->Unit(benchmark::kMicrosecond);
+
+// The application's sequence up to its first chart: the skin change, then
+// what the first single-security screen or chart adds.
+void BM_KivCoreSkinChangeAndFirstUse(benchmark::State& state) {
+    RunStarts(state, false, [](KivCore& core) {
+        core.ChangeScheme(0);
+        benchmark::DoNotOptimize(core.GetGgHyDict().size());
+        benchmark::DoNotOptimize(core.GetColorInfo_Black());
+        benchmark::DoNotOptimize(core.GetFxtColorData());
+    });
+}
+BENCHMARK(BM_KivCoreSkinChangeAndFirstUse)->Unit(benchmark::kMicrosecond);
 
 std::size_t ReadOnce(const ShippedHome& home, const std::vector<std::vector<const char*>>& files,
                      const std::vector<std::vector<const char*>>& resources) {

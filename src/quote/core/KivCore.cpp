@@ -35,6 +35,17 @@ std::unique_ptr<T> Make(const std::function<std::unique_ptr<T>()>& factory) {
     return factory ? factory() : nullptr;
 }
 
+// A skin change's loads of one chart store.
+void LoadScheme(EKivGetData& store, const kiv::quote::SchemePlan& plan, kiv::quote::ColourFileReads& reads) {
+    if (plan.backColour) {
+        const auto [r, g, b] = *plan.backColour;
+        const QString scheme = EKivGetData::SchemeOfBackColor(r, g, b);
+        store.ReinitWithBackColor(r, g, b, reads.chart(store.homePath(), scheme), reads.skin(store.homePath(), scheme));
+    } else {
+        store.LoadColorCfg(reads.chart(store.homePath(), plan.colourSet), reads.skin(store.homePath(), plan.colourSet));
+    }
+}
+
 }  // namespace
 
 namespace kiv::quote {
@@ -113,26 +124,53 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
     m_custom = customsetting.get();
     if (m_sdk)
         m_sdk->CenterSetObject(QVariant::fromValue(static_cast<QObject*>(this)), QStringLiteral("KivCoreHqProtocol"));
-    // The black background's skin feeds the chart store and the black
-    // colour table: its colour set is read once for both, and kept for the
-    // table until it is made.
+    // The black background's skin feeds the chart stores, the black colour
+    // table and a change to the black skin: its colour set is read once
+    // for all of them, on the first use of any; its chart colours once for
+    // both stores.
     const QString home = KivUtil::GetHomePath();
-    const QString black = QStringLiteral("black");
-    const std::shared_ptr<const SkinColourSet> blackSkin = m_blackSkin.read(
-        home, SkinColourSet::pathOf(home, black), [&] { return std::make_shared<const SkinColourSet>(home, black); });
-    const std::shared_ptr<const ChartSchemeSet> blackChart = m_blackChart.read(
-        home, ChartSchemeSet::pathOf(home), [&] { return std::make_shared<const ChartSchemeSet>(home, black); });
-    // The two chart stores start alike: the second is a copy of the first
-    // as read, before the first takes the quote trend flag.
-    m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithScheme(*blackChart, *blackSkin));
-    m_colordata_black = std::make_unique<EKivGetData>(*m_colordata);
-    if (customsetting) m_colordata->setM_nggqsflag(customsetting->m_nggqsflag());
+    m_blackSkinRead = std::make_unique<kiv::quote::OnFirstUse<std::shared_ptr<const SkinColourSet>>>([this, home] {
+        const QString black = QStringLiteral("black");
+        return std::make_unique<std::shared_ptr<const SkinColourSet>>(
+            m_blackSkin.read(home, SkinColourSet::pathOf(home, black),
+                             [&] { return std::make_shared<const SkinColourSet>(home, black); }));
+    });
+    m_blackChartRead = std::make_unique<kiv::quote::OnFirstUse<std::shared_ptr<const ChartSchemeSet>>>([this, home] {
+        return std::make_unique<std::shared_ptr<const ChartSchemeSet>>(
+            m_blackChart.read(home, ChartSchemeSet::pathOf(home),
+                              [&] { return std::make_shared<const ChartSchemeSet>(home, QStringLiteral("black")); }));
+    });
+    m_blackScheme = std::make_unique<kiv::quote::OnFirstUse<std::optional<QVariantMap>>>([] {
+        return std::make_unique<std::optional<QVariantMap>>(
+            ColourInfo::schemeColours(QStringLiteral("colourInfo_black")));
+    });
+    m_chartStart = std::make_unique<kiv::quote::OnFirstUse<EKivGetData>>([this] {
+        return std::make_unique<EKivGetData>(
+            EKivGetData::initWithScheme(**m_blackChartRead->get(), **m_blackSkinRead->get()));
+    });
+    const auto offer = [this](kiv::quote::ColourFileReads& reads) {
+        m_blackSkin.offerTo(reads);
+        m_blackChart.offerTo(reads);
+    };
+    // The two chart stores start alike; only the first takes the quote
+    // trend flag, as it stood at start-up.
+    const std::optional<std::int32_t> trend =
+        customsetting ? std::optional(customsetting->m_nggqsflag()) : std::nullopt;
+    m_colordata = std::make_unique<kiv::quote::DeferredChartStore>(
+        [this, trend] {
+            auto store = std::make_unique<EKivGetData>(*m_chartStart->get());
+            if (trend) store->setM_nggqsflag(*trend);
+            return store;
+        },
+        offer);
+    m_colordata_black = std::make_unique<kiv::quote::DeferredChartStore>(
+        [this] { return std::make_unique<EKivGetData>(*m_chartStart->get()); }, offer);
     // The table is the one object step 2 copied: a caller that took it
     // between the steps keeps it.
-    colorInfo_black = std::make_unique<kiv::quote::OnFirstUse<ColourInfo>>([this, blackSkin] {
+    colorInfo_black = std::make_unique<kiv::quote::OnFirstUse<ColourInfo>>([this] {
         std::unique_ptr<ColourInfo> black = m_blackStart ? std::move(m_blackStart) : std::make_unique<ColourInfo>();
-        black->fillScehme(QStringLiteral("colourInfo_black"));
-        black->FillColorSet(*blackSkin);
+        black->fillColorInfo(*m_blackScheme->get());
+        black->FillColorSet(**m_blackSkinRead->get());
         return black;
     });
 }
@@ -140,6 +178,10 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
 ColourInfo* KivCore::GetColorInfo_Black() const {
     return colorInfo_black ? colorInfo_black->get() : m_blackStart.get();
 }
+
+EKivGetData* KivCore::GetFxtColorData() const { return m_colordata ? m_colordata->get() : nullptr; }
+
+EKivGetData* KivCore::GetFxtColorData_Black() const { return m_colordata_black ? m_colordata_black->get() : nullptr; }
 
 const BreedQuoteSettings& KivCore::GetBreedQuoteSettings() const {
     static const BreedQuoteSettings kNone;
@@ -184,26 +226,21 @@ void KivCore::ChangeScheme(std::int32_t nIndex) {
     // Every model of the change takes the same colour files: each is read
     // once for all of them, or taken from start-up's read while it stands.
     kiv::quote::ColourFileReads reads;
+    // A change to the black skin reads its colour set as its first use.
+    if (plan.colourSet == u"black" && m_blackSkinRead) m_blackSkinRead->get();
     m_blackSkin.offerTo(reads);
     m_blackChart.offerTo(reads);
+    // A chart store not made yet takes the loads as it is made.
+    const auto load = [plan](EKivGetData& store, kiv::quote::ColourFileReads& with) { LoadScheme(store, plan, with); };
     for (const auto& [colours, store] :
          {std::pair{colorInfo.get(), m_colordata.get()},
           std::pair{bBoth ? GetColorInfo_Black() : nullptr, bBoth ? m_colordata_black.get() : nullptr}}) {
         if (colours) {
-            colours->fillScehme(plan.scheme);
+            if (plan.scheme == u"colourInfo_black" && m_blackScheme) colours->fillColorInfo(*m_blackScheme->get());
+            else colours->fillScehme(plan.scheme);
             colours->FillColorSet(reads.skin(colours->homePath(), plan.colourSet));
         }
-        if (store) {
-            if (plan.backColour) {
-                const auto [r, g, b] = *plan.backColour;
-                const QString scheme = EKivGetData::SchemeOfBackColor(r, g, b);
-                store->ReinitWithBackColor(r, g, b, reads.chart(store->homePath(), scheme),
-                                           reads.skin(store->homePath(), scheme));
-            } else {
-                store->LoadColorCfg(reads.chart(store->homePath(), plan.colourSet),
-                                    reads.skin(store->homePath(), plan.colourSet));
-            }
-        }
+        if (store) store->change(reads, load);
     }
     m_ncolorstyle = plan.nColorStyle;
 }
@@ -212,7 +249,10 @@ void KivCore::reverse_redgreen(std::int32_t bFlag) {
     if (!colorInfo || colorInfo->breverse_redgreen() == bFlag) return;
     colorInfo->setBreverse_redgreen(bFlag);
     colorInfo->reverse_redgreen();
-    if (m_colordata) m_colordata->reverse_RedGreen();
+    if (m_colordata) {
+        kiv::quote::ColourFileReads reads;
+        m_colordata->change(reads, [](EKivGetData& store, kiv::quote::ColourFileReads&) { store.reverse_RedGreen(); });
+    }
 }
 
 QString KivCore::FormatWanYi(double dValue) {

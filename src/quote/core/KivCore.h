@@ -21,13 +21,16 @@
 //     ("zbparam.dict", "zbtype.dict" beside the home folder or the shipped
 //     "config/zbtype.dict");
 //  3. InitEGetData: the core becomes its own SDK delegate and registers
-//     as "KivCoreHqProtocol"; the two chart colour stores (black).
-// Two models only the single-security screens and the landscape charts
-// read are made when first asked for, once, from the home folder of
-// start-up: the breed settings ("config/breedhq.xml",
-// "config/breedconst.xml", read then) and the black colour table (the
-// white table as step 2 read it, with the black scheme and the black skin's
-// colour set step 3 read).
+//     as "KivCoreHqProtocol".
+// The models only the single-security screens and the charts read are made
+// when first asked for, once, from the home folder of start-up: the breed
+// settings ("config/breedhq.xml", "config/breedconst.xml", read then), the
+// black colour table (the white table as step 2 read it, with the black
+// scheme and the black skin's colour set, each read once for the table and
+// a change to the black skin) and the two chart colour stores
+// (black: "config/colorset.xml" and the black skin's colour set, read once
+// for the table and both stores), which take the skin changes and red/green
+// exchanges asked before their first use as it is made.
 // A missing file leaves its table empty and start-up goes on. The core's
 // own bridge is a second handle on the process's one session manager: the
 // core never initialises it; GetSessionMgr answers the host's.
@@ -53,6 +56,7 @@
 #include "quote/core/BreedMenu.h"
 #include "quote/core/BreedQuoteSettings.h"
 #include "quote/core/ColourFileReads.h"
+#include "quote/core/DeferredChartStore.h"
 #include "quote/core/ListModels.h"
 #include "quote/core/LockIndex.h"
 #include "quote/core/MarketZones.h"
@@ -162,8 +166,8 @@ public:
     MultiHqXmlUtilProtocol* GetMultiHqXmlUtil() const { return multiHQXmlUtil.get(); }
     KIVLastedReviewProtocol* GetLastReviewProtocol() const { return lastedReview.get(); }
     KivUserInfo* GetKivUserInfo() const { return kivuserinfo.get(); }
-    EKivGetData* GetFxtColorData() const { return m_colordata.get(); }
-    EKivGetData* GetFxtColorData_Black() const { return m_colordata_black.get(); }
+    EKivGetData* GetFxtColorData() const;
+    EKivGetData* GetFxtColorData_Black() const;
     const QMap<QString, QString>& GetGgHyDict() const { return GetBreedQuoteSettings().m_gg_hydict; }
     const BreedQuoteSettings& GetBreedQuoteSettings() const;
     timecfgInfo* GetTimeCfgInfo() const { return m_timecfginfos.get(); }
@@ -367,9 +371,7 @@ private:
     std::unique_ptr<MultiHqXmlUtilProtocol> multiHQXmlUtil;
     std::unique_ptr<KivUserInfo> kivuserinfo;
     kiv::quote::ProtocolCentre controllerProtocalCenter;
-    std::unique_ptr<EKivGetData> m_colordata;
     std::unique_ptr<PositionInfo> posInfo;
-    std::unique_ptr<EKivGetData> m_colordata_black;
     std::unique_ptr<KIVLastedReviewProtocol> lastedReview;
     std::unique_ptr<kiv::quote::OnFirstUse<BreedQuoteSettings>> m_breedsettings;
     MarketZones m_zones;
@@ -378,9 +380,18 @@ private:
     KIVCoreSDKDelegateios* m_sdk = nullptr;
     QHash<QString, kiv::quote::BreedMenus> m_breedsdict;
     KIVCoreSDKDelegate* m_maccoresdk = nullptr;
-    // The black skin's colour set and chart colours as step 3 read them: a
-    // skin change takes them while their files are as they were, instead
-    // of reading them again.
+    // The black skin's colour set and chart colours as their first use read
+    // them: a skin change takes them while their files are as they were,
+    // instead of reading them again.
     kiv::quote::KeptColourRead<SkinColourSet> m_blackSkin;
     kiv::quote::KeptColourRead<ChartSchemeSet> m_blackChart;
+    std::unique_ptr<kiv::quote::OnFirstUse<std::shared_ptr<const SkinColourSet>>> m_blackSkinRead;
+    std::unique_ptr<kiv::quote::OnFirstUse<std::shared_ptr<const ChartSchemeSet>>> m_blackChartRead;
+    // The black scheme's colours, read once for the black table and a
+    // change to the black skin.
+    std::unique_ptr<kiv::quote::OnFirstUse<std::optional<QVariantMap>>> m_blackScheme;
+    // The chart store as start-up makes it, which both stores start from.
+    std::unique_ptr<kiv::quote::OnFirstUse<EKivGetData>> m_chartStart;
+    std::unique_ptr<kiv::quote::DeferredChartStore> m_colordata;
+    std::unique_ptr<kiv::quote::DeferredChartStore> m_colordata_black;
 };

@@ -71,6 +71,9 @@ public:
     // Loads the resource ":/<schemeName>.dict" and applies its colour
     // dictionary; a resource that cannot be read changes nothing.
     void fillScehme(const QString& schemeName);
+    // The colour dictionary fillScehme applies; none for a resource that
+    // cannot be read.
+    static std::optional<QVariantMap> schemeColours(const QString& schemeName);
     // Applies a colour dictionary, then exchanges red and green when the
     // reversal flag is 1. No dictionary: nothing happens.
     void fillColorInfo(const std::optional<QVariantMap>& dict);

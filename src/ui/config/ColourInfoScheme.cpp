@@ -20,18 +20,20 @@ KivRgba ColourInfo::ColourFromNumber(const QString& text) {
     }
 }
 
-void ColourInfo::fillScehme(const QString& schemeName) {
+void ColourInfo::fillScehme(const QString& schemeName) { fillColorInfo(schemeColours(schemeName)); }
+
+std::optional<QVariantMap> ColourInfo::schemeColours(const QString& schemeName) {
     // Read from the resource itself: a file device on it costs more than
     // the reading.
     const QResource resource(QStringLiteral(":/%1.dict").arg(schemeName));
-    if (!resource.isValid()) return;
+    if (!resource.isValid()) return std::nullopt;
     const auto list = kiv::platform::parsePropertyList(resource.uncompressedData());
-    if (!list || list.value().typeId() != QMetaType::QVariantMap) return;
+    if (!list || list.value().typeId() != QMetaType::QVariantMap) return std::nullopt;
     const QVariant colorInfo = list.value().toMap().value(QStringLiteral("colorInfo"));
-    if (colorInfo.typeId() != QMetaType::QVariantList) return;
+    if (colorInfo.typeId() != QMetaType::QVariantList) return std::nullopt;
     const QVariantList elements = colorInfo.toList();
-    if (elements.isEmpty() || elements.front().typeId() != QMetaType::QVariantMap) return;
-    fillColorInfo(elements.front().toMap());
+    if (elements.isEmpty() || elements.front().typeId() != QMetaType::QVariantMap) return std::nullopt;
+    return elements.front().toMap();
 }
 
 void ColourInfo::fillColorInfo(const std::optional<QVariantMap>& dict) {

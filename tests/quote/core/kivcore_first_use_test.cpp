@@ -1,11 +1,14 @@
-// The quote core's models made when first asked for: the breed settings
-// and the black colour table are those the loaders make from the same
-// files, damaged files included, whoever asks first and however many ask
-// at once; and a skin change before the first use gives what it gives after.
+// The quote core's models made when first asked for: the breed settings,
+// the black colour table and the chart colour stores are those the loaders
+// make from the same files, damaged files included, whoever asks first and
+// however many ask at once; and the changes asked before the first use give
+// what they give after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -41,6 +44,21 @@ void ExpectSameTable(const ColourInfo& actual, const ColourInfo& expected, const
 
 // A document libxml2 refuses after its first elements.
 constexpr const char* kDamaged = "<Nodes><NodesLx ID=\"ABGG\" CanJy=\"YES\"><Item Name=\"a\"/></Nodes>";
+
+void ExpectSameStore(const EKivGetData* actual, const EKivGetData& expected, const std::string& at) {
+    ASSERT_NE(actual, nullptr) << at;
+    EXPECT_EQ(actual->colorcfg(), expected.colorcfg()) << at;
+    EXPECT_EQ(actual->m_nstyle(), expected.m_nstyle()) << at;
+    EXPECT_EQ(actual->m_nggqsflag(), expected.m_nggqsflag()) << at;
+    EXPECT_EQ(actual->colourlessKeys(), expected.colourlessKeys()) << at;
+}
+
+// The chart store start-up makes, with the quote trend flag.
+EKivGetData StartStore(std::int32_t nTrendFlag) {
+    EKivGetData store = EKivGetData::initWithScheme(QStringLiteral("black"));
+    store.setM_nggqsflag(nTrendFlag);
+    return store;
+}
 
 TEST_F(CoreTest, KivCoreBreedSettingsAreThoseOfTheLoadersFromTheSameFiles) {
     struct Row {
@@ -95,6 +113,124 @@ TEST_F(CoreTest, KivCoreBlackTableIsThatOfTheLoadersFromTheSameFiles) {
         ASSERT_NE(black, nullptr) << row.name;
         ExpectSameTable(*black, loaded, row.name);
         EXPECT_EQ(Core().GetColorInfo_Black(), black) << row.name << ": made once";
+    }
+}
+
+TEST_F(CoreTest, KivCoreChartStoresAreThoseOfTheLoadersFromTheSameFiles) {
+    struct Row {
+        const char* name;
+        const char* skin;   // black/color_set.xml; null: the shipped file; "": none
+        const char* chart;  // config/colorset.xml; the same
+    };
+    const Row rows[] = {
+        {"shipped", nullptr, nullptr},
+        {"damaged skin", kDamaged, nullptr},
+        {"damaged chart colours", nullptr, kDamaged},
+        {"no files", "", ""},
+    };
+    home.write("user/customsetting.plist",
+               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>GGQSFLAG</key><integer>2</integer>"
+               "</dict></plist>");
+    std::optional<EKivGetData> shipped;
+    for (const Row& row : rows) {
+        Restart();
+        for (const auto& [file, text] :
+             {std::pair{"skin/black/color_set.xml", row.skin}, std::pair{"config/colorset.xml", row.chart}}) {
+            std::filesystem::remove(home.home() + file);
+            if (!text) CopyShipped(home, {file});
+            else if (*text) home.write(file, text);
+        }
+        KivCore& core = Core();
+        const EKivGetData expected = StartStore(2);
+        if (!shipped) shipped = expected;
+        else EXPECT_NE(expected.colorcfg(), shipped->colorcfg()) << row.name << ": the files count";
+        EKivGetData* store = core.GetFxtColorData();
+        ExpectSameStore(store, expected, row.name);
+        ExpectSameStore(core.GetFxtColorData_Black(), StartStore(0), std::string(row.name) + ": the black store");
+        EXPECT_EQ(core.GetFxtColorData(), store) << row.name << ": made once";
+    }
+}
+
+// The shipped skins and chart colours, and the skins' list.
+class KivCoreChartStoreChangeTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CopyShipped(home, {"skin/white/color_set.xml", "skin/black/color_set.xml", "config/colorset.xml"});
+        KivUtil::SetSkinCfg({{"white", "白", {}, 0}, {"black", "黑", {}, 0}, {"red", "红", {}, 0}});
+    }
+    void TearDown() override { KivUtil::SetSkinCfg({}); }
+
+    static void Load(EKivGetData& store, const char* folder) {
+        const kiv::quote::SchemePlan plan = kiv::quote::PlanScheme(QString::fromLatin1(folder));
+        ASSERT_TRUE(plan.backColour) << folder;
+        store.ReinitWithBackColor((*plan.backColour)[0], (*plan.backColour)[1], (*plan.backColour)[2]);
+    }
+};
+
+TEST_F(KivCoreChartStoreChangeTest, TheChangesAskedBeforeTheFirstUseAreTakenInOrderOnce) {
+    // Skin changes by index into the list; -1 the red/green exchange.
+    struct Row {
+        const char* name;
+        std::vector<int> changes;
+        bool bBoth;
+    };
+    const char* const folders[] = {"white", "black", "red"};
+    const Row rows[] = {
+        {"white", {0}, false},
+        {"black then white", {1, 0}, false},
+        {"exchange", {-1}, false},
+        {"exchange last", {1, 0, -1}, false},
+        {"exchange then white", {-1, 0}, false},
+        {"both stores", {0, 2}, true},
+    };
+    for (const Row& row : rows) {
+        EKivGetData first = StartStore(0);
+        EKivGetData black = StartStore(0);
+        for (int change : row.changes) {
+            if (change < 0) {
+                first.reverse_RedGreen();
+                continue;
+            }
+            Load(first, folders[change]);
+            if (row.bBoth) Load(black, folders[change]);
+        }
+        ASSERT_NE(first.colorcfg(), StartStore(0).colorcfg()) << row.name << ": the changes count";
+        // Once with the stores read before the changes, once not, once by
+        // many threads at once.
+        for (const char* when : {"read first", "read after", "read at once"}) {
+            const std::string at = std::string(row.name) + ", " + when;
+            Restart();
+            KivCore& core = Core();
+            core.GetCustomSetting()->setM_nggqsflag(0);
+            core.GetCustomSetting()->setM_bbwflag_heri(row.bBoth ? 1 : 0);
+            if (when == std::string("read first")) {
+                ASSERT_NE(core.GetFxtColorData(), nullptr);
+                ASSERT_NE(core.GetFxtColorData_Black(), nullptr);
+            }
+            for (int change : row.changes) {
+                if (change < 0) core.reverse_redgreen(1);
+                else core.ChangeScheme(change);
+            }
+            std::vector<const EKivGetData*> stores(8), blacks(8);
+            if (when == std::string("read at once")) {
+                std::vector<std::jthread> threads;
+                for (std::size_t i = 0; i < stores.size(); ++i) {
+                    threads.emplace_back([&, i] {
+                        stores[i] = core.GetFxtColorData();
+                        blacks[i] = core.GetFxtColorData_Black();
+                    });
+                }
+            } else {
+                std::fill(stores.begin(), stores.end(), core.GetFxtColorData());
+                std::fill(blacks.begin(), blacks.end(), core.GetFxtColorData_Black());
+            }
+            for (std::size_t i = 0; i < stores.size(); ++i) {
+                EXPECT_EQ(stores[i], stores[0]) << at << " " << i;
+                EXPECT_EQ(blacks[i], blacks[0]) << at << " " << i;
+            }
+            ExpectSameStore(stores[0], first, at);
+            ExpectSameStore(blacks[0], black, at + ": the black store");
+        }
     }
 }
 
