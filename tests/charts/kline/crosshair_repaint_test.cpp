@@ -132,6 +132,15 @@ struct TrackedChart {
     // hands it to the view under the pointer.
     void moveTo(QPointF p) { QTest::mouseMove(view->windowHandle(), p.toPoint()); }
 
+    // Brings the crosshair to rest at `slot` from the slot before it. The
+    // first moves make the captions' views, which come above the crosshair
+    // and have it raised again.
+    void restAt(int slot) {
+        moveTo(at(slot - 1));
+        moveTo(at(slot));
+        settle();
+    }
+
     // Waits until the window has painted all it marked dirty: a pixel
     // marked after them is painted with them.
     void settle(PaintLog* log = nullptr) {
@@ -189,12 +198,8 @@ TEST(KlineCrosshairRepaint, AMoveRepaintsTheLinesBoxesChangedCaptionsAndDetailOn
     TrackedChart c;
     EKivFxtView& view = *c.view;
     EKivCrossView& cross = *view.fxtCross();
-    // The first moves make the captions' views, which come above the
-    // crosshair and have it raised again.
-    c.moveTo(c.at(59));
-    c.moveTo(c.at(60));
+    c.restAt(60);
     ASSERT_EQ(view.model().cursor, c.barAt(60));
-    c.settle();
 
     const auto linesNow = [&] { return cross.lineRegion().translated(cross.pos()); };
     struct Case {
@@ -278,9 +283,7 @@ TEST(KlineCrosshairRepaint, AMovePaintsOnlyTheCrosshairTheChartUnderItAndChanged
     TrackedChart c;
     EKivFxtView& view = *c.view;
     EKivCrossView& cross = *view.fxtCross();
-    c.moveTo(c.at(59));
-    c.moveTo(c.at(60));
-    c.settle();
+    c.restAt(60);
     // Every widget a paint event reaches during one move, and how often.
     // Only the chart under the crosshair, the crosshair, the detail box and
     // the labels that moved or changed their text may be among them: an

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core_fixture.h"
@@ -53,6 +55,16 @@ void ExpectSameStore(const EKivGetData* actual, const EKivGetData& expected, con
     EXPECT_EQ(actual->colourlessKeys(), expected.colourlessKeys()) << at;
 }
 
+// Puts each file in the home folder as the shipped one (null text), leaves
+// it out ("") or writes the text.
+void PlaceFiles(const kivtest::TempHome& home, std::initializer_list<std::pair<const char*, const char*>> files) {
+    for (const auto& [file, text] : files) {
+        std::filesystem::remove(home.home() + file);
+        if (!text) CopyShipped(home, {file});
+        else if (*text) home.write(file, text);
+    }
+}
+
 // The chart store start-up makes, with the quote trend flag.
 EKivGetData StartStore(std::int32_t nTrendFlag) {
     EKivGetData store = EKivGetData::initWithScheme(QStringLiteral("black"));
@@ -74,12 +86,7 @@ TEST_F(CoreTest, KivCoreBreedSettingsAreThoseOfTheLoadersFromTheSameFiles) {
     };
     for (const Row& row : rows) {
         Restart();
-        for (const auto& [file, text] :
-             {std::pair{"config/breedhq.xml", row.breedhq}, std::pair{"config/breedconst.xml", row.breedconst}}) {
-            std::filesystem::remove(home.home() + file);
-            if (!text) CopyShipped(home, {file});
-            else if (*text) home.write(file, text);
-        }
+        PlaceFiles(home, {{"config/breedhq.xml", row.breedhq}, {"config/breedconst.xml", row.breedconst}});
         BreedQuoteSettings loaded;
         loaded.LoadPzxx();
         loaded.InitHyDict();
@@ -102,9 +109,7 @@ TEST_F(CoreTest, KivCoreBlackTableIsThatOfTheLoadersFromTheSameFiles) {
     CopyShipped(home, {"skin/white/color_set.xml"});
     for (const Row& row : rows) {
         Restart();
-        std::filesystem::remove(home.home() + "skin/black/color_set.xml");
-        if (!row.skin) CopyShipped(home, {"skin/black/color_set.xml"});
-        else if (*row.skin) home.write("skin/black/color_set.xml", row.skin);
+        PlaceFiles(home, {{"skin/black/color_set.xml", row.skin}});
         ColourInfo loaded;
         loaded.fillScehme(QStringLiteral("colourInfo_black"));
         loaded.FillColorSet(QStringLiteral("black"));
@@ -134,12 +139,7 @@ TEST_F(CoreTest, KivCoreChartStoresAreThoseOfTheLoadersFromTheSameFiles) {
     std::optional<EKivGetData> shipped;
     for (const Row& row : rows) {
         Restart();
-        for (const auto& [file, text] :
-             {std::pair{"skin/black/color_set.xml", row.skin}, std::pair{"config/colorset.xml", row.chart}}) {
-            std::filesystem::remove(home.home() + file);
-            if (!text) CopyShipped(home, {file});
-            else if (*text) home.write(file, text);
-        }
+        PlaceFiles(home, {{"skin/black/color_set.xml", row.skin}, {"config/colorset.xml", row.chart}});
         KivCore& core = Core();
         const EKivGetData expected = StartStore(2);
         if (!shipped) shipped = expected;
