@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,9 @@ private:
 
 // A colour file read once and kept, with the stamp its settled file had
 // then, for the later changes to offer while the file is as it was.
+//
+// Thread-safety: read() and offerTo() from any thread (a first use off the
+// main thread may read while a skin change offers).
 template <typename Set>
 class KeptColourRead {
 public:
@@ -51,6 +55,7 @@ public:
     std::shared_ptr<const Set> read(const QString& homePath, const QString& path, Make&& make) {
         const std::optional<kiv::platform::FileStamp> stamp = kiv::platform::FileStampOf(path);
         std::shared_ptr<const Set> set = make();
+        const std::lock_guard lock(m_lock);
         m_set.reset();
         if (stamp && kiv::platform::IsSettled(*stamp)) {
             m_homePath = homePath;
@@ -61,10 +66,12 @@ public:
         return set;
     }
     void offerTo(ColourFileReads& reads) const {
+        const std::lock_guard lock(m_lock);
         if (m_set && kiv::platform::FileStampOf(m_path) == m_stamp) reads.keep(m_homePath, m_set);
     }
 
 private:
+    mutable std::mutex m_lock;
     QString m_homePath;
     QString m_path;
     kiv::platform::FileStamp m_stamp;

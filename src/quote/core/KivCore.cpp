@@ -9,7 +9,6 @@
 #include "quote/core/BreedClassification.h"
 #include "quote/core/KivUserInfo.h"
 #include "quote/core/SchemePlan.h"
-#include "quote/core/ColourFileReads.h"
 #include "quote/core/ZbxxInfo.h"
 #include "quote/core/timecfgInfo.h"
 #include "ui/common/KivUtil.h"
