@@ -48,7 +48,6 @@ LockScreen::LockScreen(const QRect& frame, KIVCoreSDKDelegate* sdk, int hosttype
     m_passwordText = new CustomSecureTextField(this);
     m_passwordText->setEchoMode(QLineEdit::Password);
     m_passwordText->setFrame(true);
-    m_passwordText->setStyleSheet(QStringLiteral("color: black;"));
     m_passwordText->focusDelegate = this;
 
     m_doneButton = makeButton(QStringLiteral("确定"), &LockScreen::doneButtonClick);
@@ -150,7 +149,8 @@ void LockScreen::changeScheme() {
 }
 
 void LockScreen::ProcessDarkMode() {
-    // The field draws with the application's palette, the skin's.
+    // The field draws with the application's palette, the skin's, text
+    // included: a fixed black would vanish on the dark skin's field.
     m_passwordText->setAutoFillBackground(false);
     m_passwordText->setPalette(QPalette());
 }

@@ -1,12 +1,17 @@
 // The trading lock screen: the password check with its alerts, the
 // counter across locks, the three outcomes, Return, the layout by the
 // bottom-left frames and the focus after an alert.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPalette>
 
 #include "app/LockScreen.h"
+#include "app/SkinPalette.h"
 #include "trade/core/TradeCoreFixture.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/NotificationCenter.h"
@@ -72,6 +77,26 @@ TEST_F(LockScreenTest, ShowsTheTextsOfTheLockedPage) {
     EXPECT_EQ(screen->cancelButton()->text(), QStringLiteral("取消"));
     EXPECT_EQ(screen->closeButton()->text(), QStringLiteral("退出"));
     EXPECT_EQ(screen->passwordText()->echoMode(), QLineEdit::Password);
+}
+
+// What is typed shows on the field in the palette of either skin.
+TEST_F(LockScreenTest, TheTypedPasswordShowsOnTheFieldInEitherSkin) {
+    const QPalette before = QApplication::palette();
+    for (const std::uint64_t scheme : {0u, 1u}) {
+        SCOPED_TRACE(testing::Message() << "scheme " << scheme);
+        QApplication::setPalette(SkinPalette(scheme, before));
+        auto screen = Screen();
+        screen->passwordText()->setText(QStringLiteral("111111"));
+        const QImage field = screen->passwordText()->grab().toImage();
+        const int base = field.pixelColor(field.width() - 6, field.height() / 2).lightness();
+        int contrast = 0;
+        for (int y = 4; y < field.height() - 4; ++y) {
+            for (int x = 4; x < field.width() / 2; ++x)
+                contrast = std::max(contrast, std::abs(field.pixelColor(x, y).lightness() - base));
+        }
+        EXPECT_GT(contrast, 100) << "the typed dots cannot be seen";
+    }
+    QApplication::setPalette(before);
 }
 
 TEST_F(LockScreenTest, FiveWrongEntriesCountDownThenEndTrading) {

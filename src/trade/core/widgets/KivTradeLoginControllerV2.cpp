@@ -173,9 +173,12 @@ void KivTradeLoginControllerV2::viewDidLoad() {
     QFont tipsFont = showTipsLabel->font();
     tipsFont.setPixelSize(13);
     showTipsLabel->setFont(tipsFont);
+    showTipsLabel->setIndent(kFormX);
+    // The window is drawn dark: the tips take the window's text colour, or
+    // white in the edition that asks for it; black would not be read.
     const bool white = m_services.custom && m_services.custom->m_qsjc() == QLatin1String("WELB");
     showTipsLabel->setStyleSheet(white ? QStringLiteral("color: white; background: transparent;")
-                                       : QStringLiteral("color: black; background: transparent;"));
+                                       : QStringLiteral("background: transparent;"));
 
     // The form's controls, made once; the rows place those they show.
     m_segment = new QWidget(tradeForm);
@@ -306,7 +309,9 @@ void KivTradeLoginControllerV2::LayoutForm() {
     view()->setFixedSize(kWidth, height);
     m_logo->setGeometry(0, 0, kWidth, 40);
     tradeForm->setGeometry(kFormX, 40, kFormWidth, formHeight);
-    tradeBox->setGeometry(10, height - 270, 480, 260);
+    // The box ends above the tips' line, so that no border runs through
+    // their text.
+    tradeBox->setGeometry(10, height - 270, 480, 250);
     showTipsLabel->setGeometry(0, height - 20, kWidth, 20);
 
     for (const auto& [row, widget] : m_rowWidgets) widget->hide();

@@ -3,6 +3,7 @@
 // a login switching the main window by the credit flag, the form's rows
 // sizing the window, and the secret entries cleared on every close.
 #include <algorithm>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +11,8 @@
 #include <QWindow>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
+#include <QPalette>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,6 +81,12 @@ TEST_F(TradeLoginWindowTest, OneWindowForTheProcess) {
 }
 
 TEST_F(TradeLoginWindowTest, LayoutOfTheViewAndTheFormRows) {
+    // The program draws its windows in the skin's palette, a dark one here.
+    const QPalette skin = QApplication::palette();
+    QPalette dark = skin;
+    dark.setColor(QPalette::Window, QColor(30, 30, 36));
+    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    QApplication::setPalette(dark);
     window->SetLoginMode(true);
     window->showWindow();
     KivTradeLoginControllerV2& v = View();
@@ -90,7 +99,19 @@ TEST_F(TradeLoginWindowTest, LayoutOfTheViewAndTheFormRows) {
     const QSize before = window->window()->size();
     EXPECT_EQ(before.width(), 500);
     EXPECT_GT(before.height(), 320);
-    EXPECT_EQ(v.tradeBox->geometry(), QRect(10, before.height() - 270, 480, 260));
+    EXPECT_EQ(v.tradeBox->geometry(), QRect(10, before.height() - 270, 480, 250));
+    // The tips' line lies below the box, and its text stands out from the
+    // window's background as drawn.
+    const QRect tips = v.showTipsLabel->geometry();
+    EXPECT_FALSE(tips.intersects(v.tradeBox->geometry()));
+    const QImage shot = window->window()->grab().toImage();
+    const int background = shot.pixelColor(tips.right() - 2, tips.center().y()).lightness();
+    int contrast = 0;
+    for (int y = tips.top(); y <= tips.bottom(); ++y) {
+        for (int x = tips.left(); x < tips.left() + 200; ++x)
+            contrast = std::max(contrast, std::abs(shot.pixelColor(x, y).lightness() - background));
+    }
+    EXPECT_GT(contrast, 100) << "the tips cannot be read on the window";
     EXPECT_EQ(v.hqButton->geometry(), QRect(200, 50, 80, 30));
     EXPECT_TRUE(v.zhlx_Combobox->isVisible());
     EXPECT_FALSE(v.yz_Text->isVisible());
@@ -100,6 +121,7 @@ TEST_F(TradeLoginWindowTest, LayoutOfTheViewAndTheFormRows) {
     EXPECT_TRUE(v.yz_Text->isVisible());
     EXPECT_EQ(window->window()->height(), before.height() + 36);
     window->window()->hide();
+    QApplication::setPalette(skin);
 }
 
 TEST_F(TradeLoginWindowTest, PasswordsAreMaskedAndTheCodeShowsWhatIsTyped) {
