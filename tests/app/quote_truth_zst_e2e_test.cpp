@@ -17,6 +17,7 @@
 #include "charts/common/ChartGeometry.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "charts/timeshare/ZstLabels.h"
+#include "market/IndexLead.h"
 #include "quote/core/KivCore.h"
 #include "quote/core/ZbxxInfo.h"
 #include "quote/screens/EKivZstViewChart.h"
@@ -149,6 +150,35 @@ TEST(QuoteTruthMarket, TheTimeShareChartFollowsTheClockAndTheIndicatorCatalogue)
 
     std::cout << table.Report();
     EXPECT_TRUE(table.AllAgree()) << table.Report();
+}
+
+// An index's chart holds the market's lead of every minute, the red and
+// green bars of its price pane: red while the index gains, green while it
+// gives way, both through the day.
+TEST(QuoteTruthMarket, AnIndexChartDrawsTheMarketsRedAndGreenLeadBars) {
+    truthtest::Program program;
+    ASSERT_TRUE(program.Start(QStringLiteral("9.85")));
+    const market::Security* index = program.Market().Universe().Find(1, "999999");
+    ASSERT_NE(index, nullptr);
+    program.SetTime(14 * 3600 + 30 * 60);
+    program.Delegate().appMainWindowController()->SWitchGg(QString::fromStdString(index->m_strCode), index->m_nSetcode);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ChartOf(program) != nullptr; }, kWaitMs));
+    kiv::charts::EKivZstView& chart = *ChartOf(program);
+    ASSERT_TRUE(WaitForMinutes(chart, program, *index));
+
+    const std::vector<market::MinuteBar> minutes = MinutesNow(program, *index);
+    const float prevClose = program.Market().Data().QuoteAt(*index, program.Now(), 0).m_fPrevClose;
+    const auto& shown = chart.model().m_MinuteData;
+    ASSERT_EQ(shown.size(), minutes.size());
+    int up = 0, down = 0;
+    for (std::size_t i = 0; i < minutes.size(); ++i) {
+        const float lead = market::IndexMinuteLead(minutes, i, prevClose);
+        EXPECT_NEAR(shown[i].lead, lead, 1e-3) << "minute " << i;
+        up += lead > 0.0001f;
+        down += lead < -0.0001f;
+    }
+    EXPECT_GT(up, 10) << "no red bars";
+    EXPECT_GT(down, 10) << "no green bars";
 }
 
 }  // namespace truth_zst

@@ -6,6 +6,7 @@
 #include "market/AfterHours.h"
 #include "market/Bytes.h"
 #include "market/Columns.h"
+#include "market/IndexLead.h"
 #include "market/NewIssues.h"
 #include "market/Records.h"
 
@@ -345,7 +346,8 @@ std::string CQuoteAnswers::MinutesAnswer(const Security& s, int nDate, bool bAtt
     const int nShift = s.IsAShareMarket() ? 1 : 0;
     double dVolume = 0, dAmount = 0;
     std::size_t at = 35;
-    for (const MinuteBar& m : minutes) {
+    for (std::size_t i = 0; i < minutes.size(); ++i) {
+        const MinuteBar& m = minutes[i];
         dVolume += m.m_dVolume;
         dAmount += m.m_dAmount;
         w.I16(at, m.m_nMinute + nShift);
@@ -354,7 +356,7 @@ std::string CQuoteAnswers::MinutesAnswer(const Security& s, int nDate, bool bAtt
         w.F32(at + 6, s.IsIndexLike() || dShares <= 0 ? m.m_fClose : dAmount / dShares);
         w.I32(at + 10, static_cast<std::int64_t>(m.m_dVolume));
         if (s.IsAShareMarket()) {
-            w.F32(at + 14, s.IsIndexLike() ? m.m_fClose : 0);
+            w.F32(at + 14, s.IsIndexLike() ? IndexMinuteLead(minutes, i, q.m_fPrevClose) : 0);
         } else {
             w.I32(at + 14, static_cast<std::int64_t>(m.m_dOpenInterest));
         }
