@@ -157,7 +157,7 @@ TEST(QuoteTruthMarket, TheTimeShareChartFollowsTheClockAndTheIndicatorCatalogue)
 // gives way, both through the day.
 TEST(QuoteTruthMarket, AnIndexChartDrawsTheMarketsRedAndGreenLeadBars) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.85")));
+    ASSERT_TRUE(program.Start(QStringLiteral("9.86")));
     const market::Security* index = program.Market().Universe().Find(1, "999999");
     ASSERT_NE(index, nullptr);
     program.SetTime(14 * 3600 + 30 * 60);

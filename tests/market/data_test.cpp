@@ -1,10 +1,13 @@
 // The simulated market's data: the same seed gives the same market, codes
 // follow the exchanges' classification, limits follow the boards, ticks add
-// up to minutes and minutes to days, indexes and blocks move all day, and
-// adjusted K-lines stay continuous across capital events.
+// up to minutes and minutes to days, indexes and blocks move all day, an
+// industry's block moves with its stocks, and adjusted K-lines stay
+// continuous across capital events.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "SessionManager/DataService_HQ.h"
 #include "SessionManager/quote/Level2Records.h"
@@ -194,6 +197,60 @@ TEST_F(MarketData, IndexesAndBlocksMoveEveryFewMinutesAllDay) {
         }
     }
     EXPECT_GE(nIndexes, 7 + 2);
+}
+
+// Daily returns of a security over a year, by date.
+std::vector<double> DailyReturns(market::CMarket& m, const Security& s) {
+    std::vector<double> returns;
+    for (const market::DayBar& bar : m.Data().Series(s).Bars(20230517, 20240516))
+        returns.push_back(bar.m_fPrevClose > 0 ? std::log(bar.m_fClose / bar.m_fPrevClose) : 0);
+    return returns;
+}
+
+double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    double ma = 0, mb = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ma += a[i] / n;
+        mb += b[i] / n;
+    }
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// An industry's block rises on the days its stocks rise: it follows its own
+// members' average much more closely than another industry's.
+TEST_F(MarketData, AnIndustrysBlockMovesWithItsOwnMembers) {
+    MakeAndStart();
+    std::vector<const Security*> blocks;
+    std::vector<std::vector<double>> members;
+    for (const Security& s : m->Universe().All()) {
+        if (s.m_kind != Kind::kBlock || s.m_nIndustry <= 0 || s.m_members.size() < 3) continue;
+        std::vector<double> mean;
+        for (int member : s.m_members) {
+            const std::vector<double> r = DailyReturns(*m, m->Universe().At(member));
+            if (r.size() < 200) continue;
+            mean.resize(r.size());
+            for (std::size_t i = 0; i < r.size(); ++i) mean[i] += r[i] / static_cast<double>(s.m_members.size());
+        }
+        if (mean.empty()) continue;
+        blocks.push_back(&s);
+        members.push_back(std::move(mean));
+    }
+    ASSERT_GE(blocks.size(), 4u);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        SCOPED_TRACE(blocks[b]->m_strName);
+        const std::vector<double> block = DailyReturns(*m, *blocks[b]);
+        const double own = Correlation(block, members[b]);
+        const double other = Correlation(block, members[(b + 1) % blocks.size()]);
+        EXPECT_GT(own, 0.75);
+        EXPECT_GT(own - other, 0.2) << "own " << own << ", another industry's " << other;
+    }
 }
 
 TEST_F(MarketData, TodaysBarIsTheDaySoFar) {

@@ -11,12 +11,34 @@ namespace market {
 
 namespace {
 
-enum : std::uint64_t { kStreamDay = 201, kStreamFactor = 202 };
+enum : std::uint64_t { kStreamDay = 201, kStreamFactor = 202, kStreamIndustryFactor = 203 };
+
+// How much of a day's move is the market's, the industry's and the
+// security's own (the squares sum to one). An industry's block follows
+// its members: it carries their common moves at the size of their
+// average, and little of its own.
+struct Loadings {
+    double market = 0;
+    double industry = 0;
+};
+
+Loadings LoadingsOf(const Security& s) {
+    if (s.m_nIndustry > 0 && s.m_kind == Kind::kBlock) return {0.67, 0.61};
+    if (s.m_nIndustry > 0 && s.m_kind == Kind::kStock) return {0.55, 0.5};
+    if (s.IsIndexLike()) return {0.9, 0};
+    return {s.m_kind == Kind::kCurrency ? 0.3 : 0.6, 0};
+}
 
 }  // namespace
 
 double MarketFactor(std::uint64_t nSeed, int nGroup, int nDate) {
     Rng rng(Key(nSeed, kStreamFactor, static_cast<std::uint64_t>(nGroup), static_cast<std::uint64_t>(nDate)));
+    return rng.Normal();
+}
+
+double IndustryFactor(std::uint64_t nSeed, int nIndustry, int nDate) {
+    Rng rng(
+        Key(nSeed, kStreamIndustryFactor, static_cast<std::uint64_t>(nIndustry), static_cast<std::uint64_t>(nDate)));
     return rng.Normal();
 }
 
@@ -71,9 +93,10 @@ DayBar CDailySeries::MakeDay(int nDate, const DayBar* pPrev) const {
         return dUp > 0 ? std::clamp(d, dDown, dUp) : d;
     };
     const double sigma = s.m_dVolatility;
-    const double rho = s.IsIndexLike() ? 0.9 : s.m_kind == Kind::kCurrency ? 0.3 : 0.6;
-    const double z =
-        rho * MarketFactor(m_universe.Seed(), FactorGroup(s), nDate) + std::sqrt(1 - rho * rho) * rng.Normal();
+    const Loadings load = LoadingsOf(s);
+    const double dIndustry = load.industry > 0 ? IndustryFactor(m_universe.Seed(), s.m_nIndustry, nDate) : 0;
+    const double z = load.market * MarketFactor(m_universe.Seed(), FactorGroup(s), nDate) + load.industry * dIndustry +
+                     std::sqrt(1 - load.market * load.market - load.industry * load.industry) * rng.Normal();
     const double r = sigma * z + 0.004 * std::log(dTarget / dRef);
     const double dClose = clamp(dRef * std::exp(r));
     const double dOpen = clamp(dRef * std::exp(0.3 * sigma * rng.Normal()));

@@ -2,7 +2,8 @@
 // (the universe's first date or its listing, whichever is later) on,
 // made one day after the other from the day before: each day opens from
 // the reference price (the previous close after the day's capital event)
-// and moves with its market's common factor, its own noise and a slow pull
+// and moves with its market's common factor, its industry's (the stocks of
+// an industry and its block share one), its own noise and a slow pull
 // toward its price level, inside the board's daily limits.
 //
 // A day's bar depends only on the seed and the days before it, so bars
@@ -71,6 +72,9 @@ private:
 
 // The common factor of a market group on a date (standard normal).
 double MarketFactor(std::uint64_t nSeed, int nGroup, int nDate);
+// The common factor of an industry's stocks and its block on a date
+// (standard normal).
+double IndustryFactor(std::uint64_t nSeed, int nIndustry, int nDate);
 // The group whose factor a security follows.
 int FactorGroup(const Security& s);
 // A price rounded to the security's tick, kept above zero.

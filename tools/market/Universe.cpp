@@ -484,7 +484,7 @@ void CUniverse::MakeIndexesAndBlocks() {
         s.m_bLimited = false;
         s.m_dBasePrice = 1000;
         s.m_dMultiplier = 2;
-        s.m_dVolatility = 0.013;
+        s.m_dVolatility = 0.018;
         s.m_nIndustry = industry.m_nNumber;
         s.m_members = members([&](const Security& m) { return m.m_nIndustry == industry.m_nNumber; });
         for (int m : s.m_members) s.m_dVolume += m_securities[static_cast<std::size_t>(m)].m_dVolume;
