@@ -253,6 +253,26 @@ TEST_F(MarketData, AnIndustrysBlockMovesWithItsOwnMembers) {
     }
 }
 
+// A day walks between its high and its low: no minute of an index, or of a
+// security whose range spans many ticks, covers most of the day's range.
+TEST_F(MarketData, NoMinuteCrossesMostOfItsDaysRange) {
+    MakeAndStart(kDay, 16 * 3600);
+    int nDays = 0;
+    for (const Security& s : m->Universe().All()) {
+        if (!s.IsAShareMarket()) continue;
+        for (int nDate : m->Data().MinuteDays(s, Now(), 20)) {
+            market::DayBar bar;
+            if (!m->Data().Series(s).Bar(nDate, &bar) || bar.m_fHigh - bar.m_fLow < 40 * s.m_dTick) continue;
+            ++nDays;
+            const double range = bar.m_fHigh - bar.m_fLow;
+            for (const market::MinuteBar& minute : m->Data().MinutesOf(s, nDate, Now()))
+                EXPECT_LT(std::fabs(minute.m_fClose - minute.m_fOpen), 0.4 * range)
+                    << s.m_strCode << " on " << nDate << " at minute " << minute.m_nMinute;
+        }
+    }
+    EXPECT_GT(nDays, 500);
+}
+
 TEST_F(MarketData, TodaysBarIsTheDaySoFar) {
     MakeAndStart();
     const Security& s = First(Kind::kStock, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "market/Random.h"
 
@@ -57,18 +58,27 @@ CDayPath::Path CDayPath::MakePath(const CUniverse& universe, const Security& s, 
     Rng rng(Key(universe.Seed(), kStreamPath, static_cast<std::uint64_t>(s.m_nIndex),
                 static_cast<std::uint64_t>(bar.m_nDate)));
     const double o = bar.m_fOpen, h = bar.m_fHigh, l = bar.m_fLow, c = bar.m_fClose;
-    // The high and the low are met at the open, at the close or inside.
+    // The high and the low are met at the open, at the close or inside;
+    // inside, away from both ends and from each other, so that the walk has
+    // time to get there: a day does not cross its range in a minute.
     const double dTiny = s.m_dTick / 4;
-    int kH = h <= std::max(o, c) + dTiny ? (o >= c ? 0 : n) : rng.Range(1, n - 1);
-    int kL = l >= std::min(o, c) - dTiny ? (o <= c ? 0 : n) : rng.Range(1, n - 1);
-    if (kL == kH && kL > 0 && kL < n) kL = kL + n / 3 < n ? kL + n / 3 : kL - n / 3;
+    const int nMargin = std::max(1, n / 10);
+    const int nApart = n / 4;
+    int kH = h <= std::max(o, c) + dTiny ? (o >= c ? 0 : n) : rng.Range(nMargin, n - nMargin);
+    int kL = l >= std::min(o, c) - dTiny ? (o <= c ? 0 : n) : rng.Range(nMargin, n - nMargin);
+    if (kH > 0 && kH < n && kL > 0 && kL < n && std::abs(kL - kH) < nApart)
+        kL = kH + nApart <= n - nMargin ? kH + nApart : kH - nApart;
     std::vector<std::pair<int, double>> anchors = {{0, o}, {n, c}};
     if (kH > 0 && kH < n) anchors.emplace_back(kH, h);
     if (kL > 0 && kL < n) anchors.emplace_back(kL, l);
     std::sort(anchors.begin(), anchors.end());
 
     std::vector<double> walk(static_cast<std::size_t>(n) + 1, 0);
-    const double dStep = s.m_dVolatility * (h + l) / 2 * 1.2 / std::sqrt(static_cast<double>(n));
+    // A quiet day's walk is as quiet as its range: folded back into a range
+    // narrower than its steps, the price would leap across it minute after
+    // minute.
+    const double dStep =
+        std::min(s.m_dVolatility * (h + l) / 2 * 1.2, 0.6 * (h - l)) / std::sqrt(static_cast<double>(n));
     for (int k = 1; k <= n; ++k) walk[k] = walk[k - 1] + dStep * rng.Normal();
     path.m_points.assign(static_cast<std::size_t>(n) + 1, 0);
     for (std::size_t a = 0; a + 1 < anchors.size(); ++a) {
