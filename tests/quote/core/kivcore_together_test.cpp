@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
