@@ -8,6 +8,7 @@
 // reads now.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,7 +40,16 @@ const std::vector<const char*> kFirstUseFiles = {"config/breedhq.xml", "config/b
 const std::vector<const char*> kStartResources = {":/colourInfo.dict"};
 const std::vector<const char*> kFirstUseResources = {":/colourInfo_black.dict"};
 
-// Times fn(core) after each start, the start itself not.
+// The CPU time of every thread of the process: the start loads on
+// several.
+double ProcessCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// Times fn(core) after each start, the start itself not. The counter
+// "start_cpu_us" is the process's CPU time of a start.
 template <typename Fn>
 void RunStarts(benchmark::State& state, bool bTimeStart, Fn fn) {
     ShippedHome home;
@@ -47,9 +57,12 @@ void RunStarts(benchmark::State& state, bool bTimeStart, Fn fn) {
     // The program's skin list: its first skin is the one it starts in.
     KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
     std::size_t nFormulas = 0;
+    double startCpu = 0;
     for (auto _ : state) {
         if (!bTimeStart) state.PauseTiming();
+        const double cpuBefore = ProcessCpuMicroseconds();
         std::unique_ptr<KivCore> core = KivCore::Create(nullptr);
+        startCpu += ProcessCpuMicroseconds() - cpuBefore;
         if (!bTimeStart) state.ResumeTiming();
         nFormulas = core->GetZbxxInfo()->zbmxs.size();
         fn(*core);
@@ -62,6 +75,7 @@ void RunStarts(benchmark::State& state, bool bTimeStart, Fn fn) {
     }
     KivUtil::SetSkinCfg({});
     state.counters["formulas"] = static_cast<double>(nFormulas);
+    state.counters["start_cpu_us"] = benchmark::Counter(startCpu, benchmark::Counter::kAvgIterations);
 }
 
 void BM_KivCoreFirstStart(benchmark::State& state) {

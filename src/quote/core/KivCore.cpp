@@ -8,6 +8,7 @@
 #include "formula/main_calc_interface.h"
 #include "quote/core/BreedClassification.h"
 #include "quote/core/KivUserInfo.h"
+#include "quote/core/LoadTogether.h"
 #include "quote/core/SchemePlan.h"
 #include "quote/core/ZbxxInfo.h"
 #include "quote/core/timecfgInfo.h"
@@ -27,6 +28,25 @@ KivCore* g_sharedCore = nullptr;
 void DeleteSharedCore() {
     delete g_sharedCore;
     g_sharedCore = nullptr;
+}
+
+std::unique_ptr<CMainCalcInterface> LoadEngine() {
+    auto calc = std::make_unique<CMainCalcInterface>();
+    const QByteArray path = (KivUtil::GetUnZipPath() + QStringLiteral("PriGS.dat")).toUtf8();
+    calc->LoadUserFormulas(path.constData());
+    return calc;
+}
+
+std::unique_ptr<ZbxxInfo> LoadIndicators(const CMainCalcInterface* calc) {
+    auto indicators = std::make_unique<ZbxxInfo>();
+    indicators->loadZbxxFromFile(calc);
+    return indicators;
+}
+
+std::unique_ptr<CustomSetting> LoadSettings() {
+    auto settings = std::make_unique<CustomSetting>();
+    settings->setSkin_foldername(QStringLiteral("white"));
+    return settings;
 }
 
 template <typename T>
@@ -68,22 +88,21 @@ KivCore* KivCore::sharedInstanceios(KIVCoreSDKDelegate* host) {
 }
 
 std::unique_ptr<KivCore> KivCore::Create(KIVCoreSDKDelegate* host) {
-    auto core = std::make_unique<KivCore>();
+    std::unique_ptr<KivCore> core(new KivCore(EngineLater{}));
     core->m_maccoresdk = host;
-    core->InitAfterCfg();
+    core->InitAfterCfgWithEngine();
     core->InitEGetData(core.get());
     return core;
 }
 
-KivCore::KivCore() {
+KivCore::KivCore() : KivCore(EngineLater{}) { m_tcalc = LoadEngine(); }
+
+KivCore::KivCore(EngineLater) {
     m_sessionMgrBridge = std::make_unique<SessionMgrBridge>();
     m_bfirstflag1 = 1;
     m_bfirstflag2 = 1;
     kivuserinfo = std::make_unique<KivUserInfo>();
     m_breedsdict.reserve(30);
-    m_tcalc = std::make_unique<CMainCalcInterface>();
-    const QByteArray path = (KivUtil::GetUnZipPath() + QStringLiteral("PriGS.dat")).toUtf8();
-    m_tcalc->LoadUserFormulas(path.constData());
 }
 
 KivCore::~KivCore() { m_tcalc.reset(); }
@@ -91,29 +110,60 @@ KivCore::~KivCore() { m_tcalc.reset(); }
 void KivCore::InitAfterCfg() {
     if (!m_bfirstflag2) return;
     m_bfirstflag2 = 0;
-    const KivListModelFactories& factories = GetKivListModelFactories();
     colorInfo = std::make_unique<ColourInfo>();
+    posInfo = std::make_unique<PositionInfo>();
+    customsetting = LoadSettings();
+    InitListsZonesAndTimes();
+    InitAfterColours();
+    m_zbxxs = LoadIndicators(m_tcalc.get());
+}
+
+void KivCore::InitAfterCfgWithEngine() {
+    m_bfirstflag2 = 0;
+    // Each load reads its own files into its own object. None reports
+    // anything but the trading times, which load first on the calling
+    // thread, as they did: what is logged comes in the same order.
+    const QString home = KivUtil::GetHomePath();
+    std::optional<QVariantMap> scheme;
+    std::optional<SkinColourSet> skin;
+    // The longest loads are shared out first.
+    const std::vector<std::function<void()>> loads = {
+        [this] { InitListsZonesAndTimes(); },
+        [this, &home] { posInfo = std::make_unique<PositionInfo>(home); },
+        [&skin, &home] { skin.emplace(home, QStringLiteral("white")); },
+        [this] {
+            m_tcalc = LoadEngine();
+            m_zbxxs = LoadIndicators(m_tcalc.get());
+        },
+        [&scheme] { scheme = ColourInfo::schemeColours(QStringLiteral("colourInfo")); },
+        [this] { customsetting = LoadSettings(); },
+    };
+    kiv::quote::LoadTogether(loads, kiv::quote::UsableProcessors());
+    colorInfo = std::make_unique<ColourInfo>(scheme, *skin, home);
+    InitAfterColours();
+}
+
+void KivCore::InitListsZonesAndTimes() {
+    const KivListModelFactories& factories = GetKivListModelFactories();
+    zxgmgr = Make(factories.zxgMgr);
+    lastedReview = Make(factories.lastedReview);
+    multiHQXmlUtil = Make(factories.multiHqXmlUtil);
+    m_zones.LoadScxxDict(QStringLiteral("hqzoneinfo.xml"));
+    m_timecfginfos = std::make_unique<timecfgInfo>();
+    m_timecfginfos->loadTimeCfgFromFile();
+}
+
+void KivCore::InitAfterColours() {
     // The black set starts from the white one as read here (the black
     // colours are loaded into it when it is made) rather than reading it
     // again.
     m_blackStart = std::make_unique<ColourInfo>(*colorInfo);
-    posInfo = std::make_unique<PositionInfo>();
-    zxgmgr = Make(factories.zxgMgr);
-    lastedReview = Make(factories.lastedReview);
-    customsetting = std::make_unique<CustomSetting>();
-    customsetting->setSkin_foldername(QStringLiteral("white"));
-    multiHQXmlUtil = Make(factories.multiHqXmlUtil);
     m_breedsettings = std::make_unique<kiv::quote::OnFirstUse<BreedQuoteSettings>>([home = KivUtil::GetHomePath()] {
         auto settings = std::make_unique<BreedQuoteSettings>();
         settings->LoadPzxx(home);
         settings->InitHyDict(home);
         return settings;
     });
-    m_zones.LoadScxxDict(QStringLiteral("hqzoneinfo.xml"));
-    m_timecfginfos = std::make_unique<timecfgInfo>();
-    m_timecfginfos->loadTimeCfgFromFile();
-    m_zbxxs = std::make_unique<ZbxxInfo>();
-    m_zbxxs->loadZbxxFromFile(m_tcalc.get());
 }
 
 void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {

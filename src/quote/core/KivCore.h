@@ -22,6 +22,10 @@
 //     "config/zbtype.dict");
 //  3. InitEGetData: the core becomes its own SDK delegate and registers
 //     as "KivCoreHqProtocol".
+// Create (and so sharedInstanceios) loads the engine with its catalogue
+// and the models of step 2 that read separate files at the same time, on
+// threads of their own, and has them all before it goes on to step 3; the
+// list models, the zones and the trading times load on the calling thread.
 // The models only the single-security screens and the charts read are made
 // when first asked for, once, from the home folder of start-up: the breed
 // settings ("config/breedhq.xml", "config/breedconst.xml", read then), the
@@ -344,6 +348,19 @@ public:
     void setM_sdkDelegate(KIVCoreSDKDelegateios* sdk) { m_sdk = sdk; }
 
 private:
+    // init without the formula engine, which the start loads beside the
+    // models of step 2.
+    struct EngineLater {};
+    explicit KivCore(EngineLater);
+    // Step 2 with the engine: the models that read separate files load at
+    // the same time, the engine and its catalogue among them.
+    void InitAfterCfgWithEngine();
+    // The list models of the registered factories, the zones and the
+    // trading times: the part of step 2 that stays on the calling thread.
+    void InitListsZonesAndTimes();
+    // The breed settings, made on first use, and the black table's start.
+    void InitAfterColours();
+
     // The bridge quote requests go through: the host's, else the core's own.
     SessionMgrBridge* RequestBridge() const;
     void DropAnswer(const QVariantMap& answer, const QVariant& option) const;

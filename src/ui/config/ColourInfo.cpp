@@ -31,6 +31,15 @@ ColourInfo::ColourInfo(const QString& homePath) : m_homePath(homePath.isEmpty() 
     FillColorSet(QStringLiteral("white"));
 }
 
+ColourInfo::ColourInfo(const std::optional<QVariantMap>& scheme, const SkinColourSet& colourSet,
+                       const QString& homePath)
+    : m_homePath(homePath) {
+    m_pdictarr.reserve(10);
+    m_pdefdict.reserve(10);
+    fillColorInfo(scheme);
+    FillColorSet(colourSet);
+}
+
 const QHash<QString, ColourInfo::Slot>& ColourInfo::skinSlots() {
     static const QHash<QString, Slot> table = [] {
         static constexpr KeyRow<Slot> kKeys[] = {

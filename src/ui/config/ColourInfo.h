@@ -20,7 +20,8 @@
 // Loads never clear the colours: a later file overwrites only what it
 // names. Nothing is reported; what cannot be read changes nothing.
 //
-// Thread-safety: one thread (the main thread) loads and reads.
+// Thread-safety: one thread at a time; the main thread reads. Tables of
+// their own may load on threads of their own (the files are only read).
 #pragma once
 
 #include <array>
@@ -49,6 +50,10 @@ public:
     // Loads the scheme "colourInfo" and then the skin "white" of the home
     // folder homePath (KivUtil::GetHomePath() by default).
     explicit ColourInfo(const QString& homePath = QString());
+    // The same from the scheme's colour dictionary and the skin's colour
+    // set already read (the skin's home folder becomes homePath()), for a
+    // start that reads the two files at the same time.
+    ColourInfo(const std::optional<QVariantMap>& scheme, const SkinColourSet& colourSet, const QString& homePath);
 
     // --- the skin's colour set
     // Loads "skin/<folderName>/color_set.xml": empties the two collections,

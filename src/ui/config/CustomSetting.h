@@ -23,7 +23,8 @@
 // feeds both nfqflag (as stored) and m_nfqflag (0 unless 0, 1 or 2).
 //
 // Thread-safety: main thread, except m_lock/m_lockflag, the chart views'
-// shared busy flag.
+// shared busy flag; the object may be made on another thread and handed
+// to the main thread once made.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,8 @@
 // from it (the colour table, ColourInfo, and the chart store, EKivGetData),
 // so that a start that fills both from one skin reads the file once.
 //
-// Thread-safety: none; one thread at a time.
+// Thread-safety: one thread at a time; sets of their own may be read on
+// threads of their own.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 
 #include "support/ui/TempHome.h"
 #include "ui/config/ColourInfo.h"
+#include "ui/config/SkinColourSet.h"
 
 namespace {
 
@@ -213,6 +214,37 @@ TEST(ColourInfoHome, ShippedSkinsColourEveryKey) {
         const KivRgba back = *info.SCGrid_BackColor();
         const KivRgba text = *info.Default_TxtColor();
         EXPECT_GT(std::abs(back.red - text.red), 0.5) << "text stands out from its background";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A table made from the scheme and the skin read beforehand is the table
+// made by reading them, for the shipped skins and a home without a skin.
+TEST(ColourInfoHome, MadeFromFilesReadBeforeIsTheTableThatReadsThem) {
+    const QStringList keys{
+#define KIV_NAME(key, name, Setter) QStringLiteral(key),
+        KIV_COLOUR_SKIN_KEYS(KIV_NAME) KIV_COLOUR_SCHEME_KEYS(KIV_NAME)
+#undef KIV_NAME
+    };
+    kivtest::TempHome empty;
+    for (const QString& home : {QStringLiteral(KIV_SOURCE_DIR "/home/"), QString::fromStdString(empty.home())}) {
+        SCOPED_TRACE(home.toStdString());
+        const ColourInfo read(home);
+        const ColourInfo given(ColourInfo::schemeColours(QStringLiteral("colourInfo")),
+                               SkinColourSet(home, QStringLiteral("white")), home);
+        EXPECT_EQ(given.homePath(), home);
+        EXPECT_EQ(given.breverse_redgreen(), read.breverse_redgreen());
+        EXPECT_EQ(given.GGHQ4_UnderlineColor_Alpha(), read.GGHQ4_UnderlineColor_Alpha());
+        int nColoured = 0;
+        for (const QString& key : keys) {
+            EXPECT_EQ(given.colourForKey(key), read.colourForKey(key)) << key.toStdString();
+            EXPECT_EQ(given.IsConfigColor(key), read.IsConfigColor(key)) << key.toStdString();
+            nColoured += given.colourForKey(key).has_value();
+        }
+        EXPECT_GT(nColoured, 0) << "the scheme colours at least";
     }
 }
 
