@@ -8,13 +8,17 @@
 
 #include <QString>
 
+#include <unistd.h>
+
 #include "ui/platform/Paths.h"
 
 namespace benchquote {
 
 class ShippedHome {
 public:
-    ShippedHome() : m_caches(std::filesystem::temp_directory_path() / "kiv-bench-quote-core") {
+    // One folder per process: two runs at once keep out of each other's.
+    ShippedHome()
+        : m_caches(std::filesystem::temp_directory_path() / ("kiv-bench-quote-core-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(m_caches);
         std::filesystem::create_directories(m_caches / "home");
         std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home", m_caches / "home",
