@@ -199,11 +199,12 @@ TEST_F(MarketData, IndexesAndBlocksMoveEveryFewMinutesAllDay) {
     EXPECT_GE(nIndexes, 7 + 2);
 }
 
-// Daily returns of a security over a year, by date.
-std::vector<double> DailyReturns(market::CMarket& m, const Security& s) {
+// A security's daily returns over a year to its close, or to its open
+// (the gap), by date.
+std::vector<double> DailyReturns(market::CMarket& m, const Security& s, float market::DayBar::*to) {
     std::vector<double> returns;
     for (const market::DayBar& bar : m.Data().Series(s).Bars(20230517, 20240516))
-        returns.push_back(bar.m_fPrevClose > 0 ? std::log(bar.m_fClose / bar.m_fPrevClose) : 0);
+        returns.push_back(bar.m_fPrevClose > 0 ? std::log(bar.*to / bar.m_fPrevClose) : 0);
     return returns;
 }
 
@@ -223,33 +224,44 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }
 
-// An industry's block rises on the days its stocks rise: it follows its own
-// members' average much more closely than another industry's.
+// An industry's block rises on the days its stocks rise, and opens higher
+// when they do: it follows its own members' average much more closely
+// than another industry's.
 TEST_F(MarketData, AnIndustrysBlockMovesWithItsOwnMembers) {
     MakeAndStart();
-    std::vector<const Security*> blocks;
-    std::vector<std::vector<double>> members;
-    for (const Security& s : m->Universe().All()) {
-        if (s.m_kind != Kind::kBlock || s.m_nIndustry <= 0 || s.m_members.size() < 3) continue;
-        std::vector<double> mean;
-        for (int member : s.m_members) {
-            const std::vector<double> r = DailyReturns(*m, m->Universe().At(member));
-            if (r.size() < 200) continue;
-            mean.resize(r.size());
-            for (std::size_t i = 0; i < r.size(); ++i) mean[i] += r[i] / static_cast<double>(s.m_members.size());
+    struct Row {
+        const char* name;
+        float market::DayBar::*to;
+        double least;  // the correlation with its own members
+        double apart;  // how much more than with another industry's
+    };
+    for (const Row& row :
+         {Row{"close", &market::DayBar::m_fClose, 0.75, 0.2}, Row{"open", &market::DayBar::m_fOpen, 0.5, 0.1}}) {
+        SCOPED_TRACE(row.name);
+        std::vector<const Security*> blocks;
+        std::vector<std::vector<double>> members;
+        for (const Security& s : m->Universe().All()) {
+            if (s.m_kind != Kind::kBlock || s.m_nIndustry <= 0 || s.m_members.size() < 3) continue;
+            std::vector<double> mean;
+            for (int member : s.m_members) {
+                const std::vector<double> r = DailyReturns(*m, m->Universe().At(member), row.to);
+                if (r.size() < 200) continue;
+                mean.resize(r.size());
+                for (std::size_t i = 0; i < r.size(); ++i) mean[i] += r[i] / static_cast<double>(s.m_members.size());
+            }
+            if (mean.empty()) continue;
+            blocks.push_back(&s);
+            members.push_back(std::move(mean));
         }
-        if (mean.empty()) continue;
-        blocks.push_back(&s);
-        members.push_back(std::move(mean));
-    }
-    ASSERT_GE(blocks.size(), 4u);
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        SCOPED_TRACE(blocks[b]->m_strName);
-        const std::vector<double> block = DailyReturns(*m, *blocks[b]);
-        const double own = Correlation(block, members[b]);
-        const double other = Correlation(block, members[(b + 1) % blocks.size()]);
-        EXPECT_GT(own, 0.75);
-        EXPECT_GT(own - other, 0.2) << "own " << own << ", another industry's " << other;
+        ASSERT_GE(blocks.size(), 4u);
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            SCOPED_TRACE(blocks[b]->m_strName);
+            const std::vector<double> block = DailyReturns(*m, *blocks[b], row.to);
+            const double own = Correlation(block, members[b]);
+            const double other = Correlation(block, members[(b + 1) % blocks.size()]);
+            EXPECT_GT(own, row.least);
+            EXPECT_GT(own - other, row.apart) << "own " << own << ", another industry's " << other;
+        }
     }
 }
 

@@ -99,7 +99,9 @@ DayBar CDailySeries::MakeDay(int nDate, const DayBar* pPrev) const {
                      std::sqrt(1 - load.market * load.market - load.industry * load.industry) * rng.Normal();
     const double r = sigma * z + 0.004 * std::log(dTarget / dRef);
     const double dClose = clamp(dRef * std::exp(r));
-    const double dOpen = clamp(dRef * std::exp(0.3 * sigma * rng.Normal()));
+    // The open already carries part of the day's move, so that a market or
+    // an industry that gains on the day opens mostly higher.
+    const double dOpen = clamp(dRef * std::exp(0.35 * r + 0.25 * sigma * rng.Normal()));
     const double dHigh = clamp(std::max(dOpen, dClose) * std::exp(0.6 * sigma * std::fabs(rng.Normal())));
     const double dLow = clamp(std::min(dOpen, dClose) * std::exp(-0.6 * sigma * std::fabs(rng.Normal())));
     bar.m_fOpen = static_cast<float>(dOpen);
