@@ -56,11 +56,28 @@ int FactorGroup(const Security& s) {
     }
 }
 
+double TickAt(const Security& s, double dPrice) {
+    if (s.m_nSetcode != kHK || s.m_kind != Kind::kStock) return s.m_dTick;
+    // The Hong Kong exchange's spread table: each band's step, from the
+    // band's lowest price up.
+    struct Band {
+        double from;
+        double step;
+    };
+    static constexpr Band kBands[] = {{5000, 5},  {2000, 2},  {1000, 1},   {500, 0.5},    {200, 0.2}, {100, 0.1},
+                                      {20, 0.05}, {10, 0.02}, {0.5, 0.01}, {0.25, 0.005}, {0, 0.001}};
+    for (const Band& band : kBands) {
+        if (dPrice >= band.from - 1e-9) return std::max(band.step, s.m_dTick);
+    }
+    return s.m_dTick;
+}
+
 double RoundToTick(const Security& s, double dPrice) {
-    const double dTicks = std::max(1.0, std::round(dPrice / s.m_dTick));
+    const double dTick = TickAt(s, dPrice);
+    const double dTicks = std::max(1.0, std::round(dPrice / dTick));
     // Back to the decimals the security is quoted with.
     const double dScale = std::pow(10.0, s.m_nDecimals);
-    return std::round(dTicks * s.m_dTick * dScale) / dScale;
+    return std::round(dTicks * dTick * dScale) / dScale;
 }
 
 CDailySeries::CDailySeries(const CUniverse& universe, const Security& security, const Sessions& sessions)

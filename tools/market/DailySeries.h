@@ -77,7 +77,10 @@ double MarketFactor(std::uint64_t nSeed, int nGroup, int nDate);
 double IndustryFactor(std::uint64_t nSeed, int nIndustry, int nDate);
 // The group whose factor a security follows.
 int FactorGroup(const Security& s);
-// A price rounded to the security's tick, kept above zero.
+// The security's price step at a price, and the step up from it: its tick,
+// or for a Hong Kong share the step of the exchange's band the price is in.
+double TickAt(const Security& s, double dPrice);
+// A price rounded to the security's tick at that price, kept above zero.
 double RoundToTick(const Security& s, double dPrice);
 
 }  // namespace market

@@ -188,14 +188,15 @@ std::vector<BookLevel> CMarketData::Book(const Security& s, const Quote& q, int 
     Rng rng(Key(m_universe.Seed(), kStreamBook, static_cast<std::uint64_t>(s.m_nIndex),
                 static_cast<std::uint64_t>(q.m_nDate), static_cast<std::uint64_t>(q.m_nDeals)));
     const double dPrice = q.Price();
+    // The step down from a price is the one of the band below it.
+    const auto below = [&s](double d) { return RoundToTick(s, d - TickAt(s, d - s.m_dTick / 2)); };
+    const auto above = [&s](double d) { return RoundToTick(s, d + TickAt(s, d)); };
     // The last trade took the ask (a buy) or hit the bid.
-    double dBid = q.m_nLastFlag == 0 ? dPrice - s.m_dTick : dPrice;
-    double dAsk = q.m_nLastFlag == 0 ? dPrice : dPrice + s.m_dTick;
+    double b = q.m_nLastFlag == 0 ? below(dPrice) : RoundToTick(s, dPrice);
+    double a = q.m_nLastFlag == 0 ? RoundToTick(s, dPrice) : above(dPrice);
     const double dUnit = std::max(1.0, q.m_dPrevVolume / 3000);
-    for (int i = 0; i < nLevels; ++i) {
+    for (int i = 0; i < nLevels; ++i, b = below(b), a = above(a)) {
         BookLevel level;
-        const double b = RoundToTick(s, dBid - i * s.m_dTick);
-        const double a = RoundToTick(s, dAsk + i * s.m_dTick);
         if (b > 0 && (q.m_fDownLimit <= 0 || b >= q.m_fDownLimit - s.m_dTick / 2)) {
             level.m_fBuyPrice = static_cast<float>(b);
             level.m_nBuyVolume = static_cast<int>(std::max(1.0, std::round(dUnit * std::exp(rng.Normal()))));
