@@ -22,14 +22,13 @@ bool IsUpDownConfigKey(const QString& key) {
     return keys.contains(key);
 }
 
+QString HomeOr(const QString& homePath) { return homePath.isEmpty() ? KivUtil::GetHomePath() : homePath; }
+
 }  // namespace
 
-ColourInfo::ColourInfo(const QString& homePath) : m_homePath(homePath.isEmpty() ? KivUtil::GetHomePath() : homePath) {
-    m_pdictarr.reserve(10);
-    m_pdefdict.reserve(10);
-    fillScehme(QStringLiteral("colourInfo"));
-    FillColorSet(QStringLiteral("white"));
-}
+ColourInfo::ColourInfo(const QString& homePath)
+    : ColourInfo(schemeColours(QStringLiteral("colourInfo")), SkinColourSet(HomeOr(homePath), QStringLiteral("white")),
+                 HomeOr(homePath)) {}
 
 ColourInfo::ColourInfo(const std::optional<QVariantMap>& scheme, const SkinColourSet& colourSet,
                        const QString& homePath)
