@@ -154,8 +154,9 @@ TEST(QuoteTruthMarket, TheTimeShareChartFollowsTheClockAndTheIndicatorCatalogue)
 
 // An index's chart holds the market's lead of every minute, the red and
 // green bars of its price pane: red while the index gains, green while it
-// gives way, both through the day.
-TEST(QuoteTruthMarket, AnIndexChartDrawsTheMarketsRedAndGreenLeadBars) {
+// gives way, both through the day. Its second line is the market's
+// equal-weighted index, apart from the index's own line.
+TEST(QuoteTruthMarket, AnIndexChartDrawsTheMarketsLeadBarsAndEqualWeightedLine) {
     truthtest::Program program;
     ASSERT_TRUE(program.Start(QStringLiteral("9.86")));
     const market::Security* index = program.Market().Universe().Find(1, "999999");
@@ -170,15 +171,21 @@ TEST(QuoteTruthMarket, AnIndexChartDrawsTheMarketsRedAndGreenLeadBars) {
     const float prevClose = program.Market().Data().QuoteAt(*index, program.Now(), 0).m_fPrevClose;
     const auto& shown = chart.model().m_MinuteData;
     ASSERT_EQ(shown.size(), minutes.size());
-    int up = 0, down = 0;
+    int nDate = 0, nSeconds = 0;
+    program.Market().Data().SessionMoment(*index, program.Now(), &nDate, &nSeconds);
+    const std::vector<float> averages = program.Market().Data().MinuteAverages(*index, nDate, minutes);
+    int up = 0, down = 0, apart = 0;
     for (std::size_t i = 0; i < minutes.size(); ++i) {
         const float lead = market::IndexMinuteLead(minutes, i, prevClose);
         EXPECT_NEAR(shown[i].lead, lead, 1e-3) << "minute " << i;
         up += lead > 0.0001f;
         down += lead < -0.0001f;
+        EXPECT_NEAR(shown[i].average, averages[i], 1e-6 * averages[i]) << "minute " << i;
+        apart += std::fabs(shown[i].average - shown[i].now) > 0.0005f * shown[i].now;
     }
     EXPECT_GT(up, 10) << "no red bars";
     EXPECT_GT(down, 10) << "no green bars";
+    EXPECT_GT(apart, 10) << "the equal-weighted line lies on the index's";
 }
 
 }  // namespace truth_zst

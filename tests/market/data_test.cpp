@@ -11,6 +11,7 @@
 
 #include "SessionManager/DataService_HQ.h"
 #include "SessionManager/quote/Level2Records.h"
+#include "market/IndexLead.h"
 #include "market_fixture.h"
 
 namespace markettest {
@@ -197,6 +198,61 @@ TEST_F(MarketData, IndexesAndBlocksMoveEveryFewMinutesAllDay) {
         }
     }
     EXPECT_GE(nIndexes, 7 + 2);
+}
+
+// An exchange index's or block's second line is its members at one weight
+// each: it opens beside the index, parts from it by some tenths of a per
+// cent through the day and differs from day to day. Its quote carries the
+// average and the lead of its minute so far, which the time-share chart's
+// last minute takes.
+TEST_F(MarketData, AnIndexsAverageIsItsEqualWeightedLineAndItsQuoteMatchesItsLastMinute) {
+    MakeAndStart(kDay, 14 * 3600 + 17 * 60 + 23);
+    int nIndexes = 0;
+    for (const Security& s : m->Universe().All()) {
+        if (!s.IsIndexLike() || !s.IsAShareMarket()) continue;
+        ++nIndexes;
+        std::set<float> firstSpreads;
+        for (int nDate : m->Data().MinuteDays(s, Now(), 5)) {
+            const std::vector<market::MinuteBar> minutes = m->Data().MinutesOf(s, nDate, Now());
+            const std::vector<float> averages = m->Data().MinuteAverages(s, nDate, minutes);
+            ASSERT_EQ(averages.size(), minutes.size());
+            ASSERT_FALSE(minutes.empty());
+            double dWidest = 0;
+            for (std::size_t i = 0; i < minutes.size(); ++i) {
+                const double dSpread = averages[i] / minutes[i].m_fClose - 1;
+                EXPECT_LT(std::fabs(dSpread), 0.0125) << s.m_strCode << " " << nDate << " minute " << i;
+                dWidest = std::max(dWidest, std::fabs(dSpread));
+            }
+            EXPECT_LT(std::fabs(averages.front() / minutes.front().m_fClose - 1), 0.004)
+                << s.m_strCode << " opens apart";
+            EXPECT_GT(dWidest, 0.0005) << s.m_strCode << " on " << nDate << ": one line all day";
+            firstSpreads.insert(averages.front() / minutes.front().m_fClose);
+        }
+        EXPECT_GT(firstSpreads.size(), 1u) << s.m_strCode << " opens the same way every day";
+
+        const market::Quote q = m->Data().QuoteAt(s, Now(), 0);
+        const std::vector<market::MinuteBar> today = m->Data().MinutesOf(s, q.m_nDate, Now());
+        ASSERT_FALSE(today.empty());
+        EXPECT_FLOAT_EQ(q.m_fAverage, m->Data().MinuteAverages(s, q.m_nDate, today).back()) << s.m_strCode;
+        EXPECT_FLOAT_EQ(q.m_fLead, market::IndexMinuteLead(today, today.size() - 1, q.m_fPrevClose)) << s.m_strCode;
+    }
+    EXPECT_GE(nIndexes, 7 + 2);
+}
+
+// A share's average is its mean traded price of the day so far.
+TEST_F(MarketData, AShareAverageIsItsMeanTradedPrice) {
+    MakeAndStart(kDay, 14 * 3600 + 17 * 60 + 23);
+    const Security& s = First(Kind::kStock, 1);
+    const market::Quote q = m->Data().QuoteAt(s, Now(), 0);
+    const std::vector<market::MinuteBar> minutes = m->Data().MinutesOf(s, q.m_nDate, Now());
+    const std::vector<float> averages = m->Data().MinuteAverages(s, q.m_nDate, minutes);
+    double dVolume = 0, dAmount = 0;
+    for (std::size_t i = 0; i < minutes.size(); ++i) {
+        dVolume += minutes[i].m_dVolume;
+        dAmount += minutes[i].m_dAmount;
+        EXPECT_FLOAT_EQ(averages[i], static_cast<float>(dAmount / (dVolume * s.m_dMultiplier))) << i;
+    }
+    EXPECT_NEAR(averages.back(), q.m_fAverage, 1e-4 * q.m_fAverage);
 }
 
 // A security's daily returns over a year to its close, or to its open

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "market/IndexAverage.h"
+#include "market/IndexLead.h"
 #include "market/Random.h"
 
 namespace market {
@@ -124,8 +126,16 @@ Quote CMarketData::QuoteAt(const Security& s, const MarketTime& t, int nLevels) 
         q.m_nLastFlag = state.m_nLastFlag;
         q.m_nLastVolume = state.m_nLastVolume;
         q.m_dOpenInterest = state.m_dOpenInterest;
+        q.m_fLead = s.IsIndexLike() ? static_cast<float>(q.m_fLast * (1 + 0.0004 * ((q.m_nDeals % 7) - 3))) : 0;
         const double dShares = q.m_dVolume * (s.m_dMultiplier > 0 ? s.m_dMultiplier : 1);
         q.m_fAverage = s.IsIndexLike() || s.m_dMultiplier <= 0 ? q.m_fLast : static_cast<float>(q.m_dAmount / dShares);
+        // An exchange index's average and lead are those of its minute so
+        // far, as its time-share chart draws them.
+        if (s.IsIndexLike() && s.IsAShareMarket() && state.m_nMinutes > 0) {
+            const std::vector<MinuteBar> minutes = path->MinutesAt(nSeconds);
+            q.m_fAverage = MinuteAverages(s, nDate, minutes).back();
+            q.m_fLead = IndexMinuteLead(minutes, minutes.size() - 1, q.m_fPrevClose);
+        }
         // The volume ratio: this day's volume a minute over the last five days'.
         double dPast = 0;
         int nPast = 0;
@@ -149,7 +159,6 @@ Quote CMarketData::QuoteAt(const Security& s, const MarketTime& t, int nLevels) 
         // lists read, so every answer and record holding it agrees.
         const bool bFuture = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
         q.m_fSettle = bFuture ? q.m_fAverage : q.m_fRiseSpeed;
-        q.m_fLead = s.IsIndexLike() ? static_cast<float>(q.m_fLast * (1 + 0.0004 * ((q.m_nDeals % 7) - 3))) : 0;
     }
     // A fund's net value follows its price within a premium of 30 basis
     // points either way, which changes as it trades.
@@ -222,6 +231,28 @@ std::vector<MinuteBar> CMarketData::MinutesOf(const Security& s, int nDate, cons
     }
     const auto path = Path(s, nDate, false);
     return path ? path->Minutes() : std::vector<MinuteBar>();
+}
+
+std::vector<float> CMarketData::MinuteAverages(const Security& s, int nDate,
+                                               const std::vector<MinuteBar>& minutes) const {
+    std::vector<float> averages;
+    averages.reserve(minutes.size());
+    if (s.IsIndexLike()) {
+        const std::vector<double> spreads =
+            s.IsAShareMarket() ? EqualWeightSpreads(m_universe.Seed(), s.m_nIndex, nDate, minutes.size())
+                               : std::vector<double>(minutes.size(), 0.0);
+        for (std::size_t i = 0; i < minutes.size(); ++i)
+            averages.push_back(EqualWeighted(minutes[i].m_fClose, spreads[i]));
+        return averages;
+    }
+    double dVolume = 0, dAmount = 0;
+    for (const MinuteBar& m : minutes) {
+        dVolume += m.m_dVolume;
+        dAmount += m.m_dAmount;
+        const double dShares = dVolume * s.m_dMultiplier;
+        averages.push_back(dShares <= 0 ? m.m_fClose : static_cast<float>(dAmount / dShares));
+    }
+    return averages;
 }
 
 std::vector<int> CMarketData::MinuteDays(const Security& s, const MarketTime& t, int n) {

@@ -130,6 +130,10 @@ public:
     Quote QuoteAt(const Security& s, const MarketTime& t, int nLevels = 5);
     // The minutes of a day up to the moment (the whole day for earlier days).
     std::vector<MinuteBar> MinutesOf(const Security& s, int nDate, const MarketTime& t);
+    // The average line over a day's minutes: a security's mean traded price
+    // of the day so far; for an index or block of the two exchanges its
+    // equal-weighted value; for other indexes the price itself.
+    std::vector<float> MinuteAverages(const Security& s, int nDate, const std::vector<MinuteBar>& minutes) const;
     // The last n trading days with minutes, oldest first, ending with the
     // session day of t.
     std::vector<int> MinuteDays(const Security& s, const MarketTime& t, int n);

@@ -344,16 +344,13 @@ std::string CQuoteAnswers::MinutesAnswer(const Security& s, int nDate, bool bAtt
     w.I16(33, static_cast<int>(minutes.size()));
     // Markets 0 and 1 label a minute by its end, the others by its start.
     const int nShift = s.IsAShareMarket() ? 1 : 0;
-    double dVolume = 0, dAmount = 0;
+    const std::vector<float> averages = m_data.MinuteAverages(s, nDate, minutes);
     std::size_t at = 35;
     for (std::size_t i = 0; i < minutes.size(); ++i) {
         const MinuteBar& m = minutes[i];
-        dVolume += m.m_dVolume;
-        dAmount += m.m_dAmount;
         w.I16(at, m.m_nMinute + nShift);
         w.F32(at + 2, m.m_fClose);
-        const double dShares = dVolume * s.m_dMultiplier;
-        w.F32(at + 6, s.IsIndexLike() || dShares <= 0 ? m.m_fClose : dAmount / dShares);
+        w.F32(at + 6, averages[i]);
         w.I32(at + 10, static_cast<std::int64_t>(m.m_dVolume));
         if (s.IsAShareMarket()) {
             w.F32(at + 14, s.IsIndexLike() ? IndexMinuteLead(minutes, i, q.m_fPrevClose) : 0);
@@ -594,15 +591,14 @@ std::string CQuoteAnswers::FiveDayRecords(const Security& s, int nDays, std::vec
     RecordWriter w;
     for (auto day = pDays->rbegin(); day != pDays->rend(); ++day) {
         const int nDate = *day;
-        double dVolume = 0, dAmount = 0;
-        for (const MinuteBar& m : m_data.MinutesOf(s, nDate, now)) {
-            dVolume += m.m_dVolume;
-            dAmount += m.m_dAmount;
+        const std::vector<MinuteBar> minutes = m_data.MinutesOf(s, nDate, now);
+        const std::vector<float> averages = m_data.MinuteAverages(s, nDate, minutes);
+        for (std::size_t i = 0; i < minutes.size(); ++i) {
+            const MinuteBar& m = minutes[i];
             RecordWriter one(14);
             one.I16(0, m.m_nMinute);
             one.F32(2, m.m_fClose);
-            const double dShares = dVolume * s.m_dMultiplier;
-            one.F32(6, s.IsIndexLike() || dShares <= 0 ? m.m_fClose : dAmount / dShares);
+            one.F32(6, averages[i]);
             one.I32(10, static_cast<std::int64_t>(m.m_dVolume));
             w.Append(one.Get());
         }
