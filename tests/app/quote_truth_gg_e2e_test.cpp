@@ -243,9 +243,10 @@ QString CaptionValue(const kiv::charts::ZstLabel* label) {
 }
 
 // The time-share chart: the last minute, the price axis (symmetric about
-// the previous close by the day's widest move, each percentage of the
-// price written), the volume pane's caption and the MACD captions of the
-// bottom pane, computed from the market's minutes.
+// the previous close by the day's widest move of its price or average,
+// each percentage of the price written), the volume pane's caption and
+// the MACD captions of the bottom pane, computed from the market's
+// minutes.
 void CheckChart(truthtest::Table& table, kiv::charts::EKivZstView& chart, const market::Quote& q,
                 const market::Security& s, truthtest::Program& program) {
     table.SetScreen("time-share chart");
@@ -262,7 +263,11 @@ void CheckChart(truthtest::Table& table, kiv::charts::EKivZstView& chart, const 
     const kiv::charts::ZstLabels& labels = chart.layout().labels();
     const double c = q.m_fPrevClose;
     if (Traded(q) && c > 0) {
-        const double dev = std::max(q.m_fHigh - c, c - q.m_fLow);
+        double dev = std::max(q.m_fHigh - c, c - q.m_fLow);
+        // The average line counts as well: an index's equal-weighted line
+        // may pass the index's own high or low.
+        for (const float a : program.Market().Data().MinuteAverages(s, nDate, minutes))
+            dev = std::max(dev, std::fabs(static_cast<double>(a) - c));
         // An index of 1,000 and more writes whole points on its axis.
         const int axis = s.IsIndexLike() && c + dev >= 1000 ? 0 : d;
         table.Number("axis top", labels.aMaxP->text, c + dev, axis);

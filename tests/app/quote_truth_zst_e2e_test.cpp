@@ -15,12 +15,15 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/QuoteTruthRig.h"
 #include "charts/common/ChartGeometry.h"
+#include "charts/kline/EKivFxtView.h"
+#include "charts/kline/KivFxtView.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "charts/timeshare/ZstLabels.h"
 #include "market/IndexLead.h"
 #include "quote/core/KivCore.h"
 #include "quote/core/ZbxxInfo.h"
 #include "quote/screens/EKivZstViewChart.h"
+#include "quote/screens/FxtHostView.h"
 #include "quote/screens/KivFxZstViewController.h"
 #include "quote/screens/KivGgComboController.h"
 #include "quote/screens/KivZstView.h"
@@ -150,6 +153,51 @@ TEST(QuoteTruthMarket, TheTimeShareChartFollowsTheClockAndTheIndicatorCatalogue)
 
     std::cout << table.Report();
     EXPECT_TRUE(table.AllAgree()) << table.Report();
+}
+
+// The page's K-line chart, which waits hidden beside the time-share chart.
+EKivFxtView* KlineOf(truthtest::Program& program) {
+    auto* gg = program.Current<KivGgComboController>();
+    auto* charts = gg ? dynamic_cast<KivFxZstViewController*>(gg->m_zsfxtvc()) : nullptr;
+    auto* host = charts && charts->m_efxt() ? dynamic_cast<KivFxtView*>(charts->m_efxt()->widget()) : nullptr;
+    return host ? host->chart() : nullptr;
+}
+
+// A code the market has neither minutes nor bars of (a new issue's
+// subscription code, which the new-issue list offers) shows empty charts,
+// not the minutes and bars of the security shown before it.
+TEST(QuoteTruthMarket, ACodeWithoutDataShowsNoneOfTheSecurityBefore) {
+    truthtest::Program program;
+    ASSERT_TRUE(program.Start(QStringLiteral("9.87")));
+    const market::Security* stock = truthtest::FindKind(program.Market(), "上证主板");
+    ASSERT_NE(stock, nullptr);
+    const QString absent = QStringLiteral("783901");
+    ASSERT_EQ(program.Market().Universe().Find(1, absent.toStdString()), nullptr);
+    program.SetTime(10 * 3600 + 30 * 60);
+
+    auto* main = program.Delegate().appMainWindowController();
+    main->SWitchGg(QString::fromStdString(stock->m_strCode), stock->m_nSetcode);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ChartOf(program) && KlineOf(program); }, kWaitMs));
+    kiv::charts::EKivZstView& chart = *ChartOf(program);
+    EKivFxtView& kline = *KlineOf(program);
+    ASSERT_TRUE(WaitForMinutes(chart, program, *stock));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kline.model().m_AnalyseData.empty(); }, kWaitMs));
+
+    main->SWitchGg(absent, 1);
+    ASSERT_EQ(ChartOf(program), &chart) << "the page changed its chart";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart.model().m_MinuteData.empty(); }, kWaitMs))
+        << "the time-share chart still shows " << chart.model().m_MinuteData.size() << " minutes of "
+        << stock->m_strCode;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kline.model().m_AnalyseData.empty(); }, kWaitMs))
+        << "the K-line chart still shows " << kline.model().m_AnalyseData.size() << " bars of " << stock->m_strCode;
+    EXPECT_TRUE(kline.model().m_ZbDataTop.empty() && kline.model().m_ZbData.empty())
+        << "the K-line captions keep the indicators of " << stock->m_strCode;
+    EXPECT_EQ(chart.model().m_zqdm, absent);
+
+    // Back on a security with data, both charts fill again.
+    main->SWitchGg(QString::fromStdString(stock->m_strCode), stock->m_nSetcode);
+    EXPECT_TRUE(WaitForMinutes(chart, program, *stock));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !kline.model().m_AnalyseData.empty(); }, kWaitMs));
 }
 
 // An index's chart holds the market's lead of every minute, the red and

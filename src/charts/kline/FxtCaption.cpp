@@ -26,11 +26,22 @@ std::optional<QColor> FxtCaption::upDown(float value, float previous) const {
     return layout_.colours.HQ_LEVELCOLOR;
 }
 
+void FxtCaption::blankValues() {
+    blankMa();
+    for (const char* name : {"lOpen", "lHigh", "lLow", "lClose", "lDate", "lZaf"}) setText(name, QString());
+    FxtLabelBoard& board = layout_.board();
+    for (const char* prefix : {"mainzb", "vol", "zb", "zbf3_", "zbf4_", "zbf5_"}) {
+        for (int k = 1; k <= 16; ++k)
+            if (FxtLabel* l = board.get(QLatin1String(prefix) + QString::number(k))) l->text.clear();
+    }
+}
+
 void FxtCaption::drawCaption() {
     if (layout_.m_bnotitleflag) {
         blankMa();
         return;
     }
+    if (m_.m_AnalyseData.empty()) blankValues();
     if (m_.m_ReadNum <= 0) {
         bottomTitleOnly();
         if (!m_.m_bheriflag) return;

@@ -186,6 +186,9 @@ private:
     void periodName();
     void maRow();
     void packRows();
+    // Empties the value labels: a series without bars shows no values of
+    // the bars shown before it.
+    void blankValues();
     void blankMa();
     double lineHeight() const;
     bool turnoverShown() const;

@@ -40,8 +40,20 @@ bool FxtModel::IsVolInStock(const QString& gglb) {
 }
 
 int FxtModel::calZBFromTcalc() {
-    if (m_ReadNum <= 0 || !currInfo || currInfo->gpcode.isEmpty()) return 0;
     auto all = panes();
+    if (m_ReadNum <= 0) {
+        // Without bars no pane keeps the outputs of the bars before it: its
+        // captions would go on showing them.
+        for (int p = 0; p < kPaneCount; ++p) {
+            if (all[p].data->empty()) continue;
+            all[p].data->clear();
+            heldOutputs_[static_cast<std::size_t>(p)].forget();
+            recordsChanged(p, 0);
+            *all[p].lastIndex = -1;
+        }
+        return 0;
+    }
+    if (!currInfo || currInfo->gpcode.isEmpty()) return 0;
     std::array<bool, kPaneCount> marked{};
     for (int p = 0; p < kPaneCount; ++p) marked[p] = *all[p].shown;
     const int n = std::min(static_cast<int>(m_AnalyseData.size()), m_ReadNum);

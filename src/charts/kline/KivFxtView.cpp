@@ -134,7 +134,12 @@ void KivFxtView::InitWithGGInfos(const QVariantList& infos) {
         // security shown before.
         m_identityPending =
             (m_name.isEmpty() || m_set < 0) && m_core && m_core->FetchHqInfo(-1, m_code, 0, this, QVariant());
-        if (m_identityPending) return;
+        if (m_identityPending) {
+            // Nor does it keep those: a code the market does not know gets
+            // no identity and would go on showing them.
+            if (m_shownFor.code != m_code || m_shownFor.setcode != m_set) dropBars();
+            return;
+        }
     }
     takeIdentity();
 }
@@ -238,6 +243,16 @@ void KivFxtView::send(bool older) {
     m_core->CallFxtRequest(plan->body, static_cast<std::uint32_t>(target), older, option);
 }
 
+void KivFxtView::dropBars() {
+    if (!m_efxt || m_efxt->model().m_AnalyseData.empty()) return;
+    m_efxt->model().m_ReadNum = 0;
+    EKivSinHqInfo none;
+    none.setcode = m_set;
+    none.gpcode = m_code;
+    none.gpname = m_name;
+    m_efxt->showAnalyse({}, none);
+}
+
 FxtCurrent KivFxtView::current(bool older) const {
     FxtCurrent now;
     if (m_efxt) {
@@ -254,15 +269,25 @@ FxtCurrent KivFxtView::current(bool older) const {
 }
 
 void KivFxtView::OnHQFxtRecive(const QVariantMap& answer, const QVariant& option) {
-    if (!m_efxt || answer.isEmpty() || answer.value(QStringLiteral("ERR_CODE")).toInt() != 0) return;
-    const QByteArray data = answer.value(QStringLiteral("KEY_DATA")).toByteArray();
-    if (data.isEmpty()) return;
+    if (!m_efxt) return;
     const FxtRequestTag tag = FxtTagOf(option.toMap());
     if (tag.readNum || !FxtAnswerIsCurrent(tag, current(false))) return;
+    const QByteArray data = answer.value(QStringLiteral("KEY_DATA")).toByteArray();
+    const bool answered = !answer.isEmpty() && answer.value(QStringLiteral("ERR_CODE")).toInt() == 0 && !data.isEmpty();
     FxtModel& m = m_efxt->model();
-    const std::optional<FxtAnswer> parsed = ParseFxtAnswer(
-        data, m_set, m_code, m_name, m_core ? m_core->GetBreedTypeStr2(m_set, m_code) : QString(), m.periodIndex);
-    if (!parsed) return;
+    const std::optional<FxtAnswer> parsed =
+        answered ? ParseFxtAnswer(data, m_set, m_code, m_name,
+                                  m_core ? m_core->GetBreedTypeStr2(m_set, m_code) : QString(), m.periodIndex)
+                 : std::nullopt;
+    if (!parsed) {
+        // Until the series asked for has bars, the chart shows none rather
+        // than those of the security or period shown before it.
+        if (m_lastTaken[0] < m_firstSerial[0]) {
+            m_lastTaken[0] = tag.serial;
+            dropBars();
+        }
+        return;
+    }
     m_lastTaken[0] = tag.serial;
     m_efxt->setOffset(parsed->startxh);
     const EKivSinHqInfo quote = parsed->quote.value_or(EKivSinHqInfo{});

@@ -170,6 +170,8 @@ private:
     bool openHistory(int date, bool retitle);
     kiv::charts::FxtPanelWindow& window();
     kiv::charts::FxtCurrent current(bool older) const;
+    // The chart shows no bars, until those of the series asked for come.
+    void dropBars();
 
     kiv::charts::FxtHostCore* m_core = nullptr;
     kiv::charts::FxtHostFactory m_factory;

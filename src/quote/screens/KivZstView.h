@@ -174,6 +174,9 @@ private:
     const timecfgInfo& tradingHours() const;
     // The answer's security is the one shown.
     bool isCurrent(const QVariantMap& secu) const;
+    // After an answer without minutes for the security shown: the chart
+    // keeps no minutes of the security shown before it.
+    void dropSeriesOfAnother(const QVariantMap& secu);
     void openPicker(int index, bool mainzb);
     void showInWindow(QWidget* view, const QString& title, const QRect& frame);
 
@@ -191,6 +194,8 @@ private:
     QString m_name;
     QString m_breed;
     std::int32_t m_market = 0;
+    // The security (code, market) whose minutes the chart holds.
+    std::optional<std::pair<QString, int>> m_seriesOf;
     std::int32_t m_date = 0;
     bool m_zsmode = true;
     bool m_level2 = false;

@@ -108,12 +108,32 @@ bool KivZstView::isCurrent(const QVariantMap& secu) const {
            secu.value(QStringLiteral("ZQSETCODE")).toInt() == m_secu->value(QStringLiteral("ZQSETCODE")).toInt();
 }
 
+void KivZstView::dropSeriesOfAnother(const QVariantMap& secu) {
+    if (!isCurrent(secu)) return;
+    std::pair<QString, int> wanted{m_code, secu.value(QStringLiteral("ZQSETCODE")).toInt()};
+    if (m_seriesOf == wanted) return;
+    EKivSinHqInfo none;
+    none.setcode = wanted.second;
+    none.gpcode = m_code;
+    none.gpname = m_name;
+    m_seriesOf = std::move(wanted);
+    if (m_ezst->flag(AnswerFlag::bduorzst)) {
+        m_ezst->show5Minute({}, kiv::charts::mp_5zst_ans{}, none);
+    } else {
+        m_ezst->showMinute({}, none);
+    }
+}
+
 void KivZstView::OnHQZstRecive(const QVariantMap& answer, const QVariant& option) {
     const QVariantMap param = option.toMap();
-    if (noBody(answer) || !isCurrent(param)) return;
+    if (!isCurrent(param)) return;
     const std::optional<ZstAnswer> parsed =
-        ParseZstAnswer(answer.value(QStringLiteral("KEY_DATA")).toByteArray(), param);
-    if (!parsed) return;
+        noBody(answer) ? std::nullopt : ParseZstAnswer(answer.value(QStringLiteral("KEY_DATA")).toByteArray(), param);
+    if (!parsed) {
+        dropSeriesOfAnother(param);
+        return;
+    }
+    m_seriesOf = {m_code, param.value(QStringLiteral("ZQSETCODE")).toInt()};
     const int date = param.value(kCustomDate).toInt();
     if (date == 0) {
         m_ezst->showMinute(parsed->minutes, parsed->quote);
@@ -133,10 +153,15 @@ void KivZstView::OnJhjjRecive(const QVariantMap& answer, const QVariant& option)
 
 void KivZstView::OnHQ5ZstRecive(const QVariantMap& answer, const QVariant& option) {
     const QVariantMap secu = option.toMap();
-    if (noBody(answer) || !chartVisible() || !m_ezst->flag(AnswerFlag::bduorzst) || !isCurrent(secu)) return;
+    if (!chartVisible() || !m_ezst->flag(AnswerFlag::bduorzst) || !isCurrent(secu)) return;
     const std::optional<Zst5Answer> parsed =
-        ParseZst5Answer(answer.value(QStringLiteral("KEY_DATA")).toByteArray(), secu);
-    if (parsed) m_ezst->show5Minute(parsed->minutes, parsed->summary, parsed->quote);
+        noBody(answer) ? std::nullopt : ParseZst5Answer(answer.value(QStringLiteral("KEY_DATA")).toByteArray(), secu);
+    if (!parsed) {
+        dropSeriesOfAnother(secu);
+        return;
+    }
+    m_seriesOf = {m_code, secu.value(QStringLiteral("ZQSETCODE")).toInt()};
+    m_ezst->show5Minute(parsed->minutes, parsed->summary, parsed->quote);
 }
 
 void KivZstView::OnHQMmpRecive(const QVariantMap& result, const QVariant& option) {

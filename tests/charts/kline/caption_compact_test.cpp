@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "CaptionFixture.h"
 
 using namespace kiv::charts;
@@ -73,6 +75,15 @@ TEST(KlineCaptionCompact, WithoutBarsOnlyNameAndCode) {
         chart.model.cursor = cursor;
         std::vector<FxtLabel> before;
         for (int i = 0; i < chart.layout.board().size(); ++i) before.push_back(chart.layout.board().at(i));
+        // Without bars the values go as well: they are of bars no longer
+        // held. A cursor past the bars leaves them.
+        if (cursor == 0) {
+            for (FxtLabel& l : before) {
+                static const QRegularExpression kValue(QStringLiteral(
+                    "^(preMa|pMA)\\d+$|^l(Open|High|Low|Close|Date|Zaf)$|^(mainzb|vol|zb|zbf[345]_)\\d+$"));
+                if (kValue.match(l.name).hasMatch()) l.text.clear();
+            }
+        }
         chart.caption.drawCaption();
         for (int i = 0; i < chart.layout.board().size(); ++i) {
             const int index = chart.layout.board().at(i).name.isEmpty() ? i : -1;

@@ -158,13 +158,16 @@ TEST(KlineCaptionHeader, FundNetValueAndNoBarsTitle) {
     chart.caption.drawCaption();
     EXPECT_EQ(chart.label("preMa5").text, QStringLiteral("净值"));
 
-    // Before the first bar only the bottom title is written.
+    // Before the first bar the bottom title is written, and no value
+    // stays of bars shown before (another security's).
     CaptionChart empty({.vertical = true, .nftnum = 1});
     empty.model.m_ReadNum = 0;
-    empty.label("zb1").text = QStringLiteral("old");
+    for (const char* name : {"zb1", "vol2", "mainzb1", "pMA5", "lOpen", "lClose"})
+        empty.label(name).text = QStringLiteral("old");
     empty.caption.drawCaption();
     EXPECT_EQ(empty.label("prezb").text, QStringLiteral("MACD(12,26,9)"));
-    EXPECT_EQ(empty.label("zb1").text, QStringLiteral("old"));
+    for (const char* name : {"zb1", "vol2", "mainzb1", "pMA5", "lOpen", "lClose"})
+        EXPECT_EQ(empty.label(name).text, QString()) << name;
 }
 
 TEST(KlineCaptionHeader, CloseTitleByBarAndPeriod) {

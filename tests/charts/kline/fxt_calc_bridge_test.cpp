@@ -147,6 +147,29 @@ TEST(KlineModelCalc, EveryShownPaneGetsItsFormulasOutputs) {
     EXPECT_FLOAT_EQ(model.m_MinZb_mid, crafted(2, 1, 10));
 }
 
+// A series that comes without bars (a code the market has none of) keeps
+// no outputs of the bars before it, whose values the captions would show;
+// bars that come again are calculated afresh.
+TEST(KlineModelCalc, NoBarsLeaveNoOutputsOfTheBarsBefore) {
+    Bridge fx;
+    FxtModel& model = fx.model;
+    ASSERT_EQ(model.calZBFromTcalc(), 1);
+    ASSERT_EQ(model.m_ZbDataTop.size(), 30u);
+    const std::vector<Analyse_Unit> bars = model.m_AnalyseData;
+    model.m_AnalyseData.clear();
+    model.m_ReadNum = 0;
+    EXPECT_EQ(model.calZBFromTcalc(), 0);
+    for (const std::vector<zb_Unit>* data : {&model.m_ZbDataTop, &model.m_ZbDataMid, &model.m_ZbData})
+        EXPECT_TRUE(data->empty());
+
+    fx.engine.calls.clear();
+    model.m_AnalyseData = bars;
+    model.m_ReadNum = static_cast<int>(bars.size());
+    EXPECT_EQ(model.calZBFromTcalc(), 1);
+    EXPECT_EQ(fx.engine.calls, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(model.m_ZbDataTop.size(), 30u);
+}
+
 TEST(KlineModelCalc, RepeatMakesNoCallButRecomputesTheRanges) {
     Bridge fx;
     FakeEngine& engine = fx.engine;
@@ -250,13 +273,16 @@ TEST(KlineModelCalc, NothingHeldOrNoQuoteCalculatesNothing) {
     FakeEngine& engine = fx.engine;
     FxtModel& model = fx.model;
     model.m_ZbData.assign(3, zb_Unit());
+    // Without bars the outputs held go too (they are of other bars);
+    // without a quote they stay for the bars they were calculated from.
     struct Case {
         const char* what;
         std::function<void(FxtModel&)> apply;
+        std::size_t kept;
     } cases[] = {
-        {"no bars read", [](FxtModel& m) { m.m_ReadNum = 0; }},
-        {"no quote", [](FxtModel& m) { m.currInfo.reset(); }},
-        {"empty code", [](FxtModel& m) { m.currInfo->gpcode.clear(); }},
+        {"no bars read", [](FxtModel& m) { m.m_ReadNum = 0; }, 0},
+        {"no quote", [](FxtModel& m) { m.currInfo.reset(); }, 3},
+        {"empty code", [](FxtModel& m) { m.currInfo->gpcode.clear(); }, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,7 +294,7 @@ TEST(KlineModelCalc, NothingHeldOrNoQuoteCalculatesNothing) {
         fresh.m_ZbData.assign(3, zb_Unit());
         c.apply(fresh);
         EXPECT_EQ(fresh.calZBFromTcalc(), 0);
-        EXPECT_EQ(fresh.m_ZbData.size(), 3u);
+        EXPECT_EQ(fresh.m_ZbData.size(), c.kept);
     }
     EXPECT_TRUE(engine.calls.empty());
 
