@@ -77,13 +77,14 @@ QString RateIndexed(const char* prefix, float rateIndex) {
 
 }  // namespace
 
-PositionInfo::PositionInfo(const QString& homePath)
+PositionInfo::PositionInfo(const QString& homePath) : PositionInfo(Unfilled{}, homePath) { FillPosScheme(); }
+
+PositionInfo::PositionInfo(Unfilled, const QString& homePath)
     : m_homePath(homePath.isEmpty() ? KivUtil::GetHomePath() : homePath) {
     GGK_fst_xjx_ = GGK_fst_jjx_ = GGK_drfst_xjx_ = GGK_drfst_jjx_ = 1.5f;
     GGK_fxt_xxx_ = 0.75f;
     GGKPanKou_MMPSpanLine_ = 0.5f;
     HP_Width1_ = HP_Width2_ = 0.25f;
-    FillPosScheme();
 }
 
 const QHash<QString, float PositionInfo::*>& PositionInfo::positionSlots() {
@@ -131,6 +132,11 @@ float PositionInfo::rateOf(Rate rate) const {
 }
 
 void PositionInfo::FillPosScheme() {
+    FillPosList();
+    FillSizeSet(QStringLiteral("white"));
+}
+
+void PositionInfo::FillPosList() {
     const auto list =
         kiv::platform::readPropertyListFile(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/posinfo_6p.dict")));
     if (list && list.value().typeId() == QMetaType::QVariantMap) {
@@ -141,7 +147,6 @@ void PositionInfo::FillPosScheme() {
                 FillPosInfo(entries.front().toMap());
         }
     }
-    FillSizeSet(QStringLiteral("white"));
 }
 
 void PositionInfo::FillPosInfo(const QVariantMap& dict) {

@@ -40,9 +40,16 @@ public:
     // Loads the files of the home folder homePath (KivUtil::GetHomePath()
     // by default).
     explicit PositionInfo(const QString& homePath = QString());
+    // Holds the defaults alone, for a caller that runs the two loads
+    // itself. FillPosList and FillSizeSet write properties of their own
+    // and read none the other writes: they may run at once, on two threads.
+    struct Unfilled {};
+    PositionInfo(Unfilled, const QString& homePath);
 
     // Reads the position list, then the size file (skin "white").
     void FillPosScheme();
+    // Reads the position list alone.
+    void FillPosList();
     // Applies a position dictionary: every value, a number text (or a
     // number), goes to addPosWithKey.
     void FillPosInfo(const QVariantMap& dict);
