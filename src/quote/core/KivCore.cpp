@@ -124,22 +124,24 @@ void KivCore::InitAfterCfgWithEngine() {
     // anything but the trading times, which load first on the calling
     // thread, as they did: what is logged comes in the same order.
     const QString home = KivUtil::GetHomePath();
-    std::optional<QVariantMap> scheme;
-    std::optional<SkinColourSet> skin;
-    // The longest loads are shared out first.
+    // The two halves of the positions write properties of their own.
+    posInfo = std::make_unique<PositionInfo>(PositionInfo::Unfilled{}, home);
+    // The rest are shared out longest first, so that the lanes end together.
     const std::vector<std::function<void()>> loads = {
         [this] { InitListsZonesAndTimes(); },
-        [this, &home] { posInfo = std::make_unique<PositionInfo>(home); },
-        [&skin, &home] { skin.emplace(home, QStringLiteral("white")); },
+        [this, &home] {
+            const std::optional<QVariantMap> scheme = ColourInfo::schemeColours(QStringLiteral("colourInfo"));
+            colorInfo = std::make_unique<ColourInfo>(scheme, SkinColourSet(home, QStringLiteral("white")), home);
+        },
         [this] {
             m_tcalc = LoadEngine();
             m_zbxxs = LoadIndicators(m_tcalc.get());
         },
-        [&scheme] { scheme = ColourInfo::schemeColours(QStringLiteral("colourInfo")); },
+        [this] { posInfo->FillSizeSet(QStringLiteral("white")); },
         [this] { customsetting = LoadSettings(); },
+        [this] { posInfo->FillPosList(); },
     };
     kiv::quote::LoadTogether(loads, kiv::quote::UsableProcessors());
-    colorInfo = std::make_unique<ColourInfo>(scheme, *skin, home);
     InitAfterColours();
 }
 

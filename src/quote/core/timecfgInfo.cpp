@@ -34,7 +34,7 @@ QByteArrayView Trimmed(QByteArrayView bytes) {
     return bytes;
 }
 
-std::int32_t Minutes(const QString& field) { return timecfgInfo::transferFromNum(TextIntValue(field)); }
+std::int32_t Minutes(QStringView field) { return timecfgInfo::transferFromNum(TextIntValue(field)); }
 
 // The fields a line of this many fields reads its sections from (indexes
 // from 0, in start and end pairs).
@@ -47,7 +47,7 @@ std::vector<int> SectionFields(qsizetype nFields) {
 }
 
 // Why a line's sections cannot be hours of a trading day, or none.
-std::optional<QString> SectionFault(const QStringList& fields) {
+std::optional<QString> SectionFault(const QList<QStringView>& fields) {
     const std::vector<int> used = SectionFields(fields.size());
     for (std::size_t i = 0; i < used.size(); i += 2) {
         const std::int32_t nStart = TextIntValue(fields[used[i]]);
@@ -63,7 +63,7 @@ std::optional<QString> SectionFault(const QStringList& fields) {
 
 // Rows whose hours follow daylight saving, the file holding their summer
 // hours.
-bool FollowsDaylightSaving(const QStringList& fields, const QString& pzdm) {
+bool FollowsDaylightSaving(const QList<QStringView>& fields, const QString& pzdm) {
     if (fields[0] == QLatin1String("'US'")) return true;
     if (fields[0] == QLatin1String("'UZ'")) return fields[1] == QLatin1String("US??");
     if (fields[0] == QLatin1String("'WI'"))
@@ -76,9 +76,9 @@ bool FollowsDaylightSaving(const QStringList& fields, const QString& pzdm) {
 // summer the whole day moves an hour earlier.
 enum class WinterRow { None, Us, Europe };
 
-WinterRow WinterHoursRow(const QStringList& fields) {
+WinterRow WinterHoursRow(const QList<QStringView>& fields) {
     if (fields[0] != QLatin1String("'WI'")) return WinterRow::None;
-    const QString& code = fields[1];
+    const QStringView code = fields[1];
     if (code == QLatin1String("DJI") || code == QLatin1String("IXIC") || code == QLatin1String("SPX"))
         return WinterRow::Us;
     if (code == QLatin1String("FTSE") || code == QLatin1String("GDAXI")) return WinterRow::Europe;
@@ -94,10 +94,12 @@ void AppendMinutes(Timecfgmx& row, std::int32_t nMinutes, int nTimes = 1) {
 }
 
 // The row of one line's fields (at least four).
-Timecfgmx MakeRow(const QStringList& fields, DaylightSavingMode mode) {
+Timecfgmx MakeRow(const QList<QStringView>& fields, DaylightSavingMode mode) {
     Timecfgmx row;
-    row.setPzdms(fields[1]);
-    row.strjc = fields[0];
+    // The most times a row holds: four sections and their last end twice.
+    row.timeArray.reserve(10);
+    row.setPzdms(fields[1].toString());
+    row.strjc = fields[0].toString();
     const bool bShifts = FollowsDaylightSaving(fields, row.pzdm);
     std::int32_t nStart = TextIntValue(fields[2]);
     if (bShifts && mode == DaylightSavingMode::Winter) nStart += 100;
@@ -161,7 +163,8 @@ void timecfgInfo::loadTimeCfgFromFile() {
             if (piece.isEmpty()) continue;
             const std::optional<QString> decoded = kiv::quote::DecodeGb18030Bytes(piece);
             if (!decoded) continue;
-            const QStringList fields = decoded->split(QLatin1Char(','));
+            // The fields as views of the line: only the row keeps texts.
+            const QList<QStringView> fields = QStringView(*decoded).split(u',');
             if (fields.size() < 4) continue;
             if (const std::optional<QString> fault = SectionFault(fields)) {
                 qCWarning(kivTimeCfg, "syscfg/timecfg.ini: line \"%s\" skipped: %s", qPrintable(decoded->left(80)),

@@ -1,8 +1,9 @@
 #include "ui/config/PositionInfo.h"
 
-#include <QStringBuilder>
-
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "ui/common/KeyTable.h"
 #include "ui/common/KivUtil.h"
@@ -21,13 +22,37 @@ float PositionNumber(const QVariant& value) {
     return ok ? static_cast<float>(number) : 0.0f;
 }
 
+// The number of a text of the size file: TextDoubleValue of its
+// characters, widened in place when they are ASCII.
+double SizeNumber(std::string_view utf8) {
+    constexpr std::size_t kInPlace = 32;
+    if (utf8.size() <= kInPlace &&
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        char16_t wide[kInPlace];
+        std::copy(utf8.begin(), utf8.end(), wide);
+        return TextDoubleValue(QStringView(wide, static_cast<qsizetype>(utf8.size())));
+    }
+    return TextDoubleValue(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+std::int32_t SizeInteger(std::string_view utf8) {
+    const std::optional<std::int32_t> ascii = AsciiTextIntValue(utf8);
+    return ascii ? *ascii : TextIntValue(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+// Keys by their bytes, found without a string of their own.
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // The size file as the loader applies it: the first /Root/Rate/IOS/<rate>
 // element's rate attribute for each rate, and the nodes of /Root/Nodes
 // by group.
 class SizeReader : public kiv::platform::XmlStreamHandler {
 public:
-    SizeReader(const QString& rateAttribute, const QString& currentAttribute)
-        : m_rateAttribute(rateAttribute.toUtf8()), m_currentAttribute(currentAttribute.toUtf8()) {}
+    SizeReader(std::string rateAttribute, std::string currentAttribute)
+        : m_rateAttribute(std::move(rateAttribute)), m_currentAttribute(std::move(currentAttribute)) {}
 
     void startElement(int depth, std::string_view name, const kiv::platform::XmlStreamAttributes& attributes) override {
         if (depth == 0) {
@@ -39,51 +64,57 @@ public:
                                           : Section::None;
         } else if (depth == 2) {
             m_ios = m_section == Section::Rate && name == "IOS";
-            m_group =
-                m_section == Section::Nodes ? &groups[QString::fromUtf8(name.data(), qsizetype(name.size()))] : nullptr;
+            m_group = m_section == Section::Nodes ? &groupOf(name) : nullptr;
         } else if (depth == 3 && m_ios) {
-            std::optional<QString>* rate = name == "Font"      ? &font
-                                           : name == "Size"    ? &size
-                                           : name == "ImgSize" ? &imgSize
-                                                               : nullptr;
-            if (rate && !*rate) *rate = attributes.value(view(m_rateAttribute));
+            std::optional<std::string>* rate = name == "Font"      ? &font
+                                               : name == "Size"    ? &size
+                                               : name == "ImgSize" ? &imgSize
+                                                                   : nullptr;
+            if (rate && !*rate) *rate = attributes.bytes(m_rateAttribute);
         } else if (depth == 3 && m_group && name == "Node") {
-            m_group->push_back({attributes.value("name"), attributes.value(view(m_currentAttribute)),
-                                attributes.value("Ivalue"), attributes.value("IFem"), attributes.value("Bold")});
+            m_group->push_back({attributes.bytes("name"), attributes.bytes(m_currentAttribute),
+                                attributes.bytes("Ivalue"), attributes.bytes("IFem"), attributes.bytes("Bold")});
         }
     }
 
-    std::optional<QString> font, size, imgSize;
-    QHash<QString, std::vector<PositionInfo::SizeNode>> groups;
+    const std::vector<PositionInfo::SizeNode>* nodes(std::string_view group) const {
+        const auto found = m_groups.find(group);
+        return found == m_groups.end() ? nullptr : &found->second;
+    }
+
+    std::optional<std::string> font, size, imgSize;
 
 private:
     enum class Section { None, Rate, Nodes };
 
-    static std::string_view view(const QByteArray& bytes) {
-        return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+    std::vector<PositionInfo::SizeNode>& groupOf(std::string_view name) {
+        const auto found = m_groups.find(name);
+        return found != m_groups.end() ? found->second : m_groups[std::string(name)];
     }
 
-    const QByteArray m_rateAttribute;
-    const QByteArray m_currentAttribute;
+    const std::string m_rateAttribute;
+    const std::string m_currentAttribute;
+    std::unordered_map<std::string, std::vector<PositionInfo::SizeNode>, BytesHash, std::equal_to<>> m_groups;
     bool m_root = false;
     Section m_section = Section::None;
     bool m_ios = false;
     std::vector<PositionInfo::SizeNode>* m_group = nullptr;
 };
 
-QString RateIndexed(const char* prefix, float rateIndex) {
-    return QLatin1String(prefix) + QString::number(static_cast<double>(rateIndex), 'f', 0);
+std::string RateIndexed(const char* prefix, float rateIndex) {
+    return prefix + QString::number(static_cast<double>(rateIndex), 'f', 0).toStdString();
 }
 
 }  // namespace
 
-PositionInfo::PositionInfo(const QString& homePath)
+PositionInfo::PositionInfo(const QString& homePath) : PositionInfo(Unfilled{}, homePath) { FillPosScheme(); }
+
+PositionInfo::PositionInfo(Unfilled, const QString& homePath)
     : m_homePath(homePath.isEmpty() ? KivUtil::GetHomePath() : homePath) {
     GGK_fst_xjx_ = GGK_fst_jjx_ = GGK_drfst_xjx_ = GGK_drfst_jjx_ = 1.5f;
     GGK_fxt_xxx_ = 0.75f;
     GGKPanKou_MMPSpanLine_ = 0.5f;
     HP_Width1_ = HP_Width2_ = 0.25f;
-    FillPosScheme();
 }
 
 const QHash<QString, float PositionInfo::*>& PositionInfo::positionSlots() {
@@ -111,6 +142,17 @@ const QHash<QString, PositionInfo::SizeSlot>& PositionInfo::sizeSlots() {
     return table;
 }
 
+const PositionInfo::SizeSlot* PositionInfo::sizeSlotOf(std::string_view key) {
+    static const auto table = [] {
+        std::unordered_map<std::string, SizeSlot, BytesHash, std::equal_to<>> rows;
+        for (auto it = sizeSlots().constBegin(); it != sizeSlots().constEnd(); ++it)
+            rows.emplace(it.key().toStdString(), it.value());
+        return rows;
+    }();
+    const auto found = table.find(key);
+    return found == table.end() ? nullptr : &found->second;
+}
+
 float PositionInfo::valueForKey(const QString& key) const {
     if (const auto pos = positionSlots().constFind(key); pos != positionSlots().constEnd()) return this->*(*pos);
     if (const auto size = sizeSlots().constFind(key); size != sizeSlots().constEnd()) return this->*(size->value);
@@ -131,6 +173,11 @@ float PositionInfo::rateOf(Rate rate) const {
 }
 
 void PositionInfo::FillPosScheme() {
+    FillPosList();
+    FillSizeSet(QStringLiteral("white"));
+}
+
+void PositionInfo::FillPosList() {
     const auto list =
         kiv::platform::readPropertyListFile(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/posinfo_6p.dict")));
     if (list && list.value().typeId() == QMetaType::QVariantMap) {
@@ -141,7 +188,6 @@ void PositionInfo::FillPosScheme() {
                 FillPosInfo(entries.front().toMap());
         }
     }
-    FillSizeSet(QStringLiteral("white"));
 }
 
 void PositionInfo::FillPosInfo(const QVariantMap& dict) {
@@ -158,48 +204,56 @@ void PositionInfo::FillSizeSet(const QString& /*skinName*/) {
     SizeReader reader(RateIndexed("em", m_nrateindex_), RateIndexed("Ivalue", m_nrateindex_));
     if (!kiv::platform::readXmlStreamFile(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/size_set.xml")), reader))
         return;
-    const auto readRate = [](const std::optional<QString>& text, float& rate) {
-        if (text) rate = static_cast<float>(TextDoubleValue(*text));
+    const auto readRate = [](const std::optional<std::string>& text, float& rate) {
+        if (text) rate = static_cast<float>(SizeNumber(*text));
     };
     readRate(reader.font, Rate_Font_);
     readRate(reader.size, Rate_Size_);
     readRate(reader.imgSize, Rate_ImgSize_);
 
     m_pdefdict.clear();
-#define KIV_SIZE_GROUP_NAME(name) QStringLiteral(name),
-    static const QString kGroups[] = {KIV_SIZE_GROUPS(KIV_SIZE_GROUP_NAME)};
+#define KIV_SIZE_GROUP_NAME(name) name,
+    static constexpr std::string_view kGroups[] = {KIV_SIZE_GROUPS(KIV_SIZE_GROUP_NAME)};
 #undef KIV_SIZE_GROUP_NAME
-    static const std::vector<SizeNode> kNone;
-    for (const QString& group : kGroups) {
-        const auto found = reader.groups.constFind(group);
-        GetSizeGroupInfo(group, found == reader.groups.constEnd() ? kNone : *found);
+    for (const std::string_view group : kGroups) {
+        if (const std::vector<SizeNode>* nodes = reader.nodes(group)) GetSizeGroupInfo(group, *nodes);
     }
 }
 
-void PositionInfo::GetSizeGroupInfo(const QString& groupName, const std::vector<SizeNode>& nodes) {
-    for (const SizeNode& node : nodes) GetSizeValue(groupName % QChar(u'_') % node.name, node, groupName);
+void PositionInfo::GetSizeGroupInfo(std::string_view groupName, const std::vector<SizeNode>& nodes) {
+    std::string key(groupName);
+    key += '_';
+    const std::size_t nPrefix = key.size();
+    for (const SizeNode& node : nodes) {
+        key.resize(nPrefix);
+        key += node.name;
+        GetSizeValue(key, node, groupName);
+    }
 }
 
-void PositionInfo::GetSizeValue(const QString& key, const SizeNode& node, const QString& gname) {
-    const QString& ivalue = node.current;
-    const std::int32_t ifem = TextIntValue(node.ifem);
-    const bool isDefault = gname == QLatin1String("Default");
-    QString base = node.base;
-    if (ivalue.isEmpty() && !isDefault && base.isEmpty())
-        base = m_pdefdict.value(QStringLiteral("Default_") + node.name);
-
-    const auto slot = sizeSlots().constFind(key);
-    if (slot == sizeSlots().constEnd()) return;
+void PositionInfo::GetSizeValue(std::string_view key, const SizeNode& node, std::string_view gname) {
+    const SizeSlot* slot = sizeSlotOf(key);
+    if (!slot) return;
+    const bool isDefault = gname == "Default";
 
     double value;
-    if (!ivalue.isEmpty()) value = TextDoubleValue(ivalue);
-    else value = TextDoubleValue(base) * (ifem != 0 ? static_cast<double>(rateOf(slot->rate)) : 1.0);
+    if (!node.current.empty()) {
+        value = SizeNumber(node.current);
+    } else {
+        const double base =
+            node.base.empty() && !isDefault
+                ? TextDoubleValue(m_pdefdict.value(QStringLiteral("Default_") +
+                                                   QString::fromUtf8(node.name.data(), qsizetype(node.name.size()))))
+                : SizeNumber(node.base);
+        value = base * (SizeInteger(node.ifem) != 0 ? static_cast<double>(rateOf(slot->rate)) : 1.0);
+    }
     this->*(slot->value) = static_cast<float>(value);
-    if (slot->bold) this->*(slot->bold) = static_cast<float>(TextDoubleValue(node.bold));
+    if (slot->bold) this->*(slot->bold) = static_cast<float>(SizeNumber(node.bold));
 
     if (isDefault) {
-        m_pdefdict.insert(key, QString::asprintf("%.2f", static_cast<double>(this->*(slot->value))));
-        if (slot->bold && key == QLatin1String("Default_Font"))
+        m_pdefdict.insert(QString::fromUtf8(key.data(), qsizetype(key.size())),
+                          QString::asprintf("%.2f", static_cast<double>(this->*(slot->value))));
+        if (slot->bold && key == "Default_Font")
             m_pdefdict.insert(QStringLiteral("Default_FontBold"),
                               QString::asprintf("%.2f", static_cast<double>(this->*(slot->bold))));
     }

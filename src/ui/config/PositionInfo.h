@@ -18,6 +18,8 @@
 // Thread-safety: built on one thread, read-only after that.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QHash>
@@ -28,21 +30,29 @@
 
 class PositionInfo {
 public:
-    // A Node of a group of the size file; absent attributes read empty.
+    // A Node of a group of the size file, its attributes in UTF-8; absent
+    // attributes read empty.
     struct SizeNode {
-        QString name;
-        QString current;  // Ivalue<rate index>
-        QString base;     // Ivalue
-        QString ifem;
-        QString bold;
+        std::string name;
+        std::string current;  // Ivalue<rate index>
+        std::string base;     // Ivalue
+        std::string ifem;
+        std::string bold;
     };
 
     // Loads the files of the home folder homePath (KivUtil::GetHomePath()
     // by default).
     explicit PositionInfo(const QString& homePath = QString());
+    // Holds the defaults alone, for a caller that runs the two loads
+    // itself. FillPosList and FillSizeSet write properties of their own
+    // and read none the other writes: they may run at once, on two threads.
+    struct Unfilled {};
+    PositionInfo(Unfilled, const QString& homePath);
 
     // Reads the position list, then the size file (skin "white").
     void FillPosScheme();
+    // Reads the position list alone.
+    void FillPosList();
     // Applies a position dictionary: every value, a number text (or a
     // number), goes to addPosWithKey.
     void FillPosInfo(const QVariantMap& dict);
@@ -53,9 +63,10 @@ public:
     // skin name is not used: every skin shares the size file.
     void FillSizeSet(const QString& skinName);
     // Applies the nodes of one group of the size file, in document order.
-    void GetSizeGroupInfo(const QString& groupName, const std::vector<SizeNode>& nodes);
-    // Works out and stores the value of one node.
-    void GetSizeValue(const QString& key, const SizeNode& node, const QString& gname);
+    void GetSizeGroupInfo(std::string_view groupName, const std::vector<SizeNode>& nodes);
+    // Works out and stores the value of one node (key: the group, "_" and
+    // the node's name).
+    void GetSizeValue(std::string_view key, const SizeNode& node, std::string_view gname);
 
     // The Default group's values as the fallbacks see them ("Default_Font"
     // -> "18.00"), from the last size load.
@@ -111,6 +122,8 @@ private:
     };
     static const QHash<QString, float PositionInfo::*>& positionSlots();
     static const QHash<QString, SizeSlot>& sizeSlots();
+    // The same table by the keys' bytes, for the size file's reader.
+    static const SizeSlot* sizeSlotOf(std::string_view key);
     float rateOf(Rate rate) const;
 
     QString m_homePath;

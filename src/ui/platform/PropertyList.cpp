@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -267,7 +269,8 @@ private:
 
         Kind kind;
         std::string_view name;  // of a scalar: libxml2's copy, alive while parsing
-        QVariantMap dict;
+        // A dictionary's entries as read, made a map at its end.
+        std::vector<std::pair<QString, QVariant>> entries;
         QVariantList array;
         QString key;
         bool bKeyRead = false;  // of a dictionary: a key waits for its value
@@ -277,6 +280,7 @@ private:
 
     void hand(QVariant value);
     static QString decode(std::string_view piece);
+    static QVariantMap mapOf(std::vector<std::pair<QString, QVariant>>&& entries);
 
     std::vector<Frame> m_frames;
     QVariant m_result;
@@ -354,7 +358,7 @@ void StreamReader::endElement(int) {
             return;
         case Kind::Dict:
             if (frame.bKeyRead) m_bGaveUp = true;
-            else hand(std::move(frame.dict));
+            else hand(mapOf(std::move(frame.entries)));
             return;
         case Kind::Array: hand(std::move(frame.array)); return;
         case Kind::Scalar: {
@@ -375,12 +379,36 @@ void StreamReader::hand(QVariant value) {
             break;
         case Kind::Array: parent.array.append(std::move(value)); break;
         case Kind::Dict:
-            parent.dict.insert(parent.key, std::move(value));
+            parent.entries.emplace_back(std::move(parent.key), std::move(value));
             parent.bKeyRead = false;
             break;
         case Kind::Key:
         case Kind::Scalar: break;
     }
+}
+
+QVariantMap StreamReader::mapOf(std::vector<std::pair<QString, QVariant>>&& entries) {
+    // The entries ordered by their keys' UTF-16 units (QString's order,
+    // compared in line), then by place, so that of a key given twice the
+    // last value stays, as QVariantMap::insert leaves it; the map then takes
+    // each at its end.
+    const auto units = [&entries](std::size_t i) {
+        const QString& key = entries[i].first;
+        return std::u16string_view(QStringView(key).utf16(), static_cast<std::size_t>(key.size()));
+    };
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(), [&units](std::size_t a, std::size_t b) {
+        const int nOrder = units(a).compare(units(b));
+        return nOrder != 0 ? nOrder < 0 : a < b;
+    });
+    std::map<QString, QVariant> map;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + 1 < order.size() && units(order[i]) == units(order[i + 1])) continue;
+        auto& [key, value] = entries[order[i]];
+        map.emplace_hint(map.end(), std::move(key), std::move(value));
+    }
+    return QVariantMap(std::move(map));
 }
 
 // Writing.

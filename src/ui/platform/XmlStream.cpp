@@ -130,6 +130,22 @@ QString XmlStreamAttributes::valueAt(int at) const {
     return QString::fromUtf8(resolved);
 }
 
+std::string XmlStreamAttributes::bytes(std::string_view name) const {
+    const int at = find(name);
+    if (at < 0) return {};
+    const std::string_view raw = view(m_attributes[at + 3], m_attributes[at + 4]);
+    // The ampersands of valueAt, the search going on after each.
+    static constexpr std::string_view kAmpersand = "&#38;";
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t found = raw.find(kAmpersand); found != std::string_view::npos;
+         found = raw.find(kAmpersand, from)) {
+        text.append(raw.substr(from, found - from)).push_back('&');
+        from = found + kAmpersand.size();
+    }
+    return text.append(raw.substr(from));
+}
+
 bool XmlStreamAttributes::has(std::string_view name) const { return find(name) >= 0; }
 
 bool XmlStreamAttributes::given(std::string_view name) const {

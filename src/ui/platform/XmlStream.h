@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <QByteArray>
@@ -30,6 +31,8 @@ public:
 
     // The attribute's value; empty when the element has none.
     QString value(std::string_view name) const;
+    // The same value in UTF-8, without a QString.
+    std::string bytes(std::string_view name) const;
     bool has(std::string_view name) const;
     // True when the attribute is there with a value that is not empty.
     bool given(std::string_view name) const;

@@ -1,7 +1,9 @@
 // Sizes and positions: the position list and the size file with their
 // rates, IFem scaling, Default fallbacks and every failure that leaves
 // values as they were.
+#include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,41 @@ TEST(PositionInfoHome, ShippedFilesFillEveryKey) {
     for (const QString& key : sizes) EXPECT_GT(info.valueForKey(key), 0.0f) << key.toStdString();
     EXPECT_GE(info.ZXGrid_Font(), 11.0f) << "list fonts stay readable";
     EXPECT_GT(info.ZXGrid_Height(), info.ZXGrid_Font()) << "a row is taller than its text";
+}
+
+// The two halves of the load, run at once on two threads in either order,
+// leave every value the whole load leaves; made unfilled, nothing is read.
+TEST(PositionInfoHome, HalvesRunAtOnceLeaveWhatTheWholeLoadLeaves) {
+    const QString home = QStringLiteral(KIV_SOURCE_DIR "/home/");
+    const QStringList keys{
+#define KIV_NAME(name, Setter) QStringLiteral(#name),
+        KIV_POSITION_KEYS(KIV_NAME)
+#undef KIV_NAME
+#define KIV_NAME(name, Setter, rate) QStringLiteral(#name), QStringLiteral(#name "Bold"),
+            KIV_SIZE_KEYS(KIV_NAME)
+#undef KIV_NAME
+    };
+    const PositionInfo whole(home);
+    const PositionInfo unfilled(PositionInfo::Unfilled{}, home);
+    EXPECT_EQ(unfilled.LIST_H(), 0.0f);
+    EXPECT_EQ(unfilled.ZXGrid_Height(), 0.0f);
+    EXPECT_EQ(unfilled.GGK_fst_xjx(), whole.GGK_fst_xjx());
+    for (const bool bSizesOnTheThread : {false, true}) {
+        SCOPED_TRACE(bSizesOnTheThread);
+        PositionInfo halves(PositionInfo::Unfilled{}, home);
+        const auto sizes = [&halves] { halves.FillSizeSet(QStringLiteral("white")); };
+        const auto positions = [&halves] { halves.FillPosList(); };
+        {
+            std::jthread other(bSizesOnTheThread ? std::function<void()>(sizes) : positions);
+            if (bSizesOnTheThread) positions();
+            else sizes();
+        }
+        for (const QString& key : keys) EXPECT_EQ(halves.valueForKey(key), whole.valueForKey(key)) << key.toStdString();
+        EXPECT_EQ(halves.Rate_Font(), whole.Rate_Font());
+        EXPECT_EQ(halves.Rate_Size(), whole.Rate_Size());
+        EXPECT_EQ(halves.Rate_ImgSize(), whole.Rate_ImgSize());
+        EXPECT_EQ(halves.defaultTexts(), whole.defaultTexts());
+    }
 }
 
 }  // namespace

@@ -206,6 +206,13 @@ std::string Describe(const QVariant& value) {
     }
 }
 
+const QByteArray kKeysOutOfOrder = PLIST(
+    "<dict><key>zeta</key><integer>1</integer><key>ab</key><string>first</string>"
+    "<key>\xF0\x9F\x98\x80</key><true/><key>\xEF\xBD\x9E</key><false/><key>abc</key><integer>2</integer>"
+    "<key>ab</key><dict><key>y</key><true/><key>x</key><false/></dict><key></key><string>empty</string>"
+    "<key>Ab</key><integer>3</integer><key>zeta</key><integer>5</integer><key>ab</key><string>last</string>"
+    "<key>\xC3\xA9</key><dict><key>x</key><false/><key>x</key><true/><key>x</key><false/></dict></dict>");
+
 // The stream reader and the tree reader give one result, value or error,
 // for well-formed documents, for documents the stream reader leaves to the
 // tree and for every malformed one.
@@ -233,7 +240,19 @@ TEST(PropertyList, TheStreamReadsAsTheTree) {
         PLIST("<array>x<dict><key>a</key></dict></array>"),
         PLIST("<dict><key>a</key><set/><key>b</key>stray</dict>"),
         PLIST("<dict><key>a</key><integer>1x</integer><key>b</key></dict>"),
+        kKeysOutOfOrder,
     };
+    // Keys out of order, given again far apart, sharing prefixes, and beyond
+    // ASCII and the BMP (whose UTF-16 order is not that of their code
+    // points): the last value of a key stays.
+    const Outcome<QVariant> outOfOrder = parsePropertyList(kKeysOutOfOrder);
+    ASSERT_TRUE(outOfOrder) << outOfOrder.error().toStdString();
+    const QVariantMap keys = outOfOrder.value().toMap();
+    EXPECT_EQ(keys.size(), 8);
+    EXPECT_EQ(keys.value(QStringLiteral("ab")), QVariant(QStringLiteral("last")));
+    EXPECT_EQ(keys.value(QStringLiteral("zeta")), QVariant(qlonglong(5)));
+    EXPECT_EQ(keys.value(QString()), QVariant(QStringLiteral("empty")));
+    EXPECT_EQ(keys.value(QStringLiteral("\u00E9")).toMap().value(QStringLiteral("x")), QVariant(false));
     // Texts the parser hands on in many pieces: past its buffer, around
     // references, comments and CDATA, with characters beyond ASCII.
     constexpr int kChars = 700;

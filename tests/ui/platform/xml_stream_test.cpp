@@ -36,6 +36,7 @@ public:
         std::vector<std::string> values;
         for (const char* attribute : kNames) {
             values.push_back(attributes.has(attribute) ? attributes.value(attribute).toStdString() : "-");
+            EXPECT_EQ(attributes.bytes(attribute), attributes.value(attribute).toStdString()) << attribute;
             values.push_back(std::to_string(attributes.intValue(attribute)) + (attributes.given(attribute) ? "+" : ""));
             const std::optional<std::int32_t> given = attributes.givenIntValue(attribute);
             EXPECT_EQ(given.has_value(), attributes.given(attribute));
