@@ -14,6 +14,7 @@ SharedCompileState::Slot* SharedCompileState::SlotOf(int32_t identity) {
     int index = IndexOf(identity);
     int list = ListOf(identity);
     if (identity < 0 || list >= kSlotLists || index >= kSlotsPerList) return nullptr;
+    if (index >= used_[list]) used_[list] = index + 1;
     return &slots_[list * kSlotsPerList + index];
 }
 
@@ -37,14 +38,17 @@ void SharedCompileState::PopIdentity(int32_t identity) {
 
 void SharedCompileState::Reset() {
     compileStack.clearOwned();
-    for (int i = 0; i < kSlotLists * kSlotsPerList; ++i) {
-        slots_[i].compiled = 0;
-        slots_[i].dependencies.clearOwned();
+    for (int list = 0; list < kSlotLists; ++list) {
+        for (int i = list * kSlotsPerList; i < list * kSlotsPerList + used_[list]; ++i) {
+            slots_[i].compiled = 0;
+            slots_[i].dependencies.clearOwned();
+        }
+        used_[list] = 0;
     }
 }
 
 void SharedCompileState::ForgetFrom(int index) {
-    for (int i = index < 0 ? 0 : index; i < kSlotsPerList; ++i) {
+    for (int i = index < 0 ? 0 : index; i < used_[0]; ++i) {
         slots_[i].compiled = 0;
         slots_[i].dependencies.clearOwned();
     }

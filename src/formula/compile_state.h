@@ -47,4 +47,8 @@ public:
 private:
     SharedCompileState();
     Slot* slots_;
+    // One past the highest index handed out of each list since the last
+    // reset: only those slots can hold anything, and a new engine clears
+    // them rather than all 25,005.
+    int used_[kSlotLists] = {};
 };

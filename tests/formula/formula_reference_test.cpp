@@ -185,3 +185,39 @@ TEST_F(FormulaReferences, GbkNamesAreWholeCharacters) {
 }
 
 }  // namespace
+
+// A new engine finds no slot of the last one filled, whichever list and
+// index it was at, the last index of each list included; forgetting from a
+// position clears list 0 from there only.
+TEST(SharedCompileStateSlots, AResetClearsEverySlotUsedAndForgettingKeepsTheOnesBefore) {
+    SharedCompileState& state = SharedCompileState::Instance();
+    state.Reset();
+    const int last = SharedCompileState::kSlotsPerList - 1;
+    const std::pair<int, int> used[] = {{0, 0}, {7, 0}, {last, 0}, {3, 2}, {last, 4}, {1200, 1}};
+    const auto fill = [&] {
+        for (const auto& [index, list] : used) {
+            SharedCompileState::Slot* slot = state.SlotOf(SharedCompileState::Identity(index, list));
+            ASSERT_NE(slot, nullptr);
+            slot->compiled = 1;
+            ASSERT_TRUE(slot->dependencies.pushInt(index));
+        }
+    };
+    const auto filled = [&](int index, int list) {
+        const SharedCompileState::Slot* slot = state.SlotOf(SharedCompileState::Identity(index, list));
+        return slot->compiled != 0 || slot->dependencies.count() != 0;
+    };
+    fill();
+    state.Reset();
+    for (const auto& [index, list] : used) EXPECT_FALSE(filled(index, list)) << index << " of list " << list;
+
+    fill();
+    state.ForgetFrom(7);
+    EXPECT_TRUE(filled(0, 0));
+    EXPECT_FALSE(filled(7, 0));
+    EXPECT_FALSE(filled(last, 0));
+    EXPECT_TRUE(filled(3, 2)) << "other lists stay";
+    EXPECT_TRUE(filled(last, 4));
+    state.Reset();
+    EXPECT_FALSE(filled(0, 0));
+    EXPECT_FALSE(filled(last, 4));
+}
