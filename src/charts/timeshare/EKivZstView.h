@@ -201,6 +201,8 @@ private:
     // The labels and child views as the layout left them.
     void makeLabelWidgets();
     void applyLayout();
+    // The stacking order alone, of a view without area.
+    void applyStacking();
     // The axis values that the cursor's price or change box stands on are
     // hidden while it does (the box tells the price at that height), and
     // shown again once it moves on; so are those the data box covers, until

@@ -152,14 +152,36 @@ QRegion rowsOf(std::vector<QRect> rects) {
     return region;
 }
 
+struct Raise {
+    int stamp;
+    QWidget* widget;
+    bool toBack;
+};
+
+// Brings the views forward (or back) in the order of their stamps; the
+// newest stamp applied is kept.
+void Restack(std::vector<Raise> raises, int& appliedStamp) {
+    std::sort(raises.begin(), raises.end(), [](const Raise& a, const Raise& b) { return a.stamp < b.stamp; });
+    for (const Raise& r : raises) {
+        if (r.toBack) {
+            r.widget->lower();
+        } else {
+            r.widget->raise();
+        }
+        appliedStamp = std::max(appliedStamp, r.stamp);
+    }
+}
+
 }  // namespace
 
 void EKivZstView::applyLayout() {
-    struct Raise {
-        int stamp;
-        QWidget* widget;
-        bool toBack;
-    };
+    // A view without area (a page makes its charts before it sizes them)
+    // takes only the stacking order: what it shows is applied once it has
+    // a size, every label then new to its widget.
+    if (width() <= 0 || height() <= 0) {
+        applyStacking();
+        return;
+    }
     std::vector<Raise> raises;
     std::vector<QRect> rewritten;
     const auto& all = layout_.labels().all();
@@ -240,16 +262,29 @@ void EKivZstView::applyLayout() {
             m_zstCross->refreshShow();
         }
     }
-    std::sort(raises.begin(), raises.end(), [](const Raise& a, const Raise& b) { return a.stamp < b.stamp; });
-    for (const Raise& r : raises) {
-        if (r.toBack) {
-            r.widget->lower();
-        } else {
-            r.widget->raise();
-        }
-        appliedStamp_ = std::max(appliedStamp_, r.stamp);
-    }
+    Restack(std::move(raises), appliedStamp_);
     clearAxisUnderCursor();
+}
+
+void EKivZstView::applyStacking() {
+    std::vector<Raise> raises;
+    const auto add = [&](QWidget* w, const ZstStacking& stacking) {
+        if (w && stacking.stamp > appliedStamp_) raises.push_back({stacking.stamp, w, stacking.toBack});
+    };
+    const auto& all = layout_.labels().all();
+    for (std::size_t i = 0; i < all.size(); ++i) add(labelWidgets_[i], all[i]->stacking);
+    const ZstChildren& c = layout_.children();
+    add(m_zqlabel, c.m_zqlabel.stacking);
+    add(m_prelabel, c.m_prelabel.stacking);
+    add(m_nextlabel, c.m_nextlabel.stacking);
+    add(closeButton_, c.closeButton.stacking);
+    add(imageView(kFullScreenTag), c.pfullview.stacking);
+    add(imageView(kStarAfterHoursTag), c.m_kcbphview.stacking);
+    add(imageView(kLeftArrowTag), c.pkleftview.stacking);
+    add(imageView(kRightArrowTag), c.pkrightview.stacking);
+    if (m_zqsegment && c.m_zqsegment.stacking.stamp > appliedStamp_)
+        raises.push_back({c.m_zqsegment.stacking.stamp, m_zqsegment, false});
+    Restack(std::move(raises), appliedStamp_);
 }
 
 void EKivZstView::clearAxisUnderCursor() {
@@ -264,6 +299,8 @@ void EKivZstView::clearAxisUnderCursor() {
     // The data box stands over the pane's top values, at its right or left.
     if (m_detail && m_detail->isVisibleTo(this))
         boxes.emplace_back(mapFromGlobal(m_detail->mapToGlobal(QPoint())), m_detail->size());
+    // Without a box no value is covered, and none was left hidden.
+    if (boxes.empty() && coveredAxis_.empty()) return;
     const ZstLabels& l = layout_.labels();
     for (const char* name : {"aMaxP", "aHMidP", "aBaseP", "aLMidP", "aMinP", "aMaxZf", "aHMidZf", "aBaseZf", "aLMidZf",
                              "aMinZf", "aMaxV"}) {
