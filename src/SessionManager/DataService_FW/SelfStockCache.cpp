@@ -16,6 +16,7 @@
 using namespace kiv::mobile;
 
 std::atomic<bool> CSelfStockDS::s_bCacheInvalid{true};
+std::atomic<std::uint64_t> CSelfStockDS::s_nGeneration{1};
 
 namespace {
 
@@ -52,7 +53,10 @@ std::string WithoutLineEnds(const std::string& text) {
 
 }  // namespace
 
-void CSelfStockDS::InvalidateCache() { s_bCacheInvalid = true; }
+void CSelfStockDS::InvalidateCache() {
+    s_bCacheInvalid = true;
+    NoteDataChange();
+}
 
 std::string CSelfStockDS::LoadFile(const std::string& strPath) {
     CAutoLock lock(&m_lock);
@@ -75,12 +79,14 @@ std::string CSelfStockDS::LoadFile(const std::string& strPath) {
         ReadBytes(strPath, bytes);
     }
     m_mapFileCache[strPath] = bytes;
+    NoteDataChange();
     return bytes;
 }
 
 void CSelfStockDS::CacheFile(const std::string& strPath, const std::string& bytes) {
     CAutoLock lock(&m_lock);
     m_mapFileCache[strPath] = bytes;
+    NoteDataChange();
 }
 
 void CSelfStockDS::SaveFile(const std::string& strPath, const std::string& bytes) {
@@ -89,6 +95,7 @@ void CSelfStockDS::SaveFile(const std::string& strPath, const std::string& bytes
     m_mapFileCache[strPath] = bytes;
     if (!WriteFileReplacing(strPath.c_str(), bytes.data(), bytes.size()))
         FWLOG(XLOG_WARN, "写文件失败(%s)", strPath.c_str());
+    NoteDataChange();
 }
 
 bool CSelfStockDS::ContainsItem(const std::string& strText, const std::string& strItem) {
@@ -206,6 +213,7 @@ void CSelfStockDS::DeleteGroupFiles(const char* pszKey) {
         m_mapFileCache.erase(target);
         std::remove(target.c_str());
     }
+    NoteDataChange();
 }
 
 bool CSelfStockDS::GroupFilePath(const char* pszKey, std::string& strPath) {

@@ -172,10 +172,25 @@ int CSelfStockDS::SetCurClient(va_list args) { return MoveHookToClient(va_arg(ar
 
 int CSelfStockDS::GetOptV(const char* pszKey, va_list args) {
     if (std::strcmp(Safe(pszKey), "SelfStockList") == 0) return SelfStockList(args);
+    if (std::strcmp(Safe(pszKey), "DataGeneration") == 0) return DataGeneration(args);
     if (std::strcmp(Safe(pszKey), "IfSyncPending") == 0)
         return m_reportingThread.load() == std::this_thread::get_id() ? 0 : GetPendingCount();
     FWLOG(XLOG_WARN, "不支持Key-->%s", Safe(pszKey));
     return 1;
+}
+
+int CSelfStockDS::DataGeneration(va_list args) {
+    auto* pnGeneration = va_arg(args, std::uint64_t*);
+    const std::string folder = UserFolder();
+    {
+        CAutoLock lock(&m_lock);
+        if (folder != m_strGenerationFolder) {
+            m_strGenerationFolder = folder;
+            NoteDataChange();
+        }
+    }
+    if (pnGeneration) *pnGeneration = s_nGeneration;
+    return 0;
 }
 
 int CSelfStockDS::SelfStockList(va_list args) {

@@ -51,7 +51,11 @@
 // size): -1 without a client, else the file's text copied and the result of
 // Run (0, "", 0); "IfSyncPending": the number of tasks of the running run
 // (0 to the thread that reports the run's own merge, ReportRunResult);
-// any other key: "不支持Key-->%s" -> 1.
+// "DataGeneration" (std::uint64_t*): 0 and the number of the watch-lists
+// the options now read, never 0; it changes, after the change, with every
+// change of the file cache (an edit, a read from disk, an invalidation) and
+// with the user folder, so an answer kept with the number is current while
+// the number stays; any other key: "不支持Key-->%s" -> 1.
 //
 // Run (caller data, text, length), reached through Request: starts a
 // synchronisation run, -1 when one is under way (the running run's caller
@@ -93,6 +97,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <thread>
 #include <memory>
@@ -163,6 +168,8 @@ public:
     void SaveFile(const std::string& strPath, const std::string& bytes);
     // The process-wide cache-invalid flag.
     static void InvalidateCache();
+    // A new number of the data (DataGeneration), after a change.
+    static void NoteDataChange() { ++s_nGeneration; }
 
     // Whether the list text holds the item (a whole line with its CR LF).
     static bool ContainsItem(const std::string& strText, const std::string& strItem);
@@ -284,6 +291,7 @@ private:
     int SetCurClient(va_list args);
 
     int SelfStockList(va_list args);
+    int DataGeneration(va_list args);
     // Reports a change of a group's list unless it is one of the lists never
     // reported ("zjll", "hqggzjll", "JY_WDCC").
     void ReportListChange(const char* pszKey);
@@ -324,4 +332,9 @@ private:
     std::atomic<std::thread::id> m_reportingThread{};
     CRITICAL_SECTION m_lockOption;
     static std::atomic<bool> s_bCacheInvalid;
+    // Process-wide, so that a service made after another never hands out a
+    // number the other gave.
+    static std::atomic<std::uint64_t> s_nGeneration;
+    // The user folder the number was last given for (under the base lock).
+    std::string m_strGenerationFolder;
 };

@@ -84,6 +84,7 @@ int CSelfStockDS::DelGroup(va_list args) {
             if (GroupFilePath(BlockRecordKey(bytes, nIndex).c_str(), recordPath)) {
                 std::remove(recordPath.c_str());
                 m_mapFileCache.erase(recordPath);
+                NoteDataChange();
             }
             bytes.erase(static_cast<std::size_t>(nIndex) * kBlockRecordSize, kBlockRecordSize);
         }

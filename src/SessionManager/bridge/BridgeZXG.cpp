@@ -3,8 +3,10 @@
 // watch-list service ("SelfStockDS") takes GBK texts and writes GBK JSON;
 // the bridge enforces the group and item limits, keeps the cache behind
 // "ExistZXG", and tells the other screens about changes.
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QJsonDocument>
@@ -67,18 +69,63 @@ QVariant ParseServiceJson(const char* pszText) {
 
 QString ItemKey(const QString& code, int nSetcode) { return code + QLatin1Char('_') + QString::number(nSetcode); }
 
+// The buffer a thread fills its service texts into, kept between calls:
+// every page build asks for the lists several times, and a fresh buffer of
+// this size each time costs more than the answer. A fill that asks again
+// (a service calling back) leases a buffer of its own.
+class TextBuffer {
+public:
+    TextBuffer() : m_bShared(!Kept().bInUse), m_buffer(m_bShared ? Kept().buffer : m_own) {
+        if (m_bShared) Kept().bInUse = true;
+    }
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+    ~TextBuffer() {
+        if (!m_bShared) return;
+        // A rare long list does not keep its room for the rest of the run.
+        if (m_buffer.capacity() > kKeptRoom) std::vector<char>().swap(m_buffer);
+        Kept().bInUse = false;
+    }
+    std::vector<char>& get() { return m_buffer; }
+
+private:
+    static constexpr std::size_t kKeptRoom = 1u << 20;
+    struct Shared {
+        std::vector<char> buffer;
+        bool bInUse = false;
+    };
+    static Shared& Kept() {
+        thread_local Shared shared;
+        return shared;
+    }
+    std::vector<char> m_own;
+    bool m_bShared;
+    std::vector<char>& m_buffer;
+};
+
 // The whole text a service option writes into a caller's buffer (cut to
 // the buffer, zero-terminated): the buffer grows until the text no longer
 // fills it, so a long list is never cut into JSON that does not parse.
-std::vector<char> WholeText(const std::function<void(char* pBuffer, int nSize)>& fill) {
+std::string WholeText(const std::function<void(char* pBuffer, int nSize)>& fill) {
     constexpr std::size_t kMaxRoom = 64u << 20;
-    std::vector<char> buffer(kFirstTextRoom, '\0');
+    TextBuffer lease;
+    std::vector<char>& buffer = lease.get();
+    buffer.assign(kFirstTextRoom, '\0');
     for (;;) {
         fill(buffer.data(), static_cast<int>(buffer.size()));
         buffer.back() = '\0';
-        if (std::strlen(buffer.data()) + 1 < buffer.size() || buffer.size() >= kMaxRoom) return buffer;
+        const std::size_t nLength = std::strlen(buffer.data());
+        if (nLength + 1 < buffer.size() || buffer.size() >= kMaxRoom) return std::string(buffer.data(), nLength);
         buffer.assign(buffer.size() * 2, '\0');
     }
+}
+
+// The number of the service's data now (0: the service keeps none, and
+// nothing read from it is kept).
+std::uint64_t DataGeneration(IDataService* pService) {
+    std::uint64_t nGeneration = 0;
+    if (pService && pService->GetOpt("DataGeneration", &nGeneration) != 0) return 0;
+    return nGeneration;
 }
 
 void Post(const char* pszName, const QVariantMap& request) {
@@ -95,12 +142,34 @@ int SessionMgrBridge::ZXGItemCount(const QByteArray& groupGbk, const QByteArray&
     return nCount;
 }
 
+// The number is taken before the read: a change during the read gives
+// another number, so the answer is read again next time.
 QVariant SessionMgrBridge::ZXGGroupList() {
+    const std::uint64_t nGeneration = DataGeneration(SelfStock());
+    if (nGeneration == 0) return ReadZXGGroupList();
+    if (m_zxgGroupsKept && m_zxgGroupsKept->nGeneration == nGeneration) return m_zxgGroupsKept->answer;
+    QVariant answer = ReadZXGGroupList();
+    m_zxgGroupsKept = KeptZXGAnswer{nGeneration, answer};
+    return answer;
+}
+
+QVariant SessionMgrBridge::ZXGItems(const QByteArray& groupGbk) {
+    const std::uint64_t nGeneration = DataGeneration(SelfStock());
+    if (nGeneration == 0) return ReadZXGItems(groupGbk);
+    if (const auto kept = m_zxgItemsKept.find(groupGbk);
+        kept != m_zxgItemsKept.end() && kept->second.nGeneration == nGeneration)
+        return kept->second.answer;
+    QVariant answer = ReadZXGItems(groupGbk);
+    m_zxgItemsKept[groupGbk] = KeptZXGAnswer{nGeneration, answer};
+    return answer;
+}
+
+QVariant SessionMgrBridge::ReadZXGGroupList() {
     IDataService* pService = SelfStock();
-    const std::vector<char> text = WholeText([pService](char* pBuffer, int nSize) {
+    const std::string text = WholeText([pService](char* pBuffer, int nSize) {
         if (pService) pService->SetOpt("GetAllGroup", pBuffer, nSize);
     });
-    const char* pszText = text.data();
+    const char* pszText = text.c_str();
     if (*pszText == '\0' || !DecodeGB18030(QByteArrayView(pszText, std::strlen(pszText)))) return QVariant();
     QVariantList groups;
     for (const QVariant& entry : ParseServiceJson(pszText).toList()) {
@@ -111,12 +180,12 @@ QVariant SessionMgrBridge::ZXGGroupList() {
     return groups;
 }
 
-QVariant SessionMgrBridge::ZXGItems(const QByteArray& groupGbk) {
+QVariant SessionMgrBridge::ReadZXGItems(const QByteArray& groupGbk) {
     IDataService* pService = SelfStock();
-    const std::vector<char> text = WholeText([pService, &groupGbk](char* pBuffer, int nSize) {
+    const std::string text = WholeText([pService, &groupGbk](char* pBuffer, int nSize) {
         if (pService) pService->SetOpt("GetAllZXG", groupGbk.constData(), pBuffer, nSize);
     });
-    const char* pszText = text.data();
+    const char* pszText = text.c_str();
     if (*pszText == '\0' || !DecodeGB18030(QByteArrayView(pszText, std::strlen(pszText)))) return QVariantMap();
     return ParseServiceJson(pszText);
 }

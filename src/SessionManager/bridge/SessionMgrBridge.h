@@ -22,6 +22,7 @@
 // builds. Destroying it closes nothing: the sessions live in SessionMgr.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -337,7 +338,11 @@ public:
     void CheckLevel2ConnectStat();
     quint64 GenerateBatchID();
     QString GetHK2RMBRate();
-    void ResetZXGCache() { m_zxgCache.clear(); }
+    void ResetZXGCache() {
+        m_zxgCache.clear();
+        m_zxgGroupsKept.reset();
+        m_zxgItemsKept.clear();
+    }
     QVariantMap& ZXGCache() { return m_zxgCache; }
     QString LastSubscribeStockCode() const { return m_lastSubscribeStockCode.value_or(QString()); }
     int LastSubscribeStockSetcode() const { return m_lastSubscribeStockSetcode; }
@@ -773,6 +778,8 @@ private:
     bool HandleCheckAnswer(int nType, QVariantMap& result, const QVariantMap& answer);
     QVariant ZXGGroupList();
     QVariant ZXGItems(const QByteArray& groupGbk);
+    QVariant ReadZXGGroupList();
+    QVariant ReadZXGItems(const QByteArray& groupGbk);
     int ZXGItemCount(const QByteArray& groupGbk, const QByteArray& filter);
 
     bool m_bEnterBackground = false;
@@ -786,6 +793,16 @@ private:
     std::optional<UpdateNotifyParam> m_updateCB;
     std::shared_ptr<const IOCtrlNotifyProtocol> m_ioctrlNotify;
     QVariantMap m_zxgCache;
+    // The group list and the groups' lists as last parsed, with the number
+    // of the service's data they were read at ("DataGeneration"): a page
+    // build reads them several times, and the service's data seldom
+    // changes in between.
+    struct KeptZXGAnswer {
+        std::uint64_t nGeneration = 0;
+        QVariant answer;
+    };
+    std::optional<KeptZXGAnswer> m_zxgGroupsKept;
+    std::map<QByteArray, KeptZXGAnswer> m_zxgItemsKept;
 
     quint32 m_nJobCurIndex = 0;
     std::map<qint32, JobRecord> m_dictJobCB;

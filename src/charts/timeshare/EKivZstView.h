@@ -201,6 +201,12 @@ private:
     // The labels and child views as the layout left them.
     void makeLabelWidgets();
     void applyLayout();
+    // What a view without area takes: the stacking order and which views
+    // show.
+    void applyWithoutArea();
+    bool segmentShows(const ZstChild& segment) const {
+        return segment.alpha > 0 && segment.frame.height > 0 && !model_.m_bnozqseg;
+    }
     // The axis values that the cursor's price or change box stands on are
     // hidden while it does (the box tells the price at that height), and
     // shown again once it moves on; so are those the data box covers, until

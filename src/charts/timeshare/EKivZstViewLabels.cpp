@@ -152,14 +152,43 @@ QRegion rowsOf(std::vector<QRect> rects) {
     return region;
 }
 
+// A label that shows nothing and takes no click is hidden.
+bool labelShows(const ZstLabel& r) {
+    return !r.text.isEmpty() || (r.background && r.background->alpha > 0) || r.border || r.marker || r.clickable;
+}
+
+bool childShows(const ZstChild& r) { return r.alpha > 0 && r.frame.width > 0 && r.frame.height > 0; }
+
+struct Raise {
+    int stamp;
+    QWidget* widget;
+    bool toBack;
+};
+
+// Brings the views forward (or back) in the order of their stamps; the
+// newest stamp applied is kept.
+void Restack(std::vector<Raise> raises, int& appliedStamp) {
+    std::sort(raises.begin(), raises.end(), [](const Raise& a, const Raise& b) { return a.stamp < b.stamp; });
+    for (const Raise& r : raises) {
+        if (r.toBack) {
+            r.widget->lower();
+        } else {
+            r.widget->raise();
+        }
+        appliedStamp = std::max(appliedStamp, r.stamp);
+    }
+}
+
 }  // namespace
 
 void EKivZstView::applyLayout() {
-    struct Raise {
-        int stamp;
-        QWidget* widget;
-        bool toBack;
-    };
+    // A view without area (a page makes its charts before it sizes them)
+    // takes only its stacking order and which views show: the rest is
+    // applied once it has a size, every label then new to its widget.
+    if (width() <= 0 || height() <= 0) {
+        applyWithoutArea();
+        return;
+    }
     std::vector<Raise> raises;
     std::vector<QRect> rewritten;
     const auto& all = layout_.labels().all();
@@ -186,8 +215,7 @@ void EKivZstView::applyLayout() {
         // A label that shows nothing and takes no click is hidden: the
         // empty captions past a pane's last value move at every move of
         // the crosshair, and a hidden one moves without a repaint.
-        const bool shows =
-            !r.text.isEmpty() || (r.background && r.background->alpha > 0) || r.border || r.marker || r.clickable;
+        const bool shows = labelShows(r);
         w->setVisible(shows);
         if (!shows) std::erase(coveredAxis_, w);
         if (r.stacking.stamp > appliedStamp_) raises.push_back({r.stacking.stamp, w, r.stacking.toBack});
@@ -201,7 +229,7 @@ void EKivZstView::applyLayout() {
         if (!w) return;
         w->setGeometry(toRect(r.frame));
         kiv::platform::setAlphaValue(w, r.alpha);
-        w->setVisible(r.alpha > 0 && r.frame.width > 0 && r.frame.height > 0);
+        w->setVisible(childShows(r));
         if (r.stacking.stamp > appliedStamp_) raises.push_back({r.stacking.stamp, w, r.stacking.toBack});
     };
     child(m_zqlabel, c.m_zqlabel);
@@ -222,7 +250,7 @@ void EKivZstView::applyLayout() {
     if (m_zqsegment) {
         const ZstChild& seg = c.m_zqsegment;
         m_zqsegment->setFrame(toRect(seg.frame));
-        m_zqsegment->setVisible(seg.alpha > 0 && seg.frame.height > 0 && !model_.m_bnozqseg);
+        m_zqsegment->setVisible(segmentShows(seg));
         if (layout_.segWidth > 0) m_zqsegment->SetSegWidth(layout_.segWidth);
         if (seg.stacking.stamp > appliedStamp_) raises.push_back({seg.stacking.stamp, m_zqsegment, false});
     }
@@ -240,16 +268,46 @@ void EKivZstView::applyLayout() {
             m_zstCross->refreshShow();
         }
     }
-    std::sort(raises.begin(), raises.end(), [](const Raise& a, const Raise& b) { return a.stamp < b.stamp; });
-    for (const Raise& r : raises) {
-        if (r.toBack) {
-            r.widget->lower();
-        } else {
-            r.widget->raise();
-        }
-        appliedStamp_ = std::max(appliedStamp_, r.stamp);
-    }
+    Restack(std::move(raises), appliedStamp_);
     clearAxisUnderCursor();
+}
+
+void EKivZstView::applyWithoutArea() {
+    std::vector<Raise> raises;
+    const auto add = [&](QWidget* w, const ZstStacking& stacking) {
+        if (w && stacking.stamp > appliedStamp_) raises.push_back({stacking.stamp, w, stacking.toBack});
+    };
+    const auto& all = layout_.labels().all();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const ZstLabel& r = *all[i];
+        NSLabel* w = labelWidgets_[i];
+        // Hidden now, while the page is not yet shown, a label hides at no
+        // cost; the same hide at the first size would hide a shown widget.
+        const bool shows = labelShows(r);
+        w->setVisible(shows);
+        if (!shows) std::erase(coveredAxis_, w);
+        add(w, r.stacking);
+    }
+    const ZstChildren& c = layout_.children();
+    const auto child = [&](QWidget* w, const ZstChild& r) {
+        if (!w) return;
+        w->setVisible(childShows(r));
+        add(w, r.stacking);
+    };
+    child(m_zqlabel, c.m_zqlabel);
+    child(m_prelabel, c.m_prelabel);
+    child(m_nextlabel, c.m_nextlabel);
+    child(closeButton_, c.closeButton);
+    child(imageView(kFullScreenTag), c.pfullview);
+    child(imageView(kStarAfterHoursTag), c.m_kcbphview);
+    child(imageView(kLeftArrowTag), c.pkleftview);
+    child(imageView(kRightArrowTag), c.pkrightview);
+    if (m_zqsegment) {
+        const ZstChild& seg = c.m_zqsegment;
+        m_zqsegment->setVisible(segmentShows(seg));
+        if (seg.stacking.stamp > appliedStamp_) raises.push_back({seg.stacking.stamp, m_zqsegment, false});
+    }
+    Restack(std::move(raises), appliedStamp_);
 }
 
 void EKivZstView::clearAxisUnderCursor() {
@@ -264,6 +322,8 @@ void EKivZstView::clearAxisUnderCursor() {
     // The data box stands over the pane's top values, at its right or left.
     if (m_detail && m_detail->isVisibleTo(this))
         boxes.emplace_back(mapFromGlobal(m_detail->mapToGlobal(QPoint())), m_detail->size());
+    // Without a box no value is covered, and none was left hidden.
+    if (boxes.empty() && coveredAxis_.empty()) return;
     const ZstLabels& l = layout_.labels();
     for (const char* name : {"aMaxP", "aHMidP", "aBaseP", "aLMidP", "aMinP", "aMaxZf", "aHMidZf", "aBaseZf", "aLMidZf",
                              "aMinZf", "aMaxV"}) {

@@ -1,9 +1,12 @@
 // Watch-list operations through OperateZXG: against a recording stand-in of
 // the watch-list service, then once against the real service.
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "SessionManager/bridge/ServiceClients.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/text/GbkText.h"
 #include "bridge_fixture.h"
@@ -262,6 +265,51 @@ TEST_F(BridgeZXGService, GroupsAndSecuritiesRoundTrip) {
     bridge.OperateZXG(Request("DelZXG", {{"GroupName", key}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}}));
     EXPECT_EQ(bridge.OperateZXG(Request("GetGroupItemNum", {{"GroupName", key}})), QVariant(0));
     EXPECT_EQ(posted, (std::vector<QString>{"MSG_ZXG_ADD", "MSG_ZXG_DEL"}));
+}
+
+// The lists the bridge keeps between reads follow every change of the
+// service's data: the bridge's own edits, the service's edits made around
+// the bridge (a synchronisation run's), a file written by another writer
+// that invalidates the service's cache, and a new user folder.
+TEST_F(BridgeZXGService, KeptListsFollowEveryChangeOfTheService) {
+    const std::string folder = SessionMgr::Instance().AppCore()->GetAppInfo()->GetUserPath();
+    IDataService* pService = serviceclients::Service("SelfStockDS");
+    ASSERT_NE(pService, nullptr);
+    const auto items = [&] { return bridge.OperateZXG(Request("GetAllZXG", {{"GroupName", "zxg"}})); };
+    const auto pair = [](const char* pszSetcode, const char* pszCode) {
+        return QVariant(QVariantList{pszSetcode, pszCode});
+    };
+    kivtest::writeFile(folder + "zxg.blk", "1600000\r\n");
+    bridge.InvalidZXGCacheData();
+    EXPECT_EQ(items(), QVariant(QVariantList{pair("1", "600000")}));
+    EXPECT_EQ(items(), QVariant(QVariantList{pair("1", "600000")})) << "read again unchanged";
+
+    EXPECT_EQ(bridge.OperateZXG(Request("AddZXG", {{"GroupName", "zxg"}, {"ZQCODE", "000001"}, {"ZQSETCODE", 0}})),
+              QVariant(true));
+    EXPECT_EQ(items(), QVariant(QVariantList{pair("0", "000001"), pair("1", "600000")})) << "the bridge's edit, first";
+
+    ASSERT_EQ(pService->SetOpt("DelZXG", "zxg", "600000", 1u), 0);
+    EXPECT_EQ(items(), QVariant(QVariantList{pair("0", "000001")})) << "an edit of the service's own";
+
+    kivtest::writeFile(folder + "zxg.blk", "0000002\r\n");
+    bridge.InvalidZXGCacheData();
+    EXPECT_EQ(items(), QVariant(QVariantList{pair("0", "000002")})) << "another writer's file";
+
+    const auto hasGroup = [&](const QString& name) {
+        const QVariantList groups = bridge.OperateZXG(Request("GetAllGroup")).toList();
+        return std::any_of(groups.begin(), groups.end(),
+                           [&](const QVariant& group) { return group.toMap().value("Name").toString() == name; });
+    };
+    EXPECT_FALSE(hasGroup(QStringLiteral("新组")));
+    ASSERT_EQ(pService->SetOpt("CreateGroup", UTF8ToGBK(QStringLiteral("新组")).constData(), "XZ"), 0);
+    EXPECT_TRUE(hasGroup(QStringLiteral("新组"))) << "a group the service made";
+
+    SessionMgr::Instance().AppInfo().SetUserPath("another");
+    EXPECT_EQ(items(), QVariant(QVariantMap())) << "the other user has no list";
+    EXPECT_FALSE(hasGroup(QStringLiteral("新组")));
+    SessionMgr::Instance().AppInfo().ResetUserPath();
+    EXPECT_EQ(items(), QVariant(QVariantList{pair("0", "000002")})) << "back to the first user's";
+    EXPECT_TRUE(hasGroup(QStringLiteral("新组")));
 }
 
 // The group list and a group's securities as long as the cloud may make

@@ -15,10 +15,10 @@ namespace {
 using kiv::charts::EKivZstView;
 using kiv::charts::ZstModel;
 
-std::unique_ptr<EKivZstView> makeView() {
+std::unique_ptr<EKivZstView> makeView(int width = 800, int height = 600) {
     kiv::charts::ZstConstruction args;
-    args.width = 800;
-    args.height = 600;
+    args.width = width;
+    args.height = height;
     args.zqdm = QStringLiteral("600000");
     args.setcode = 1;
     args.gglb = QStringLiteral("AGG");
@@ -97,6 +97,47 @@ TEST(ZstLayoutResize, SetFrameKeepsTheFrameAndRelaysOut) {
     EXPECT_FLOAT_EQ(view->model().m_mmpwidth, view->layout().env().HP_Width1 * 640);
     const auto* aMinP = view->labelWidget(view->layout().labels().aMinP);
     EXPECT_LT(aMinP->geometry().bottom(), 480);
+}
+
+// A page makes its charts before it knows their size: a chart made without
+// area and sized later shows what one made at that size shows, label by
+// label and in the same stacking order.
+TEST(ZstLayoutResize, AChartSizedAfterItWasMadeShowsWhatOneMadeAtThatSizeShows) {
+    const QRect frame(0, 0, 800, 600);
+    auto made = makeView(frame.width(), frame.height());
+    made->setFrame(frame);
+    auto sized = makeView(0, 0);
+    sized->setFrame(QRect());
+    sized->setFrame(frame);
+    const auto& madeLabels = made->layout().labels().all();
+    const auto& sizedLabels = sized->layout().labels().all();
+    ASSERT_EQ(madeLabels.size(), sizedLabels.size());
+    int shown = 0;
+    for (std::size_t i = 0; i < madeLabels.size(); ++i) {
+        const NSLabel* a = made->labelWidget(madeLabels[i].get());
+        const NSLabel* b = sized->labelWidget(sizedLabels[i].get());
+        SCOPED_TRACE(madeLabels[i]->name.toStdString());
+        EXPECT_EQ(b->geometry(), a->geometry());
+        EXPECT_EQ(b->text(), a->text());
+        EXPECT_EQ(b->font(), a->font());
+        EXPECT_EQ(b->textColor1(), a->textColor1());
+        EXPECT_EQ(b->backgroundColor1(), a->backgroundColor1());
+        EXPECT_EQ(b->isHidden(), a->isHidden());
+        EXPECT_EQ(b->alpha(), a->alpha());
+        EXPECT_DOUBLE_EQ(kiv::platform::alphaValue(b), kiv::platform::alphaValue(a));
+        if (!a->isHidden() && !a->geometry().isEmpty()) ++shown;
+    }
+    EXPECT_GT(shown, 0) << "the sized chart shows labels";
+    // The stacking order: the labels' places among the views' children.
+    const auto order = [](const EKivZstView& view) {
+        std::vector<int> places;
+        const auto& labels = view.layout().labels().all();
+        const QObjectList& children = view.children();
+        for (const auto& label : labels)
+            places.push_back(static_cast<int>(children.indexOf(view.labelWidget(label.get()))));
+        return places;
+    };
+    EXPECT_EQ(order(*sized), order(*made));
 }
 
 TEST(ZstLayoutResize, SchemeChangeRecoloursTheLabelWidgets) {
