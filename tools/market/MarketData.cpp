@@ -126,15 +126,17 @@ Quote CMarketData::QuoteAt(const Security& s, const MarketTime& t, int nLevels) 
         q.m_nLastFlag = state.m_nLastFlag;
         q.m_nLastVolume = state.m_nLastVolume;
         q.m_dOpenInterest = state.m_dOpenInterest;
-        q.m_fLead = s.IsIndexLike() ? static_cast<float>(q.m_fLast * (1 + 0.0004 * ((q.m_nDeals % 7) - 3))) : 0;
-        const double dShares = q.m_dVolume * (s.m_dMultiplier > 0 ? s.m_dMultiplier : 1);
-        q.m_fAverage = s.IsIndexLike() || s.m_dMultiplier <= 0 ? q.m_fLast : static_cast<float>(q.m_dAmount / dShares);
-        // An exchange index's average and lead are those of its minute so
-        // far, as its time-share chart draws them.
         if (s.IsIndexLike() && s.IsAShareMarket() && state.m_nMinutes > 0) {
+            // An exchange index's average and lead are those of its minute
+            // so far, as its time-share chart draws them.
             const std::vector<MinuteBar> minutes = path->MinutesAt(nSeconds);
             q.m_fAverage = MinuteAverages(s, nDate, minutes).back();
             q.m_fLead = IndexMinuteLead(minutes, minutes.size() - 1, q.m_fPrevClose);
+        } else {
+            const double dShares = q.m_dVolume * (s.m_dMultiplier > 0 ? s.m_dMultiplier : 1);
+            q.m_fAverage =
+                s.IsIndexLike() || s.m_dMultiplier <= 0 ? q.m_fLast : static_cast<float>(q.m_dAmount / dShares);
+            q.m_fLead = s.IsIndexLike() ? static_cast<float>(q.m_fLast * (1 + 0.0004 * ((q.m_nDeals % 7) - 3))) : 0;
         }
         // The volume ratio: this day's volume a minute over the last five days'.
         double dPast = 0;
@@ -237,12 +239,14 @@ std::vector<float> CMarketData::MinuteAverages(const Security& s, int nDate,
                                                const std::vector<MinuteBar>& minutes) const {
     std::vector<float> averages;
     averages.reserve(minutes.size());
-    if (s.IsIndexLike()) {
-        const std::vector<double> spreads =
-            s.IsAShareMarket() ? EqualWeightSpreads(m_universe.Seed(), s.m_nIndex, nDate, minutes.size())
-                               : std::vector<double>(minutes.size(), 0.0);
+    if (s.IsIndexLike() && s.IsAShareMarket()) {
+        const std::vector<double> spreads = EqualWeightSpreads(m_universe.Seed(), s.m_nIndex, nDate, minutes.size());
         for (std::size_t i = 0; i < minutes.size(); ++i)
             averages.push_back(EqualWeighted(minutes[i].m_fClose, spreads[i]));
+        return averages;
+    }
+    if (s.IsIndexLike()) {
+        for (const MinuteBar& m : minutes) averages.push_back(m.m_fClose);
         return averages;
     }
     double dVolume = 0, dAmount = 0;

@@ -69,48 +69,12 @@ QVariant ParseServiceJson(const char* pszText) {
 
 QString ItemKey(const QString& code, int nSetcode) { return code + QLatin1Char('_') + QString::number(nSetcode); }
 
-// The buffer a thread fills its service texts into, kept between calls:
-// every page build asks for the lists several times, and a fresh buffer of
-// this size each time costs more than the answer. A fill that asks again
-// (a service calling back) leases a buffer of its own.
-class TextBuffer {
-public:
-    TextBuffer() : m_bShared(!Kept().bInUse), m_buffer(m_bShared ? Kept().buffer : m_own) {
-        if (m_bShared) Kept().bInUse = true;
-    }
-    TextBuffer(const TextBuffer&) = delete;
-    TextBuffer& operator=(const TextBuffer&) = delete;
-    ~TextBuffer() {
-        if (!m_bShared) return;
-        // A rare long list does not keep its room for the rest of the run.
-        if (m_buffer.capacity() > kKeptRoom) std::vector<char>().swap(m_buffer);
-        Kept().bInUse = false;
-    }
-    std::vector<char>& get() { return m_buffer; }
-
-private:
-    static constexpr std::size_t kKeptRoom = 1u << 20;
-    struct Shared {
-        std::vector<char> buffer;
-        bool bInUse = false;
-    };
-    static Shared& Kept() {
-        thread_local Shared shared;
-        return shared;
-    }
-    std::vector<char> m_own;
-    bool m_bShared;
-    std::vector<char>& m_buffer;
-};
-
 // The whole text a service option writes into a caller's buffer (cut to
 // the buffer, zero-terminated): the buffer grows until the text no longer
 // fills it, so a long list is never cut into JSON that does not parse.
 std::string WholeText(const std::function<void(char* pBuffer, int nSize)>& fill) {
     constexpr std::size_t kMaxRoom = 64u << 20;
-    TextBuffer lease;
-    std::vector<char>& buffer = lease.get();
-    buffer.assign(kFirstTextRoom, '\0');
+    std::vector<char> buffer(kFirstTextRoom, '\0');
     for (;;) {
         fill(buffer.data(), static_cast<int>(buffer.size()));
         buffer.back() = '\0';

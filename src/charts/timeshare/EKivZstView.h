@@ -8,6 +8,8 @@
 // Thread-safety: main thread.
 #pragma once
 
+#include <array>
+
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -204,6 +206,9 @@ private:
     // What a view without area takes: the stacking order and which views
     // show.
     void applyWithoutArea();
+    // The child views the layout places, each with its record (views not
+    // made are null).
+    std::array<std::pair<QWidget*, const ZstChild*>, 8> childViews() const;
     bool segmentShows(const ZstChild& segment) const {
         return segment.alpha > 0 && segment.frame.height > 0 && !model_.m_bnozqseg;
     }

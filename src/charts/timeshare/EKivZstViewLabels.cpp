@@ -232,15 +232,8 @@ void EKivZstView::applyLayout() {
         w->setVisible(childShows(r));
         if (r.stacking.stamp > appliedStamp_) raises.push_back({r.stacking.stamp, w, r.stacking.toBack});
     };
-    child(m_zqlabel, c.m_zqlabel);
-    child(m_prelabel, c.m_prelabel);
-    child(m_nextlabel, c.m_nextlabel);
-    child(closeButton_, c.closeButton);
+    for (const auto& [w, r] : childViews()) child(w, *r);
     if (closeImage_) closeImage_->setGeometry(toRect(c.closeImage.frame));
-    child(imageView(kFullScreenTag), c.pfullview);
-    child(imageView(kStarAfterHoursTag), c.m_kcbphview);
-    child(imageView(kLeftArrowTag), c.pkleftview);
-    child(imageView(kRightArrowTag), c.pkrightview);
     for (const ZstBadge& b : layout_.badges()) {
         KivNSImageView* v = imageView(b.tag);
         if (!v) continue;
@@ -272,6 +265,18 @@ void EKivZstView::applyLayout() {
     clearAxisUnderCursor();
 }
 
+std::array<std::pair<QWidget*, const ZstChild*>, 8> EKivZstView::childViews() const {
+    const ZstChildren& c = layout_.children();
+    return {{{m_zqlabel, &c.m_zqlabel},
+             {m_prelabel, &c.m_prelabel},
+             {m_nextlabel, &c.m_nextlabel},
+             {closeButton_, &c.closeButton},
+             {imageView(kFullScreenTag), &c.pfullview},
+             {imageView(kStarAfterHoursTag), &c.m_kcbphview},
+             {imageView(kLeftArrowTag), &c.pkleftview},
+             {imageView(kRightArrowTag), &c.pkrightview}}};
+}
+
 void EKivZstView::applyWithoutArea() {
     std::vector<Raise> raises;
     const auto add = [&](QWidget* w, const ZstStacking& stacking) {
@@ -288,20 +293,12 @@ void EKivZstView::applyWithoutArea() {
         if (!shows) std::erase(coveredAxis_, w);
         add(w, r.stacking);
     }
+    for (const auto& [w, r] : childViews()) {
+        if (!w) continue;
+        w->setVisible(childShows(*r));
+        add(w, r->stacking);
+    }
     const ZstChildren& c = layout_.children();
-    const auto child = [&](QWidget* w, const ZstChild& r) {
-        if (!w) return;
-        w->setVisible(childShows(r));
-        add(w, r.stacking);
-    };
-    child(m_zqlabel, c.m_zqlabel);
-    child(m_prelabel, c.m_prelabel);
-    child(m_nextlabel, c.m_nextlabel);
-    child(closeButton_, c.closeButton);
-    child(imageView(kFullScreenTag), c.pfullview);
-    child(imageView(kStarAfterHoursTag), c.m_kcbphview);
-    child(imageView(kLeftArrowTag), c.pkleftview);
-    child(imageView(kRightArrowTag), c.pkrightview);
     if (m_zqsegment) {
         const ZstChild& seg = c.m_zqsegment;
         m_zqsegment->setVisible(segmentShows(seg));

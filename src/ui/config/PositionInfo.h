@@ -15,7 +15,8 @@
 // when IFem is nonzero. Loads never clear: what a file does not name keeps
 // its value. Nothing is reported; what cannot be read changes nothing.
 //
-// Thread-safety: built on one thread, read-only after that.
+// Thread-safety: built on one thread (or its two loads on two, see
+// Unfilled), read-only after that.
 #pragma once
 
 #include <string>

@@ -97,6 +97,21 @@ struct FreeContext {
     }
 };
 
+// The parser hands an ampersand the document wrote (as a reference) on as
+// "&#38;" for the tree to resolve; nothing else in a value of a document
+// without entities is a reference.
+std::string ResolvedAmpersands(std::string_view raw) {
+    static constexpr std::string_view kAmpersand = "&#38;";
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t found = raw.find(kAmpersand); found != std::string_view::npos;
+         found = raw.find(kAmpersand, from)) {
+        text.append(raw.substr(from, found - from)).push_back('&');
+        from = found + kAmpersand.size();
+    }
+    return text.append(raw.substr(from));
+}
+
 }  // namespace
 
 int XmlStreamAttributes::find(std::string_view name) const {
@@ -119,31 +134,15 @@ QString XmlStreamAttributes::value(std::string_view name) const {
 }
 
 QString XmlStreamAttributes::valueAt(int at) const {
-    std::string_view text = view(m_attributes[at + 3], m_attributes[at + 4]);
-    // The parser hands an ampersand the document wrote (as a reference) on
-    // as "&#38;" for the tree to resolve; nothing else in a value of a
-    // document without entities is a reference.
+    const std::string_view text = view(m_attributes[at + 3], m_attributes[at + 4]);
     if (text.find('&') == std::string_view::npos)
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    QByteArray resolved(text.data(), static_cast<qsizetype>(text.size()));
-    resolved.replace("&#38;", "&");
-    return QString::fromUtf8(resolved);
+    return QString::fromStdString(ResolvedAmpersands(text));
 }
 
 std::string XmlStreamAttributes::bytes(std::string_view name) const {
     const int at = find(name);
-    if (at < 0) return {};
-    const std::string_view raw = view(m_attributes[at + 3], m_attributes[at + 4]);
-    // The ampersands of valueAt, the search going on after each.
-    static constexpr std::string_view kAmpersand = "&#38;";
-    std::string text;
-    std::size_t from = 0;
-    for (std::size_t found = raw.find(kAmpersand); found != std::string_view::npos;
-         found = raw.find(kAmpersand, from)) {
-        text.append(raw.substr(from, found - from)).push_back('&');
-        from = found + kAmpersand.size();
-    }
-    return text.append(raw.substr(from));
+    return at < 0 ? std::string() : ResolvedAmpersands(view(m_attributes[at + 3], m_attributes[at + 4]));
 }
 
 bool XmlStreamAttributes::has(std::string_view name) const { return find(name) >= 0; }
