@@ -81,11 +81,30 @@ QStringList QuoteAlertTexts(const kiv::platform::RecordingAlertPresenter& alerts
     return texts;
 }
 
+// What the program shows and holds while a wait for the quote alert runs
+// out: the boxes raised, the quote link and session, and the quote road.
+std::string QuoteWaitState(const kiv::platform::RecordingAlertPresenter& alerts, const KivQuotesOnlyRoad& road,
+                           bool shown) {
+    QStringList boxes;
+    for (const auto& record : alerts.records())
+        boxes << record.request.messageText + QStringLiteral(": ") + record.request.informativeText;
+    return QStringLiteral("boxes [%1]; main window %2; quote link %3; quote session %4; road asked %5, link %6")
+        .arg(boxes.join(QStringLiteral(" | ")), shown ? QStringLiteral("shown") : QStringLiteral("not shown"))
+        .arg(static_cast<int>(QuoteLinkState::shared().state()))
+        .arg(SessionMgr::Instance().FindSession(0) ? QStringLiteral("open") : QStringLiteral("none"))
+        .arg(road.initHQFlag() ? QStringLiteral("yes") : QStringLiteral("no"),
+             road.linkUp() ? QStringLiteral("up") : QStringLiteral("down"))
+        .toStdString();
+}
+
 KivTradeLoginControllerV2* ShownLoginForm() { return KivTradeLoginWindowController::existingInstance()->m_loginVC(); }
 
 class LoginWindowMarketDown : public ::testing::Test {
 protected:
+    // Each test is a start of its own, whatever the tests before it in this
+    // process left.
     void SetUp() override {
+        SessionMgr::Instance().Shutdown();
         kiv::platform::AlertPresenter::install(&alerts);
         QuoteLinkState::shared().reset();
         KivJyCoreV2::ResetSharedInstanceForTesting();
@@ -133,7 +152,8 @@ TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnect
         ASSERT_NE(login, nullptr);
 
         login->hqButton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QuoteAlertTexts(alerts).isEmpty(); }, kFirstQuoteLoginWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QuoteAlertTexts(alerts).isEmpty(); }, kFirstQuoteLoginWaitMs))
+            << QuoteWaitState(alerts, login->road(), shown);
         const QString failure = QuoteAlertTexts(alerts).first();
         EXPECT_TRUE(IsChineseText(failure)) << failure.toStdString();
         EXPECT_TRUE(QuoteLinkState::shared().down());
@@ -158,7 +178,7 @@ TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnect
         const qsizetype before = QuoteAlertTexts(alerts).size();
         login->hqButton->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QuoteAlertTexts(alerts).size() > before; }, kFirstQuoteLoginWaitMs))
-            << "the second press connects again";
+            << "the second press connects again: " << QuoteWaitState(alerts, login->road(), shown);
         EXPECT_TRUE(IsChineseText(QuoteAlertTexts(alerts).last())) << QuoteAlertTexts(alerts).last().toStdString();
 
         // The market comes up: the session connects without a press and
