@@ -38,7 +38,8 @@ const market::Security* FindKind(const market::CMarket& m, const char* kind) {
         if (is("上证主板")) bPick = bStock && s.m_nSetcode == market::kSH && TruthCodeStarts(s, "60") && !s.m_bST;
         if (is("深证主板")) bPick = bStock && s.m_nSetcode == market::kSZ && TruthCodeStarts(s, "00") && !s.m_bST;
         if (is("科创板")) bPick = bStock && s.m_nSetcode == market::kSH && TruthCodeStarts(s, "688");
-        if (is("创业板")) bPick = bStock && s.m_nSetcode == market::kSZ && TruthCodeStarts(s, "30");
+        if (is("创业板")) bPick = bStock && s.m_nSetcode == market::kSZ && TruthCodeStarts(s, "300");
+        if (is("创业板301")) bPick = bStock && s.m_nSetcode == market::kSZ && TruthCodeStarts(s, "301");
         if (is("ST股"))
             bPick = bStock && s.IsAShareMarket() && s.m_bST && !TruthCodeStarts(s, "688") && !TruthCodeStarts(s, "30");
         if (is("指数")) bPick = s.m_kind == Kind::kIndex && s.m_nSetcode == market::kSZ && s.m_strCode == "399001";
@@ -54,8 +55,8 @@ const market::Security* FindKind(const market::CMarket& m, const char* kind) {
 
 std::vector<Pick> EveryKind(const market::CMarket& m) {
     std::vector<Pick> picks;
-    for (const char* kind :
-         {"上证主板", "深证主板", "科创板", "创业板", "ST股", "指数", "板块", "港股", "基金", "债券", "期货"}) {
+    for (const char* kind : {"上证主板", "深证主板", "科创板", "创业板", "创业板301", "ST股", "指数", "板块", "港股",
+                             "基金", "债券", "期货"}) {
         picks.push_back({kind, FindKind(m, kind)});
         EXPECT_NE(picks.back().security, nullptr) << "the market lists no " << kind;
     }

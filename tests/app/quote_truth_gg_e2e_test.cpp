@@ -130,7 +130,9 @@ std::optional<Expect> GridValue(const QString& caption, const market::Quote& q, 
     if (caption == "持仓量") return number(q.m_dOpenInterest);
     if (caption == "日增") return number(q.m_dOpenInterest - q.m_dPrevOpenInterest);
     if (caption == "结算价") return price(bFuture ? q.m_fSettle : q.m_fSettle);
-    if (caption == "净值") return price(q.m_fNav);
+    // A share has no net value: a panel that shows one lays the share out
+    // as a fund.
+    if (caption == "净值") return bStock ? std::nullopt : std::optional<Expect>(price(q.m_fNav));
     if (caption == "IOPV") return price(q.m_fIopv);
     if (caption == "溢价") {
         return number(q.m_fIopv > 0 ? std::optional<double>((dPrice - q.m_fIopv) * 10000 / q.m_fIopv) : std::nullopt);

@@ -7,16 +7,15 @@ namespace {
 
 QChar At(const QString& code, qsizetype i) { return i < code.size() ? code.at(i) : QChar(); }
 
-// Shenzhen: funds, indices, repurchases, A and B shares. Codes 301xxx
-// (the second growth-board range) stay "ABOTHER" as the vocabulary was
-// fixed before that range opened.
+// Shenzhen: funds, indices, repurchases, A and B shares; the growth board
+// runs from 300 into its second range, 301.
 QString ClassifyShenzhen(const QString& code) {
     const QChar c0 = At(code, 0);
     const QChar c1 = At(code, 1);
     if (c0 == u'1' && (c1 == u'5' || c1 == u'6' || c1 == u'7' || c1 == u'8')) return QStringLiteral("JYSJJ");
     if (c0 == u'3' && c1 == u'9') return QStringLiteral("JYSZS");
     if (code.startsWith(u"131")) return QStringLiteral("ZQHG");
-    if (code.startsWith(u"00") || code.startsWith(u"300")) return QStringLiteral("AGG");
+    if (code.startsWith(u"00") || code.startsWith(u"300") || code.startsWith(u"301")) return QStringLiteral("AGG");
     if (code.startsWith(u"20")) return QStringLiteral("BGG");
     return QStringLiteral("ABOTHER");
 }

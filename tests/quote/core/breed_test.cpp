@@ -32,7 +32,8 @@ TEST(BreedType, Table) {
         {0, "000001", "AGG"},
         {0, "002001", "AGG"},
         {0, "300750", "AGG"},
-        {0, "301001", "ABOTHER"},
+        // The growth board's second range is a share like the first.
+        {0, "301001", "AGG"},
         {0, "200011", "BGG"},
         {0, "123001", "ABOTHER"},
         {0, "1", "ABOTHER"},

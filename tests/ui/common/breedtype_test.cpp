@@ -25,6 +25,7 @@ struct SecurityRow {
 const SecurityRow kSecurities[] = {
     {0, "000001", "ABGG", "AGG", 1, "NONE", true, 0},
     {0, "300750", "ABGG", "AGG", 1, "NONE", true, 0},
+    {0, "301001", "ABGG", "AGG", 1, "NONE", true, 0},
     {0, "00700", "ABGG", "AGG", 1, "NONE", false, 71},
     {0, "159001", "JYSJJ", "JYSJJ", 1, "NONE", false, 0},
     {0, "399001", "JYSZS", "JYSZS", 1, "NONE", false, 0},
@@ -46,6 +47,7 @@ const SecurityRow kSecurities[] = {
     {1, "900901", "ABGG", "ABGG", 1, "NONE", true, 1},
     {1, "019001", "ABOTHER", "ABOTHER", 1, "NONE", true, 1},
     {-1, "600000", "ABGG", "AGG", 0, "NONE", false, -1},
+    {-1, "301001", "ABGG", "AGG", 0, "NONE", false, -1},
     {-1, "00700", "HKGG", "HKGG", 0, "NONE", false, 71},
     {-1, "1234", "ABOTHER", "ABOTHER", 0, "NONE", false, -1},
     {-2, "00700", "HKGG", "HKGG", 0, "NONE", false, 71},

@@ -23,7 +23,8 @@ const char* ShenzhenType(string_view code) {
     if (Starts(code, "39")) return "JYSZS";
     if (Starts(code, "131")) return "ZQHG";
     if (Starts(code, "12")) return "KZZ";
-    if (Starts(code, "00") || Starts(code, "300")) return "AGG";
+    // The growth board runs from 300 into its second range, 301.
+    if (Starts(code, "00") || Starts(code, "300") || Starts(code, "301")) return "AGG";
     if (Starts(code, "20")) return "BGG";
     if (Starts(code, "10") || Starts(code, "11") || Starts(code, "13")) return "ZQOTHER";
     return "ABOTHER";
@@ -45,7 +46,7 @@ const char* ShanghaiType(string_view code) {
 
 const char* UnknownMarketType(string_view code) {
     if (code.size() == 6) {
-        if (Starts(code, "00") || Starts(code, "300") || Starts(code, "6")) return "AGG";
+        if (Starts(code, "00") || Starts(code, "300") || Starts(code, "301") || Starts(code, "6")) return "AGG";
         if (Starts(code, "20") || Starts(code, "900")) return "BGG";
         return "ABOTHER";
     }
