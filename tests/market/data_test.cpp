@@ -103,6 +103,33 @@ TEST_F(MarketData, LimitPricesFollowTheBoardRules) {
     EXPECT_GT(nSt, 0) << "some names carry ST and so a 5 % limit";
 }
 
+// A-shares trade where the exchanges list them: a share closing below its
+// face value of one yuan for twenty days is delisted, only a few trade
+// under two yuan, and the middle of the market is around ten, whatever
+// capital events the years brought.
+TEST_F(MarketData, ASharesTradeAtThePricesTheExchangesListThemAt) {
+    for (const int nDate : {20240517, 20261230}) {
+        MakeAndStart(nDate);
+        std::vector<double> closes;
+        for (const Security& s : m->Universe().All()) {
+            if (s.m_kind != Kind::kStock || !s.IsAShareMarket()) continue;
+            market::DayBar bar;
+            if (m->Data().Series(s).Bar(market::TradingDayOnOrBefore(nDate), &bar)) closes.push_back(bar.m_fClose);
+        }
+        ASSERT_GT(closes.size(), 100u);
+        std::sort(closes.begin(), closes.end());
+        const auto below = [&](double d) {
+            return static_cast<double>(std::lower_bound(closes.begin(), closes.end(), d) - closes.begin()) /
+                   static_cast<double>(closes.size());
+        };
+        EXPECT_GE(closes.front(), 1.0) << nDate;
+        EXPECT_LT(below(2.0), 0.03) << nDate;
+        const double dMedian = closes[closes.size() / 2];
+        EXPECT_GT(dMedian, 7.0) << nDate;
+        EXPECT_LT(dMedian, 25.0) << nDate;
+    }
+}
+
 TEST_F(MarketData, MinutesAreTheSumOfTheirTicks) {
     MakeAndStart();
     for (const Security* p : {&First(Kind::kStock, 1), &First(Kind::kStock, 0), &First(Kind::kFund, 1),

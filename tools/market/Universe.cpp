@@ -175,7 +175,12 @@ std::string CUniverse::UniqueName(const std::string& strSuffix, std::uint64_t nK
 
 void CUniverse::MakeEvents(Security& s) {
     Rng rng(Key(m_nSeed, kStreamEvents, static_cast<std::uint64_t>(s.m_nIndex)));
-    // About one event every eighteen months, from the listing on.
+    // About one event every eighteen months, from the listing on. A company
+    // hands out bonus shares only while its price stays high after them (a
+    // share is quoted near kBonusFloor or above); otherwise it pays cash.
+    // Cash is paid per ten shares, at 0.5 to 3 % of the price of the day.
+    constexpr double kBonusFloor = 12.0;
+    double dLevel = s.m_dBasePrice;
     int nDate = std::max(s.m_nListDate, kFirstDate);
     for (;;) {
         nDate = AddTradingDays(TradingDayOnOrBefore(nDate), rng.Range(200, 560));
@@ -183,11 +188,20 @@ void CUniverse::MakeEvents(Security& s) {
         CapitalEvent e;
         e.m_nDate = nDate;
         if (rng.Uniform() < 0.7) {
-            e.m_fCash = static_cast<float>(Round(s.m_dBasePrice * rng.Range(5, 30) / 1000.0 * 10.0, 2));
+            e.m_fCash = static_cast<float>(Round(dLevel * rng.Range(5, 30) / 1000.0 * 10.0, 2));
         } else {
-            e.m_fBonus = static_cast<float>(rng.Range(0, 3));
-            e.m_fTransfer = static_cast<float>(rng.Range(2, 8));
-            if (rng.Uniform() < 0.5) e.m_fCash = static_cast<float>(Round(s.m_dBasePrice * 0.05, 2));
+            const int nBonus = rng.Range(0, 3);
+            const int nTransfer = rng.Range(2, 8);
+            const bool bCashToo = rng.Uniform() < 0.5;
+            const double dFactor = 1.0 + (nBonus + nTransfer) / 10.0;
+            if (dLevel / dFactor >= kBonusFloor) {
+                e.m_fBonus = static_cast<float>(nBonus);
+                e.m_fTransfer = static_cast<float>(nTransfer);
+                if (bCashToo) e.m_fCash = static_cast<float>(Round(dLevel * 0.05, 2));
+                dLevel /= dFactor;
+            } else {
+                e.m_fCash = static_cast<float>(Round(dLevel * 0.1, 2));
+            }
         }
         s.m_events.push_back(e);
     }
