@@ -325,6 +325,11 @@ public:
     std::vector<Gap> findGaps() const;
     // "%.2f-%.2f" with the quote's decimals: the upper edge first.
     QString gapLabel(const Gap& g) const;
+    // The top-left of a gap's label of the given size: 2 px right of the
+    // band's start, below an up gap and above a down gap; a label that
+    // would run past the price pane's right edge, over the axis, ends 2 px
+    // inside it.
+    QPointF gapLabelAt(const Gap& g, const QSizeF& size) const;
 
     // ---- Own trades ----
     struct OwnTrade {

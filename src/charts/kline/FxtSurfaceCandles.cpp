@@ -375,6 +375,15 @@ QString DataFxtDrawViewEx::gapLabel(const Gap& g) const {
            QString::number(static_cast<double>(g.bottom), 'f', decimals);
 }
 
+QPointF DataFxtDrawViewEx::gapLabelAt(const Gap& g, const QSizeF& size) const {
+    const FxtRect& k = m_.kLineRect;
+    const double xs = static_cast<double>(slotMap(k.x).x(g.slot)) + halfWidth();
+    const double right = k.x + k.width;
+    const double x = std::max<double>(k.x + 2, std::min(xs + 2, right - 2 - size.width()));
+    const double y = g.up ? getYPos(g.bottom, 1) : getYPos(g.top, 1) - size.height();
+    return {x, y};
+}
+
 void DataFxtDrawViewEx::drawQuekou(QPainter& p) const {
     const std::vector<Gap> gaps = findGaps();
     if (gaps.empty()) return;
@@ -389,8 +398,8 @@ void DataFxtDrawViewEx::drawQuekou(QPainter& p) const {
         p.fillRect(QRectF(xs, yT + 0.5, right - xs, std::max(0.5, (yB - 1.0) - yT)), colours.GGK_QK);
         if (!settings.bshowqkdata) continue;
         const QString text = gapLabel(g);
-        if (g.up) drawText11(p, text, xs + 2, yB, colours.HQ_TIMECOLOR2);
-        else drawText11(p, text, xs + 2, yT - textSize(text, 11).height(), colours.HQ_TIMECOLOR2);
+        const QPointF at = gapLabelAt(g, textSize(text, 11));
+        drawText11(p, text, at.x(), at.y(), colours.HQ_TIMECOLOR2);
     }
     p.restore();
 }

@@ -201,6 +201,31 @@ TEST(KlineSurfaceMap, PriceGaps) {
     EXPECT_EQ(s.surface.gapLabel({0, true, 10.2f, 10.5f}), QStringLiteral("10.50-10.20"));
 }
 
+// A gap's label starts just right of its band, below an up gap and above a
+// down gap; the newest gaps start near the pane's right edge, and their
+// labels end inside the pane instead of running over the price axis.
+TEST(KlineSurfaceMap, GapLabelsStayInsideThePricePane) {
+    SurfaceChart s;
+    const double h = s.surface.halfWidth();
+    const QSizeF label(60, 14);
+    const struct {
+        DataFxtDrawViewEx::Gap gap;
+        double x, y;
+    } cases[] = {
+        {{0, true, 2, 3}, 12 + h + 2, 80},                          // below the band's lower edge
+        {{1, false, 4, 5}, 52 + h + 2, 50 - 14},                    // above the band's upper edge
+        {{4, true, 2, 3}, 200 - 2 - 60, 80},                        // would end at 236, past the edge at 200
+        {{3, false, 4, 5}, std::min(132 + h + 2, 138.0), 50 - 14},  // ends 2 px inside at most
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gap.slot << (c.gap.up ? " up" : " down"));
+        const QPointF at = s.surface.gapLabelAt(c.gap, label);
+        EXPECT_DOUBLE_EQ(at.x(), c.x);
+        EXPECT_DOUBLE_EQ(at.y(), c.y);
+        EXPECT_LE(at.x() + label.width(), 200 - 2);
+    }
+}
+
 TEST(KlineSurfaceMap, OwnTradePlacementAndDateTexts) {
     SurfaceChart s;
     s.surface.state.ownTrades = QVariantMap{
