@@ -217,6 +217,14 @@ private:
     // ConnectIn's choice between balancing and a best host for a main
     // session that balances in the background -> false to give up (1).
     bool DecideBalancedOpen(CKIVSession* pBackground);
+    // A balanced main session keeps retrying during its first login; a
+    // retry that would start in the second its last open failed waits for
+    // a one-second "CTAJob_Time" job first, so that a host refusing at once
+    // is asked about once a second instead of hundreds of times. Wait: this
+    // ConnectIn waits (the timer's OnTime retries); Waited: it is the retry
+    // that waited; Now: it opens without waiting.
+    enum class RetryPace { Now, Wait, Waited };
+    RetryPace PaceFirstLoginRetry(int nState);
     // Starts the open job; false when the engine would not create it.
     bool StartOpen();
     // An open that could not start counts as a failed attempt.
@@ -302,6 +310,11 @@ private:
     bool m_bCloseAfterEvent = false;
     WORD m_wPushQueueTag = 0;
     bool m_bTimerStarted = false;
+    // The timer job a paced retry waits on (compared only, never used) and
+    // when it started, and the mark that the retry it fired has waited.
+    const kiv::taapi::IJob* m_pRetryTimer = nullptr;
+    std::int64_t m_tRetryTimerStart = 0;
+    bool m_bRetryPaced = false;
     bool m_bUseJobCache = false;
     WORD m_wTimeOutCount = 0;
     WORD m_wMaxTimeOutTimes = 8;

@@ -19,15 +19,20 @@ namespace {
 // "连接服务器失败" (GBK), the text of an open the engine would not start.
 constexpr const char* kConnectFailedText = "\xC1\xAC\xBD\xD3\xB7\xFE\xCE\xF1\xC6\xF7\xCA\xA7\xB0\xDC";
 
+// A paced retry's one-second timer not back after this long is taken as lost.
+constexpr std::int64_t kRetryTimerLostSeconds = 5;
+
 }  // namespace
 
-int CKIVSession::ConnectIn(int, int, IJob* pJob) {
+int CKIVSession::ConnectIn(int, int nState, IJob* pJob) {
     {
         std::lock_guard<std::recursive_mutex> lock(m_eventLock);
         m_bIsConnected = false;
         m_bIsLogin = false;
         m_bClosePending = false;
     }
+    const RetryPace pace = PaceFirstLoginRetry(nState);
+    if (pace == RetryPace::Wait) return 0;
     // Opens the engine refused in this call; each counts as a failed attempt.
     int nRefused = 0;
     for (;;) {
@@ -63,7 +68,10 @@ int CKIVSession::ConnectIn(int, int, IJob* pJob) {
             if (pBackground) pBackground->Release();
         }
         if (bGiveUp) {
-            if (nRefused == 0) return 1;
+            // A retry that waited past the end of the connect window is the
+            // failure the caller hears of, as the open before it would have
+            // been.
+            if (nRefused == 0 && pace != RetryPace::Waited) return 1;
             ReportRefusedOpen();
             return 0;
         }
@@ -90,6 +98,36 @@ int CKIVSession::ConnectIn(int, int, IJob* pJob) {
             return 0;
         }
     }
+}
+
+CKIVSession::RetryPace CKIVSession::PaceFirstLoginRetry(int nState) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_eventLock);
+        const bool bBalanced = m_bUseBGBalance && !m_bHostFixed && !m_bIsBackground;
+        if (!bBalanced || m_bHasLogined || m_wReConCount == 0) return RetryPace::Now;
+        if (m_bRetryPaced) {
+            m_bRetryPaced = false;
+            return RetryPace::Waited;
+        }
+        const std::int64_t tNow = AppClockNowSeconds();
+        // A timer that never came back (the engine dropped it) holds no
+        // retry for long.
+        if (m_pRetryTimer && tNow - m_tRetryTimerStart <= kRetryTimerLostSeconds) return RetryPace::Wait;
+        m_pRetryTimer = nullptr;
+        // The failure that ended the window was reported: nothing waits.
+        const bool bWindowOver = m_tRetryStart && tNow - m_tRetryStart > m_nRetryWindow;
+        if (bWindowOver || tNow - m_tLastFailTime >= 1) return RetryPace::Now;
+    }
+    IJob* pTimer = CreateJob("CTAJob_Time", 0, nState);
+    if (!pTimer) return RetryPace::Now;
+    pTimer->Set("Time", 1);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_eventLock);
+        m_pRetryTimer = pTimer;
+        m_tRetryTimerStart = AppClockNowSeconds();
+    }
+    RunJobAfterEvent(pTimer);
+    return RetryPace::Wait;
 }
 
 bool CKIVSession::DecideBalancedOpen(CKIVSession* pBackground) {
@@ -313,6 +351,8 @@ int CKIVSession::ConnCpl(int, int, IJob* pJob) {
         }
         m_wReConCount = 0;
         m_tRetryStart = 0;
+        m_pRetryTimer = nullptr;
+        m_bRetryPaced = false;
         m_bIsConnected = true;
         m_bHasConnected = true;
         m_tLastExecTime = tNow;
@@ -467,6 +507,17 @@ void CKIVSession::ReportConnectFailure(IJob* pJob) {
 
 void CKIVSession::OnTime(IJob* pJob) {
     if (!pJob) return;
+    {
+        // A paced retry goes on whether or not its timer joined the chain.
+        std::unique_lock<std::recursive_mutex> lock(m_eventLock);
+        if (pJob == m_pRetryTimer) {
+            m_pRetryTimer = nullptr;
+            m_bRetryPaced = true;
+            lock.unlock();
+            FireEvent(E_ConnectRetry, nullptr);
+            return;
+        }
+    }
     int nErrType = 0;
     pJob->Get("ErrType", &nErrType);
     if (nErrType != 0) {

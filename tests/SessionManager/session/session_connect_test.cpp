@@ -142,10 +142,13 @@ TEST(KivSessionConnect, BalancedFirstLoginRetriesForThirtySeconds) {
     ASSERT_NE(pBackground, nullptr);
     s->Connect();
     host.engine.Drain();
+    // A retry in the second of the failure waits for its one-second timer.
     auto failHeld = [&] {
         for (FakeTAJob* pOpen : host.engine.HeldJobs("CTAJob_OpenEx")) {
             if (pOpen->client == s->GetClient()) host.engine.Finish(pOpen, 7, 10005, "no answer");
         }
+        host.engine.Drain();
+        host.engine.FireTimers();
         host.engine.Drain();
     };
     host.Advance(10);
@@ -162,6 +165,37 @@ TEST(KivSessionConnect, BalancedFirstLoginRetriesForThirtySeconds) {
     EXPECT_EQ(OpensOf(host, s).size(), 3u) << "given up at 31 s";
     EXPECT_EQ(s->GetState(), SS_ReConWait);
     EXPECT_EQ(OpensOf(host, pBackground).size(), 1u) << "the background search starts";
+}
+
+// A host that refuses at once is asked again about once a second during the
+// first login, not at once after every refusal: each retry waits for a
+// one-second timer, and the window still ends 30 s after the first open.
+TEST(KivSessionConnect, BalancedFirstLoginRetriesARefusingHostOnceASecond) {
+    SessionHost host;
+    host.engine.Script("CTAJob_OpenEx", Failing());
+    CKIVSession* s = host.Session();
+    s->SetOpt("UseBGBalance", 1);
+    s->Connect();
+    host.engine.Drain();
+    ASSERT_EQ(OpensOf(host, s).size(), 1u) << "the first open goes at once";
+    std::vector<FakeTAJob*> timers = host.engine.HeldJobs("CTAJob_Time");
+    ASSERT_EQ(timers.size(), 1u) << "the retry waits";
+    EXPECT_EQ(timers[0]->Int("Time"), 1);
+    host.engine.Drain();
+    EXPECT_EQ(OpensOf(host, s).size(), 1u) << "nothing retries before the timer";
+    for (int nSecond = 1; nSecond <= 29; ++nSecond) {
+        host.Advance(1);
+        host.engine.FireTimers();
+        host.engine.Drain();
+    }
+    EXPECT_EQ(OpensOf(host, s).size(), 30u) << "one open a second";
+    EXPECT_TRUE(host.Events(s).empty()) << "still trying at 29 s";
+    host.Advance(2);
+    host.engine.FireTimers();
+    host.engine.Drain();
+    EXPECT_EQ(host.Events(s), std::vector<int>{E_DisCon}) << "given up after the window";
+    EXPECT_EQ(s->GetState(), SS_ReConWait);
+    EXPECT_TRUE(host.engine.HeldJobs("CTAJob_Time").empty());
 }
 
 TEST(KivSessionConnect, BackgroundSessionRecordsTheBestHostAndCloses) {
