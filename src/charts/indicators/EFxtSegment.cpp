@@ -1,6 +1,8 @@
 #include "charts/indicators/EFxtSegment.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -246,18 +248,26 @@ void EFxtSegment::makeBorders() {
 void EFxtSegment::placeBorders() {
     const double w = m_rect.width();
     const double h = m_rect.height();
-    const auto place = [this](int tag, const QRectF& frame) {
-        if (auto* border = kiv::charts::viewWithTag<NSLabel>(this, tag)) {
-            border->setFrame(frame.toAlignedRect());
-            border->raise();
+    const std::pair<int, QRectF> frames[] = {
+        {kLeftEdge, {0, 0, 0.5, h}},         {kTopEdge, {0.5, 0, w - 1, 0.5}},
+        {kRightEdge, {w - 0.5, 0, 0.5, h}},  {kBottomEdge, {0.5, h - 0.5, w - 1, 0.5}},
+        {kBottomLine, {0, h - 0.5, w, 0.5}}, {kTopLine, {0, 0, w, 0.5}}};
+    // The edges are found in one pass over the children (a bar is placed at
+    // every relayout of its chart), then placed and raised in the order above.
+    NSLabel* borders[std::size(frames)] = {};
+    for (QObject* child : children()) {
+        auto* label = qobject_cast<NSLabel*>(child);
+        if (!label) continue;
+        const int tag = kiv::charts::viewTag(label);
+        for (std::size_t i = 0; i < std::size(frames); ++i) {
+            if (frames[i].first == tag && !borders[i]) borders[i] = label;
         }
-    };
-    place(kLeftEdge, {0, 0, 0.5, h});
-    place(kTopEdge, {0.5, 0, w - 1, 0.5});
-    place(kRightEdge, {w - 0.5, 0, 0.5, h});
-    place(kBottomEdge, {0.5, h - 0.5, w - 1, 0.5});
-    place(kBottomLine, {0, h - 0.5, w, 0.5});
-    place(kTopLine, {0, 0, w, 0.5});
+    }
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        if (!borders[i]) continue;
+        borders[i]->setFrame(frames[i].second.toAlignedRect());
+        borders[i]->raise();
+    }
 }
 
 void EFxtSegment::paintEvent(QPaintEvent*) {

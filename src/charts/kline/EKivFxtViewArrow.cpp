@@ -23,7 +23,7 @@ void EKivFxtView::zoomArrowChanged() {
                       static_cast<int>(arrow.frame.width), static_cast<int>(arrow.frame.height));
     m_plrview->setGeometry(frame);
     m_plrview->setIconSize(frame.size());
-    m_plrview->setIcon(QPixmap::fromImage(GetKivSkinImg2(QStringLiteral("KivCore"), arrow.image)));
+    m_plrview->setIcon(GetKivSkinPixmap(QStringLiteral("KivCore"), arrow.image));
     m_plrview->setEnabled(arrow.interactive);
     m_plrview->setVisible(arrow.alpha > 0 && !frame.isEmpty());
     m_plrview->raise();

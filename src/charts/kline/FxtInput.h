@@ -60,7 +60,8 @@ struct FxtBreedBar {
     int midCount = -1;  // the count of the bar definition's RunParam, -1 none
 };
 
-// Reads a breed bar file; a missing or unreadable file gives two empty lists.
+// Reads a breed bar file (parsed again only when it changed); a missing or
+// unreadable file gives two empty lists.
 FxtBreedBar readBreedBar(const QString& path);
 // The file of a market class under the home folder ("AGG" and "BGG" share
 // the file of "ABGG").

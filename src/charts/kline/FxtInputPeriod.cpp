@@ -7,6 +7,7 @@
 #include "charts/kline/FxtInput.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/CustomSetting.h"
+#include "ui/platform/FileStampCache.h"
 #include "ui/platform/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
@@ -27,7 +28,9 @@ QString breedBarPath(const QString& homePath, const QString& gglb) {
     return homePath + QStringLiteral("config/breedlable_%1.xml").arg(shared ? QStringLiteral("ABGG") : gglb);
 }
 
-FxtBreedBar readBreedBar(const QString& path) {
+namespace {
+
+FxtBreedBar parseBreedBar(const QString& path) {
     FxtBreedBar out;
     const auto doc = kiv::platform::XmlDocument::parseFile(path);
     if (!doc) return out;
@@ -51,6 +54,15 @@ FxtBreedBar readBreedBar(const QString& path) {
         break;
     }
     return out;
+}
+
+}  // namespace
+
+FxtBreedBar readBreedBar(const QString& path) {
+    // Every K-line chart made reads its market's file: each is parsed once
+    // and again when it changes.
+    static kiv::platform::FileStampCache<FxtBreedBar> parsed;
+    return parsed.get(path, parseBreedBar).value_or(FxtBreedBar{});
 }
 
 std::optional<FxtPeriod> periodOfTag(const QString& tag, int customValue) {

@@ -1,5 +1,7 @@
 #include "charts/kline/KivFxtView.h"
 
+#include <QPalette>
+
 #include "ui/config/CustomSetting.h"
 
 using namespace kiv::charts;
@@ -43,7 +45,12 @@ void KivFxtView::setUp(const QRect& frame, bool hidden) {
 
     auto* alpha = new QWidget(this);
     alpha->setGeometry(QRect());
-    alpha->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 51);"));
+    // Filled from its palette: a style sheet of its own is parsed again at
+    // every polish of every chart made.
+    alpha->setAutoFillBackground(true);
+    QPalette dim = alpha->palette();
+    dim.setColor(QPalette::Window, QColor(0, 0, 0, 51));
+    alpha->setPalette(dim);
     alpha->hide();
     m_alphaView = alpha;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <mutex>
 
 #include "InputFixture.h"
@@ -123,6 +125,30 @@ TEST(KlineInputPeriod, BreedFileBuildsThePeriodBar) {
         EXPECT_TRUE(none.menu.empty());
         EXPECT_FALSE(other.chart.layout.m_bvert_midzq);
     }
+}
+
+TEST(KlineInputPeriod, ABreedFileIsReadAgainWhenItChanges) {
+    TempHome home;
+    const std::string file = home.home() + "config/breedlable_QHZS.xml";
+    // Written an hour ago (a settled file), each time with other bytes.
+    const auto write = [&](const char* title, std::chrono::minutes age) {
+        home.write("config/breedlable_QHZS.xml",
+                   std::string("<Nodes><V2Mode><Item ID=\"FXTBAR1\"><Item Type=\"Command\" Title=\"") + title +
+                       "\" RunTag=\"LAB_FXT\"/></Item></V2Mode></Nodes>");
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - age);
+    };
+    const auto firstTitle = [] {
+        InputChart c;
+        const FxtBreedBar breeds = c.input.GetBreedsArr(QStringLiteral("QHZS"));
+        return breeds.bar.empty() ? QString() : breeds.bar.front().name;
+    };
+    write("日K", std::chrono::minutes(60));
+    EXPECT_EQ(firstTitle(), QStringLiteral("日K"));
+    EXPECT_EQ(firstTitle(), QStringLiteral("日K"));
+    write("周K", std::chrono::minutes(50));
+    EXPECT_EQ(firstTitle(), QStringLiteral("周K"));
+    std::filesystem::remove(file);
+    EXPECT_EQ(firstTitle(), QString()) << "a removed file gives no bar";
 }
 
 TEST(KlineInputPeriod, FixedBarAndMenu) {

@@ -44,7 +44,7 @@ KivZXGGroupView::KivZXGGroupView(KIVCoreSDKDelegate* delegate, KivVCProtocol* ms
     m_tabView = new QStackedWidget(this);
     m_add = new QToolButton(this);
     m_add->setAutoRaise(true);
-    m_add->setIcon(QPixmap::fromImage(GetKivSkinImg2(QStringLiteral("NavBar"), QStringLiteral("zxgadd@2x"))));
+    m_add->setIcon(GetKivSkinPixmap(QStringLiteral("NavBar"), QStringLiteral("zxgadd@2x")));
     m_add->setToolTip(QStringLiteral("新建分组"));
     connect(m_add, &QToolButton::clicked, this, [this] { btnAddZXGClick(); });
     for (const QString& group : groups) AddPage(group);

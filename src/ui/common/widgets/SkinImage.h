@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 // The image "<home>skin/<current skin's folder>/<subFolder>/<name>.png",
@@ -13,3 +14,8 @@
 // no record, the file is missing or unreadable, or a name would lead
 // outside the skin's folder (KivUtil::GetKivSkinImgPath).
 QImage GetKivSkinImg2(const QString& subFolder, const QString& name);
+
+// The same image as a pixmap, converted once per decoded image: the icons
+// of every page built would otherwise be converted again each time. Main
+// thread only (pixmaps are).
+QPixmap GetKivSkinPixmap(const QString& subFolder, const QString& name);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <QImage>
+#include <QPixmap>
 
 #include "support/ui/TempHome.h"
 #include "ui/common/KivUtil.h"
@@ -89,6 +90,42 @@ TEST(KivUtilSkinImage, AChangedFileIsReadAfresh) {
     EXPECT_TRUE(GetKivSkinImg2("KivCore", "flag").isNull()) << "a removed file has no image";
     save(Qt::blue, path, true);
     EXPECT_EQ(colour(), QColor(Qt::blue)) << "and one put back is read";
+}
+
+TEST(KivUtilSkinImage, ThePixmapIsTheImageConvertedOnceUntilTheImageChanges) {
+    kivtest::TempHome home;
+    std::filesystem::create_directories(home.home() + "skin/black/KivCore");
+    std::filesystem::create_directories(home.home() + "skin/white/KivCore");
+    KivUtil::SetSkinCfg({KivColorCfg{"black", "dark", {}, 0}, KivColorCfg{"white", "light", {}, 0}});
+    KivUtil::SetSkinScheme(0);
+    const auto save = [](QColor colour, const std::string& to) {
+        QImage image(3, 2, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString(to)));
+        std::filesystem::last_write_time(to, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const std::string black = home.home() + "skin/black/KivCore/mark.png";
+    // Half transparent: the pixmap's own format differs from the file's.
+    save(QColor(255, 0, 0, 128), black);
+    save(Qt::blue, home.home() + "skin/white/KivCore/mark.png");
+
+    const QPixmap first = GetKivSkinPixmap("KivCore", "mark");
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.toImage(), QPixmap::fromImage(GetKivSkinImg2("KivCore", "mark")).toImage());
+    EXPECT_EQ(GetKivSkinPixmap("KivCore", "mark").cacheKey(), first.cacheKey()) << "not converted again";
+
+    KivUtil::SetSkinScheme(1);
+    EXPECT_EQ(GetKivSkinPixmap("KivCore", "mark").toImage().pixelColor(0, 0), QColor(Qt::blue)) << "the new skin's";
+    KivUtil::SetSkinScheme(0);
+    EXPECT_EQ(GetKivSkinPixmap("KivCore", "mark").toImage().pixelColor(0, 0), QColor(255, 0, 0, 128));
+
+    std::filesystem::remove(black);
+    save(Qt::green, black);
+    EXPECT_EQ(GetKivSkinPixmap("KivCore", "mark").toImage().pixelColor(0, 0), QColor(Qt::green))
+        << "the changed file's";
+    EXPECT_TRUE(GetKivSkinPixmap("KivCore", "absent").isNull());
+    std::filesystem::remove(black);
+    EXPECT_TRUE(GetKivSkinPixmap("KivCore", "mark").isNull()) << "a removed file has none";
 }
 
 TEST(KivUtilSkinImage, ColoursAndFontsForTheViews) {
