@@ -133,9 +133,16 @@ void CustomSetting::LoadConfig3(const QString& path) { LoadFile(path, false); }
 void CustomSetting::LoadFile(const QString& path, bool homeFile) {
     const std::optional<QVariantMap> settings = ReadSettingsFile(path);
     if (!settings) return;
-    for (const KeyRow& row : KeyTable()) {
+    // The keys as texts, made once for every file read.
+    static const std::vector<QString> kKeys = [] {
+        std::vector<QString> keys;
+        for (const KeyRow& row : KeyTable()) keys.push_back(QString::fromUtf8(row.key));
+        return keys;
+    }();
+    for (std::size_t i = 0; i < KeyTable().size(); ++i) {
+        const KeyRow& row = KeyTable()[i];
         if (homeFile ? row.file == File::UserFileOnly : row.file == File::Home) continue;
-        const QVariant stored = settings->value(QString::fromUtf8(row.key));
+        const QVariant stored = settings->value(kKeys[i]);
         if (!stored.isValid()) continue;
         QVariant value = ReadByKind(row.kind, stored);
         if (!value.isValid()) continue;
