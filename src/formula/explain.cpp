@@ -245,13 +245,17 @@ bool CExpLain::Init(int size) {
     Destroy();
     if (size <= 0) return false;
     const size_t big = static_cast<size_t>(size) * 10;
-    output = new (std::nothrow) char[big]();
-    statementOut = new (std::nothrow) char[big]();
-    statement = new (std::nothrow) char[static_cast<size_t>(size) + 1]();
+    // Every use writes a text and its NUL before reading it: only the
+    // first byte is cleared, so that the pages of the two large buffers
+    // are not written (or, freshly mapped, touched) by every engine made.
+    output = new (std::nothrow) char[big];
+    statementOut = new (std::nothrow) char[big];
+    statement = new (std::nothrow) char[static_cast<size_t>(size) + 1];
     if (!output || !statementOut || !statement) {
         Destroy();
         return false;
     }
+    output[0] = statementOut[0] = statement[0] = 0;
     capacity = size;
     std::memset(localNames, 0, sizeof localNames);
     localCount = 0;

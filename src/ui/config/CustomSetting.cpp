@@ -1,5 +1,7 @@
 #include "ui/config/CustomSetting.h"
 
+#include <limits>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -14,6 +16,7 @@
 #include "ui/platform/AtomicFile.h"
 #include "ui/platform/NumberText.h"
 #include "ui/platform/PropertyList.h"
+#include "ui/platform/XmlParseRules.h"
 
 using custom_setting::Clamp;
 using custom_setting::File;
@@ -130,9 +133,16 @@ void CustomSetting::LoadConfig3(const QString& path) { LoadFile(path, false); }
 void CustomSetting::LoadFile(const QString& path, bool homeFile) {
     const std::optional<QVariantMap> settings = ReadSettingsFile(path);
     if (!settings) return;
-    for (const KeyRow& row : KeyTable()) {
+    // The keys as texts, made once for every file read.
+    static const std::vector<QString> kKeys = [] {
+        std::vector<QString> keys;
+        for (const KeyRow& row : KeyTable()) keys.push_back(QString::fromUtf8(row.key));
+        return keys;
+    }();
+    for (std::size_t i = 0; i < KeyTable().size(); ++i) {
+        const KeyRow& row = KeyTable()[i];
         if (homeFile ? row.file == File::UserFileOnly : row.file == File::Home) continue;
-        const QVariant stored = settings->value(QString::fromUtf8(row.key));
+        const QVariant stored = settings->value(kKeys[i]);
         if (!stored.isValid()) continue;
         QVariant value = ReadByKind(row.kind, stored);
         if (!value.isValid()) continue;
@@ -265,9 +275,16 @@ std::int32_t CustomSetting::GetZbIndex(KIVCoreSDKDelegateios* host, const QStrin
 void CustomSetting::LoadSystemVersion(const QString& osReleasePath) {
     val_strpdversion = QStringLiteral("");
     val_striphone = QStringLiteral("");
-    QFile file(osReleasePath);
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : file.readAll().split('\n')) {
+    std::optional<QByteArray> text =
+        kiv::platform::xmlrules::readRegularFile(osReleasePath, std::numeric_limits<qint64>::max());
+    if (!text) {
+        // What the system's calls leave (a resource, a link to no regular
+        // file) is read through QFile.
+        QFile file(osReleasePath);
+        if (file.open(QIODevice::ReadOnly)) text = file.readAll();
+    }
+    if (text) {
+        for (const QByteArray& line : text->split('\n')) {
             const qsizetype equals = line.indexOf('=');
             if (equals <= 0) continue;
             const QByteArray name = line.left(equals).trimmed();

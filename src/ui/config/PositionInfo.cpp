@@ -89,8 +89,15 @@ private:
 
     std::vector<PositionInfo::SizeNode>& groupOf(std::string_view name) {
         const auto found = m_groups.find(name);
-        return found != m_groups.end() ? found->second : m_groups[std::string(name)];
+        if (found != m_groups.end()) return found->second;
+        // Room for a group's nodes at once: the shipped groups hold a few
+        // each.
+        std::vector<PositionInfo::SizeNode>& group = m_groups[std::string(name)];
+        group.reserve(kGroupNodes);
+        return group;
     }
+
+    static constexpr std::size_t kGroupNodes = 8;
 
     const std::string m_rateAttribute;
     const std::string m_currentAttribute;

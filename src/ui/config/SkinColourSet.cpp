@@ -17,6 +17,9 @@ public:
             m_nodesRoot = name == "Nodes";
         } else if (depth == 1) {
             m_group = m_nodesRoot ? &m_groups[QString::fromUtf8(name.data(), qsizetype(name.size()))] : nullptr;
+            // Room for a group's nodes at once: the shipped groups hold a
+            // few each.
+            if (m_group && m_group->empty()) m_group->reserve(kGroupNodes);
         } else if (depth == 2 && m_group && name == "Node") {
             SkinColourSet::Node& node = m_group->emplace_back();
             node.name = attributes.value("name");
@@ -28,6 +31,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kGroupNodes = 8;
+
     static SkinColourSet::Component component(const XmlStreamAttributes& attributes, std::string_view name) {
         const std::optional<std::int32_t> value = attributes.givenIntValue(name);
         return {value.has_value(), value.value_or(0)};

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <numeric>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -269,8 +268,9 @@ private:
 
         Kind kind;
         std::string_view name;  // of a scalar: libxml2's copy, alive while parsing
-        // A dictionary's entries as read, made a map at its end.
-        std::vector<std::pair<QString, QVariant>> entries;
+        // A dictionary's entries as read: of a key given twice the last
+        // value stays, as QVariantMap::insert leaves it.
+        std::map<QString, QVariant> entries;
         QVariantList array;
         QString key;
         bool bKeyRead = false;  // of a dictionary: a key waits for its value
@@ -278,9 +278,9 @@ private:
         QString text;
     };
 
+    // Hands a value ended to the frame below the last.
     void hand(QVariant value);
     static QString decode(std::string_view piece);
-    static QVariantMap mapOf(std::vector<std::pair<QString, QVariant>>&& entries);
 
     std::vector<Frame> m_frames;
     QVariant m_result;
@@ -345,33 +345,36 @@ QString StreamReader::decode(std::string_view piece) {
 
 void StreamReader::endElement(int) {
     if (m_bGaveUp) return;
-    Frame frame = std::move(m_frames.back());
-    m_frames.pop_back();
+    // The frame ends in place: its parent below it takes what it holds.
+    Frame& frame = m_frames.back();
     switch (frame.kind) {
         case Kind::Plist:
             m_bGaveUp = frame.nValues != 1;
             m_bDone = true;
-            return;
-        case Kind::Key:
-            m_frames.back().key = std::move(frame.text);
-            m_frames.back().bKeyRead = true;
-            return;
+            break;
+        case Kind::Key: {
+            Frame& parent = m_frames[m_frames.size() - 2];
+            parent.key = std::move(frame.text);
+            parent.bKeyRead = true;
+            break;
+        }
         case Kind::Dict:
             if (frame.bKeyRead) m_bGaveUp = true;
-            else hand(mapOf(std::move(frame.entries)));
-            return;
-        case Kind::Array: hand(std::move(frame.array)); return;
+            else hand(QVariantMap(std::move(frame.entries)));
+            break;
+        case Kind::Array: hand(std::move(frame.array)); break;
         case Kind::Scalar: {
             ValueOutcome value = scalarValue(frame.name, std::move(frame.text));
             if (value) hand(std::move(value).value());
             else m_bGaveUp = true;
-            return;
+            break;
         }
     }
+    m_frames.pop_back();
 }
 
 void StreamReader::hand(QVariant value) {
-    Frame& parent = m_frames.back();
+    Frame& parent = m_frames[m_frames.size() - 2];
     switch (parent.kind) {
         case Kind::Plist:
             m_result = std::move(value);
@@ -379,36 +382,14 @@ void StreamReader::hand(QVariant value) {
             break;
         case Kind::Array: parent.array.append(std::move(value)); break;
         case Kind::Dict:
-            parent.entries.emplace_back(std::move(parent.key), std::move(value));
+            // Keys mostly come in order (this system writes them so): the
+            // end is tried first.
+            parent.entries.insert_or_assign(parent.entries.end(), std::move(parent.key), std::move(value));
             parent.bKeyRead = false;
             break;
         case Kind::Key:
         case Kind::Scalar: break;
     }
-}
-
-QVariantMap StreamReader::mapOf(std::vector<std::pair<QString, QVariant>>&& entries) {
-    // The entries ordered by their keys' UTF-16 units (QString's order,
-    // compared in line), then by place, so that of a key given twice the
-    // last value stays, as QVariantMap::insert leaves it; the map then takes
-    // each at its end.
-    const auto units = [&entries](std::size_t i) {
-        const QString& key = entries[i].first;
-        return std::u16string_view(QStringView(key).utf16(), static_cast<std::size_t>(key.size()));
-    };
-    std::vector<std::size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::sort(order.begin(), order.end(), [&units](std::size_t a, std::size_t b) {
-        const int nOrder = units(a).compare(units(b));
-        return nOrder != 0 ? nOrder < 0 : a < b;
-    });
-    std::map<QString, QVariant> map;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + 1 < order.size() && units(order[i]) == units(order[i + 1])) continue;
-        auto& [key, value] = entries[order[i]];
-        map.emplace_hint(map.end(), std::move(key), std::move(value));
-    }
-    return QVariantMap(std::move(map));
 }
 
 // Writing.

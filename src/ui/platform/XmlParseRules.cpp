@@ -56,9 +56,13 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) 
     if (fd < 0) return std::nullopt;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes) return std::nullopt;
-    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    // A byte more than the size it had: a file that gave all of that size
+    // and read short of the buffer has ended (no second read to be told
+    // so), and one that grew meanwhile reads on to its end. Files that
+    // tell no size (as some system files) read on until they end.
+    const qsizetype nSize = static_cast<qsizetype>(status.st_size);
+    QByteArray bytes(nSize + 1, Qt::Uninitialized);
     qsizetype at = 0;
-    // To the end, past the size it had should it grow meanwhile.
     for (;;) {
         if (at == bytes.size()) bytes.resize(at + 4096);
         const ssize_t n = ::read(fd, bytes.data() + at, static_cast<std::size_t>(bytes.size() - at));
@@ -67,6 +71,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) 
         if (n == 0) break;
         at += n;
         if (at > maxBytes) return std::nullopt;
+        if (nSize > 0 && at >= nSize && at < bytes.size()) break;
     }
     bytes.truncate(at);
     return bytes;

@@ -279,11 +279,16 @@ TEST(CustomSetting, TheRepoTimeSwitchKeepsItsLowByte) {
 TEST(CustomSetting, SystemVersion) {
     kivtest::TempHome home;
     home.write("os-release", "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"10.15.7\"\n");
+    // The system's file is a link to the one it names.
+    ASSERT_EQ(::symlink((home.home() + "os-release").c_str(), (home.home() + "os-release-link").c_str()), 0);
     CustomSetting settings;
-    settings.LoadSystemVersion(QString::fromStdString(home.home() + "os-release"));
-    EXPECT_EQ(settings.striphone(), "Debian GNU/Linux");
-    EXPECT_EQ(settings.strpdversion(), "10.15.7");
-    EXPECT_FLOAT_EQ(settings.fiosversion(), 10.15f);
+    for (const char* name : {"os-release", "os-release-link"}) {
+        SCOPED_TRACE(name);
+        settings.LoadSystemVersion(QString::fromStdString(home.home() + name));
+        EXPECT_EQ(settings.striphone(), "Debian GNU/Linux");
+        EXPECT_EQ(settings.strpdversion(), "10.15.7");
+        EXPECT_FLOAT_EQ(settings.fiosversion(), 10.15f);
+    }
     settings.LoadSystemVersion(QString::fromStdString(home.home() + "missing"));
     EXPECT_EQ(settings.strpdversion(), "");
     EXPECT_EQ(settings.fiosversion(), 0.0f);

@@ -212,6 +212,11 @@ const QByteArray kKeysOutOfOrder = PLIST(
     "<key>ab</key><dict><key>y</key><true/><key>x</key><false/></dict><key></key><string>empty</string>"
     "<key>Ab</key><integer>3</integer><key>zeta</key><integer>5</integer><key>ab</key><string>last</string>"
     "<key>\xC3\xA9</key><dict><key>x</key><false/><key>x</key><true/><key>x</key><false/></dict></dict>");
+// Keys in order, as this system writes them, but for the last given again
+// at once and the first again at the end.
+const QByteArray kKeysInOrder = PLIST(
+    "<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer><key>b</key><integer>3</integer>"
+    "<key>c</key><true/><key>a</key><string>again</string></dict>");
 
 // The stream reader and the tree reader give one result, value or error,
 // for well-formed documents, for documents the stream reader leaves to the
@@ -241,6 +246,7 @@ TEST(PropertyList, TheStreamReadsAsTheTree) {
         PLIST("<dict><key>a</key><set/><key>b</key>stray</dict>"),
         PLIST("<dict><key>a</key><integer>1x</integer><key>b</key></dict>"),
         kKeysOutOfOrder,
+        kKeysInOrder,
     };
     // Keys out of order, given again far apart, sharing prefixes, and beyond
     // ASCII and the BMP (whose UTF-16 order is not that of their code
@@ -253,6 +259,11 @@ TEST(PropertyList, TheStreamReadsAsTheTree) {
     EXPECT_EQ(keys.value(QStringLiteral("zeta")), QVariant(qlonglong(5)));
     EXPECT_EQ(keys.value(QString()), QVariant(QStringLiteral("empty")));
     EXPECT_EQ(keys.value(QStringLiteral("\u00E9")).toMap().value(QStringLiteral("x")), QVariant(false));
+    const Outcome<QVariant> inOrder = parsePropertyList(kKeysInOrder);
+    ASSERT_TRUE(inOrder) << inOrder.error().toStdString();
+    EXPECT_EQ(inOrder.value().toMap(), (QVariantMap{{QStringLiteral("a"), QStringLiteral("again")},
+                                                    {QStringLiteral("b"), qlonglong(3)},
+                                                    {QStringLiteral("c"), true}}));
     // Texts the parser hands on in many pieces: past its buffer, around
     // references, comments and CDATA, with characters beyond ASCII.
     constexpr int kChars = 700;
