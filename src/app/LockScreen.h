@@ -37,7 +37,8 @@ public:
     // result 1 is the default button.
     void handleResult(int result, int tag);
     void dealErrorFocus(const QString& tag);
-    void onviewWillAppear();
+    // The password field takes the focus.
+    void onviewWillAppear() override;
     void changeScheme() override;
     void ProcessDarkMode();
     void darkModeChanged() { ProcessDarkMode(); }

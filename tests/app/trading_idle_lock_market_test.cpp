@@ -155,9 +155,22 @@ TEST_F(TradingIdleLock, TheBuyTabsRefreshesKeepNoTradeUnlockedOnlyTheUsersInputD
         auto* lock = window->findChild<LockScreen*>();
         ASSERT_NE(lock, nullptr);
         EXPECT_TRUE(lock->isVisible());
-        lock->passwordText()->setText(QStringLiteral("111111"));
-        lock->doneButtonClick();
-        ASSERT_FALSE(core.IsTradeLocked());
+        // The password field takes what the user types next, on the page
+        // locked under their eyes and again when they come back to it from
+        // the quote page; no keyboard wizard shows the typed password.
+        EXPECT_EQ(QApplication::focusWidget(), lock->passwordText());
+        delegate.appMainWindowController()->SwitchHq();
+        Run(seconds(1));
+        delegate.appMainWindowController()->SwitchJy();
+        Run(seconds(1));
+        ASSERT_TRUE(lock->isVisible());
+        QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        EXPECT_EQ(focused, lock->passwordText());
+        QTest::keyClicks(focused, QStringLiteral("111111"));
+        QWidget* wizard = delegate.appMainWindowController()->webWindow();
+        EXPECT_FALSE(wizard && wizard->isVisible()) << "the keyboard wizard took the password";
+        QTest::keyClick(focused, Qt::Key_Return);
+        ASSERT_FALSE(core.IsTradeLocked()) << "the typed password did not unlock";
 
         // A click and later a scroll each start the idle time again.
         locks.clear();

@@ -94,7 +94,10 @@ void KivJyComboController::viewDidLayout() {
 }
 
 void KivJyComboController::viewDidAppear() {
-    if (m_model.locked()) return;
+    if (m_model.locked()) {
+        if (m_lock) m_lock->onviewWillAppear();
+        return;
+    }
     if (m_tabs) m_tabs->viewDidAppear();
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
         QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), QVariant::fromValue<QObject*>(this),
@@ -170,6 +173,9 @@ void KivJyComboController::OnLockJy() {
         m_lock->raise();
     }
     if (m_tabs) m_tabs->view()->hide();
+    // Locked while on screen: the password field takes the keys typed next,
+    // instead of the keyboard wizard showing them in its search field.
+    if (m_lock && view()->isVisible()) m_lock->onviewWillAppear();
 }
 
 void KivJyComboController::OnHideLockView() {

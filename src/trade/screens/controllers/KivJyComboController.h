@@ -33,6 +33,9 @@ class KivJyLockView : public QWidget {
 public:
     using QWidget::QWidget;
     virtual void changeScheme() = 0;
+    // The locked page is on screen: what the user types next is the
+    // password.
+    virtual void onviewWillAppear() = 0;
 };
 
 struct KivJyComboParts {

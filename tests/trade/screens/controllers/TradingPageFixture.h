@@ -32,7 +32,9 @@ class FakeLock : public KivJyLockView {
 public:
     using KivJyLockView::KivJyLockView;
     void changeScheme() override { ++schemes; }
+    void onviewWillAppear() override { ++appeared; }
     int schemes = 0;
+    int appeared = 0;
 };
 
 // An account of the given kind: name, main fund account and sub accounts.

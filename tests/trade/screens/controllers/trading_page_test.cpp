@@ -205,6 +205,29 @@ TEST_F(TradingPageTest, ALockWhileHiddenShowsOnlyTheLockViewUntilUnlocked) {
     EXPECT_EQ(popups, 1);
 }
 
+// The lock view is told it is on screen, so that its password field takes
+// the keys typed next: when trading locks on the page the user looks at, and
+// each time the locked page comes back; a lock while another page shows
+// waits for this one.
+TEST_F(TradingPageTest, TheLockViewIsToldWhenTheLockedPageIsOnScreen) {
+    auto page = Page(QStringLiteral("PTJYCOMBO"));
+    Post(kiv::notifications::MSG_JY_LOCKED);
+    auto* lock = dynamic_cast<FakeLock*>(page->m_lockview());
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->appeared, 0) << "locked while another page shows";
+    page->view()->show();
+    page->viewDidAppear();
+    EXPECT_EQ(lock->appeared, 1);
+    page->viewDidDisappear();
+    page->viewDidAppear();
+    EXPECT_EQ(lock->appeared, 2);
+    Post(kiv::notifications::MSG_UNLOCK_OK);
+    page->viewDidAppear();
+    EXPECT_EQ(lock->appeared, 2) << "an unlocked page has no lock to tell";
+    Post(kiv::notifications::MSG_JY_LOCKED);
+    EXPECT_EQ(lock->appeared, 3) << "locked on screen";
+}
+
 TEST_F(TradingPageTest, TwoLocksReuseOneLockViewAndQuitUnlocks) {
     auto page = Page(QStringLiteral("PTJYCOMBO"));
     page->view()->show();
