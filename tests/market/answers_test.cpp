@@ -118,9 +118,12 @@ TEST_F(MarketAnswers, TheCompositeIndexesCarryTheDaysNewIssueCounts) {
     const RecordReader r(issues);
     EXPECT_EQ(r.I32(2), kDay);
     int nSubscriptions = 0, nBonds = 0;
+    int nPrevious = 99999999;
     for (int i = 0; i < r.I16(0); ++i) {
         const std::size_t at = 10 + 76 * static_cast<std::size_t>(i);
         EXPECT_EQ(issues.size(), 10u + 76 * static_cast<std::size_t>(r.I16(0)));
+        EXPECT_LE(r.I32(at + 24), nPrevious) << "the latest subscription day first";
+        nPrevious = r.I32(at + 24);
         if (r.I16(at) != market::kSH || r.I32(at + 24) != kDay) continue;
         (r.Text(at + 13, 11).find(market::Gbk("转债")) != std::string::npos ? nBonds : nSubscriptions) += 1;
     }

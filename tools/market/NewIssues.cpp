@@ -1,5 +1,6 @@
 #include "market/NewIssues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,9 @@ std::vector<NewIssue> CNewIssues::Around(int nDate) const {
             if (issue.m_nSubscribeDate >= nFrom && issue.m_nSubscribeDate <= nTo) out.push_back(issue);
         }
     }
+    // As an issue calendar lists them: the latest subscription day first.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const NewIssue& a, const NewIssue& b) { return a.m_nSubscribeDate > b.m_nSubscribeDate; });
     return out;
 }
 

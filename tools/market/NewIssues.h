@@ -33,6 +33,8 @@ class CNewIssues {
 public:
     explicit CNewIssues(std::uint64_t nSeed) : m_nSeed(nSeed) {}
 
+    // The issues subscribed within five trading days of the day, the latest
+    // subscription day first.
     std::vector<NewIssue> Around(int nDate) const;
     // Issues of a market subscribed and listed on a day, as the composite
     // index of that market carries them.
