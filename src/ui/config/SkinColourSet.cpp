@@ -1,6 +1,7 @@
 #include "ui/config/SkinColourSet.h"
 
 #include "ui/common/KivUtil.h"
+#include "ui/platform/AsciiTextCache.h"
 #include "ui/platform/XmlStream.h"
 
 namespace {
@@ -22,11 +23,11 @@ public:
             if (m_group && m_group->empty()) m_group->reserve(kGroupNodes);
         } else if (depth == 2 && m_group && name == "Node") {
             SkinColourSet::Node& node = m_group->emplace_back();
-            node.name = attributes.value("name");
+            node.name = attributes.value("name", m_texts);
             node.r = component(attributes, "R");
             node.g = component(attributes, "G");
             node.b = component(attributes, "B");
-            node.opacity = attributes.value("Opacity");
+            node.opacity = attributes.value("Opacity", m_texts);
         }
     }
 
@@ -39,6 +40,8 @@ private:
     }
 
     QHash<QString, std::vector<SkinColourSet::Node>>& m_groups;
+    // The groups repeat their nodes' names and opacities.
+    kiv::platform::AsciiTextCache m_texts;
     bool m_nodesRoot = false;
     std::vector<SkinColourSet::Node>* m_group = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 #include <libxml/tree.h>
 
+#include "ui/platform/AsciiTextCache.h"
 #include "ui/platform/AtomicFile.h"
 #include "ui/platform/ValueKind.h"
 #include "ui/platform/XmlDocument.h"
@@ -243,12 +245,44 @@ ValueOutcome readValue(xmlNodePtr node, int depth) {
     return value;
 }
 
+// The integer of a text in ASCII, read from its bytes as integerValue
+// reads its QString; nullopt when integerValue must read it (a text beyond
+// ASCII, or one that is not an integer, whose error integerValue words).
+std::optional<QVariant> asciiIntegerValue(std::string_view text) {
+    // The blanks of ASCII that QString::trimmed takes.
+    const auto isBlankByte = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    }
+    while (!text.empty() && isBlankByte(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlankByte(text.back())) text.remove_suffix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative || (!text.empty() && text.front() == '+')) text.remove_prefix(1);
+    int base = 10;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    quint64 magnitude = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, magnitude, base);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    if (!negative) {
+        if (magnitude <= quint64(std::numeric_limits<qlonglong>::max())) return QVariant(qlonglong(magnitude));
+        return QVariant(qulonglong(magnitude));
+    }
+    if (magnitude > quint64(std::numeric_limits<qlonglong>::max()) + 1) return std::nullopt;
+    return QVariant(qlonglong(0 - magnitude));
+}
+
 // The reader of a document as a stream, for the documents that are well
 // formed and hold a property list as it should be: it builds no tree. It
 // gives up at the first thing out of the ordinary, for the tree reader to
 // read the document again and tell what is wrong and where.
 class StreamReader : public XmlStreamHandler {
 public:
+    StreamReader() { m_frames.reserve(kFramesAtOnce); }
+
     void startElement(int depth, std::string_view name, const XmlStreamAttributes&) override;
     void endElement(int) override;
     bool wantsText() const override { return true; }
@@ -262,6 +296,9 @@ public:
     }
 
 private:
+    // Deep enough for the property lists this system writes.
+    static constexpr std::size_t kFramesAtOnce = 8;
+
     enum class Kind { Plist, Dict, Array, Key, Scalar };
     struct Frame {
         Frame(Kind k, std::string_view n) : kind(k), name(n) {}
@@ -275,14 +312,19 @@ private:
         QString key;
         bool bKeyRead = false;  // of a dictionary: a key waits for its value
         qsizetype nValues = 0;  // of the plist element
-        QString text;
     };
 
     // Hands a value ended to the frame below the last.
     void hand(QVariant value);
-    static QString decode(std::string_view piece);
+    // The text of the key or scalar ended, from the bytes of its pieces.
+    QString textRead();
 
     std::vector<Frame> m_frames;
+    // The bytes of the key or scalar being read (they do not nest): the
+    // parser hands on whole characters, so that the bytes of all the
+    // pieces read as the pieces decoded one by one.
+    std::string m_text;
+    AsciiTextCache m_texts;
     QVariant m_result;
     bool m_bGaveUp = false;
     bool m_bDone = false;
@@ -315,16 +357,15 @@ void StreamReader::startElement(int depth, std::string_view name, const XmlStrea
     else if (name == "array") kind = Kind::Array;
     else if (name == "key") kind = Kind::Key;
     else if (std::find(std::begin(kScalars), std::end(kScalars), name) == std::end(kScalars)) m_bGaveUp = true;
+    if (kind == Kind::Key || kind == Kind::Scalar) m_text.clear();
     m_frames.emplace_back(kind, name);
 }
 
 void StreamReader::text(std::string_view piece) {
     if (m_bGaveUp || m_frames.empty()) return;
-    Frame& frame = m_frames.back();
+    const Frame& frame = m_frames.back();
     if (frame.kind == Kind::Key || frame.kind == Kind::Scalar) {
-        // The parser hands on whole characters: a piece decoded alone
-        // reads as it does in the text of all the pieces.
-        frame.text += decode(piece);
+        m_text += piece;
         return;
     }
     // Between values only the blanks of isBlankContent.
@@ -333,10 +374,11 @@ void StreamReader::text(std::string_view piece) {
     }
 }
 
-QString StreamReader::decode(std::string_view piece) {
+QString StreamReader::textRead() {
     // No text at all reads as textOf reads an element without text nodes.
-    if (piece.empty()) return {};
-    const QByteArrayView bytes(piece.data(), qsizetype(piece.size()));
+    if (m_text.empty()) return {};
+    if (std::optional<QString> text = m_texts.text(m_text)) return *std::move(text);
+    const QByteArrayView bytes(m_text.data(), qsizetype(m_text.size()));
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return QString::fromLatin1(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
@@ -354,7 +396,7 @@ void StreamReader::endElement(int) {
             break;
         case Kind::Key: {
             Frame& parent = m_frames[m_frames.size() - 2];
-            parent.key = std::move(frame.text);
+            parent.key = textRead();
             parent.bKeyRead = true;
             break;
         }
@@ -364,7 +406,13 @@ void StreamReader::endElement(int) {
             break;
         case Kind::Array: hand(std::move(frame.array)); break;
         case Kind::Scalar: {
-            ValueOutcome value = scalarValue(frame.name, std::move(frame.text));
+            if (frame.name == "integer") {
+                if (std::optional<QVariant> value = asciiIntegerValue(m_text)) {
+                    hand(*std::move(value));
+                    break;
+                }
+            }
+            ValueOutcome value = scalarValue(frame.name, textRead());
             if (value) hand(std::move(value).value());
             else m_bGaveUp = true;
             break;

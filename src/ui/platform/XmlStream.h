@@ -22,6 +22,8 @@
 
 namespace kiv::platform {
 
+class AsciiTextCache;
+
 // The attributes of the element being started, valid during the call.
 // Values are those XmlNode::attribute reads: references resolved, defaults
 // of the document's DTD included, names matched without their prefix.
@@ -31,6 +33,8 @@ public:
 
     // The attribute's value; empty when the element has none.
     QString value(std::string_view name) const;
+    // The same, a value the document repeats shared from cache.
+    QString value(std::string_view name, AsciiTextCache& cache) const;
     // The same value in UTF-8, without a QString.
     std::string bytes(std::string_view name) const;
     bool has(std::string_view name) const;

@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include "support/temp_dir.h"
+#include "ui/platform/AsciiTextCache.h"
 #include "ui/platform/NumberText.h"
 #include "ui/platform/XmlDocument.h"
 #include "ui/platform/XmlParseRules.h"
@@ -37,6 +38,10 @@ public:
         for (const char* attribute : kNames) {
             values.push_back(attributes.has(attribute) ? attributes.value(attribute).toStdString() : "-");
             EXPECT_EQ(attributes.bytes(attribute), attributes.value(attribute).toStdString()) << attribute;
+            // Through the cache the same value, empty or absent alike.
+            const QString cached = attributes.value(attribute, m_texts);
+            EXPECT_EQ(cached, attributes.value(attribute)) << attribute;
+            EXPECT_EQ(cached.isNull(), attributes.value(attribute).isNull()) << attribute;
             values.push_back(std::to_string(attributes.intValue(attribute)) + (attributes.given(attribute) ? "+" : ""));
             const std::optional<std::int32_t> given = attributes.givenIntValue(attribute);
             EXPECT_EQ(given.has_value(), attributes.given(attribute));
@@ -46,6 +51,9 @@ public:
     }
     void endElement(int depth) override { lines.push_back("end " + std::to_string(depth)); }
     std::vector<std::string> lines;
+
+private:
+    kiv::platform::AsciiTextCache m_texts;
 };
 
 // The text pieces and what the tree holds in a form the handler is not
