@@ -46,6 +46,16 @@ public:
     // intValue of an attribute given; nullopt for one absent or empty.
     std::optional<std::int32_t> givenIntValue(std::string_view name) const;
 
+    // The attributes one by one in document order, for a reader that takes
+    // several: one pass instead of a search for each. Of two attributes of
+    // one name (with different prefixes) the readers above take the first.
+    int count() const { return m_count; }
+    // The local name in UTF-8, ending in a zero byte.
+    const char* nameAt(int i) const { return reinterpret_cast<const char*>(m_attributes[5 * i]); }
+    // value(name, cache) and givenIntValue(name) of the i-th attribute.
+    QString valueAt(int i, AsciiTextCache& cache) const;
+    std::optional<std::int32_t> givenIntValueAt(int i) const;
+
 private:
     QString valueAt(int at) const;
     std::int32_t intValueAt(int at) const;
