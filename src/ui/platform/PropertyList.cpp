@@ -299,12 +299,13 @@ private:
     // Deep enough for the property lists this system writes.
     static constexpr std::size_t kFramesAtOnce = 8;
 
-    enum class Kind { Plist, Dict, Array, Key, Scalar };
+    // The elements that hold values; a key or scalar, which holds only
+    // text, is read without a frame of its own.
+    enum class Kind { Plist, Dict, Array };
     struct Frame {
-        Frame(Kind k, std::string_view n) : kind(k), name(n) {}
+        explicit Frame(Kind k) : kind(k) {}
 
         Kind kind;
-        std::string_view name;  // of a scalar: libxml2's copy, alive while parsing
         // A dictionary's entries as read: of a key given twice the last
         // value stays, as QVariantMap::insert leaves it.
         std::map<QString, QVariant> entries;
@@ -314,15 +315,18 @@ private:
         qsizetype nValues = 0;  // of the plist element
     };
 
-    // Hands a value ended to the frame below the last.
-    void hand(QVariant value);
+    // Hands a value ended to the frame that holds it.
+    void hand(Frame& parent, QVariant value);
     // The text of the key or scalar ended, from the bytes of its pieces.
     QString textRead();
 
     std::vector<Frame> m_frames;
-    // The bytes of the key or scalar being read (they do not nest): the
-    // parser hands on whole characters, so that the bytes of all the
-    // pieces read as the pieces decoded one by one.
+    // The key or scalar being read: its element's name (libxml2's copy,
+    // alive while parsing; empty for a key) and the bytes of its text. The
+    // parser hands on whole characters, so that the bytes of all the pieces
+    // read as the pieces decoded one by one.
+    bool m_bInText = false;
+    std::string_view m_scalar;
     std::string m_text;
     AsciiTextCache m_texts;
     QVariant m_result;
@@ -334,17 +338,20 @@ void StreamReader::startElement(int depth, std::string_view name, const XmlStrea
     if (m_bGaveUp) return;
     if (m_frames.empty()) {
         m_bGaveUp = depth != 0 || name != "plist";
-        m_frames.emplace_back(Kind::Plist, name);
+        m_frames.emplace_back(Kind::Plist);
         return;
     }
-    Frame& parent = m_frames.back();
+    // Nothing but text inside a key or scalar.
+    if (m_bInText) {
+        m_bGaveUp = true;
+        return;
+    }
+    const Frame& parent = m_frames.back();
     bool bFits = false;
     switch (parent.kind) {
         case Kind::Plist: bFits = parent.nValues == 0 && name != "key"; break;
         case Kind::Array: bFits = name != "key"; break;
         case Kind::Dict: bFits = parent.bKeyRead == (name != "key"); break;
-        case Kind::Key:
-        case Kind::Scalar: break;
     }
     // The depth of a value: 0 for the one under <plist>.
     if (!bFits || depth - 1 > kMaxDepth) {
@@ -352,19 +359,22 @@ void StreamReader::startElement(int depth, std::string_view name, const XmlStrea
         return;
     }
     static constexpr std::string_view kScalars[] = {"string", "integer", "real", "date", "data", "true", "false"};
-    Kind kind = Kind::Scalar;
-    if (name == "dict") kind = Kind::Dict;
-    else if (name == "array") kind = Kind::Array;
-    else if (name == "key") kind = Kind::Key;
-    else if (std::find(std::begin(kScalars), std::end(kScalars), name) == std::end(kScalars)) m_bGaveUp = true;
-    if (kind == Kind::Key || kind == Kind::Scalar) m_text.clear();
-    m_frames.emplace_back(kind, name);
+    if (name == "dict") {
+        m_frames.emplace_back(Kind::Dict);
+    } else if (name == "array") {
+        m_frames.emplace_back(Kind::Array);
+    } else if (name == "key" || std::find(std::begin(kScalars), std::end(kScalars), name) != std::end(kScalars)) {
+        m_bInText = true;
+        m_scalar = name == "key" ? std::string_view() : name;
+        m_text.clear();
+    } else {
+        m_bGaveUp = true;
+    }
 }
 
 void StreamReader::text(std::string_view piece) {
     if (m_bGaveUp || m_frames.empty()) return;
-    const Frame& frame = m_frames.back();
-    if (frame.kind == Kind::Key || frame.kind == Kind::Scalar) {
+    if (m_bInText) {
         m_text += piece;
         return;
     }
@@ -387,6 +397,25 @@ QString StreamReader::textRead() {
 
 void StreamReader::endElement(int) {
     if (m_bGaveUp) return;
+    if (m_bInText) {
+        m_bInText = false;
+        Frame& parent = m_frames.back();
+        if (m_scalar.empty()) {
+            parent.key = textRead();
+            parent.bKeyRead = true;
+            return;
+        }
+        if (m_scalar == "integer") {
+            if (std::optional<QVariant> value = asciiIntegerValue(m_text)) {
+                hand(parent, *std::move(value));
+                return;
+            }
+        }
+        ValueOutcome value = scalarValue(m_scalar, textRead());
+        if (value) hand(parent, std::move(value).value());
+        else m_bGaveUp = true;
+        return;
+    }
     // The frame ends in place: its parent below it takes what it holds.
     Frame& frame = m_frames.back();
     switch (frame.kind) {
@@ -394,35 +423,16 @@ void StreamReader::endElement(int) {
             m_bGaveUp = frame.nValues != 1;
             m_bDone = true;
             break;
-        case Kind::Key: {
-            Frame& parent = m_frames[m_frames.size() - 2];
-            parent.key = textRead();
-            parent.bKeyRead = true;
-            break;
-        }
         case Kind::Dict:
             if (frame.bKeyRead) m_bGaveUp = true;
-            else hand(QVariantMap(std::move(frame.entries)));
+            else hand(m_frames[m_frames.size() - 2], QVariantMap(std::move(frame.entries)));
             break;
-        case Kind::Array: hand(std::move(frame.array)); break;
-        case Kind::Scalar: {
-            if (frame.name == "integer") {
-                if (std::optional<QVariant> value = asciiIntegerValue(m_text)) {
-                    hand(*std::move(value));
-                    break;
-                }
-            }
-            ValueOutcome value = scalarValue(frame.name, textRead());
-            if (value) hand(std::move(value).value());
-            else m_bGaveUp = true;
-            break;
-        }
+        case Kind::Array: hand(m_frames[m_frames.size() - 2], std::move(frame.array)); break;
     }
     m_frames.pop_back();
 }
 
-void StreamReader::hand(QVariant value) {
-    Frame& parent = m_frames[m_frames.size() - 2];
+void StreamReader::hand(Frame& parent, QVariant value) {
     switch (parent.kind) {
         case Kind::Plist:
             m_result = std::move(value);
@@ -435,8 +445,6 @@ void StreamReader::hand(QVariant value) {
             parent.entries.insert_or_assign(parent.entries.end(), std::move(parent.key), std::move(value));
             parent.bKeyRead = false;
             break;
-        case Kind::Key:
-        case Kind::Scalar: break;
     }
 }
 
