@@ -134,11 +134,6 @@ QString XmlStreamAttributes::value(std::string_view name) const {
     return at < 0 ? QString() : valueAt(at);
 }
 
-QString XmlStreamAttributes::value(std::string_view name, AsciiTextCache& cache) const {
-    const int at = find(name);
-    return at < 0 ? QString() : valueAt(at / 5, cache);
-}
-
 QString XmlStreamAttributes::valueAt(int i, AsciiTextCache& cache) const {
     const int at = 5 * i;
     const std::string_view text = view(m_attributes[at + 3], m_attributes[at + 4]);

@@ -33,8 +33,6 @@ public:
 
     // The attribute's value; empty when the element has none.
     QString value(std::string_view name) const;
-    // The same, a value the document repeats shared from cache.
-    QString value(std::string_view name, AsciiTextCache& cache) const;
     // The same value in UTF-8, without a QString.
     std::string bytes(std::string_view name) const;
     bool has(std::string_view name) const;
@@ -52,7 +50,8 @@ public:
     int count() const { return m_count; }
     // The local name in UTF-8, ending in a zero byte.
     const char* nameAt(int i) const { return reinterpret_cast<const char*>(m_attributes[5 * i]); }
-    // value(name, cache) and givenIntValue(name) of the i-th attribute.
+    // value(name) of the i-th attribute, a value the document repeats
+    // shared from cache; givenIntValue(name) of it.
     QString valueAt(int i, AsciiTextCache& cache) const;
     std::optional<std::int32_t> givenIntValueAt(int i) const;
 

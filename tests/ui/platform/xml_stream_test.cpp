@@ -39,10 +39,6 @@ public:
         for (const char* attribute : kNames) {
             values.push_back(attributes.has(attribute) ? attributes.value(attribute).toStdString() : "-");
             EXPECT_EQ(attributes.bytes(attribute), attributes.value(attribute).toStdString()) << attribute;
-            // Through the cache the same value, empty or absent alike.
-            const QString cached = attributes.value(attribute, m_texts);
-            EXPECT_EQ(cached, attributes.value(attribute)) << attribute;
-            EXPECT_EQ(cached.isNull(), attributes.value(attribute).isNull()) << attribute;
             values.push_back(std::to_string(attributes.intValue(attribute)) + (attributes.given(attribute) ? "+" : ""));
             const std::optional<std::int32_t> given = attributes.givenIntValue(attribute);
             EXPECT_EQ(given.has_value(), attributes.given(attribute));
