@@ -1,6 +1,9 @@
 #include "ui/config/SkinColourSet.h"
 
+#include <cstring>
+
 #include "ui/common/KivUtil.h"
+#include "ui/platform/AsciiTextCache.h"
 #include "ui/platform/XmlStream.h"
 
 namespace {
@@ -21,24 +24,56 @@ public:
             // few each.
             if (m_group && m_group->empty()) m_group->reserve(kGroupNodes);
         } else if (depth == 2 && m_group && name == "Node") {
-            SkinColourSet::Node& node = m_group->emplace_back();
-            node.name = attributes.value("name");
-            node.r = component(attributes, "R");
-            node.g = component(attributes, "G");
-            node.b = component(attributes, "B");
-            node.opacity = attributes.value("Opacity");
+            readNode(attributes, m_group->emplace_back());
         }
     }
 
 private:
     static constexpr std::size_t kGroupNodes = 8;
 
-    static SkinColourSet::Component component(const XmlStreamAttributes& attributes, std::string_view name) {
-        const std::optional<std::int32_t> value = attributes.givenIntValue(name);
+    // The node's five attributes in one pass; of a name given twice the
+    // first counts, as XmlStreamAttributes::value takes it.
+    void readNode(const XmlStreamAttributes& attributes, SkinColourSet::Node& node) {
+        enum : unsigned { kName = 1, kR = 2, kG = 4, kB = 8, kOpacity = 16 };
+        unsigned seen = 0;
+        const auto first = [&seen](unsigned which) {
+            const bool bFirst = (seen & which) == 0;
+            seen |= which;
+            return bFirst;
+        };
+        for (int i = 0; i < attributes.count(); ++i) {
+            const char* name = attributes.nameAt(i);
+            // Told apart by their first letters, compared in place.
+            switch (name[0]) {
+                case 'n':
+                    if (std::strcmp(name, "name") == 0 && first(kName)) node.name = attributes.valueAt(i, m_texts);
+                    break;
+                case 'R':
+                    if (name[1] == '\0' && first(kR)) node.r = component(attributes, i);
+                    break;
+                case 'G':
+                    if (name[1] == '\0' && first(kG)) node.g = component(attributes, i);
+                    break;
+                case 'B':
+                    if (name[1] == '\0' && first(kB)) node.b = component(attributes, i);
+                    break;
+                case 'O':
+                    if (std::strcmp(name, "Opacity") == 0 && first(kOpacity))
+                        node.opacity = attributes.valueAt(i, m_texts);
+                    break;
+                default: break;
+            }
+        }
+    }
+
+    static SkinColourSet::Component component(const XmlStreamAttributes& attributes, int i) {
+        const std::optional<std::int32_t> value = attributes.givenIntValueAt(i);
         return {value.has_value(), value.value_or(0)};
     }
 
     QHash<QString, std::vector<SkinColourSet::Node>>& m_groups;
+    // The groups repeat their nodes' names and opacities.
+    kiv::platform::AsciiTextCache m_texts;
     bool m_nodesRoot = false;
     std::vector<SkinColourSet::Node>* m_group = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 #include <libxml/tree.h>
 
+#include "ui/platform/AsciiTextCache.h"
 #include "ui/platform/AtomicFile.h"
 #include "ui/platform/ValueKind.h"
 #include "ui/platform/XmlDocument.h"
@@ -243,12 +245,44 @@ ValueOutcome readValue(xmlNodePtr node, int depth) {
     return value;
 }
 
+// The integer of a text in ASCII, read from its bytes as integerValue
+// reads its QString; nullopt when integerValue must read it (a text beyond
+// ASCII, or one that is not an integer, whose error integerValue words).
+std::optional<QVariant> asciiIntegerValue(std::string_view text) {
+    // The blanks of ASCII that QString::trimmed takes.
+    const auto isBlankByte = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    }
+    while (!text.empty() && isBlankByte(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlankByte(text.back())) text.remove_suffix(1);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative || (!text.empty() && text.front() == '+')) text.remove_prefix(1);
+    int base = 10;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    quint64 magnitude = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, magnitude, base);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    if (!negative) {
+        if (magnitude <= quint64(std::numeric_limits<qlonglong>::max())) return QVariant(qlonglong(magnitude));
+        return QVariant(qulonglong(magnitude));
+    }
+    if (magnitude > quint64(std::numeric_limits<qlonglong>::max()) + 1) return std::nullopt;
+    return QVariant(qlonglong(0 - magnitude));
+}
+
 // The reader of a document as a stream, for the documents that are well
 // formed and hold a property list as it should be: it builds no tree. It
 // gives up at the first thing out of the ordinary, for the tree reader to
 // read the document again and tell what is wrong and where.
 class StreamReader : public XmlStreamHandler {
 public:
+    StreamReader() { m_frames.reserve(kFramesAtOnce); }
+
     void startElement(int depth, std::string_view name, const XmlStreamAttributes&) override;
     void endElement(int) override;
     bool wantsText() const override { return true; }
@@ -262,12 +296,16 @@ public:
     }
 
 private:
-    enum class Kind { Plist, Dict, Array, Key, Scalar };
+    // Deep enough for the property lists this system writes.
+    static constexpr std::size_t kFramesAtOnce = 8;
+
+    // The elements that hold values; a key or scalar, which holds only
+    // text, is read without a frame of its own.
+    enum class Kind { Plist, Dict, Array };
     struct Frame {
-        Frame(Kind k, std::string_view n) : kind(k), name(n) {}
+        explicit Frame(Kind k) : kind(k) {}
 
         Kind kind;
-        std::string_view name;  // of a scalar: libxml2's copy, alive while parsing
         // A dictionary's entries as read: of a key given twice the last
         // value stays, as QVariantMap::insert leaves it.
         std::map<QString, QVariant> entries;
@@ -275,14 +313,22 @@ private:
         QString key;
         bool bKeyRead = false;  // of a dictionary: a key waits for its value
         qsizetype nValues = 0;  // of the plist element
-        QString text;
     };
 
-    // Hands a value ended to the frame below the last.
-    void hand(QVariant value);
-    static QString decode(std::string_view piece);
+    // Hands a value ended to the frame that holds it.
+    void hand(Frame& parent, QVariant value);
+    // The text of the key or scalar ended, from the bytes of its pieces.
+    QString textRead();
 
     std::vector<Frame> m_frames;
+    // The key or scalar being read: its element's name (libxml2's copy,
+    // alive while parsing; empty for a key) and the bytes of its text. The
+    // parser hands on whole characters, so that the bytes of all the pieces
+    // read as the pieces decoded one by one.
+    bool m_bInText = false;
+    std::string_view m_scalar;
+    std::string m_text;
+    AsciiTextCache m_texts;
     QVariant m_result;
     bool m_bGaveUp = false;
     bool m_bDone = false;
@@ -292,17 +338,20 @@ void StreamReader::startElement(int depth, std::string_view name, const XmlStrea
     if (m_bGaveUp) return;
     if (m_frames.empty()) {
         m_bGaveUp = depth != 0 || name != "plist";
-        m_frames.emplace_back(Kind::Plist, name);
+        m_frames.emplace_back(Kind::Plist);
         return;
     }
-    Frame& parent = m_frames.back();
+    // Nothing but text inside a key or scalar.
+    if (m_bInText) {
+        m_bGaveUp = true;
+        return;
+    }
+    const Frame& parent = m_frames.back();
     bool bFits = false;
     switch (parent.kind) {
         case Kind::Plist: bFits = parent.nValues == 0 && name != "key"; break;
         case Kind::Array: bFits = name != "key"; break;
         case Kind::Dict: bFits = parent.bKeyRead == (name != "key"); break;
-        case Kind::Key:
-        case Kind::Scalar: break;
     }
     // The depth of a value: 0 for the one under <plist>.
     if (!bFits || depth - 1 > kMaxDepth) {
@@ -310,21 +359,23 @@ void StreamReader::startElement(int depth, std::string_view name, const XmlStrea
         return;
     }
     static constexpr std::string_view kScalars[] = {"string", "integer", "real", "date", "data", "true", "false"};
-    Kind kind = Kind::Scalar;
-    if (name == "dict") kind = Kind::Dict;
-    else if (name == "array") kind = Kind::Array;
-    else if (name == "key") kind = Kind::Key;
-    else if (std::find(std::begin(kScalars), std::end(kScalars), name) == std::end(kScalars)) m_bGaveUp = true;
-    m_frames.emplace_back(kind, name);
+    if (name == "dict") {
+        m_frames.emplace_back(Kind::Dict);
+    } else if (name == "array") {
+        m_frames.emplace_back(Kind::Array);
+    } else if (name == "key" || std::find(std::begin(kScalars), std::end(kScalars), name) != std::end(kScalars)) {
+        m_bInText = true;
+        m_scalar = name == "key" ? std::string_view() : name;
+        m_text.clear();
+    } else {
+        m_bGaveUp = true;
+    }
 }
 
 void StreamReader::text(std::string_view piece) {
     if (m_bGaveUp || m_frames.empty()) return;
-    Frame& frame = m_frames.back();
-    if (frame.kind == Kind::Key || frame.kind == Kind::Scalar) {
-        // The parser hands on whole characters: a piece decoded alone
-        // reads as it does in the text of all the pieces.
-        frame.text += decode(piece);
+    if (m_bInText) {
+        m_text += piece;
         return;
     }
     // Between values only the blanks of isBlankContent.
@@ -333,10 +384,11 @@ void StreamReader::text(std::string_view piece) {
     }
 }
 
-QString StreamReader::decode(std::string_view piece) {
+QString StreamReader::textRead() {
     // No text at all reads as textOf reads an element without text nodes.
-    if (piece.empty()) return {};
-    const QByteArrayView bytes(piece.data(), qsizetype(piece.size()));
+    if (m_text.empty()) return {};
+    if (std::optional<QString> text = m_texts.text(m_text)) return *std::move(text);
+    const QByteArrayView bytes(m_text.data(), qsizetype(m_text.size()));
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return QString::fromLatin1(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
@@ -345,6 +397,25 @@ QString StreamReader::decode(std::string_view piece) {
 
 void StreamReader::endElement(int) {
     if (m_bGaveUp) return;
+    if (m_bInText) {
+        m_bInText = false;
+        Frame& parent = m_frames.back();
+        if (m_scalar.empty()) {
+            parent.key = textRead();
+            parent.bKeyRead = true;
+            return;
+        }
+        if (m_scalar == "integer") {
+            if (std::optional<QVariant> value = asciiIntegerValue(m_text)) {
+                hand(parent, *std::move(value));
+                return;
+            }
+        }
+        ValueOutcome value = scalarValue(m_scalar, textRead());
+        if (value) hand(parent, std::move(value).value());
+        else m_bGaveUp = true;
+        return;
+    }
     // The frame ends in place: its parent below it takes what it holds.
     Frame& frame = m_frames.back();
     switch (frame.kind) {
@@ -352,29 +423,16 @@ void StreamReader::endElement(int) {
             m_bGaveUp = frame.nValues != 1;
             m_bDone = true;
             break;
-        case Kind::Key: {
-            Frame& parent = m_frames[m_frames.size() - 2];
-            parent.key = std::move(frame.text);
-            parent.bKeyRead = true;
-            break;
-        }
         case Kind::Dict:
             if (frame.bKeyRead) m_bGaveUp = true;
-            else hand(QVariantMap(std::move(frame.entries)));
+            else hand(m_frames[m_frames.size() - 2], QVariantMap(std::move(frame.entries)));
             break;
-        case Kind::Array: hand(std::move(frame.array)); break;
-        case Kind::Scalar: {
-            ValueOutcome value = scalarValue(frame.name, std::move(frame.text));
-            if (value) hand(std::move(value).value());
-            else m_bGaveUp = true;
-            break;
-        }
+        case Kind::Array: hand(m_frames[m_frames.size() - 2], std::move(frame.array)); break;
     }
     m_frames.pop_back();
 }
 
-void StreamReader::hand(QVariant value) {
-    Frame& parent = m_frames[m_frames.size() - 2];
+void StreamReader::hand(Frame& parent, QVariant value) {
     switch (parent.kind) {
         case Kind::Plist:
             m_result = std::move(value);
@@ -387,8 +445,6 @@ void StreamReader::hand(QVariant value) {
             parent.entries.insert_or_assign(parent.entries.end(), std::move(parent.key), std::move(value));
             parent.bKeyRead = false;
             break;
-        case Kind::Key:
-        case Kind::Scalar: break;
     }
 }
 

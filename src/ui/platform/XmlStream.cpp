@@ -15,6 +15,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include "ui/platform/AsciiTextCache.h"
 #include "ui/platform/NumberText.h"
 #include "ui/platform/XmlParseRules.h"
 
@@ -131,6 +132,21 @@ int XmlStreamAttributes::find(std::string_view name) const {
 QString XmlStreamAttributes::value(std::string_view name) const {
     const int at = find(name);
     return at < 0 ? QString() : valueAt(at);
+}
+
+QString XmlStreamAttributes::valueAt(int i, AsciiTextCache& cache) const {
+    const int at = 5 * i;
+    const std::string_view text = view(m_attributes[at + 3], m_attributes[at + 4]);
+    if (text.find('&') == std::string_view::npos) {
+        if (std::optional<QString> cached = cache.text(text)) return *std::move(cached);
+    }
+    return valueAt(at);
+}
+
+std::optional<std::int32_t> XmlStreamAttributes::givenIntValueAt(int i) const {
+    const int at = 5 * i;
+    if (m_attributes[at + 4] == m_attributes[at + 3]) return std::nullopt;
+    return intValueAt(at);
 }
 
 QString XmlStreamAttributes::valueAt(int at) const {

@@ -22,6 +22,8 @@
 
 namespace kiv::platform {
 
+class AsciiTextCache;
+
 // The attributes of the element being started, valid during the call.
 // Values are those XmlNode::attribute reads: references resolved, defaults
 // of the document's DTD included, names matched without their prefix.
@@ -41,6 +43,17 @@ public:
     std::int32_t intValue(std::string_view name) const;
     // intValue of an attribute given; nullopt for one absent or empty.
     std::optional<std::int32_t> givenIntValue(std::string_view name) const;
+
+    // The attributes one by one in document order, for a reader that takes
+    // several: one pass instead of a search for each. Of two attributes of
+    // one name (with different prefixes) the readers above take the first.
+    int count() const { return m_count; }
+    // The local name in UTF-8, ending in a zero byte.
+    const char* nameAt(int i) const { return reinterpret_cast<const char*>(m_attributes[5 * i]); }
+    // value(name) of the i-th attribute, a value the document repeats
+    // shared from cache; givenIntValue(name) of it.
+    QString valueAt(int i, AsciiTextCache& cache) const;
+    std::optional<std::int32_t> givenIntValueAt(int i) const;
 
 private:
     QString valueAt(int at) const;

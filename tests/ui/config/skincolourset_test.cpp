@@ -2,6 +2,8 @@
 // each fills exactly as when it reads the file itself, for good, colourless,
 // damaged and missing files, and both take the colours as they were read.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -125,3 +127,51 @@ TEST(SkinColourSet, HoldsTheColoursAsRead) {
 }
 
 }  // namespace
+
+// A node's attributes in any order, with others among them, empty, with a
+// prefix or given twice that way (the first counts), and names a node
+// repeats across groups.
+TEST(SkinColourSet, ReadsEachNodeAsItsAttributesGiveIt) {
+    kivtest::TempHome home;
+    home.write("skin/odd/color_set.xml",
+               R"(<Nodes xmlns:x="urn:x"><Default>
+                    <Node Opacity="0.5" B="3" Rx="7" G="2" name="Up" R="1" Name="no"/>
+                    <Node name="" R="" G=" 4" B="x" Opacity=""/>
+                    <Node x:name="first" name="second" x:R="8" R="9" Bx="5" O="1"/>
+                    <Node name="&#x4E2D;&amp;" G="-6"/>
+                  </Default><GGK><Node name="Up" R="0"/><Node name="Down" R="+12" Opacity="0.5"/></GGK></Nodes>)");
+    const SkinColourSet set(QString::fromStdString(home.home()), QStringLiteral("odd"));
+    ASSERT_TRUE(set.isRead());
+    struct Expected {
+        QString name;
+        SkinColourSet::Component r, g, b;
+        QString opacity;
+    };
+    const std::vector<Expected> defaults = {
+        {QStringLiteral("Up"), {true, 1}, {true, 2}, {true, 3}, QStringLiteral("0.5")},
+        {QLatin1String(""), {false, 0}, {true, 4}, {true, 0}, QLatin1String("")},
+        {QStringLiteral("first"), {true, 8}, {}, {}, QString()},
+        {QStringLiteral("\u4E2D&"), {}, {true, -6}, {}, QString()},
+    };
+    const std::vector<Expected> ggk = {
+        {QStringLiteral("Up"), {true, 0}, {}, {}, QString()},
+        {QStringLiteral("Down"), {true, 12}, {}, {}, QStringLiteral("0.5")},
+    };
+    for (const auto& [group, expected] :
+         {std::pair{QStringLiteral("Default"), defaults}, {QStringLiteral("GGK"), ggk}}) {
+        const std::vector<SkinColourSet::Node>& nodes = set.nodes(group);
+        ASSERT_EQ(nodes.size(), expected.size()) << group.toStdString();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            SCOPED_TRACE(group.toStdString() + ' ' + std::to_string(i));
+            EXPECT_EQ(nodes[i].name, expected[i].name);
+            EXPECT_EQ(nodes[i].name.isNull(), expected[i].name.isNull());
+            for (const auto& [read, want] :
+                 {std::pair{nodes[i].r, expected[i].r}, {nodes[i].g, expected[i].g}, {nodes[i].b, expected[i].b}}) {
+                EXPECT_EQ(read.given, want.given);
+                EXPECT_EQ(read.value, want.value);
+            }
+            EXPECT_EQ(nodes[i].opacity, expected[i].opacity);
+            EXPECT_EQ(nodes[i].opacity.isNull(), expected[i].opacity.isNull());
+        }
+    }
+}

@@ -247,6 +247,24 @@ TEST(PropertyList, TheStreamReadsAsTheTree) {
         PLIST("<dict><key>a</key><integer>1x</integer><key>b</key></dict>"),
         kKeysOutOfOrder,
         kKeysInOrder,
+        // Integers read from their bytes as from their text: blanks, signs,
+        // hexadecimal, the limits, and what is no integer.
+        PLIST("<array><integer>\t 42\r\n</integer><integer>+0x1F</integer><integer>-0X8000000000000000</integer>"
+              "<integer>0xFFFFFFFFFFFFFFFF</integer><integer>-0</integer><integer>0x</integer></array>"),
+        PLIST("<array><integer>- 5</integer></array>"),
+        PLIST("<array><integer>+-1</integer></array>"),
+        PLIST("<array><integer>1 2</integer></array>"),
+        PLIST("<array><integer>0x10000000000000000</integer></array>"),
+        PLIST("<array><integer>\xC2\xA0"
+              "7\xE2\x80\x83</integer><integer>&#x37;<!-- c -->8</integer></array>"),
+        PLIST("<array><integer>\xEF\xBC\x91</integer></array>"),
+        // Texts given again, in one slot and in others, and one longer than
+        // the cache holds.
+        PLIST("<array><dict><key>colour</key><string>034034034</string><key>c</key><string>0</string></dict>"
+              "<dict><key>colour</key><string>034034034</string><key>c</key><string>1</string></dict>"
+              "<dict><key>colour</key><string>034034035</string><key>colour2</key><string>034034034</string></dict>"
+              "<string>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</string>"
+              "<string>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</string></array>"),
     };
     // Keys out of order, given again far apart, sharing prefixes, and beyond
     // ASCII and the BMP (whose UTF-16 order is not that of their code

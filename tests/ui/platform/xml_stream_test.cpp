@@ -4,6 +4,7 @@
 #include "ui/platform/XmlStream.h"
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <QFile>
 
 #include "support/temp_dir.h"
+#include "ui/platform/AsciiTextCache.h"
 #include "ui/platform/NumberText.h"
 #include "ui/platform/XmlDocument.h"
 #include "ui/platform/XmlParseRules.h"
@@ -42,10 +44,22 @@ public:
             EXPECT_EQ(given.has_value(), attributes.given(attribute));
             EXPECT_EQ(given.value_or(0), attributes.intValue(attribute));
         }
+        // One by one, the first attribute of each name reads as by name.
+        std::set<std::string> seen;
+        for (int i = 0; i < attributes.count(); ++i) {
+            const std::string attribute = attributes.nameAt(i);
+            if (!seen.insert(attribute).second) continue;
+            EXPECT_EQ(attributes.valueAt(i, m_texts), attributes.value(attribute)) << attribute;
+            EXPECT_EQ(attributes.valueAt(i, m_texts).isNull(), attributes.value(attribute).isNull()) << attribute;
+            EXPECT_EQ(attributes.givenIntValueAt(i), attributes.givenIntValue(attribute)) << attribute;
+        }
         lines.push_back(Line(depth, std::string(name), values));
     }
     void endElement(int depth) override { lines.push_back("end " + std::to_string(depth)); }
     std::vector<std::string> lines;
+
+private:
+    kiv::platform::AsciiTextCache m_texts;
 };
 
 // The text pieces and what the tree holds in a form the handler is not
