@@ -209,8 +209,7 @@ void EKivZstView::applyLayout() {
         w->setUserInteractionEnabled(r.clickable);
         w->border = r.border ? std::optional<QColor>(labelQcolour(r.borderColor).value_or(Qt::gray)) : std::nullopt;
         w->setFrame(toRect(r.frame));
-        w->setAlpha(r.alpha);
-        kiv::platform::setAlphaValue(w, r.alphaValue);
+        w->setAlpha(r.alpha, r.alphaValue);
         if (r.marker && markerWidgets_[i]) markerWidgets_[i]->setGeometry(toRect(r.marker->frame));
         // A label that shows nothing and takes no click is hidden: the
         // empty captions past a pane's last value move at every move of

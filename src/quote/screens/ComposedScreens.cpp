@@ -50,9 +50,13 @@ KivItemInfoPtr LayoutItem(KIVCoreSDKDelegate* delegate, const QString& itemID) {
 void PaintSkinBackground(QWidget* view, const char* group, const char* attr) {
     if (!view) return;
     view->setAutoFillBackground(true);
+    const QColor colour =
+        toQColor(KivColorSet::sharedInstance().GetColor(QString::fromLatin1(group), QString::fromLatin1(attr)));
+    // A colour the view has already (its parent's) is left inherited: a
+    // palette set would be handed down its whole tree again.
+    if (view->palette().color(QPalette::Window) == colour) return;
     QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QString::fromLatin1(group),
-                                                                                       QString::fromLatin1(attr))));
+    palette.setColor(QPalette::Window, colour);
     view->setPalette(palette);
 }
 

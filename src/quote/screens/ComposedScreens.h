@@ -35,7 +35,8 @@ void SetChildFrame(KivMacBaseViewController* child, const QRectF& frame);
 // The frame item with that id in the delegate's screen layout; null
 // without a layout or such an item.
 KivItemInfoPtr LayoutItem(KIVCoreSDKDelegate* delegate, const QString& itemID);
-// The background of view: the skin colour of group and attribute.
+// The background of view: the skin colour of group and attribute (left
+// inherited when the view has it already).
 void PaintSkinBackground(QWidget* view, const char* group, const char* attr);
 
 // The child as the interface, null when it is not one.

@@ -83,6 +83,9 @@ void KivGgInfoComboController::viewDidLoad() {
     m_doc = new QWidget;
     m_scroll->setWidget(m_doc);
     m_scroll->show();
+    // Painted before the children are added: a palette set over them is
+    // handed down their trees again.
+    paintColours();
 
     const KivItemInfoPtr unit = LayoutItem(m_sdkdelegate(), QStringLiteral("ZXGUNIT"));
     m_base = MakeChildScreen(*this, "KivBaseInfoViewController", unit);
@@ -102,7 +105,6 @@ void KivGgInfoComboController::viewDidLoad() {
     const float mainHeight = m_sdkdelegate() ? static_cast<float>(m_sdkdelegate()->GetMainViewHeight()) : 0.0f;
     m_tabHeight = GgInfoTabHeight(m_mode, mainHeight);
     m_docHeight = m_tabHeight + GgInfoAboveTabs(m_mode);
-    paintColours();
     m_border->raise();
     viewDidLayout();
 }

@@ -2,6 +2,10 @@
 // worked out by hand from the screens' fixed sizes.
 #include <gtest/gtest.h>
 
+#include <QPalette>
+#include <QWidget>
+
+#include "quote/screens/ComposedScreens.h"
 #include "quote/screens/CompositeLayouts.h"
 #include "quote/screens/GgInfoLayout.h"
 
@@ -141,4 +145,24 @@ TEST(QuoteCompositesLayout, PaneKeeps350AtEveryWidth) {
 
 TEST(QuoteCompositesLayout, InformationTabsReach40BelowThePage) {
     EXPECT_EQ(ZxComboTabsFrame(QSizeF(1000, 700)), QRectF(0, 0, 1000, 740));
+}
+
+// A skin background the view inherits already is left inherited; one it
+// lacks is set on the view.
+TEST(SkinBackground, IsSetOnlyWhereTheViewDoesNotInheritIt) {
+    QWidget probe;
+    PaintSkinBackground(&probe, "SCGrid", "BackColor");
+    const QColor skin = probe.palette().color(QPalette::Window);
+    const QColor other = skin == Qt::red ? QColor(Qt::green) : QColor(Qt::red);
+    for (const QColor& inherited : {skin, other}) {
+        QWidget parent;
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, inherited);
+        parent.setPalette(palette);
+        auto* view = new QWidget(&parent);
+        PaintSkinBackground(view, "SCGrid", "BackColor");
+        EXPECT_EQ(view->palette().color(QPalette::Window), skin);
+        EXPECT_TRUE(view->autoFillBackground());
+        EXPECT_EQ(view->testAttribute(Qt::WA_SetPalette), inherited != skin);
+    }
 }

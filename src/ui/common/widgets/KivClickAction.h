@@ -75,6 +75,12 @@ public:
         m_alpha = alpha;
         kiv::platform::setAlphaValue(this, alpha);
     }
+    // The alpha kept, the view drawn at opacity instead: no opacity effect
+    // is made for an alpha that opacity overrides.
+    void setAlpha(float alpha, double opacity) {
+        m_alpha = alpha;
+        kiv::platform::setAlphaValue(this, opacity);
+    }
     // The timer's end of the click model, callable directly.
     void OnAction() { m_click.OnAction(); }
 

@@ -15,6 +15,7 @@
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/ManualClock.h"
+#include "ui/platform/widgets/ViewAlpha.h"
 
 namespace {
 
@@ -181,6 +182,22 @@ TEST(KivNSView, ValuesStartClearAndKeepWhatIsSet) {
     image.setAlpha(0.5f);
     EXPECT_EQ(image.alpha(), 0.5f);
     EXPECT_FALSE(image.highlighted());
+}
+
+TEST(KivNSView, AnAlphaGivenWithItsOpacityKeepsTheAlphaAndDrawsAtTheOpacity) {
+    struct Case {
+        float alpha;
+        double opacity;
+        bool effect;
+    };
+    for (const Case& c : {Case{0, 1, false}, Case{0.5f, 0.25, true}, Case{1, 0, true}}) {
+        NSLabel label;
+        label.setAlpha(0.5f);
+        label.setAlpha(c.alpha, c.opacity);
+        EXPECT_EQ(label.alpha(), c.alpha);
+        EXPECT_EQ(kiv::platform::alphaValue(&label), c.opacity);
+        EXPECT_EQ(label.graphicsEffect() != nullptr, c.effect) << "no effect drawn for an opaque view";
+    }
 }
 
 TEST(KivNSView, HighlightedImageIsDrawnDarkerWhereItHasPixels) {
