@@ -1,9 +1,7 @@
 #include "quote/core/timecfgInfo.h"
 
-#include <limits>
 #include <optional>
 
-#include <QFile>
 #include <QLoggingCategory>
 
 #include "quote/core/Gb18030Text.h"
@@ -27,8 +25,6 @@ constexpr std::int32_t kLastHhmm = 4800;
 // The loader reads at most this many bytes of a line at a time; the rest
 // of a longer line is read as a line of its own.
 constexpr qsizetype kLinePiece = 254;
-
-constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max();
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -139,15 +135,6 @@ Timecfgmx MakeRow(const QList<QStringView>& fields, DaylightSavingMode mode) {
     return row;
 }
 
-// The file's bytes, read with the system's own calls where it can be;
-// none when it cannot be opened.
-std::optional<QByteArray> ReadWholeFile(const QString& path) {
-    if (std::optional<QByteArray> bytes = kiv::platform::xmlrules::readRegularFile(path, kNoLimit)) return bytes;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
-}
-
 std::int32_t Today() {
     const QDate date = kiv::platform::Clock::current().now().date();
     return date.year() * 10000 + date.month() * 100 + date.day();
@@ -164,7 +151,8 @@ void timecfgInfo::loadTimeCfgFromFile() {
     const DaylightSavingMode mode = kiv::quote::DaylightSavingModeOn(rules.us, nToday);
     const DaylightSavingMode europeMode = kiv::quote::DaylightSavingModeOn(rules.europe, nToday);
 
-    const std::optional<QByteArray> text = ReadWholeFile(KivUtil::JoinPath(home, QStringLiteral("syscfg/timecfg.ini")));
+    const std::optional<QByteArray> text =
+        kiv::platform::xmlrules::readWholeFile(KivUtil::JoinPath(home, QStringLiteral("syscfg/timecfg.ini")));
     if (!text) return;
     for (QByteArrayView rest(*text); !rest.isEmpty();) {
         const qsizetype nEnd = rest.indexOf('\n');

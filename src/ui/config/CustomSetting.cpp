@@ -1,8 +1,5 @@
 #include "ui/config/CustomSetting.h"
 
-#include <limits>
-
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -275,15 +272,7 @@ std::int32_t CustomSetting::GetZbIndex(KIVCoreSDKDelegateios* host, const QStrin
 void CustomSetting::LoadSystemVersion(const QString& osReleasePath) {
     val_strpdversion = QStringLiteral("");
     val_striphone = QStringLiteral("");
-    std::optional<QByteArray> text =
-        kiv::platform::xmlrules::readRegularFile(osReleasePath, std::numeric_limits<qint64>::max());
-    if (!text) {
-        // What the system's calls leave (a resource, a link to no regular
-        // file) is read through QFile.
-        QFile file(osReleasePath);
-        if (file.open(QIODevice::ReadOnly)) text = file.readAll();
-    }
-    if (text) {
+    if (const std::optional<QByteArray> text = kiv::platform::xmlrules::readWholeFile(osReleasePath)) {
         for (const QByteArray& line : text->split('\n')) {
             const qsizetype equals = line.indexOf('=');
             if (equals <= 0) continue;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <mutex>
 
 #include <QByteArrayView>
@@ -87,6 +88,13 @@ QByteArray readDocumentFile(QFile& file) {
     // A file that grew, or tells no size (as some system files), reads on.
     if (read == size) bytes += file.readAll();
     return bytes;
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path) {
+    if (std::optional<QByteArray> bytes = readRegularFile(path, std::numeric_limits<qint64>::max())) return bytes;
+    QFile file(path);
+    if (!openDocumentFile(file)) return std::nullopt;
+    return readDocumentFile(file);
 }
 
 // Documents that declare GB 2312 or GBK are read as GB 18030: the files of

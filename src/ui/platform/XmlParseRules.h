@@ -35,6 +35,11 @@ bool openDocumentFile(QFile& file);
 // end (past the size it had when opened, should it grow meanwhile).
 QByteArray readDocumentFile(QFile& file);
 
+// The bytes of a file of any size: through readRegularFile, else through
+// QFile (a resource, a link to no regular file); nullopt when it cannot be
+// opened.
+std::optional<QByteArray> readWholeFile(const QString& path);
+
 // The encoding a document is read in instead of the one it declares;
 // null to read it as declared.
 const char* encodingOverride(const QByteArray& bytes);
