@@ -208,7 +208,9 @@ const PageTree& TreeOf(int index) {
         auto page = ShowPage(p, p.item(kPages[index]));
         if (page) {
             counted[index].widgets = WidgetsOf(*page);
-            if (auto* web = page->view()->findChild<QWebEngineView*>())
+            // The view starts its load from the event loop.
+            if (auto* web = page->view()->findChild<QWebEngineView*>();
+                web && WaitUntil([web] { return !web->page()->requestedUrl().isEmpty(); }, 1000))
                 counted[index].web = web->page()->requestedUrl();
         }
         ClosePage(page);

@@ -146,7 +146,19 @@ void KivWebViewController::viewDidLoad() {
     m_view->hide();
     PaintBackground();
     ResetViewSize();
+    // The engine starts its first load from the event loop: the page that
+    // holds this view is built and shown without waiting for it, and an
+    // address set meanwhile (a security handed over at once) is the one
+    // loaded.
+    m_loadQueued = true;
     LoadRequestWeb(-1);
+    QMetaObject::invokeMethod(
+        m_view, [this] { StartQueuedLoad(); }, Qt::QueuedConnection);
+}
+
+void KivWebViewController::StartQueuedLoad() {
+    m_loadQueued = false;
+    if (!m_queuedUrl.isEmpty()) m_view->load(m_queuedUrl);
 }
 
 void KivWebViewController::PaintBackground() {
@@ -193,7 +205,12 @@ void KivWebViewController::LoadRequestWeb(std::int32_t firmOverride) {
     ++m_nLoads;
     if (!m_view) return;
     m_view->hide();
-    m_view->load(kiv::web::WebPageUrl(m_address, m_item->strencode()));
+    const QUrl url = kiv::web::WebPageUrl(m_address, m_item->strencode());
+    if (m_loadQueued) {
+        m_queuedUrl = url;
+        return;
+    }
+    m_view->load(url);
 }
 
 void KivWebViewController::StoreSecurity(const QVariantMap& security) {

@@ -4,7 +4,8 @@
 // settings, loads it in a Qt WebEngine view whose every navigation goes
 // through the page's script bridge first, keeps the page's background in
 // the skin's grid colour, and reloads when the security or the colour
-// scheme changes.
+// scheme changes. The first load starts once the event loop runs after
+// the view is made, with the address last built by then.
 //
 // The engine's call schemes ("js-frame", "kiv-frame") must be registered
 // before the application object exists: call RegisterCallSchemes() first
@@ -17,6 +18,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 
 #include "ui/common/KivMainWindowScreens.h"
@@ -67,6 +69,7 @@ protected:
 
 private:
     void PaintBackground();
+    void StartQueuedLoad();
     void StoreSecurity(const QVariantMap& security);
     std::int64_t FirmId(std::int32_t firmOverride) const;
 
@@ -80,4 +83,7 @@ private:
     QWebEngineView* m_view = nullptr;
     QString m_address;
     int m_nLoads = 0;
+    // The first load, until the event loop starts it.
+    bool m_loadQueued = false;
+    QUrl m_queuedUrl;
 };

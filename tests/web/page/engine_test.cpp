@@ -131,6 +131,34 @@ TEST(WebPageEngine, PagesShareTheProfileAndAnswerThroughTheirOwnBridges) {
     }
 }
 
+// The view asks the engine for nothing while the page that holds it is
+// built; the event loop starts one load, of the address built last: a
+// security handed over before then is the page that comes.
+TEST(WebPageEngine, FirstLoadWaitsForTheEventLoopAndTakesTheLatestAddress) {
+    ASSERT_TRUE(kEngineReady);
+    kivtest::TempHome home;
+    home.write("webApp/app/test/fixture.html", kFixture);
+
+    webbridgetest::RecordingSession session;
+    webbridgetest::RecordingTrade trade;
+    webbridgetest::RecordingApp app;
+    auto item = std::make_shared<KivItemInfo>();
+    item->setType(QStringLiteral("LocalURL"));
+    item->setRunTag(QStringLiteral("test/fixture.html"));
+    KivWebViewController controller(nullptr, item, {&session, &trade, &app});
+    controller.view()->resize(400, 300);
+    QWebEnginePage& page = *controller.m_webView()->page();
+    EXPECT_TRUE(page.requestedUrl().isEmpty()) << "a load started during the build";
+    int starts = 0;
+    QObject::connect(&page, &QWebEnginePage::loadStarted, [&starts] { ++starts; });
+
+    controller.InitWithGGInfos({QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}}});
+    ASSERT_TRUE(WaitForScript(page, "typeof call === 'function'")) << "the page never loaded";
+    EXPECT_TRUE(page.url().query().contains("code=600000&setcode=1&")) << page.url().toString().toStdString();
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(controller.loadCount(), 2) << "both addresses are built";
+}
+
 }  // namespace
 
 namespace {

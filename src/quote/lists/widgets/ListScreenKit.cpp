@@ -81,10 +81,12 @@ NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel*
     header->setHighlightSections(false);
     header->setFixedHeight(SkinHeight("SCGridHead", 28));
     table.setHorizontalHeader(header);
-    table.setModel(model);
-    table.setSelectionModel(new RuledSelectionModel(model, std::move(rule)));
+    // The row header is set before the model comes: a hidden header is not
+    // measured for the table's margins, a shown one at every row.
     table.verticalHeader()->hide();
     table.verticalHeader()->setDefaultSectionSize(rowHeight);
+    table.setModel(model);
+    table.setSelectionModel(new RuledSelectionModel(model, std::move(rule)));
     table.setSelectionBehavior(QAbstractItemView::SelectRows);
     table.setSelectionMode(QAbstractItemView::SingleSelection);
     table.setShowGrid(false);
