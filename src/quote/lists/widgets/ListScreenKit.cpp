@@ -81,12 +81,12 @@ NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel*
     header->setHighlightSections(false);
     header->setFixedHeight(SkinHeight("SCGridHead", 28));
     table.setHorizontalHeader(header);
-    // The row header is set before the model comes: a hidden header is not
-    // measured for the table's margins, a shown one at every row.
+    // The row header is hidden before the model comes: a hidden header is
+    // not measured for the table's margins, a shown one at every row.
     table.verticalHeader()->hide();
-    table.verticalHeader()->setDefaultSectionSize(rowHeight);
     table.setModel(model);
     table.setSelectionModel(new RuledSelectionModel(model, std::move(rule)));
+    table.verticalHeader()->setDefaultSectionSize(rowHeight);
     table.setSelectionBehavior(QAbstractItemView::SelectRows);
     table.setSelectionMode(QAbstractItemView::SingleSelection);
     table.setShowGrid(false);
