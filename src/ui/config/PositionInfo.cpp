@@ -72,8 +72,13 @@ public:
                                                                    : nullptr;
             if (rate && !*rate) *rate = attributes.bytes(m_rateAttribute);
         } else if (depth == 3 && m_group && name == "Node") {
-            m_group->push_back({attributes.bytes("name"), attributes.bytes(m_currentAttribute),
-                                attributes.bytes("Ivalue"), attributes.bytes("IFem"), attributes.bytes("Bold")});
+            // Filled in place: a node moved in would move its five texts.
+            PositionInfo::SizeNode& node = m_group->emplace_back();
+            node.name = attributes.bytes("name");
+            node.current = attributes.bytes(m_currentAttribute);
+            node.base = attributes.bytes("Ivalue");
+            node.ifem = attributes.bytes("IFem");
+            node.bold = attributes.bytes("Bold");
         }
     }
 
