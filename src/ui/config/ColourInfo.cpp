@@ -121,16 +121,11 @@ void ColourInfo::appendColourless(const QString& key) {
 }
 
 void ColourInfo::GetNodeColor(const QString& groupName, const SkinColourSet& colourSet) {
-    // The keys share one buffer: a key kept (as a fallback or a colourless
-    // key) takes its own copy when the buffer is written again.
-    QString key = groupName % QChar(u'_');
-    const qsizetype nPrefix = key.size();
     for (const SkinColourSet::Node& node : colourSet.nodes(groupName)) {
         const QString& name = node.name;
         const QString& opacity = node.opacity;
         const std::int32_t red = node.r.value, green = node.g.value, blue = node.b.value;
-        key.truncate(nPrefix);
-        key += name;
+        const QString key = groupName % QChar(u'_') % name;
 
         const bool colourless =
             (!node.r.given && !node.g.given && !node.b.given) ||
