@@ -7,6 +7,7 @@
 
 #include "ui/common/KeyTable.h"
 #include "ui/common/KivUtil.h"
+#include "ui/platform/ListDictionaryStream.h"
 #include "ui/platform/NumberText.h"
 #include "ui/platform/PropertyList.h"
 #include "ui/platform/XmlStream.h"
@@ -22,12 +23,15 @@ float PositionNumber(const QVariant& value) {
     return ok ? static_cast<float>(number) : 0.0f;
 }
 
-// The number of a text of the size file: TextDoubleValue of its
-// characters, widened in place when they are ASCII.
+bool AllAscii(std::string_view utf8) {
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The number of a text of the size file or the position list:
+// TextDoubleValue of its characters, widened in place when they are ASCII.
 double SizeNumber(std::string_view utf8) {
     constexpr std::size_t kInPlace = 32;
-    if (utf8.size() <= kInPlace &&
-        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (utf8.size() <= kInPlace && AllAscii(utf8)) {
         char16_t wide[kInPlace];
         std::copy(utf8.begin(), utf8.end(), wide);
         return TextDoubleValue(QStringView(wide, static_cast<qsizetype>(utf8.size())));
@@ -139,6 +143,22 @@ const QHash<QString, float PositionInfo::*>& PositionInfo::positionSlots() {
     return table;
 }
 
+const std::unordered_map<std::string_view, float PositionInfo::*>& PositionInfo::positionSlotsOfBytes() {
+    static constexpr KeyRow<float PositionInfo::*> kRows[] = {
+#define KIV_POSITION_SLOT(name, Setter) {#name, &PositionInfo::name##_},
+        KIV_POSITION_KEYS(KIV_POSITION_SLOT)
+#undef KIV_POSITION_SLOT
+    };
+    static const std::unordered_map<std::string_view, float PositionInfo::*> table = [] {
+        std::unordered_map<std::string_view, float PositionInfo::*> keys;
+        keys.reserve(std::size(kRows));
+        // A key given twice keeps its last property, as in positionSlots.
+        for (const KeyRow<float PositionInfo::*>& row : kRows) keys.insert_or_assign(row.key, row.value);
+        return keys;
+    }();
+    return table;
+}
+
 const QHash<QString, PositionInfo::SizeSlot>& PositionInfo::sizeSlots() {
 #define KIV_SIZE_BOLD_Size(name) nullptr
 #define KIV_SIZE_BOLD_ImgSize(name) nullptr
@@ -190,8 +210,32 @@ void PositionInfo::FillPosScheme() {
 }
 
 void PositionInfo::FillPosList() {
-    const auto list =
-        kiv::platform::readPropertyListFile(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/posinfo_6p.dict")));
+    const std::optional<QByteArray> bytes =
+        kiv::platform::readPropertyListBytes(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/posinfo_6p.dict")));
+    if (!bytes) return;
+    // The positions of the document read as the parser goes, applied once
+    // it is all read; one it does not read (a text beyond ASCII, values of
+    // other kinds) is read through its dictionary.
+    class Positions : public kiv::platform::ListDictionarySink {
+    public:
+        bool take(std::string_view key, std::string_view text) override {
+            const auto slot = positionSlotsOfBytes().find(key);
+            if (slot == positionSlotsOfBytes().end()) return true;
+            if (!AllAscii(text)) return false;
+            values.emplace_back(slot->second, static_cast<float>(SizeNumber(text)));
+            return true;
+        }
+
+        // In document order: of a key given twice the last value stays,
+        // as in the dictionary.
+        std::vector<std::pair<float PositionInfo::*, float>> values;
+    };
+    Positions positions;
+    if (kiv::platform::readListDictionary(*bytes, "posinfo", positions)) {
+        for (const auto& [slot, value] : positions.values) this->*slot = value;
+        return;
+    }
+    const auto list = kiv::platform::parsePropertyList(*bytes);
     if (list && list.value().typeId() == QMetaType::QVariantMap) {
         const QVariant posinfo = list.value().toMap().value(QStringLiteral("posinfo"));
         if (posinfo.typeId() == QMetaType::QVariantList) {
