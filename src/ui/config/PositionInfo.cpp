@@ -1,6 +1,7 @@
 #include "ui/config/PositionInfo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -77,12 +78,7 @@ public:
             if (rate && !*rate) *rate = attributes.bytes(m_rateAttribute);
         } else if (depth == 3 && m_group && name == "Node") {
             // Filled in place: a node moved in would move its five texts.
-            PositionInfo::SizeNode& node = m_group->emplace_back();
-            node.name = attributes.bytes("name");
-            node.current = attributes.bytes(m_currentAttribute);
-            node.base = attributes.bytes("Ivalue");
-            node.ifem = attributes.bytes("IFem");
-            node.bold = attributes.bytes("Bold");
+            readNode(attributes, m_group->emplace_back());
         }
     }
 
@@ -95,6 +91,37 @@ public:
 
 private:
     enum class Section { None, Rate, Nodes };
+
+    // The node's five texts in one pass over its attributes instead of a
+    // search for each; of a name given twice the first counts, as
+    // XmlStreamAttributes::bytes takes it.
+    void readNode(const kiv::platform::XmlStreamAttributes& attributes, PositionInfo::SizeNode& node) const {
+        enum : unsigned { kName = 1, kCurrent = 2, kBase = 4, kIfem = 8, kBold = 16 };
+        unsigned seen = 0;
+        const auto take = [&](int i, unsigned which, std::string& text) {
+            if (seen & which) return;
+            seen |= which;
+            text = attributes.bytesAt(i);
+        };
+        for (int i = 0; i < attributes.count(); ++i) {
+            const char* name = attributes.nameAt(i);
+            if (name[0] == m_currentAttribute[0] && m_currentAttribute == name) take(i, kCurrent, node.current);
+            // Told apart by their first letters, compared in place.
+            switch (name[0]) {
+                case 'n':
+                    if (std::strcmp(name, "name") == 0) take(i, kName, node.name);
+                    break;
+                case 'I':
+                    if (std::strcmp(name, "Ivalue") == 0) take(i, kBase, node.base);
+                    else if (std::strcmp(name, "IFem") == 0) take(i, kIfem, node.ifem);
+                    break;
+                case 'B':
+                    if (std::strcmp(name, "Bold") == 0) take(i, kBold, node.bold);
+                    break;
+                default: break;
+            }
+        }
+    }
 
     std::vector<PositionInfo::SizeNode>& groupOf(std::string_view name) {
         const auto found = m_groups.find(name);
