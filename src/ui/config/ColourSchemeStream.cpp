@@ -26,7 +26,10 @@ std::optional<ColourInfo::SchemeColours> ColourInfo::schemeColoursOfDocument(con
     public:
         bool take(std::string_view key, std::string_view text) override {
             if (!IsAscii(key) || !IsAscii(text)) return false;
-            m_wide.assign(text.begin(), text.end());
+            // Widened into the buffer's room: an assign from the bytes
+            // would make a string of its own each time.
+            m_wide.resize(text.size());
+            std::copy(text.begin(), text.end(), m_wide.begin());
             const QStringView view(m_wide);
             if (key == "breverse_redgreen") {
                 if (scheme.reversal) return false;
