@@ -130,7 +130,8 @@ void KivCore::InitAfterCfgWithEngine() {
     const std::vector<std::function<void()>> loads = {
         [this] { InitListsZonesAndTimes(); },
         [this, &home] {
-            const std::optional<QVariantMap> scheme = ColourInfo::schemeColours(QStringLiteral("colourInfo"));
+            const std::optional<ColourInfo::SchemeColours> scheme =
+                ColourInfo::readSchemeColours(QStringLiteral("colourInfo"));
             colorInfo = std::make_unique<ColourInfo>(scheme, SkinColourSet(home, QStringLiteral("white")), home);
         },
         [this] {
@@ -191,9 +192,9 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
             m_blackChart.read(home, ChartSchemeSet::pathOf(home),
                               [&] { return std::make_shared<const ChartSchemeSet>(home, QStringLiteral("black")); }));
     });
-    m_blackScheme = std::make_unique<kiv::quote::OnFirstUse<std::optional<QVariantMap>>>([] {
-        return std::make_unique<std::optional<QVariantMap>>(
-            ColourInfo::schemeColours(QStringLiteral("colourInfo_black")));
+    m_blackScheme = std::make_unique<kiv::quote::OnFirstUse<std::optional<ColourInfo::SchemeColours>>>([] {
+        return std::make_unique<std::optional<ColourInfo::SchemeColours>>(
+            ColourInfo::readSchemeColours(QStringLiteral("colourInfo_black")));
     });
     m_chartStart = std::make_unique<kiv::quote::OnFirstUse<EKivGetData>>([this] {
         return std::make_unique<EKivGetData>(
@@ -220,7 +221,7 @@ void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
     // between the steps keeps it.
     colorInfo_black = std::make_unique<kiv::quote::OnFirstUse<ColourInfo>>([this] {
         std::unique_ptr<ColourInfo> black = m_blackStart ? std::move(m_blackStart) : std::make_unique<ColourInfo>();
-        black->fillColorInfo(*m_blackScheme->get());
+        black->applyScheme(*m_blackScheme->get());
         black->FillColorSet(**m_blackSkinRead->get());
         return black;
     });
@@ -287,7 +288,7 @@ void KivCore::ChangeScheme(std::int32_t nIndex) {
          {std::pair{colorInfo.get(), m_colordata.get()},
           std::pair{bBoth ? GetColorInfo_Black() : nullptr, bBoth ? m_colordata_black.get() : nullptr}}) {
         if (colours) {
-            if (plan.scheme == u"colourInfo_black" && m_blackScheme) colours->fillColorInfo(*m_blackScheme->get());
+            if (plan.scheme == u"colourInfo_black" && m_blackScheme) colours->applyScheme(*m_blackScheme->get());
             else colours->fillScehme(plan.scheme);
             colours->FillColorSet(reads.skin(colours->homePath(), plan.colourSet));
         }

@@ -69,6 +69,7 @@
 #include "quote/core/Zbxxmx.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/config/ColourInfo.h"
 
 class CMainCalcInterface;
 class ColourInfo;
@@ -406,7 +407,7 @@ private:
     std::unique_ptr<kiv::quote::OnFirstUse<std::shared_ptr<const ChartSchemeSet>>> m_blackChartRead;
     // The black scheme's colours, read once for the black table and a
     // change to the black skin.
-    std::unique_ptr<kiv::quote::OnFirstUse<std::optional<QVariantMap>>> m_blackScheme;
+    std::unique_ptr<kiv::quote::OnFirstUse<std::optional<ColourInfo::SchemeColours>>> m_blackScheme;
     // The chart store as start-up makes it, which both stores start from.
     std::unique_ptr<kiv::quote::OnFirstUse<EKivGetData>> m_chartStart;
     std::unique_ptr<kiv::quote::DeferredChartStore> m_colordata;

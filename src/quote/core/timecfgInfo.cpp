@@ -1,6 +1,7 @@
 #include "quote/core/timecfgInfo.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include <QLoggingCategory>
 
@@ -25,6 +26,8 @@ constexpr std::int32_t kLastHhmm = 4800;
 // The loader reads at most this many bytes of a line at a time; the rest
 // of a longer line is read as a line of its own.
 constexpr qsizetype kLinePiece = 254;
+// The most fields a line reads.
+constexpr qsizetype kFieldsAtOnce = 12;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -85,16 +88,45 @@ WinterRow WinterHoursRow(const QList<QStringView>& fields) {
     return WinterRow::None;
 }
 
-void MoveAnHourEarlier(Timecfgmx& row) {
-    for (QString& minute : row.timeArray) minute = QString::number(minute.toInt() - 60);
+// The texts of the minutes of one load: the rows repeat a few minutes,
+// each text made once and shared.
+class MinuteTexts {
+public:
+    const QString& of(std::int32_t nMinutes) {
+        const auto [it, bNew] = m_texts.try_emplace(nMinutes);
+        if (bNew) it->second = QString::number(nMinutes);
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::int32_t, QString> m_texts;
+};
+
+void MoveAnHourEarlier(Timecfgmx& row, MinuteTexts& texts) {
+    for (QString& minute : row.timeArray) minute = texts.of(minute.toInt() - 60);
 }
 
-void AppendMinutes(Timecfgmx& row, std::int32_t nMinutes, int nTimes = 1) {
-    for (int i = 0; i < nTimes; ++i) row.timeArray.append(QString::number(nMinutes));
+void AppendMinutes(Timecfgmx& row, MinuteTexts& texts, std::int32_t nMinutes, int nTimes = 1) {
+    for (int i = 0; i < nTimes; ++i) row.timeArray.append(texts.of(nMinutes));
+}
+
+// The comma-separated fields of a line, as QStringView::split gives them,
+// into a list whose room is kept from line to line.
+void SplitFields(QStringView line, QList<QStringView>& fields) {
+    fields.clear();
+    for (qsizetype from = 0;;) {
+        const qsizetype comma = line.indexOf(u',', from);
+        if (comma < 0) {
+            fields.append(line.sliced(from));
+            return;
+        }
+        fields.append(line.sliced(from, comma - from));
+        from = comma + 1;
+    }
 }
 
 // The row of one line's fields (at least four).
-Timecfgmx MakeRow(const QList<QStringView>& fields, DaylightSavingMode mode) {
+Timecfgmx MakeRow(const QList<QStringView>& fields, DaylightSavingMode mode, MinuteTexts& texts) {
     Timecfgmx row;
     // The most times a row holds: four sections and their last end twice.
     row.timeArray.reserve(10);
@@ -106,31 +138,31 @@ Timecfgmx MakeRow(const QList<QStringView>& fields, DaylightSavingMode mode) {
     const std::int32_t nStartMinutes = timecfgInfo::transferFromNum(nStart);
     std::int32_t nFirstSection = Minutes(fields[3]) - nStartMinutes;
     if (bShifts && mode == DaylightSavingMode::Summer) nFirstSection -= 60;
-    AppendMinutes(row, nStartMinutes);
-    AppendMinutes(row, Minutes(fields[3]));
+    AppendMinutes(row, texts, nStartMinutes);
+    AppendMinutes(row, texts, Minutes(fields[3]));
 
     const qsizetype nFields = fields.size();
     std::int32_t nTotal = nFirstSection;
     if (nFields >= 8) {
-        AppendMinutes(row, Minutes(fields[6]));
-        AppendMinutes(row, Minutes(fields[7]));
+        AppendMinutes(row, texts, Minutes(fields[6]));
+        AppendMinutes(row, texts, Minutes(fields[7]));
         nTotal += Minutes(fields[7]) - Minutes(fields[6]);
     }
     row.allMinNum = nTotal;
     row.secNum = 2;
     if (nFields == 8) {
-        AppendMinutes(row, Minutes(fields[7]), 4);
+        AppendMinutes(row, texts, Minutes(fields[7]), 4);
     } else if (nFields == 10) {
-        AppendMinutes(row, Minutes(fields[8]));
-        AppendMinutes(row, Minutes(fields[9]));
+        AppendMinutes(row, texts, Minutes(fields[8]));
+        AppendMinutes(row, texts, Minutes(fields[9]));
         row.allMinNum += Minutes(fields[9]) - Minutes(fields[8]);
         row.secNum = 3;
-        AppendMinutes(row, Minutes(fields[9]), 2);
+        AppendMinutes(row, texts, Minutes(fields[9]), 2);
     } else if (nFields == 12) {
-        for (int i = 8; i < 12; ++i) AppendMinutes(row, Minutes(fields[i]));
+        for (int i = 8; i < 12; ++i) AppendMinutes(row, texts, Minutes(fields[i]));
         row.allMinNum += (Minutes(fields[9]) - Minutes(fields[8])) + (Minutes(fields[11]) - Minutes(fields[10]));
         row.secNum = 4;
-        AppendMinutes(row, Minutes(fields[11]), 2);
+        AppendMinutes(row, texts, Minutes(fields[11]), 2);
     }
     return row;
 }
@@ -154,6 +186,9 @@ void timecfgInfo::loadTimeCfgFromFile() {
     const std::optional<QByteArray> text =
         kiv::platform::xmlrules::readWholeFile(KivUtil::JoinPath(home, QStringLiteral("syscfg/timecfg.ini")));
     if (!text) return;
+    MinuteTexts texts;
+    QList<QStringView> fields;
+    fields.reserve(kFieldsAtOnce);
     for (QByteArrayView rest(*text); !rest.isEmpty();) {
         const qsizetype nEnd = rest.indexOf('\n');
         QByteArrayView line = nEnd < 0 ? rest : rest.first(nEnd);
@@ -164,18 +199,18 @@ void timecfgInfo::loadTimeCfgFromFile() {
             const std::optional<QString> decoded = kiv::quote::DecodeGb18030Bytes(piece);
             if (!decoded) continue;
             // The fields as views of the line: only the row keeps texts.
-            const QList<QStringView> fields = QStringView(*decoded).split(u',');
+            SplitFields(*decoded, fields);
             if (fields.size() < 4) continue;
             if (const std::optional<QString> fault = SectionFault(fields)) {
                 qCWarning(kivTimeCfg, "syscfg/timecfg.ini: line \"%s\" skipped: %s", qPrintable(decoded->left(80)),
                           qPrintable(*fault));
                 continue;
             }
-            Timecfgmx row = MakeRow(fields, mode);
+            Timecfgmx row = MakeRow(fields, mode, texts);
             const WinterRow winterRow = WinterHoursRow(fields);
             if ((winterRow == WinterRow::Us && mode == DaylightSavingMode::Summer) ||
                 (winterRow == WinterRow::Europe && europeMode == DaylightSavingMode::Summer))
-                MoveAnHourEarlier(row);
+                MoveAnHourEarlier(row, texts);
             m_timecfgs.push_back(std::move(row));
         }
     }

@@ -27,8 +27,8 @@ QString HomeOr(const QString& homePath) { return homePath.isEmpty() ? KivUtil::G
 }  // namespace
 
 ColourInfo::ColourInfo(const QString& homePath)
-    : ColourInfo(schemeColours(QStringLiteral("colourInfo")), SkinColourSet(HomeOr(homePath), QStringLiteral("white")),
-                 HomeOr(homePath)) {}
+    : ColourInfo(readSchemeColours(QStringLiteral("colourInfo")),
+                 SkinColourSet(HomeOr(homePath), QStringLiteral("white")), HomeOr(homePath)) {}
 
 ColourInfo::ColourInfo(const std::optional<QVariantMap>& scheme, const SkinColourSet& colourSet,
                        const QString& homePath)
@@ -36,6 +36,15 @@ ColourInfo::ColourInfo(const std::optional<QVariantMap>& scheme, const SkinColou
     m_pdictarr.reserve(10);
     m_pdefdict.reserve(10);
     fillColorInfo(scheme);
+    FillColorSet(colourSet);
+}
+
+ColourInfo::ColourInfo(const std::optional<SchemeColours>& scheme, const SkinColourSet& colourSet,
+                       const QString& homePath)
+    : m_homePath(homePath) {
+    m_pdictarr.reserve(10);
+    m_pdefdict.reserve(10);
+    applyScheme(scheme);
     FillColorSet(colourSet);
 }
 
@@ -60,6 +69,22 @@ const QHash<QString, ColourInfo::Slot>& ColourInfo::schemeSlots() {
 #undef KIV_COLOUR_SLOT
     };
     static const QHash<QString, Slot> table = HashOfRows(kKeys);
+    return table;
+}
+
+const std::unordered_map<std::string_view, ColourInfo::Slot>& ColourInfo::schemeSlotsOfBytes() {
+    static constexpr KeyRow<Slot> kKeys[] = {
+#define KIV_COLOUR_SLOT(key, name, Setter) {key, k_##name},
+        KIV_COLOUR_SCHEME_KEYS(KIV_COLOUR_SLOT)
+#undef KIV_COLOUR_SLOT
+    };
+    static const std::unordered_map<std::string_view, Slot> table = [] {
+        std::unordered_map<std::string_view, Slot> keys;
+        keys.reserve(std::size(kKeys));
+        // A key given twice keeps its last slot, as in schemeSlots.
+        for (const KeyRow<Slot>& row : kKeys) keys.insert_or_assign(row.key, row.value);
+        return keys;
+    }();
     return table;
 }
 

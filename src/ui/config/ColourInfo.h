@@ -27,6 +27,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <QHash>
 #include <QSet>
@@ -47,6 +51,8 @@ inline constexpr KivRgba kClearColour{0, 0, 0, 0};
 
 class ColourInfo {
 public:
+    struct SchemeColours;
+
     // Loads the scheme "colourInfo" and then the skin "white" of the home
     // folder homePath (KivUtil::GetHomePath() by default).
     explicit ColourInfo(const QString& homePath = QString());
@@ -54,6 +60,8 @@ public:
     // set already read (the skin's home folder becomes homePath()), for a
     // start that reads the two files at the same time.
     ColourInfo(const std::optional<QVariantMap>& scheme, const SkinColourSet& colourSet, const QString& homePath);
+    // The same from the scheme's colours as read by readSchemeColours.
+    ColourInfo(const std::optional<SchemeColours>& scheme, const SkinColourSet& colourSet, const QString& homePath);
 
     // --- the skin's colour set
     // Loads "skin/<folderName>/color_set.xml": empties the two collections,
@@ -82,6 +90,15 @@ public:
     // Applies a colour dictionary, then exchanges red and green when the
     // reversal flag is 1. No dictionary: nothing happens.
     void fillColorInfo(const std::optional<QVariantMap>& dict);
+    // What fillColorInfo takes from a colour dictionary; none without one.
+    static std::optional<SchemeColours> schemeColoursOf(const std::optional<QVariantMap>& dict);
+    // schemeColoursOf(schemeColours(schemeName)), read from the resource
+    // without building its dictionary.
+    static std::optional<SchemeColours> readSchemeColours(const QString& schemeName);
+    // The same from the bytes of a scheme document.
+    static std::optional<SchemeColours> schemeColoursOfDocument(const QByteArray& document);
+    // Applies scheme colours as fillColorInfo applies their dictionary.
+    void applyScheme(const std::optional<SchemeColours>& scheme);
     // Stores colour into the property of a scheme key; false (and nothing
     // stored) for a key outside the table.
     bool addColorWithKey(const QString& key, const KivColour& colour);
@@ -91,7 +108,8 @@ public:
     // The colour of a colour number: 9 digits RRRGGGBBB (opaque), 12 digits
     // RRRGGGBBBAAA (AAA / 100 the opacity), empty: transparent, any other
     // length: opaque black.
-    static KivRgba ColourFromNumber(const QString& text);
+    static KivRgba ColourFromNumber(QStringView text);
+    static KivRgba ColourFromNumber(const QString& text) { return ColourFromNumber(QStringView(text)); }
 
     // --- state
     // The home folder whose skin colour sets FillColorSet reads.
@@ -124,6 +142,16 @@ private:
     };
 
 public:
+    // The colours of a scheme dictionary: the slot of each key of the
+    // table with a text value and that value's colour, in slot order; the
+    // value of the reversal flag when the dictionary sets it.
+    struct SchemeColours {
+        std::vector<std::pair<Slot, KivRgba>> colours;
+        std::optional<std::int64_t> reversal;
+
+        bool operator==(const SchemeColours&) const = default;
+    };
+
 #define KIV_COLOUR_ACCESSORS(key, name, Setter)                   \
     const KivColour& name() const { return m_colours[k_##name]; } \
     void set##Setter(const KivColour& colour) { m_colours[k_##name] = colour; }
@@ -134,6 +162,10 @@ public:
 private:
     static const QHash<QString, Slot>& skinSlots();
     static const QHash<QString, Slot>& schemeSlots();
+    // The scheme keys in UTF-8, for a reader of the bytes.
+    static const std::unordered_map<std::string_view, Slot>& schemeSlotsOfBytes();
+    // The dictionary schemeColours takes from a scheme document.
+    static std::optional<QVariantMap> schemeDictionary(const QByteArray& document);
     void appendColourless(const QString& key);
 
     QString m_homePath;

@@ -1,6 +1,9 @@
 #include "ui/config/CustomSetting.h"
 
+#include <vector>
+
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 
 #include "SessionManager/bridge/text/GbkText.h"
@@ -130,18 +133,25 @@ void CustomSetting::LoadConfig3(const QString& path) { LoadFile(path, false); }
 void CustomSetting::LoadFile(const QString& path, bool homeFile) {
     const std::optional<QVariantMap> settings = ReadSettingsFile(path);
     if (!settings) return;
-    // The keys as texts, made once for every file read.
-    static const std::vector<QString> kKeys = [] {
-        std::vector<QString> keys;
-        for (const KeyRow& row : KeyTable()) keys.push_back(QString::fromUtf8(row.key));
-        return keys;
+    // The rows of each key, made once for every file read: the file's
+    // entries are matched to the rows in one pass, a hash lookup each,
+    // and the rows then read in table order.
+    static const QHash<QString, std::vector<std::size_t>> kRowsOfKey = [] {
+        QHash<QString, std::vector<std::size_t>> rows;
+        for (std::size_t i = 0; i < KeyTable().size(); ++i) rows[QString::fromUtf8(KeyTable()[i].key)].push_back(i);
+        return rows;
     }();
+    std::vector<const QVariant*> storedOfRow(KeyTable().size(), nullptr);
+    for (auto it = settings->constBegin(); it != settings->constEnd(); ++it) {
+        const auto rows = kRowsOfKey.constFind(it.key());
+        if (rows == kRowsOfKey.constEnd()) continue;
+        for (const std::size_t i : *rows) storedOfRow[i] = &it.value();
+    }
     for (std::size_t i = 0; i < KeyTable().size(); ++i) {
         const KeyRow& row = KeyTable()[i];
         if (homeFile ? row.file == File::UserFileOnly : row.file == File::Home) continue;
-        const QVariant stored = settings->value(kKeys[i]);
-        if (!stored.isValid()) continue;
-        QVariant value = ReadByKind(row.kind, stored);
+        if (!storedOfRow[i] || !storedOfRow[i]->isValid()) continue;
+        QVariant value = ReadByKind(row.kind, *storedOfRow[i]);
         if (!value.isValid()) continue;
         if (row.clamp == Clamp::AdjustMode) {
             const qlonglong mode = value.toLongLong();

@@ -1,12 +1,14 @@
 #include "ui/config/PositionInfo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <unordered_map>
 
 #include "ui/common/KeyTable.h"
 #include "ui/common/KivUtil.h"
+#include "ui/platform/ListDictionaryStream.h"
 #include "ui/platform/NumberText.h"
 #include "ui/platform/PropertyList.h"
 #include "ui/platform/XmlStream.h"
@@ -22,12 +24,15 @@ float PositionNumber(const QVariant& value) {
     return ok ? static_cast<float>(number) : 0.0f;
 }
 
-// The number of a text of the size file: TextDoubleValue of its
-// characters, widened in place when they are ASCII.
+bool AllAscii(std::string_view utf8) {
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The number of a text of the size file or the position list:
+// TextDoubleValue of its characters, widened in place when they are ASCII.
 double SizeNumber(std::string_view utf8) {
     constexpr std::size_t kInPlace = 32;
-    if (utf8.size() <= kInPlace &&
-        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (utf8.size() <= kInPlace && AllAscii(utf8)) {
         char16_t wide[kInPlace];
         std::copy(utf8.begin(), utf8.end(), wide);
         return TextDoubleValue(QStringView(wide, static_cast<qsizetype>(utf8.size())));
@@ -72,8 +77,8 @@ public:
                                                                    : nullptr;
             if (rate && !*rate) *rate = attributes.bytes(m_rateAttribute);
         } else if (depth == 3 && m_group && name == "Node") {
-            m_group->push_back({attributes.bytes("name"), attributes.bytes(m_currentAttribute),
-                                attributes.bytes("Ivalue"), attributes.bytes("IFem"), attributes.bytes("Bold")});
+            // Filled in place: a node moved in would move its five texts.
+            readNode(attributes, m_group->emplace_back());
         }
     }
 
@@ -86,6 +91,37 @@ public:
 
 private:
     enum class Section { None, Rate, Nodes };
+
+    // The node's five texts in one pass over its attributes instead of a
+    // search for each; of a name given twice the first counts, as
+    // XmlStreamAttributes::bytes takes it.
+    void readNode(const kiv::platform::XmlStreamAttributes& attributes, PositionInfo::SizeNode& node) const {
+        enum : unsigned { kName = 1, kCurrent = 2, kBase = 4, kIfem = 8, kBold = 16 };
+        unsigned seen = 0;
+        const auto take = [&](int i, unsigned which, std::string& text) {
+            if (seen & which) return;
+            seen |= which;
+            text = attributes.bytesAt(i);
+        };
+        for (int i = 0; i < attributes.count(); ++i) {
+            const char* name = attributes.nameAt(i);
+            if (name[0] == m_currentAttribute[0] && m_currentAttribute == name) take(i, kCurrent, node.current);
+            // Told apart by their first letters, compared in place.
+            switch (name[0]) {
+                case 'n':
+                    if (std::strcmp(name, "name") == 0) take(i, kName, node.name);
+                    break;
+                case 'I':
+                    if (std::strcmp(name, "Ivalue") == 0) take(i, kBase, node.base);
+                    else if (std::strcmp(name, "IFem") == 0) take(i, kIfem, node.ifem);
+                    break;
+                case 'B':
+                    if (std::strcmp(name, "Bold") == 0) take(i, kBold, node.bold);
+                    break;
+                default: break;
+            }
+        }
+    }
 
     std::vector<PositionInfo::SizeNode>& groupOf(std::string_view name) {
         const auto found = m_groups.find(name);
@@ -131,6 +167,22 @@ const QHash<QString, float PositionInfo::*>& PositionInfo::positionSlots() {
 #undef KIV_POSITION_SLOT
     };
     static const QHash<QString, float PositionInfo::*> table = HashOfRows(kRows);
+    return table;
+}
+
+const std::unordered_map<std::string_view, float PositionInfo::*>& PositionInfo::positionSlotsOfBytes() {
+    static constexpr KeyRow<float PositionInfo::*> kRows[] = {
+#define KIV_POSITION_SLOT(name, Setter) {#name, &PositionInfo::name##_},
+        KIV_POSITION_KEYS(KIV_POSITION_SLOT)
+#undef KIV_POSITION_SLOT
+    };
+    static const std::unordered_map<std::string_view, float PositionInfo::*> table = [] {
+        std::unordered_map<std::string_view, float PositionInfo::*> keys;
+        keys.reserve(std::size(kRows));
+        // A key given twice keeps its last property, as in positionSlots.
+        for (const KeyRow<float PositionInfo::*>& row : kRows) keys.insert_or_assign(row.key, row.value);
+        return keys;
+    }();
     return table;
 }
 
@@ -185,8 +237,32 @@ void PositionInfo::FillPosScheme() {
 }
 
 void PositionInfo::FillPosList() {
-    const auto list =
-        kiv::platform::readPropertyListFile(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/posinfo_6p.dict")));
+    const std::optional<QByteArray> bytes =
+        kiv::platform::readPropertyListBytes(KivUtil::JoinPath(m_homePath, QStringLiteral("syscfg/posinfo_6p.dict")));
+    if (!bytes) return;
+    // The positions of the document read as the parser goes, applied once
+    // it is all read; one it does not read (a text beyond ASCII, values of
+    // other kinds) is read through its dictionary.
+    class Positions : public kiv::platform::ListDictionarySink {
+    public:
+        bool take(std::string_view key, std::string_view text) override {
+            const auto slot = positionSlotsOfBytes().find(key);
+            if (slot == positionSlotsOfBytes().end()) return true;
+            if (!AllAscii(text)) return false;
+            values.emplace_back(slot->second, static_cast<float>(SizeNumber(text)));
+            return true;
+        }
+
+        // In document order: of a key given twice the last value stays,
+        // as in the dictionary.
+        std::vector<std::pair<float PositionInfo::*, float>> values;
+    };
+    Positions positions;
+    if (kiv::platform::readListDictionary(*bytes, "posinfo", positions)) {
+        for (const auto& [slot, value] : positions.values) this->*slot = value;
+        return;
+    }
+    const auto list = kiv::platform::parsePropertyList(*bytes);
     if (list && list.value().typeId() == QMetaType::QVariantMap) {
         const QVariant posinfo = list.value().toMap().value(QStringLiteral("posinfo"));
         if (posinfo.typeId() == QMetaType::QVariantList) {

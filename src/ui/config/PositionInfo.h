@@ -21,6 +21,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QHash>
@@ -122,6 +123,8 @@ private:
         Rate rate;
     };
     static const QHash<QString, float PositionInfo::*>& positionSlots();
+    // The position keys in UTF-8, for a reader of the bytes.
+    static const std::unordered_map<std::string_view, float PositionInfo::*>& positionSlotsOfBytes();
     static const QHash<QString, SizeSlot>& sizeSlots();
     // The same table by the keys' bytes, for the size file's reader.
     static const SizeSlot* sizeSlotOf(std::string_view key);

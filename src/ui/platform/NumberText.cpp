@@ -23,10 +23,13 @@ std::int64_t TextInt64Value(QStringView text) {
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) bNegative = text[i++] == u'-';
     // Accumulated as a negative number, whose range holds the minimum.
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    // From here up no digit can take a step past the minimum: only the
+    // longest numbers need the test of the digit.
+    constexpr std::int64_t kSafe = (kMin + 9) / 10;
     std::int64_t nValue = 0;
     for (; IsDigit(text, i); ++i) {
         const int nDigit = text[i].unicode() - u'0';
-        if (nValue < (kMin + nDigit) / 10) {
+        if (nValue < kSafe && nValue < (kMin + nDigit) / 10) {
             return bNegative ? kMin : std::numeric_limits<std::int64_t>::max();
         }
         nValue = nValue * 10 - nDigit;

@@ -648,6 +648,14 @@ Outcome<QByteArray> serializePropertyList(const QVariant& value) {
     return Outcome<QByteArray>::success(document);
 }
 
+std::optional<QByteArray> readPropertyListBytes(const QString& path) {
+    if (std::optional<QByteArray> bytes = xmlrules::readRegularFile(path, std::numeric_limits<qsizetype>::max()))
+        return bytes;
+    QFile file(path);
+    if (!xmlrules::openDocumentFile(file)) return std::nullopt;
+    return xmlrules::readDocumentFile(file);
+}
+
 Outcome<QVariant> readPropertyListFile(const QString& path) {
     std::optional<QByteArray> bytes = xmlrules::readRegularFile(path, std::numeric_limits<qsizetype>::max());
     if (!bytes) {

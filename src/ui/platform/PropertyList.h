@@ -14,6 +14,8 @@
 // Thread-safety: the functions share nothing; any thread.
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -34,6 +36,8 @@ Outcome<QVariant> parsePropertyListTree(const QByteArray& document);
 Outcome<QByteArray> serializePropertyList(const QVariant& value);
 
 Outcome<QVariant> readPropertyListFile(const QString& path);
+// The bytes readPropertyListFile reads; none for a file it cannot open.
+std::optional<QByteArray> readPropertyListBytes(const QString& path);
 // Writes the file atomically: a failure leaves the old file as it was.
 Status writePropertyListFile(const QString& path, const QVariant& value);
 

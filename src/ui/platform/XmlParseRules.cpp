@@ -103,7 +103,9 @@ const char* encodingOverride(const QByteArray& bytes) {
     static const QRegularExpression declaration(
         QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](gb2312|gbk|gb_2312-80|x-gbk|cp936)[\"']"),
         QRegularExpression::CaseInsensitiveOption);
-    const QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 256));
+    QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 256));
+    // The expression looks no further than the declaration's first '>'.
+    if (const qsizetype end = head.indexOf('>'); end >= 0) head = head.first(end);
     // Every name the expression takes holds "gb" or "cp936": the common
     // head without either needs no match.
     if (!containsNoCase(head, "gb") && !containsNoCase(head, "cp936")) return nullptr;

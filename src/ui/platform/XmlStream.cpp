@@ -161,6 +161,11 @@ std::string XmlStreamAttributes::bytes(std::string_view name) const {
     return at < 0 ? std::string() : ResolvedAmpersands(view(m_attributes[at + 3], m_attributes[at + 4]));
 }
 
+std::string XmlStreamAttributes::bytesAt(int i) const {
+    const int at = 5 * i;
+    return ResolvedAmpersands(view(m_attributes[at + 3], m_attributes[at + 4]));
+}
+
 bool XmlStreamAttributes::has(std::string_view name) const { return find(name) >= 0; }
 
 bool XmlStreamAttributes::given(std::string_view name) const {

@@ -54,6 +54,8 @@ public:
     // shared from cache; givenIntValue(name) of it.
     QString valueAt(int i, AsciiTextCache& cache) const;
     std::optional<std::int32_t> givenIntValueAt(int i) const;
+    // bytes(name) of the i-th attribute.
+    std::string bytesAt(int i) const;
 
 private:
     QString valueAt(int at) const;

@@ -125,6 +125,11 @@ TEST(XmlDocument, ReadsEverySpellingOfTheGbNamesAsGb18030) {
                            QByteArray::fromHex("e9") + "\"/>");
     ASSERT_TRUE(latin) << latin.error().toStdString();
     EXPECT_EQ(latin.value().root().attribute("name"), QString::fromUtf8("é"));
+    // A GB name after the declaration is no declaration of it.
+    Outcome<XmlDocument> utf8 = XmlDocument::parse(
+        QByteArray("<?xml version=\"1.0\"?><root encoding=\"gb2312\" name=\"") + "\xC3\xA9" + "\"/>");
+    ASSERT_TRUE(utf8) << utf8.error().toStdString();
+    EXPECT_EQ(utf8.value().root().attribute("name"), QString::fromUtf8("é"));
 }
 
 // A parsed document keeps its small texts inside their nodes: changing

@@ -52,6 +52,7 @@ public:
             EXPECT_EQ(attributes.valueAt(i, m_texts), attributes.value(attribute)) << attribute;
             EXPECT_EQ(attributes.valueAt(i, m_texts).isNull(), attributes.value(attribute).isNull()) << attribute;
             EXPECT_EQ(attributes.givenIntValueAt(i), attributes.givenIntValue(attribute)) << attribute;
+            EXPECT_EQ(attributes.bytesAt(i), attributes.bytes(attribute)) << attribute;
         }
         lines.push_back(Line(depth, std::string(name), values));
     }
