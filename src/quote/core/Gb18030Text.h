@@ -6,21 +6,20 @@
 // Thread-safety: reentrant.
 #pragma once
 
-#include <algorithm>
 #include <optional>
 
 #include <QByteArrayView>
 #include <QString>
 
 #include "SessionManager/bridge/text/GbkText.h"
+#include "ui/platform/AsciiBytes.h"
 
 namespace kiv::quote {
 
 // The bytes decoded as GB 18030; none when they do not decode.
 inline std::optional<QString> DecodeGb18030Bytes(QByteArrayView bytes) {
-    const bool bAscii =
-        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (bAscii) return QString::fromLatin1(bytes.data(), bytes.size());
+    if (kiv::platform::isAscii(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))))
+        return QString::fromLatin1(bytes.data(), bytes.size());
     return DecodeGB18030(bytes);
 }
 

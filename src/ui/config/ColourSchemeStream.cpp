@@ -9,23 +9,16 @@
 #include <string_view>
 
 #include "ui/config/ColourInfo.h"
+#include "ui/platform/AsciiBytes.h"
 #include "ui/platform/ListDictionaryStream.h"
 #include "ui/platform/NumberText.h"
-
-namespace {
-
-bool IsAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-}  // namespace
 
 std::optional<ColourInfo::SchemeColours> ColourInfo::schemeColoursOfDocument(const QByteArray& document) {
     // Collects the colours by slot.
     class Colours : public kiv::platform::ListDictionarySink {
     public:
         bool take(std::string_view key, std::string_view text) override {
-            if (!IsAscii(key) || !IsAscii(text)) return false;
+            if (!kiv::platform::isAscii(key) || !kiv::platform::isAscii(text)) return false;
             // Widened into the buffer's room: an assign from the bytes
             // would make a string of its own each time.
             m_wide.resize(text.size());

@@ -8,6 +8,7 @@
 
 #include "ui/common/KeyTable.h"
 #include "ui/common/KivUtil.h"
+#include "ui/platform/AsciiBytes.h"
 #include "ui/platform/ListDictionaryStream.h"
 #include "ui/platform/NumberText.h"
 #include "ui/platform/PropertyList.h"
@@ -24,15 +25,11 @@ float PositionNumber(const QVariant& value) {
     return ok ? static_cast<float>(number) : 0.0f;
 }
 
-bool AllAscii(std::string_view utf8) {
-    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The number of a text of the size file or the position list:
 // TextDoubleValue of its characters, widened in place when they are ASCII.
 double SizeNumber(std::string_view utf8) {
     constexpr std::size_t kInPlace = 32;
-    if (utf8.size() <= kInPlace && AllAscii(utf8)) {
+    if (utf8.size() <= kInPlace && kiv::platform::isAscii(utf8)) {
         char16_t wide[kInPlace];
         std::copy(utf8.begin(), utf8.end(), wide);
         return TextDoubleValue(QStringView(wide, static_cast<qsizetype>(utf8.size())));
@@ -248,7 +245,7 @@ void PositionInfo::FillPosList() {
         bool take(std::string_view key, std::string_view text) override {
             const auto slot = positionSlotsOfBytes().find(key);
             if (slot == positionSlotsOfBytes().end()) return true;
-            if (!AllAscii(text)) return false;
+            if (!kiv::platform::isAscii(text)) return false;
             values.emplace_back(slot->second, static_cast<float>(SizeNumber(text)));
             return true;
         }

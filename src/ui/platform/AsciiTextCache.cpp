@@ -1,8 +1,9 @@
 #include "ui/platform/AsciiTextCache.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "ui/platform/AsciiBytes.h"
 
 namespace kiv::platform {
 namespace {
@@ -31,10 +32,6 @@ bool sameText(const QString& text, std::string_view bytes) {
         if (chars[i].unicode() != static_cast<unsigned char>(bytes[i])) return false;
     }
     return true;
-}
-
-bool isAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include <libxml/tree.h>
 
+#include "ui/platform/AsciiBytes.h"
 #include "ui/platform/AsciiTextCache.h"
 #include "ui/platform/AtomicFile.h"
 #include "ui/platform/ValueKind.h"
@@ -70,16 +71,20 @@ bool isBlankContent(xmlNodePtr node) {
     return true;
 }
 
+// UTF-8 text as a QString. Most texts are ASCII, which reads alike as
+// Latin-1 without a decoder.
+QString utf8Text(std::string_view bytes) {
+    if (isAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
 // The text of a text or CDATA node, read in place. A leading U+FEFF is a
 // character of the text, not a mark to drop: "\uFEFFkey" and "key" are two
 // keys.
 QString nodeText(xmlNodePtr node) {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(node->content));
-    // Most texts are ASCII, which reads alike as Latin-1 without a decoder.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return QString::fromLatin1(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    const auto* content = reinterpret_cast<const char*>(node->content);
+    return utf8Text(content ? std::string_view(content) : std::string_view());
 }
 
 // The text of an element that may hold only text; an error for anything
@@ -388,11 +393,7 @@ QString StreamReader::textRead() {
     // No text at all reads as textOf reads an element without text nodes.
     if (m_text.empty()) return {};
     if (std::optional<QString> text = m_texts.text(m_text)) return *std::move(text);
-    const QByteArrayView bytes(m_text.data(), qsizetype(m_text.size()));
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return QString::fromLatin1(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    return utf8Text(m_text);
 }
 
 void StreamReader::endElement(int) {
