@@ -106,6 +106,8 @@ struct FreeContext {
 // without entities is a reference.
 std::string ResolvedAmpersands(std::string_view raw) {
     static constexpr std::string_view kAmpersand = "&#38;";
+    // Most values hold no ampersand: one scan for the byte, not the search.
+    if (raw.find('&') == std::string_view::npos) return std::string(raw);
     std::string text;
     std::size_t from = 0;
     for (std::size_t found = raw.find(kAmpersand); found != std::string_view::npos;
