@@ -180,6 +180,26 @@ INSTANTIATE_TEST_SUITE_P(Documents, XmlStreamTest, ::testing::ValuesIn(kDocument
                              return name;
                          });
 
+TEST(XmlStream, NamesMatchTheWholeLiteral) {
+    const struct {
+        std::string_view name;
+        bool bNode;
+    } kCases[] = {
+        {"Node", true},
+        {"Nodes", false},
+        {"Nod", false},
+        {"node", false},
+        {"NodE", false},
+        {"", false},
+        {std::string_view("Node\0", 5), false},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_EQ(isName(row.name, "Node"), row.bNode);
+    }
+    EXPECT_TRUE(isName(std::string_view(), ""));
+}
+
 TEST(XmlStream, HandsOnTheTextToAHandlerThatAsks) {
     const struct {
         QByteArray document;
