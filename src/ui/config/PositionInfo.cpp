@@ -58,22 +58,22 @@ public:
 
     void startElement(int depth, std::string_view name, const kiv::platform::XmlStreamAttributes& attributes) override {
         if (depth == 0) {
-            m_root = name == "Root";
+            m_root = kiv::platform::isName(name, "Root");
         } else if (depth == 1) {
-            m_section = !m_root           ? Section::None
-                        : name == "Rate"  ? Section::Rate
-                        : name == "Nodes" ? Section::Nodes
-                                          : Section::None;
+            m_section = !m_root                                ? Section::None
+                        : kiv::platform::isName(name, "Rate")  ? Section::Rate
+                        : kiv::platform::isName(name, "Nodes") ? Section::Nodes
+                                                               : Section::None;
         } else if (depth == 2) {
-            m_ios = m_section == Section::Rate && name == "IOS";
+            m_ios = m_section == Section::Rate && kiv::platform::isName(name, "IOS");
             m_group = m_section == Section::Nodes ? &groupOf(name) : nullptr;
         } else if (depth == 3 && m_ios) {
-            std::optional<std::string>* rate = name == "Font"      ? &font
-                                               : name == "Size"    ? &size
-                                               : name == "ImgSize" ? &imgSize
-                                                                   : nullptr;
+            std::optional<std::string>* rate = kiv::platform::isName(name, "Font")      ? &font
+                                               : kiv::platform::isName(name, "Size")    ? &size
+                                               : kiv::platform::isName(name, "ImgSize") ? &imgSize
+                                                                                        : nullptr;
             if (rate && !*rate) *rate = attributes.bytes(m_rateAttribute);
-        } else if (depth == 3 && m_group && name == "Node") {
+        } else if (depth == 3 && m_group && kiv::platform::isName(name, "Node")) {
             // Filled in place: a node moved in would move its five texts.
             readNode(attributes, m_group->emplace_back());
         }

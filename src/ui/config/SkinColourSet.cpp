@@ -17,13 +17,13 @@ public:
 
     void startElement(int depth, std::string_view name, const XmlStreamAttributes& attributes) override {
         if (depth == 0) {
-            m_nodesRoot = name == "Nodes";
+            m_nodesRoot = kiv::platform::isName(name, "Nodes");
         } else if (depth == 1) {
             m_group = m_nodesRoot ? &m_groups[QString::fromUtf8(name.data(), qsizetype(name.size()))] : nullptr;
             // Room for a group's nodes at once: the shipped groups hold a
             // few each.
             if (m_group && m_group->empty()) m_group->reserve(kGroupNodes);
-        } else if (depth == 2 && m_group && name == "Node") {
+        } else if (depth == 2 && m_group && kiv::platform::isName(name, "Node")) {
             readNode(attributes, m_group->emplace_back());
         }
     }

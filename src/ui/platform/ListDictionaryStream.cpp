@@ -22,14 +22,14 @@ public:
     void startElement(int depth, std::string_view name, const XmlStreamAttributes&) override {
         if (m_bGaveUp) return;
         if (m_frames.empty()) {
-            m_bGaveUp = depth != 0 || name != "plist";
+            m_bGaveUp = depth != 0 || !isName(name, "plist");
             m_frames.emplace_back(Kind::Plist, Role::Other);
             return;
         }
         // Nothing but text inside a key or string.
         if (m_bInText || depth > kMaxDepth) return giveUp();
         Frame& parent = m_frames.back();
-        const bool bKey = name == "key";
+        const bool bKey = isName(name, "key");
         bool bFits = false;
         switch (parent.kind) {
             case Kind::Plist: bFits = parent.nValues == 0 && !bKey; break;
@@ -37,14 +37,14 @@ public:
             case Kind::Dict: bFits = parent.bKeyRead != bKey; break;
         }
         if (!bFits) return giveUp();
-        if (bKey || name == "string") {
+        if (bKey || isName(name, "string")) {
             m_bInText = true;
             m_bKey = bKey;
             m_text.clear();
             return;
         }
-        const bool bDict = name == "dict";
-        if (!bDict && name != "array") return giveUp();
+        const bool bDict = isName(name, "dict");
+        if (!bDict && !isName(name, "array")) return giveUp();
         const Role role = roleOfValue(parent, bDict ? Value::Dict : Value::Array);
         if (m_bGaveUp) return;
         m_frames.emplace_back(bDict ? Kind::Dict : Kind::Array, role);

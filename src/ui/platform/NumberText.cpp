@@ -15,9 +15,22 @@ qsizetype SkipBlanks(QStringView text) {
 
 bool IsDigit(QStringView text, qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; }
 
+// The most decimal digits that always fit the signed type.
+constexpr qsizetype kSafeDigits64 = 18;
+constexpr std::size_t kSafeDigits32 = 9;
+
 }  // namespace
 
 std::int64_t TextInt64Value(QStringView text) {
+    // Digits alone, eighteen at most (the common form), cannot pass the
+    // range: read in one loop without the tests below.
+    if (!text.isEmpty() && text.size() <= kSafeDigits64) {
+        std::int64_t nValue = 0;
+        qsizetype at = 0;
+        for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
+            nValue = nValue * 10 + (text[at].unicode() - u'0');
+        if (at == text.size()) return nValue;
+    }
     qsizetype i = SkipBlanks(text);
     bool bNegative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) bNegative = text[i++] == u'-';
@@ -46,6 +59,13 @@ std::int32_t TextIntValue(QStringView text) {
 }
 
 std::optional<std::int32_t> AsciiTextIntValue(std::string_view utf8) {
+    // Digits alone, nine at most (the common form), cannot pass the range.
+    if (!utf8.empty() && utf8.size() <= kSafeDigits32) {
+        std::int32_t nValue = 0;
+        std::size_t at = 0;
+        for (; at < utf8.size() && utf8[at] >= '0' && utf8[at] <= '9'; ++at) nValue = nValue * 10 + (utf8[at] - '0');
+        if (at == utf8.size()) return nValue;
+    }
     std::size_t i = 0;
     // The blanks of ASCII that QChar::isSpace takes.
     while (i < utf8.size() && (utf8[i] == ' ' || (utf8[i] >= '\t' && utf8[i] <= '\r'))) ++i;

@@ -189,18 +189,23 @@ ValueOutcome dataValue(const QString& text) {
     return ValueOutcome::success(*decoded);
 }
 
+bool isScalarName(std::string_view name) {
+    return isName(name, "string") || isName(name, "integer") || isName(name, "real") || isName(name, "date") ||
+           isName(name, "data") || isName(name, "true") || isName(name, "false");
+}
+
 // The value of a scalar element of that name; an error for an element of
 // another name too.
 ValueOutcome scalarValue(std::string_view name, QString text) {
-    if (name == "string") return ValueOutcome::success(std::move(text));
-    if (name == "integer") return integerValue(text);
-    if (name == "real") return realValue(text);
-    if (name == "date") return dateValue(text);
-    if (name == "data") return dataValue(text);
+    if (isName(name, "string")) return ValueOutcome::success(std::move(text));
+    if (isName(name, "integer")) return integerValue(text);
+    if (isName(name, "real")) return realValue(text);
+    if (isName(name, "date")) return dateValue(text);
+    if (isName(name, "data")) return dataValue(text);
     const QString element = QString::fromUtf8(name.data(), qsizetype(name.size()));
-    if (name == "true" || name == "false") {
+    if (isName(name, "true") || isName(name, "false")) {
         if (!isBlank(text)) return ValueOutcome::failure(QStringLiteral("<%1/> holds text").arg(element));
-        return ValueOutcome::success(name == "true");
+        return ValueOutcome::success(isName(name, "true"));
     }
     return ValueOutcome::failure(QStringLiteral("unknown element <%1>").arg(element));
 }
@@ -342,7 +347,7 @@ private:
 void StreamReader::startElement(int depth, std::string_view name, const XmlStreamAttributes&) {
     if (m_bGaveUp) return;
     if (m_frames.empty()) {
-        m_bGaveUp = depth != 0 || name != "plist";
+        m_bGaveUp = depth != 0 || !isName(name, "plist");
         m_frames.emplace_back(Kind::Plist);
         return;
     }
@@ -354,23 +359,23 @@ void StreamReader::startElement(int depth, std::string_view name, const XmlStrea
     const Frame& parent = m_frames.back();
     bool bFits = false;
     switch (parent.kind) {
-        case Kind::Plist: bFits = parent.nValues == 0 && name != "key"; break;
-        case Kind::Array: bFits = name != "key"; break;
-        case Kind::Dict: bFits = parent.bKeyRead == (name != "key"); break;
+        case Kind::Plist: bFits = parent.nValues == 0 && !isName(name, "key"); break;
+        case Kind::Array: bFits = !isName(name, "key"); break;
+        case Kind::Dict: bFits = parent.bKeyRead == !isName(name, "key"); break;
     }
     // The depth of a value: 0 for the one under <plist>.
     if (!bFits || depth - 1 > kMaxDepth) {
         m_bGaveUp = true;
         return;
     }
-    static constexpr std::string_view kScalars[] = {"string", "integer", "real", "date", "data", "true", "false"};
-    if (name == "dict") {
+    const bool bKey = isName(name, "key");
+    if (isName(name, "dict")) {
         m_frames.emplace_back(Kind::Dict);
-    } else if (name == "array") {
+    } else if (isName(name, "array")) {
         m_frames.emplace_back(Kind::Array);
-    } else if (name == "key" || std::find(std::begin(kScalars), std::end(kScalars), name) != std::end(kScalars)) {
+    } else if (bKey || isScalarName(name)) {
         m_bInText = true;
-        m_scalar = name == "key" ? std::string_view() : name;
+        m_scalar = bKey ? std::string_view() : name;
         m_text.clear();
     } else {
         m_bGaveUp = true;
@@ -406,7 +411,7 @@ void StreamReader::endElement(int) {
             parent.bKeyRead = true;
             return;
         }
-        if (m_scalar == "integer") {
+        if (isName(m_scalar, "integer")) {
             if (std::optional<QVariant> value = asciiIntegerValue(m_text)) {
                 hand(parent, *std::move(value));
                 return;

@@ -5,9 +5,12 @@
 // defaults reach the elements.
 #include "ui/platform/XmlStream.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
+#include <QByteArrayView>
 #include <QFile>
 
 #include <libxml/SAX2.h>
@@ -103,6 +106,8 @@ struct FreeContext {
 // without entities is a reference.
 std::string ResolvedAmpersands(std::string_view raw) {
     static constexpr std::string_view kAmpersand = "&#38;";
+    // Most values hold no ampersand: one scan for the byte, not the search.
+    if (raw.find('&') == std::string_view::npos) return std::string(raw);
     std::string text;
     std::size_t from = 0;
     for (std::size_t found = raw.find(kAmpersand); found != std::string_view::npos;
@@ -189,15 +194,65 @@ std::int32_t XmlStreamAttributes::intValueAt(int at) const {
     return ascii ? *ascii : TextIntValue(valueAt(at));
 }
 
-Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler) {
-    xmlrules::initLibxml();
-    if (bytes.size() > xmlrules::kMaxDocumentBytes) return Status::failure(QStringLiteral("document too large"));
+namespace {
+
+// libxml2 asks its input for more at every step within its look-ahead
+// (INPUT_CHUNK, 250 bytes) of the end of what it holds, which for a
+// document in memory is a call into the buffer each time. Blanks after the
+// document, where the grammar allows them, keep the document's own bytes
+// clear of that end.
+constexpr int kTailBlanks = 256;
+constexpr std::array<char, kTailBlanks> kBlanks = [] {
+    std::array<char, kTailBlanks> blanks{};
+    blanks.fill(' ');
+    return blanks;
+}();
+
+// Whether blank bytes after the document read as blanks: it starts with
+// '<' in a single-byte form (after a UTF-8 byte order mark, if any), and
+// its declaration names no encoding, UTF-8, or one read as GB 18030.
+bool takesTailBlanks(const QByteArray& bytes) {
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
+    if (text.size() < 2 || text[0] != '<' || text[1] == '\0') return false;
+    if (!text.startsWith("<?xml")) return true;
+    QByteArrayView head = text.first(std::min<qsizetype>(text.size(), 256));
+    if (const qsizetype end = head.indexOf('>'); end >= 0) head = head.first(end);
+    const qsizetype at = head.indexOf("encoding");
+    if (at < 0) return true;
+    if (xmlrules::encodingOverride(bytes)) return true;
+    QByteArrayView rest = head.sliced(at + 8).trimmed();
+    if (!rest.startsWith('=')) return false;
+    rest = rest.sliced(1).trimmed();
+    if (rest.size() < 7 || (rest[0] != '"' && rest[0] != '\'') || rest[6] != rest[0]) return false;
+    return qstrnicmp(rest.data() + 1, "utf-8", 5) == 0;
+}
+
+// Reads nothing: for the second reading of a refused document, whose
+// handler has had its elements already.
+class Discard : public XmlStreamHandler {
+public:
+    explicit Discard(bool bText) : m_bText(bText) {}
+    void startElement(int, std::string_view, const XmlStreamAttributes&) override {}
+    bool wantsText() const override { return m_bText; }
+
+private:
+    bool m_bText;
+};
+
+Status parseStream(const QByteArray& bytes, XmlStreamHandler& handler, bool bTailBlanks) {
     const std::unique_ptr<xmlParserCtxt, FreeContext> ctxt(xmlNewParserCtxt());
     if (!ctxt) return Status::failure(QStringLiteral("out of memory"));
     // The input as xmlCtxtReadMemory makes it: an empty document is read
     // (and refused) as the tree reads it.
     xmlParserInputBufferPtr input =
         xmlParserInputBufferCreateMem(bytes.constData(), static_cast<int>(bytes.size()), XML_CHAR_ENCODING_NONE);
+    if (input && bTailBlanks) {
+        if (xmlParserInputBufferPush(input, kTailBlanks, kBlanks.data()) < 0) {
+            xmlFreeParserInputBuffer(input);
+            input = nullptr;
+        }
+    }
     xmlParserInputPtr stream = input ? xmlNewIOInputStream(ctxt.get(), input, XML_CHAR_ENCODING_NONE) : nullptr;
     if (!stream) {
         xmlFreeParserInputBuffer(input);
@@ -218,6 +273,21 @@ Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler) {
     if (!state.sawRoot) return Status::failure(QStringLiteral("the document has no root element"));
     if (state.declaresEntities) return Status::failure(QStringLiteral("the document declares entities"));
     return Status::success();
+}
+
+}  // namespace
+
+Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler) {
+    xmlrules::initLibxml();
+    if (bytes.size() > xmlrules::kMaxDocumentBytes) return Status::failure(QStringLiteral("document too large"));
+    if (!takesTailBlanks(bytes)) return parseStream(bytes, handler, false);
+    const Status read = parseStream(bytes, handler, true);
+    if (read) return read;
+    // The blanks do not make a document well-formed or not, but a fault at
+    // its end is told where the document itself ends, as the tree tells it.
+    Discard discard(handler.wantsText());
+    const Status exact = parseStream(bytes, discard, false);
+    return exact ? read : exact;
 }
 
 Status readXmlStreamFile(const QString& path, XmlStreamHandler& handler) {

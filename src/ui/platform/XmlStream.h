@@ -10,7 +10,9 @@
 // Thread-safety: the functions share nothing; any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +84,16 @@ public:
     // element name with a prefix, an entity reference left unresolved.
     virtual void unshownContent() {}
 };
+
+// Whether an element's name is the literal: a compare of the literal's
+// constant length, which the compiler writes in place, instead of
+// std::string_view's general comparison, which it calls.
+template <std::size_t N>
+bool isName(std::string_view name, const char (&literal)[N]) {
+    // An empty view may have no data, which memcmp must not be given.
+    if constexpr (N == 1) return name.empty();
+    else return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
 
 Status readXmlStream(const QByteArray& bytes, XmlStreamHandler& handler);
 // A file that cannot be opened fails with its path and the cause, as

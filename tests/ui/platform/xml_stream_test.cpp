@@ -97,6 +97,13 @@ struct Document {
 
 void PrintTo(const Document& document, std::ostream* out) { *out << document.note; }
 
+// A root of many elements, longer than libxml2's look-ahead, then tail.
+QByteArray LongDocument(const char* tail) {
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n";
+    for (int i = 0; i < 60; ++i) text += "  <a n=\"" + QByteArray::number(i) + "\" v=\"x\"/>\n";
+    return text + tail;
+}
+
 const Document kDocuments[] = {
     {"nested elements",
      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Nodes><Default><Node n=\"Up\" v=\"1\"/><Node n=\"Down\" "
@@ -123,6 +130,31 @@ const Document kDocuments[] = {
     {"empty", ""},
     {"blanks", "  \n "},
     {"comment only", "<!-- nothing -->"},
+    {"blanks after the root", "<r><a n=\"1\"/></r>\n \t\n"},
+    {"text after the root", "<r/>\nx"},
+    {"ends in a start tag", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><a n=\"1\""},
+    {"ends in a value", "<r><a n=\"1"},
+    {"ends in a name", "<r><a"},
+    {"ends in the text", "<r><a/>text"},
+    {"ends in an end tag", "<r></r"},
+    {"ends in a comment after the root", "<r/>\n<!-- open"},
+    {"ends in an instruction after the root", "<r/><?pi"},
+    {"ends in the declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\""},
+    {"ends in a comment with a broken character", "<r/>\n<!--t\xE4->"},
+    {"ends in an instruction with a broken character", "<r/>\n<?e f\xE4>"},
+    {"ends in the content with a broken character", "<r><a/>\xE4<b"},
+    {"long", LongDocument("</r>\n")},
+    {"long, ending in the root", LongDocument("")},
+    {"long, ending in a start tag", LongDocument("  <a n=\"61\"")},
+    {"long, ending in a comment", LongDocument("</r>\n<!-- open\n\n")},
+    {"long, with more after the root", LongDocument("</r>\n<r/>")},
+    {"UTF-8 byte order mark", "\xEF\xBB\xBF<r n=\"\xE4\xB8\xAD\"/>"},
+    {"UTF-8 declared in lower case", "<?xml version='1.0' encoding = 'utf-8'?><r n=\"1\"/>"},
+    {"Latin-1 declared", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r n=\"\xE9\"/>"},
+    {"UTF-16", QByteArray("\xFF\xFE<\0r\0 \0n\0=\0\"\0\x2D\x4E\"\0/\0>\0", 22)},
+    {"UTF-16, damaged", QByteArray("\xFF\xFE<\0r\0>\0<\0a\0", 12)},
+    {"GB 2312 declared, ending in a start tag",
+     QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?><r><a n=\"") + QByteArray::fromHex("d6d0") + "\""},
 };
 
 class XmlStreamTest : public ::testing::TestWithParam<Document> {};
@@ -147,6 +179,26 @@ INSTANTIATE_TEST_SUITE_P(Documents, XmlStreamTest, ::testing::ValuesIn(kDocument
                              for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+TEST(XmlStream, NamesMatchTheWholeLiteral) {
+    const struct {
+        std::string_view name;
+        bool bNode;
+    } kCases[] = {
+        {"Node", true},
+        {"Nodes", false},
+        {"Nod", false},
+        {"node", false},
+        {"NodE", false},
+        {"", false},
+        {std::string_view("Node\0", 5), false},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_EQ(isName(row.name, "Node"), row.bNode);
+    }
+    EXPECT_TRUE(isName(std::string_view(), ""));
+}
 
 TEST(XmlStream, HandsOnTheTextToAHandlerThatAsks) {
     const struct {
