@@ -2,9 +2,26 @@
 // pane's caption, and the stacking order of the chart's child views.
 #include "charts/kline/FxtLayout.h"
 
+#include <array>
+
 #include "quote/core/KivCore.h"
 
 namespace kiv::charts {
+
+namespace {
+
+// The names of the ten indicator captions, made once: every layout pass
+// restacks them.
+const std::array<QString, 10>& indicatorCaptionNames() {
+    static const std::array<QString, 10> names = [] {
+        std::array<QString, 10> made;
+        for (std::size_t i = 0; i < made.size(); ++i) made[i] = QStringLiteral("mainzb%1").arg(i + 1);
+        return made;
+    }();
+    return names;
+}
+
+}  // namespace
 
 int FxtLayout::addExternal(const QString& name) {
     FxtLabel l;
@@ -326,7 +343,7 @@ void FxtLayout::BringSubViews() {
         return;
     }
     board_.bring(board_.viewWithTag(1031));
-    for (int i = 1; i <= 10; ++i) board_.bring(QStringLiteral("mainzb%1").arg(i));
+    for (const QString& name : indicatorCaptionNames()) board_.bring(name);
     if (settings.btirbflag && heri)
         for (const char* name : {"pMA60", "pMA120", "pMA240", "preMa60", "preMa120", "preMa240", "preMa20", "pMA20",
                                  "pMA10", "preMa10", "pMA5", "preMa5"})

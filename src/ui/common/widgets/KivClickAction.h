@@ -54,9 +54,14 @@ private:
 // A view with the click model and a stored alpha: the base of the labels,
 // base views and image views. Base is QWidget or one of its subclasses.
 template <typename Base>
-class KivClickableView : public Base {
+class KivClickableView : public Base, public kiv::platform::KeptAlpha {
 public:
     using Base::Base;
+
+    void setVisible(bool visible) override {
+        Base::setVisible(visible);
+        if (visible) shownWithAlpha(this);
+    }
 
     // Stores the click target (not owned) and action on this view.
     void initWithTarget(QObject* target, KivAction action) {
@@ -73,13 +78,13 @@ public:
     float alpha() const { return m_alpha; }
     void setAlpha(float alpha) {
         m_alpha = alpha;
-        kiv::platform::setAlphaValue(this, alpha);
+        setKeptAlpha(this, alpha);
     }
     // The alpha kept, the view drawn at opacity instead: no opacity effect
     // is made for an alpha that opacity overrides.
     void setAlpha(float alpha, double opacity) {
         m_alpha = alpha;
-        kiv::platform::setAlphaValue(this, opacity);
+        setKeptAlpha(this, opacity);
     }
     // The timer's end of the click model, callable directly.
     void OnAction() { m_click.OnAction(); }

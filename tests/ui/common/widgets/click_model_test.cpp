@@ -10,12 +10,15 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QTest>
 
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/ManualClock.h"
 #include "ui/platform/widgets/ViewAlpha.h"
+
+#include "support/ui/RenderProbe.h"
 
 namespace {
 
@@ -197,6 +200,32 @@ TEST(KivNSView, AnAlphaGivenWithItsOpacityKeepsTheAlphaAndDrawsAtTheOpacity) {
         EXPECT_EQ(label.alpha(), c.alpha);
         EXPECT_EQ(kiv::platform::alphaValue(&label), c.opacity);
         EXPECT_EQ(label.graphicsEffect() != nullptr, c.effect) << "no effect drawn for an opaque view";
+    }
+}
+
+// A view hidden by its screen keeps the opacity it is given and draws at
+// it once shown again; given back 1 while hidden, it draws opaque.
+TEST(KivNSView, AHiddenViewKeepsItsOpacityAndDrawsAtItOnceShown) {
+    struct Case {
+        double opacity;
+        QColor drawn;
+    };
+    for (const Case& c : {Case{0.5, QColor(255, 128, 128)}, Case{0, QColor(Qt::white)}, Case{1, QColor(Qt::red)}}) {
+        QWidget page;
+        page.setAutoFillBackground(true);
+        page.setPalette(QPalette(Qt::white));
+        auto* label = new NSLabel(QRect(10, 10, 20, 20), &page);
+        label->setBackgroundColor(Qt::red);
+        label->setAlpha(1, 0.25);
+        label->hide();
+        label->setAlpha(1, c.opacity);
+        EXPECT_EQ(kiv::platform::alphaValue(label), c.opacity) << "kept while hidden";
+        EXPECT_EQ(kivtest::pixelAt(kivtest::renderWidget(page, QSize(40, 40)), QPointF(20, 20)), QColor(Qt::white));
+        label->show();
+        EXPECT_EQ(kiv::platform::alphaValue(label), c.opacity);
+        EXPECT_EQ(label->graphicsEffect() != nullptr, c.opacity < 1) << "no effect drawn for an opaque view";
+        const QImage shown = kivtest::renderWidget(page, QSize(40, 40));
+        EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(shown, QPointF(20, 20)), c.drawn, 2)) << c.opacity;
     }
 }
 
