@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "charts/timeshare/ZstLayout.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
@@ -37,8 +38,9 @@ QString getTimeFromMinute(int minute) { return QString::asprintf("%02i:%02i", mi
 QStringList DetailTitles(bool zsflag) {
     QStringList titles{QStringLiteral("时间"), QStringLiteral("价位"), QStringLiteral("均价"), QStringLiteral("涨跌"),
                        QStringLiteral("涨幅")};
-    if (!zsflag) titles << QStringLiteral("成交量");
-    titles << QStringLiteral("成交额");
+    titles << QStringLiteral("成交量");
+    // An index's minutes carry the hands its members traded and no amount.
+    if (!zsflag) titles << QStringLiteral("成交额");
     return titles;
 }
 
@@ -54,7 +56,7 @@ std::vector<DetailRow> DetailRows(const Minute_Unit& m, bool zsflag, int dataPre
                                 {price(change), moved},
                                 {QString::asprintf("%.2f%%", static_cast<double>(percent)), moved}};
     if (zsflag) {
-        rows.push_back({QString::asprintf("%i万", static_cast<int>(m.nowvol / 100)), DetailTone::Yellow});
+        rows.push_back({kiv::charts::zstVolumeText(static_cast<float>(m.nowvol)), DetailTone::Yellow});
         return rows;
     }
     rows.push_back({QString::asprintf("%i", static_cast<int>(m.nowvol)), DetailTone::Yellow});

@@ -1,8 +1,8 @@
 // DataDetailComponent: the small box (80 x 280) the time-share chart shows
 // beside its crosshair: the time, price, average price, change, change in
 // per cent, volume and amount of the minute under the cursor, under their
-// titles. An index has no amount row of its own: its sixth row, titled
-// "成交额", shows the volume in ten-thousands.
+// titles. An index has no amount row: its minutes carry the hands its
+// members traded, shown under "成交量" as the chart's captions show them.
 //
 // The box is laid out from its bottom edge up (rows at H - 20 - 40 i), as
 // its row table is written; it converts once through the platform's

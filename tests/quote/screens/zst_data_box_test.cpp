@@ -70,10 +70,14 @@ TEST(ZstDataBox, StockRows) {
     EXPECT_EQ(DetailRows(minute(571, 2, 2, 10), false, 2, 0)[4].text, QStringLiteral("0.00%"));
 }
 
+// An index's minute volume is the hands its members traded: it reads as a
+// volume, not as an amount in hundreds of yuan (123,456 hands once read
+// "成交额 1234万").
 TEST(ZstDataBox, IndexRows) {
     const auto rows = DetailRows(minute(870, 3050.5f, 3050.5f, 123456), true, 2, 3100.0f);
-    EXPECT_EQ(texts(rows), (std::vector<QString>{"14:30", "3050.50", "3050.50", "-49.50", "-1.60%", "1234万"}));
-    EXPECT_EQ(DetailTitles(true), (QStringList{"时间", "价位", "均价", "涨跌", "涨幅", "成交额"}));
+    EXPECT_EQ(texts(rows), (std::vector<QString>{"14:30", "3050.50", "3050.50", "-49.50", "-1.60%", "12.3万"}));
+    EXPECT_EQ(texts(DetailRows(minute(870, 3050.5f, 3050.5f, 7804), true, 2, 3100.0f)).back(), QStringLiteral("7804"));
+    EXPECT_EQ(DetailTitles(true), (QStringList{"时间", "价位", "均价", "涨跌", "涨幅", "成交量"}));
     EXPECT_EQ(DetailTitles(false), (QStringList{"时间", "价位", "均价", "涨跌", "涨幅", "成交量", "成交额"}));
 }
 
