@@ -32,12 +32,7 @@ ColourInfo::ColourInfo(const QString& homePath)
 
 ColourInfo::ColourInfo(const std::optional<QVariantMap>& scheme, const SkinColourSet& colourSet,
                        const QString& homePath)
-    : m_homePath(homePath) {
-    m_pdictarr.reserve(10);
-    m_pdefdict.reserve(10);
-    fillColorInfo(scheme);
-    FillColorSet(colourSet);
-}
+    : ColourInfo(schemeColoursOf(scheme), colourSet, homePath) {}
 
 ColourInfo::ColourInfo(const std::optional<SchemeColours>& scheme, const SkinColourSet& colourSet,
                        const QString& homePath)

@@ -97,15 +97,20 @@ std::optional<QByteArray> readWholeFile(const QString& path) {
     return readDocumentFile(file);
 }
 
+QByteArrayView declarationHead(QByteArrayView bytes) {
+    QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 256));
+    if (const qsizetype end = head.indexOf('>'); end >= 0) head = head.first(end);
+    return head;
+}
+
 // Documents that declare GB 2312 or GBK are read as GB 18030: the files of
 // this system hold characters beyond GB 2312 under that declaration.
 const char* encodingOverride(const QByteArray& bytes) {
     static const QRegularExpression declaration(
         QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'](gb2312|gbk|gb_2312-80|x-gbk|cp936)[\"']"),
         QRegularExpression::CaseInsensitiveOption);
-    QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 256));
     // The expression looks no further than the declaration's first '>'.
-    if (const qsizetype end = head.indexOf('>'); end >= 0) head = head.first(end);
+    const QByteArrayView head = declarationHead(bytes);
     // Every name the expression takes holds "gb" or "cp936": the common
     // head without either needs no match.
     if (!containsNoCase(head, "gb") && !containsNoCase(head, "cp936")) return nullptr;

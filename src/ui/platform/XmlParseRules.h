@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QtGlobal>
@@ -43,6 +44,10 @@ std::optional<QByteArray> readWholeFile(const QString& path);
 // The encoding a document is read in instead of the one it declares;
 // null to read it as declared.
 const char* encodingOverride(const QByteArray& bytes);
+
+// The document's first 256 bytes up to the first '>': where its XML
+// declaration, if any, ends.
+QByteArrayView declarationHead(QByteArrayView bytes);
 
 // Why the context's document was refused: its last error with the line.
 QString failureText(_xmlParserCtxt* ctxt);

@@ -216,8 +216,7 @@ bool takesTailBlanks(const QByteArray& bytes) {
     if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
     if (text.size() < 2 || text[0] != '<' || text[1] == '\0') return false;
     if (!text.startsWith("<?xml")) return true;
-    QByteArrayView head = text.first(std::min<qsizetype>(text.size(), 256));
-    if (const qsizetype end = head.indexOf('>'); end >= 0) head = head.first(end);
+    const QByteArrayView head = xmlrules::declarationHead(text);
     const qsizetype at = head.indexOf("encoding");
     if (at < 0) return true;
     if (xmlrules::encodingOverride(bytes)) return true;
