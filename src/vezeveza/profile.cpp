@@ -1,5 +1,6 @@
 #include "vezeveza/profile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,11 +67,29 @@ struct ProfileSection {
     std::vector<ProfileKey> keys;
 };
 
+// What tells a file's versions apart: a rewrite within the same second as
+// the load, or a replacement by renaming, changes one of these.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t seconds = 0;
+    long nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A missing file has the empty stamp.
+FileStamp fileStamp(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 struct ProfileRecord {
     bool changed = false;
     std::vector<ProfileSection> sections;
     std::string path;  // empty: the record is free
-    std::int64_t stamp = 0;
+    FileStamp stamp;
     // The bytes from a section header without ']' to the end of the file:
     // never read, written back unchanged.
     std::string hiddenTail;
@@ -79,7 +98,7 @@ struct ProfileRecord {
         changed = false;
         sections.clear();
         path.clear();
-        stamp = 0;
+        stamp = {};
         hiddenTail.clear();
     }
 };
@@ -219,7 +238,7 @@ bool CProfileAccess::commit(ProfileRecord& record) {
         return false;
     }
     record.changed = false;
-    record.stamp = clibGetFileTime(record.path.c_str());
+    record.stamp = fileStamp(record.path);
     return true;
 }
 
@@ -227,7 +246,7 @@ bool CProfileAccess::load(ProfileRecord& record, bool forWriting) {
     record.sections.clear();
     record.hiddenTail.clear();
     record.changed = false;
-    record.stamp = clibGetFileTime(record.path.c_str());
+    record.stamp = fileStamp(record.path);
     std::string text;
     if (readWholeFile(record.path, text)) {
         parse(text, record);
@@ -240,7 +259,7 @@ bool CProfileAccess::load(ProfileRecord& record, bool forWriting) {
     FILE* f = std::fopen(record.path.c_str(), "wb");
     if (!f) return false;
     std::fclose(f);
-    record.stamp = clibGetFileTime(record.path.c_str());
+    record.stamp = fileStamp(record.path);
     return true;
 }
 
@@ -268,7 +287,7 @@ ProfileRecord* CProfileAccess::open(const char* file, bool forWriting) {
             std::rotate(MRUProfile, MRUProfile + found, MRUProfile + found + 1);
         }
         ProfileRecord& record = *MRUProfile[0];
-        if (clibGetFileTime(path.c_str()) == record.stamp) return &record;
+        if (fileStamp(path) == record.stamp) return &record;
         commit(record);
         record.path = path;
         if (load(record, forWriting)) return &record;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fcntl.h>
 #include <utime.h>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,19 @@ time_t mtimeOf(const std::string& path) {
 void setMtime(const std::string& path, time_t when) {
     struct utimbuf times = {when, when};
     ASSERT_EQ(::utime(path.c_str(), &times), 0);
+}
+
+// The modification time to the nanosecond: a rewrite in place of the same
+// size that puts it back leaves nothing to tell it by.
+struct timespec exactMtimeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mtim;
+}
+
+void setExactMtime(const std::string& path, const struct timespec& when) {
+    const struct timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 class Profile : public ::testing::Test {
@@ -310,20 +324,34 @@ TEST_F(Profile, ChangesByAnotherProgramAreSeen) {
     EXPECT_EQ(getString("Main", "Path", "", file), "changed");
 }
 
-TEST_F(Profile, UnchangedTimeStampKeepsTheCachedCopyUntilReleased) {
+TEST_F(Profile, ARewriteWithinTheSameSecondIsSeen) {
     EXPECT_EQ(getString("Main", "Path", "", file), "single");
     const time_t stamp = mtimeOf(file);
     writeFile(file, "[Main]\r\nPath=changed\r\n");
     setMtime(file, stamp);
-    EXPECT_EQ(getString("Main", "Path", "", file), "single") << "same second: cached";
-    EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
-    EXPECT_EQ(getString("Main", "Path", "", file), "changed") << "released: read again";
+    EXPECT_EQ(getString("Main", "Path", "", file), "changed");
+    EXPECT_TRUE(WritePrivateProfileString("Main", "Other", "1", file.c_str()));
+    EXPECT_EQ(getString("Main", "Path", "", file), "changed")
+        << "a write keeps the other program's change";
+}
+
+TEST_F(Profile, AnUnchangedStampKeepsTheCachedCopyUntilReleased) {
+    const std::string same = dir.file("same.ini");
+    writeFile(same, "[Main]\r\nPath=old\r\n");
+    EXPECT_EQ(getString("Main", "Path", "", same), "old");
+    const struct timespec stamp = exactMtimeOf(same);
+    writeFile(same, "[Main]\r\nPath=new\r\n");
+    setExactMtime(same, stamp);
+    EXPECT_EQ(getString("Main", "Path", "", same), "old")
+        << "nothing tells the versions apart: cached";
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, same.c_str()));
+    EXPECT_EQ(getString("Main", "Path", "", same), "new") << "released: read again";
 }
 
 TEST_F(Profile, TheCacheHoldsTenFiles) {
-    // A file changed behind the cache within the same second is still served
-    // from the cache while it is one of the ten most recent, and read again
-    // once ten other files have pushed it out.
+    // A file changed behind the cache with nothing to tell it by is still
+    // served from the cache while it is one of the ten most recent, and read
+    // again once ten other files have pushed it out.
     const std::string a = dir.file("a.ini");
     writeFile(a, "[s]\r\nk=old\r\n");
     std::vector<std::string> others;
@@ -332,9 +360,9 @@ TEST_F(Profile, TheCacheHoldsTenFiles) {
         writeFile(others.back(), "[s]\r\nk=" + std::to_string(i) + "\r\n");
     }
     EXPECT_EQ(getString("s", "k", "", a), "old");
-    const time_t stamp = mtimeOf(a);
+    const struct timespec stamp = exactMtimeOf(a);
     writeFile(a, "[s]\r\nk=new\r\n");
-    setMtime(a, stamp);
+    setExactMtime(a, stamp);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(getString("s", "k", "", others[i]), std::to_string(i));
     EXPECT_EQ(getString("s", "k", "", a), "old") << "nine others: still cached";
     for (int i = 0; i < 10; ++i) EXPECT_EQ(getString("s", "k", "", others[i]), std::to_string(i));
