@@ -49,6 +49,7 @@ bool KivJyCoreV2::LoadTradeXML() {
         return false;
     }
     m_jyqsinfos = std::move(*firms);
+    m_customIMEI.clear();
     return !m_jyqsinfos.empty();
 }
 

@@ -74,10 +74,7 @@ QString KivJyCoreV2::GetJY1292(std::uint64_t qsid) {
     const QString version = QStringLiteral(KIV_PROGRAM_VERSION);
     QString token = m_sdkdelegate ? m_sdkdelegate->GetUserToken() : QString();
     const auto current = GetCurrentQSInfo();
-    const QString customIMEI =
-        KivTradeCfg::sharedInstance().GetValue(QStringLiteral("TradeBase"), QStringLiteral("UseCustomIMEI"),
-                                               QStringLiteral("0"), TextEncoding::UTF8, current ? current->qsid() : 0);
-    if (customIMEI.toInt() > 0 && m_sdkdelegate) {
+    if (UsesCustomIMEI(current ? current->qsid() : 0) && m_sdkdelegate) {
         const QString imei = m_sdkdelegate->GetParms({{QStringLiteral("MSGTYPE"), QStringLiteral("getIMEI")}})
                                  .value(QStringLiteral("PARAM0"))
                                  .toString();
@@ -88,6 +85,17 @@ QString KivJyCoreV2::GetJY1292(std::uint64_t qsid) {
     QString text = m_sessionmgrPro->GetMachineInfo(phone, DeviceId(), token, qsbs, version, GetCompileDate2());
     if (text.contains(kInternetPlaceholder)) text.replace(kInternetPlaceholder, m_sessionmgrPro->GetInternetIP(0));
     return text;
+}
+
+bool KivJyCoreV2::UsesCustomIMEI(std::uint64_t qsid) {
+    const auto known = m_customIMEI.find(qsid);
+    if (known != m_customIMEI.end()) return known->second;
+    const bool uses = KivTradeCfg::sharedInstance()
+                          .GetValue(QStringLiteral("TradeBase"), QStringLiteral("UseCustomIMEI"), QStringLiteral("0"),
+                                    TextEncoding::UTF8, qsid)
+                          .toInt() > 0;
+    m_customIMEI.emplace(qsid, uses);
+    return uses;
 }
 
 std::optional<QString> KivJyCoreV2::GetJYSessionKey(std::int32_t sessionid) const {

@@ -97,6 +97,7 @@ std::shared_ptr<JYQSInfo> KivJyCoreV2::GetQSInfo(std::uint64_t qsid) const {
 bool KivJyCoreV2::AddClient(const KivTC50ClientInfo& client) {
     if (HaveThisClient(client.sessionid())) return false;
     m_clientinfos.push_back(client.copy());
+    m_customIMEI.clear();
     return true;
 }
 
@@ -106,6 +107,7 @@ void KivJyCoreV2::setClientinfos(const ClientList& clients) {
         if (client) copies.push_back(client->copy());
     }
     m_clientinfos = std::move(copies);
+    m_customIMEI.clear();
 }
 
 bool KivJyCoreV2::HaveThisClient(std::int32_t sessionid) const { return GetClientInfo(sessionid) != nullptr; }
@@ -200,6 +202,7 @@ bool KivJyCoreV2::QuitClient(const KivTC50ClientInfo& client, bool pop2Root) {
     const auto it = std::find_if(m_clientinfos.begin(), m_clientinfos.end(),
                                  [&](const auto& held) { return held->sessionid() == sessionid; });
     if (it != m_clientinfos.end()) m_clientinfos.erase(it);
+    m_customIMEI.clear();
     if (pop2Root) PopTradeFrame();
     if (m_clientinfos.empty()) ClearLock();
     return false;
@@ -216,6 +219,7 @@ bool KivJyCoreV2::QuitClient(std::uint64_t qsid, const QString& account, int hos
 bool KivJyCoreV2::QuitAllClient() {
     for (const auto& client : m_clientinfos) QuitSession(*client);
     m_clientinfos.clear();
+    m_customIMEI.clear();
     PopTradeFrame();
     ClearLock();
     return true;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -210,6 +211,7 @@ private:
     void WriteHistory();
     void RecordHistory(std::uint64_t qsid, const QString& account, int hostType, int accoutType,
                        const QString& branchID, const QString& khh);
+    bool UsesCustomIMEI(std::uint64_t qsid);
 
     bool m_bLocked = false;
     QDateTime m_lastTradeOperationTime;
@@ -218,6 +220,10 @@ private:
     KivJySdkDelegate* m_sdkdelegate = nullptr;
     KivTradeFrameDelegate* m_tradeFrameDelegate = nullptr;
     ClientList m_clientinfos;
+    // The firms' "UseCustomIMEI" settings, read at a firm's first request
+    // and again after the firm list is loaded or an account logs in or out:
+    // every trading request needs it.
+    std::map<std::uint64_t, bool> m_customIMEI;
     std::optional<QVariantMap> m_histAccountInfo;
     SessionMgrProtocol* m_sessionmgrPro = nullptr;
     kiv::platform::Timer m_idleTimer;

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdint>
 
+#include <fcntl.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
@@ -13,15 +15,12 @@
 
 namespace {
 
-// The user records ("passwd" and the name service's files) live here; they
-// are replaced by renaming, so the folder is watched, not the file.
-constexpr const char* kUserRecordsFolder = "/etc";
 constexpr std::uint32_t kFolderChanges =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
-bool AddToSet(int epoll, int fd) {
+bool AddToSet(int epoll, int fd, std::uint32_t events) {
     epoll_event event{};
-    event.events = EPOLLIN;
+    event.events = events;
     event.data.fd = fd;
     return ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event) == 0;
 }
@@ -38,58 +37,92 @@ bool DrainDescriptor(int fd) {
     }
 }
 
+std::string CurrentHostName() {
+    utsname names{};
+    return ::uname(&names) == 0 ? names.nodename : "";
+}
+
 }  // namespace
 
-LinuxTerminalFactsWatch::LinuxTerminalFactsWatch() {
+LinuxTerminalFactsWatch::LinuxTerminalFactsWatch(const Sources& sources) {
     m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     m_routes = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
     m_files = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    m_stop = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     sockaddr_nl address{};
     address.nl_family = AF_NETLINK;
     address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE;
-    const bool ready = m_epoll >= 0 && m_routes >= 0 && m_files >= 0 &&
+    const bool ready = m_epoll >= 0 && m_routes >= 0 && m_files >= 0 && m_stop >= 0 &&
                        ::bind(m_routes, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                       ::inotify_add_watch(m_files, kUserRecordsFolder, kFolderChanges) >= 0 &&
-                       AddToSet(m_epoll, m_routes) && AddToSet(m_epoll, m_files);
-    if (!ready) Close();
+                       ::inotify_add_watch(m_files, sources.userRecordsFolder.c_str(), kFolderChanges) >= 0 &&
+                       AddToSet(m_epoll, m_routes, EPOLLIN) && AddToSet(m_epoll, m_files, EPOLLIN) &&
+                       AddToSet(m_epoll, m_stop, EPOLLIN);
+    if (!ready) {
+        Close();
+        return;
+    }
+    // The file reads as always ready; only the priority event tells of a
+    // change, once for each. Elsewhere the name is compared at every call.
+    m_hostNameNotices = ::open(sources.hostNameFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_hostNameNotices >= 0 && !AddToSet(m_epoll, m_hostNameNotices, EPOLLPRI)) {
+        ::close(m_hostNameNotices);
+        m_hostNameNotices = -1;
+    }
+    if (m_hostNameNotices < 0) m_hostName = CurrentHostName();
+    m_thread = std::thread([this] { Watch(); });
 }
 
-LinuxTerminalFactsWatch::~LinuxTerminalFactsWatch() { Close(); }
+LinuxTerminalFactsWatch::~LinuxTerminalFactsWatch() {
+    if (m_thread.joinable()) {
+        const std::uint64_t one = 1;
+        // A full counter still wakes the thread; nothing else can fail here.
+        [[maybe_unused]] const ssize_t written = ::write(m_stop, &one, sizeof one);
+        m_thread.join();
+    }
+    Close();
+}
 
 void LinuxTerminalFactsWatch::Close() {
-    for (int* fd : {&m_epoll, &m_routes, &m_files}) {
+    for (int* fd : {&m_epoll, &m_routes, &m_files, &m_hostNameNotices, &m_stop}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
     }
 }
 
-bool LinuxTerminalFactsWatch::DrainNotices() {
-    epoll_event events[2];
-    int n = 0;
-    do {
-        n = ::epoll_wait(m_epoll, events, 2, 0);
-    } while (n < 0 && errno == EINTR);
-    if (n == 0) return false;
-    // A notice or an error: read everything that waits so that the next
-    // call sees only what comes after this one. A socket that lost notices
-    // (ENOBUFS) is drained as well.
-    DrainDescriptor(m_routes);
-    DrainDescriptor(m_files);
+void LinuxTerminalFactsWatch::Watch() {
+    for (;;) {
+        epoll_event events[4];
+        const int n = ::epoll_wait(m_epoll, events, 4, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            m_blind.store(true, std::memory_order_release);
+            return;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (events[i].data.fd == m_stop) return;
+        }
+        // Everything that waits is read before the change is told, so that
+        // a notice coming meanwhile wakes the thread again; a socket that
+        // lost notices (ENOBUFS) is drained as well. The host name's notice
+        // was taken by the wait itself.
+        DrainDescriptor(m_routes);
+        DrainDescriptor(m_files);
+        m_changed.store(true, std::memory_order_release);
+    }
+}
+
+bool LinuxTerminalFactsWatch::HostNameChanged() {
+    if (m_hostNameNotices >= 0) return false;
+    std::string hostName = CurrentHostName();
+    if (hostName == m_hostName) return false;
+    m_hostName = std::move(hostName);
     return true;
 }
 
 bool LinuxTerminalFactsWatch::Changed() {
-    if (m_epoll < 0) return true;
-    // The notices are read before the host name is compared and before the
-    // caller reads the facts: a change made meanwhile leaves a notice for
-    // the next call.
-    bool changed = DrainNotices() || m_first;
-    m_first = false;
-    utsname names{};
-    const std::string hostName = ::uname(&names) == 0 ? names.nodename : "";
-    if (hostName != m_hostName) {
-        m_hostName = hostName;
-        changed = true;
-    }
-    return changed;
+    if (!m_thread.joinable() || m_blind.load(std::memory_order_acquire)) return true;
+    // Taken before the caller reads the facts: a change made meanwhile
+    // sets it again for the next call.
+    const bool noticed = m_changed.exchange(false, std::memory_order_acq_rel);
+    return HostNameChanged() || noticed;
 }

@@ -3,10 +3,12 @@
 // changed since it was last asked, so that the terminal information sent
 // with every trading request is read afresh only when it can differ.
 //
-// Thread-safety: one thread at a time (the bridge door's, the main thread).
+// Thread-safety: Changed() may be called from any thread, one at a time.
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 class ITerminalFactsWatch {
 public:
@@ -17,12 +19,23 @@ public:
 };
 
 // The Linux watch: the kernel's route notifications (links, IPv4 addresses
-// and routes) on a netlink socket and the changes of the system folder
-// that holds the user records, both waited on through one epoll set, and
-// the host name. Without the set every call answers true.
+// and routes) on a netlink socket, the changes of the system folder that
+// holds the user records and the host name's change notice, all waited on
+// by a thread of the watch, so that asking costs no system call. Where the
+// host name cannot be watched it is compared at every call; without the
+// thread every call answers true.
 class LinuxTerminalFactsWatch final : public ITerminalFactsWatch {
 public:
-    LinuxTerminalFactsWatch();
+    struct Sources {
+        // The user records ("passwd" and the name service's files) live
+        // here; they are replaced by renaming, so the folder is watched.
+        std::string userRecordsFolder = "/etc";
+        // Reports a priority event at each change of the host name.
+        std::string hostNameFile = "/proc/sys/kernel/hostname";
+    };
+
+    LinuxTerminalFactsWatch() : LinuxTerminalFactsWatch(Sources{}) {}
+    explicit LinuxTerminalFactsWatch(const Sources& sources);
     ~LinuxTerminalFactsWatch() override;
     LinuxTerminalFactsWatch(const LinuxTerminalFactsWatch&) = delete;
     LinuxTerminalFactsWatch& operator=(const LinuxTerminalFactsWatch&) = delete;
@@ -30,14 +43,20 @@ public:
     bool Changed() override;
 
 private:
-    // True when a notice waits; reads every waiting one (an error counts
-    // as a notice: the watch cannot tell).
-    bool DrainNotices();
+    void Watch();
+    bool HostNameChanged();
     void Close();
 
     int m_epoll = -1;
     int m_routes = -1;
     int m_files = -1;
-    bool m_first = true;
+    int m_hostNameNotices = -1;
+    int m_stop = -1;
+    // Set by the thread after it has read the notices that woke it; the
+    // first call finds it set.
+    std::atomic<bool> m_changed{true};
+    // Set when the thread stopped on an error: from then on nobody can tell.
+    std::atomic<bool> m_blind{false};
     std::string m_hostName;
+    std::thread m_thread;
 };

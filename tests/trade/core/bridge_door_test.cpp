@@ -2,7 +2,14 @@
 // it afresh when its arguments, the probe or the machine's facts change.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
+
+#include <stdlib.h>
 
 #include "SessionManager/bridge/MachineInfo.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
@@ -95,14 +102,58 @@ TEST_F(BridgeDoorMachineInfo, OtherArgumentsOrAnotherProbeAreReadAfresh) {
     EXPECT_TRUE(swapped.contains(QStringLiteral("172.16.0.3"))) << swapped.toStdString();
 }
 
+// Another program may touch the network or the system folder meanwhile: a
+// quiet moment comes within a few asks.
+bool Settles(ITerminalFactsWatch& watch) {
+    for (int i = 0; i < 50; ++i) {
+        if (!watch.Changed()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The watch's thread tells of a change shortly after it happens.
+bool ToldWithin(ITerminalFactsWatch& watch, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (watch.Changed()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 TEST(LinuxTerminalFactsWatch, TheFirstCallSaysChangedAndAQuietMachineThenSettles) {
     LinuxTerminalFactsWatch watch;
     EXPECT_TRUE(watch.Changed());
-    // Another program may touch the network or the system folder meanwhile:
-    // a quiet moment comes within a few asks.
-    bool settled = false;
-    for (int i = 0; i < 50 && !settled; ++i) settled = !watch.Changed();
-    EXPECT_TRUE(settled);
+    EXPECT_TRUE(Settles(watch));
+}
+
+TEST(LinuxTerminalFactsWatch, AChangeOfTheUserRecordsIsToldOnceWhereverTheHostNameComesFrom) {
+    char folder[] = "/tmp/kiv-facts-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string plainFile = std::string(folder) + "/hostname";
+    std::ofstream(plainFile) << "desk-01\n";
+    struct Case {
+        const char* name;
+        std::string hostNameFile;
+    };
+    // The kernel's file tells of changes; a plain file cannot, and a missing
+    // one is not there: both leave the name to be compared at every ask.
+    const Case cases[] = {{"the kernel's notices", "/proc/sys/kernel/hostname"},
+                          {"a plain file", plainFile},
+                          {"no file", std::string(folder) + "/none"}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinuxTerminalFactsWatch watch({.userRecordsFolder = folder, .hostNameFile = c.hostNameFile});
+        EXPECT_TRUE(watch.Changed());
+        ASSERT_TRUE(Settles(watch));
+        std::ofstream(std::string(folder) + "/passwd-" + std::to_string(++round))
+            << "trader:x:1000:1000::/home:/bin/sh\n";
+        EXPECT_TRUE(ToldWithin(watch, std::chrono::seconds(5)));
+        EXPECT_TRUE(Settles(watch)) << "told once, not again";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -145,6 +145,24 @@ TEST_F(TradeRequest, ACustomDeviceIdReplacesTheTokenWhenTheFirmAsks) {
     EXPECT_EQ(bridge.machineArgs.value(2), "IMEI-9");
 }
 
+TEST_F(TradeRequest, TheFirmsDeviceIdSettingIsReadAgainAtEachLogin) {
+    home.write("syscfg/qs7100/tradecfg.ini", "[TradeBase]\nUseCustomIMEI=1\n");
+    KivJyCoreV2& core = Core();
+    ASSERT_TRUE(core.LoadTradeXML());
+    core.GetJY1292(7100);
+    ASSERT_EQ(delegate.parmsAsked.size(), 1u);
+    home.write("syscfg/qs7100/tradecfg.ini", "[TradeBase]\nUseCustomIMEI=0\n");
+    core.GetJY1292(7100);
+    EXPECT_EQ(delegate.parmsAsked.size(), 2u) << "the setting holds while the accounts stay";
+    ASSERT_TRUE(core.AddClient(*MakeClient({.session = 2000, .qsid = 7100})));
+    core.GetJY1292(7100);
+    EXPECT_EQ(delegate.parmsAsked.size(), 2u) << "a login reads the firm's file afresh";
+    home.write("syscfg/qs7100/tradecfg.ini", "[TradeBase]\nUseCustomIMEI=3\n");
+    ASSERT_TRUE(core.QuitAllClient());
+    core.GetJY1292(7100);
+    EXPECT_EQ(delegate.parmsAsked.size(), 3u) << "and so does a logout";
+}
+
 TEST_F(TradeRequest, SessionKeys) {
     KivJyCoreV2& core = Core();
     ASSERT_TRUE(core.AddClient(
