@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QWebEnginePage>
@@ -260,6 +261,61 @@ TEST(WebPageEngine, AuthoredSecurityPageShowsItsAnswers) {
     EXPECT_EQ(Evaluate(page, "document.getElementById('blocks').textContent"), QVariant("银行"));
     EXPECT_EQ(Evaluate(page, "document.getElementById('ipo').textContent.indexOf('今日申购：2') >= 0"), QVariant(true));
     EXPECT_EQ(Evaluate(page, "document.getElementById('service').textContent"), QVariant("服务正常"));
+}
+
+}  // namespace
+
+namespace {
+
+// The block information text of a Stock_GLHQ answer: its 27-byte head with
+// the text's length, then the text.
+QByteArray BlockAnswer(const QByteArray& text) {
+    QByteArray block(27, '\0');
+    block[23] = static_cast<char>(text.size());
+    return block + text;
+}
+
+// The authored detail page asks its security's blocks again while it is
+// shown, and the table shows the newer quotes.
+TEST(WebPageEngine, AuthoredDetailPageRefreshesItsBlockQuotes) {
+    ASSERT_TRUE(kEngineReady);
+    kivtest::TempHome home;
+    const std::filesystem::path pages = "webApp/app";
+    std::filesystem::create_directories(home.home() / pages);
+    std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home" / pages, home.home() / pages,
+                          std::filesystem::copy_options::recursive);
+
+    webbridgetest::RecordingSession session;
+    webbridgetest::RecordingTrade trade;
+    webbridgetest::RecordingApp app;
+    auto item = std::make_shared<KivItemInfo>();
+    item->setType(QStringLiteral("LocalURL"));
+    item->setRunTag(QStringLiteral("stock/detail.html"));
+    KivWebViewController controller(nullptr, item, {&session, &trade, &app});
+    controller.m_webhelp().setCurcode(QStringLiteral("600000"));
+    controller.m_webhelp().setCursetcode(1);
+    controller.view()->resize(600, 400);
+    controller.view()->show();
+    QWebEnginePage& page = *controller.m_webView()->page();
+
+    const auto blockCalls = [&] {
+        std::vector<const webbridgetest::SentCall*> calls;
+        for (const auto& call : session.calls) {
+            if (call.kind == "Redirect") calls.push_back(&call);
+        }
+        return calls;
+    };
+    const QString lastCell = QStringLiteral("document.querySelectorAll('#quotes td')[2].textContent");
+    ASSERT_TRUE(WaitFor([&] { return blockCalls().size() == 1; })) << "the page did not ask its blocks";
+    blockCalls()[0]->Answer({{"ERR_CODE", 0}, {"KEY_DATA", BlockAnswer("[[0,1,\"880471\",\"yh\",1520.5,1500]]")}});
+    ASSERT_TRUE(WaitForScript(page, lastCell + " === '1520.50'"));
+    EXPECT_EQ(Evaluate(page, "document.querySelectorAll('#quotes td')[4].textContent"), QVariant("+1.37%"));
+
+    ASSERT_TRUE(WaitFor([&] { return blockCalls().size() == 2; }, 10000)) << "the blocks were not asked again";
+    EXPECT_EQ(blockCalls()[1]->bytes, KivWebViewHelp::BlockInfoRequest(1, "600000", "Stock_GLHQ"));
+    blockCalls()[1]->Answer({{"ERR_CODE", 0}, {"KEY_DATA", BlockAnswer("[[0,1,\"880471\",\"yh\",1485,1500]]")}});
+    ASSERT_TRUE(WaitForScript(page, lastCell + " === '1485.00'"));
+    EXPECT_EQ(Evaluate(page, "document.querySelectorAll('#quotes td')[3].textContent"), QVariant("-15.00"));
 }
 
 }  // namespace
