@@ -27,6 +27,9 @@ FxtSize FxtLayout::measure(const QString& text, double fontSize) const {
 
 void FxtLayout::setShowStyle(std::int16_t style) {
     m_nShowStyle = style;
+    // Without caption rows there is no date strip; every layout takes the
+    // height from the flags in force, not from the layouts before it.
+    m_.dateHeight = m_bnotitleflag ? 0 : m_.madeDateHeight;
     if (m_.m_bkivvertmode) {
         cross.twomode = false;
         m_.m_btwomode = false;
@@ -48,7 +51,6 @@ void FxtLayout::hidegnbut() {
 
 void FxtLayout::styleStart() {
     m_.m_faxiscolumn = 0;
-    if (m_bnotitleflag) m_.dateHeight = 0;
     m_.drawWidth = m_.viewWidth - m_.m_nrightblank - m_.m_nleftblank - 4;
     for (const char* name :
          {"m_fqlabel", "m_laylabel", "m_zsnameLabel", "m_fqlabelBack", "m_laylabelBack", "m_zsnamelabelBack",

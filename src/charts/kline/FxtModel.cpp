@@ -98,7 +98,7 @@ void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
     m_fvolunit = FxtVolumeUnit(m_nsetcode, m_zqdm);
 
     titleHeight = args.titleHeight;
-    dateHeight = args.dateHeight;
+    dateHeight = madeDateHeight = args.dateHeight;
     layoutPanes(args.width, args.height, 0);
 
     m_PerReadNum = 150;

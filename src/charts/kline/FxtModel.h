@@ -318,6 +318,9 @@ public:
     float viewHeight = 0;
     float titleHeight = 13;
     float dateHeight = 12;
+    // The date strip's height as the chart was made: a layout without
+    // caption rows sets dateHeight to 0, one with them takes this again.
+    float madeDateHeight = 12;
     bool m_bqqbdflag = false;
     QStringList m_fzarr, m_fzhtmlarr, m_fzvaluearr;
 

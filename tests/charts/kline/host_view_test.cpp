@@ -319,6 +319,9 @@ TEST(KlineHostView, DisplayModes) {
         EXPECT_EQ(m.m_bheriflag, r.heri);
         EXPECT_EQ(m.m_blayflaggn, r.layflaggn);
         EXPECT_EQ(c.layout().m_bnotitleflag, r.notitle);
+        // The host is made without caption rows: a mode with them gets the
+        // date strip, and the highest and lowest price marks their height.
+        EXPECT_EQ(m.dateHeight, r.notitle ? 0.0f : 12.0f);
         EXPECT_EQ(c.GetShowQkFlag(), r.qk);
         EXPECT_EQ(c.input().m_bdragklineflag, r.drag);
         EXPECT_TRUE(m.m_bzsmode);

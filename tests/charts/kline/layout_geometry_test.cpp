@@ -185,6 +185,13 @@ TEST(KlineLayoutGeometry, TwoPaneWithoutCaptionsAndPanelForms) {
     EXPECT_NEAR(m.zbRect.y, 2 + 8 * m.m_fPerUnitHeight, kNear);
     EXPECT_EQ(chart.layout.board().frame("minDate").height, 0);
 
+    // With the caption rows back the date strip comes back, whatever the
+    // layouts without them before.
+    chart.layout.m_bnotitleflag = false;
+    chart.layout.setFrame({0, 0, 800, 500});
+    EXPECT_EQ(m.dateHeight, 12);
+    EXPECT_EQ(chart.layout.board().frame("minDate").height, 12);
+
     // The panel form forces two-pane mode and puts the period bar along the
     // bottom edge, twelve cells to the width.
     LayoutChart panel({.dyna = true});
