@@ -296,6 +296,9 @@ void EKivFxtView::setFrame(const QRect& frame) {
     const bool resized = frame.size() != m_rect.size();
     m_rect = frame;
     if (geometry() != frame) setGeometry(frame);
+    // Nothing shows at an empty size: a page sets its charts' modes at zero
+    // size before it has one, and the chart is laid out when it gets a size.
+    if (frame.isEmpty()) return;
     m_layout.cross.showFlag = crossShown();
     m_layout.setFrame({0, 0, static_cast<double>(frame.width()), static_cast<double>(frame.height())});
     m_model.prepareData();
