@@ -214,59 +214,6 @@ TEST(WebPageEngine, AuthoredTradingPageShowsAccountAndHoldings) {
 
 namespace {
 
-// The authored security page in the engine: block information, new-issue
-// counts and its TQL call go out for the page's security, and their
-// answers show.
-TEST(WebPageEngine, AuthoredSecurityPageShowsItsAnswers) {
-    ASSERT_TRUE(kEngineReady);
-    kivtest::TempHome home;
-    const std::filesystem::path pages = "webApp/app";
-    std::filesystem::create_directories(home.home() / pages);
-    std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home" / pages, home.home() / pages,
-                          std::filesystem::copy_options::recursive);
-
-    webbridgetest::RecordingSession session;
-    webbridgetest::RecordingTrade trade;
-    webbridgetest::RecordingApp app;
-    auto item = std::make_shared<KivItemInfo>();
-    item->setType(QStringLiteral("LocalURL"));
-    item->setRunTag(QStringLiteral("stock/info.html"));
-    KivWebViewController controller(nullptr, item, {&session, &trade, &app});
-    controller.m_webhelp().setCurcode(QStringLiteral("600000"));
-    controller.m_webhelp().setCursetcode(1);
-    controller.view()->resize(600, 400);
-    QWebEnginePage& page = *controller.m_webView()->page();
-
-    const auto callOf = [&](const char* kind) -> const webbridgetest::SentCall* {
-        for (const auto& call : session.calls) {
-            if (call.kind == kind) return &call;
-        }
-        return nullptr;
-    };
-    ASSERT_TRUE(WaitFor([&] { return callOf("Redirect") && callOf("XGNum") && callOf("TQLGBK"); }))
-        << "the page did not send its three calls";
-    EXPECT_EQ(callOf("Redirect")->bytes, KivWebViewHelp::BlockInfoRequest(1, "600000", "Stock_GLHQ"));
-    EXPECT_EQ(callOf("XGNum")->request.value("GetGG"), "0") << "Shanghai counts for a Shanghai security";
-    EXPECT_EQ(callOf("TQLGBK")->name, "CMS.1040");
-    EXPECT_EQ(callOf("TQLGBK")->type, 0);
-
-    QByteArray block(27, '\0');
-    const QByteArray xml("<Blocks><Block Name=\"\xD2\xF8\xD0\xD0\"/></Blocks>");  // 银行 in GB 18030
-    block[23] = static_cast<char>(xml.size());
-    block += xml;
-    callOf("Redirect")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", block}});
-    callOf("XGNum")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", QVariantMap{{"SGSL", 2}, {"XGSL", 1}, {"ZQSL", 0}}}});
-    callOf("TQLGBK")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", "ok"}});
-    ASSERT_TRUE(WaitForScript(page, "!!(window.blockText && window.ipoCounts && window.tqlText)"));
-    EXPECT_EQ(Evaluate(page, "document.getElementById('blocks').textContent"), QVariant("银行"));
-    EXPECT_EQ(Evaluate(page, "document.getElementById('ipo').textContent.indexOf('今日申购：2') >= 0"), QVariant(true));
-    EXPECT_EQ(Evaluate(page, "document.getElementById('service').textContent"), QVariant("服务正常"));
-}
-
-}  // namespace
-
-namespace {
-
 // The block information text of a Stock_GLHQ answer: its 27-byte head with
 // the text's length, then the text.
 QByteArray BlockAnswer(const QByteArray& text) {
@@ -275,36 +222,77 @@ QByteArray BlockAnswer(const QByteArray& text) {
     return block + text;
 }
 
-// The authored detail page asks its security's blocks again while it is
-// shown, and the table shows the newer quotes.
-TEST(WebPageEngine, AuthoredDetailPageRefreshesItsBlockQuotes) {
-    ASSERT_TRUE(kEngineReady);
-    kivtest::TempHome home;
-    const std::filesystem::path pages = "webApp/app";
-    std::filesystem::create_directories(home.home() / pages);
-    std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home" / pages, home.home() / pages,
-                          std::filesystem::copy_options::recursive);
+// One of the authored pages of the shipped home, copied into a temporary
+// one, on the page screen for a Shanghai security.
+class AuthoredPage : public ::testing::Test {
+protected:
+    void Open(const char* runTag) {
+        ASSERT_TRUE(kEngineReady);
+        const std::filesystem::path pages = "webApp/app";
+        std::filesystem::create_directories(home.home() / pages);
+        std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home" / pages, home.home() / pages,
+                              std::filesystem::copy_options::recursive);
+        auto item = std::make_shared<KivItemInfo>();
+        item->setType(QStringLiteral("LocalURL"));
+        item->setRunTag(QString::fromLatin1(runTag));
+        controller =
+            std::make_unique<KivWebViewController>(nullptr, item, KivWebViewHelp::Doors{&session, &trade, &app});
+        controller->m_webhelp().setCurcode(QStringLiteral("600000"));
+        controller->m_webhelp().setCursetcode(1);
+        controller->view()->resize(600, 400);
+    }
+    QWebEnginePage& page() { return *controller->m_webView()->page(); }
+    // The calls of a kind the page sent, in order.
+    std::vector<const webbridgetest::SentCall*> callsOf(const char* kind) const {
+        std::vector<const webbridgetest::SentCall*> calls;
+        for (const auto& call : session.calls) {
+            if (call.kind == kind) calls.push_back(&call);
+        }
+        return calls;
+    }
+    const webbridgetest::SentCall* callOf(const char* kind) const {
+        const auto calls = callsOf(kind);
+        return calls.empty() ? nullptr : calls.front();
+    }
 
+    kivtest::TempHome home;
     webbridgetest::RecordingSession session;
     webbridgetest::RecordingTrade trade;
     webbridgetest::RecordingApp app;
-    auto item = std::make_shared<KivItemInfo>();
-    item->setType(QStringLiteral("LocalURL"));
-    item->setRunTag(QStringLiteral("stock/detail.html"));
-    KivWebViewController controller(nullptr, item, {&session, &trade, &app});
-    controller.m_webhelp().setCurcode(QStringLiteral("600000"));
-    controller.m_webhelp().setCursetcode(1);
-    controller.view()->resize(600, 400);
-    controller.view()->show();
-    QWebEnginePage& page = *controller.m_webView()->page();
+    std::unique_ptr<KivWebViewController> controller;
+};
 
-    const auto blockCalls = [&] {
-        std::vector<const webbridgetest::SentCall*> calls;
-        for (const auto& call : session.calls) {
-            if (call.kind == "Redirect") calls.push_back(&call);
-        }
-        return calls;
-    };
+// The authored security page in the engine: block information, new-issue
+// counts and its TQL call go out for the page's security, and their
+// answers show.
+TEST_F(AuthoredPage, SecurityPageShowsItsAnswers) {
+    ASSERT_NO_FATAL_FAILURE(Open("stock/info.html"));
+    QWebEnginePage& page = this->page();
+    ASSERT_TRUE(WaitFor([&] { return callOf("Redirect") && callOf("XGNum") && callOf("TQLGBK"); }))
+        << "the page did not send its three calls";
+    EXPECT_EQ(callOf("Redirect")->bytes, KivWebViewHelp::BlockInfoRequest(1, "600000", "Stock_GLHQ"));
+    EXPECT_EQ(callOf("XGNum")->request.value("GetGG"), "0") << "Shanghai counts for a Shanghai security";
+    EXPECT_EQ(callOf("TQLGBK")->name, "CMS.1040");
+    EXPECT_EQ(callOf("TQLGBK")->type, 0);
+
+    // 银行 in GB 18030
+    callOf("Redirect")
+        ->Answer({{"ERR_CODE", 0}, {"KEY_DATA", BlockAnswer("<Blocks><Block Name=\"\xD2\xF8\xD0\xD0\"/></Blocks>")}});
+    callOf("XGNum")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", QVariantMap{{"SGSL", 2}, {"XGSL", 1}, {"ZQSL", 0}}}});
+    callOf("TQLGBK")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", "ok"}});
+    ASSERT_TRUE(WaitForScript(page, "!!(window.blockText && window.ipoCounts && window.tqlText)"));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('blocks').textContent"), QVariant("银行"));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('ipo').textContent.indexOf('今日申购：2') >= 0"), QVariant(true));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('service').textContent"), QVariant("服务正常"));
+}
+
+// The authored detail page asks its security's blocks again while it is
+// shown, and the table shows the newer quotes.
+TEST_F(AuthoredPage, DetailPageRefreshesItsBlockQuotes) {
+    ASSERT_NO_FATAL_FAILURE(Open("stock/detail.html"));
+    controller->view()->show();
+    QWebEnginePage& page = this->page();
+    const auto blockCalls = [&] { return callsOf("Redirect"); };
     const QString lastCell = QStringLiteral("document.querySelectorAll('#quotes td')[2].textContent");
     ASSERT_TRUE(WaitFor([&] { return blockCalls().size() == 1; })) << "the page did not ask its blocks";
     blockCalls()[0]->Answer({{"ERR_CODE", 0}, {"KEY_DATA", BlockAnswer("[[0,1,\"880471\",\"yh\",1520.5,1500]]")}});
