@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <system_error>
 
 #include <fcntl.h>
 #include <linux/netlink.h>
@@ -69,7 +70,12 @@ LinuxTerminalFactsWatch::LinuxTerminalFactsWatch(const Sources& sources) {
         m_hostNameNotices = -1;
     }
     if (m_hostNameNotices < 0) m_hostName = CurrentHostName();
-    m_thread = std::thread([this] { Watch(); });
+    try {
+        m_thread = std::thread([this] { Watch(); });
+    } catch (const std::system_error&) {
+        // No thread to wait with: every call answers true.
+        Close();
+    }
 }
 
 LinuxTerminalFactsWatch::~LinuxTerminalFactsWatch() {
