@@ -57,15 +57,17 @@ void IndicatorTabStrip::setDefaults() {
         if (!m_titles.isEmpty()) m_selectedLabel->setText(m_titles.front());
         m_selectedLabel->setAlpha(0);
     }
-    m_upLine = new QWidget(this);
-    m_underLine = new QWidget(this);
-    for (QWidget* line : {m_upLine, m_underLine}) line->setAutoFillBackground(true);
+    m_upLine = new NSLabel(QRect(), this);
+    m_underLine = new NSLabel(QRect(), this);
+    // The edges belong to the segments under them.
+    for (NSLabel* line : {m_upLine, m_underLine}) line->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void IndicatorTabStrip::colorLine(QWidget* line, const QColor& color) {
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, color.isValid() ? color : QColor(Qt::transparent));
-    line->setPalette(palette);
+QWidget* IndicatorTabStrip::upLine() const { return m_upLine; }
+QWidget* IndicatorTabStrip::underLine() const { return m_underLine; }
+
+void IndicatorTabStrip::colorLine(NSLabel* line, const QColor& color) {
+    line->setBackgroundColor(color.isValid() ? color : QColor(Qt::transparent));
 }
 
 void IndicatorTabStrip::setFont(const QFont& font) {

@@ -86,8 +86,8 @@ public:
     };
     static constexpr double kSmallestTitleSize = 9;
     FittedTitle fittedTitle(qint64 index) const;
-    QWidget* upLine() const { return m_upLine; }
-    QWidget* underLine() const { return m_underLine; }
+    QWidget* upLine() const;
+    QWidget* underLine() const;
     int indicatorShowMode() const { return m_showMode; }
 
     // Settings (see the defaults in the .cpp). The colour and font setters
@@ -137,7 +137,7 @@ private:
     void notifySelection();
     void placeSelectedLabel();
     double titleWidth(qint64 index) const;
-    void colorLine(QWidget* line, const QColor& color);
+    static void colorLine(NSLabel* line, const QColor& color);
 
     int m_showMode = 0;
     IndicatorTabStripDelegate* m_delegate = nullptr;
@@ -156,6 +156,8 @@ private:
     QColor m_selectedBackgroundColor;
     QVariantAnimation* m_move = nullptr;
     NSLabel* m_selectedLabel = nullptr;
-    QWidget* m_upLine = nullptr;
-    QWidget* m_underLine = nullptr;
+    // Plain fills: a palette of their own would be resolved again at every
+    // colour set and every reparenting of the strip.
+    NSLabel* m_upLine = nullptr;
+    NSLabel* m_underLine = nullptr;
 };
