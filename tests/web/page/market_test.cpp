@@ -5,9 +5,12 @@
 // trading page shows the account and its holdings from the demo firm, a
 // function outside the allow-list gets no answer, and the security page
 // shows the security's blocks, the new-issue counts and its server call,
-// then opens its detail page in the pop-up page window.
+// then opens its detail page in the pop-up page window, whose block quotes
+// are the market's and follow it when its time moves on.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -42,6 +45,9 @@ protected:
         account.m_holdings = {{1, "*1", 2000, 12.5}, {0, "*1", 1000, 8.8}};
         account.m_strHkHolder = "H000000001";
         options.m_accounts = {account};
+        // The market's time moves when a test moves it.
+        m_now = std::make_shared<std::atomic<std::int64_t>>(options.m_clock());
+        options.m_clock = [now = m_now] { return now->load(); };
     }
 
     void TearDown() override {
@@ -68,7 +74,20 @@ protected:
         return m_market->Options().m_accounts.front().m_holdings.front();
     }
 
+    // Each block of the security's as "code|last", the last as the market
+    // quotes it now.
+    QString MarketBlockQuotes(const market::Security& security) const {
+        QStringList rows;
+        for (const int b : security.m_blocks) {
+            const market::Security& block = m_market->Universe().At(b);
+            const double last = m_market->Data().QuoteAt(block, m_market->Clock().Now(), 0).Price();
+            rows << QString::fromStdString(block.m_strCode) + '|' + QString::asprintf("%.2f", last);
+        }
+        return rows.join(';');
+    }
+
     std::vector<std::unique_ptr<KivMacBaseViewController>> m_pages;
+    std::shared_ptr<std::atomic<std::int64_t>> m_now;
 };
 
 TEST_F(WebPageMarket, TradingPageShowsTheAccountAndItsHoldings) {
@@ -192,6 +211,23 @@ TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {
     EXPECT_TRUE(detail->page()->url().query().contains("code=" + code));
     EXPECT_EQ(Evaluate(*detail->page(), "document.querySelectorAll('#quotes tr').length"),
               QVariant(static_cast<int>(security->m_blocks.size())));
+
+    // The blocks' quotes as the market gives them, and again once its time
+    // has moved on: the page asks them anew while it is shown.
+    const auto shown = [&] {
+        return Evaluate(*detail->page(),
+                        "Array.prototype.map.call(document.querySelectorAll('#quotes tr'), function (tr) {"
+                        " return tr.cells[0].textContent + '|' + tr.cells[2].textContent; }).join(';')")
+            .value_or(QVariant())
+            .toString();
+    };
+    const QString before = MarketBlockQuotes(*security);
+    EXPECT_EQ(shown(), before);
+    m_now->fetch_add(std::int64_t{20} * 60 * 1000);
+    const QString later = MarketBlockQuotes(*security);
+    ASSERT_NE(later, before) << "the blocks did not move in twenty minutes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == later; }, kWaitMs))
+        << "shown " << shown().toStdString() << ", the market " << later.toStdString();
 }
 
 }  // namespace
