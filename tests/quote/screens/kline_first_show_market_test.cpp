@@ -1,10 +1,16 @@
 // Against the local market: the analysis page's K-line chart, made by the
 // program's K-line host over the quote core with the white skin chosen
 // before the page is first shown, paints its caption strip and its
-// adjustment button in that skin from its first paint on.
+// adjustment button in that skin from its first paint on; its daily chart
+// marks the highest and lowest price of the bars shown as the market has
+// them.
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 #include "charts/kline/EKivFxtView.h"
 #include "charts/kline/KivFxtView.h"
@@ -112,5 +118,64 @@ TEST_F(KlineFirstShow, StripAndAdjustmentButtonFollowTheWhiteSkin) {
     EXPECT_EQ(QColor(shown.pixel(fq->geometry().topLeft() + QPoint(2, 2))).name(), buttonBack.name());
     EXPECT_EQ(fq->textColor1().value_or(Qt::red).name(),
               colours->GGHQ4_LabTxtColor() ? toQColor(*colours->GGHQ4_LabTxtColor()).name() : QString());
+    page.viewDidDisappear();
+}
+
+// The daily chart of the analysis page marks the highest high and the
+// lowest low of the bars it shows, as the market's own daily bars have
+// them, in labels tall enough to read.
+TEST_F(KlineFirstShow, TheHighestAndLowestMarksAreTheMarketsOfTheBarsShown) {
+    const market::Security& stock = rig.ShanghaiStock();
+    KivFxZstViewController page(nullptr, nullptr, std::nullopt, panels.get());
+    page.m_btitleflag = true;
+    page.view();
+    page.m_backview()->setFrame(QRect(0, 0, 1000, 700));
+    page.InitWithGGInfos({QVariantMap{{"ZQCODE", QString::fromStdString(stock.m_strCode)},
+                                      {"ZQSETCODE", stock.m_nSetcode},
+                                      {"ZQNAME", QString::fromStdString(stock.m_strName)}}});
+    page.m_backview()->show();
+    page.viewDidAppear();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.m_backview()));
+    auto* host = page.m_efxt() ? dynamic_cast<KivFxtView*>(page.m_efxt()->widget()) : nullptr;
+    ASSERT_NE(host, nullptr);
+    page.OnClick(1, 7);
+    EKivFxtView* chart = host->chart();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return chart->isVisible() && !chart->model().m_AnalyseData.empty(); }, kFirstShowWaitMs));
+
+    const kiv::charts::FxtLabelBoard& board = chart->layout().board();
+    const int high = board.viewWithTag(23), low = board.viewWithTag(24);
+    ASSERT_GE(high, 0);
+    ASSERT_GE(low, 0);
+    // What the chart shows, and the extremes of the market's bars of the
+    // dates shown (today's bar may still move: both are read again).
+    const auto shown = [&] { return board.at(high).text + '/' + board.at(low).text; };
+    const auto market = [&] {
+        const kiv::charts::FxtModel& m = chart->model();
+        std::set<int> dates;
+        for (int i = std::max(m.m_LeftNum, 0);
+             i < std::min<int>(m.m_LeftNum + m.m_DrawNum, static_cast<int>(m.m_AnalyseData.size())); ++i)
+            dates.insert(m.m_AnalyseData[static_cast<std::size_t>(i)].date);
+        int total = 0;
+        const std::vector<market::KBar> bars = rig->Data().KLines(
+            stock, rig->Clock().Now(), market::kDay, 1, static_cast<market::Adjust>(m.fqFlag), 0, 2000, &total);
+        double highest = 0, lowest = 0;
+        bool any = false;
+        for (const market::KBar& bar : bars) {
+            if (!dates.count(bar.m_nDate)) continue;
+            highest = any ? std::max(highest, static_cast<double>(bar.m_fHigh)) : bar.m_fHigh;
+            lowest = any ? std::min(lowest, static_cast<double>(bar.m_fLow)) : bar.m_fLow;
+            any = true;
+        }
+        return any ? QString::asprintf("%.2f/%.2f", highest, lowest) : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !market().isEmpty() && shown() == market(); }, kFirstShowWaitMs))
+        << "shown " << shown().toStdString() << ", the market " << market().toStdString();
+    for (const int tag : {high, low}) {
+        const QWidget* mark = chart->labelWidgets().widget(tag);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_GE(mark->height(), 10) << "a mark too low to read";
+        EXPECT_TRUE(mark->isVisible());
+    }
     page.viewDidDisappear();
 }
