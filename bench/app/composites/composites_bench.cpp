@@ -11,7 +11,10 @@
 //   cpu_ms is the main thread's processor time per build, beside the
 //   elapsed time that a loaded machine stretches.
 // - BM_PlainWidgetsFloor/<page>: as many plain widgets as that page's tree
-//   holds, made under one parent, sized and shown (cpu_ms as above).
+//   holds, made under one parent, sized and shown (cpu_ms as above). Each
+//   floor's builds are spaced as the pages' are, by the same run of the
+//   event loop, so that both start from the caches the rest of the program
+//   left: timed back to back, a floor would run on caches it warmed itself.
 // - BM_TableViewsFloor/<page>: the same tree size for the observation
 //   page, four of its widgets bare table views of six rows by five
 //   columns: what Qt's table views cost of the page's build.
@@ -287,7 +290,8 @@ BENCHMARK(BM_FirstBuild)
     ->Iterations(10);
 
 // Times the builds of a floor of the page's size: fill puts its widgets
-// under a new parent, which is then sized and shown (cpu_ms as above).
+// under a new parent, which is then sized and shown (cpu_ms as above), and
+// spaced as the pages' builds are.
 template <typename Fill>
 void TimeFloorBuilds(benchmark::State& state, const QSize& size, int widgets, Fill fill) {
     double cpuSeconds = 0;
@@ -302,6 +306,8 @@ void TimeFloorBuilds(benchmark::State& state, const QSize& size, int widgets, Fi
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         cpuSeconds += MainThreadSeconds() - cpuBefore;
+        root.reset();
+        RunEvents(100);
     }
     state.counters["widgets"] = widgets;
     state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
