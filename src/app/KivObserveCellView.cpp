@@ -33,8 +33,7 @@ KivObserveCellView::KivObserveCellView(KIVCoreSDKDelegate* delegate, bool scroll
     m_list->m_bobservflag = true;
     m_list->m_bautoselflag = index == 0;
     m_list->hideHeader();
-    m_list->view()->setParent(this);
-    m_list->view()->show();
+    m_list->viewIn(this)->show();
     applyColours();
 }
 

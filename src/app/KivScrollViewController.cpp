@@ -36,8 +36,7 @@ void KivScrollViewController::viewDidLoad() {
         if (!controller) continue;
         controller->setVcdelegate(this);
         controller->setParentvc(this);
-        controller->view()->setParent(m_documentView);
-        controller->view()->show();
+        controller->viewIn(m_documentView)->show();
         m_VCArr.push_back(Row{std::move(controller), y, height});
         y += height;
     }

@@ -7,6 +7,7 @@
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivUtil.h"
+#include "ui/common/widgets/BackgroundFill.h"
 #include "ui/common/widgets/IndicatorTabStrip.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
@@ -29,11 +30,8 @@ void setColour(const KivColour& colour, const std::function<void(const QColor&)>
 }
 
 void paintBackground(QWidget* view) {
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
-                                                                                       QStringLiteral("BackColor"))));
-    view->setPalette(palette);
-    view->setAutoFillBackground(true);
+    fillBackground(
+        view, toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"), QStringLiteral("BackColor"))));
 }
 
 }  // namespace
@@ -53,17 +51,15 @@ KivTabViewController::KivTabViewController(KIVCoreSDKDelegate* delegate, KivItem
 
 KivTabViewController::~KivTabViewController() = default;
 
-QWidget* KivTabViewController::loadView() {
-    auto* view = new QWidget;
-    paintBackground(view);
-    return view;
-}
+QWidget* KivTabViewController::loadView() { return new QWidget; }
 
 void KivTabViewController::viewDidLoad() {
+    // Filled once the view is under its host, whose colour it may share.
+    paintBackground(view());
     const KivItemInfoPtr& item = iteminfo();
     if (!item || !item->childItems() || item->childItems()->isEmpty()) return;
     const bool underline = m_colorInfo && m_colorInfo->GGBAR_UnderlineColor_Alpha() == 1.0f;
-    m_segment = new IndicatorTabStrip(QStringList(), underline ? 1 : 2);
+    m_segment = new IndicatorTabStrip(QStringList(), underline ? 1 : 2, nullptr, view());
     if (m_custom) m_segment->m_fiosverison = m_custom->fiosversion();
     m_segment->blineflag = false;
     m_segment->linecolor = Qt::transparent;
@@ -74,11 +70,11 @@ void KivTabViewController::viewDidLoad() {
     m_segment->segmentEdgeInset = QMarginsF(6, 0, 6, 0);
     m_segment->selectionIndicatorHeight = 2;
     applyBarColours();
+    // Selected before its action is connected: the first page is made
+    // below, not by the bar.
+    m_segment->setSelectedIndex(initialIndex());
     QObject::connect(m_segment, &IndicatorTabStrip::actionSent, this,
                      [this](IndicatorTabStrip* bar) { segmentAction(bar); });
-
-    // The bar has no parent yet, so this selection sends no action.
-    m_segment->setSelectedIndex(initialIndex());
     QStringList titles;
     for (const KivItemInfoPtr& child : *item->childItems()) {
         const QString title = child ? child->title() : QString();
@@ -86,7 +82,6 @@ void KivTabViewController::viewDidLoad() {
         m_VCArr.push_back(nullptr);
     }
     m_segment->setSectionTitles(titles);
-    m_segment->setParent(view());
     m_segment->show();
     setM_tabbarHeight(kTabBarHeight);
 
@@ -154,8 +149,7 @@ void KivTabViewController::viewDidLayout() {
 }
 
 void KivTabViewController::attach(KivMacBaseViewController& child) {
-    QWidget* childView = child.view();
-    childView->setParent(view());
+    QWidget* childView = child.viewIn(view());
     childView->setGeometry(childArea());
     childView->show();
 }

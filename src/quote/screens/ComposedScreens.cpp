@@ -1,11 +1,11 @@
 #include "quote/screens/ComposedScreens.h"
 
-#include <QPalette>
 #include <QWidget>
 
 #include "quote/screens/CompositeLayouts.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivColorSet.h"
+#include "ui/common/widgets/BackgroundFill.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivViewClassFactory.h"
 #include "ui/config/FrameConfigInfo.h"
@@ -27,15 +27,11 @@ std::unique_ptr<KivMacBaseViewController> MakeTabContainer(KivMacBaseViewControl
     auto tabs = MakeChildScreen(owner, "KivTabViewController", item);
     if (!tabs) return nullptr;
     tabs->setVcdelegate(&owner);
-    tabs->view();
     return tabs;
 }
 
 void PlaceChildView(KivMacBaseViewController* child, QWidget* parent) {
-    if (!child) return;
-    QWidget* view = child->view();
-    view->setParent(parent);
-    view->show();
+    if (child) child->viewIn(parent)->show();
 }
 
 void SetChildFrame(KivMacBaseViewController* child, const QRectF& frame) {
@@ -49,15 +45,8 @@ KivItemInfoPtr LayoutItem(KIVCoreSDKDelegate* delegate, const QString& itemID) {
 
 void PaintSkinBackground(QWidget* view, const char* group, const char* attr) {
     if (!view) return;
-    view->setAutoFillBackground(true);
-    const QColor colour =
-        toQColor(KivColorSet::sharedInstance().GetColor(QString::fromLatin1(group), QString::fromLatin1(attr)));
-    // A colour the view has already (its parent's) is left inherited: a
-    // palette set would be handed down its whole tree again.
-    if (view->palette().color(QPalette::Window) == colour) return;
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, colour);
-    view->setPalette(palette);
+    fillBackground(
+        view, toQColor(KivColorSet::sharedInstance().GetColor(QString::fromLatin1(group), QString::fromLatin1(attr))));
 }
 
 void AppearChild(const std::unique_ptr<KivMacBaseViewController>& child) {

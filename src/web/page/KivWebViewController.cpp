@@ -17,6 +17,7 @@
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivUtil.h"
+#include "ui/common/widgets/BackgroundFill.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/Paths.h"
@@ -163,11 +164,7 @@ void KivWebViewController::StartQueuedLoad() {
 
 void KivWebViewController::PaintBackground() {
     const QColor grid = GridColour();
-    if (QWidget* host = isViewLoaded() ? view() : nullptr) {
-        QPalette palette = host->palette();
-        palette.setColor(QPalette::Window, grid);
-        host->setPalette(palette);
-    }
+    if (isViewLoaded()) fillBackground(view(), grid);
     if (m_view) m_view->page()->setBackgroundColor(grid);
 }
 

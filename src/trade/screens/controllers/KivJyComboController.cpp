@@ -63,8 +63,7 @@ void KivJyComboController::viewDidLoad() {
     if (m_tabs) {
         m_tabs->setVcdelegate(this);
         m_tabs->setParentvc(this);
-        m_tabs->view()->setParent(view());
-        m_tabs->view()->show();
+        m_tabs->viewIn(view())->show();
     }
     m_combo = new CustonComboBox(view());
     m_combo->setEditable(false);

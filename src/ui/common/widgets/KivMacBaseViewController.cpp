@@ -70,12 +70,24 @@ KivMacBaseViewController::KivMacBaseViewController(KIVCoreSDKDelegate* delegate,
 KivMacBaseViewController::~KivMacBaseViewController() { delete m_view.data(); }
 
 QWidget* KivMacBaseViewController::view() {
+    if (m_view.isNull()) load(nullptr);
+    return m_view.data();
+}
+
+QWidget* KivMacBaseViewController::viewIn(QWidget* host) {
     if (m_view.isNull()) {
-        m_view = loadView();
-        m_view->installEventFilter(this);
-        viewDidLoad();
+        load(host);
+    } else if (m_view->parentWidget() != host) {
+        m_view->setParent(host);
     }
     return m_view.data();
+}
+
+void KivMacBaseViewController::load(QWidget* host) {
+    m_view = loadView();
+    if (host) m_view->setParent(host);
+    m_view->installEventFilter(this);
+    viewDidLoad();
 }
 
 QWidget* KivMacBaseViewController::loadView() { return new QWidget; }

@@ -49,6 +49,9 @@ public:
 
     // The view, made (loadView, then viewDidLoad) on the first call.
     QWidget* view();
+    // The view under host: made there on the first call, its tree built in
+    // place rather than moved there whole after; moved there otherwise.
+    QWidget* viewIn(QWidget* host);
     bool isViewLoaded() const { return !m_view.isNull(); }
 
     // ---- Hooks ----
@@ -93,6 +96,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // loadView, under host when given, then viewDidLoad.
+    void load(QWidget* host);
+
     KIVCoreSDKDelegate* m_sdk;
     KivItemInfoPtr m_item;
     std::optional<QVariantMap> m_params;

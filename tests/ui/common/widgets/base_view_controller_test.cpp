@@ -1,11 +1,14 @@
 // The base view controller: typed keys into the keyboard wizard or paging
 // notifications, the parameters copied at creation, the starting flags,
-// the guarded parent and message delegate, and the view's lifetime.
+// the guarded parent and message delegate, the view's lifetime and the
+// host it is made under.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QPointer>
+#include <QWidget>
 
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
@@ -163,6 +166,50 @@ TEST(BaseViewController, ViewIsMadeOnceAndGoesWithTheController) {
         holder.reset();
         EXPECT_FALSE(controller.isViewLoaded());
     }
+}
+
+// Notes, as its tree is built, the parent of the view and the palette
+// that a widget made under it then has.
+class HostedController : public KivMacBaseViewController {
+public:
+    using KivMacBaseViewController::KivMacBaseViewController;
+    QWidget* parentAtLoad = nullptr;
+    QColor childWindowAtLoad;
+    int loads = 0;
+
+protected:
+    void viewDidLoad() override {
+        ++loads;
+        parentAtLoad = view()->parentWidget();
+        childWindowAtLoad = (new QWidget(view()))->palette().color(QPalette::Window);
+    }
+};
+
+TEST(BaseViewController, ViewInBuildsTheTreeUnderItsHostThenMovesIt) {
+    WizardDelegate delegate;
+    QWidget host;
+    QPalette dark = host.palette();
+    dark.setColor(QPalette::Window, QColor(20, 30, 40));
+    host.setPalette(dark);
+    QWidget other;
+
+    HostedController controller(&delegate, std::make_shared<KivItemInfo>(), std::nullopt);
+    QWidget* view = controller.viewIn(&host);
+    EXPECT_EQ(controller.parentAtLoad, &host);
+    EXPECT_EQ(controller.childWindowAtLoad, QColor(20, 30, 40));
+    EXPECT_EQ(view->parentWidget(), &host);
+
+    // Loaded once: later calls move the same view.
+    EXPECT_EQ(controller.viewIn(&other), view);
+    EXPECT_EQ(view->parentWidget(), &other);
+    EXPECT_EQ(controller.viewIn(&other), view);
+    EXPECT_EQ(controller.view(), view);
+    EXPECT_EQ(controller.loads, 1);
+
+    // The plain view is made without a host, as before.
+    HostedController plain(&delegate, std::make_shared<KivItemInfo>(), std::nullopt);
+    EXPECT_EQ(plain.view()->parentWidget(), nullptr);
+    EXPECT_EQ(plain.parentAtLoad, nullptr);
 }
 
 }  // namespace
