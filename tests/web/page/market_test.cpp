@@ -6,7 +6,9 @@
 // function outside the allow-list gets no answer, and the security page
 // shows the security's blocks, the new-issue counts and its server call,
 // then opens its detail page in the pop-up page window, whose block quotes
-// are the market's and follow it when its time moves on.
+// are the market's and follow it when its time moves on. The information
+// composite, made whole by the factory, shows the security it is handed on
+// its first tab and, after a click on the second, the block quotes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,13 +17,17 @@
 #include <optional>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest/QTest>
 
 #include "SessionManager/bridge/quote/Ticks.h"
+#include "app/KivTabViewController.h"
 #include "market/Market.h"
 #include "market/TradeDesk.h"
+#include "quote/screens/KivQuoteComposites.h"
+#include "ui/common/widgets/IndicatorTabStrip.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "web/page/KivWebViewController.h"
 #include "web/page/page_script.h"
@@ -84,6 +90,30 @@ protected:
             rows << QString::fromStdString(block.m_strCode) + '|' + QString::asprintf("%.2f", last);
         }
         return rows.join(';');
+    }
+
+    // The detail page's block quotes as "code|last" rows.
+    static QString ShownBlockQuotes(QWebEnginePage& page) {
+        return Evaluate(page,
+                        "Array.prototype.map.call(document.querySelectorAll('#quotes tr'), function (tr) {"
+                        " return tr.cells[0].textContent + '|' + tr.cells[2].textContent; }).join(';')")
+            .value_or(QVariant())
+            .toString();
+    }
+
+    // A Shanghai stock in two blocks or more.
+    const market::Security* StockWithBlocks() const {
+        for (const market::Security& s : m_market->Universe().All()) {
+            if (s.m_kind == market::Kind::kStock && s.m_nSetcode == 1 && s.m_blocks.size() >= 2) return &s;
+        }
+        return nullptr;
+    }
+
+    // The security's block names, as a page lists them.
+    QString MarketBlockNames(const market::Security& security) const {
+        QStringList names;
+        for (const int b : security.m_blocks) names << QString::fromStdString(m_market->Universe().At(b).m_strName);
+        return names.join("、");
     }
 
     std::vector<std::unique_ptr<KivMacBaseViewController>> m_pages;
@@ -159,13 +189,7 @@ TEST_F(WebPageMarket, AFunctionOutsideTheAllowListGetsNoAnswer) {
 }
 
 TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {
-    const market::Security* security = nullptr;
-    for (const market::Security& s : m_market->Universe().All()) {
-        if (s.m_kind == market::Kind::kStock && s.m_nSetcode == 1 && s.m_blocks.size() >= 2) {
-            security = &s;
-            break;
-        }
-    }
+    const market::Security* security = StockWithBlocks();
     ASSERT_NE(security, nullptr);
     const QString code = QString::fromStdString(security->m_strCode);
     KivWebViewController& screen = Page("ZX_GGZX");
@@ -178,9 +202,7 @@ TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {
                .toString()
                .toStdString();
 
-    QStringList blocks;
-    for (const int b : security->m_blocks) blocks << QString::fromStdString(m_market->Universe().At(b).m_strName);
-    EXPECT_EQ(Evaluate(page, "document.getElementById('blocks').textContent"), QVariant(blocks.join("、")));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('blocks').textContent"), QVariant(MarketBlockNames(*security)));
 
     // The counts of the Shanghai market, as the market itself gives them.
     const market::Reply reply =
@@ -214,13 +236,7 @@ TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {
 
     // The blocks' quotes as the market gives them, and again once its time
     // has moved on: the page asks them anew while it is shown.
-    const auto shown = [&] {
-        return Evaluate(*detail->page(),
-                        "Array.prototype.map.call(document.querySelectorAll('#quotes tr'), function (tr) {"
-                        " return tr.cells[0].textContent + '|' + tr.cells[2].textContent; }).join(';')")
-            .value_or(QVariant())
-            .toString();
-    };
+    const auto shown = [&] { return ShownBlockQuotes(*detail->page()); };
     const QString before = MarketBlockQuotes(*security);
     EXPECT_EQ(shown(), before);
     m_now->fetch_add(std::int64_t{20} * 60 * 1000);
@@ -228,6 +244,50 @@ TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {
     ASSERT_NE(later, before) << "the blocks did not move in twenty minutes";
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == later; }, kWaitMs))
         << "shown " << shown().toStdString() << ", the market " << later.toStdString();
+}
+
+// The information composite as the program makes it: its tab container and
+// the pages in it through the factory, the security handed over as a list
+// hands it. A click on the second tab opens the detail page in place.
+TEST_F(WebPageMarket, InformationCompositeShowsTheSecurityItIsHandedOnEachTab) {
+    const market::Security* security = StockWithBlocks();
+    ASSERT_NE(security, nullptr);
+    const QString code = QString::fromStdString(security->m_strCode);
+    const KivItemInfoPtr item = m_delegate->fci()->GetUIItem(QStringLiteral("ZXCOMBO"));
+    ASSERT_NE(item, nullptr);
+    m_pages.push_back(m_delegate->CreateViewController(item, std::nullopt));
+    auto* combo = dynamic_cast<kiv::screens::KivZxComboController*>(m_pages.back().get());
+    ASSERT_NE(combo, nullptr);
+    combo->view()->resize(900, 600);
+    combo->view()->show();
+    combo->viewDidAppear();
+    combo->OnPushVC({{"MSGTYPE", "GGVIEW"}, {"PARAM0", QVariantMap{{"ZQCODE", code}, {"ZQSETCODE", "1"}}}});
+
+    auto* tabs = dynamic_cast<KivTabViewController*>(combo->m_tabvc());
+    ASSERT_NE(tabs, nullptr);
+    auto* info = dynamic_cast<KivWebViewController*>(tabs->slotAt(0));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->view()->parentWidget(), tabs->view());
+    QWebEnginePage& infoPage = *info->m_webView()->page();
+    ASSERT_TRUE(WaitForMarketScript(infoPage, "window.blockText !== undefined"));
+    EXPECT_EQ(Evaluate(infoPage, "document.querySelector('h1').textContent"), QVariant("个股资讯 " + code));
+    EXPECT_EQ(Evaluate(infoPage, "document.getElementById('blocks').textContent"),
+              QVariant(MarketBlockNames(*security)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return info->m_webView()->isVisible(); }, kWaitMs))
+        << "the loaded page stays hidden";
+
+    IndicatorTabStrip* strip = tabs->segment();
+    ASSERT_NE(strip, nullptr);
+    const QPoint second(static_cast<int>(strip->segmentWidth() * 1.5), strip->height() / 2);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, second);
+    auto* detail = dynamic_cast<KivWebViewController*>(tabs->slotAt(1));
+    ASSERT_NE(detail, nullptr) << "the click made no detail page";
+    EXPECT_EQ(detail->view()->parentWidget(), tabs->view());
+    EXPECT_FALSE(info->view()->isVisible());
+    QWebEnginePage& detailPage = *detail->m_webView()->page();
+    ASSERT_TRUE(WaitForMarketScript(detailPage, "window.blockText !== undefined"));
+    EXPECT_TRUE(detailPage.url().query().contains("code=" + code));
+    EXPECT_EQ(ShownBlockQuotes(detailPage), MarketBlockQuotes(*security));
 }
 
 }  // namespace
