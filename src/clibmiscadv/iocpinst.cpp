@@ -71,7 +71,9 @@ constexpr std::uint32_t kReadEvents = EPOLLIN | EPOLLRDHUP | EPOLLET;
 // port from the socket's own registration.
 constexpr std::uint32_t kExclusiveReadEvents = EPOLLIN | EPOLLET | EPOLLEXCLUSIVE;
 constexpr std::uint32_t kCloseEvents = EPOLLRDHUP | EPOLLET;
-constexpr std::uint32_t kEndEvents = EPOLLRDHUP | EPOLLERR | EPOLLHUP;
+// A hang-up alone is no end: an attached stream socket reports one until it
+// is connected. A peer's close and a failure bring EPOLLRDHUP or EPOLLERR.
+constexpr std::uint32_t kEndEvents = EPOLLRDHUP | EPOLLERR;
 constexpr std::uint64_t kPostKey = ~std::uint64_t{0} - 1;
 constexpr std::uint64_t kStopKey = ~std::uint64_t{0};
 constexpr int kEventsPerWait = 64;

@@ -18,6 +18,7 @@
 
 #include "clibmiscadv/iocpwaitset.h"
 #include "clibmiscadv/sockerr.h"
+#include "clibmiscadv/sockutil.h"
 #include "support/loopback_server.h"
 #include "vezeveza/clibmisc/rsmanager.h"
 
@@ -490,6 +491,76 @@ TEST_F(IocpInstTest, BytesArrivingAsAServingStopsReachAnIoThread) {
     EXPECT_EQ(recorder_.Snapshot().size(), static_cast<size_t>(kRounds));
     iocp_.Close(pair.attached);
     close(pair.plain);
+}
+
+// Counts the port threads' wake-ups.
+class WakeCounter : public CSysRSManager {
+public:
+    void OnThreadBusy(CThreadRecord* pRecord, WORD wActivity, const char* pszActivity) override {
+        ++wakes;
+        CSysRSManager::OnThreadBusy(pRecord, wActivity, pszActivity);
+    }
+    std::atomic<int> wakes{0};
+};
+
+// A stream socket attached before it connects reports a hang-up to the
+// port at once. That is not the peer's end: taken for one, every serving
+// after would leave the socket marked readable, and each next receive
+// would send an I/O thread to look at it while the answer is served.
+TEST(IocpInstLife, AHangUpBeforeTheConnectIsNotThePeersEnd) {
+    kivtest::LoopbackServer server([](int fd) {
+        char bytes[16];
+        for (ssize_t n; (n = read(fd, bytes, sizeof(bytes))) > 0;) {
+            // Late enough that the serving thread waits for it.
+            kivtest::SleepMs(2);
+            if (write(fd, bytes, static_cast<size_t>(n)) != n) return;
+        }
+    });
+    WakeCounter manager;
+    CIocpInst iocp;
+    ASSERT_TRUE(iocp.Create());
+    ASSERT_TRUE(iocp.StartThreads(&manager, 2, "test-io"));
+    Recorder recorder;
+    int error = 0;
+    CSockAddress address;
+    ASSERT_EQ(clibSockResolve("127.0.0.1", server.Port(), &address, 1, &error), 1);
+    HIOCPSOCK sock = iocp.Attach(clibSockCreate(AF_INET, &error));
+    ASSERT_NE(sock, nullptr);
+    for (int i = 0; i < 400 && manager.wakes == 0; ++i) kivtest::SleepMs(5);
+    ASSERT_GT(manager.wakes.load(), 0) << "an I/O thread saw the unconnected socket";
+    CIocpOverlapped connect;
+    connect.m_pHandler = &recorder;
+    ASSERT_TRUE(iocp.Connect(sock, &connect, reinterpret_cast<sockaddr*>(&address.m_addr),
+                             address.m_nLength));
+    ASSERT_TRUE(recorder.WaitFor(1));
+    ASSERT_EQ(recorder.Snapshot()[0].error, 0);
+    CIocpWaitSet set;
+    char buffer[16];
+    CIocpOverlapped ov;
+    ov.m_pHandler = &recorder;
+    ov.m_pBuf = buffer;
+    ov.m_dwLength = sizeof(buffer);
+    const auto serveOne = [&](size_t nDone) {
+        ASSERT_TRUE(iocp.Recv(sock, &ov));
+        ASSERT_EQ(iocp.SendNow(sock, "ping", 4, &error), 4);
+        ASSERT_TRUE(iocp.ServeRecv(sock, set, 5000));
+        ASSERT_TRUE(recorder.WaitFor(nDone));
+        const auto last = recorder.Snapshot().back();
+        ASSERT_EQ(last.error, 0);
+        ASSERT_EQ(std::string(buffer, last.bytes), "ping");
+    };
+    // The first serving joins the set; the port's wakes are counted after it.
+    serveOne(2);
+    const int wakesBefore = manager.wakes;
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        serveOne(static_cast<size_t>(round) + 3);
+    }
+    EXPECT_LT(manager.wakes - wakesBefore, kRounds / 4)
+        << "the served answers woke the port's threads";
+    iocp.Close(sock);
+    iocp.Destroy();
 }
 
 // Handler of posted packets that counts per record.
