@@ -1,12 +1,14 @@
 // A shell for screens drawn without the program: a quote core with the
 // colours of a skin (scheme 0 black, else white) and default user
-// settings, and no screens or messages of its own.
+// settings, the application in that skin's palette, and no screens or
+// messages of its own.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "app/SkinPalette.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/config/ColourInfo.h"
@@ -30,7 +32,8 @@ private:
 
 class ShotShell final : public KIVCoreSDKDelegate {
 public:
-    explicit ShotShell(std::uint64_t scheme) : m_core(scheme) {}
+    // The application takes the skin's palette, as the program's does.
+    explicit ShotShell(std::uint64_t scheme) : m_core(scheme) { ApplySkinPaletteToApplication(scheme); }
     void PopKeyGuy(int, const QString&, const QString&) override {}
     std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>&,
                                                                    const std::optional<QVariantMap>&) override {
