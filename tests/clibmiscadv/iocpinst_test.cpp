@@ -54,6 +54,18 @@ private:
     std::vector<Done> done_;
 };
 
+// A receive into a buffer of its own, completing into a handler.
+template <size_t N>
+struct Receive {
+    explicit Receive(IIocpHandler& handler) {
+        ov.m_pHandler = &handler;
+        ov.m_pBuf = buffer;
+        ov.m_dwLength = N;
+    }
+    char buffer[N] = {};
+    CIocpOverlapped ov;
+};
+
 // A connected pair: one end attached to the port, the other a plain
 // blocking socket for the test to drive.
 struct Pair {
@@ -107,13 +119,9 @@ TEST_F(IocpInstTest, ReceiveCompletesOnceTheWantedBytesArrived) {
 
 TEST_F(IocpInstTest, PeerCloseEndsAReceiveWithEofAndThePartialBytes) {
     Pair pair = MakePair(iocp_);
-    char buffer[16];
-    CIocpOverlapped ov;
-    ov.m_pHandler = &recorder_;
-    ov.m_pBuf = buffer;
-    ov.m_dwLength = sizeof(buffer);
-    ov.m_dwWanted = 8;
-    ASSERT_TRUE(iocp_.Recv(pair.attached, &ov));
+    Receive<16> receive(recorder_);
+    receive.ov.m_dwWanted = 8;
+    ASSERT_TRUE(iocp_.Recv(pair.attached, &receive.ov));
     ASSERT_EQ(write(pair.plain, "xyz", 3), 3);
     close(pair.plain);
     ASSERT_TRUE(recorder_.WaitFor(1));
@@ -468,14 +476,10 @@ TEST_F(IocpInstTest, AnArrivalForASocketServedElsewhereReachesItsReceive) {
 TEST_F(IocpInstTest, BytesArrivingAsAServingStopsReachAnIoThread) {
     Pair pair = MakePair(iocp_);
     CIocpWaitSet set;
-    char buffer[16];
-    CIocpOverlapped ov;
-    ov.m_pHandler = &recorder_;
-    ov.m_pBuf = buffer;
-    ov.m_dwLength = sizeof(buffer);
+    Receive<16> receive(recorder_);
     constexpr int kRounds = 200;
     for (int round = 0; round < kRounds; ++round) {
-        ASSERT_TRUE(iocp_.Recv(pair.attached, &ov));
+        ASSERT_TRUE(iocp_.Recv(pair.attached, &receive.ov));
         std::thread writer([&] {
             // Around the end of the serving's millisecond.
             std::this_thread::sleep_for(std::chrono::microseconds(800 + round * 7 % 400));
@@ -486,7 +490,7 @@ TEST_F(IocpInstTest, BytesArrivingAsAServingStopsReachAnIoThread) {
         ASSERT_TRUE(recorder_.WaitFor(round + 1, 5000)) << "round " << round;
         const auto last = recorder_.Snapshot().back();
         ASSERT_EQ(last.error, 0);
-        ASSERT_EQ(std::string(buffer, last.bytes), "x");
+        ASSERT_EQ(std::string(receive.buffer, last.bytes), "x");
     }
     EXPECT_EQ(recorder_.Snapshot().size(), static_cast<size_t>(kRounds));
     iocp_.Close(pair.attached);
@@ -535,19 +539,15 @@ TEST(IocpInstLife, AHangUpBeforeTheConnectIsNotThePeersEnd) {
     ASSERT_TRUE(recorder.WaitFor(1));
     ASSERT_EQ(recorder.Snapshot()[0].error, 0);
     CIocpWaitSet set;
-    char buffer[16];
-    CIocpOverlapped ov;
-    ov.m_pHandler = &recorder;
-    ov.m_pBuf = buffer;
-    ov.m_dwLength = sizeof(buffer);
+    Receive<16> receive(recorder);
     const auto serveOne = [&](size_t nDone) {
-        ASSERT_TRUE(iocp.Recv(sock, &ov));
+        ASSERT_TRUE(iocp.Recv(sock, &receive.ov));
         ASSERT_EQ(iocp.SendNow(sock, "ping", 4, &error), 4);
         ASSERT_TRUE(iocp.ServeRecv(sock, set, 5000));
         ASSERT_TRUE(recorder.WaitFor(nDone));
         const auto last = recorder.Snapshot().back();
         ASSERT_EQ(last.error, 0);
-        ASSERT_EQ(std::string(buffer, last.bytes), "ping");
+        ASSERT_EQ(std::string(receive.buffer, last.bytes), "ping");
     };
     // The first serving joins the set; the port's wakes are counted after it.
     serveOne(2);
