@@ -515,8 +515,9 @@ TEST(IocpInstLife, AHangUpBeforeTheConnectIsNotThePeersEnd) {
     kivtest::LoopbackServer server([](int fd) {
         char bytes[16];
         for (ssize_t n; (n = read(fd, bytes, sizeof(bytes))) > 0;) {
-            // Late enough that the serving thread waits for it.
-            kivtest::SleepMs(2);
+            // Late enough that the serving thread waits for it, even on a
+            // loaded machine.
+            kivtest::SleepMs(20);
             if (write(fd, bytes, static_cast<size_t>(n)) != n) return;
         }
     });
