@@ -2,8 +2,8 @@
 // skin is made current while the page builds its screens (they take their
 // colours then), the application takes the skin's palette as the program's
 // does (the standard controls draw with it while the page is shown), and a
-// caption is drawn above each screen. The first skin returns with done(),
-// its palette when the page goes.
+// caption is drawn above each screen. The first skin returns with done();
+// the next screen starts in the first skin's palette again.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +27,7 @@ public:
         KivUtil::SetSkinScheme(scheme);
         ApplySkinPaletteToApplication(scheme);
     }
-    ~CaptionedPage() override {
-        KivUtil::SetSkinScheme(0);
-        ApplySkinPaletteToApplication(0);
-    }
+    ~CaptionedPage() override { KivUtil::SetSkinScheme(0); }
 
     // A caption just above a screen placed at that frame.
     void caption(const QRect& screen, const QString& text) {
