@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "quote/panels/CustonTextField.h"
+#include "ui/common/widgets/CustonTextField.h"
 #include "trade/core/HqBaseDataReceiver.h"
 #include "trade/core/HqSiteFinder.h"
 #include "trade/core/KivQuotesOnlyRoad.h"

@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QLineEdit>
 
-#include "quote/panels/CustonTextField.h"
+#include "ui/common/widgets/CustonTextField.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_form/OrderFormLinks.h"
 #include "ui/common/KivColorSet.h"

@@ -10,7 +10,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "quote/panels/CustonTextField.h"
+#include "ui/common/widgets/CustonTextField.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_form/OrderFormLinks.h"
 #include "trade/screens/order_form/OrderFormStepper.h"

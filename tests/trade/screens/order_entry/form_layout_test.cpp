@@ -8,7 +8,7 @@
 #include <QtTest/QTest>
 
 #include "FormFixture.h"
-#include "quote/panels/CustonTextField.h"
+#include "ui/common/widgets/CustonTextField.h"
 #include "trade/screens/order_entry/KivMRMCFormLayout.h"
 #include "trade/screens/order_entry/widgets/KivMRMCControlViewController.h"
 

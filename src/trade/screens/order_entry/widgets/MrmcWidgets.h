@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "quote/panels/CustonTextField.h"
+#include "ui/common/widgets/CustonTextField.h"
 
 // An information label: text in the label's colour, the run in its own.
 class MrmcRunLabel : public QWidget {

@@ -1,4 +1,4 @@
-#include "quote/panels/CustonTextField.h"
+#include "ui/common/widgets/CustonTextField.h"
 
 #include <QKeyEvent>
 

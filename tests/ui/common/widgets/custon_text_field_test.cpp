@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "quote/panels/CustonTextField.h"
+#include "ui/common/widgets/CustonTextField.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ public:
     std::vector<std::string> calls;
 };
 
-TEST(QuotePanelField, ReturnKeypadEnterAndEscapeReachTheDelegateWithTheTag) {
+TEST(FocusReportingField, ReturnKeypadEnterAndEscapeReachTheDelegateWithTheTag) {
     Form form;
     CustonTextField field;
     field.setTag(7);
@@ -31,7 +31,7 @@ TEST(QuotePanelField, ReturnKeypadEnterAndEscapeReachTheDelegateWithTheTag) {
     EXPECT_EQ(form.calls, (std::vector<std::string>{"enter 7", "enter 7", "esc 7"}));
 }
 
-TEST(QuotePanelField, LettersSendNothingAndAreTyped) {
+TEST(FocusReportingField, LettersSendNothingAndAreTyped) {
     Form form;
     CustonTextField field;
     field.setTag(3);
@@ -41,7 +41,7 @@ TEST(QuotePanelField, LettersSendNothingAndAreTyped) {
     EXPECT_EQ(field.text(), QStringLiteral("ab1"));
 }
 
-TEST(QuotePanelField, WithoutDelegateTheFieldStaysAPlainField) {
+TEST(FocusReportingField, WithoutDelegateTheFieldStaysAPlainField) {
     CustonTextField field;
     field.setTag(3);
     QTest::keyClicks(&field, "x");
@@ -51,7 +51,7 @@ TEST(QuotePanelField, WithoutDelegateTheFieldStaysAPlainField) {
     EXPECT_EQ(field.focusDelegate(), nullptr);
 }
 
-TEST(QuotePanelField, TakingTheFocusReportsItOncePerFocusChange) {
+TEST(FocusReportingField, TakingTheFocusReportsItOncePerFocusChange) {
     Form form;
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
