@@ -226,6 +226,12 @@ private:
     // Whether the row's operand slots hold operands (a literal keeps its
     // number there, a security row its text, an IFC marker its call row).
     static bool HasOperands(const CompiledRow& row);
+    // Copies the compiled rows into the row table and sets what the run
+    // reads of them (dropped rows, readers, the rows that live to the end,
+    // the bar fields each price word reads, counted into fieldReads). All
+    // of it follows from the rows alone: the analysis of a formula is kept
+    // and taken again while its compiled rows are the same.
+    void LayOutRows(const CompiledFormula* compiled, int* fieldReads);
     // Drops the rows whose value an earlier row computes: their readers read
     // that row instead (calc_shared_rows.cpp). Sets rowDropped_.
     void ShareRepeatedRows();
@@ -334,6 +340,19 @@ private:
     std::vector<uint8_t> rowKept_;
     // Rows not run: an earlier row computes their value.
     std::vector<uint8_t> rowDropped_;
+    // The analyses LayOutRows keeps, of the formulas run last.
+    struct RowPlan {
+        std::vector<CompiledRow> compiled;  // the rows it was made from
+        std::vector<CompiledRow> rows;      // as the run takes them
+        std::vector<uint8_t> dropped;
+        std::vector<uint8_t> used;
+        std::vector<int32_t> lastUse;
+        std::vector<uint8_t> kept;
+        std::vector<uint8_t> rewritten;
+        int fieldReads[kBarFields] = {};
+    };
+    static constexpr size_t kMaxRowPlans = 16;
+    std::vector<std::unique_ptr<RowPlan>> rowPlans_;
     // Scratch of ShareRepeatedRows: value numbers (the first row of each
     // value), its hash table, readers per row and those that may change
     // what they read.

@@ -26,6 +26,7 @@
 #include "formula/superanaly.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -145,37 +146,11 @@ int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
     rowCount = compiled->rowCount;
     if (rowCount > static_cast<int>(rowTable_.size())) rowTable_.resize(static_cast<size_t>(rowCount));
     rowCapacity = static_cast<int32_t>(rowTable_.size());
-    std::memcpy(static_cast<void*>(rowTable_.data()), compiled->rows,
-                sizeof(CompiledRow) * static_cast<size_t>(rowCount));
     rows = rowTable_.data();
-    for (int i = 0; i < rowCount; ++i) rows[i].buffer = nullptr;
+    int fieldReads[kBarFields] = {};
+    LayOutRows(compiled, fieldReads);
     rowSeries_.assign(static_cast<size_t>(rowCount), 0);
     rowBusy_.assign(static_cast<size_t>(rowCount), 0);
-    rowUsed_.assign(static_cast<size_t>(rowCount), 0);
-    lastUse_.assign(static_cast<size_t>(rowCount), -1);
-    rowKept_.assign(static_cast<size_t>(rowCount), 0);
-    rowRewritten_.assign(static_cast<size_t>(rowCount), 0);
-    ShareRepeatedRows();
-    int fieldReads[kBarFields] = {};
-    for (int i = 0; i < rowCount; ++i) {
-        if (rowDropped_[i]) continue;
-        const int16_t kind = rows[i].kind;
-        if (kind == ROW_FUNCTION || kind == 10) {
-            const int field = BarFieldOf(rows[i].id);
-            if (field >= 0) ++fieldReads[field];
-        }
-        // Variables and output lines live to the end of the run.
-        if (kind == ROW_ASSIGN || kind == ROW_OUTPUT) rowKept_[i] = 1;
-        if (!HasOperands(rows[i])) continue;
-        const bool readsOnly = ReadsArgumentsOnly(rows[i]);
-        for (int k = 0; k < kMaxRowOperands && rows[i].operands[k] >= 0; ++k) {
-            const int o = rows[i].operands[k];
-            if (o >= rowCount) continue;
-            rowUsed_[o] = 1;
-            if (!readsOnly) rowRewritten_[o] = 1;
-            if (lastUse_[o] < i) lastUse_[o] = i;
-        }
-    }
     for (int f = 0; f < kBarFields; ++f) {
         if (fieldReads[f] > 1 && fieldState_[f] == 0) fieldState_[f] = 1;
     }
@@ -198,6 +173,66 @@ int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
         rowBusy_.assign(static_cast<size_t>(rowCount), 0);
     }
     return result;
+}
+
+void CCalcContext::LayOutRows(const CompiledFormula* compiled, int* fieldReads) {
+    const size_t count = static_cast<size_t>(rowCount);
+    const size_t bytes = sizeof(CompiledRow) * count;
+    // Rows are shared only outside cross mode: only a plan made there is
+    // kept and taken.
+    if (!crossMode) {
+        for (const std::unique_ptr<RowPlan>& plan : rowPlans_) {
+            if (plan->compiled.size() != count || std::memcmp(plan->compiled.data(), compiled->rows, bytes) != 0)
+                continue;
+            std::memcpy(static_cast<void*>(rows), plan->rows.data(), bytes);
+            rowDropped_ = plan->dropped;
+            rowUsed_ = plan->used;
+            lastUse_ = plan->lastUse;
+            rowKept_ = plan->kept;
+            rowRewritten_ = plan->rewritten;
+            std::memcpy(fieldReads, plan->fieldReads, sizeof plan->fieldReads);
+            return;
+        }
+    }
+    std::memcpy(static_cast<void*>(rows), compiled->rows, bytes);
+    for (size_t i = 0; i < count; ++i) rows[i].buffer = nullptr;
+    rowUsed_.assign(count, 0);
+    lastUse_.assign(count, -1);
+    rowKept_.assign(count, 0);
+    rowRewritten_.assign(count, 0);
+    ShareRepeatedRows();
+    for (int i = 0; i < rowCount; ++i) {
+        if (rowDropped_[i]) continue;
+        const int16_t kind = rows[i].kind;
+        if (kind == ROW_FUNCTION || kind == 10) {
+            const int field = BarFieldOf(rows[i].id);
+            if (field >= 0) ++fieldReads[field];
+        }
+        // Variables and output lines live to the end of the run.
+        if (kind == ROW_ASSIGN || kind == ROW_OUTPUT) rowKept_[i] = 1;
+        if (!HasOperands(rows[i])) continue;
+        const bool readsOnly = ReadsArgumentsOnly(rows[i]);
+        for (int k = 0; k < kMaxRowOperands && rows[i].operands[k] >= 0; ++k) {
+            const int o = rows[i].operands[k];
+            if (o >= rowCount) continue;
+            rowUsed_[o] = 1;
+            if (!readsOnly) rowRewritten_[o] = 1;
+            if (lastUse_[o] < i) lastUse_[o] = i;
+        }
+    }
+    if (crossMode) return;
+    // The plan made longest ago makes room for a new one.
+    if (rowPlans_.size() >= kMaxRowPlans) rowPlans_.erase(rowPlans_.begin());
+    auto plan = std::make_unique<RowPlan>();
+    plan->compiled.assign(compiled->rows, compiled->rows + count);
+    plan->rows.assign(rows, rows + count);
+    plan->dropped = rowDropped_;
+    plan->used = rowUsed_;
+    plan->lastUse = lastUse_;
+    plan->kept = rowKept_;
+    plan->rewritten = rowRewritten_;
+    std::memcpy(plan->fieldReads, fieldReads, sizeof plan->fieldReads);
+    rowPlans_.push_back(std::move(plan));
 }
 
 int CCalcContext::ExecuteRange(int first, int last, bool* stopped) {

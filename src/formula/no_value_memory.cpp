@@ -14,6 +14,9 @@
 
 namespace {
 
+// Ranges shorter than this are checked rather than dropped.
+constexpr size_t kCheckedBytes = size_t{64} << 10;
+
 size_t PageBytes() {
     static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     return page;
@@ -118,6 +121,12 @@ void NoValueMemory::Reset(size_t offset, size_t count) {
     if (count > floats_ - offset) count = floats_ - offset;
     float* begin = data_ + offset;
     if (!Mapped()) {
+        RefillNoValue(begin, count);
+        return;
+    }
+    // A short range is checked and rewritten where it differs: reading a
+    // few pages costs less than the system call that drops them.
+    if (count * sizeof(float) < kCheckedBytes) {
         RefillNoValue(begin, count);
         return;
     }

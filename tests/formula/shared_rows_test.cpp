@@ -63,6 +63,42 @@ TEST_F(SharedRowsTest, RepeatedCallsGiveWhatSeparateCallsGive) {
     }
 }
 
+// One calculation object running formulas in turn, each again and again
+// (a chart's indicators on every refresh): every run gives, bit for bit,
+// what a fresh object gives the formula alone.
+TEST_F(SharedRowsTest, FormulasRunInTurnGiveWhatEachGivesAlone) {
+    const std::vector<CallerBar> bars = WalkingBars(120);
+    const char* const texts[] = {
+        "MID:MA(CLOSE,M);UPPER:MID+2*STD(CLOSE,M);LOWER:MID-2*STD(CLOSE,M);",
+        "X:STD(C,5)+STD(C,5)*MA(C,5);",
+        "A:=HHV(H,MA(C,3));X:A+MA(C,3);",
+        "X:MA(C,5);",
+    };
+    std::vector<int> indexes;
+    std::vector<CalcResult> alone;
+    for (const char* text : texts) {
+        indexes.push_back(AddText(text, "M 20"));
+        ASSERT_GE(indexes.back(), 0) << text;
+        alone.push_back(Compute(indexes.back(), bars));
+        ASSERT_EQ(alone.back().status, 0) << text;
+    }
+    CIndexCalc* calc = calc_.NewIndexCalc(1);
+    for (int round = 0; round < 3; ++round) {
+        for (size_t f : {0u, 1u, 0u, 2u, 3u, 2u, 1u}) {
+            const CalcResult again = ComputeWith(calc, indexes[f], bars);
+            ASSERT_EQ(again.status, 0) << texts[f];
+            ASSERT_EQ(again.buffers.size(), alone[f].buffers.size());
+            for (size_t line = 0; line < again.buffers.size(); ++line) {
+                EXPECT_EQ(std::memcmp(again.buffers[line].data(), alone[f].buffers[line].data(),
+                                      again.buffers[line].size() * sizeof(float)),
+                          0)
+                    << texts[f] << " line " << line << " round " << round;
+            }
+        }
+    }
+    calc_.DeleteIndexCalc(&calc);
+}
+
 TEST_F(SharedRowsTest, CallsThatDifferStayApart) {
     const std::vector<CallerBar> bars = WalkingBars(60);
     const struct {
