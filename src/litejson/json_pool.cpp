@@ -19,7 +19,9 @@ public:
     JsonVariantPool()
         : m_pVariants(Front(sizeof(JsonVariant))),
           m_pObjectLists(Front(kJsonSmallChildrenBytes)),
-          m_pArrays(Front(kJsonSmallChildrenBytes)) {
+          m_pArrays(Front(kJsonSmallChildrenBytes)),
+          m_pMedium{{Front(kJsonMediumChildrenBytes[0]), Front(kJsonMediumChildrenBytes[1])},
+                    {Front(kJsonMediumChildrenBytes[0]), Front(kJsonMediumChildrenBytes[1])}} {
         m_nAlive.store(kAlive, std::memory_order_release);
     }
     // Only the liveness word is cleared: nodes still held by other static
@@ -44,16 +46,30 @@ public:
         return bObject ? m_nLargeObjects : m_nLargeArrays;
     }
 
+    // The pool of medium blocks of children of at most nBytes; null for
+    // larger ones.
+    TClibThreadBlocks* Medium(bool bObject, std::size_t nBytes) const {
+        for (int i = 0; i < kJsonMediumClasses; ++i)
+            if (nBytes <= kJsonMediumChildrenBytes[i]) return m_pMedium[bObject ? 0 : 1][i];
+        return nullptr;
+    }
+
     JsonPoolCounts Counts() const {
-        return {static_cast<int>(m_pVariants->Outstanding()),
-                static_cast<int>(m_pObjectLists->Outstanding() + m_nLargeObjects.load()),
-                static_cast<int>(m_pArrays->Outstanding() + m_nLargeArrays.load())};
+        std::int64_t nMedium[2] = {};
+        for (int k = 0; k < 2; ++k)
+            for (TClibThreadBlocks* pBlocks : m_pMedium[k]) nMedium[k] += pBlocks->Outstanding();
+        return {
+            static_cast<int>(m_pVariants->Outstanding()),
+            static_cast<int>(m_pObjectLists->Outstanding() + nMedium[0] + m_nLargeObjects.load()),
+            static_cast<int>(m_pArrays->Outstanding() + nMedium[1] + m_nLargeArrays.load())};
     }
 
     std::atomic<std::uint64_t> m_nAlive{0};
     TClibThreadBlocks* m_pVariants;
     TClibThreadBlocks* m_pObjectLists;
     TClibThreadBlocks* m_pArrays;
+    // Medium blocks of children, of objects [0] and of arrays [1], by class.
+    TClibThreadBlocks* m_pMedium[2][kJsonMediumClasses];
     // Blocks of children taken from the heap and not given back.
     std::atomic<std::int64_t> m_nLargeObjects{0};
     std::atomic<std::int64_t> m_nLargeArrays{0};
@@ -83,6 +99,7 @@ void JsonPoolFreeVariant(JsonVariant* hJsonVariant) {
 
 void* JsonPoolTakeChildren(bool bObject, std::size_t nBytes) {
     if (nBytes <= kJsonSmallChildrenBytes) return g_pool.Take(g_pool.Children(bObject));
+    if (TClibThreadBlocks* pMedium = g_pool.Medium(bObject, nBytes)) return g_pool.Take(pMedium);
     if (!g_pool.IsAlive()) return nullptr;
     void* p = std::malloc(nBytes);
     if (p) g_pool.Large(bObject).fetch_add(1, std::memory_order_relaxed);
@@ -91,11 +108,13 @@ void* JsonPoolTakeChildren(bool bObject, std::size_t nBytes) {
 
 void JsonPoolGiveChildren(bool bObject, void* p, std::size_t nBytes) {
     if (!p || !g_pool.IsAlive()) return;
-    if (nBytes > kJsonSmallChildrenBytes) {
+    if (nBytes <= kJsonSmallChildrenBytes) {
+        g_pool.Give(g_pool.Children(bObject), p);
+    } else if (TClibThreadBlocks* pMedium = g_pool.Medium(bObject, nBytes)) {
+        g_pool.Give(pMedium, p);
+    } else {
         std::free(p);
         g_pool.Large(bObject).fetch_sub(1, std::memory_order_relaxed);
-    } else {
-        g_pool.Give(g_pool.Children(bObject), p);
     }
 }
 

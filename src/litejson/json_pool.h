@@ -1,9 +1,9 @@
 // The process-wide pool of JSON nodes and child containers.
 //
-// Nodes and the small blocks of children of objects and arrays are taken
-// from and given back to pools of fixed-size blocks (1,024 per chunk) that
-// never return memory while the process runs; larger blocks of children come
-// from the heap. A liveness word tells whether the
+// Nodes and the blocks of children of objects and arrays of up to 256 bytes
+// (30 children) are taken from and given back to pools of fixed-size blocks
+// (1,024 per chunk) that never return memory while the process runs; larger
+// blocks of children come from the heap. A liveness word tells whether the
 // pool may be used: it is set when the pool is constructed with the static
 // objects and cleared when they are destroyed. Before and after that, taking
 // gives null and giving back does nothing, so nodes released by other static
@@ -30,10 +30,13 @@ JsonVariant* JsonPoolNewVariant();
 // not alive. Null is ignored.
 void JsonPoolFreeVariant(JsonVariant* hJsonVariant);
 
-// Raw memory of nBytes for the children of an object or an array: a pool
-// block up to kJsonSmallChildrenBytes, else a heap block. Null when the pool
-// is not alive or no memory can be had.
+// Raw memory of nBytes for the children of an object or an array: a block
+// of the smallest pool class that holds it (kJsonSmallChildrenBytes, then
+// the medium classes), else a heap block. Null when the pool is not alive or
+// no memory can be had.
 constexpr std::size_t kJsonSmallChildrenBytes = 64;
+constexpr int kJsonMediumClasses = 2;
+constexpr std::size_t kJsonMediumChildrenBytes[kJsonMediumClasses] = {128, 256};
 void* JsonPoolTakeChildren(bool bObject, std::size_t nBytes);
 // Gives back memory taken with the same kind and size; skipped when the pool
 // is not alive. Null is ignored.
@@ -62,6 +65,9 @@ public:
         void* p = chain.pHead;
         chain.pHead = *static_cast<void**>(p);
         --chain.nCount;
+        // The next block is read for its link when it is taken and then
+        // written: asked for now, it comes while this one is filled.
+        __builtin_prefetch(chain.pHead, 1);
         return p;
     }
 

@@ -12,6 +12,7 @@
 
 #include "litejson/json.h"
 #include "litejson/json_children.h"
+#include "litejson/json_number.h"
 #include "litejson/json_pool.h"
 #include "vezeveza/check.h"
 #include "vezeveza/collection/coll.h"
@@ -56,6 +57,9 @@ char closerOf(char opener) { return opener == '{' ? '}' : ']'; }
 // only.
 struct CJsonToken {
     bool bQuoted = false;
+    // A bare word that is a plain decimal (json_number.h), of the value.
+    bool bNumber = false;
+    double dNumber = 0;
     const char* pszText = "";
     int nLength = 0;
 };
@@ -105,8 +109,8 @@ private:
 // and trims spaces at both ends. A quoted token is cut in place by a zero
 // over its closing quote; a backslash escapes the next byte that is no
 // blank. The other quote is a byte of the text like any other.
-inline char* JsonScanToken(char* p, bool bKeyMode, const char* pSafeEnd, TMemBlock& block,
-                           CJsonToken& token) {
+inline char* JsonScanToken(char* p, bool bKeyMode, bool bNumbers, const char* pSafeEnd,
+                           TMemBlock& block, CJsonToken& token) {
     const char quote = *p;
     if (quote == '"' || quote == '\'') {
         char* start = ++p;
@@ -148,7 +152,16 @@ inline char* JsonScanToken(char* p, bool bKeyMode, const char* pSafeEnd, TMemBlo
     if (!isBareChar(quote)) return nullptr;
     // A bare word is read where it stands: its text is the nLength bytes at
     // pszText, which no zero ends (the byte after it belongs to the text).
+    // A plain decimal is worked out on the way.
     char* start = p;
+    token.bNumber = false;
+    if (bNumbers && ((quote >= '0' && quote <= '9') || quote == '-' || quote == '.')) {
+        const char* pEnd = JsonScanPlainNumber(p, &token.dNumber);
+        if (pEnd && !isBareChar(*pEnd)) {
+            token.bNumber = true;
+            p = start + (pEnd - start);
+        }
+    }
     while (isBareChar(*p)) ++p;
     token.bQuoted = false;
     token.pszText = start;
@@ -190,9 +203,12 @@ bool SameBytes(const char* a, const char* b, int n) {
 
 // A key of one reading and where it was last linked: the object (by the
 // number the reader gave it when it was opened) and the member's position.
+// The text is the buffer of a string (a TClibStr's text pointer) whose
+// reference the table holds; null for the key written nowhere or empty.
 struct CJsonKey {
-    TClibStr text;
+    const char* pText = nullptr;
     unsigned nHash = 0;
+    int nLength = 0;
     unsigned nObject = 0;
     int nIndex = 0;
 };
@@ -202,27 +218,36 @@ struct CJsonKey {
 // the tree two keys are equal exactly when their texts are the same pointer.
 // Objects of one array mostly repeat their keys in the same order: the key
 // at a member's position in the object read before is tried first, before
-// the table is searched.
+// the table is searched. A slot holds the hash and length of its key, so
+// that a search reads a key's text only where both match.
 class CJsonKeyTexts {
 public:
     CJsonKeyTexts() = default;
     CJsonKeyTexts(const CJsonKeyTexts&) = delete;
     CJsonKeyTexts& operator=(const CJsonKeyTexts&) = delete;
+    // The table's references go; buffers no member took are freed. The
+    // members' references are the tree's, which no other thread has seen
+    // yet: the counts change with plain steps.
+    ~CJsonKeyTexts() {
+        for (std::size_t i = 0; i < m_nSlots; ++i) {
+            if (const char* pText = m_pSlots[i].pText) Drop(pText);
+        }
+    }
 
     // The key written nowhere (a member without a key) or written empty.
     CJsonKey& Empty() { return m_empty; }
 
-    // A new key's text comes from the supply.
-    CJsonKey& Get(const char* pText, int nLength, int nPosition, TClibStrSupply& texts) {
-        if (nLength <= 0) return m_empty;
+    // A new key's text comes from the supply; null when it cannot be made.
+    CJsonKey* Get(const char* pText, int nLength, int nPosition, TClibStrSupply& texts) {
+        if (nLength <= 0) return &m_empty;
         if (nPosition < kHints) {
             const Hint& hint = m_hints[nPosition];
             if (hint.pKey && hint.nLength == nLength && SameBytes(hint.pText, pText, nLength))
-                return *hint.pKey;
+                return hint.pKey;
         }
-        CJsonKey& key = Find(pText, nLength, texts);
-        if (nPosition < kHints) SetHint(m_hints[nPosition], key);
-        return key;
+        CJsonKey* pKey = Find(pText, nLength, texts);
+        if (pKey && nPosition < kHints) SetHint(m_hints[nPosition], *pKey);
+        return pKey;
     }
 
     // The key at the position when the quoted token at the cursor is
@@ -252,22 +277,38 @@ public:
         return hint.pKey;
     }
 
-    // Gives a new node's key, still empty, the buffer of one of these texts.
+    // Gives a new node's key, still empty, the buffer of the key's text.
     // The buffers are made by this reader and reach no other thread before
     // the tree is handed out, so the new holder is counted with a plain
     // increment instead of the atomic one of a string copy; the layout used
     // is the string's own: one pointer to a text behind its record.
-    static void Share(const TClibStr& text, TClibStr& key) {
+    static void Share(const CJsonKey& key, TClibStr& strKey) {
         static_assert(sizeof(TClibStr) == sizeof(const char*));
-        if (text.IsEmpty()) return;
-        const char* pText = text.Str();
-        ++(reinterpret_cast<TClibStrData*>(const_cast<char*>(pText)) - 1)->nRefs;
-        std::memcpy(static_cast<void*>(&key), &pText, sizeof pText);
+        if (!key.pText) return;
+        ++RecordOf(key.pText)->nRefs;
+        std::memcpy(static_cast<void*>(&strKey), &key.pText, sizeof key.pText);
     }
 
 private:
     static constexpr int kHints = 32;
     static constexpr std::size_t kFirstSlots = 16;
+
+    static TClibStrData* RecordOf(const char* pText) {
+        return reinterpret_cast<TClibStrData*>(const_cast<char*>(pText)) - 1;
+    }
+
+    // One reference less; the last one goes as a string's destructor gives
+    // it up.
+    static void Drop(const char* pText) {
+        TClibStrData* pData = RecordOf(pText);
+        if (pData->nRefs > 1) {
+            --pData->nRefs;
+            return;
+        }
+        alignas(TClibStr) unsigned char holder[sizeof(TClibStr)];
+        std::memcpy(holder, &pText, sizeof pText);
+        std::launder(reinterpret_cast<TClibStr*>(holder))->~TClibStr();
+    }
 
     // A key tried first at one position of an object, its text and length
     // at hand. Plain: a quoted token holding exactly the key's bytes reads
@@ -286,8 +327,8 @@ private:
 
     static void SetHint(Hint& hint, CJsonKey& key) {
         hint.pKey = &key;
-        hint.pText = key.text.Str();
-        hint.nLength = key.text.GetLength();
+        hint.pText = key.pText;
+        hint.nLength = key.nLength;
         hint.bPlain = !isBlank(hint.pText[0]) && hint.pText[hint.nLength - 1] != ' ';
         const int nHead = hint.nLength < 8 ? hint.nLength : 8;
         unsigned char head[8] = {};
@@ -301,50 +342,72 @@ private:
                 hint.bPlain = false;
     }
 
+    // Eight bytes at a time, the last word read short.
     static unsigned HashOf(const char* pText, int nLength) {
-        unsigned nHash = 2166136261u;
-        for (int i = 0; i < nLength; ++i)
-            nHash = (nHash ^ static_cast<unsigned char>(pText[i])) * 16777619u;
-        return nHash;
+        std::uint64_t nHash = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(nLength);
+        int i = 0;
+        for (; i + 8 <= nLength; i += 8) {
+            std::uint64_t nWord;
+            std::memcpy(&nWord, pText + i, sizeof nWord);
+            nHash = (nHash ^ nWord) * 0xFF51AFD7ED558CCDull;
+        }
+        if (i < nLength) {
+            std::uint64_t nWord = 0;
+            std::memcpy(&nWord, pText + i, static_cast<std::size_t>(nLength - i));
+            nHash = (nHash ^ nWord) * 0xFF51AFD7ED558CCDull;
+        }
+        return static_cast<unsigned>((nHash ^ (nHash >> 29)) >> 7);
     }
 
-    CJsonKey& Find(const char* pText, int nLength, TClibStrSupply& texts) {
+    CJsonKey* Find(const char* pText, int nLength, TClibStrSupply& texts) {
         const unsigned nHash = HashOf(pText, nLength);
-        const std::size_t mask = m_nSlots - 1;
-        for (std::size_t i = nHash & mask;; i = (i + 1) & mask) {
-            CJsonKey& slot = m_pSlots[i];
-            if (slot.text.IsEmpty()) {
-                if (2 * (m_nUsed + 1) > m_nSlots) {
-                    Grow();
-                    return Find(pText, nLength, texts);
+        for (;;) {
+            const std::size_t mask = m_nSlots - 1;
+            for (std::size_t i = nHash & mask;; i = (i + 1) & mask) {
+                CJsonKey& slot = m_pSlots[i];
+                if (!slot.pText) {
+                    if (2 * (m_nUsed + 1) > m_nSlots) break;
+                    // The table keeps the string's reference: its
+                    // destructor does not run.
+                    alignas(TClibStr) unsigned char holder[sizeof(TClibStr)];
+                    auto* pMade = ::new (holder) TClibStr();
+                    texts.AssignTo(*pMade, pText, nLength);
+                    slot.pText = pMade->Str();
+                    slot.nHash = nHash;
+                    slot.nLength = nLength;
+                    ++m_nUsed;
+                    return &slot;
                 }
-                texts.AssignTo(slot.text, pText, nLength);
-                slot.nHash = nHash;
-                ++m_nUsed;
-                return slot;
+                if (slot.nHash == nHash && slot.nLength == nLength &&
+                    SameBytes(slot.pText, pText, nLength))
+                    return &slot;
             }
-            if (slot.nHash == nHash && slot.text.GetLength() == nLength &&
-                SameBytes(slot.text.Str(), pText, nLength))
-                return slot;
+            if (!Grow()) return nullptr;
         }
     }
 
     // Twice the slots, on the heap; the hints point into the old ones and
-    // are dropped.
-    void Grow() {
-        std::vector<CJsonKey> grown(m_nSlots * 2);
+    // are dropped. False when no memory can be had.
+    bool Grow() {
+        std::vector<CJsonKey> grown;
+        try {
+            grown.resize(m_nSlots * 2);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         const std::size_t mask = grown.size() - 1;
         for (std::size_t n = 0; n < m_nSlots; ++n) {
             const CJsonKey& slot = m_pSlots[n];
-            if (slot.text.IsEmpty()) continue;
+            if (!slot.pText) continue;
             std::size_t i = slot.nHash & mask;
-            while (!grown[i].text.IsEmpty()) i = (i + 1) & mask;
+            while (grown[i].pText) i = (i + 1) & mask;
             grown[i] = slot;
         }
         m_more.swap(grown);
         m_pSlots = m_more.data();
         m_nSlots = m_more.size();
         for (Hint& hint : m_hints) hint = Hint();
+        return true;
     }
 
     // The first slots are part of the table: a text of a few keys needs no
@@ -372,7 +435,8 @@ constexpr int kJsonScanMembers = 16;
 // member of it, and only one last linked into an object opened after it (one
 // nested in it) makes the reader look for it among the members.
 struct CJson::CParser {
-    explicit CParser(const char* pSafeEnd) : m_pSafeEnd(pSafeEnd) {}
+    explicit CParser(const char* pSafeEnd)
+        : m_pSafeEnd(pSafeEnd), m_bDecimalPoint(JsonDecimalPointIsDot()) {}
 
     // The whole text; the root is left in *phRoot also on failure, except
     // for a lone value followed by a comma and no more.
@@ -385,9 +449,10 @@ struct CJson::CParser {
             p = ReadContainer(p, *phRoot, 1);
         } else {
             CJsonToken value;
-            p = JsonScanToken(p, false, m_pSafeEnd, m_valueBlock, value);
+            p = JsonScanToken(p, false, m_bDecimalPoint, m_pSafeEnd, m_valueBlock, value);
             if (!p) return false;
-            *phRoot = NewNode(TypeOf(value), value.pszText, value.nLength);
+            *phRoot = NewNode(TypeOf(value), value.pszText, value.nLength,
+                              value.bNumber ? &value.dNumber : nullptr);
             if (!*phRoot) return false;
             p = SkipComma(p);
             if (!p) JsonVariantReleaseAndClear(phRoot);
@@ -444,9 +509,10 @@ struct CJson::CParser {
                     pKey = m_keys.MatchQuoted(p, nMember, m_pSafeEnd);
                     if (!pKey) {
                         CJsonToken key;
-                        p = JsonScanToken(p, true, m_pSafeEnd, m_keyBlock, key);
+                        p = JsonScanToken(p, true, false, m_pSafeEnd, m_keyBlock, key);
                         if (!p) return nullptr;
-                        pKey = &m_keys.Get(key.pszText, key.nLength, nMember, m_texts);
+                        pKey = m_keys.Get(key.pszText, key.nLength, nMember, m_texts);
+                        if (!pKey) return nullptr;
                     }
                     if (*p != ':') p = SkipBlanks(p);
                 }
@@ -464,9 +530,10 @@ struct CJson::CParser {
                     break;
                 default: {
                     CJsonToken value;
-                    p = JsonScanToken(p, false, m_pSafeEnd, m_valueBlock, value);
+                    p = JsonScanToken(p, false, m_bDecimalPoint, m_pSafeEnd, m_valueBlock, value);
                     if (!p) return nullptr;
-                    Add(hObject, pKey, nObject, TypeOf(value), value.pszText, value.nLength);
+                    Add(hObject, pKey, nObject, TypeOf(value), value.pszText, value.nLength,
+                        value.bNumber ? &value.dNumber : nullptr);
                 }
             }
             p = SkipComma(p);
@@ -494,11 +561,12 @@ struct CJson::CParser {
                     break;
                 default: {
                     CJsonToken element;
-                    p = JsonScanToken(p, true, m_pSafeEnd, m_keyBlock, element);
+                    p = JsonScanToken(p, true, m_bDecimalPoint, m_pSafeEnd, m_keyBlock, element);
                     if (!p) return nullptr;
                     p = SkipBlanks(p);
                     if (*p == ':') return nullptr;
-                    Add(hArray, nullptr, 0, TypeOf(element), element.pszText, element.nLength);
+                    Add(hArray, nullptr, 0, TypeOf(element), element.pszText, element.nLength,
+                        element.bNumber ? &element.dNumber : nullptr);
                 }
             }
             p = SkipComma(p);
@@ -508,15 +576,22 @@ struct CJson::CParser {
 
     // A new node of the type with the text as its value, and its container
     // for objects and arrays; null (reported) when the pool gives none.
-    JsonVariant* NewNode(int nType, const char* pText, int nLength) {
+    JsonVariant* NewNode(int nType, const char* pText, int nLength,
+                         const double* pdNumber = nullptr) {
         void* pBlock = m_supply.Take(EJsonBlocks::Variants);
         JsonVariant* hJsonVariant = pBlock ? ::new (pBlock) JsonVariant() : nullptr;
         CLIBVERIFY(hJsonVariant != NULL);
         if (!hJsonVariant) return nullptr;
         hJsonVariant->m_byType = static_cast<BYTE>(nType);
-        if (nType == JT_OBJECT || nType == JT_ARRAY)
+        if (nType == JT_OBJECT || nType == JT_ARRAY) {
             hJsonVariant->m_pContainer = CJsonChildren::Create(nType == JT_OBJECT, m_supply);
-        else m_texts.AssignTo(hJsonVariant->m_strValue, pText, nLength);
+            return hJsonVariant;
+        }
+        m_texts.AssignTo(hJsonVariant->m_strValue, pText, nLength);
+        if (pdNumber) {
+            hJsonVariant->m_dNumber = *pdNumber;
+            hJsonVariant->m_byNumber = 1;
+        }
         return hJsonVariant;
     }
 
@@ -568,10 +643,10 @@ struct CJson::CParser {
     // an array); the container holds its only reference. Null when the pool
     // gives none or adding fails (reported).
     JsonVariant* Add(JsonVariant* hParent, CJsonKey* pKey, unsigned nObject, int nType,
-                     const char* pText, int nLength) {
-        JsonVariant* hNode = NewNode(nType, pText, nLength);
+                     const char* pText, int nLength, const double* pdNumber = nullptr) {
+        JsonVariant* hNode = NewNode(nType, pText, nLength, pdNumber);
         if (!hNode) return nullptr;
-        if (pKey) CJsonKeyTexts::Share(pKey->text, hNode->m_strKey);
+        if (pKey) CJsonKeyTexts::Share(*pKey, hNode->m_strKey);
         return Link(hParent, hNode, pKey, nObject) ? hNode : nullptr;
     }
 
@@ -586,6 +661,8 @@ struct CJson::CParser {
 
     // The end of the bytes the scans may read ahead to.
     const char* m_pSafeEnd;
+    // Numbers keep their values (json_number.h).
+    bool m_bDecimalPoint;
     unsigned m_nObjects = 0;
     TMemBlock m_keyBlock;
     TMemBlock m_valueBlock;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "litejson/json_children.h"
+#include "litejson/json_number.h"
 #include "litejson/json_pool.h"
 #include "vezeveza/check.h"
 #include "vezeveza/number.h"
@@ -25,7 +26,18 @@ CJsonChildren* childrenOf(const JsonVariant* h) {
 void initNode(JsonVariant* h, const char* pszKey, int nType, int nFlags) {
     h->m_byType = static_cast<BYTE>((nFlags & ~JSON_TYPE_MASK) | (nType & JSON_TYPE_MASK));
     if (pszKey) h->m_strKey = pszKey;
+    h->m_byNumber = 0;
     h->m_pContainer = isContainerType(nType) ? CJsonChildren::Create(nType == JT_OBJECT) : nullptr;
+}
+
+// A number made from its text keeps the value the text gives.
+JsonVariant* withValue(JsonVariant* h) {
+    double dValue = 0;
+    if (h && JsonPlainNumber(h->m_strValue.Str(), h->m_strValue.GetLength(), &dValue)) {
+        h->m_dNumber = dValue;
+        h->m_byNumber = 1;
+    }
+    return h;
 }
 
 // Clears the children and gives the node another type, keeping its key and
@@ -161,6 +173,7 @@ void clearNode(JsonVariant* h, CJsonPoolReturns& returns, bool bDying) {
         }
         CJsonChildren::Destroy(children, returns);
     }
+    h->m_byNumber = 0;
     h->m_pContainer = nullptr;
     if (bDying) dropText(h->m_strValue, returns, noText());
     else h->m_strValue.Empty();
@@ -211,23 +224,23 @@ JsonVariant* JsonVariantCreateBool(int bValue) {
 JsonVariant* JsonVariantCreateInt(int nValue) {
     char text[32];
     clibSnprintf(text, sizeof(text), "%d", nValue);
-    return newText(JT_NUMBER, text);
+    return withValue(newText(JT_NUMBER, text));
 }
 
 JsonVariant* JsonVariantCreateUInt(unsigned int nValue) {
     char text[32];
     clibSnprintf(text, sizeof(text), "%u", nValue);
-    return newText(JT_NUMBER, text);
+    return withValue(newText(JT_NUMBER, text));
 }
 
 JsonVariant* JsonVariantCreateInt64(std::int64_t nValue) {
     char text[MAX_PATH];
-    return newText(JT_NUMBER, clibInt64ToStr(nValue, text, sizeof(text), FALSE));
+    return withValue(newText(JT_NUMBER, clibInt64ToStr(nValue, text, sizeof(text), FALSE)));
 }
 
 JsonVariant* JsonVariantCreateUInt64(std::uint64_t nValue) {
     char text[MAX_PATH];
-    return newText(JT_NUMBER, clibUInt64ToStr(nValue, text, sizeof(text), FALSE));
+    return withValue(newText(JT_NUMBER, clibUInt64ToStr(nValue, text, sizeof(text), FALSE)));
 }
 
 JsonVariant* JsonVariantCreateDouble(int nDecimals, double dValue) {
@@ -235,7 +248,7 @@ JsonVariant* JsonVariantCreateDouble(int nDecimals, double dValue) {
     clibSnprintf(format, sizeof(format), "%%.%df", nDecimals < 0 ? 0 : nDecimals);
     char text[512];
     clibSnprintf(text, sizeof(text), format, dValue);
-    return newText(JT_NUMBER, text);
+    return withValue(newText(JT_NUMBER, text));
 }
 
 JsonVariant* JsonVariantCreatePending(JsonVariant* hParent, const char* pszKey, int nSlot,
@@ -371,6 +384,8 @@ void JsonVariantSetName(JsonVariant* hJsonVariant, const char* pszName) {
 void JsonVariantSetString(JsonVariant* hJsonVariant, const char* pszText) {
     if (!hJsonVariant || isContainerType(typeOf(hJsonVariant))) return;
     hJsonVariant->m_strValue = pszText;
+    hJsonVariant->m_byNumber = 0;
+    hJsonVariant->m_pContainer = nullptr;
 }
 
 void JsonVariantSetType(JsonVariant* hJsonVariant, int nType) {
@@ -410,6 +425,14 @@ void JsonVariantClearChildren(JsonVariant* hJsonVariant) {
 void JsonVariantCopyFrom(JsonVariant* hTarget, const JsonVariant* hSource, BOOL bDeep) {
     if (!hTarget || !hSource || hTarget == hSource || typeOf(hTarget) != typeOf(hSource)) return;
     hTarget->m_strValue = hSource->m_strValue;
+    // Only numbers keep a value; the types are equal.
+    if (hSource->m_byNumber) {
+        hTarget->m_dNumber = hSource->m_dNumber;
+        hTarget->m_byNumber = hSource->m_byNumber;
+    } else if (hTarget->m_byNumber) {
+        hTarget->m_byNumber = 0;
+        hTarget->m_pContainer = nullptr;
+    }
     CJsonChildren* target = childrenOf(hTarget);
     if (!target || !hSource->m_pContainer) return;
 

@@ -44,6 +44,9 @@ struct JsonVariant {
     // Owners; 1 when taken from the pool.
     volatile LONG m_nRefs = 1;
     BYTE m_byType = JT_NULL;
+    // Nonzero when m_dNumber holds the value of the number's text
+    // (json_number.h).
+    BYTE m_byNumber = 0;
     // Only for a pending node: the container it will be linked into.
     JsonVariant* m_pParent = nullptr;
     // Only for a pending element of an array: its future index; -1 for
@@ -54,8 +57,13 @@ struct JsonVariant {
     // The text of a string, number or boolean; for containers the compact
     // text last produced by JsonVariantGetText.
     TClibStr m_strValue;
-    // Objects and arrays: their CJsonChildren (json_children.h); else null.
-    void* m_pContainer = nullptr;
+    union {
+        // Objects and arrays: their CJsonChildren (json_children.h); else
+        // null, unless m_byNumber is set.
+        void* m_pContainer = nullptr;
+        // A number whose m_byNumber is set: the value of its text.
+        double m_dNumber;
+    };
 };
 
 // ---- Creating ---------------------------------------------------------------
@@ -120,7 +128,8 @@ BOOL JsonVariantGetTextTo(JsonVariant* hJsonVariant, TClibStr& strText);
 // A text starting with a digit: its atol is not 0; any other: equal to
 // "true" ignoring case. So 1 and TRUE are true, -1 and yes false.
 BOOL JsonVariantGetBool(JsonVariant* hJsonVariant);
-// atoi and atof of the text (0 for JT_NULL and null).
+// atoi and atof of the text (0 for JT_NULL and null); a number read or made
+// as a plain decimal gives the value it keeps, which is the same.
 int JsonVariantGetInt(JsonVariant* hJsonVariant);
 double JsonVariantGetDouble(JsonVariant* hJsonVariant);
 // The node as a JSON literal: null, a quoted escaped string, true or false,

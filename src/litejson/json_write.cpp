@@ -32,7 +32,7 @@ void PrefetchNode(const void* h) { __builtin_prefetch(h); }
 // value text's record.
 void PrefetchParts(const JsonVariant* h) {
     if (!h) return;
-    __builtin_prefetch(h->m_pContainer);
+    if (!h->m_byNumber) __builtin_prefetch(h->m_pContainer);
     __builtin_prefetch(h->m_strValue.Str() - sizeof(TClibStrData));
 }
 
@@ -174,17 +174,25 @@ BOOL JsonVariantGetTextTo(JsonVariant* hJsonVariant, TClibStr& strText) {
     return TRUE;
 }
 
+// A kept value is that of a plain decimal: its whole part is what atoi and
+// atol read of the text.
 BOOL JsonVariantGetBool(JsonVariant* hJsonVariant) {
     const char* text = JsonVariantGetText(hJsonVariant, FALSE);
-    if (*text >= '0' && *text <= '9') return std::atol(text) != 0;
+    if (*text >= '0' && *text <= '9') {
+        if (hJsonVariant->m_byNumber) return static_cast<long long>(hJsonVariant->m_dNumber) != 0;
+        return std::atol(text) != 0;
+    }
     return strcasecmp(text, "true") == 0;
 }
 
 int JsonVariantGetInt(JsonVariant* hJsonVariant) {
+    if (hJsonVariant && hJsonVariant->m_byNumber)
+        return static_cast<int>(static_cast<long long>(hJsonVariant->m_dNumber));
     return std::atoi(JsonVariantGetText(hJsonVariant, FALSE));
 }
 
 double JsonVariantGetDouble(JsonVariant* hJsonVariant) {
+    if (hJsonVariant && hJsonVariant->m_byNumber) return hJsonVariant->m_dNumber;
     return std::atof(JsonVariantGetText(hJsonVariant, FALSE));
 }
 

@@ -70,6 +70,15 @@ public:
         m_nUsed += n;
         return true;
     }
+    // The bytes that fit, as put(char) one by one writes them; false when
+    // not all did.
+    bool putSome(const char* bytes, int n) {
+        const int nRoom = m_nSize - 1 - m_nUsed;
+        const int nPut = n < nRoom ? n : nRoom;
+        if (nPut > 0) std::memcpy(m_pBuffer + m_nUsed, bytes, nPut);
+        if (nPut > 0) m_nUsed += nPut;
+        return nPut == n;
+    }
     // Terminates what was written and returns its length.
     int finish() {
         m_pBuffer[m_nUsed] = '\0';
@@ -302,8 +311,12 @@ char* clibJsonUnescape(const char* text, char* buffer, int size) {
     }
     for (const char* p = text; *p; ++p) {
         if (*p != '\\') {
-            if (!sink.put(*p)) break;
-            continue;
+            // The bytes up to the next backslash go at once, as many of them
+            // as fit.
+            const char* run = p;
+            p = strchrnul(p, '\\');
+            if (!sink.putSome(run, static_cast<int>(p - run))) break;
+            if (!*p) break;
         }
         WCHAR unit;
         if (unitEscapeAt(p, &unit)) {

@@ -84,6 +84,45 @@ TEST(JsonPool, SharedHandlesReleasedOnManyThreads) {
     EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
 }
 
+// Blocks of children of every size class (the small block, the medium ones,
+// the heap) count as taken while their tree lives and all go back with it,
+// grown while the tree was read or while it was built by calls.
+TEST(JsonPool, ChildrenOfEverySizeAreCountedAndGoBack) {
+    const int sizes[] = {1, 6, 7, 14, 15, 30, 31, 62, 63, 200};
+    std::string text = "[";
+    for (int n : sizes) {
+        std::string array = "[";
+        std::string object = "{";
+        for (int i = 0; i < n; ++i) {
+            array += std::string(i ? "," : "") + std::to_string(i);
+            object +=
+                std::string(i ? "," : "") + "'k" + std::to_string(i) + "':" + std::to_string(i);
+        }
+        text += array + "]," + object + "},";
+    }
+    text.back() = ']';
+    const int nContainers = static_cast<int>(std::size(sizes));
+    const JsonPoolCounts before = JsonPoolGetCounts();
+    {
+        JsonVariant* hRoot = JsonParseText(text.c_str(), 936, 936);
+        ASSERT_NE(hRoot, nullptr);
+        const JsonPoolCounts loaded = JsonPoolGetCounts();
+        EXPECT_EQ(loaded.nArrays - before.nArrays, nContainers + 1);
+        EXPECT_EQ(loaded.nObjectLists - before.nObjectLists, nContainers);
+        // Grown by calls past every class, and cleared again.
+        JsonVariant* hBuilt = JsonVariantCreateChild(nullptr, nullptr, JT_ARRAY);
+        for (int i = 0; i < 100; ++i) {
+            JsonVariant* hValue = JsonVariantCreateInt(i);
+            EXPECT_TRUE(JsonVariantAddChild(hBuilt, hValue));
+            JsonVariantRelease(hValue);
+        }
+        EXPECT_EQ(JsonPoolGetCounts().nArrays - before.nArrays, nContainers + 2);
+        JsonVariantRelease(hBuilt);
+        JsonVariantRelease(hRoot);
+    }
+    EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
+}
+
 // The node of the handle and every node under it, in document order.
 void InDocumentOrder(JsonVariant* h, std::vector<JsonVariant*>& out) {
     out.push_back(h);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "json_support.h"
 #include "litejson/json.h"
@@ -191,6 +193,56 @@ TEST(JsonRead, RepeatedKeysOfLargeObjectsReplaceInPlace) {
     EXPECT_STREQ(JsonVariantGetText(last, FALSE), "last");
     Handle sixth(JsonVariantGetAt(root, 6, FALSE));
     EXPECT_STREQ(JsonVariantGetText(sixth, FALSE), "6");
+}
+
+// Keys of many names, as a dictionary of securities has them: objects whose
+// keys differ from their neighbours', a name met again long after its first
+// use (after the reader has made room for thousands of others) and repeated
+// inside one object, a name used by a nested object before its parent
+// repeats it. Every repeat replaces the member in its place, and every
+// member of one name in the document shares one text.
+TEST(JsonRead, KeysOfManyNamesReadAndRepeatInPlace) {
+    std::string text = "{";
+    std::string expected = "{";
+    constexpr int kNames = 3000;
+    for (int i = 0; i < kNames; ++i) {
+        const std::string code = "SZ" + std::to_string(100000 + i);
+        const std::string a = "f" + std::to_string((i * 7919) % kNames);
+        const std::string b = "f" + std::to_string((i * 104729 + 1) % kNames);
+        const std::string inner =
+            a == b ? "{'" + a + "':2}" : "{'" + a + "':1,'" + b + "':2,'" + a + "':3}";
+        const std::string innerExpected =
+            a == b ? "{\"" + a + "\": 2}" : "{\"" + a + "\": 3,\"" + b + "\": 2}";
+        text += std::string(i ? "," : "") + "'" + code + "':" + inner;
+        expected += std::string(i ? "," : "") + "\"" + code + "\": " + innerExpected;
+    }
+    // The first code again, after a nested object used its name.
+    text += ",'x':{'SZ100000':0},'SZ100000':'again'}";
+    expected += ",\"x\": {\"SZ100000\": 0}}";
+    expected.replace(expected.find("{\"f0\": 3,\"f1\": 2}"), std::strlen("{\"f0\": 3,\"f1\": 2}"),
+                     "\"again\"");
+    Handle root(JsonParseText(text.c_str(), 936, 936));
+    ASSERT_NE(root.get(), nullptr);
+    EXPECT_EQ(JsonVariantGetCount(root), kNames + 1);
+    EXPECT_EQ(Compact(root), expected);
+    // One text per name across the whole document.
+    std::vector<const char*> byName(kNames, nullptr);
+    for (int i = 0; i < kNames; ++i) {
+        Handle member(JsonVariantGetAt(root, i, FALSE));
+        for (int k = 0; k < JsonVariantGetCount(member); ++k) {
+            Handle field(JsonVariantGetAt(member, k, FALSE));
+            const int name = std::atoi(JsonVariantGetName(field) + 1);
+            ASSERT_GE(name, 0);
+            ASSERT_LT(name, kNames);
+            if (!byName[name]) byName[name] = field->m_strKey.Str();
+            EXPECT_EQ(field->m_strKey.Str(), byName[name]) << JsonVariantGetName(field);
+        }
+    }
+    Handle first(JsonVariantGetAt(root, 0, FALSE));
+    Handle nested(
+        JsonVariantGetByName(Handle(JsonVariantGetByName(root, "x", FALSE)), "SZ100000", FALSE));
+    ASSERT_NE(nested.get(), nullptr);
+    EXPECT_EQ(first->m_strKey.Str(), nested->m_strKey.Str());
 }
 
 std::string Nested(int depth) {

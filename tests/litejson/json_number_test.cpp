@@ -1,0 +1,202 @@
+// Numbers read from text and made by calls: whatever a node keeps of a
+// number, its reads give what the C library's conversions give its text, its
+// text stays as it was written, and a change of the text or the type leaves
+// nothing of the old value behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "json_support.h"
+#include "litejson/json.h"
+
+namespace {
+
+using jsontest::Compact;
+using jsontest::Handle;
+
+// Texts of numbers as servers and files write them, and odd ones: plain
+// decimals on both sides of every limit, exponents, huge and tiny values,
+// words that only start like numbers.
+const char* const kNumberTexts[] = {
+    "0",
+    "-0",
+    "-0.0",
+    "007",
+    "1",
+    "-1",
+    "12.34",
+    "-12.34",
+    "0.1",
+    "0.05",
+    ".5",
+    "-.5",
+    "5.",
+    "123456789012345",
+    "1234567890123456",
+    "999999999999999.9",
+    "99999999999.99999",
+    "2.9999999999999999999",
+    "2.99999999999999",
+    "0.0000000000000000000001",
+    "0.00000000000000000000001",
+    "1.5000000000000000000000",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "99999999999",
+    "4294967296",
+    "9007199254740993",
+    "18446744073709551615",
+    "123456789012345678901234567890",
+    "1e5",
+    "1E-3",
+    "1e400",
+    "-1e-400",
+    "4.9e-324",
+    "1.7976931348623157e308",
+    "1.2.3",
+    "1-2",
+    "1.5-",
+    "-",
+    ".",
+    "-.",
+    "0x1A",
+    "nan",
+    "inf",
+    "abc",
+    "12abc",
+    "3.75",
+    "-3.75",
+    "1e3",
+};
+
+std::string Bits(double d) {
+    unsigned char bytes[sizeof d];
+    std::memcpy(bytes, &d, sizeof d);
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// The node's reads against the conversions of its text.
+void ExpectReadsOfText(JsonVariant* h, const std::string& text) {
+    EXPECT_STREQ(JsonVariantGetText(h, FALSE), text.c_str());
+    EXPECT_EQ(Bits(JsonVariantGetDouble(h)), Bits(std::atof(text.c_str()))) << text;
+    EXPECT_EQ(JsonVariantGetInt(h), std::atoi(text.c_str())) << text;
+    const bool bTrue =
+        text[0] >= '0' && text[0] <= '9' ? std::atol(text.c_str()) != 0 : text == "true";
+    EXPECT_EQ(JsonVariantGetBool(h) != FALSE, bTrue) << text;
+}
+
+TEST(JsonNumber, ReadNumbersReadAsTheirTexts) {
+    for (const char* pszText : kNumberTexts) {
+        const std::string text = pszText;
+        // {document, its compact text}: the number is written back as it
+        // was read.
+        const std::pair<std::string, std::string> documents[] = {
+            {"[" + text + "]", "[" + text + "]"},
+            {"{\"v\":" + text + "}", "{\"v\": " + text + "}"},
+            {text, text},
+        };
+        for (const auto& [document, compact] : documents) {
+            Handle root(JsonParseText(document.c_str(), 936, 936));
+            ASSERT_NE(root.get(), nullptr) << document;
+            JsonVariant* hValue = root.get();
+            if (JsonVariantGetType(root) == JT_NUMBER) JsonVariantAddRef(hValue);
+            else hValue = JsonVariantGetAt(root, 0, FALSE);
+            Handle value(hValue);
+            ASSERT_EQ(JsonVariantGetType(value), JT_NUMBER) << document;
+            ExpectReadsOfText(value, text);
+            EXPECT_EQ(Compact(root), compact);
+        }
+    }
+}
+
+// A number read among others of one array: each keeps its own value.
+TEST(JsonNumber, NeighboursKeepTheirOwnValues) {
+    std::string text = "[";
+    for (const char* pszText : kNumberTexts) text += std::string(pszText) + ",";
+    text.back() = ']';
+    Handle root(JsonParseText(text.c_str(), 936, 936));
+    ASSERT_NE(root.get(), nullptr);
+    ASSERT_EQ(JsonVariantGetCount(root), static_cast<int>(std::size(kNumberTexts)));
+    for (int i = 0; i < JsonVariantGetCount(root); ++i) {
+        Handle value(JsonVariantGetAt(root, i, FALSE));
+        ExpectReadsOfText(value, kNumberTexts[i]);
+    }
+}
+
+TEST(JsonNumber, MadeNumbersReadAsTheirTexts) {
+    const std::vector<JsonVariant*> made = {
+        JsonVariantCreateInt(-42),
+        JsonVariantCreateInt(2147483647),
+        JsonVariantCreateUInt(4294967295u),
+        JsonVariantCreateInt64(-1),
+        JsonVariantCreateInt64(123456789012345LL),
+        JsonVariantCreateUInt64(9007199254740993ull),
+        JsonVariantCreateDouble(2, 3.14159),
+        JsonVariantCreateDouble(0, 2.5),
+        JsonVariantCreateDouble(3, -0.5),
+        JsonVariantCreateDouble(10, 1.0 / 3),
+        JsonVariantCreateDouble(2, 1e20),
+        JsonVariantCreateDouble(30, 0.1),
+    };
+    for (JsonVariant* h : made) {
+        Handle value(h);
+        ASSERT_NE(value.get(), nullptr);
+        ExpectReadsOfText(value, JsonVariantGetText(value, FALSE));
+    }
+}
+
+// A value a node keeps goes with its text: replaced, retyped, copied.
+TEST(JsonNumber, ChangedNodesReadAsTheirNewTexts) {
+    Handle root(JsonParseText("{\"a\":12.5,\"b\":\"7.25\",\"c\":3}", 936, 936));
+    ASSERT_NE(root.get(), nullptr);
+    Handle a(JsonVariantGetByName(root, "a", FALSE));
+    JsonVariantSetString(a, "1e2");
+    ExpectReadsOfText(a, "1e2");
+    JsonVariantSetString(a, "abc");
+    ExpectReadsOfText(a, "abc");
+
+    Handle c(JsonVariantGetByName(root, "c", FALSE));
+    Handle copy(JsonVariantClone(c));
+    ExpectReadsOfText(copy, "3");
+    // A number copied over another takes the source's value, a string over
+    // a string keeps reading its text.
+    Handle target(JsonVariantCreateDouble(1, 8.5));
+    JsonVariantCopyFrom(target, c, TRUE);
+    ExpectReadsOfText(target, "3");
+    Handle b(JsonVariantGetByName(root, "b", FALSE));
+    ExpectReadsOfText(b, "7.25");
+    // A number whose text is read where it is read, copied over one that
+    // keeps a value.
+    Handle exponent(JsonParseText("1e5", 936, 936));
+    Handle kept(JsonVariantCreateInt(2));
+    JsonVariantCopyFrom(kept, exponent, TRUE);
+    ExpectReadsOfText(kept, "1e5");
+
+    // Retyped, the number keeps nothing.
+    JsonVariantSetType(c, JT_STRING);
+    EXPECT_EQ(JsonVariantGetDouble(c), 0.0);
+    EXPECT_EQ(JsonVariantGetInt(c), 0);
+    JsonVariantSetType(c, JT_OBJECT);
+    EXPECT_EQ(JsonVariantGetCount(c), 0);
+    EXPECT_EQ(Compact(c), "{}");
+
+    // An assignment over a number with a container and back.
+    Handle d(JsonVariantCreateInt(5));
+    Handle object(JsonParseText("{\"x\":1}", 936, 936));
+    ASSERT_TRUE(JsonVariantAssign(d, object));
+    EXPECT_EQ(JsonVariantGetCount(d), 1);
+    EXPECT_EQ(Compact(d), "{\"x\": 1}");
+    Handle five(JsonVariantCreateInt(5));
+    ASSERT_TRUE(JsonVariantAssign(d, five));
+    ExpectReadsOfText(d, "5");
+    JsonVariantInit(d, nullptr, JT_STRING, 0);
+    ExpectReadsOfText(d, "5");
+}
+
+}  // namespace
