@@ -11,7 +11,7 @@
 
 namespace {
 
-class Form : public getFocusDelegate {
+class ReportedKeys : public getFocusDelegate {
 public:
     void getFocus(int tag) override { calls.push_back("focus " + std::to_string(tag)); }
     void getEnter(int tag) override { calls.push_back("enter " + std::to_string(tag)); }
@@ -21,7 +21,7 @@ public:
 };
 
 TEST(FocusReportingField, ReturnKeypadEnterAndEscapeReachTheDelegateWithTheTag) {
-    Form form;
+    ReportedKeys form;
     CustonTextField field;
     field.setTag(7);
     field.setFocusDelegate(&form);
@@ -32,7 +32,7 @@ TEST(FocusReportingField, ReturnKeypadEnterAndEscapeReachTheDelegateWithTheTag) 
 }
 
 TEST(FocusReportingField, LettersSendNothingAndAreTyped) {
-    Form form;
+    ReportedKeys form;
     CustonTextField field;
     field.setTag(3);
     field.setFocusDelegate(&form);
@@ -52,7 +52,7 @@ TEST(FocusReportingField, WithoutDelegateTheFieldStaysAPlainField) {
 }
 
 TEST(FocusReportingField, TakingTheFocusReportsItOncePerFocusChange) {
-    Form form;
+    ReportedKeys form;
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* first = new CustonTextField;
