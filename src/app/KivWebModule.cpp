@@ -8,6 +8,7 @@
 #include "web/page/KivWebViewController.h"
 #include "web/page/KivLoginSDXWindowOpener.h"
 #include "trade/core/KivLoginSDXWindowRegistry.h"
+#include "ui/common/web/WebProfiles.h"
 #include "ui/config/CustomSetting.h"
 
 namespace {
@@ -38,6 +39,8 @@ private:
 }  // namespace
 
 void KivWebModule::KivWebModule_Init(KivScreenHost& host) {
+    // The cache clearing empties the web views' profiles too.
+    kiv::web::InstallWebCacheClearer();
     host.viewFactory().RegisterViewClass(QStringLiteral("KivF10ViewController"),
                                          KivViewFactory::creatorOf<KivF10ViewController>());
     host.viewFactory().RegisterViewClass(QStringLiteral("KivWebViewController"),

@@ -3,9 +3,7 @@
 #include <QCoreApplication>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivUtil.h"
+#include "ui/common/web/WebProfiles.h"
 #include "ui/common/widgets/BackgroundFill.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/config/CustomSetting.h"
@@ -40,25 +39,12 @@ void AllowEngineForRoot() {
     }
 }
 
-// Call addresses reach the navigation callback, which refuses them;
-// anything that still asks the scheme for data gets none.
-class CallSchemeRefusal : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
-};
-
-// The one profile of these pages, kept in memory, with the pages' user
-// agent and the call schemes' handlers.
+// The one profile of these pages, with the pages' user agent; call
+// addresses reach the navigation callback, which refuses them.
 QWebEngineProfile* PageProfile() {
     static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-        for (const QByteArray& scheme : CallSchemes()) {
-            profile->installUrlSchemeHandler(scheme, new CallSchemeRefusal(profile));
-        }
-        profile->setHttpUserAgent(QStringLiteral("%1 KivIOS/1.00").arg(profile->httpUserAgent()));
-    }
+    if (!profile)
+        profile = kiv::web::NewWebProfile(QCoreApplication::instance(), QStringLiteral("KivIOS/1.00"), CallSchemes());
     return profile;
 }
 

@@ -5,14 +5,13 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QtDebug>
 
 #include <unistd.h>
 
+#include "ui/common/web/WebProfiles.h"
 #include "ui/platform/Clock.h"
 #include "web/bridge/WebPageTrust.h"
 #include "ui/platform/Paths.h"
@@ -26,23 +25,13 @@ void AllowFxcpEngineForRoot() {
     }
 }
 
-// Call addresses reach the navigation callback, which consumes them;
-// anything that still asks the scheme for data gets none.
-class RiskCallRefusal : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
-};
-
-// The page's own profile: in memory, with the page's user agent.
+// The page's own profile, with the page's user agent; call addresses reach
+// the navigation callback, which consumes them.
 QWebEngineProfile* RiskPageProfile() {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-        for (const char* scheme : {"js-frame", "kiv-frame"}) {
-            profile->installUrlSchemeHandler(scheme, new RiskCallRefusal(profile));
-        }
-        profile->setHttpUserAgent(QStringLiteral("%1 KivIOS/1.00  KivMacOS/1.00").arg(profile->httpUserAgent()));
+        profile = kiv::web::NewWebProfile(QCoreApplication::instance(), QStringLiteral("KivIOS/1.00  KivMacOS/1.00"),
+                                          {QByteArrayLiteral("js-frame"), QByteArrayLiteral("kiv-frame")});
     }
     return profile;
 }

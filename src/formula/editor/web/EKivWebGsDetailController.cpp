@@ -4,8 +4,6 @@
 
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include "formula/editor/GsEditText.h"
@@ -13,6 +11,7 @@
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivUtil.h"
+#include "ui/common/web/WebProfiles.h"
 #include "ui/common/widgets/KivSharedWindowController.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
@@ -38,15 +37,6 @@ void AllowEngineForRoot() {
 }
 
 const QByteArray kCallScheme = QByteArrayLiteral("kiv-frame");
-
-// A scheme with a handler is navigated to like any page, so the page's
-// call URLs reach the navigation callback, which refuses them; anything
-// that still asks the scheme for data gets none.
-class CallSchemeRefusal : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
-};
 
 KivGsEditBridge::Services ServicesOf(KIVCoreSDKDelegateios* sdk) {
     if (!sdk) return {};
@@ -117,11 +107,12 @@ void EKivWebGsDetailController::BuildView(const QRect& frame) {
                                                                                        QStringLiteral("BackColor"))));
     setPalette(palette);
 
-    // A profile of the editor's own, kept in memory: its user agent and call
-    // scheme touch no other web view.
-    auto* profile = new QWebEngineProfile(this);
-    profile->installUrlSchemeHandler(kCallScheme, new CallSchemeRefusal(profile));
-    profile->setHttpUserAgent(QStringLiteral("%1 KivIOS/1.00  KivMacOS/1.00").arg(profile->httpUserAgent()));
+    // A profile of the editor's own: its user agent and call scheme touch no
+    // other web view. A scheme with a handler is navigated to like any page,
+    // so the page's call URLs reach the navigation callback, which refuses
+    // them.
+    QWebEngineProfile* profile =
+        kiv::web::NewWebProfile(this, QStringLiteral("KivIOS/1.00  KivMacOS/1.00"), {kCallScheme});
     m_webview = new QWebEngineView(this);
     auto* page = new GsEditPage(*this, profile, m_webview);
     m_webview->setPage(page);
