@@ -1,55 +1,43 @@
 #include "quote/core/BreedClassification.h"
 
+#include <string_view>
+
 #include "SessionManager/bridge/text/KivQsCfg.h"
+#include "SessionManager/bridge/text/SecurityCode.h"
 
 namespace kiv::quote {
 namespace {
 
-QChar At(const QString& code, qsizetype i) { return i < code.size() ? code.at(i) : QChar(); }
+using kiv::ui::code::Begins;
+using std::string_view;
 
 // Shenzhen: funds, indices, repurchases, A and B shares; the growth board
 // runs from 300 into its second range, 301.
-QString ClassifyShenzhen(const QString& code) {
-    const QChar c0 = At(code, 0);
-    const QChar c1 = At(code, 1);
-    if (c0 == u'1' && (c1 == u'5' || c1 == u'6' || c1 == u'7' || c1 == u'8')) return QStringLiteral("JYSJJ");
-    if (c0 == u'3' && c1 == u'9') return QStringLiteral("JYSZS");
-    if (code.startsWith(u"131")) return QStringLiteral("ZQHG");
-    if (code.startsWith(u"00") || code.startsWith(u"300") || code.startsWith(u"301")) return QStringLiteral("AGG");
-    if (code.startsWith(u"20")) return QStringLiteral("BGG");
+QString ClassifyShenzhen(string_view code) {
+    if (kiv::ui::code::IsShenzhenFund(code)) return QStringLiteral("JYSJJ");
+    if (Begins(code, "39")) return QStringLiteral("JYSZS");
+    if (Begins(code, "131")) return QStringLiteral("ZQHG");
+    if (Begins(code, "00") || Begins(code, "300") || Begins(code, "301")) return QStringLiteral("AGG");
+    if (Begins(code, "20")) return QStringLiteral("BGG");
     return QStringLiteral("ABOTHER");
 }
 
-// The value of the code's leading decimal digits; 0 when it has none.
-// Saturates instead of overflowing on a long run of digits.
-qint64 LeadingNumber(const QString& code) {
-    qint64 n = 0;
-    for (const QChar c : code) {
-        if (c < u'0' || c > u'9') break;
-        n = n * 10 + (c.unicode() - u'0');
-        if (n > 100000000) return n;
+// Shanghai: funds (but the 58 range; a lone "5" counts as a fund),
+// industry and concept blocks, repurchases, indices, the science board, A
+// and B shares.
+QString ClassifyShanghai(string_view code) {
+    if (Begins(code, "5") && !Begins(code, "58")) return QStringLiteral("JYSJJ");
+    if (Begins(code, "880")) {
+        const char c3 = code.size() > 3 ? code[3] : '\0';
+        return (c3 == '3' || c3 == '4') ? QStringLiteral("HYBKZS") : QStringLiteral("BKZS");
     }
-    return n;
-}
-
-// Shanghai: funds (but the 58 range), industry and concept blocks,
-// repurchases, indices, the science board, A and B shares.
-QString ClassifyShanghai(const QString& code) {
-    const QChar c0 = At(code, 0);
-    const QChar c1 = At(code, 1);
-    if (c0 == u'5' && c1 != u'8') return QStringLiteral("JYSJJ");
-    if (code.startsWith(u"880")) {
-        const QChar c3 = At(code, 3);
-        return (c3 == u'3' || c3 == u'4') ? QStringLiteral("HYBKZS") : QStringLiteral("BKZS");
+    if (Begins(code, "20")) return QStringLiteral("ZQHG");
+    if (!kiv::ui::code::InShanghaiShareRange(code)) return QStringLiteral("JYSZS");
+    for (const char* prefix : {"688", "689", "787", "789"}) {
+        if (Begins(code, prefix)) return QStringLiteral("KCB");
     }
-    if (code.startsWith(u"20")) return QStringLiteral("ZQHG");
-    const qint64 n = LeadingNumber(code);
-    if (n < 1000 || n >= 990000) return QStringLiteral("JYSZS");
-    for (const char16_t* prefix : {u"688", u"689", u"787", u"789"}) {
-        if (code.startsWith(prefix)) return QStringLiteral("KCB");
-    }
-    if (c0 == u'6') return QStringLiteral("AGG");
-    if (code.startsWith(u"900")) return QStringLiteral("BGG");
+    if (Begins(code, "6")) return QStringLiteral("AGG");
+    if (Begins(code, "900")) return QStringLiteral("BGG");
     return QStringLiteral("ABOTHER");
 }
 
@@ -57,10 +45,13 @@ QString ClassifyShanghai(const QString& code) {
 
 QString ClassifyBreed(std::int16_t nSetcode, const QString& code, int nGgzzsFlag) {
     if (code.isEmpty()) return QStringLiteral("NONE");
-    const bool bZzsIndex = nGgzzsFlag > 0 && code.startsWith(u"899");
+    // Codes are ASCII; another character matches no rule.
+    const QByteArray bytes = code.toLatin1();
+    const string_view ascii(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const bool bZzsIndex = nGgzzsFlag > 0 && Begins(ascii, "899");
     switch (nSetcode) {
-        case 0: return ClassifyShenzhen(code);
-        case 1: return ClassifyShanghai(code);
+        case 0: return ClassifyShenzhen(ascii);
+        case 1: return ClassifyShanghai(ascii);
         case -2:
         case 22:
         case 31:
@@ -94,7 +85,7 @@ QString ClassifyBreed(std::int16_t nSetcode, const QString& code, int nGgzzsFlag
         case 29:
         case 30:
         case 47:
-        case 60: return code.contains(u"L9") ? QStringLiteral("QHZS") : QStringLiteral("MAINQH");
+        case 60: return ascii.find("L9") != string_view::npos ? QStringLiteral("QHZS") : QStringLiteral("MAINQH");
         case 32: return QStringLiteral("HKQZ");
         case 33: return QStringLiteral("FUND");
         case 34: return QStringLiteral("BFUND");

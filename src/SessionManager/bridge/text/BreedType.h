@@ -9,6 +9,13 @@
 // "config/breedtypemap.ini" in the home folder switches its row off
 // (ResetBreedTypeMap, run once by the session bridge at start).
 //
+// These names serve the layers below the screens: the level-2 translator's
+// request test (it keeps block indices out) and the bridge's
+// "GETBREEDTYPESTR" option. The screens classify by the quote core's own
+// table (quote/core/BreedClassification.h), which has a smaller
+// vocabulary, no renaming and the firm's setting for share-transfer
+// indices; that header says where the two differ.
+//
 // Thread-safety: the table is reset on the main thread at start-up, before
 // other threads read it; the other functions keep no state.
 #pragma once
