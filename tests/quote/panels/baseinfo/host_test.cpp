@@ -140,20 +140,25 @@ TEST_F(BaseInfoHostPanel, ReInitKeepsOrRebuildsTheLabels) {
     core.breedFields["HKGG"] = {Field(0, "最新", 6)};
     const auto panel = Panel();
     panel->showBase(Share(), "AGG");
-    const NSLabel* grid = panel->labelWithTag(11);
+    // Watched by whether it still exists: a rebuilt label may take the
+    // address of the one it replaces.
+    const QPointer<NSLabel> grid = panel->labelWithTag(11);
+    ASSERT_FALSE(grid.isNull());
     // Same security: nothing but the button.
     panel->ReInit("600000", 1, 3, 4);
-    EXPECT_EQ(panel->labelWithTag(11), grid);
+    ASSERT_FALSE(grid.isNull());
+    EXPECT_EQ(panel->labelWithTag(11), grid.data());
     EXPECT_EQ(grid->text(), "成交量");
     // Another A share: the labels stay with their texts.
     panel->ReInit("600036", 1, 1, 2);
-    EXPECT_EQ(panel->labelWithTag(11), grid);
+    ASSERT_FALSE(grid.isNull());
+    EXPECT_EQ(panel->labelWithTag(11), grid.data());
     EXPECT_EQ(grid->text(), "成交量");
     EXPECT_EQ(panel->m_zqmc(), "");
     // A Hong Kong share: rebuilt, empty.
     panel->ReInit("00700", 71, 1, 2);
     EXPECT_EQ(panel->m_gglb(), "HKGG");
-    EXPECT_NE(panel->labelWithTag(11), grid);
+    EXPECT_TRUE(grid.isNull()) << "the labels are made anew";
     EXPECT_EQ(panel->labelWithTag(11)->text(), "");
 }
 
@@ -163,9 +168,10 @@ TEST_F(BaseInfoHostPanel, ReloadAndSchemeReplayTheQuote) {
     core.colours.setGGHQ3_NameColor(rgb(1, 2, 3));
     panel->changeScheme();
     EXPECT_EQ(panel->labelWithTag(11)->textColor1(), Q(rgb(1, 2, 3)));
-    const NSLabel* before = panel->labelWithTag(12);
+    const QPointer<NSLabel> before = panel->labelWithTag(12);
+    ASSERT_FALSE(before.isNull());
     panel->reloadData();
-    EXPECT_NE(panel->labelWithTag(12), before);
+    EXPECT_TRUE(before.isNull()) << "the reload makes the labels anew";
     EXPECT_EQ(panel->labelWithTag(12)->text(), "1.2亿");
 }
 

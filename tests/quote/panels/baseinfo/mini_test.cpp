@@ -1,6 +1,8 @@
 // The compact base-information panel: its fixed fields, rows and fitting.
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include "baseinfo_fixture.h"
 #include "quote/panels/EKivBaseInfoView_mini.h"
 #include "quote/panels/PanelLabel.h"
@@ -72,14 +74,19 @@ TEST_F(BaseInfoMini, FittingAgainstHalfTheCell) {
     EXPECT_EQ(small->labelWithTag(11)->font()->pixelSize(), 8);
 }
 
+// The labels of the breed before are gone once another breed's are made:
+// a freed label's address may well be taken by its successor, so what is
+// watched is whether the label still exists.
 TEST_F(BaseInfoMini, SameBreedOnlyRefills) {
     const auto mini = Mini();
     mini->showBase(Share(), "AGG");
-    const NSLabel* first = mini->labelWithTag(3);
+    const QPointer<NSLabel> first = mini->labelWithTag(3);
+    ASSERT_FALSE(first.isNull());
     mini->showBase(Share(), "AGG");
-    EXPECT_EQ(mini->labelWithTag(3), first);
+    EXPECT_FALSE(first.isNull()) << "the same breed keeps its labels";
+    EXPECT_EQ(mini->labelWithTag(3), first.data());
     mini->showBase(Share(), "KCB");
-    EXPECT_NE(mini->labelWithTag(3), first);
+    EXPECT_TRUE(first.isNull()) << "another breed makes its labels anew";
     EXPECT_EQ(mini->labelarr().size(), 16u);
     EXPECT_EQ(mini->labelWithTag(3)->text(), "--");
 }
