@@ -9,7 +9,12 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include <map>
+#include <set>
+
 #include "market/Bytes.h"
+#include "market/Market.h"
+#include "market/Universe.h"
 #include "quote/core/RelayReceivers.h"
 #include "support/quote/MarketCoreTest.h"
 
@@ -134,6 +139,70 @@ TEST_F(KivCoreE2E, MultiSecurityQuotesReachTheDestinationOnTheMainThread) {
 
 namespace coretest {
 namespace {
+
+// The volume, inside and outside columns of the multi-security quote are
+// the market's own, for every kind of security (they travel as an integer
+// and two floats: far from the float's exact range an index's volumes keep
+// seven digits).
+TEST_F(KivCoreE2E, MultiSecurityVolumesAreTheMarketsOwn) {
+    using market::Kind;
+    const struct {
+        Kind kind;
+        int nSetcode;
+    } picks[] = {{Kind::kStock, market::kSH},
+                 {Kind::kStock, market::kSZ},
+                 {Kind::kIndex, market::kSH},
+                 {Kind::kBond, market::kSZ},
+                 {Kind::kFund, market::kSH},
+                 {Kind::kStock, market::kHK},
+                 {Kind::kFuture, market::kFinancialFutures},
+                 {Kind::kStock, market::kShareTransfer}};
+    std::map<QString, const market::Security*> wanted;
+    QStringList entries;
+    for (const auto& pick : picks) {
+        for (const market::Security& s : rig->Universe().All()) {
+            if (s.m_kind != pick.kind || s.m_nSetcode != pick.nSetcode) continue;
+            const QString code = QString::fromStdString(s.m_strCode);
+            wanted[QString::number(s.m_nSetcode) + ' ' + code] = &s;
+            entries << QStringLiteral("[%1,\"%2\"]").arg(s.m_nSetcode).arg(code);
+            break;
+        }
+    }
+    ASSERT_EQ(wanted.size(), std::size(picks));
+    KivCore& core = Core();
+    const QString description = QStringLiteral("{\"StkInfo\":[%1],\"ColID\":[9,19,20]}").arg(entries.join(','));
+    MultiHqPage page;
+    ASSERT_EQ(core.FetchHqInfo2(description, &page, QString()), 1);
+    // The mainland markets' answer, then the others'.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.results.size() == 2; }, kWaitMs)) << "no results";
+
+    std::set<QString> seen;
+    for (const auto& [result, option] : page.results) {
+        const QJsonObject text = QJsonDocument::fromJson(result.value("retstr").toString().toUtf8()).object();
+        for (const QJsonValue& value : text.value("StkInfo").toArray()) {
+            const QJsonArray row = value.toArray();
+            const QString key = QString::number(row.at(0).toInt()) + ' ' + row.at(1).toString();
+            ASSERT_TRUE(wanted.count(key)) << key.toStdString();
+            seen.insert(key);
+            const market::Quote q = rig->Data().QuoteAt(*wanted[key], rig->Clock().Now(), 5);
+            ASSERT_GT(q.m_dVolume, 0) << key.toStdString() << ": traded by now";
+            const struct {
+                const char* name;
+                double dMarket;
+                QJsonValue shown;
+            } columns[] = {{"volume", q.m_dVolume, row.at(3)},
+                           {"inside", q.m_dInside, row.at(4)},
+                           {"outside", q.m_dOutside, row.at(5)}};
+            for (const auto& c : columns) {
+                bool bNumber = false;
+                const double dShown = c.shown.toString().toDouble(&bNumber);
+                ASSERT_TRUE(bNumber) << key.toStdString() << " " << c.name;
+                EXPECT_NEAR(dShown, c.dMarket, std::max(1.0, c.dMarket * 1e-7)) << key.toStdString() << " " << c.name;
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), wanted.size()) << "a row for every security";
+}
 
 TEST_F(KivCoreE2E, WatchListMembershipLooksInEveryGroup) {
     KivCore& core = Core();

@@ -3,17 +3,24 @@
 // before the page is first shown, paints its caption strip and its
 // adjustment button in that skin from its first paint on; its daily chart
 // marks the highest and lowest price of the bars shown as the market has
-// them.
+// them, and takes the volume unit of its security (a share, a bond, a Hong
+// Kong share, an index) for its full-screen header.
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
+#include "charts/common/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "charts/kline/KivFxtView.h"
+#include "market/Market.h"
+#include "market/Universe.h"
 #include "quote/core/KivCore.h"
 #include "quote/panels/PanelCore.h"
 #include "charts/indicators/EFxtSegment.h"
@@ -179,3 +186,96 @@ TEST_F(KlineFirstShow, TheHighestAndLowestMarksAreTheMarketsOfTheBarsShown) {
     }
     page.viewDidDisappear();
 }
+
+namespace {
+
+// A volume text of the header as a number of trading units, with the half
+// step of its last digit; none when it is not a volume text.
+std::optional<std::pair<double, double>> VolumeOf(const QString& text) {
+    double unit = 1;
+    QString number = text;
+    if (text.endsWith(QStringLiteral("亿"))) unit = 1e8;
+    else if (text.endsWith(QStringLiteral("万"))) unit = 1e4;
+    if (unit > 1) number.chop(1);
+    bool bNumber = false;
+    const double value = number.toDouble(&bNumber);
+    if (!bNumber) return std::nullopt;
+    const qsizetype point = number.indexOf('.');
+    const double step = point < 0 ? 1 : std::pow(10.0, -static_cast<double>(number.size() - point - 1));
+    return std::pair{value * unit, step * unit / 2};
+}
+
+// The page's landscape mode (which no screen turns on; the pages' own mode
+// leaves the header's columns empty) writes the bar under the crosshair in
+// the full-screen header: in trading units for every kind of security, as
+// the market has the day's volume, and the chart's volume unit is the
+// market's.
+TEST_F(KlineFirstShow, TheHeaderWritesTheBarInTradingUnitsForEveryKind) {
+    const struct {
+        const char* name;
+        market::Kind kind;
+        int nSetcode;
+    } kinds[] = {{"share", market::Kind::kStock, market::kSH},
+                 {"bond", market::Kind::kBond, market::kSZ},
+                 {"Hong Kong share", market::Kind::kStock, market::kHK},
+                 {"index", market::Kind::kIndex, market::kSH}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const market::Security* security = nullptr;
+        for (const market::Security& s : rig->Universe().All())
+            if (!security && s.m_kind == k.kind && s.m_nSetcode == k.nSetcode) security = &s;
+        ASSERT_NE(security, nullptr);
+        KivFxZstViewController page(nullptr, nullptr, std::nullopt, panels.get());
+        page.m_btitleflag = true;
+        page.view();
+        page.m_backview()->setFrame(QRect(0, 0, 1200, 700));
+        page.InitWithGGInfos({QVariantMap{{"ZQCODE", QString::fromStdString(security->m_strCode)},
+                                          {"ZQSETCODE", security->m_nSetcode},
+                                          {"ZQNAME", QString::fromStdString(security->m_strName)}}});
+        page.m_backview()->show();
+        page.viewDidAppear();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.m_backview()));
+        auto* host = page.m_efxt() ? dynamic_cast<KivFxtView*>(page.m_efxt()->widget()) : nullptr;
+        ASSERT_NE(host, nullptr);
+        page.OnClick(1, 7);
+        page.SwitchToHpMode();
+        EKivFxtView* chart = host->chart();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isVisible() && chart->model().m_AnalyseData.size() > 2; },
+                                    kFirstShowWaitMs))
+            << "no daily bars";
+        EXPECT_FLOAT_EQ(chart->model().m_fvolunit, static_cast<float>(security->BarVolumeUnit()))
+            << "the chart's volume unit is the market's";
+
+        // The crosshair on the newest bar, then on the one before it, which
+        // no longer moves with the market's time.
+        chart->setFocus();
+        QTest::keyClick(chart, Qt::Key_Left);
+        QTest::keyClick(chart, Qt::Key_Left);
+        const kiv::charts::FxtModel& m = chart->model();
+        ASSERT_TRUE(chart->fxtCross() && chart->fxtCross()->showFlag) << "the crosshair shows";
+        ASSERT_GE(m.cursor, 0);
+        const int date = m.m_AnalyseData[static_cast<std::size_t>(m.cursor)].date;
+        int total = 0;
+        double marketVolume = -1;
+        for (const market::KBar& bar : rig->Data().KLines(*security, rig->Clock().Now(), market::kDay, 1,
+                                                          static_cast<market::Adjust>(m.fqFlag), 0, 2000, &total))
+            if (bar.m_nDate == date) marketVolume = bar.m_dVolume;
+        ASSERT_GT(marketVolume, 0) << "the market traded it on " << date;
+
+        const kiv::charts::FxtLayout& layout = chart->layout();
+        ASSERT_GT(layout.titleArray.size(), 5u);
+        const int title = layout.titleArray[4], value = layout.titleArray[5];
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !layout.board().at(value).text.isEmpty(); }, kFirstShowWaitMs))
+            << "the header writes no volume";
+        EXPECT_EQ(layout.board().at(title).text, QStringLiteral("成交量"));
+        const auto* shown = dynamic_cast<const NSLabel*>(chart->labelWidgets().widget(value));
+        ASSERT_NE(shown, nullptr);
+        const std::optional<std::pair<double, double>> volume = VolumeOf(shown->text());
+        ASSERT_TRUE(volume) << shown->text().toStdString();
+        EXPECT_NEAR(volume->first, marketVolume, volume->second)
+            << shown->text().toStdString() << " for the market's " << marketVolume << " trading units on " << date;
+        page.viewDidDisappear();
+    }
+}
+
+}  // namespace
