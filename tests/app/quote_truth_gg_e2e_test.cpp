@@ -93,9 +93,13 @@ std::optional<Expect> GridValue(const QString& caption, const market::Quote& q, 
     if (caption == "均价") return price(bTraded ? q.m_fAverage : 0);
     if (caption == "内盘") return number(q.m_dInside);
     if (caption == "外盘") return number(q.m_dOutside);
+    // The order ratio is of the levels the book shows: a Hong Kong share's
+    // best one, the five of the rest.
     if (caption == "委比") {
         double dBuy = 0, dSell = 0;
-        for (const market::BookLevel& l : q.m_levels) dBuy += l.m_nBuyVolume, dSell += l.m_nSellVolume;
+        const std::size_t nLevels = s.m_nSetcode == market::kHK ? 1 : q.m_levels.size();
+        for (std::size_t i = 0; i < nLevels && i < q.m_levels.size(); ++i)
+            dBuy += q.m_levels[i].m_nBuyVolume, dSell += q.m_levels[i].m_nSellVolume;
         return number(dBuy + dSell > 0 ? (dBuy - dSell) * 100 / (dBuy + dSell) : 0);
     }
     if (caption == "涨停价" || caption == "跌停价") {

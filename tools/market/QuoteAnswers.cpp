@@ -220,8 +220,10 @@ Reply CQuoteAnswers::Combined4651(const std::string& body) {
         // Market -1: a code typed before its market is known.
         const Security* p = FindInAnyMarket(r.I16(24 + 24 * i), r.Text(26 + 24 * i, 22));
         if (!p) continue;
-        // Five levels: the order ratio is of the five.
-        Quote q = m_data.QuoteAt(*p, now, 5);
+        // The order ratio is of the levels the security's order book shows:
+        // five, and the best bid and ask alone for a Hong Kong share
+        // (quoted without level-2 data).
+        Quote q = m_data.QuoteAt(*p, now, p->m_nSetcode == kHK ? 1 : 5);
         q.m_dAfterHoursVolume = AfterHoursVolumeToday(m_data, *p, now);
         IssueCounts counts;
         const bool bComposite = p->m_kind == Kind::kIndex && (p->m_strCode == "999999" || p->m_strCode == "399001");

@@ -222,6 +222,33 @@ TEST_F(BaseInfoIntakeMarket, TransferSystemSharesShowTheirStatusLine) {
     }
 }
 
+// The order ratio (委比) of a Hong Kong share is of the one level its
+// order book shows, as a Shanghai share's is of its five: the same sign
+// and size as the levels beside it.
+TEST_F(BaseInfoIntakeMarket, OrderRatioIsOfTheLevelsTheBookShows) {
+    const market::Security& hk =
+        Find([](const market::Security& s) { return s.m_nSetcode == market::kHK && s.m_kind == market::Kind::kStock; },
+             "Hong Kong share");
+    for (const auto& [s, nLevels] : {std::pair{&hk, 1}, std::pair{&rig.ShanghaiStock(), 5}}) {
+        SCOPED_TRACE(s->m_strCode);
+        const market::Quote quote = rig->Data().QuoteAt(*s, rig->Answers().Now(), nLevels);
+        ASSERT_EQ(static_cast<int>(quote.m_levels.size()), nLevels);
+        double dBuy = 0, dSell = 0;
+        for (const market::BookLevel& l : quote.m_levels) {
+            dBuy += l.m_nBuyVolume;
+            dSell += l.m_nSellVolume;
+        }
+        const double dRatio = (dBuy - dSell) * 100 / (dBuy + dSell);
+        const auto controller = Show(*s);
+        EKivBaseInfoView* panel = Panel(*controller);
+        EXPECT_NEAR(panel->m_info()->wb, dRatio, 0.01);
+        const QString shown = QString::asprintf("%.2f%%", dRatio);
+        bool found = false;
+        for (const NSLabel* label : panel->findChildren<NSLabel*>()) found = found || label->text() == shown;
+        EXPECT_TRUE(found) << "委比 " << shown.toStdString() << " is not shown";
+    }
+}
+
 TEST_F(BaseInfoIntakeMarket, BoardIndexShowsItsRisingAndFallingMembers) {
     // The block with the most members.
     const market::Security* block = nullptr;
