@@ -249,6 +249,31 @@ TEST_F(BaseInfoIntakeMarket, OrderRatioIsOfTheLevelsTheBookShows) {
     }
 }
 
+// Beijing shares (the transfer system's 83, 87 and 43 codes) move up to
+// 30 % a day: their grid shows the limits the market trades them within.
+TEST_F(BaseInfoIntakeMarket, BeijingSharesShowTheirDailyLimits) {
+    const market::Security& s = Find(
+        [](const market::Security& x) {
+            return x.m_nSetcode == market::kShareTransfer && x.m_bLimited && x.m_strCode.rfind("83", 0) == 0 &&
+                   !x.IsSuspended();
+        },
+        "Beijing share");
+    const market::Quote quote = QuoteOf(s);
+    double dUp = 0, dDown = 0;
+    market::CUniverse::LimitPrices(s, quote.m_fPrevClose, &dUp, &dDown);
+    ASSERT_GT(dDown, 0);
+    EXPECT_NEAR(dUp, quote.m_fPrevClose * 1.3, 0.006);
+    EXPECT_NEAR(dDown, quote.m_fPrevClose * 0.7, 0.006);
+    const auto controller = Show(s);
+    EKivBaseInfoView* panel = Panel(*controller);
+    ASSERT_EQ(panel->m_gglb(), "SBGG");
+    const NSLabel* up = ValueOf(panel, "涨停价");
+    const NSLabel* down = ValueOf(panel, "跌停价");
+    ASSERT_TRUE(up && down);
+    EXPECT_EQ(up->text(), QString::number(dUp, 'f', 2));
+    EXPECT_EQ(down->text(), QString::number(dDown, 'f', 2));
+}
+
 TEST_F(BaseInfoIntakeMarket, BoardIndexShowsItsRisingAndFallingMembers) {
     // The block with the most members.
     const market::Security* block = nullptr;
