@@ -10,6 +10,7 @@
 #include "SessionManager/bridge/text/KivQsCfg.h"
 #include "market/AfterHours.h"
 #include "market/Calendar.h"
+#include "market/DayPath.h"
 #include "quote/panels/BaseInfoCore.h"
 #include "quote/panels/EKivBaseInfoView.h"
 #include "support/quote/MarketCoreTest.h"
@@ -272,6 +273,48 @@ TEST_F(BaseInfoIntakeMarket, BeijingSharesShowTheirDailyLimits) {
     ASSERT_TRUE(up && down);
     EXPECT_EQ(up->text(), QString::number(dUp, 'f', 2));
     EXPECT_EQ(down->text(), QString::number(dDown, 'f', 2));
+}
+
+// 内盘 and 外盘 count the continuous trading's trades by the side they
+// took; the opening auction's trade (Shanghai and Shenzhen) is in 成交量
+// and in neither, and a Hong Kong share, quoted without an auction, has
+// the three add up.
+TEST_F(BaseInfoIntakeMarket, InsideAndOutsideLeaveTheOpeningAuctionOut) {
+    const market::Security& sz = Find(
+        [](const market::Security& x) {
+            return x.m_kind == market::Kind::kStock && x.m_nSetcode == market::kSZ && !x.IsSuspended();
+        },
+        "Shenzhen share");
+    const market::Security& hk =
+        Find([](const market::Security& s) { return s.m_nSetcode == market::kHK && s.m_kind == market::Kind::kStock; },
+             "Hong Kong share");
+    for (const auto& [s, bAuction] : {std::pair{&sz, true}, std::pair{&hk, false}}) {
+        SCOPED_TRACE(s->m_strCode);
+        const market::Quote quote = QuoteOf(*s);
+        const auto path = rig->Data().Path(*s, quote.m_nDate, true);
+        double dAuction = 0, dTraded = 0;
+        for (const market::Tick& t : path->Ticks()) {
+            if (t.m_nSeconds > quote.m_nSeconds) break;
+            dTraded += t.m_nVolume;
+            if (t.m_nFlag == 2) dAuction += t.m_nVolume;
+        }
+        EXPECT_EQ(dAuction > 0, bAuction);
+        EXPECT_EQ(dTraded, quote.m_dVolume);
+        EXPECT_EQ(quote.m_dVolume, quote.m_dInside + quote.m_dOutside + dAuction);
+        const auto controller = Show(*s);
+        EKivBaseInfoView* panel = Panel(*controller);
+        const EKivSinHqInfo& info = *panel->m_info();
+        EXPECT_EQ(info.volume, static_cast<float>(quote.m_dVolume));
+        EXPECT_EQ(info.inside, static_cast<std::uint32_t>(quote.m_dInside));
+        EXPECT_EQ(info.outside, static_cast<std::uint32_t>(quote.m_dOutside));
+        const auto shown = [&](const char* caption) {
+            const NSLabel* value = ValueOf(panel, QString::fromUtf8(caption));
+            const QString text = value ? value->text() : QString();
+            return text.endsWith(u'万') ? text.chopped(1).toDouble() * 10000 : text.toDouble();
+        };
+        EXPECT_NEAR(shown("内盘"), quote.m_dInside, 500);
+        EXPECT_NEAR(shown("外盘"), quote.m_dOutside, 500);
+    }
 }
 
 TEST_F(BaseInfoIntakeMarket, BoardIndexShowsItsRisingAndFallingMembers) {
