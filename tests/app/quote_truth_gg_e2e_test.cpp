@@ -116,11 +116,12 @@ std::optional<Expect> GridValue(const QString& caption, const market::Quote& q, 
     if (caption == "流通值") return number(s.IsIndexLike() ? std::nullopt : std::optional<double>(dPrice * dFloat));
     const bool bStock = s.m_kind == market::Kind::kStock;
     if (caption == "市盈(动)") return number(dEps > 0 ? std::optional<double>(dPrice / dEps) : std::nullopt);
-    // The market's static P/E is of the annual report before the latest
-    // (92 % of the earnings), the trailing one of the last four quarters
-    // (96 %); an index has none.
+    // The market's static P/E is of the latest annual report (the F10's
+    // figure), the trailing one of the last four quarters (96 % of the
+    // earnings); an index has none.
     if (caption == "市盈(静)") {
-        return number(bStock && dEps > 0 ? std::optional<double>(dPrice / (dEps * 0.92)) : std::nullopt);
+        const double dAnnual = q.m_dAnnualEps;
+        return number(bStock && dAnnual > 0 ? std::optional<double>(dPrice / dAnnual) : std::nullopt);
     }
     if (caption == "市盈TTM") {
         return number(bStock && dEps > 0 ? std::optional<double>(dPrice / (dEps * 0.96)) : std::nullopt);

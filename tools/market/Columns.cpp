@@ -34,13 +34,13 @@ Value First(const Quote& q, int nBit, const IssueCounts* pCounts) {
         case 9: return F(q.m_dOutside);
         case 10: return F(s.TotalSharesOn(q.m_nDate));
         case 11: return F(s.FloatSharesOn(q.m_nDate));
-        case 12: return F(s.m_dEps / (s.m_dTotalShares > 0 ? s.TotalSharesOn(q.m_nDate) / s.m_dTotalShares : 1));
+        case 12: return F(s.EpsOn(q.m_nDate));
         case 13: return F(s.m_dBvps / (s.m_dTotalShares > 0 ? s.TotalSharesOn(q.m_nDate) / s.m_dTotalShares : 1));
         // An index's lead, a fund's net value.
         case 14: return F(s.m_kind == Kind::kFund ? q.m_fNav : q.m_fLead);
         case 15: return F(q.Price() * s.TotalSharesOn(q.m_nDate) * 1e4);
         case 16: {
-            const double dEps = s.m_dEps / (s.m_dTotalShares > 0 ? s.TotalSharesOn(q.m_nDate) / s.m_dTotalShares : 1);
+            const double dEps = s.EpsOn(q.m_nDate);
             return F(dEps > 0 ? q.Price() / dEps : 0);
         }
         case 17: return F(level.m_fBuyPrice);
@@ -115,11 +115,10 @@ Value Second(const Quote& q, int nBit) {
         case 14: return F(q.m_dAfterHoursVolume);
         case 16:
         case 17: {
-            // The static P/E takes the annual report before the latest
-            // (92 % of its earnings), the trailing one the last four
-            // quarters (96 %).
-            const double dScale = s.m_dTotalShares > 0 ? s.TotalSharesOn(q.m_nDate) / s.m_dTotalShares : 1;
-            const double dEps = s.m_dEps / dScale * (nBit == 16 ? 0.92 : 0.96);
+            // The static P/E takes the latest annual report (the F10 pages'
+            // figure), the trailing one the last four quarters (96 % of the
+            // latest report's earnings, annualised).
+            const double dEps = nBit == 16 ? q.m_dAnnualEps : s.EpsOn(q.m_nDate) * 0.96;
             return F(dEps > 0 && s.m_kind == Kind::kStock ? q.Price() / dEps : 0);
         }
         case 18: return F(s.m_dStrike);
@@ -197,14 +196,14 @@ bool SortValue(const Quote& q, int nColumn, double* pValue) {
         case 12: *pValue = q.m_fLast > 0 ? q.m_fLast - q.m_fPrevClose : 0; return true;
         case 14: *pValue = q.ChangePercent(); return true;
         case 15: *pValue = q.m_fPrevClose > 0 && q.m_bTraded ? (q.m_fHigh - q.m_fLow) / q.m_fPrevClose : 0; return true;
-        case 17: *pValue = s.m_dEps > 0 ? dPrice / s.m_dEps : 0; return true;
+        case 17: *pValue = s.EpsOn(q.m_nDate) > 0 ? dPrice / s.EpsOn(q.m_nDate) : 0; return true;
         case 35: *pValue = q.m_fVolumeRatio; return true;
         case 36: *pValue = q.m_fTurnover; return true;
         case 37: *pValue = s.FloatSharesOn(q.m_nDate); return true;
         case 39: *pValue = dPrice * s.TotalSharesOn(q.m_nDate); return true;
         case 46: *pValue = q.m_fRiseSpeed; return true;
         case 52: *pValue = s.TotalSharesOn(q.m_nDate); return true;
-        case 83: *pValue = s.m_dEps; return true;
+        case 83: *pValue = s.EpsOn(q.m_nDate); return true;
         case 85: *pValue = s.m_dBvps; return true;
         default: return false;
     }

@@ -180,8 +180,8 @@ std::string Profile(const Context& c) {
 std::string Finance(const Context& c, Rng& rng) {
     std::vector<std::vector<std::string>> rows;
     for (int k = 0; k < 4; ++k) {
-        const double f = 1.0 - 0.08 * k + rng.Uniform() * 0.04;
-        const double eps = c.eps * f;
+        // The annual figures the quotes' static P/E divides by.
+        const double eps = c.u.AnnualEps(c.s, c.year - k, c.q.m_nDate);
         const double revenue = std::max(1.0, eps * c.total * (5 + rng.Uniform() * 3));
         rows.push_back({std::to_string(c.year - k) + "-12-31", Fmt("%.3f", eps), Fmt("%.3f", c.bvps * (1 - 0.05 * k)),
                         Fmt("%.0f", revenue), Fmt("%.0f", eps * c.total),
@@ -350,7 +350,7 @@ std::vector<F10Chapter> F10Chapters(CMarketData& data, const Security& s, const 
     c.total = s.TotalSharesOn(c.q.m_nDate);
     c.floating = s.FloatSharesOn(c.q.m_nDate);
     const double scale = s.m_dTotalShares > 0 ? c.total / s.m_dTotalShares : 1;
-    c.eps = s.m_dEps / scale;
+    c.eps = s.EpsOn(c.q.m_nDate);
     c.bvps = s.m_dBvps / scale;
     c.year = c.q.m_nDate / 10000 - 1;
     Rng rng(Key(u.Seed(), kStreamF10, static_cast<std::uint64_t>(s.m_nIndex)));

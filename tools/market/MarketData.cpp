@@ -112,6 +112,7 @@ Quote CMarketData::QuoteAt(const Security& s, const MarketTime& t, int nLevels) 
     q.m_dPrevVolume = bPrev ? prev.m_dVolume : 0;
     q.m_dPrevOpenInterest = bPrev ? prev.m_dOpenInterest : 0;
     q.m_nMinutes = state.m_nMinutes;
+    if (s.m_kind == Kind::kStock) q.m_dAnnualEps = m_universe.AnnualEps(s, nDate / 10000 - 1, nDate);
     if (state.m_bTraded) {
         q.m_bTraded = true;
         q.m_fOpen = state.m_fOpen;

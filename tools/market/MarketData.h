@@ -69,6 +69,7 @@ struct Quote {
     float m_fIopv = 0;               // a fund's indicative net value per unit (IOPV); 0 for the rest
     float m_fNav = 0;                // a fund's net value per unit at the previous close; 0 for the rest
     double m_dAfterHoursVolume = 0;  // a STAR share's after-hours fixed-price hands of the day (filled by the answers)
+    double m_dAnnualEps = 0;         // a share's earnings per share of its latest annual report
     int m_nMinutes = 0;              // trading minutes begun
     int m_nRising = 0;               // a block's members up on the day
     int m_nFalling = 0;              // and down

@@ -22,6 +22,7 @@ enum : std::uint64_t {
     kStreamEvents,
     kStreamList,
     kStreamConcept,
+    kStreamAnnualEps,
 };
 
 const char* const kPrefixes[] = {
@@ -118,6 +119,10 @@ double Security::FloatSharesOn(int nDate) const {
         if (e.m_nDate <= nDate) d *= e.ShareFactor();
     }
     return d;
+}
+
+double Security::EpsOn(int nDate) const {
+    return m_dTotalShares > 0 ? m_dEps / (TotalSharesOn(nDate) / m_dTotalShares) : m_dEps;
 }
 
 CUniverse::CUniverse(std::uint64_t nSeed, const UniverseCounts& counts) : m_nSeed(nSeed) {
@@ -702,6 +707,14 @@ void CUniverse::MakeUSStocks() {
         s.m_nListDate = TradingDayOnOrBefore(spec.listDate);
         Add(std::move(s));
     }
+}
+
+double CUniverse::AnnualEps(const Security& s, int nYear, int nDate) const {
+    const int nBack = nDate / 10000 - 1 - nYear;
+    if (nBack < 0) return 0;
+    // Each year back earned about 8 % less, within 4 %.
+    Rng rng(Key(m_nSeed, kStreamAnnualEps, static_cast<std::uint64_t>(s.m_nIndex), static_cast<std::uint64_t>(nYear)));
+    return s.EpsOn(nDate) * (1.0 - 0.08 * nBack + rng.Uniform() * 0.04);
 }
 
 void CUniverse::LimitPrices(const Security& s, double dPrevClose, double* pUp, double* pDown) {

@@ -131,6 +131,9 @@ struct Security {
     // Shares (ten-thousands) after the events up to and including a date.
     double TotalSharesOn(int nDate) const;
     double FloatSharesOn(int nDate) const;
+    // Earnings per share on a day: the latest report's, annualised, per
+    // share after the events up to the day (the dynamic P/E divides by it).
+    double EpsOn(int nDate) const;
 };
 
 struct Industry {
@@ -171,6 +174,11 @@ public:
     // Price limits of a security for a previous close (0, 0 without limits),
     // by the exchanges' board rules.
     static void LimitPrices(const Security& s, double dPrevClose, double* pUp, double* pDown);
+    // Earnings per share of a share's annual report for a year, per share
+    // after the events up to a day: the F10 finance table lists the last
+    // four and the static P/E divides by the latest, the year before the
+    // day's. 0 for a year not yet reported.
+    double AnnualEps(const Security& s, int nYear, int nDate) const;
 
 private:
     int Add(Security s);

@@ -11,6 +11,7 @@
 #include "market/AfterHours.h"
 #include "market/Calendar.h"
 #include "market/DayPath.h"
+#include "market/F10Texts.h"
 #include "quote/panels/BaseInfoCore.h"
 #include "quote/panels/EKivBaseInfoView.h"
 #include "support/quote/MarketCoreTest.h"
@@ -314,6 +315,36 @@ TEST_F(BaseInfoIntakeMarket, InsideAndOutsideLeaveTheOpeningAuctionOut) {
         };
         EXPECT_NEAR(shown("内盘"), quote.m_dInside, 500);
         EXPECT_NEAR(shown("外盘"), quote.m_dOutside, 500);
+    }
+}
+
+// The static P/E divides the price by the latest annual report's earnings,
+// the figure the market's F10 finance table (财务分析) lists first.
+TEST_F(BaseInfoIntakeMarket, StaticPriceEarningsTakesTheF10sAnnualEarnings) {
+    const market::Security& sz = Find(
+        [](const market::Security& x) {
+            return x.m_kind == market::Kind::kStock && x.m_nSetcode == market::kSZ && x.m_dEps > 0;
+        },
+        "Shenzhen share");
+    for (const market::Security* s : {&rig.ShanghaiStock(), &sz}) {
+        SCOPED_TRACE(s->m_strCode);
+        const market::Quote quote = QuoteOf(*s);
+        std::string finance;
+        for (const market::F10Chapter& chapter : market::F10Chapters(rig->Data(), *s, rig->Answers().Now()))
+            if (chapter.m_strTitle == market::Gbk("财务分析")) finance = chapter.m_strText;
+        const std::string year = std::to_string(quote.m_nDate / 10000 - 1) + "-12-31";
+        const std::size_t at = finance.find(year);
+        ASSERT_NE(at, std::string::npos) << "no annual report of " << year;
+        const std::size_t digits = finance.find_first_of("0123456789", at + year.size());
+        ASSERT_NE(digits, std::string::npos);
+        const double dEps = std::strtod(finance.c_str() + digits, nullptr);
+        ASSERT_GT(dEps, 0);
+        const auto controller = Show(*s);
+        const NSLabel* pe = ValueOf(Panel(*controller), "市盈(静)");
+        ASSERT_NE(pe, nullptr);
+        // The F10 gives the earnings to 0.001.
+        const double dPe = quote.Price() / dEps;
+        EXPECT_NEAR(pe->text().toDouble(), dPe, dPe * 0.0005 / dEps + 0.006) << pe->text().toStdString();
     }
 }
 
