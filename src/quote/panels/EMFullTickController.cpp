@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QAbstractListModel>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -16,6 +16,7 @@
 #include "quote/panels/SidePanelRules.h"
 #include "quote/panels/TickCodec.h"
 #include "ui/common/HqResultData.h"
+#include "ui/common/widgets/InPlaceTableModel.h"
 #include "ui/common/widgets/IndicatorTabStrip.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
@@ -46,18 +47,24 @@ void PaintBackground(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-// The rows of the list: the window's records, read in place.
-class FullTickModel final : public QAbstractListModel {
+// The rows of the list: the window's records, read in place; a log, newest
+// last, whose oldest trades go as new ones come.
+class FullTickModel final : public InPlaceTableModel {
 public:
     explicit FullTickModel(const std::vector<TickInfo>& ticks, QObject* parent)
-        : QAbstractListModel(parent), m_ticks(ticks) {}
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(m_ticks.size());
+        : InPlaceTableModel(parent, Order::Log), m_ticks(ticks) {
+        Reset();
     }
     QVariant data(const QModelIndex&, int) const override { return {}; }
-    void reset() {
-        beginResetModel();
-        endResetModel();
+
+protected:
+    int SourceRows() const override { return static_cast<int>(m_ticks.size()); }
+    int SourceColumns() const override { return 1; }
+    // The delegate paints a row from its trade.
+    QVariantList RowValues(int row) const override {
+        const TickInfo& t = m_ticks[static_cast<std::size_t>(row)];
+        return {qint64(t.second),         t.minute,        t.nowPrice,        t.nowVol, t.inOutFlag,
+                qint64(t.volinstock_dif), int(t.hkttflag), int(t.hkinoutflag)};
     }
 
 private:
@@ -360,9 +367,18 @@ void EMFullTickController::OnHQTickRecive(const QVariantMap& answer, const QVari
     if (data.isEmpty()) return;
     auto ticks = kiv::quote::DecodeTicks(data, MarketType(m_security.mySetcode));
     if (!ticks) return;
+    // At the newest trade the list follows the new ones; scrolled back, it
+    // keeps the trades on screen where they are as older ones go.
+    QScrollBar* bar = m_etick ? m_etick->verticalScrollBar() : nullptr;
+    const bool newest = bar == nullptr || m_ticks.empty() || bar->value() >= bar->maximum();
+    const int top = bar ? bar->value() : 0;
     m_ticks = std::move(*ticks);
-    if (m_model) m_model->reset();
+    const int dropped = m_model ? m_model->Refresh() : 0;
     if (!m_etick) return;
+    if (!newest) {
+        bar->setValue(top - dropped * m_etick->verticalHeader()->defaultSectionSize());
+        return;
+    }
     m_etick->scrollToBottom();
     // Once more after a pending layout (the bar just added) has settled.
     QMetaObject::invokeMethod(m_etick, &QTableView::scrollToBottom, Qt::QueuedConnection);

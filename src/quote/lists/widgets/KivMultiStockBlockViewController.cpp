@@ -155,8 +155,11 @@ QString KivMultiStockBlockViewController::setColumnName(int column, qint64 sortT
 
 void KivMultiStockBlockViewController::initTableViewColumns() {
     const QList<ZXGColumn>& columns = multiStockItems().columnArray();
-    m_titles.clear();
-    if (m_model) m_model->Reset();
+    // Another column set: the table takes its columns anew.
+    if (m_titles.size() != columns.size()) {
+        m_titles.clear();
+        if (m_model) m_model->Reset();
+    }
     const qint64 sortColID = KivStockSectionCell::IntOf(m_cell.sortColID);
     m_lastSelectedColumn = -1;
     for (int i = 0; i < columns.size(); ++i) {
@@ -180,7 +183,7 @@ int KivMultiStockBlockViewController::numberOfRowsInTableView() const {
 
 void KivMultiStockBlockViewController::Reload() {
     if (!m_model) return;
-    m_model->Reset();
+    m_model->Refresh();
     if (selectRow >= 0 && selectRow < m_model->rowCount()) {
         m_bypassRule = true;
         m_table->selectionModel()->select(m_model->index(int(selectRow), 0),

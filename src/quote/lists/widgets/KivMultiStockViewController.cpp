@@ -152,9 +152,9 @@ NSRightClickSelTableView* KivMultiStockViewController::tableView() {
     if (m_table) return m_table;
     m_table = new ListTableView;
     m_model = new ListTableModel(
-        {[this] { return m_shownRows; }, [this] { return int(multiStockItems().columnArray().size()); },
+        {[this] { return numberOfRowsInTableView(); }, [this] { return int(multiStockItems().columnArray().size()); },
          [this](int row, int column, int role) { return CellData(row, column, role); },
-         [this](int column, int role) { return HeaderData(column, role); }},
+         [this](int column, int role) { return HeaderData(column, role); }, [this] { return HeldRows(); }},
         m_table);
     m_header = SetUpListTable(
         *m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); },
@@ -287,29 +287,30 @@ void KivMultiStockViewController::initTableViewColumns() {
 }
 
 void KivMultiStockViewController::ResetModel() {
-    if (!m_model) return;
-    // The model's row count stays what it was at the reset until the next.
-    m_shownRows = numberOfRowsInTableView();
-    m_model->Reset();
+    if (m_model) m_model->Reset();
+}
+
+std::pair<int, int> KivMultiStockViewController::HeldRows() const {
+    if (!Windowed()) return {0, numberOfRowsInTableView()};
+    const qint64 first = std::clamp<qint64>(m_heldStart, 0, std::numeric_limits<int>::max());
+    return {int(first), int(std::min<qint64>(first + m_items->array().size(), std::numeric_limits<int>::max()))};
 }
 
 void KivMultiStockViewController::Reload() {
     if (!m_model) return;
-    // The rows are refreshed in place, keeping selection and scroll; when
-    // the security chosen has moved to another row (a list sorted by a
-    // moving column), the rows are laid out afresh and it is chosen there.
-    bool moved = false;
-    if (m_table && !selzqdm.isEmpty() && m_table->selectionModel()->hasSelection()) {
-        const int at = RowOfChosen();
-        moved = at >= 0 && at != m_table->selectionModel()->selectedRows().value(0).row();
+    // The rows are refreshed in place, keeping selection and scroll; the
+    // security chosen that a refresh has moved to another row (a list
+    // sorted by a moving column) is chosen on its new row.
+    m_model->Refresh();
+    if (!m_table || m_model->rowCount() <= 0) return;
+    if (m_table->selectionModel()->hasSelection()) {
+        const int at = selzqdm.isEmpty() ? -1 : RowOfChosen();
+        if (at >= 0 && at != m_table->selectionModel()->selectedRows().value(0).row()) {
+            selectRow = at;
+            SelectProgrammatically(at, true);
+        }
+        return;
     }
-    if (moved) {
-        ResetModel();
-        selectRow = -1;
-    } else {
-        m_model->Refresh(m_shownRows, numberOfRowsInTableView());
-    }
-    if (!m_table || m_model->rowCount() <= 0 || m_table->selectionModel()->hasSelection()) return;
     if (selzqdm.isEmpty()) {
         // A list on a security's page opens on the row of the security
         // shown (or on none) and hands the page no other.

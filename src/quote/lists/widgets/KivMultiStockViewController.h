@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QColor>
 #include <QFont>
@@ -144,6 +145,8 @@ private:
     const ShownCell& Shown(int row, int column);
     void ForgetCells();
     void ResetModel();
+    // The rows of the table that may show anything: the page held.
+    std::pair<int, int> HeldRows() const;
     QVariant CellData(int row, int column, int role);
     QVariant HeaderData(int column, int role) const;
     void Reload();
@@ -190,7 +193,6 @@ private:
     QList<QString> m_titles;
     QList<ShownCell> m_cells;
     std::uint64_t m_cellsSkin = 0;
-    int m_shownRows = 0;
     std::unique_ptr<PositionInfo> m_ownPositions;
     QFont m_cellFont;
     QFont m_headerFont;

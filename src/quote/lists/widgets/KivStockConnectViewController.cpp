@@ -173,6 +173,11 @@ void KivStockConnectViewController::fetchInfo(qint64 setcode, const QString& cod
     if (code.isNull()) return;
     m_rows.clear();
     if (m_model) m_model->Reset();
+    Ask(setcode, code);
+}
+
+void KivStockConnectViewController::Ask(qint64 setcode, const QString& code) {
+    if (code.isNull()) return;
     SessionCallParam record;
     record.CallBackObj = this;
     record.Sel = [this](const QVariant& answer, const QVariant& param) { OnHQXmlBlockRecive(answer.toMap(), param); };
@@ -188,7 +193,7 @@ void KivStockConnectViewController::OnHQXmlBlockRecive(const QVariantMap& answer
         for (const QVariantMap& row : *rows) m_rows.append(row);
     }
     if (m_model) {
-        m_model->Reset();
+        m_model->Refresh();
         if (!m_rows.isEmpty() && !m_table->selectionModel()->hasSelection())
             m_table->selectionModel()->select(m_model->index(0, 0),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -37,8 +37,10 @@ public:
 
     static void ActiveController() {}
 
+    // Another security: its blocks replace the rows shown once they come.
     void fetchInfo(qint64 setcode, const QString& code);
-    void OnTime() { fetchInfo(qint64(cursetcode()), curcode()); }
+    // The blocks of the security shown again, refreshed in place.
+    void OnTime() { Ask(qint64(cursetcode()), curcode()); }
     void OnHQXmlBlockRecive(const QVariantMap& answer, const QVariant& param);
     void OnPushVC(const QVariantMap& msg) override;
 
@@ -78,6 +80,8 @@ private:
     QVariant CellData(int row, int column, int role) const;
     QVariant HeaderData(int column, int role) const;
     KivListBridge* Bridge();
+    // Asks the security's blocks.
+    void Ask(qint64 setcode, const QString& code);
 
     std::unique_ptr<KivListBridge> m_ownBridge;
     KivListBridge* m_bridge = nullptr;

@@ -138,12 +138,11 @@ bool KivZXGTableViewController::eventFilter(QObject* watched, QEvent* event) {
 NSRightClickSelTableView* KivZXGTableViewController::tableView() {
     if (m_table) return m_table;
     m_table = new NSRightClickSelTableView;
-    m_model =
-        new ZXGTableModel({[this] { return m_shownRows; }, [this] { return int(zxgItems().columnArray().size()); },
-                           [this](int row, int column, int role) { return CellData(row, column, role); },
-                           [this](int column, int role) { return HeaderData(column, role); }},
-                          this, m_table);
-    m_shownRows = numberOfRowsInTableView();
+    m_model = new ZXGTableModel(
+        {[this] { return numberOfRowsInTableView(); }, [this] { return int(zxgItems().columnArray().size()); },
+         [this](int row, int column, int role) { return CellData(row, column, role); },
+         [this](int column, int role) { return HeaderData(column, role); }},
+        this, m_table);
     m_header = SetUpListTable(
         *m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); }, SkinHeight("ZXGrid", 24));
     m_header->setFixedHeight(SkinHeight("ZXGridHead", 28));
@@ -278,10 +277,7 @@ void KivZXGTableViewController::initTableViewColumns() {
     const QList<ZXGColumn>& columns = items.columnArray();
     if (m_titles.size() != columns.size()) {
         m_titles.clear();
-        if (m_model) {
-            m_shownRows = numberOfRowsInTableView();
-            m_model->Reset();
-        }
+        if (m_model) m_model->Reset();
     }
     m_lastSelectedColumn = -1;
     const std::vector<float> widths = m_bgggnflag ? std::vector<float>() : ColumnWidths(0, int(columns.size()));
@@ -299,7 +295,7 @@ void KivZXGTableViewController::initTableViewColumns() {
 
 void KivZXGTableViewController::Reload() {
     if (!m_model) return;
-    m_model->Refresh(m_shownRows, numberOfRowsInTableView());
+    m_model->Refresh();
     RestoreSelection();
 }
 
@@ -557,7 +553,6 @@ void KivZXGTableViewController::zxgChanged() {
     selectRow = -1;
     // Another group's content: the selection starts anew.
     if (m_model) {
-        m_shownRows = numberOfRowsInTableView();
         m_model->Reset();
         RestoreSelection();
     }

@@ -146,7 +146,6 @@ private:
     QFont m_rowFont;
     QFont m_headerFont;
     std::unique_ptr<PositionInfo> m_ownPositions;
-    int m_shownRows = 1;
     bool m_reloadQueued = false;
     bool m_bypassRule = false;
 };

@@ -19,20 +19,6 @@ constexpr qsizetype kLaidOutCap = 1500;
 
 }  // namespace
 
-void ListTableModel::Refresh(int& shown, int rows) {
-    if (rows > shown) {
-        beginInsertRows({}, shown, rows - 1);
-        shown = rows;
-        endInsertRows();
-    } else if (rows < shown) {
-        beginRemoveRows({}, rows, shown - 1);
-        shown = rows;
-        endRemoveRows();
-    }
-    const int columns = m_on.columns();
-    if (rows > 0 && columns > 0) emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
-}
-
 void ListTableView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Up:

@@ -1,6 +1,7 @@
 // The table kit of the list screens: a table model whose cells and
 // header come from the screen's callbacks (text, colour, alignment and
-// font by role), a selection model that asks the screen's selection rule
+// font by role), refreshed in place (ui/common/widgets/InPlaceTableModel.h),
+// a selection model that asks the screen's selection rule
 // before every selection, whether it comes from the mouse, the keyboard or
 // code, and never lets the selection become empty, and the table itself.
 //
@@ -9,18 +10,19 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include <QAbstractTableModel>
 #include <QFont>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QTextLayout>
 
+#include "ui/common/widgets/InPlaceTableModel.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "ui/common/widgets/TableRow.h"
 
-class ListTableModel : public QAbstractTableModel {
+class ListTableModel : public InPlaceTableModel {
 public:
     struct Callbacks {
         std::function<int()> rows;
@@ -29,28 +31,30 @@ public:
         std::function<QVariant(int, int, int)> cell;
         // (column, role)
         std::function<QVariant(int, int)> header;
+        // The rows that may show anything, first to last (excluded); every
+        // row when not given.
+        std::function<std::pair<int, int>()> held = {};
     };
 
-    ListTableModel(Callbacks callbacks, QObject* parent) : QAbstractTableModel(parent), m_on(std::move(callbacks)) {}
+    // Takes the screen's rows at once.
+    ListTableModel(Callbacks callbacks, QObject* parent) : InPlaceTableModel(parent), m_on(std::move(callbacks)) {
+        Reset();
+    }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_on.rows(); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_on.columns(); }
     QVariant data(const QModelIndex& index, int role) const override {
         return index.isValid() ? m_on.cell(index.row(), index.column(), role) : QVariant();
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         return orientation == Qt::Horizontal ? m_on.header(section, role) : QVariant();
     }
-    void Reset() {
-        beginResetModel();
-        endResetModel();
-    }
-    // New values for rows the table holds: shown, the count the rows
-    // callback gives, becomes rows, with rows added or removed at the end,
-    // and every cell is read again. Unlike a reset, the table keeps where
-    // it is scrolled to and which row is selected.
-    void Refresh(int& shown, int rows);
     void HeaderChanged(int column) { emit headerDataChanged(Qt::Horizontal, column, column); }
+
+protected:
+    int SourceRows() const override { return m_on.rows(); }
+    int SourceColumns() const override { return m_on.columns(); }
+    std::pair<int, int> HeldRows(int rows) const override {
+        return m_on.held ? m_on.held() : InPlaceTableModel::HeldRows(rows);
+    }
 
 private:
     Callbacks m_on;

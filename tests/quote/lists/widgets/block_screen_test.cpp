@@ -14,6 +14,7 @@
 #include "quote/lists/widgets/KivMultiStockBlockViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "list_host.h"
+#include "support/ui/ModelChanges.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "ui/config/FrameConfigInfo.h"
@@ -45,7 +46,8 @@ KivStockSectionCell BlockSection() {
     return cell;
 }
 
-QByteArray Blocks(int n) {
+// n blocks; the one numbered risen stands higher than the others.
+QByteArray Blocks(int n, int risen = -1) {
     LEWriter out(4 + kiv::lists::kBlockRecordSize * n);
     out.I16(0, 1);
     out.I16(2, qint16(n));
@@ -54,7 +56,7 @@ QByteArray Blocks(int n) {
         out.I16(at, 1);
         out.Text(at + 2, QByteArray::number(880100 + i), 22);
         out.Text(at + 24, UTF8ToGBK(QStringLiteral("板块%1").arg(i)), 44);
-        out.F32(at + 68, 10.5f);
+        out.F32(at + 68, i == risen ? 10.8f : 10.5f);
         out.F32(at + 76, 10);
         out.I16(at + 80, 1);
         out.Text(at + 82, "600000", 22);
@@ -78,10 +80,10 @@ protected:
         AnswerBlocks(n);
         QCoreApplication::processEvents();
     }
-    void AnswerBlocks(int n) {
+    void AnswerBlocks(int n, int risen = -1) {
         for (auto it = bridge.calls.rbegin(); it != bridge.calls.rend(); ++it) {
             if (it->func == kiv::lists::kBlockListFunc) {
-                RecordingListBridge::Answer(*it, {{"ERR_CODE", 0}, {"KEY_DATA", Blocks(n)}});
+                RecordingListBridge::Answer(*it, {{"ERR_CODE", 0}, {"KEY_DATA", Blocks(n, risen)}});
                 return;
             }
         }
@@ -173,6 +175,23 @@ TEST_F(BlockListScreen, ChoosingABlockGivesTheMembersTheirSection) {
     // A keyboard move away from the chosen block is refused.
     EXPECT_FALSE(screen.shouldSelectRow(2));
     EXPECT_FALSE(screen.shouldSelectRow(3)) << "past the rows";
+}
+
+TEST_F(BlockListScreen, ARefreshNamesOnlyTheChangedBlockAndKeepsTheChosenOne) {
+    ShowWithBlocks(5);
+    NSRightClickSelTableView* table = screen.tableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(20, table->rowViewportPosition(2) + 3));
+    ASSERT_EQ(screen.selectRow, 2);
+    ASSERT_EQ(screen.rightView().m_cellData()->domain, "20102");
+    const std::size_t asked = MemberRequests();
+    kivtest::ModelChanges changes(*table->model());
+    screen.OnTime();
+    AnswerBlocks(5, 3);
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{3});
+    EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 2);
+    EXPECT_EQ(screen.rightView().m_cellData()->domain, "20102");
+    EXPECT_EQ(MemberRequests(), asked) << "the members are not asked anew";
 }
 
 TEST_F(BlockListScreen, ADoubleClickPutsTheBlockFirstOnceAndSwitchesNothing) {

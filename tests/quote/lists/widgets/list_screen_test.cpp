@@ -13,6 +13,7 @@
 
 #include "list_host.h"
 #include "quote/lists/recording_list_bridge.h"
+#include "support/ui/ModelChanges.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "ui/common/widgets/NSKivHeaderView.h"
 #include "support/ui/TempHome.h"
@@ -57,6 +58,15 @@ QVariantList QuoteRows(int n, int first = 0) {
     for (int i = 0; i < n; ++i)
         data.append(QVariant(QVariantList{1, QString::asprintf("6%05d", first + i),
                                           QStringLiteral("股%1").arg(first + i), 10.0, 10.0 + i * 0.1, 2}));
+    return data;
+}
+
+// The rows of QuoteRows with the price of one raised by a cent.
+QVariantList QuoteRowsWithOneChanged(int n, int changed, int first = 0) {
+    QVariantList data = QuoteRows(n, first);
+    QVariantList row = data[changed + 1].toList();
+    row[4] = row[4].toDouble() + 0.01;
+    data[changed + 1] = row;
     return data;
 }
 
@@ -259,6 +269,29 @@ TEST_F(MultiStockView, ARefreshKeepsTheSelectionAndTheScrollAndShowsTheNewValues
     AnswerList(10, 100);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(table->model()->rowCount(), 10);
+}
+
+TEST_F(MultiStockView, ARefreshNamesOnlyTheRowsThatChangedEvenWhenTheChosenSecurityMoves) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(10);
+    NSRightClickSelTableView* table = screen->tableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(20, table->rowViewportPosition(2) + 3));
+    ASSERT_EQ(table->selectionModel()->selectedRows().value(0).row(), 2);
+    kivtest::ModelChanges changes(*table->model());
+    screen->OnTime();
+    RecordingListBridge::Answer(bridge.calls.back(), {{"ERR_CODE", 0}, {"KEY_DATA", QuoteRowsWithOneChanged(10, 6)}});
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{6});
+    EXPECT_EQ(table->model()->data(table->model()->index(6, 2)).toString(), "10.61");
+    // The chosen security one row up: chosen there, no row laid out anew.
+    changes.clear();
+    screen->OnTime();
+    AnswerList(10, 1);
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "each row shows another";
+    EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 1);
+    EXPECT_EQ(table->currentIndex().row(), 1);
 }
 
 TEST_F(MultiStockView, AListThatGivesItsSizeHasARowForEachAndAsksThePageOnScreen) {

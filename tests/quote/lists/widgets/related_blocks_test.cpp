@@ -2,6 +2,8 @@
 // screen that follows the host's security.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "SessionManager/bridge/quote/ByteIO.h"
 #include "SessionManager/bridge/text/GbkText.h"
 #include "quote/lists/ListRecords.h"
@@ -11,6 +13,7 @@
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "ui/common/widgets/NSKivHeaderView.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
+#include "support/ui/ModelChanges.h"
 #include "support/ui/TempHome.h"
 
 using liststest::RecordingListBridge;
@@ -129,6 +132,35 @@ TEST_F(RelatedBlocksScreen, FollowsTheHostAndFillsTheMembers) {
     const std::size_t calls = bridge.calls.size();
     screen.OnPushVC({{"MSGTYPE", "GOTOGGVIEW"}, {"PARAM0", QVariantMap{{"ZQCODE", "1"}}}});
     EXPECT_EQ(bridge.calls.size(), calls);
+}
+
+TEST_F(RelatedBlocksScreen, ARefreshNamesOnlyTheChangedBlockAndKeepsTheChosenOne) {
+    screen.view()->resize(700, 400);
+    screen.view()->show();
+    screen.OnPushVC({{"MSGTYPE", "GGVIEW"}, {"PARAM0", QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", "1"}}}});
+    const auto answer = [&](const char* bankNow) {
+        for (auto it = bridge.calls.rbegin(); it != bridge.calls.rend(); ++it) {
+            if (it->func != kRelatedBlocksFunc) continue;
+            RecordingListBridge::Answer(
+                *it, {{"KEY_DATA", Answer(QStringLiteral(R"([[1,1,"880001","银行",%1,10],[2,1,"880002","券商",11,10],)"
+                                                         R"([3,1,"880003","区域",12,10]])")
+                                              .arg(QLatin1String(bankNow)))}});
+            return;
+        }
+        ADD_FAILURE() << "no related-blocks request";
+    };
+    answer("10.5");
+    NSRightClickSelTableView* table = screen.tableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(20, table->rowViewportPosition(2) + 3));
+    ASSERT_EQ(screen.rightView().m_cellData()->domain, "20003");
+    kivtest::ModelChanges changes(*table->model());
+    screen.OnTime();
+    EXPECT_EQ(screen.m_array().size(), 3) << "the rows stay while the answer is out";
+    answer("10.6");
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{0});
+    EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 2);
+    EXPECT_EQ(screen.rightView().m_cellData()->domain, "20003") << "the chosen block's members stay";
 }
 
 TEST_F(RelatedBlocksScreen, ColumnNamesCarryTheSortMarkInTheArrowColour) {

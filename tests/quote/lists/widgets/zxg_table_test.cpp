@@ -17,6 +17,7 @@
 #include "quote/lists/widgets/KivZXGTableViewController.h"
 #include "quote/lists/widgets/list_host.h"
 #include "ui/common/widgets/NSKivHeaderView.h"
+#include "support/ui/ModelChanges.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
@@ -100,14 +101,14 @@ protected:
         return table;
     }
     // Answers every outstanding quote request with a price per security:
-    // 10 + its number's last digits / 10.
-    void AnswerAll() {
+    // 10 + its number's last digits / 10, a cent more for the one risen.
+    void AnswerAll(const QString& risen = {}) {
         for (const auto& call : quotes.calls) {
             QVariantList data{QVariant(QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "XSFLAG"})};
             for (const QVariant& secu : call.request.value("Secu").toList()) {
                 const QString code = secu.toMap().value("ZQCODE").toString();
-                data.append(QVariant(QVariantList{1, code, QStringLiteral("股") + code.right(2), 10.0,
-                                                  10.0 + code.right(2).toInt() * 0.1, 2}));
+                const double now = 10.0 + code.right(2).toInt() * 0.1 + (code == risen ? 0.01 : 0.0);
+                data.append(QVariant(QVariantList{1, code, QStringLiteral("股") + code.right(2), 10.0, now, 2}));
             }
             RecordingListBridge::Answer(call, {{"ERR_CODE", 0}, {"KEY_DATA", data}});
         }
@@ -306,11 +307,27 @@ TEST_F(ZXGTable, ARefreshUpdatesTheRowsInPlaceKeepingTheSelectionAndTheScroll) {
     QSignalSpy resets(view->model(), &QAbstractItemModel::modelReset);
     QSignalSpy changes(view->model(), &QAbstractItemModel::dataChanged);
     table->OnTime();
-    AnswerAll();
+    // A new price for one of the securities.
+    AnswerAll("600030");
     EXPECT_EQ(resets.count(), 0);
     EXPECT_GE(changes.count(), 1) << "the rows' new values are shown";
     EXPECT_EQ(bar->value(), scrolled);
     EXPECT_EQ(view->selectionModel()->selectedRows().value(0).row(), bottom);
+}
+
+TEST_F(ZXGTable, ARefreshWithOneChangedPriceNamesThatRowAlone) {
+    Store(10);
+    auto table = Table();
+    AnswerAll();
+    const QStringList codes = Shown(*table);
+    const int row = int(codes.indexOf("600004"));
+    ASSERT_GE(row, 0);
+    kivtest::ModelChanges changes(*table->tableView()->model());
+    table->OnTime();
+    AnswerAll("600004");
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(Shown(*table), codes) << "the order holds";
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{row});
 }
 
 TEST_F(ZXGTable, MenusPerGroup) {

@@ -12,6 +12,7 @@
 #include "panel_fixture.h"
 #include "quote/panels/EMFullTickController.h"
 #include "quote/panels/FullTickCells.h"
+#include "support/ui/ModelChanges.h"
 #include "support/ui/RenderProbe.h"
 
 using namespace paneltest;
@@ -118,6 +119,17 @@ QByteArray Ticks(int n, int firstSecond = 34200) {
     Bytes b;
     b.u16(1).text("600000", 22).zeros(5).i16(static_cast<std::int16_t>(n)).i32(0).i32(n);
     for (int i = 0; i < n; ++i) b.i32(firstSecond + i).f32(10).u32(100 + i).i32(0).i16(i % 2);
+    return b.get();
+}
+
+// n trades from the day's trade number first on, each the same in every
+// answer that holds it: second 34200 + its number, volume 100 + its number;
+// the trade numbered bigger has 50 hands more.
+QByteArray TradesFrom(int first, int n, int bigger = -1) {
+    Bytes b;
+    b.u16(1).text("600000", 22).zeros(5).i16(static_cast<std::int16_t>(n)).i32(0).i32(n);
+    for (int k = first; k < first + n; ++k)
+        b.i32(34200 + k).f32(10).u32(static_cast<std::uint32_t>(100 + k + (k == bigger ? 50 : 0))).i32(0).i16(k % 2);
     return b.get();
 }
 
@@ -244,6 +256,53 @@ TEST_F(QuotePanelFullTick, RowsAreFontHighAndTheListScrollsToTheNewest) {
     EXPECT_GT(table->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(table->verticalScrollBar()->value(), table->verticalScrollBar()->maximum());
     EXPECT_EQ(table->rowAt(table->viewport()->height() - 1), 199) << "the newest trade is in view";
+}
+
+TEST_F(QuotePanelFullTick, ARefreshNamesOnlyTheChangedTradeAndNewTradesComeAsRows) {
+    auto w = Window();
+    QWidget* view = w->view();
+    view->resize(320, 800);
+    view->show();
+    w->InitWithGGInfos(Security(1, "600000"));
+    w->viewDidAppear(false);
+    log.answer({{"ERR_CODE", 0}, {"KEY_DATA", TradesFrom(0, 300)}});
+    QCoreApplication::processEvents();
+    QTableView* table = w->table();
+    kivtest::ModelChanges changes(*table->model());
+    w->OnTime();
+    log.answer({{"ERR_CODE", 0}, {"KEY_DATA", TradesFrom(0, 300, 120)}});
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{120});
+    // Three new trades, the three oldest gone: rows at either end, no other.
+    changes.clear();
+    w->OnTime();
+    log.answer({{"ERR_CODE", 0}, {"KEY_DATA", TradesFrom(3, 300, 120)}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_TRUE(changes.changedRows().empty());
+    EXPECT_EQ(changes.removed(), (std::vector<std::pair<int, int>>{{0, 2}}));
+    EXPECT_EQ(changes.inserted(), (std::vector<std::pair<int, int>>{{297, 299}}));
+    EXPECT_EQ(table->verticalScrollBar()->value(), table->verticalScrollBar()->maximum()) << "at the newest";
+}
+
+TEST_F(QuotePanelFullTick, AListScrolledBackKeepsItsTradesOnScreen) {
+    auto w = Window();
+    QWidget* view = w->view();
+    view->resize(320, 800);
+    view->show();
+    w->InitWithGGInfos(Security(1, "600000"));
+    w->viewDidAppear(false);
+    log.answer({{"ERR_CODE", 0}, {"KEY_DATA", TradesFrom(0, 300)}});
+    QCoreApplication::processEvents();
+    QTableView* table = w->table();
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
+    const auto topTrade = [&] { return w->m_tickarr().at(std::size_t(table->rowAt(0))).second; };
+    const std::int64_t shown = topTrade();
+    w->OnTime();
+    log.answer({{"ERR_CODE", 0}, {"KEY_DATA", TradesFrom(4, 300)}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(topTrade(), shown);
+    EXPECT_LT(table->verticalScrollBar()->value(), table->verticalScrollBar()->maximum());
 }
 
 TEST_F(QuotePanelFullTick, ThePaintedRowCarriesTheMarkInTheUpColour) {
