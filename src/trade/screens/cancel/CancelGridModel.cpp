@@ -2,8 +2,6 @@
 // clicks.
 #include "trade/screens/cancel/CancelGridModel.h"
 
-#include <chrono>
-
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/query/grid/GridAnswerText.h"
 #include "trade/screens/query/grid/GridCellText.h"
@@ -12,51 +10,11 @@
 #include "ui/config/CustomSetting.h"
 #include "web/parse/ParseRecv.h"
 
-namespace {
-
-using namespace std::chrono_literals;
-
-// The header lets its click show before the rows are sorted again.
-constexpr auto kResortDelay = 21ms;
-
-}  // namespace
-
 CancelGridModel::CancelGridModel(int wtTag, int hostType, const CustomSetting* custom, const KivColorSet* colors,
                                  ActiveClient accounts)
-    : m_nhostype(hostType),
-      WTtag(wtTag),
-      m_custom(custom),
-      m_colors(colors),
-      m_qsjc(custom ? custom->m_qsjc() : QString()),
-      m_accounts(accounts),
-      m_bar(hostType, custom, accounts) {
-    if (m_accounts) m_pclient = m_accounts(m_nhostype);
-    m_bar.setDelegate(this);
-}
+    : GridScreenModel(hostType, custom, colors, std::move(accounts)), WTtag(wtTag) {}
 
 CancelGridModel::~CancelGridModel() = default;
-
-void CancelGridModel::setTradeLink(OrderFormTradeLink* link) {
-    m_link = link;
-    m_bar.setTradeLink(link);
-}
-
-void CancelGridModel::setAlertSink(OrderFormAlertSink* sink) {
-    m_alerts = sink;
-    m_bar.setAlertSink(sink);
-}
-
-std::unique_ptr<ParseRecv> CancelGridModel::NewParser() const {
-    return std::make_unique<ParseRecv>(m_custom, m_colors, kivgrid::GridAnswerWidths());
-}
-
-void CancelGridModel::reload() {
-    if (m_table) m_table->reloadData();
-}
-
-void CancelGridModel::layoutChanged() {
-    if (m_table) m_table->layoutChanged();
-}
 
 void CancelGridModel::alert(const QString& title, const QString& text, const QStringList& buttons, int tag,
                             AlertIcon icon, const QString& cause) {
@@ -92,11 +50,6 @@ void CancelGridModel::resetToolbar() {
     m_bar.pageIndex = pageIndex;
     m_bar.resetbarView();
     layoutChanged();
-}
-
-void CancelGridModel::OnUserLogin() {
-    m_pclient = m_accounts ? m_accounts(m_nhostype) : nullptr;
-    m_bar.OnUserLogin();
 }
 
 void CancelGridModel::changeScheme() {
@@ -205,26 +158,7 @@ QString CancelGridModel::cellText(int row, int column) const {
     return kivgrid::ShownCellText(shown.fieldId, cellOf(showDataArray[row], shown.ncolindex));
 }
 
-KivRgba CancelGridModel::rowColour(int row) const {
-    if (row < 0 || row >= showDataArray.size() || showDataArray[row].isEmpty()) return ParseRecv::kWhite;
-    const QVariant& last = showDataArray[row].last();
-    return last.canConvert<KivRgba>() ? last.value<KivRgba>() : ParseRecv::kWhite;
-}
-
 // ---- Sorting ----------------------------------------------------------------------------
-
-void CancelGridModel::didClickTableColumn(int section) {
-    if (m_bclickcolflag || !kivgrid::ClickHeader(m_columns, section, m_nsortcol, m_nsorttype)) return;
-    m_bclickcolflag = true;
-    reload();
-    m_resortTimer.startOnce(kResortDelay, [this] { ResortData(); });
-}
-
-void CancelGridModel::ResortData() {
-    SortDataArray();
-    reload();
-    m_bclickcolflag = false;
-}
 
 void CancelGridModel::SortDataArray() {
     showDataArray.clear();

@@ -43,11 +43,7 @@
 
 #include "trade/screens/order_form/OrderFormCollaborators.h"
 #include "trade/screens/order_form/OrderFormRequest.h"
-#include "trade/screens/query/FuncBarModel.h"
-#include "trade/screens/query/grid/GridSort.h"
-#include "trade/screens/query/grid/GridTableModel.h"
-#include "trade/screens/query/grid/GridTextWidths.h"
-#include "trade/screens/query/grid/MyNSTableColumn.h"
+#include "trade/screens/query/GridScreenModel.h"
 #include "ui/platform/Timer.h"
 
 class CustomSetting;
@@ -56,11 +52,8 @@ class KivTC50ClientInfo;
 class KivVCProtocol;
 class ParseRecv;
 
-class CancelGridModel : public barViewDelegate, public GridRows {
+class CancelGridModel : public GridScreenModel {
 public:
-    using Row = QVariantList;
-    using ActiveClient = FuncBarModel::ActiveClient;
-
     // List kinds.
     static constexpr int kSecurities = 0;
     static constexpr int kFunds = 1;
@@ -95,18 +88,10 @@ public:
     CancelGridModel(int wtTag, int hostType, const CustomSetting* custom, const KivColorSet* colors,
                     ActiveClient accounts);
     ~CancelGridModel() override;
-    CancelGridModel(const CancelGridModel&) = delete;
-    CancelGridModel& operator=(const CancelGridModel&) = delete;
 
-    void setTradeLink(OrderFormTradeLink* link);
-    void setAlertSink(OrderFormAlertSink* sink);
-    void setTable(GridTable* table) { m_table = table; }
     void setVcdelegate(KivVCProtocol* host) { m_vcdelegate = host; }
     // The function bar's height ("SCGrid"/"Height" of the size table).
     void setBarHeight(double height) { m_barHeight = height; }
-    FuncBarModel& barView() { return m_bar; }
-    const FuncBarModel& barView() const { return m_bar; }
-    bool isEdition(const char* code) const { return m_qsjc == QLatin1String(code); }
 
     // ---- Screen ----
     void setFrame(QSizeF size);
@@ -115,7 +100,6 @@ public:
     // Frames top-down in the view; the bar's is empty without the bar.
     QRectF barFrame() const { return m_barFrame; }
     QRectF scrollFrame() const { return m_scrollFrame; }
-    void OnUserLogin();
     void viewDidAppear() { refreshpage(); }
     void changeScheme();
     void cleanscreen();
@@ -125,15 +109,10 @@ public:
 
     // ---- Columns, cells and sorting ----
     void initGridFrame(const ParseRecv* parser);
-    const std::vector<MyNSTableColumn>& columns() const override { return m_columns; }
-    int numberOfRows() const override { return int(showDataArray.size()); }
     QString cellText(int row, int column) const override;
-    KivRgba rowColour(int row) const override;
-    // Several rows may be selected at once (the cancellable lists).
-    bool allowsMultipleSelection() const { return m_multipleSelection; }
-    void didClickTableColumn(int section);
-    void ResortData();
-    void SortDataArray();
+    // Several rows may be selected at once (the cancellable lists):
+    // allowsMultipleSelection.
+    void SortDataArray() override;
     void singleClick(int row);
     void doubleClick(int row);
 
@@ -153,9 +132,6 @@ public:
     // a request.
     std::optional<OrderFormRequest> QueryRequest(int queryIndex, int startIndex) const;
     void sendTradeQueryData(int queryIndex, int startIndex);
-    void startanimate() { m_bbusy = true; }
-    void stopanimate() { m_bbusy = false; }
-    bool isBusy() const { return m_bbusy; }
 
     // ---- Cancelling ----
     void myWtCancel();
@@ -174,40 +150,23 @@ public:
     QString getCXInfo(ParseRecv* parser, QList<Row>& rows, int queryIndex);
 
     // ---- Fields (names as the trading screens know them) ----
-    std::shared_ptr<KivTC50ClientInfo> m_pclient;
-    int m_nhostype;
     const int WTtag;
     bool m_bdrwtcx = false;
     int m_ncdType = 0;
     int tag = 0;
-    bool toolbarShowFlag = false;
-    QList<Row> rawDataArray;
-    QList<Row> showDataArray;
-    int m_nsortcol = -1;
-    int m_nsorttype = 0;
-    bool m_bclickcolflag = false;
-    std::int16_t pageIndex = 0;
-    std::int16_t nmaxpage = 0;
-    std::int64_t ntotalline = 0;
-    QString m_positionstr;
-    bool m_bbusy = false;
     int m_ncdflag = 0;
     int m_ntotal = 0, m_nsuc = 0, m_nfail = 0;
     // Cancels of the run whose answer was lost, and those that never left.
     int m_nunknown = 0, m_nnotsent = 0;
     int m_ncurindex = 0;
     int multiSelectCount = 0;
-    QString m_errinfo;
     // The session's reason for the last lost answer.
     QString m_unknowninfo;
-    int m_zqdmindex = 0, m_gpcodeindex = 0, m_wtbhindex = 0, m_scflagindex = 0, m_bsflagindex = 0, m_nzhlbindex = 0,
-        m_ngddmindex = 0, m_nnameindex = 0, m_nywmcindex = 0, m_jjcodeindex = 0, m_jjgsdmindex = 0, m_jjzhdmindex = 0,
-        m_wtdateindex = 0, m_wtnumindex = 0, m_wtvalueindex = 0;
+    int m_gpcodeindex = 0, m_wtbhindex = 0, m_scflagindex = 0, m_bsflagindex = 0, m_nzhlbindex = 0, m_ngddmindex = 0,
+        m_nnameindex = 0, m_nywmcindex = 0, m_jjcodeindex = 0, m_jjgsdmindex = 0, m_jjzhdmindex = 0, m_wtdateindex = 0,
+        m_wtnumindex = 0, m_wtvalueindex = 0;
 
 private:
-    std::unique_ptr<ParseRecv> NewParser() const;
-    void reload();
-    void layoutChanged();
     void alert(const QString& title, const QString& text, const QStringList& buttons, int tag,
                AlertIcon icon = AlertIcon::Warning, const QString& cause = {});
     static QString cellOf(const Row& row, int index);
@@ -229,26 +188,13 @@ private:
     QString MixedResult() const;
     bool sendRequest(const OrderFormRequest& request);
 
-    const CustomSetting* m_custom;
-    const KivColorSet* m_colors;
-    QString m_qsjc;
-    ActiveClient m_accounts;
-    FuncBarModel m_bar;
-    OrderFormTradeLink* m_link = nullptr;
-    OrderFormAlertSink* m_alerts = nullptr;
-    GridTable* m_table = nullptr;
     KivVCProtocol* m_vcdelegate = nullptr;
-    std::vector<MyNSTableColumn> m_columns;
-    kivgrid::GridSortContext m_sortContext;
-    kivgrid::GridTextWidths m_widths;
-    QSizeF viewRect;
     QRectF m_barFrame, m_scrollFrame;
     double m_barHeight = 25;
-    bool m_multipleSelection = false;
     RunState m_run = RunState::Idle;
     std::vector<Order> m_orders;
     // The next of m_orders a run looks at.
     std::size_t m_runPos = 0;
     bool m_reloadAfterRun = false;
-    kiv::platform::Timer m_pageTimer, m_resortTimer, m_cancelTimer;
+    kiv::platform::Timer m_pageTimer, m_cancelTimer;
 };

@@ -79,7 +79,7 @@ void CancelGridModel::refreshpage1() {
     const int q = GetQueryindexFromTag();
     if (q == 7 || q == 120 || q == 138) m_multipleSelection = true;
     if (q == 12) m_multipleSelection = false;
-    cleardsdata();
+    GatherAnew();
     sendTradeQueryData(q, 0);
 }
 

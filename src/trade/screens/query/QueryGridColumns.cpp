@@ -1,19 +1,8 @@
-// The query grid's columns from an answer, the header clicks and the sort,
-// and emptying the grid.
-#include <chrono>
-
+// The query grid's columns from an answer, the sort, and emptying the
+// grid.
 #include "trade/screens/query/QueryGridModel.h"
 #include "trade/screens/query/grid/GridColumns.h"
 #include "web/parse/ParseRecv.h"
-
-namespace {
-
-using namespace std::chrono_literals;
-
-// The header lets its click show before the rows are sorted again.
-constexpr auto kResortDelay = 21ms;
-
-}  // namespace
 
 void QueryGridModel::initGridFrame(const ParseRecv* parser) {
     m_columns.clear();
@@ -56,19 +45,6 @@ void QueryGridModel::addColumn(const QString& identifier, const QString& title, 
 
 void QueryGridModel::setColumnName(MyNSTableColumn& column, int sortType) { column.setColumnName(sortType); }
 
-void QueryGridModel::didClickTableColumn(int section) {
-    if (m_bclickcolflag || !kivgrid::ClickHeader(m_columns, section, m_nsortcol, m_nsorttype)) return;
-    m_bclickcolflag = true;
-    reload();
-    m_resortTimer.startOnce(kResortDelay, [this] { ResortData(); });
-}
-
-void QueryGridModel::ResortData() {
-    SortDataArray();
-    reload();
-    m_bclickcolflag = false;
-}
-
 void QueryGridModel::SortDataArray() {
     m_sortContext.tag = WTtag2;
     if (m_nsorttype == 0) {
@@ -83,6 +59,17 @@ void QueryGridModel::SortDataArray() {
     m_sortContext.column = m_nsortcol;
     showDataArray.clear();
     if (!rawDataArray.isEmpty()) showDataArray = kivgrid::SortedRows(rawDataArray, m_sortContext, m_nsorttype);
+}
+
+void QueryGridModel::StartFreshLoad() {
+    // The priority list's edited rows go with a refresh, and the contract
+    // list's refresh starts with no row chosen.
+    if (WTtag2 == kivgrid::kPriorityListTag || WTtag2 == 164) return cleardsdata();
+    GatherAnew();
+    m_nrecords = 0;
+    // A run works on the rows it took; a fresh list ends it.
+    m_bhyzqflag = false;
+    m_run.clear();
 }
 
 void QueryGridModel::cleardsdata() {

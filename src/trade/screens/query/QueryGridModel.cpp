@@ -20,36 +20,12 @@ constexpr double kTiny = 0.00001;
 
 QueryGridModel::QueryGridModel(int tag, int tag2, int hostType, const CustomSetting* custom, const KivColorSet* colors,
                                ActiveClient accounts)
-    : m_nhostype(hostType),
-      tradeType(tag2),
-      WTtag(tag),
-      WTtag2(tag2),
-      m_custom(custom),
-      m_colors(colors),
-      m_qsjc(custom ? custom->m_qsjc() : QString()),
-      m_accounts(accounts),
-      m_bar(hostType, custom, accounts) {
-    if (m_accounts) m_pclient = m_accounts(m_nhostype);
+    : GridScreenModel(hostType, custom, colors, std::move(accounts)), tradeType(tag2), WTtag(tag), WTtag2(tag2) {
     InitIndex();
     m_zqdmindex = 0;
-    m_bar.setDelegate(this);
 }
 
 QueryGridModel::~QueryGridModel() = default;
-
-void QueryGridModel::setTradeLink(OrderFormTradeLink* link) {
-    m_link = link;
-    m_bar.setTradeLink(link);
-}
-
-void QueryGridModel::setAlertSink(OrderFormAlertSink* sink) {
-    m_alerts = sink;
-    m_bar.setAlertSink(sink);
-}
-
-std::unique_ptr<ParseRecv> QueryGridModel::NewParser() const {
-    return std::make_unique<ParseRecv>(m_custom, m_colors, kivgrid::GridAnswerWidths());
-}
 
 void QueryGridModel::InitIndex() {
     m_bclickcolflag = false;
@@ -145,19 +121,6 @@ QString QueryGridModel::TipText() {
         "已偿还合约的优先级。");
 }
 
-void QueryGridModel::layoutChanged() {
-    if (m_table) m_table->layoutChanged();
-}
-
-void QueryGridModel::reload() {
-    if (m_table) m_table->reloadData();
-}
-
-void QueryGridModel::OnUserLogin() {
-    m_pclient = m_accounts ? m_accounts(m_nhostype) : nullptr;
-    m_bar.OnUserLogin();
-}
-
 void QueryGridModel::changeScheme() {
     for (int n = int(m_columns.size()) - 1; n >= 0; --n) {
         MyNSTableColumn& column = m_columns[std::size_t(n)];
@@ -183,12 +146,6 @@ QString QueryGridModel::cellText(int row, int column) const {
     if (k == 0 && WTtag2 == kivgrid::kPriorityListTag)
         return cells[0].toMap().value(QStringLiteral("newvalue")).toString();
     return kivgrid::ShownCellText(m_columns[std::size_t(column)].fieldId, cells[k].toString());
-}
-
-KivRgba QueryGridModel::rowColour(int row) const {
-    if (row < 0 || row >= showDataArray.size() || showDataArray[row].isEmpty()) return ParseRecv::kWhite;
-    const QVariant& last = showDataArray[row].last();
-    return last.canConvert<KivRgba>() ? last.value<KivRgba>() : ParseRecv::kWhite;
 }
 
 bool QueryGridModel::shouldSelectRow(int row) {

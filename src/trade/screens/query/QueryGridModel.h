@@ -37,11 +37,7 @@
 
 #include "trade/screens/order_form/OrderFormCollaborators.h"
 #include "trade/screens/order_form/OrderFormRequest.h"
-#include "trade/screens/query/FuncBarModel.h"
-#include "trade/screens/query/grid/GridSort.h"
-#include "trade/screens/query/grid/GridTableModel.h"
-#include "trade/screens/query/grid/GridTextWidths.h"
-#include "trade/screens/query/grid/MyNSTableColumn.h"
+#include "trade/screens/query/GridScreenModel.h"
 #include "ui/common/KivRgba.h"
 #include "ui/common/ZjgfInfoClass.h"
 #include "ui/platform/Timer.h"
@@ -63,11 +59,8 @@ public:
     virtual void FetchHqInfo(int setcode, const QString& code, int levels) = 0;
 };
 
-class QueryGridModel : public barViewDelegate, public WtTradeDelegate, public GridRows {
+class QueryGridModel : public GridScreenModel, public WtTradeDelegate {
 public:
-    using Row = QVariantList;
-    using ActiveClient = FuncBarModel::ActiveClient;
-
     // Alert tags of the grid.
     static constexpr int kAlertError = 1;
     static constexpr int kAlertExtension = 2;
@@ -85,17 +78,9 @@ public:
     QueryGridModel(int tag, int tag2, int hostType, const CustomSetting* custom, const KivColorSet* colors,
                    ActiveClient accounts);
     ~QueryGridModel() override;
-    QueryGridModel(const QueryGridModel&) = delete;
-    QueryGridModel& operator=(const QueryGridModel&) = delete;
 
-    void setTradeLink(OrderFormTradeLink* link);
-    void setAlertSink(OrderFormAlertSink* sink);
-    void setTable(QueryGridTable* table) { m_table = table; }
     void setQuotes(QueryGridQuotes* quotes) { m_quotes = quotes; }
-    FuncBarModel& barView() { return m_bar; }
-    const FuncBarModel& barView() const { return m_bar; }
     const QString& edition() const { return m_qsjc; }
-    bool isEdition(const char* code) const { return m_qsjc == QLatin1String(code); }
 
     // ---- Screen (model, columns, layout) ----
     void InitIndex();
@@ -112,7 +97,6 @@ public:
     QRectF tipFrame() const;
     bool tipShown() const { return WTtag2 == kivgrid::kPriorityListTag; }
     static QString TipText();
-    void OnUserLogin();
     void viewDidAppear() { refreshpage(); }
     void changeScheme();
     void darkModeChanged() { refreshpage(); }
@@ -121,24 +105,21 @@ public:
     void initGridFrame(const ParseRecv* parser);
     void addColumn(const QString& identifier, const QString& title, int width, int coltype, int colindex);
     void setColumnName(MyNSTableColumn& column, int sortType);
-    const std::vector<MyNSTableColumn>& columns() const override { return m_columns; }
 
     // ---- Cells and selection ----
-    int numberOfRows() const override { return int(showDataArray.size()); }
     static constexpr int kRowHeight = 20;
     // The text of a cell; "" past the row.
     QString cellText(int row, int column) const override;
-    KivRgba rowColour(int row) const override;
     // False while the grid of tag 164 refreshes (until the last row was
     // asked about).
     bool shouldSelectRow(int row);
-    bool allowsMultipleSelection() const { return m_multipleSelection; }
 
     // ---- Sorting ----
-    void didClickTableColumn(int section);
-    void ResortData();
-    void SortDataArray();
+    void SortDataArray() override;
     void cleardsdata();
+    // A refresh's first request: the rows shown stay until its answer
+    // (GatherAnew); the priority and contract lists empty at once.
+    void StartFreshLoad();
 
     // ---- Requests and paging ----
     int GetQueryindexFromTag(int tag);
@@ -154,10 +135,7 @@ public:
     std::optional<OrderFormRequest> QueryRequest(int queryIndex, int startIndex) const;
     void sendXGSGZDKS();
     void ResetZjgf(int queryIndex);
-    void startanimate() { m_bbusy = true; }
-    void stopanimate() { m_bbusy = false; }
     bool IsCanQueryOther() const { return true; }
-    bool isBusy() const { return m_bbusy; }
     // A click on a row; x is the pointer's position in the table, for the
     // priority editor of the first column.
     void singleClick(int row, double pointerX, const QRectF& firstCell);
@@ -219,29 +197,14 @@ public:
     static bool IsPtInRect(QPointF p, const QRectF& r);
 
     // ---- Fields (names as the trading screens know them) ----
-    std::shared_ptr<KivTC50ClientInfo> m_pclient;
-    int m_nhostype;
     int tradeType;
-    bool toolbarShowFlag = false;
-    QString m_positionstr;
-    QString m_errinfo;
     const int WTtag;
     const int WTtag2;
-    QList<Row> rawDataArray;
-    QList<Row> showDataArray;
-    int m_nsortcol = -1;
-    int m_nsorttype = 0;
-    bool m_bclickcolflag = false;
-    std::int16_t pageIndex = 0;
-    std::int16_t nmaxpage = 0;
-    std::int64_t ntotalline = 0;
     // The records the server sent for the current query.
     std::int64_t m_nrecords = 0;
     int npagemode = kPageModeFresh;
-    bool m_bbusy = false;
     bool m_bfirstviewflag = false;
     bool m_bfirstcxflag = false;
-    int m_zqdmindex = 0;
     int m_nxwdmindex = -1, m_nptgddmindex = -1, m_nzhlbindex = -1, m_nsclbindex = -1, m_nkmslindex = -1;
     int m_nhybhindex = -1, m_nkcrqindex = -1;
     int m_nxgsg_nameindex = -1, m_nxgsg_sgjgindex = -1, m_nxgsg_sgxxindex = -1, m_nxgsg_msgsindex = -1,
@@ -264,9 +227,6 @@ private:
         QString zhlb;
     };
 
-    std::unique_ptr<ParseRecv> NewParser() const;
-    void reload();
-    void layoutChanged();
     void alert(const QString& text, int tag, const QString& cause = {});
     // A query was answered: the box of an earlier failure is over.
     void queryAnswered();
@@ -281,21 +241,8 @@ private:
     void alertFailure(const ParseRecv& p, bool onlyWithText);
     void endRun();
 
-    const CustomSetting* m_custom;
-    const KivColorSet* m_colors;
-    QString m_qsjc;
-    ActiveClient m_accounts;
-    FuncBarModel m_bar;
-    OrderFormTradeLink* m_link = nullptr;
-    OrderFormAlertSink* m_alerts = nullptr;
-    QueryGridTable* m_table = nullptr;
     QueryGridQuotes* m_quotes = nullptr;
-    std::vector<MyNSTableColumn> m_columns;
-    kivgrid::GridSortContext m_sortContext;
-    kivgrid::GridTextWidths m_widths;
-    QSizeF viewRect;
     QRectF m_barFrame, m_scrollFrame, m_tipFrame;
-    bool m_multipleSelection = false;
     QString m_inputText;
     std::vector<HyzqEntry> m_run;
     bool m_refreshAfterRun = false;
@@ -303,5 +250,5 @@ private:
     // later load is on its way, an earlier one's answer is dropped, or two
     // loads would both append their rows.
     int m_freshLoadsOut = 0;
-    kiv::platform::Timer m_refreshTimer, m_resortTimer;
+    kiv::platform::Timer m_refreshTimer;
 };

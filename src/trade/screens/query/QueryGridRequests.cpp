@@ -74,7 +74,7 @@ void QueryGridModel::refreshpage1() {
         return;
     }
     npagemode = kPageModeFresh;
-    cleardsdata();
+    StartFreshLoad();
     if (q == kHoldingsQuery && toolbarShowFlag) strawzjgf = {};
     sendTradeQueryData(q, q + kPageModeFresh, 0, 0, 0, kivgrid::kPageRows, int(kivgrid::kMaxGridRows), QString());
 }
@@ -88,7 +88,7 @@ void QueryGridModel::refreshpage2() {
         stopanimate();
         return;
     }
-    cleardsdata();
+    StartFreshLoad();
     npagemode = kPageModeFresh;
     if (q == kHoldingsQuery && toolbarShowFlag) strawzjgf = {};
     sendTradeQueryData(q, q + kPageModeFresh, 0, 0, 0, kivgrid::kPageRows, int(kivgrid::kMaxGridRows), QString());

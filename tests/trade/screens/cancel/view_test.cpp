@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "CancelRig.h"
+#include "support/ui/ModelChanges.h"
 #include "support/ui/RenderProbe.h"
 #include "trade/screens/cancel/ETradeWTCancelView.h"
 #include "trade/screens/order_entry/widgets/myTableView2.h"
@@ -74,6 +75,32 @@ TEST_F(CancelScreenView, RowsAreChosenWithCtrlAndShiftAndDrawnInTheSelectionColo
     EXPECT_FALSE(colorNear(pixelAt(image, CellRect(2, 0).topLeft() + QPointF(3, 3)), kSelected, 2));
     screen->model().myWtCancel();
     EXPECT_EQ(screen->model().runOrders().size(), 3u) << "the confirmation takes the three rows chosen";
+}
+
+TEST_F(CancelScreenView, AReloadWithOneChangedOrderNamesThatRowAloneAndKeepsTheChoice) {
+    kivtest::renderWidget(*screen, {700, 300});
+    std::vector<std::vector<std::string>> orders;
+    for (int i = 0; i < 5; ++i) orders.push_back(canceltest::Order(std::to_string(5 + i), "60000" + std::to_string(i)));
+    const auto answer = [&] {
+        screen->model().refreshpage1();
+        screen->model().OnReceiveData(webtest::Answer(canceltest::Orders(orders)), "7");
+    };
+    answer();
+    QTest::mouseClick(screen->table()->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3));
+    ASSERT_EQ(screen->selectedRows(), std::vector<int>{3});
+    kivtest::ModelChanges changes(*screen->table()->model());
+    orders[1][4] = "10.60";
+    answer();
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{1});
+    EXPECT_EQ(screen->selectedRows(), std::vector<int>{3});
+    // One order fewer: its row goes as a row.
+    changes.clear();
+    orders.pop_back();
+    answer();
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.removed(), (std::vector<std::pair<int, int>>{{4, 4}}));
+    EXPECT_TRUE(changes.changedRows().empty());
 }
 
 TEST_F(CancelScreenView, TodaysOrdersAreChosenOneAtATime) {

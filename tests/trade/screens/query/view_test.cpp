@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "QueryGridRig.h"
+#include "support/ui/ModelChanges.h"
 #include "support/ui/RenderProbe.h"
 #include "trade/screens/order_entry/widgets/myTableView2.h"
 #include "trade/screens/query/ETradeFuncBarView.h"
@@ -104,6 +105,25 @@ TEST_F(QueryGridView, SelectedRowsAndRightAlignedCells) {
     contracts->model().refreshpage1();
     Answer(*contracts, rows, 164);
     EXPECT_TRUE(contracts->selectedRows().empty()) << "the contract list's refresh chooses none";
+}
+
+TEST_F(QueryGridView, AReloadWithOneChangedRowNamesThatRowAloneAndKeepsTheChoice) {
+    auto grid = Grid(58);
+    grid->resize(500, 200);
+    const auto orders = [](const char* secondPrice) {
+        return querytest::AnswerText({{145, "委托价格"}, {140, "证券代码"}},
+                                     {{"10.50", "600001"}, {secondPrice, "600003"}, {"12.00", "600002"}}, 3);
+    };
+    Answer(*grid, orders("9.80"), 58);
+    grid->table()->selectRow(2);
+    ASSERT_EQ(grid->selectedRows(), std::vector<int>{2});
+    kivtest::ModelChanges changes(*grid->table()->model());
+    grid->model().refreshpage1();
+    Answer(*grid, orders("9.90"), 58);
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{1});
+    EXPECT_EQ(grid->selectedRows(), std::vector<int>{2});
+    EXPECT_EQ(grid->table()->model()->data(grid->table()->model()->index(1, 0)).toString(), "9.90");
 }
 
 TEST_F(QueryGridView, TheTipStripAndTheBar) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractItemView>
+#include <QItemSelection>
 #include <QItemSelectionModel>
 
 namespace kivgrid {
@@ -15,17 +16,25 @@ std::vector<int> SelectedRows(const QAbstractItemView& table) {
     return rows;
 }
 
+std::vector<int> Unchanged(const std::vector<int>& chosen, const std::vector<int>& changed) {
+    std::vector<int> kept;
+    for (int row : chosen)
+        if (!std::binary_search(changed.begin(), changed.end(), row)) kept.push_back(row);
+    return kept;
+}
+
 void KeepSelection(QAbstractItemView& table, const std::vector<int>& kept, int rowCount, bool dropKept,
                    const std::function<bool(int row)>& allowed) {
     QItemSelectionModel* selection = table.selectionModel();
     if (!selection || !table.model()) return;
+    // Exactly the rows kept stay chosen.
+    QItemSelection keep;
     if (!dropKept) {
         for (int row : kept) {
-            if (row < rowCount)
-                selection->select(table.model()->index(row, 0),
-                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (row < rowCount) keep.select(table.model()->index(row, 0), table.model()->index(row, 0));
         }
     }
+    selection->select(keep, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (!selection->selectedRows().isEmpty()) return;
     for (int row = 0; row < rowCount; ++row) {
         if (allowed && !allowed(row)) continue;

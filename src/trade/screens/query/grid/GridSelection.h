@@ -16,9 +16,15 @@ namespace kivgrid {
 // The selected rows of the table, in ascending order.
 std::vector<int> SelectedRows(const QAbstractItemView& table);
 
-// After a reload of a grid of rowCount rows: selects again the kept rows
-// it still has (unless dropKept), then, when nothing is selected, the
-// first row allowed answers true for (every row without it).
+// The rows chosen that still show what they showed: a row that shows other
+// values after a reload (another order moved into it, or the order itself
+// changed) is chosen no more, so that no request goes out for a row the
+// user did not choose.
+std::vector<int> Unchanged(const std::vector<int>& chosen, const std::vector<int>& changed);
+
+// After a reload of a grid of rowCount rows: exactly the kept rows it
+// still has stay selected (with dropKept, none), then, when nothing is
+// selected, the first row allowed answers true for (every row without it).
 void KeepSelection(QAbstractItemView& table, const std::vector<int>& kept, int rowCount, bool dropKept,
                    const std::function<bool(int row)>& allowed = {});
 

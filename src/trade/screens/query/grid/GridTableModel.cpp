@@ -23,18 +23,17 @@ QColor skin(const char* group, const char* name) {
 }  // namespace
 
 GridTableModel::GridTableModel(const GridRows& grid, const PositionInfo* positions, QObject* parent)
-    : QAbstractTableModel(parent),
+    : InPlaceTableModel(parent),
       m_grid(grid),
       m_positions(positions),
       m_cellFont(kiv::platform::systemFont(kCellFont)) {
     changeScheme();
+    Reset();
 }
 
-int GridTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.numberOfRows(); }
+int GridTableModel::SourceRows() const { return m_grid.numberOfRows(); }
 
-int GridTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_grid.columns().size());
-}
+int GridTableModel::SourceColumns() const { return int(m_grid.columns().size()); }
 
 QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
@@ -64,9 +63,10 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
     }
 }
 
-void GridTableModel::reset() {
-    beginResetModel();
-    endResetModel();
+const std::vector<int>& GridTableModel::refresh() {
+    Refresh();
+    if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    return changedRows();
 }
 
 void GridTableModel::changeScheme() {

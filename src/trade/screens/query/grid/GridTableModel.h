@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include <QAbstractTableModel>
 #include <QFont>
 
 #include "ui/common/KivRgba.h"
+#include "ui/common/widgets/InPlaceTableModel.h"
 #include "ui/common/widgets/TableRow.h"
 
 class MyNSTableColumn;
@@ -41,21 +41,28 @@ public:
     virtual void layoutChanged() = 0;
 };
 
-class GridTableModel : public QAbstractTableModel {
+// Refreshed in place (ui/common/widgets/InPlaceTableModel.h): a reload
+// tells the table only of the rows that changed, so it keeps its scroll
+// position and selection.
+class GridTableModel : public InPlaceTableModel {
     Q_OBJECT
 public:
     // positions may be null: the titles then take the usual size.
     GridTableModel(const GridRows& grid, const PositionInfo* positions, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The grid's rows or columns changed.
-    void reset();
+    // The grid's rows or columns changed: the rows in place, the titles
+    // (their sort arrows) read again. Answers the rows that show other
+    // values now.
+    const std::vector<int>& refresh();
     // The header's colours and font, after a skin change.
     void changeScheme();
+
+protected:
+    int SourceRows() const override;
+    int SourceColumns() const override;
 
 private:
     const GridRows& m_grid;
