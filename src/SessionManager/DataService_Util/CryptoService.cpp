@@ -1,7 +1,5 @@
 #include "SessionManager/DataService_Util/CryptoService.h"
 
-#include <string.h>
-
 #include <cstring>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "feature/ixcommon.h"
 #include "litexml/ixverify.h"
 #include "security/blowfish.h"
+#include "security/wipe.h"
 #include "vezeveza/check.h"
 #include "vezeveza/encoding.h"
 
@@ -23,15 +22,10 @@ const ServiceClassInfo kCryptoServiceInfo = {"CCryptoService", "CryptoSvr", size
 constexpr DWORD kRecordBuffer = 512;
 constexpr int kWorkBuffer = 1024;
 
-void Wipe(std::string& text) {
-    if (!text.empty()) explicit_bzero(text.data(), text.size());
-    text.clear();
-}
-
 // Wipes a buffer when it goes.
 struct WipedBuffer {
     explicit WipedBuffer(std::size_t n) : bytes(n, '\0') {}
-    ~WipedBuffer() { explicit_bzero(bytes.data(), bytes.size()); }
+    ~WipedBuffer() { security::Wipe(bytes); }
     std::vector<char> bytes;
 };
 
@@ -114,7 +108,7 @@ void CCryptoService::StoreTradeCrypto(const char* pszClientID, const char* pszPa
     if (!ix.SetEOR()) IXVerifyFailed(__FILE__, __LINE__, "IXReq.SetEOR()");
     CAutoLock lock(&m_lock);
     std::string& stored = m_mapRecords[Safe(pszClientID)];
-    Wipe(stored);
+    security::Wipe(stored);
     stored.assign(record.bytes.data(), strnlen(record.bytes.data(), kRecordBuffer));
 }
 
@@ -141,13 +135,13 @@ int CCryptoService::ReadTradeCrypto(const char* pszClientID, int nType, char* pB
 void CCryptoService::ClearTradeCrypto(const char* pszClientID) {
     CAutoLock lock(&m_lock);
     if (!pszClientID) {
-        for (auto& [id, record] : m_mapRecords) Wipe(record);
+        for (auto& [id, record] : m_mapRecords) security::Wipe(record);
         m_mapRecords.clear();
         return;
     }
     auto it = m_mapRecords.find(pszClientID);
     if (it == m_mapRecords.end()) return;
-    Wipe(it->second);
+    security::Wipe(it->second);
     m_mapRecords.erase(it);
 }
 
@@ -170,6 +164,6 @@ void CCryptoService::BlowfishCrypto(const char* pszText, int nHex, char* pBuffer
     } else {
         clibBase64Encode(work.bytes.data(), nLength, out.data(), static_cast<int>(out.size()));
     }
-    explicit_bzero(&context, sizeof context);
+    security::Wipe(&context, sizeof context);
     if (pBuffer && nSize > 0) clibSnprintf(pBuffer, nSize, "%s", out.data());
 }

@@ -17,6 +17,7 @@
 #include "SessionManager/bridge/text/GbkText.h"
 #include "SessionManager/bridge/text/StringCiphers.h"
 #include "feature/brokerprofile.h"
+#include "security/wipe.h"
 #include "ui/platform/KivUtilFolders.h"
 
 using kiv::mobile::IDataService;
@@ -35,7 +36,7 @@ constexpr int kPlainForm = 1;
 class SecretBuffer {
 public:
     explicit SecretBuffer(int nSize) : m_bytes(nSize, '\0') {}
-    ~SecretBuffer() { tpmultijy::WipeBytes(m_bytes); }
+    ~SecretBuffer() { security::Wipe(m_bytes); }
     SecretBuffer(const SecretBuffer&) = delete;
     SecretBuffer& operator=(const SecretBuffer&) = delete;
     char* data() { return m_bytes.data(); }
@@ -101,7 +102,7 @@ std::optional<QString> SessionMgrBridge::Encrypt(const QString& text) {
     if (text.isEmpty() || !pCrypto) return std::nullopt;
     QByteArray bytes = text.toUtf8();
     pCrypto->SetOpt("TradeCrypto", kScratchName, bytes.constData());
-    tpmultijy::WipeBytes(bytes);
+    security::Wipe(bytes);
     std::optional<QString> stored = ReadStored(pCrypto, kScratchName, kStoredForm);
     // The scratch entry would keep the text for anyone asking its plain form.
     pCrypto->SetOpt("ClearTradeCrypto", kScratchName);
@@ -113,7 +114,7 @@ void SessionMgrBridge::SavePassword(const QString& name, const QString& value) {
     if (name.isEmpty() || value.isEmpty() || !pCrypto) return;
     QByteArray bytes = value.toUtf8();
     pCrypto->SetOpt("TradeCrypto", name.toUtf8().constData(), bytes.constData());
-    tpmultijy::WipeBytes(bytes);
+    security::Wipe(bytes);
 }
 
 void SessionMgrBridge::ForgetPasswordsOnceNoTradingRemains() {
@@ -138,7 +139,7 @@ std::optional<QString> SessionMgrBridge::GetMNTradePassword(const QString& text)
     QByteArray bytes = text.toUtf8();
     const bool bFits = bytes.size() < buffer.size();
     if (bFits) std::memcpy(buffer.data(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    tpmultijy::WipeBytes(bytes);
+    security::Wipe(bytes);
     // PasswordCrypt refuses what it cannot write whole.
     if (!bFits || PasswordCrypt(buffer.data(), buffer.size()) == 0) return std::nullopt;
     return buffer.Text();

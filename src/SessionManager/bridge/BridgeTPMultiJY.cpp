@@ -15,6 +15,7 @@
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/TPMultiJYRecord.h"
 #include "feature/ixwrapper.h"
+#include "security/wipe.h"
 
 using namespace tpmultijy;
 
@@ -91,7 +92,7 @@ void SessionMgrBridge::TPJYSerLoginSuccess_M(qint64 nSessionType, const QString&
     if (it == m_dictTPMultiJYLoginCB.end()) return;
     QString option = it->second.take(servicelogin::kLoginOption).toString();
     it->second.insert(servicelogin::kLoginOption, WithoutPassword(option));
-    WipeText(option);
+    security::Wipe(option);
 }
 
 std::optional<QString> SessionMgrBridge::GetZJZH_M2(qint64 nSessionType) const {
@@ -112,7 +113,7 @@ void SessionMgrBridge::TPJYQuit_M2(qint64 nSessionType) {
     if (it != m_dictTPMultiJYLoginCB.end()) {
         QString option = it->second.value(servicelogin::kLoginOption).toString();
         m_dictTPMultiJYLoginCB.erase(it);
-        WipeText(option);
+        security::Wipe(option);
     }
     SessionMgr::Instance().QuitSession(nType);
     ForgetPasswordsOnceNoTradingRemains();
@@ -197,7 +198,7 @@ qint64 SessionMgrBridge::_TPJYLogin_M(qint64 nSessionType) {
         if (!function.contains(QLatin1String(":100"))) record.insert(kNo112, QStringLiteral("1"));
         nSent = LoginTQLGBK(function, body, nType, next);
     }
-    WipeText(body);
+    security::Wipe(body);
     if (nSent == 0) ReportUnsentLogin(nType);
     return nSent;
 }
@@ -275,7 +276,7 @@ void SessionMgrBridge::OnTPMultiJYLogin(const QVariantMap& answer, const QVarian
     next.Sel = [this](const QVariant& result, const QVariant& id) { OnTPMultiJYFetchCacheData(result.toMap(), id); };
     const qint64 nSent = LoginTQLGBK(function, fetch, nType, next);
     QString spent = fetch;
-    WipeText(spent);
+    security::Wipe(spent);
     if (nSent == 0) ReportUnsentLogin(nType);
 }
 
@@ -289,7 +290,7 @@ QString SessionMgrBridge::FetchCacheBody(int nType, const std::optional<std::str
     if (account) request.SetItemValue2(120, *account, false);
     request.SetItemValue2(125, "9", false);
     if (!password.isEmpty()) request.SetItemValue2(134, password.toStdString(), false);
-    WipeBytes(password);
+    security::Wipe(password);
     if (!terminal.isEmpty()) request.SetItemValue2(TerminalField(GetMachFlag2()), terminal.toStdString(), false);
     if (field1210) request.SetItemValue2(1210, field1210->toStdString(), false);
     const QVariantMap extra = m_dictTPMultiJYLoginCB.at(nType).value(kFetchParam).toMap();
@@ -352,7 +353,7 @@ QByteArray SessionMgrBridge::GetLoginPwd(qint64 nSessionType) {
         RecordField(nSessionType, servicelogin::kLoginOption, true, "100", 134, nullptr, 1024);
     if (!value) return QByteArray();
     QByteArray bytes = value->toUtf8();
-    WipeText(*value);
+    security::Wipe(*value);
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 
 #include "SessionManager/bridge/ServiceLoginText.h"
 #include "feature/ixwrapper.h"
+#include "security/wipe.h"
 
 namespace tpmultijy {
 namespace {
@@ -42,7 +43,7 @@ void WriteField(IXCommon& request, const Field& field) {
 }
 
 void Wipe(std::vector<Field>& fields) {
-    for (Field& field : fields) std::fill(field.value.begin(), field.value.end(), '\0');
+    for (Field& field : fields) security::Wipe(field.value);
 }
 
 DWORD BufferFor(const QString& text) {
@@ -79,16 +80,6 @@ QString WithoutPassword(const QString& text) {
     }
     Wipe(*fields);
     return servicelogin::Finish(request);
-}
-
-void WipeText(QString& text) {
-    text.fill(QChar(u'\0'));
-    text.clear();
-}
-
-void WipeBytes(QByteArray& bytes) {
-    bytes.fill('\0');
-    bytes.clear();
 }
 
 }  // namespace tpmultijy

@@ -38,8 +38,4 @@ QString ReloginBody(const QString& text, const std::optional<QString>& account, 
 // be rewritten.
 QString WithoutPassword(const QString& text);
 
-// Overwrite a spent secret before its memory is released.
-void WipeText(QString& text);
-void WipeBytes(QByteArray& bytes);
-
 }  // namespace tpmultijy

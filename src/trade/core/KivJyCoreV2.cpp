@@ -10,6 +10,7 @@
 
 #include <openssl/crypto.h>
 
+#include "security/wipe.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/KivItemInfo.h"
 #include "ui/platform/Clock.h"
@@ -285,9 +286,9 @@ bool SameKept(QString kept, const QString& typed) {
     const bool sameLength = x.size() == y.size();
     const QByteArray& other = sameLength ? x : y;
     const bool same = CRYPTO_memcmp(other.constData(), y.constData(), std::size_t(y.size())) == 0 && sameLength;
-    x.fill('\0');
-    y.fill('\0');
-    kept.fill(QChar(u'\0'));
+    security::Wipe(x);
+    security::Wipe(y);
+    security::Wipe(kept);
     return same;
 }
 

@@ -9,6 +9,7 @@
 #include <QtDebug>
 
 #include "feature/ixwrapper.h"
+#include "security/wipe.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "ui/platform/AtomicFile.h"
 #include "ui/platform/Base64.h"
@@ -95,16 +96,6 @@ QString PageFolderOf(const QString& homePath) {
     return QFileInfo(home + QLatin1Char('/') + kPageFolder).canonicalFilePath();
 }
 
-void Wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
-
-void Wipe(QString& text) {
-    text.fill(QChar(0));
-    text.clear();
-}
-
 }  // namespace
 
 KivFxcpPageCalls::KivFxcpPageCalls(KivFxcpPageDoor& door, std::shared_ptr<KivTC50ClientInfo> client,
@@ -156,7 +147,7 @@ std::unique_ptr<IXCommon> KivFxcpPageCalls::Create5XForWebReq(const QJsonArray& 
     std::string password = input ? input->password().toStdString() : std::string();
     request->SetItemValue2(120, account, false);
     request->SetItemValue2(134, password, false);
-    Wipe(password);
+    security::Wipe(password);
     request->SetItemValue2(121, client.mainzjzh() ? client.mainzjzh()->account().toStdString() : std::string(), false);
     request->SetItemValue2(125, std::to_string(input ? input->accoutType() : 0), false);
     request->SetItemValue2(123, account, false);
@@ -189,12 +180,12 @@ void KivFxcpPageCalls::CallTQL(const DSWebParam& param, const std::optional<QJso
     const QString branch = m_clientinfo->mainzjzh() ? m_clientinfo->mainzjzh()->branchId() : QString();
     QString body =
         QStringLiteral("FUNCTYPE=0&BranchID=%1&FuncID=%2&%3&").arg(branch, param.funcId, QString::fromStdString(*text));
-    Wipe(*text);
+    security::Wipe(*text);
     const bool bSent = m_door.TCJYCall5xHJob(
         param.funcId.toUInt(), body, m_clientinfo->sessionid(),
         {this, [this](const QVariant& answer, const QVariant& p) { OnGetWebCall1(answer.toMap(), p); },
          QVariant::fromValue(param)});
-    Wipe(body);
+    security::Wipe(body);
     if (!bSent) qInfo() << "risk page: trading function" << funcId << "could not be sent";
 }
 

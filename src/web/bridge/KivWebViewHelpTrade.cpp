@@ -7,6 +7,7 @@
 #include <QtDebug>
 
 #include "feature/ixwrapper.h"
+#include "security/wipe.h"
 #include "trade/core/JYQSInfo.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/core/TradeOutcome.h"
@@ -47,16 +48,6 @@ int FieldIdOfKey(QString key) {
     return IntegerValue(key);
 }
 
-void WipeText(QString& text) {
-    text.fill(QChar(0));
-    text.clear();
-}
-
-void WipeBytes(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
-}
-
 // The page's fields of one request, in the order the page gave them.
 using PageFields = std::vector<std::pair<int, QString>>;
 
@@ -95,7 +86,7 @@ void WriteFields(IXCommon& request, const PageFields& fields, const QString& pag
         if (password && text == kPasswordMarker) {
             std::string secret = password->toStdString();
             request.SetItemValue2(nFieldID, secret, false);
-            WipeBytes(secret);
+            security::Wipe(secret);
             continue;
         }
         request.SetItemValue2(nFieldID, text.toStdString(), false);
@@ -289,20 +280,20 @@ bool KivWebViewHelp::Write5X(const webinfo& info, const PageFields& fields, bool
         if (password && password->isEmpty()) password.reset();
     }
     WriteFields(*request, fields, m_pageid, password);
-    if (password) WipeText(*password);
+    if (password) security::Wipe(*password);
     request->AddEOL();
     request->SetEOR();
     std::optional<std::string> text = request->GetDodADStr();
     request.reset();
     if (!text) return false;
     QString data = QString::fromStdString(*text);
-    WipeBytes(*text);
+    security::Wipe(*text);
     const bool sent = m_doors.session->TCJYCall5xHJob(
         static_cast<quint32>(info.nfuncid), data, nSessionID,
         CallBack([this](const QVariant& answer,
                         const QVariant& param) { OnReceiveTradeData(answer.toMap(), param.value<webinfo>()); },
                  QVariant::fromValue(info)));
-    WipeText(data);
+    security::Wipe(data);
     return sent;
 }
 
