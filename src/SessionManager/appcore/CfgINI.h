@@ -24,21 +24,7 @@ class CCfgINI : public CLocalCfgBase {
 public:
     CCfgINI(DWORD dwType, const char* pszPath, bool bEncrypted, bool bNoWriteBack);
 
-    int AddSection(const char* pszSection, const char* pszKey, bool bFlush) override;
-    int AddRow(const char* pszSection, const char* pszKey, bool bFlush) override;
-    void DeleteItem(const char* pszSection, const char* pszKey, int nRow, bool bFlush) override;
-    int GetItemCount(const char* pszSection, const char* pszKey, bool bReload) override;
-    void SetString(const char* pszSection, const char* pszKey, const char* pszValue, int nRow, bool bFlush) override;
-    char* GetString(const char* pszSection, const char* pszKey, char* pszBuffer, int nSize, int nRow,
-                    bool bReload) override;
-    char* GetStringDef(const char* pszSection, const char* pszKey, const char* pszDefault, char* pszBuffer, int nSize,
-                       int nRow, bool bReload) override;
-    void SetInt(const char* pszSection, const char* pszKey, int nValue, int nRow, bool bFlush) override;
-    int GetInt(const char* pszSection, const char* pszKey, int nRow, bool bReload) override;
-    int GetIntDef(const char* pszSection, const char* pszKey, int nDefault, int nRow, bool bReload) override;
-    void SetFloat(const char* pszSection, const char* pszKey, float fValue, int nRow, bool bFlush) override;
-    float GetFloat(const char* pszSection, const char* pszKey, int nRow, bool bReload) override;
-    float GetFloatDef(const char* pszSection, const char* pszKey, float fDefault, int nRow, bool bReload) override;
+    CFG_KEYED_OPERATIONS_OVERRIDE
 
     int GetCfgData(char* pBuffer, int nSize) override;
     TClibStr GetCfgText() override;
