@@ -30,7 +30,7 @@ const std::pair<C, const char*> kCaptions[] = {
 
 ETradeBankView::ETradeBankView(int hostType, const CustomSetting* custom, BankTransferModel::ActiveClient accounts,
                                QWidget* parent)
-    : QWidget(parent), m_model(hostType, custom, &KivColorSet::sharedInstance(), std::move(accounts)) {
+    : AccountScreen(parent, hostType, custom, &KivColorSet::sharedInstance(), std::move(accounts)) {
     setAutoFillBackground(true);
     for (const auto& [c, text] : kCaptions) {
         auto* label = new NSLabel(this);
@@ -101,8 +101,6 @@ ETradeBankView::ETradeBankView(int hostType, const CustomSetting* custom, BankTr
     ProcessDarkMode();
     m_model.dealOutLook(false);
 }
-
-ETradeBankView::~ETradeBankView() { m_model.setInputs(nullptr); }
 
 QWidget* ETradeBankView::control(BankControl c) const {
     const auto it = m_controls.find(c);
@@ -177,23 +175,7 @@ void ETradeBankView::ProcessDarkMode() {
     for (QComboBox* combo : {zzfsComboBox, xzyhComboBox, xzbzComboBox}) combo->setStyleSheet(QString());
 }
 
-void ETradeBankView::showAlert(const OrderFormAlert& alert) {
-    const int tag = alert.tag;
-    PresentAlert(alert, this, [this, tag](int response) { m_model.handleResult(response, tag); });
-}
-
-bool ETradeBankView::TCJYCall5xHJob(const OrderFormRequest& request) {
-    return SendScreenRequest(
-        m_tradeLink, m_core, m_model.m_pclient, request, this,
-        [this](const QVariantMap& answer, const QString& param) { m_model.OnReceiveData(answer, param); });
-}
-
 void ETradeBankView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_model.setFrame(size());
-}
-
-bool ETradeBankView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) ProcessDarkMode();
-    return QWidget::eventFilter(watched, event);
 }

@@ -24,7 +24,7 @@ QColor pwSkin(const char* group, const char* name) {
 
 ETradePasswordView::ETradePasswordView(int hostType, const CustomSetting* custom,
                                        PasswordChangeModel::ActiveClient accounts, QWidget* parent)
-    : QWidget(parent), m_model(hostType, custom, &KivColorSet::sharedInstance(), std::move(accounts)) {
+    : AccountScreen(parent, hostType, custom, &KivColorSet::sharedInstance(), std::move(accounts)) {
     setAutoFillBackground(true);
     const auto label = [this](Pw c, const QString& text) {
         auto* l = new NSLabel(this);
@@ -79,8 +79,6 @@ ETradePasswordView::ETradePasswordView(int hostType, const CustomSetting* custom
     changeScheme();
     ProcessDarkMode();
 }
-
-ETradePasswordView::~ETradePasswordView() { m_model.setInputs(nullptr); }
 
 QWidget* ETradePasswordView::control(PwControl c) const {
     const auto it = m_controls.find(c);
@@ -141,24 +139,8 @@ void ETradePasswordView::ProcessDarkMode() {
     xgmmxlComboBox->setStyleSheet(QString());
 }
 
-void ETradePasswordView::showAlert(const OrderFormAlert& alert) {
-    const int tag = alert.tag;
-    PresentAlert(alert, this, [this, tag](int response) { m_model.handleResult(response, tag); });
-}
-
-bool ETradePasswordView::TCJYCall5xHJob(const OrderFormRequest& request) {
-    return SendScreenRequest(
-        m_tradeLink, m_core, m_model.m_pclient, request, this,
-        [this](const QVariantMap& answer, const QString& param) { m_model.OnReceiveData(answer, param); });
-}
-
 void ETradePasswordView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     for (const auto& [c, frame] : LayOutPasswordScreen(height()))
         if (QWidget* w = control(c)) w->setGeometry(frame.toRect());
-}
-
-bool ETradePasswordView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) ProcessDarkMode();
-    return QWidget::eventFilter(watched, event);
 }

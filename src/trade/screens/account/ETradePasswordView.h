@@ -10,53 +10,27 @@
 
 #include <map>
 
-#include <QWidget>
-
+#include "trade/screens/account/AccountScreen.h"
 #include "trade/screens/account/PasswordChangeModel.h"
-#include "ui/common/widgets/CustomSecureTextField.h"
 
-class KivJyCoreV2;
-class KivVCProtocol;
 class NSLabel;
 class QComboBox;
 
-class ETradePasswordView : public QWidget,
-                           public getFocusDelegate,
-                           public OrderFormAlertSink,
-                           public OrderFormTradeLink,
-                           public PasswordInputs {
+class ETradePasswordView : public AccountScreen<PasswordChangeModel>, public PasswordInputs {
     Q_OBJECT
 public:
     // initWithData:sdk:hostype: for the accounts the function names.
     ETradePasswordView(int hostType, const CustomSetting* custom, PasswordChangeModel::ActiveClient accounts,
                        QWidget* parent = nullptr);
-    ~ETradePasswordView() override;
 
-    PasswordChangeModel& model() { return m_model; }
-    void setLinks(OrderFormTradeLink* trade) { m_tradeLink = trade; }
-    void connectToProgram(KivJyCoreV2& core) { m_core = &core; }
-    // The controller, kept and not called.
-    void setVcdelegate(KivVCProtocol* host) { m_vcdelegate = host; }
-    KivVCProtocol* vcdelegate() const { return m_vcdelegate; }
     QWidget* control(PwControl c) const;
     CustomSecureTextField* field(int tag) const;
 
-    void OnUserLogin() { m_model.OnUserLogin(); }
     void viewDidAppear() {}
     void viewDidDisappear() {}
     void changeScheme();
-    void ProcessDarkMode();
-    void doneButtonClick() { m_model.doneButtonClick(); }
+    void ProcessDarkMode() override;
 
-    // ---- getFocusDelegate ----
-    void getFocus(int) override {}
-    void getEnter(int tag) override { m_model.getEnter(tag); }
-    void getEsc(int) override {}
-    void getKeyUp(const QKeyEvent&) override {}
-    // ---- OrderFormAlertSink ----
-    void showAlert(const OrderFormAlert& alert) override;
-    // ---- OrderFormTradeLink: the program's road ----
-    [[nodiscard]] bool TCJYCall5xHJob(const OrderFormRequest& request) override;
     // ---- PasswordInputs ----
     QString text(int field) const override;
     void clear(int field) override;
@@ -65,10 +39,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PasswordChangeModel m_model;
     std::map<PwControl, QWidget*> m_controls;
     NSLabel* showTipsLabel = nullptr;
     NSLabel* xzmmlxLabel = nullptr;
@@ -80,7 +52,4 @@ private:
     CustomSecureTextField* newPasswordText = nullptr;
     CustomSecureTextField* newPasswordConfirmText = nullptr;
     NSLabel* doneButton = nullptr;
-    KivJyCoreV2* m_core = nullptr;
-    KivVCProtocol* m_vcdelegate = nullptr;
-    OrderFormTradeLink* m_tradeLink = nullptr;
 };
