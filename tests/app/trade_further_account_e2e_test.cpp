@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -57,8 +58,10 @@ protected:
 TEST_F(FurtherAccount, LogsInFromTheMenuBesideTheFirstAndThePickShowsItsFunds) {
     Launch(QStringLiteral("8.93"));
     if (HasFatalFailure()) return;
-    KivJyComboController* page = Page();
-    ASSERT_NE(page, nullptr);
+    // Watched by whether it still exists: a page made anew may take the
+    // address of the one it replaces.
+    const QPointer<KivJyComboController> page = Page();
+    ASSERT_FALSE(page.isNull());
     CustonComboBox* switcher = page->m_loginzhCombo();
     ASSERT_EQ(switcher->count(), 1);
     const QString first = switcher->itemText(0);
@@ -81,7 +84,8 @@ TEST_F(FurtherAccount, LogsInFromTheMenuBesideTheFirstAndThePickShowsItsFunds) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return switcher->count() == 2 || !alerts.records().empty(); }, kWaitMs));
     ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
     EXPECT_FALSE(delegate->GetTradeLoginWindow()->isVisible());
-    ASSERT_EQ(Page(), page) << "the ordinary page takes the second ordinary account";
+    ASSERT_FALSE(page.isNull()) << "the ordinary page takes the second ordinary account";
+    ASSERT_EQ(Page(), page.data());
     EXPECT_EQ(switcher->itemText(0), first);
     EXPECT_EQ(switcher->itemText(1), QStringLiteral("李四  10002 (普通)"));
     EXPECT_EQ(switcher->currentIndex(), 1) << "the account just logged in is shown";

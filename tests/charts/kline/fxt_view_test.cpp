@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -156,9 +157,12 @@ TEST(KlineModelState, CrosshairArrivesOnceAfterTheConstruction) {
     // Operations that use the crosshair do nothing while it is absent.
     view.showAnalyse(fxtViewSeries(40), fxtViewQuote());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.fxtCross() != nullptr; }, 5000));
-    EKivCrossView* first = view.fxtCross();
+    // Watched by whether it still exists: a crosshair made anew may take
+    // the address of the one it replaces.
+    const QPointer<EKivCrossView> first = view.fxtCross();
     view.GenFxtCross();
-    EXPECT_EQ(view.fxtCross(), first);
+    ASSERT_FALSE(first.isNull()) << "made only once";
+    EXPECT_EQ(view.fxtCross(), first.data());
     int crosses = 0;
     for (QObject* child : view.children()) crosses += dynamic_cast<EKivCrossView*>(child) ? 1 : 0;
     EXPECT_EQ(crosses, 1);

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -229,9 +230,12 @@ TEST_F(ZstModelStateView, CrosshairIsMadeShortlyAfterConstructionAndOnlyOnce) {
     clock.start();
     while (!view->zstCross() && clock.elapsed() < 2000) QTest::qWait(5);
     ASSERT_NE(view->zstCross(), nullptr);
-    EKivCrossView* first = view->zstCross();
+    // Watched by whether it still exists: a crosshair made anew may take
+    // the address of the one it replaces.
+    const QPointer<EKivCrossView> first = view->zstCross();
     view->GenZstCross();
-    EXPECT_EQ(view->zstCross(), first);
+    ASSERT_FALSE(first.isNull()) << "made only once";
+    EXPECT_EQ(view->zstCross(), first.data());
     int crosses = 0;
     for (QObject* child : view->children()) crosses += dynamic_cast<EKivCrossView*>(child) ? 1 : 0;
     EXPECT_EQ(crosses, 1);

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -110,9 +111,11 @@ TEST_F(ZXGGroup, EachPageShowsItsOwnGroupsTable) {
     EXPECT_EQ(shown(), view->vcArray()[3]->view());
     segment->buttons()[1]->click();
     EXPECT_EQ(shown(), view->vcArray()[1]->view());
-    QWidget* third = view->vcArray()[3]->view();
+    // A page made again could take the address of the one it replaces.
+    const QPointer<QWidget> third = view->vcArray()[3]->view();
     segment->buttons()[3]->click();
-    EXPECT_EQ(shown(), third) << "made once";
+    ASSERT_FALSE(third.isNull()) << "made once";
+    EXPECT_EQ(shown(), third.data());
     EXPECT_EQ(view->tabView()->count(), 4);
 
     // A page never chosen goes, then one that was.
@@ -126,12 +129,14 @@ TEST_F(ZXGGroup, EachPageShowsItsOwnGroupsTable) {
     ASSERT_EQ(view->vcArray().size(), 3u);
     EXPECT_EQ(view->tabView()->count(), 3);
     EXPECT_EQ(shown(), view->vcArray()[0]->view());
-    EXPECT_EQ(view->tabView()->widget(2), third);
+    ASSERT_FALSE(third.isNull());
+    EXPECT_EQ(view->tabView()->widget(2), third.data());
     remove(1);
     ASSERT_EQ(view->vcArray().size(), 2u);
     EXPECT_EQ(view->tabView()->count(), 2);
     segment->buttons()[1]->click();
-    EXPECT_EQ(shown(), third);
+    ASSERT_FALSE(third.isNull());
+    EXPECT_EQ(shown(), third.data());
     EXPECT_EQ(view->vcArray()[1]->groupName(), Groups()[0].toMap().value("GroupName").toString());
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include <QComboBox>
+#include <QPointer>
 
 #include "TradingPageFixture.h"
 
@@ -232,11 +233,15 @@ TEST_F(TradingPageTest, TwoLocksReuseOneLockViewAndQuitUnlocks) {
     auto page = Page(QStringLiteral("PTJYCOMBO"));
     page->view()->show();
     Post(kiv::notifications::MSG_JY_LOCKED);
-    KivJyLockView* first = page->m_lockview();
+    // Watched by whether it still exists: a view made anew may take the
+    // address of the one it replaces.
+    const QPointer<KivJyLockView> first = page->m_lockview();
+    ASSERT_FALSE(first.isNull());
     Post(kiv::notifications::MSG_UNLOCK_QUIT);
     EXPECT_FALSE(page->model().locked());
     Post(kiv::notifications::MSG_JY_LOCKED);
-    EXPECT_EQ(page->m_lockview(), first);
+    ASSERT_FALSE(first.isNull()) << "the lock view is kept";
+    EXPECT_EQ(page->m_lockview(), first.data());
     EXPECT_EQ(lockHostTypes.size(), 1u);
     EXPECT_TRUE(page->model().locked());
     // Leaving the locked page keeps it locked.
@@ -244,7 +249,8 @@ TEST_F(TradingPageTest, TwoLocksReuseOneLockViewAndQuitUnlocks) {
     EXPECT_TRUE(page->model().locked());
 
     page->changeScheme();
-    EXPECT_EQ(static_cast<FakeLock*>(first)->schemes, 1);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(static_cast<FakeLock*>(first.data())->schemes, 1);
     EXPECT_EQ(tabsMade[0]->schemes, 1);
 }
 
