@@ -53,15 +53,16 @@ bool allDigits(std::string_view text) {
     return true;
 }
 
-// The process id of a temporary name "<file>.~<pid>.<serial>.tmp" of the
-// file, or 0 when the name is no such temporary.
-long temporaryOwner(std::string_view name, std::string_view file) {
+// The process id of a temporary name "<file>.~<pid>.<serial>.tmp", or 0
+// when the name is no such temporary. With a file given, only that file's
+// temporaries count.
+long temporaryOwner(std::string_view name, std::string_view file = {}) {
     static constexpr std::string_view kTail = ".tmp";
-    if (name.size() <= file.size() + 2 + kTail.size() || name.substr(0, file.size()) != file)
-        return 0;
-    std::string_view rest = name.substr(file.size());
-    if (rest.substr(0, 2) != ".~" || rest.substr(rest.size() - kTail.size()) != kTail) return 0;
-    rest = rest.substr(2, rest.size() - 2 - kTail.size());
+    if (name.size() <= kTail.size() || name.substr(name.size() - kTail.size()) != kTail) return 0;
+    const std::size_t mark = name.rfind(".~");
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    if (!file.empty() && name.substr(0, mark) != file) return 0;
+    std::string_view rest = name.substr(mark + 2, name.size() - mark - 2 - kTail.size());
     const std::size_t dot = rest.find('.');
     if (dot == std::string_view::npos || !allDigits(rest.substr(0, dot)) ||
         !allDigits(rest.substr(dot + 1)))
@@ -75,13 +76,11 @@ bool isDeadProcess(long nPid) {
     return ::kill(static_cast<pid_t>(nPid), 0) != 0 && errno == ESRCH;
 }
 
-// Removes the temporaries of the target that processes which are gone left
-// behind (a crash between creating and renaming one). Temporaries of live
-// processes are writes in progress and stay.
-void removeStaleTemporaries(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+// Removes the temporaries of the file in the folder (ending in '/') that
+// processes which are gone left behind (a crash between creating and
+// renaming one). Temporaries of live processes are writes in progress and
+// stay.
+void removeStaleIn(const std::string& folder, std::string_view file) {
     DIR* pDir = ::opendir(folder.c_str());
     if (!pDir) return;
     while (const dirent* pEntry = ::readdir(pDir)) {
@@ -121,10 +120,7 @@ bool clibWriteFileReplacing(const char* pszPath, const void* pData, std::size_t 
         target = pszReal;
         std::free(pszReal);
     }
-    char szSuffix[64];
-    clibSnprintf(szSuffix, sizeof szSuffix, ".~%ld.%u.tmp", static_cast<long>(::getpid()),
-                 g_nTempSerial.fetch_add(1));
-    std::string temp = target + szSuffix;
+    const std::string temp = clibReplacingTemporaryName(target);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool bOk = true;
@@ -134,6 +130,24 @@ bool clibWriteFileReplacing(const char* pszPath, const void* pData, std::size_t 
     bOk = (::close(fd) == 0) && bOk;
     bOk = bOk && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!bOk) ::unlink(temp.c_str());
-    removeStaleTemporaries(target);
+    clibRemoveStaleTemporaries(target);
     return bOk;
+}
+
+std::string clibReplacingTemporaryName(const std::string& target) {
+    char szSuffix[64];
+    clibSnprintf(szSuffix, sizeof szSuffix, ".~%ld.%u.tmp", static_cast<long>(::getpid()),
+                 g_nTempSerial.fetch_add(1));
+    return target + szSuffix;
+}
+
+void clibRemoveStaleTemporaries(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (!file.empty()) removeStaleIn(folder, file);
+}
+
+bool clibIsStaleTemporaryName(const char* pszName) {
+    return pszName && isDeadProcess(temporaryOwner(pszName));
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <type_traits>
 
 // Room for a file's bytes: asked for once by clibReadWholeFile with the
@@ -43,3 +44,17 @@ int clibReadWholeFile(const char* pszPath, F&& fnBuffer) {
 // behind (a crash before the rename), whatever its own outcome.
 bool clibWriteFileReplacing(const char* pszPath, const void* pData, std::size_t nLength,
                             const void* pMore = nullptr, std::size_t nMore = 0);
+
+// A new temporary name beside the target for a write that renames it over
+// the target: "<target>.~<pid>.<serial>.tmp", the serial new at every call.
+// Every writer of replacing files names its temporaries so, so that what a
+// crash leaves can be told from the files and from writes in progress.
+std::string clibReplacingTemporaryName(const std::string& target);
+
+// Removes the temporaries of the target (named as above) that processes no
+// longer running left behind; those of live processes stay.
+void clibRemoveStaleTemporaries(const std::string& target);
+
+// Whether a file name is such a temporary (of any file) of a process no
+// longer running: what a crash before the rename left.
+bool clibIsStaleTemporaryName(const char* pszName);

@@ -8,9 +8,11 @@
 #include "app/KivAppVersion.h"
 #include "app/StopSignals.h"
 #include "program/AppDelegate.h"
+#include "ui/platform/Paths.h"
 #include "web/page/KivWebViewController.h"
 
 int main(int argc, char** argv) {
+    kiv::platform::paths::makeHomeAbsolute();
     StopSignals::Hold();
     // The web pages' engine wants its call schemes and a shared graphics
     // context before the application exists.

@@ -8,8 +8,11 @@
 #include <cstring>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include "vezeveza/wholefile.h"
 
 namespace kiv::platform {
 namespace {
@@ -47,7 +50,39 @@ void syncFolder(const QByteArray& folder) {
     ::close(fd);
 }
 
+// A name the earlier form of the atomic write gave its temporary:
+// "<file>.XXXXXX", six of mkostemp's letters and digits, not all small
+// letters (a word such as "backup" is kept), beside the file it was for.
+bool isEarlierTemporary(const QDir& folder, const QString& name) {
+    constexpr qsizetype kRandom = 6;
+    if (name.size() <= kRandom + 1 || name[name.size() - kRandom - 1] != u'.') return false;
+    const QStringView random = QStringView(name).right(kRandom);
+    bool onlySmall = true;
+    for (const QChar c : random) {
+        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) || c.unicode() > 0x7F) return false;
+        if (!(c >= u'a' && c <= u'z')) onlySmall = false;
+    }
+    if (onlySmall) return false;
+    return QFileInfo(folder.filePath(name.left(name.size() - kRandom - 1))).isFile();
+}
+
 }  // namespace
+
+QStringList removeLeftoverTemporaries(const QString& folder, bool recursive) {
+    QStringList removed;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink()) continue;
+        const QString name = info.fileName();
+        const bool stale =
+            clibIsStaleTemporaryName(QFile::encodeName(name).constData()) || isEarlierTemporary(info.dir(), name);
+        if (stale && QFile::remove(path)) removed.append(path);
+    }
+    return removed;
+}
 
 Outcome<QByteArray> readWholeFile(const QString& path) {
     QFile file(path);
@@ -56,15 +91,15 @@ Outcome<QByteArray> readWholeFile(const QString& path) {
 }
 
 Status writeFileAtomically(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) {
-    QByteArray target = QFile::encodeName(path);
+    const std::string target = QFile::encodeName(path).toStdString();
     QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     if (!mode) {
         struct stat existing {};
-        mode = ::stat(target.constData(), &existing) == 0 ? existing.st_mode & 07777 : defaultMode();
+        mode = ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : defaultMode();
     }
 
-    QByteArray temporary = target + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const std::string temporary = clibReplacingTemporaryName(target);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return Status::failure(systemError(path, "cannot create a temporary file", errno));
 
     const char* failedStep = nullptr;
@@ -76,14 +111,13 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes, std::op
         failedStep = "cannot close";
         error = errno;
     }
-    if (!failedStep && ::rename(temporary.constData(), target.constData()) != 0) {
+    if (!failedStep && ::rename(temporary.c_str(), target.c_str()) != 0) {
         failedStep = "cannot replace the file";
         error = errno;
     }
-    if (failedStep) {
-        ::unlink(temporary.constData());
-        return Status::failure(systemError(path, failedStep, error));
-    }
+    if (failedStep) ::unlink(temporary.c_str());
+    clibRemoveStaleTemporaries(target);
+    if (failedStep) return Status::failure(systemError(path, failedStep, error));
     syncFolder(folder);
     return Status::success();
 }

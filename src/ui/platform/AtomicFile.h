@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "ui/platform/Outcome.h"
 
@@ -17,8 +18,19 @@ namespace kiv::platform {
 // and renames it over path. A new file gets mode (0644 less the umask when
 // none is given); an existing file keeps its mode unless mode is given.
 // On failure the old file is as it was, no temporary file is left, and the
-// error names the path and the cause. The folder must exist.
+// error names the path and the cause. The folder must exist. The temporary
+// is named as the session layer names its own ("<file>.~<pid>.<n>.tmp");
+// each write also removes those of the same file that a process no longer
+// running left behind (killed before its rename), and
+// removeLeftoverTemporaries sweeps whole folders at start-up.
 Status writeFileAtomically(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode = std::nullopt);
+
+// Removes from folder (and with recursive its sub-folders, links not
+// followed) what interrupted atomic writes left: the temporaries of processes no longer running, and those the
+// earlier form of writeFileAtomically named "<file>.XXXXXX" (six letters
+// and digits, at least one of them not a small letter, beside the file
+// they were for). Returns the paths removed.
+QStringList removeLeftoverTemporaries(const QString& folder, bool recursive);
 
 // The whole content of path, or the cause it could not be read.
 Outcome<QByteArray> readWholeFile(const QString& path);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -94,6 +95,13 @@ QString resourceFolder() {
     if (!folder.isEmpty()) return folder;
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
+}
+
+void makeHomeAbsolute() {
+    const QByteArray home = qgetenv("HOME");
+    if (home.isEmpty() || home.startsWith('/')) return;
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(home)));
+    qputenv("HOME", QFile::encodeName(absolute));
 }
 
 void setFolder(Folder folder, const QString& path) {

@@ -23,6 +23,11 @@ QString documentsFolder();
 // installed beside it.
 QString resourceFolder();
 
+// Makes a relative HOME absolute against the current folder, so that every
+// folder above, and every path made from one, stays the same folder
+// whatever the current folder later is. The program calls it once, first.
+void makeHomeAbsolute();
+
 enum class Folder { Caches, Data, Documents, Resources };
 // Points a folder elsewhere (tests); an empty path restores the default.
 void setFolder(Folder folder, const QString& path);

@@ -89,4 +89,25 @@ TEST_F(UserDirs, AnOverrideStandsAboveTheNamesFile) {
     EXPECT_EQ(paths::documentsFolder(), home("/Docs1"));
 }
 
+// A relative HOME is made absolute once, against the folder the program
+// starts in: every folder and every path made from one names the same place
+// after the program changes its current folder.
+TEST_F(UserDirs, ARelativeHomeIsMadeAbsoluteOnce) {
+    const QString started = QDir::currentPath();
+    fs::create_directories(m_dir.path() + "/run");
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_dir.path() + "/run")));
+    qputenv("HOME", "me/../user");
+    qunsetenv("XDG_CONFIG_HOME");
+    paths::makeHomeAbsolute();
+    EXPECT_EQ(qgetenv("HOME"), QByteArray::fromStdString(m_dir.path() + "/run/user"));
+    paths::makeHomeAbsolute();
+    EXPECT_EQ(qgetenv("HOME"), QByteArray::fromStdString(m_dir.path() + "/run/user")) << "once only";
+    ASSERT_TRUE(QDir::setCurrent(started));
+    EXPECT_EQ(paths::documentsFolder(), QString::fromStdString(m_dir.path() + "/run/user/Documents"));
+
+    qputenv("HOME", QByteArray::fromStdString(m_dir.path()));
+    paths::makeHomeAbsolute();
+    EXPECT_EQ(qgetenv("HOME"), QByteArray::fromStdString(m_dir.path())) << "an absolute HOME stays";
+}
+
 }  // namespace
