@@ -11,7 +11,6 @@
 #include "SessionManager/DataService_FW/ZxgFiles.h"
 #include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
-#include "SessionManager/appcore/FileUtil.h"
 #include "feature/ixanswer.h"
 #include "litejson/json.h"
 #include "security/md5.h"
@@ -102,8 +101,7 @@ struct CCloudSyncTask::Row {
 };
 
 std::string CCloudSyncTask::WriteLocal(const std::string& strPath, const std::string& bytes) {
-    if (!WriteFileReplacing(strPath.c_str(), bytes.data(), bytes.size()))
-        FWLOG(XLOG_WARN, "写文件失败(%s)", strPath.c_str());
+    if (!WriteUserFile(strPath, bytes)) FWLOG(XLOG_WARN, "写文件失败(%s)", strPath.c_str());
     char szMD5[33] = {};
     MD5HexOfBuffer(bytes.data(), static_cast<int>(bytes.size()), szMD5);
     return szMD5;

@@ -9,7 +9,6 @@
 #include "SessionManager/DataService_FW/ZxgFiles.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
-#include "SessionManager/appcore/FileUtil.h"
 #include "feature/ixanswer.h"
 #include "feature/ixrequest.h"
 #include "litejson/json.h"
@@ -252,8 +251,7 @@ int CCloudSyncTask::OnUploadAnswer(const char* pszName, const char* pBody, int n
                 clibSnprintf(szID, sizeof szID, "%s", m_strDataID.c_str());
                 bytes.replace(static_cast<std::size_t>(nIndex) * kBlockRecordSize + kBlockCloudIdOffset, sizeof szID,
                               szID, sizeof szID);
-                if (!WriteFileReplacing(path.c_str(), bytes.data(), bytes.size()))
-                    FWLOG(XLOG_WARN, "写文件失败(%s)", path.c_str());
+                if (!WriteUserFile(path, bytes)) FWLOG(XLOG_WARN, "写文件失败(%s)", path.c_str());
             }
             char szMD5[33] = {};
             MD5HexOfBuffer(bytes.data(), static_cast<int>(bytes.size()), szMD5);

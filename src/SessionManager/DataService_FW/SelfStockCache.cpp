@@ -10,7 +10,6 @@
 #include "SessionManager/DataService_FW/ZxgMerge.h"
 #include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
-#include "SessionManager/appcore/FileUtil.h"
 #include "SessionManager/quote/JsonRef.h"
 
 using namespace kiv::mobile;
@@ -73,7 +72,7 @@ std::string CSelfStockDS::LoadFile(const std::string& strPath) {
             ReadBytes(WithTitleCase(strPath, -1), bytes);
         if (bytes.size() >= 2 && bytes.back() != '\n') {
             bytes += "\r\n";
-            WriteFileReplacing(strPath.c_str(), bytes.data(), bytes.size());
+            WriteUserFile(strPath, bytes);
         }
     } else {
         ReadBytes(strPath, bytes);
@@ -93,8 +92,7 @@ void CSelfStockDS::SaveFile(const std::string& strPath, const std::string& bytes
     if (strPath.empty()) return;
     CAutoLock lock(&m_lock);
     m_mapFileCache[strPath] = bytes;
-    if (!WriteFileReplacing(strPath.c_str(), bytes.data(), bytes.size()))
-        FWLOG(XLOG_WARN, "写文件失败(%s)", strPath.c_str());
+    if (!WriteUserFile(strPath, bytes)) FWLOG(XLOG_WARN, "写文件失败(%s)", strPath.c_str());
     NoteDataChange();
 }
 
@@ -211,7 +209,7 @@ void CSelfStockDS::DeleteGroupFiles(const char* pszKey) {
     for (const std::string& name : GroupFileNames(pszKey)) {
         std::string target = folder + name;
         m_mapFileCache.erase(target);
-        std::remove(target.c_str());
+        RemoveListFile(target);
     }
     NoteDataChange();
 }

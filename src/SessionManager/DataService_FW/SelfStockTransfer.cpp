@@ -221,8 +221,7 @@ void CSelfStockSyncTask::ApplyPersonalized(const std::string& strRemark, const s
             FWLOG(XLOG_WARN, "下载文件名非法,不写入(FileName=%s)", szFileName);
             return;
         }
-        if (!WriteFileReplacing(path.c_str(), strData.data(), strData.size()))
-            FWLOG(XLOG_WARN, "写文件失败(%s)", path.c_str());
+        if (!WriteUserFile(path, strData)) FWLOG(XLOG_WARN, "写文件失败(%s)", path.c_str());
     }
     m_pSelfStockDS->ReportPriInfo(szFileName, 0, 1, szFileName);
 }

@@ -3,9 +3,12 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "SessionManager/appcore/FileUtil.h"
 
 namespace {
 
@@ -30,6 +33,25 @@ bool ReadFileBytes(const std::string& strPath, std::string& bytes) {
     std::ifstream in(strPath, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return static_cast<bool>(in) || in.eof();
+}
+
+bool IsListFileName(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    if (name == "blocknew.cfg") return true;
+    return name.size() > 4 && strncasecmp(name.data() + name.size() - 4, ".blk", 4) == 0;
+}
+
+std::string ListFileCopyPath(const std::string& strPath) { return strPath + ".bak"; }
+
+bool WriteUserFile(const std::string& strPath, const std::string& bytes) {
+    if (IsListFileName(strPath)) WriteFileReplacing(ListFileCopyPath(strPath).c_str(), bytes.data(), bytes.size());
+    return WriteFileReplacing(strPath.c_str(), bytes.data(), bytes.size());
+}
+
+void RemoveListFile(const std::string& strPath) {
+    std::remove(ListFileCopyPath(strPath).c_str());
+    std::remove(strPath.c_str());
 }
 
 std::string MakeZxgLine(const char* pszCode, int nSetcode) {

@@ -17,6 +17,12 @@
 // Keys compare without regard to case; "ZXG", "zjll", "JY_WDCC" and
 // "hqggzjll" are reserved and never listed.
 //
+// Last good copy: every watch-list file (a group file or the group list) is
+// written with "<file>.bak" beside it, the copy first and then the file,
+// each through a replacing write. At any moment one of the two holds the
+// list as last saved, the file itself whole or the copy of the save it was
+// about to take; the start-up mends a damaged file from its copy.
+//
 // Thread-safety: stateless; any thread.
 #pragma once
 
@@ -27,6 +33,17 @@
 
 // The whole file into bytes; false (bytes empty) when it does not open.
 bool ReadFileBytes(const std::string& strPath, std::string& bytes);
+
+// Whether the file name is a watch-list file's: "<key>.blk" (any case of
+// the extension) or "blocknew.cfg".
+bool IsListFileName(std::string_view name);
+// "<path>.bak".
+std::string ListFileCopyPath(const std::string& strPath);
+// Writes a file of the user folder: a watch-list file with its copy first,
+// any other alone. False when the file itself was not written.
+bool WriteUserFile(const std::string& strPath, const std::string& bytes);
+// Deletes a watch-list file, its copy first.
+void RemoveListFile(const std::string& strPath);
 
 // The line of a security, CR LF included.
 std::string MakeZxgLine(const char* pszCode, int nSetcode);

@@ -178,7 +178,7 @@ TEST(ZxgGroups, SetAllGroupResizesTheListAndKeepsTheGroupFiles) {
 }
 
 // A watch-list of three groups read and changed by the options; the folder
-// afterwards holds exactly the expected files.
+// afterwards holds exactly the expected files and their copies.
 TEST(ZxgGroups, RoundTripOfThreeGroupsGivesTheExpectedTree) {
     FWHost host({RecordingCloud::Record()});
     host.WriteUserFile("zxg.blk", "1600000\r\n0000001\r\n");
@@ -204,6 +204,8 @@ TEST(ZxgGroups, RoundTripOfThreeGroupsGivesTheExpectedTree) {
         {"DEF.blk", "1000002\r\n1600000\r\n"},
         {"blocknew.cfg", ZxggroupsRecord(kKeJi50, "KJ50") + ZxggroupsRecord("def", "DEF")},
     };
+    // Each file saved has its last good copy beside it.
+    for (const auto& [name, bytes] : std::map<std::string, std::string>(expected)) expected[name + ".bak"] = bytes;
     EXPECT_EQ(kivtest::FileTree(host.info.user), expected);
 }
 
