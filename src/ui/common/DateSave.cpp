@@ -1,9 +1,9 @@
 #include "ui/common/DateSave.h"
 
-#include "ui/platform/Clock.h"
+#include "ui/common/FirmDate.h"
 
 DateSave::DateSave() {
-    const std::int32_t today = kiv::platform::Clock::current().now().toString(QStringLiteral("yyyyMMdd")).toInt();
+    const std::int32_t today = kiv::firmdate::DateNumber(kiv::firmdate::FirmToday());
     nStartDate_ = today;
     nEndDate_ = today;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include "ui/common/AsyncRecv.h"
 #include "ui/common/AsyncSendData.h"
 #include "ui/common/DateSave.h"
@@ -76,12 +78,19 @@ TEST(TradeRecordYhxxmx, ArchiveRoundTripKeepsAllEightValues) {
 }
 
 TEST(TradeRecordDateSave, TodayAndUnsetColumns) {
-    kiv::platform::ManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(23, 59)));
+    // Today is the firm's: 23:59 in Beijing, and a moment when the
+    // computer's clock, at UTC, still shows the day before Beijing's.
+    const QTimeZone beijing(8 * 3600);
+    kiv::platform::ManualClock clock(QDateTime(QDate(2024, 3, 5), QTime(23, 59), beijing));
     kiv::platform::Clock::install(&clock);
     const DateSave state;
+    clock.setNow(QDateTime(QDate(2024, 3, 5), QTime(20, 0), Qt::UTC));
+    const DateSave early;
     kiv::platform::Clock::install(nullptr);
     EXPECT_EQ(state.nStartDate(), 20240305);
     EXPECT_EQ(state.nEndDate(), 20240305);
+    EXPECT_EQ(early.nStartDate(), 20240306);
+    EXPECT_EQ(early.nEndDate(), 20240306);
     EXPECT_EQ(state.nzjlsBZ(), 0);
     for (std::int32_t index :
          {state.m_nkmslindex(), state.m_nxgsg_nameindex(), state.m_nxgsg_sgjgindex(), state.m_nxgsg_sgxxindex(),

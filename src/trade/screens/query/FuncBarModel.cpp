@@ -2,10 +2,10 @@
 
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/order_form/OrderFormRequest.h"
+#include "ui/common/FirmDate.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/config/CustomSetting.h"
-#include "ui/platform/Clock.h"
 #include "ui/platform/FlippedGeometry.h"
 #include "ui/platform/widgets/Fonts.h"
 #include "web/parse/ParseRecv.h"
@@ -24,11 +24,9 @@ constexpr int kSecondsPerDay = 86400;
 // The parameter of the bank-information request.
 const QString kBankParam = QStringLiteral("3");
 
-QDate daysBack(int n) {
-    return kiv::platform::Clock::current().now().addSecs(-static_cast<qint64>(n) * kSecondsPerDay).date();
-}
+QDate daysBack(int n) { return kiv::firmdate::FirmNow().addSecs(-static_cast<qint64>(n) * kSecondsPerDay).date(); }
 
-int dateNumber(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")).toInt(); }
+int dateNumber(const QDate& date) { return kiv::firmdate::DateNumber(date); }
 
 bool oneOf(int value, std::initializer_list<int> values) {
     for (int v : values)
@@ -54,7 +52,7 @@ QString formatLine(const char* format, std::initializer_list<double> values) {
 
 FuncBarModel::FuncBarModel(int hostType, const CustomSetting* custom, ActiveClient accounts)
     : m_nhostype(hostType),
-      latestDate(kiv::platform::Clock::current().now().date()),
+      latestDate(kiv::firmdate::FirmToday()),
       m_custom(custom),
       m_qsjc(custom ? custom->m_qsjc() : QString()),
       m_accounts(std::move(accounts)) {

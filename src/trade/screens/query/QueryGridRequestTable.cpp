@@ -4,7 +4,7 @@
 
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/query/QueryGridModel.h"
-#include "ui/platform/Clock.h"
+#include "ui/common/FirmDate.h"
 
 namespace {
 
@@ -168,9 +168,7 @@ std::optional<OrderFormRequest> QueryGridModel::QueryRequest(int q, int start) c
             case V::S: return QString::number(saved.nStartDate());
             case V::E: return QString::number(saved.nEndDate());
             case V::C: return QString::number(saved.nzjlsBZ());
-            case V::T:
-                return QString::number(
-                    kiv::platform::Clock::current().now().toString(QStringLiteral("yyyyMMdd")).toInt());
+            case V::T: return QString::number(kiv::firmdate::DateNumber(kiv::firmdate::FirmToday()));
             case V::A: return client.inputsave() ? client.inputsave()->account() : QString();
             case V::NextRow: return QString::number(start + 1);
             case V::Hzfx: return m_nHZFX != 0 ? QStringLiteral("1") : QStringLiteral("0");
