@@ -96,9 +96,13 @@ void KivMacTabBar::createSubViews() {
         item->itemImageName = frameItem ? frameItem->image() : QString();
         item->itemTitle = frameItem ? KivUtil::F(frameItem->title()).value_or(QString()) : QString();
         item->itemSubTitle = frameItem ? KivUtil::F(frameItem->subtitle()).value_or(QString()) : QString();
-        // A button that shows its image names its page when pointed at.
-        item->setToolTip(item->itemTitle);
-        item->setAccessibleName(item->itemTitle);
+        // A button that shows its image names its page when pointed at: by
+        // the layout's tip for the page when it has one (two pages may
+        // share a title, as the ordinary and the credit trading pages do),
+        // else by the title.
+        const QString tip = frameItem ? KivUtil::F(frameItem->tipInfo()).value_or(QString()) : QString();
+        item->setToolTip(tip.isEmpty() ? item->itemTitle : tip);
+        item->setAccessibleName(item->toolTip());
         applyColours(item);
         item->selected = static_cast<std::uint64_t>(i) == m_selecteIndex;
         item->layoutSubviews();
