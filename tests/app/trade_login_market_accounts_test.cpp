@@ -1,15 +1,20 @@
 // End to end: the demo firm's credit and option accounts logged in from the
-// login window's own entries against the local market, a trading link the
+// login window's own entries against the local market (the option login's
+// notice staying in front of the main window that follows), a trading link the
 // market drops logged in again without a second login notice, the trading
 // password absent from every byte the market received and from the
 // program's logs, the quotes-only road past a refused guest check, and
 // passwords of any character typed into the login window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -208,6 +213,42 @@ TEST_F(TradeLoginMarketE2E, TheOptionAccountIsToldItHasNoTradingPageAndThePagesS
     const auto ordinary = KivJyCoreV2::sharedInstance().GetActiveClientInfo(0);
     ASSERT_NE(ordinary, nullptr);
     EXPECT_EQ(ordinary->inputsave()->account(), "10001");
+}
+
+// The notice the option login shows over the start-up's login window moves
+// over the main window that follows, as the program's own box, and stays
+// in front of it.
+TEST_F(TradeLoginMarketE2E, TheOptionNoticeStaysInFrontOfTheMainWindowThatFollows) {
+    kiv::platform::AlertPresenter::install(nullptr);
+    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.36"));
+    ASSERT_NE(login, nullptr);
+    QWidget* loginWindow = delegate->GetTradeLoginWindow();
+    LogIn(*login, QStringLiteral("演示证券期权部"), QStringLiteral("30001"), QString::fromLatin1(kPassword));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketAccountsWaitMs));
+    QWidget* main = delegate->appMainWindowController()->window();
+    const auto notice = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w);
+                box && box->isVisible() && box->informativeText().contains(QStringLiteral("股票期权账户30001")))
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    const auto owner = [&] {
+        QMessageBox* box = notice();
+        return box && box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return owner() == main; }, kTradeLoginMarketAccountsWaitMs))
+        << "the notice is over " << (owner() == loginWindow ? "the login window" : "no window");
+    QMessageBox* box = notice();
+    ASSERT_NE(box, nullptr) << "the notice is gone";
+    EXPECT_FALSE(loginWindow->isVisible());
+    ASSERT_TRUE(box->windowHandle() && main->windowHandle());
+    EXPECT_EQ(box->windowHandle()->transientParent(), main->windowHandle())
+        << "the window system keeps the box above the main window";
+    EXPECT_EQ(box->windowModality(), Qt::NonModal) << "the main window stays usable";
+    ASSERT_FALSE(box->buttons().isEmpty());
+    box->buttons().front()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice() == nullptr; }, kTradeLoginMarketAccountsWaitMs));
 }
 
 TEST_F(TradeLoginMarketE2E, AWrongPasswordAtTheOptionSiteIsRefusedWithTheFirmsText) {

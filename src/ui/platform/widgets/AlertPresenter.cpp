@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -122,6 +123,77 @@ QWidget* windowBeneathAlerts(QWidget* window) {
 }
 }  // namespace
 
+namespace {
+
+// Keeps an open box in front of the window it belongs to. When that window
+// goes while the box is open (the login window closing under its notice),
+// the box moves over the window in front then, or, with none on screen,
+// stands alone until the main window comes; whenever its window is shown
+// or activated again the box is raised above it, so no window drawn later
+// covers it.
+class BoxKeeper final : public QObject {
+public:
+    BoxKeeper(QMessageBox* box, QWidget* owner) : QObject(box), m_box(box) { watch(owner); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_owner) {
+            if (event->type() == QEvent::Hide) {
+                later();
+            } else if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
+                // Above its window, without taking the keys from it.
+                if (m_box && m_box->isVisible()) m_box->raise();
+            }
+        } else if (m_alone && event->type() == QEvent::Show && watched == AlertPresenter::mainWindow()) {
+            later();
+        }
+        return false;
+    }
+
+private:
+    void watch(QWidget* owner) {
+        if (m_owner) m_owner->removeEventFilter(this);
+        if (!m_owner && m_alone) qApp->removeEventFilter(this);
+        m_owner = owner;
+        m_alone = !owner;
+        // Alone, the box waits for the main window's show, which only the
+        // application's filter sees before the window is registered.
+        if (owner) owner->installEventFilter(this);
+        else qApp->installEventFilter(this);
+    }
+
+    // Once the window's hide or show is over: the window shown after the
+    // one that went is then on screen.
+    void later() {
+        QMetaObject::invokeMethod(
+            this, [this] { rehome(); }, Qt::QueuedConnection);
+    }
+
+    void rehome() {
+        if (!m_box) return;
+        QWidget* owner = alertOwner(AlertRequest{});
+        if (owner == m_box || owner == m_owner) owner = nullptr;
+        if (!owner && !m_owner) return;
+        const bool shown = m_box->isVisible();
+        // A new parent hides the box; its modality changes only while it
+        // is hidden.
+        m_box->setParent(owner, m_box->windowFlags());
+        m_box->setWindowModality(Qt::NonModal);
+        watch(owner);
+        if (shown || owner) {
+            m_box->show();
+            m_box->raise();
+            m_box->activateWindow();
+        }
+    }
+
+    QPointer<QMessageBox> m_box;
+    QPointer<QWidget> m_owner;
+    bool m_alone = false;
+};
+
+}  // namespace
+
 QWidget* alertOwner(const AlertRequest& request) {
     if (alertWindowShown(request.window)) return request.window->window();
     if (QWidget* modal = QApplication::activeModalWidget(); alertWindowShown(modal))
@@ -208,15 +280,19 @@ void MessageBoxAlertPresenter::present(const AlertRequest& request, Completion c
         if (const std::unique_ptr<Open> done = take())
             for (const Completion& each : done->completions) each(kAlertDismissedReturn);
     });
+    new BoxKeeper(box, owner);
     if (owner && request.window && owner == request.window->window()) {
         box->open();
+        box->activateWindow();
         return;
     }
     // Over another window the box stays in front of it without blocking
-    // it; with no window on screen it holds the application.
+    // it, and takes the keys typed next; with no window on screen it holds
+    // the application.
     box->setWindowModality(owner ? Qt::NonModal : Qt::ApplicationModal);
     box->show();
     box->raise();
+    box->activateWindow();
 }
 
 int MessageBoxAlertPresenter::runModal(const AlertRequest& request) {
