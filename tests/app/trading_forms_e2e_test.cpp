@@ -6,8 +6,13 @@
 // empty quantity. On the credit page's margin buy the order button, clicked
 // where the user sees it, refuses an empty or zero quantity with the
 // form's message before any confirmation, and places a typed order after
-// the confirmation as the Enter key does.
+// the confirmation as the Enter key does; Return in its code field moves
+// on to the price and the quantity, and a margin buy still open leaves the
+// holdings summary's balance at the account's own cash. On the buy screen
+// the most that may be bought follows the price typed, as the firm
+// answers for that price.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -55,6 +60,62 @@ protected:
         QWidget* window = control->window();
         return window->childAt(control->mapTo(window, control->rect().center()));
     }
+
+    // Logs the credit account in from the menu's login window and shows
+    // the credit page's margin buy; its order form, or null.
+    ETradeWTView* MarginBuyForm() {
+        delegate->menuClick(7100);
+        KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
+        if (!login || !delegate->GetTradeLoginWindow()->isVisible()) return nullptr;
+        const int branch = login->yyb_Combobox->findText(QStringLiteral("演示证券融资融券部"));
+        if (branch < 0) return nullptr;
+        login->yyb_Combobox->setCurrentIndex(branch);
+        emit login->yyb_Combobox->activated(branch);
+        login->account_Combobox->setEditText(QString::fromLatin1(kCreditAccount));
+        login->password_Text->setText(QStringLiteral("111111"));
+        login->m_loginbutton->click();
+        if (!QTest::qWaitFor(
+                [&] {
+                    return !delegate->GetTradeLoginWindow()->isVisible() &&
+                           KivJyCoreV2::sharedInstance().GetActiveClientInfo(1);
+                },
+                kWaitMs))
+            return nullptr;
+        if (!alerts.records().empty()) {
+            ADD_FAILURE() << alerts.records()[0].request.informativeText.toStdString();
+            return nullptr;
+        }
+        delegate->appMainWindowController()->SwitchXyJy();
+        margin = PageTabAs<KivComboBuyController2>(2);
+        if (!margin || !QTest::qWaitFor([&] { return margin->view()->isVisible(); }, kWaitMs)) return nullptr;
+        auto* form = dynamic_cast<ETradeWTView*>(margin->m_buyvc()->m_wtview());
+        if (!form || !QTest::qWaitFor([&] { return form->control(OfControl::DoneButton)->isVisible(); }, kWaitMs))
+            return nullptr;
+        return form;
+    }
+
+    // The desk's 110 answer (the most that may be bought) for the account
+    // at that price.
+    long long DeskMost(const std::string& account, const std::string& code, const QString& price) {
+        CTcLoopbackResult r;
+        m->Desk()->Call(
+            market::CTradeDesk::kMaxQuantity, account,
+            [&](WORD id) {
+                switch (id) {
+                    case 140: return code;
+                    case 949: return price.toStdString();
+                    case 130:
+                    case 166: return std::string("0");
+                    default: return std::string();
+                }
+            },
+            &r);
+        for (std::size_t i = 0; i < r.m_fields.size() && !r.m_rows.empty(); ++i)
+            if (r.m_fields[i] == 201) return std::atoll(r.m_rows[0][i].c_str());
+        return -1;
+    }
+
+    KivComboBuyController2* margin = nullptr;
 
     // The desk's answer of a query for an account, by field id of row 0.
     std::string DeskField(WORD func, const std::string& account, const std::string& code, WORD id) {
@@ -146,32 +207,10 @@ TEST_F(TradingForms, ADoubleClickedHoldingFillsTheSellForm) {
 TEST_F(TradingForms, TheMarginBuyButtonChecksTheQuantityAndPlacesTheOrder) {
     Launch(QStringLiteral("8.62"));
     if (HasFatalFailure()) return;
-    delegate->menuClick(7100);
-    KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
-    ASSERT_TRUE(login && delegate->GetTradeLoginWindow()->isVisible());
-    const int branch = login->yyb_Combobox->findText(QStringLiteral("演示证券融资融券部"));
-    ASSERT_GE(branch, 0);
-    login->yyb_Combobox->setCurrentIndex(branch);
-    emit login->yyb_Combobox->activated(branch);
-    login->account_Combobox->setEditText(QString::fromLatin1(kCreditAccount));
-    login->password_Text->setText(QStringLiteral("111111"));
-    login->m_loginbutton->click();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !delegate->GetTradeLoginWindow()->isVisible() &&
-                   KivJyCoreV2::sharedInstance().GetActiveClientInfo(1);
-        },
-        kWaitMs));
-    ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
-    delegate->appMainWindowController()->SwitchXyJy();
-    auto* margin = PageTabAs<KivComboBuyController2>(2);
-    ASSERT_NE(margin, nullptr) << "the credit page's third tab is the margin buy";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return margin->view()->isVisible(); }, kWaitMs));
-    auto* form = dynamic_cast<ETradeWTView*>(margin->m_buyvc()->m_wtview());
-    ASSERT_NE(form, nullptr);
+    ETradeWTView* form = MarginBuyForm();
+    ASSERT_NE(form, nullptr) << "the credit page's third tab is the margin buy";
     auto* button = qobject_cast<QPushButton*>(form->control(OfControl::DoneButton));
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, kWaitMs));
     EXPECT_EQ(button->text(), QStringLiteral("买入下单"));
 
     const market::Security* stock = tradepagetest::TradableShanghaiShare(*m);
@@ -220,6 +259,148 @@ TEST_F(TradingForms, TheMarginBuyButtonChecksTheQuantityAndPlacesTheOrder) {
         << result->request.informativeText.toStdString();
     EXPECT_EQ(m->Desk()->OrderCount(kCreditAccount), 1) << "the firm holds the margin buy";
     Confirm();
+}
+
+// Return in the code field moves to the price field, and from there to the
+// quantity, pressed as soon as the price shows, as a user does: the
+// look-ups' answers coming after it (the funds, the largest quantity) do
+// not take the focus from the field the user types in.
+TEST_F(TradingForms, ReturnInTheMarginBuysCodeFieldMovesToThePriceAndTheQuantity) {
+    Launch(QStringLiteral("8.63"));
+    if (HasFatalFailure()) return;
+    ETradeWTView* form = MarginBuyForm();
+    ASSERT_NE(form, nullptr);
+    QWidget* window = form->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* codeField = qobject_cast<QLineEdit*>(form->control(OfControl::CodeField));
+    auto* priceField = qobject_cast<QLineEdit*>(form->control(OfControl::PriceField));
+    auto* qtyField = qobject_cast<QLineEdit*>(form->control(OfControl::QtyField));
+    ASSERT_TRUE(codeField && priceField && qtyField);
+    QTest::mouseClick(codeField, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), codeField);
+    const market::Security* stock = tradepagetest::TradableShanghaiShare(*m);
+    ASSERT_NE(stock, nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(stock->m_strCode));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !priceField->text().isEmpty(); }, kWaitMs)) << "the security's quote";
+    EXPECT_EQ(QApplication::focusWidget(), codeField) << "the answers left the focus where the user types";
+
+    const std::size_t before = alerts.records().size();
+    const auto focusName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget";
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), priceField) << focusName();
+    // The funds and the largest quantity come in while the user is there.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !form->model().text(OfControl::FundsField).isEmpty() &&
+                   !form->model().text(OfControl::MaxField).isEmpty();
+        },
+        kWaitMs))
+        << "the funds and the largest quantity";
+    QTest::qWait(300);
+    EXPECT_EQ(QApplication::focusWidget(), priceField) << focusName() << " took the focus after the answers";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), qtyField) << focusName();
+    QTest::qWait(200);
+    EXPECT_EQ(alerts.records().size(), before) << alerts.records().back().request.informativeText.toStdString();
+    EXPECT_EQ(m->Desk()->OrderCount(kCreditAccount), 0);
+}
+
+// A margin buy the book does not fill yet: the money it holds is the firm's
+// loan, so the holdings summary's balance stays the account's own cash, as
+// the firm's funds answer gives it, before and after the fill.
+TEST_F(TradingForms, AnOpenMarginBuyLeavesTheBalanceAtTheAccountsOwnCash) {
+    Launch(QStringLiteral("8.64"));
+    if (HasFatalFailure()) return;
+    ETradeWTView* form = MarginBuyForm();
+    ASSERT_NE(form, nullptr);
+    auto* holdings = dynamic_cast<KivQueryController*>(SetTab(margin->m_uptab(), 0));
+    ASSERT_TRUE(holdings && holdings->queryView()) << "the credit buy screen's holdings";
+    QueryGridModel& grid = holdings->queryView()->model();
+    const double cash = m->Options().m_accounts.back().m_dCash;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isBusy() && grid.stzjgf.ye[0] > 0; }, kWaitMs));
+    EXPECT_NEAR(grid.stzjgf.ye[0], cash, 0.005);
+
+    const market::Security* stock = tradepagetest::TradableShanghaiShare(*m);
+    ASSERT_NE(stock, nullptr);
+    auto* codeField = qobject_cast<QLineEdit*>(form->control(OfControl::CodeField));
+    auto* priceField = qobject_cast<QLineEdit*>(form->control(OfControl::PriceField));
+    auto* qtyField = qobject_cast<QLineEdit*>(form->control(OfControl::QtyField));
+    ASSERT_TRUE(codeField && priceField && qtyField);
+    QTest::keyClicks(codeField, QString::fromStdString(stock->m_strCode));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !priceField->text().isEmpty() && !form->model().text(OfControl::MaxField).isEmpty(); }, kWaitMs));
+    // At the day's lowest allowed price the buy waits in the book.
+    const market::Quote q = m->Data().QuoteAt(*stock, m->Clock().Now(), 5);
+    ASSERT_GT(q.m_fDownLimit, 0);
+    priceField->clear();
+    QTest::keyClicks(priceField, QString::fromStdString(market::Decimal(q.m_fDownLimit, stock->m_nDecimals)));
+    QTest::keyClicks(qtyField, QStringLiteral("1000"));
+    form->getEnter(5);
+    ASSERT_NE(AlertAt(0), nullptr) << "no confirmation";
+    Confirm();
+    const auto* result = AlertAt(1);
+    ASSERT_NE(result, nullptr) << "no result";
+    ASSERT_TRUE(result->request.informativeText.startsWith(QStringLiteral("委托已提交")))
+        << result->request.informativeText.toStdString();
+    Confirm();
+    ASSERT_EQ(m->Desk()->OrderCount(kCreditAccount), 1);
+
+    // The holdings tab asked again: the summary shows the funds answer
+    // given after the order (the balance seen before is wiped first, so
+    // that only a new answer fills it).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isBusy(); }, kWaitMs));
+    grid.stzjgf.ye[0] = -1;
+    holdings->RefreshView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isBusy() && grid.stzjgf.ye[0] >= 0; }, kWaitMs))
+        << "no funds answer after the order";
+    CTcLoopbackResult funds;
+    m->Desk()->Call(
+        market::CTradeDesk::kFunds, kCreditAccount, [](WORD) { return std::string(); }, &funds);
+    ASSERT_FALSE(funds.m_rows.empty());
+    EXPECT_EQ(funds.m_rows[0][2], market::Decimal(cash, 2)) << "the firm's balance is the account's own cash";
+    EXPECT_NEAR(grid.stzjgf.ye[0], cash, 0.005) << "the summary's balance";
+}
+
+// The most that may be bought at the price the user types: the firm's
+// answer for that price, after the answer for the price the form filled in.
+TEST_F(TradingForms, TheMostThatMayBeBoughtFollowsThePriceTyped) {
+    Launch(QStringLiteral("8.65"));
+    if (HasFatalFailure()) return;
+    auto* buy = PageTabAs<KivComboBuyController>(0);
+    ASSERT_NE(buy, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buy->view()->isVisible(); }, kWaitMs));
+    KivMRMCControlViewController* form = ProgramOrderForm(buy->m_buyvc()->kivMRMCControlViewController());
+    ASSERT_NE(form, nullptr);
+    auto* codeField = qobject_cast<QLineEdit*>(form->controlWidget(MrmcControl::CodeField));
+    auto* priceField = qobject_cast<QLineEdit*>(form->controlWidget(MrmcControl::PriceField));
+    auto* most = qobject_cast<MrmcRunLabel*>(form->controlWidget(MrmcControl::BuyAmountLable));
+    ASSERT_TRUE(codeField && priceField && most);
+    const market::Security* stock = tradepagetest::TradableShanghaiShare(*m);
+    ASSERT_NE(stock, nullptr);
+    const std::string code = stock->m_strCode;
+    QTest::keyClicks(codeField, QString::fromStdString(code));
+    const auto shows = [&](long long n) { return most->text() == QStringLiteral("可买 %1 股").arg(n); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !priceField->text().isEmpty() && shows(DeskMost(kAccount, code, priceField->text())); }, kWaitMs))
+        << "price " << priceField->text().toStdString() << ", label " << most->text().toStdString();
+
+    // A lower price buys more: the label follows each price typed.
+    const double filled = priceField->text().toDouble();
+    for (const double share : {0.95, 0.9}) {
+        const QString typed = QString::fromStdString(market::Decimal(filled * share, stock->m_nDecimals));
+        SCOPED_TRACE(typed.toStdString());
+        const long long expected = DeskMost(kAccount, code, typed);
+        ASSERT_GT(expected, DeskMost(kAccount, code, priceField->text())) << "the price buys more";
+        priceField->selectAll();
+        QTest::keyClicks(priceField, typed);
+        ASSERT_EQ(priceField->text(), typed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shows(expected); }, kWaitMs))
+            << "label " << most->text().toStdString() << ", the firm gives " << expected;
+    }
+    EXPECT_TRUE(alerts.records().empty());
 }
 
 }  // namespace

@@ -207,13 +207,19 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
                 if (const Security* p = SecurityOf(key.first, key.second))
                     dValue += m_data.QuoteAt(*p, now, 0).Price() * static_cast<double>(h.m_nQuantity);
             }
-            // Cash frozen by open buys counts as in the account; today's
-            // sale proceeds are available, not withdrawable; the demo firm
-            // holds renminbi only.
-            const double dBalance = state.m_dCash + state.m_dFrozen;
+            // Cash frozen by open buys counts as in the account, except
+            // what an open margin buy holds of the loan: that money is the
+            // firm's until the buy spends it. Today's sale proceeds are
+            // available, not withdrawable; the demo firm holds renminbi
+            // only.
+            double dLent = 0;
+            for (const Order& o : state.m_orders)
+                if (!o.m_strLoan.empty()) dLent += o.m_dFrozen;
+            const double dFrozen = state.m_dFrozen - dLent;
+            const double dBalance = state.m_dCash + dFrozen;
             rows.push_back({config.m_strAccount, "0", Money(dBalance), Money(state.m_dCash),
-                            Money(WithdrawableLocked(state, now.m_nDate)), Money(state.m_dFrozen), Money(0),
-                            Money(dValue), Money(dBalance + dValue)});
+                            Money(WithdrawableLocked(state, now.m_nDate)), Money(dFrozen), Money(0), Money(dValue),
+                            Money(dBalance + dValue)});
             // Dollars moved in from the foreign-currency bank.
             if (state.m_dDollars > 0.005)
                 rows.push_back({config.m_strAccount, "1", Money(state.m_dDollars), Money(state.m_dDollars),

@@ -249,6 +249,16 @@ void KivMRMCFormState::setFieldText(MrmcControl field, const QString& text) {
     control(field).text = text;
 }
 
+void KivMRMCFormState::priceTyped(const QString& typed) {
+    setFieldText(MrmcControl::PriceField, typed);
+    // A market mode outside the STAR market sends no price; a price that is
+    // no number yet (an empty field, a lone point) asks nothing.
+    if (!m_manager || (m_manager->m_bsjwtflag() && !m_manager->bkcbflag())) return;
+    if (DoubleValue(typed) < 0.00001 || text(MrmcControl::CodeLabel).isEmpty()) return;
+    m_manager->setPresentPrice(typed);
+    sendAgreementChangePrice();
+}
+
 void KivMRMCFormState::controlTextDidChange(int tag, const QString& text) {
     if (tag != kCodeTag) return;
     Change change(*this);

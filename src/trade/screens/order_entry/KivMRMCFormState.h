@@ -123,6 +123,9 @@ public:
     void buttonClick(int tag);
     // A field's text as the user typed it.
     void setFieldText(MrmcControl field, const QString& text);
+    // The price the user typed: the largest quantity follows it, as after a
+    // step of the price.
+    void priceTyped(const QString& text);
     // The code field's text changed by the user, and its editing ended.
     void controlTextDidChange(int tag, const QString& text);
     void controlTextDidEndEditing(int tag);

@@ -310,6 +310,14 @@ void ETradeWTView::refresh() {
     if (const auto focus = m_model.takeFocusRequest()) {
         if (QWidget* w = control(*focus); w && w->parentWidget()) w->setFocus(Qt::OtherFocusReason);
     }
+    if (const auto focus = m_model.takeAnswerFocus()) {
+        // The user in one of the entries keeps the focus there: Return moves
+        // on from it, where an answer coming late would have moved it ahead.
+        bool typing = false;
+        for (const OfControl entry : {OfControl::CodeField, OfControl::PriceField, OfControl::QtyField})
+            if (QWidget* w = control(entry); w && w->hasFocus()) typing = true;
+        if (QWidget* w = control(*focus); w && w->parentWidget() && !typing) w->setFocus(Qt::OtherFocusReason);
+    }
     m_refreshing = false;
     update();
 }

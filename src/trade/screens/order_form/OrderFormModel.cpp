@@ -127,6 +127,12 @@ void OrderFormModel::requestFocus(OfControl c) {
     if (layout({0, 0}).at(c).onScreen()) m_focusRequest = c;
 }
 
+void OrderFormModel::answerFocus(OfControl c) {
+    if (layout({0, 0}).at(c).onScreen()) m_answerFocus = c;
+}
+
+std::optional<OfControl> OrderFormModel::takeAnswerFocus() { return std::exchange(m_answerFocus, std::nullopt); }
+
 void OrderFormModel::dealBorS() {
     m_text[OfControl::MaxUnit] = QStringLiteral("股");
     switch (tradeTypes) {

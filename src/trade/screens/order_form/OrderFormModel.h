@@ -156,6 +156,11 @@ public:
     std::optional<OfControl> takeFocusRequest();
     // Asks for the focus on a control, when the control is on screen.
     void requestFocus(OfControl c);
+    // The same, asked by an answer of the look-up: it does not take the
+    // focus from the code, price or quantity field, where the user may still
+    // be typing (a Return there moves on as the user expects).
+    void answerFocus(OfControl c);
+    std::optional<OfControl> takeAnswerFocus();
     QString formatPrice(double value) const;
     OrderFormMarketInfo* marketInfo() const { return m_market; }
     const CustomSetting* custom() const { return m_custom; }
@@ -316,5 +321,6 @@ private:
     std::map<OfControl, OfTint> m_tint;
     QString m_priceModeText;
     std::optional<OfControl> m_focusRequest;
+    std::optional<OfControl> m_answerFocus;
     bool m_busy = false;
 };

@@ -74,7 +74,7 @@ void OrderFormQueryChain::OnGetWcdbbl() {
 void OrderFormQueryChain::OnGpMaxBuySell() {
     if (!IsCurClient() || m.m_strzqdm.size() != 6) return;
     if (m.ntag == 24) {
-        m.requestFocus(C::QtyField);
+        m.answerFocus(C::QtyField);
         return;
     }
     const bool star = isStar();
@@ -139,7 +139,7 @@ void OrderFormQueryChain::OnGpMaxBuySell() {
     m.lastprice = priceText;
     m.lastkyzj = fundsText;
     m.lastbsflag = m.ntag;
-    if (m.showType == 0) m.requestFocus(C::QtyField);
+    if (m.showType == 0) m.answerFocus(C::QtyField);
 }
 
 void OrderFormQueryChain::OnTradeAnswer(const QVariantMap& answer, const QString& param) {
@@ -174,7 +174,7 @@ void OrderFormQueryChain::OnCxScRecv(const ParseRecv& p) {
         market = section->setcode();
     }
     m.OnUpdateSetCode(market);
-    m.requestFocus(C::PriceField);
+    m.answerFocus(C::PriceField);
     if (m.m_bOnlyRunOne && !m.IsBuyGn()) {
         m.m_bOnlyRunOne = false;
         OnGpMaxBuySell();
@@ -263,7 +263,7 @@ void OrderFormQueryChain::OnRecvZqxx(const ParseRecv& p) {
         m.setText(C::PriceField, QStringLiteral("1.000"));
         m.m_bOnlyRunOne = true;
     }
-    m.requestFocus(C::PriceField);
+    m.answerFocus(C::PriceField);
     if (m.isGZNHG) {
         const QString days = p.getFieldData(0, 1092);
         if (!days.isEmpty() || m.isEdition("WIPU")) {
@@ -312,7 +312,7 @@ void OrderFormQueryChain::OnRecvHqInfo(const ParseRecv& p) {
         OnGpMaxBuySell();
         m.m_bOnlyRunOne = false;
     } else if (m.tradeTypes != 8) {
-        m.requestFocus(C::PriceField);
+        m.answerFocus(C::PriceField);
         OnGpMaxBuySell();
     }
 }
@@ -321,7 +321,7 @@ void OrderFormQueryChain::OnRecvMaxBuySell(const ParseRecv& p) {
     if (!p.bsucflag) return;
     if (m.m_strzqdm.size() == 6) m.setText(C::MaxField, QString::number(p.getFieldData(0, 201).toLongLong()));
     else m.setText(C::MaxField, QString());
-    m.requestFocus(C::QtyField);
+    m.answerFocus(C::QtyField);
 }
 
 void OrderFormQueryChain::OnRecvGfcx(const std::shared_ptr<ParseRecv>& p) {
@@ -340,7 +340,7 @@ void OrderFormQueryChain::OnRecvGfcx(const std::shared_ptr<ParseRecv>& p) {
         m.m_gdmx ? OrderFormModel::GetKmsl(p.get(), m.m_strzqdm, m.m_gdmx->gddm(), m.m_gdmx->xwdm(), m.m_gdmx->zjzh())
                  : QStringLiteral("0");
     m.setText(C::MaxField, QString::number(kmsl.toLongLong()));
-    m.requestFocus(C::QtyField);
+    m.answerFocus(C::QtyField);
 }
 
 void OrderFormQueryChain::OnWcDbblRecv(const ParseRecv& p) {

@@ -83,7 +83,7 @@ void OrderFormModel::OnHQBaseRecive(const QVariantMap& answer) {
         if (!section) return;
         m_text[OfControl::PriceField].clear();
         OnUpdateSetCode(section->setcode());
-        m_focusRequest = OfControl::PriceField;
+        m_answerFocus = OfControl::PriceField;
         if (m_bOnlyRunOne && !IsBuyGn()) {
             m_bOnlyRunOne = false;
             if (m_followUps) m_followUps->OnGpMaxBuySell();
@@ -114,7 +114,7 @@ void OrderFormModel::OnHQBaseRecive(const QVariantMap& answer) {
             if (m_followUps) m_followUps->OnGpMaxBuySell();
         }
     } else if (tradeTypes != 8) {
-        m_focusRequest = OfControl::PriceField;
+        m_answerFocus = OfControl::PriceField;
         if (m_followUps) m_followUps->OnGpMaxBuySell();
     }
 }

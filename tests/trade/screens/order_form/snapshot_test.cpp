@@ -178,7 +178,7 @@ TEST(OrderFormSnapshot, FirstAnswerNamesTheSecurityAndMovesTheMarket) {
     // Later answers focus the price and ask again; a stale code is dropped.
     model.OnHQBaseRecive(answer(answerBytes({})));
     EXPECT_EQ(follow.calls.count("OnGpMaxBuySell"), 2);
-    EXPECT_EQ(model.takeFocusRequest(), C::PriceField);
+    EXPECT_EQ(model.takeAnswerFocus(), C::PriceField);
     AnswerSpec stale;
     stale.code = "600036";
     stale.zt = 40;
@@ -223,7 +223,7 @@ TEST(OrderFormSnapshot, UnknownCodeAndFailedAnswers) {
     EXPECT_EQ(model.m_setcode, 1);
     EXPECT_EQ(model.m_xsflag, 3);
     EXPECT_EQ(follow.calls, QStringList({"OnQueryScInfo", "OnGpMaxBuySell"}));
-    EXPECT_EQ(model.takeFocusRequest(), C::PriceField);
+    EXPECT_EQ(model.takeAnswerFocus(), C::PriceField);
     // A failed answer falls back to the trading side, once.
     model.m_bfirstqueryflag = true;
     model.OnHQBaseRecive({{"ERR_CODE", -100}});

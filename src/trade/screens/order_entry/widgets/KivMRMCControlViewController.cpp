@@ -214,8 +214,7 @@ void KivMRMCControlViewController::build() {
             [this](const QString& t) { m_state.controlTextDidChange(KivMRMCFormState::kCodeTag, t); });
     connect(code, &QLineEdit::editingFinished, this,
             [this] { m_state.controlTextDidEndEditing(KivMRMCFormState::kCodeTag); });
-    connect(price, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_state.setFieldText(MrmcControl::PriceField, t); });
+    connect(price, &QLineEdit::textEdited, this, [this](const QString& t) { m_state.priceTyped(t); });
     connect(quantity, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_state.setFieldText(MrmcControl::BuyAmountField, t); });
     connect(order, &PlainFaceButton::clicked, this, [this] { m_state.BuyBtnClick(); });
