@@ -63,7 +63,7 @@ void TradePageRig::TearDown() {
     if (m) m->Stop();
 }
 
-void TradePageRig::Launch(const QString& version) {
+void TradePageRig::Launch(const QString& version, bool tradingPage) {
     delegate = std::make_unique<marketrig::TradingDelegate>(m->QuotePort(), m->TradePort());
     delegate->setBundleVersion(version);
     delegate->setJobTimeOutMs(kJobTimeOutMs);
@@ -88,6 +88,7 @@ void TradePageRig::Launch(const QString& version) {
         },
         kWaitMs))
         << "the Hong Kong connect codes";
+    if (!tradingPage) return;
     delegate->appMainWindowController()->SwitchJy();
     ASSERT_NE(dynamic_cast<KivJyComboController*>(delegate->appMainWindowController()->currentScreen()), nullptr);
     // The page opens on its buy screen, whose lists load at once: their

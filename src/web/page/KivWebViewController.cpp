@@ -19,6 +19,8 @@
 #include "ui/common/widgets/BackgroundFill.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/config/CustomSetting.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
 #include "ui/platform/Paths.h"
 #include "web/bridge/WebCallGrammar.h"
 #include "web/page/KivWebBridgeWiring.h"
@@ -139,6 +141,13 @@ void KivWebViewController::viewDidLoad() {
     // loaded.
     m_loadQueued = true;
     LoadRequestWeb(-1);
+    // A trading page shows the active account: another login, a switch or
+    // a quit loads it again for the account active then.
+    if (m_item && m_item->type() == QLatin1String("JyURL")) {
+        auto& centre = kiv::platform::NotificationCenter::defaultCenter();
+        for (const char* name : {kiv::notifications::MSG_LOGIN_OK, kiv::notifications::MSG_LOGIN_QUIT})
+            centre.addObserver(this, QString::fromLatin1(name), [this](const auto&) { LoadRequestWeb(-1); });
+    }
     QMetaObject::invokeMethod(
         m_view, [this] { StartQueuedLoad(); }, Qt::QueuedConnection);
 }

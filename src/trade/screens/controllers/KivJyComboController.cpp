@@ -72,6 +72,7 @@ void KivJyComboController::viewDidLoad() {
     connect(m_combo, &QComboBox::activated, this, [this](int row) {
         if (!m_filling) comboBoxSelectionDidChange(row);
     });
+    m_model.TakeLoggedIn();
     OnLoginSuc();
     m_combo->raise();
     m_combo->show();

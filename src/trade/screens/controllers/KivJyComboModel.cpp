@@ -49,6 +49,20 @@ void KivJyComboModel::FillZhInfo() {
     m_title = m_loginzharr.isEmpty() ? QString() : m_loginzharr.at(m_nzhindex);
 }
 
+void KivJyComboModel::TakeLoggedIn() {
+    const KivJyCoreV2::ClientList clients = m_core.GetAllClientInfo();
+    // The core keeps the active account first: from its end, the order of
+    // the logins when nobody switched since.
+    for (auto it = clients.rbegin(); it != clients.rend(); ++it) {
+        const auto& client = *it;
+        if (!client || !client->inputsave() || static_cast<int>(client->inputsave()->hostType()) != m_nhosttype)
+            continue;
+        const QString label = AccountLabel(*client, m_nhosttype);
+        if (!label.isEmpty() && !m_loginzharr.contains(label)) m_loginzharr << label;
+    }
+    OnLoginSuc();
+}
+
 void KivJyComboModel::OnLoginSuc() {
     const auto client = m_core.GetActiveClientInfo(m_nhosttype);
     if (!client) return;

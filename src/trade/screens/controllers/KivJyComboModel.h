@@ -38,6 +38,9 @@ public:
     // The dictionary posted with MSG_LOGIN_OK for the record.
     static QVariantMap AccountDictionary(const KivTC50ClientInfo& client);
 
+    // A page made after logins: every logged-in account of its kind, the
+    // active one shown.
+    void TakeLoggedIn();
     void OnLoginSuc();
     // object: the text the quitting side sent.
     void OnQuitJy(const QString& object);
