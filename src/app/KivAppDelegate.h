@@ -149,7 +149,9 @@ public:
     void OnCancelUnlock();
     void OnShag();
     void OnJyLogin();
-    bool PopTradeLoginWindow();
+    // The login a trading page asks for, unless an account of its host type
+    // (0 ordinary, 1 credit) is logged in.
+    bool PopTradeLoginWindow(int hostType = 0);
     void SwitchJy();
     void SwitchXyJy();
     void dealTradeMenu() {}

@@ -262,14 +262,18 @@ void KivAppDelegate::OnJyLogin() {
     m_loginWindow->RunModal();
 }
 
-bool KivAppDelegate::PopTradeLoginWindow() {
-    // Only an account a trading page shows (ordinary or credit) spares the
-    // page its login: a stock-option account alone leaves the pages empty.
+bool KivAppDelegate::PopTradeLoginWindow(int hostType) {
+    // Only an account of the page's own kind spares the page its login: an
+    // ordinary account leaves the credit page empty, and a stock-option
+    // account both pages.
     if (kivjycorev2) {
         for (const auto& client : kivjycorev2->GetAllClientInfo())
-            if (client && (client->hostType == 0 || client->hostType == 1)) return true;
+            if (client && client->hostType == hostType) return true;
     }
-    OnJyLogin();
+    if (!m_loginWindow) return true;
+    m_loginWindow->SetLoginMode(0);
+    m_loginWindow->ChooseHostType(hostType);
+    m_loginWindow->RunModal();
     return true;
 }
 

@@ -52,6 +52,9 @@ public:
     // 1: start-up mode (passing the window shows the main window); 0:
     // ordinary trading login.
     virtual void SetLoginMode(int mode) = 0;
+    // The form asks for an account of that host type (0 ordinary, 1
+    // credit): a trading page's own login.
+    virtual void ChooseHostType(int hostType) = 0;
     // Brings the window to the front as key and main window.
     virtual void ShowWindow() = 0;
     // Runs the window modally; returns when it closes.

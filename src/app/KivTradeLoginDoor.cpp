@@ -34,6 +34,7 @@ KivTradeLoginDoor::~KivTradeLoginDoor() {
 // ---- The shell's calls ----------------------------------------------------------
 
 void KivTradeLoginDoor::SetLoginMode(int mode) { m_window->SetLoginMode(mode != 0); }
+void KivTradeLoginDoor::ChooseHostType(int hostType) { m_window->ChooseHostType(hostType); }
 void KivTradeLoginDoor::ShowWindow() { m_window->showWindow(); }
 void KivTradeLoginDoor::RunModal() { m_window->runModalForWindow(); }
 void KivTradeLoginDoor::ResetLoginflag() { m_window->ResetLoginflag(); }

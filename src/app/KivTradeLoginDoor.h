@@ -23,6 +23,7 @@ public:
 
     // ---- The shell's calls ----
     void SetLoginMode(int mode) override;
+    void ChooseHostType(int hostType) override;
     void ShowWindow() override;
     void RunModal() override;
     void ResetLoginflag() override;

@@ -21,8 +21,8 @@ void KivTradingPage_Init(KivAppDelegate& delegate) {
     parts.makeLockView = [](const QRect& frame, KIVCoreSDKDelegate* sdk, int hostType) -> KivJyLockView* {
         return new LockScreen(frame, sdk, hostType);
     };
-    parts.popTradeLogin = [app] {
-        if (app) app->PopTradeLoginWindow();
+    parts.popTradeLogin = [app](int hostType) {
+        if (app) app->PopTradeLoginWindow(hostType);
     };
     parts.dealTradeMenu = [app] {
         if (app) app->dealTradeMenu();

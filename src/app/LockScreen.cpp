@@ -2,7 +2,10 @@
 
 #include <chrono>
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPalette>
 
 #include "trade/core/KivJyCoreV2.h"
@@ -130,7 +133,42 @@ void LockScreen::dealErrorFocus(const QString& tag) {
     if (tag == QString::number(LockScreenModel::kErrorTag)) m_passwordText->setFocus(Qt::OtherFocusReason);
 }
 
-void LockScreen::onviewWillAppear() { m_passwordText->setFocus(Qt::OtherFocusReason); }
+void LockScreen::onviewWillAppear() {
+    m_passwordText->setFocus(Qt::OtherFocusReason);
+    // Another of the program's windows (the keyboard spirit) gives the
+    // keyboard back; a box the user must answer keeps it.
+    if (isVisible() && !QApplication::activeModalWidget() && QApplication::activeWindow() != window())
+        window()->activateWindow();
+}
+
+void LockScreen::showEvent(QShowEvent* event) {
+    KivJyLockView::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void LockScreen::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    KivJyLockView::hideEvent(event);
+}
+
+bool LockScreen::eventFilter(QObject* watched, QEvent* event) {
+    // With the focus on the field, a key seen elsewhere is one the field
+    // passed up (Return, say): it is not typed again.
+    if (event->type() != QEvent::KeyPress || watched == m_passwordText || m_forwarding ||
+        QApplication::focusWidget() == m_passwordText)
+        return KivJyLockView::eventFilter(watched, event);
+    auto* target = qobject_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool typed = !key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    if (!target || target->window() != window() || !isVisible() || !typed || qobject_cast<QLineEdit*>(target))
+        return KivJyLockView::eventFilter(watched, event);
+    m_passwordText->setFocus(Qt::OtherFocusReason);
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+    m_forwarding = true;
+    QCoreApplication::sendEvent(m_passwordText, &copy);
+    m_forwarding = false;
+    return true;
+}
 
 void LockScreen::getEnter(int) {
     m_doneButton->setFocus(Qt::OtherFocusReason);

@@ -37,7 +37,8 @@ public:
     // result 1 is the default button.
     void handleResult(int result, int tag);
     void dealErrorFocus(const QString& tag);
-    // The password field takes the focus.
+    // The password field takes the focus, and its window the keyboard
+    // unless a modal box holds it.
     void onviewWillAppear() override;
     void changeScheme() override;
     void ProcessDarkMode();
@@ -61,6 +62,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // While the lock is on screen, what is typed in its window goes to the
+    // password field wherever the focus went (a click on the page's own
+    // button in the left column, say), not to the keyboard spirit.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     NSLabel* makeButton(const QString& title, void (LockScreen::*action)());
@@ -73,6 +80,8 @@ private:
     std::shared_ptr<KivTC50ClientInfo> m_client;
     NSLabel* m_tipsLabel = nullptr;
     CustomSecureTextField* m_passwordText = nullptr;
+    // A key being handed to the password field, which may pass it back up.
+    bool m_forwarding = false;
     NSLabel* m_doneButton = nullptr;
     NSLabel* m_cancelButton = nullptr;
     NSLabel* m_closeButton = nullptr;

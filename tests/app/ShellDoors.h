@@ -32,6 +32,9 @@ class FakeLoginWindow : public KivTradeLoginWindowProtocol {
 public:
     explicit FakeLoginWindow(QStringList& log) : m_log(log) {}
     void SetLoginMode(int mode) override { m_log.append(QStringLiteral("login:SetLoginMode %1").arg(mode)); }
+    void ChooseHostType(int hostType) override {
+        m_log.append(QStringLiteral("login:ChooseHostType %1").arg(hostType));
+    }
     void ShowWindow() override { m_log.append("login:ShowWindow"); }
     void RunModal() override { m_log.append("login:RunModal"); }
     void ResetLoginflag() override { m_log.append("login:ResetLoginflag"); }

@@ -176,17 +176,27 @@ TEST_F(FuncMenu, LoggingOutOfAllAccountsGoesToTheQuotePage) {
     EXPECT_EQ(Page(), 0u);
 }
 
-TEST_F(FuncMenu, TradeLoginWindowOnlyWithoutALoggedInAccount) {
+TEST_F(FuncMenu, TradeLoginWindowOnlyWithoutALoggedInAccountOfThePagesKind) {
     EXPECT_TRUE(delegate.PopTradeLoginWindow());
     EXPECT_TRUE(log.isEmpty());
     core.clients.clear();
     EXPECT_TRUE(delegate.PopTradeLoginWindow());
-    EXPECT_EQ(log, QStringList({"login:SetLoginMode 0", "login:RunModal"}));
+    EXPECT_EQ(log, QStringList({"login:SetLoginMode 0", "login:ChooseHostType 0", "login:RunModal"}));
     // A stock-option account has no trading page: the pages still log in.
     log.clear();
     core.clients = {KivTradeClientLabel{"赵六", "30001", false, 4}};
     EXPECT_TRUE(delegate.PopTradeLoginWindow());
-    EXPECT_EQ(log, QStringList({"login:SetLoginMode 0", "login:RunModal"}));
+    EXPECT_EQ(log, QStringList({"login:SetLoginMode 0", "login:ChooseHostType 0", "login:RunModal"}));
+    // An ordinary account leaves the credit page asking for a credit login,
+    // and a credit account spares it.
+    log.clear();
+    core.clients = {KivTradeClientLabel{"张三", "10001", false, 0}};
+    EXPECT_TRUE(delegate.PopTradeLoginWindow(1));
+    EXPECT_EQ(log, QStringList({"login:SetLoginMode 0", "login:ChooseHostType 1", "login:RunModal"}));
+    log.clear();
+    core.clients.push_back(KivTradeClientLabel{"王五", "20001", true, 1});
+    EXPECT_TRUE(delegate.PopTradeLoginWindow(1));
+    EXPECT_TRUE(log.isEmpty());
 }
 
 TEST_F(FuncMenu, HelpPagesOpenInTheBrowser) {

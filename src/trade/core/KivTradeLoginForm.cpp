@@ -231,6 +231,12 @@ void KivTradeLoginForm::selectSegment(int index) {
     m_entries.formChanged();
 }
 
+void KivTradeLoginForm::ChooseHostType(std::uint64_t hostType) {
+    if (selectHostType == hostType || !getBranchID(0, hostType)) return;
+    SelectHostType(hostType);
+    m_entries.formChanged();
+}
+
 void KivTradeLoginForm::SelectHostType(std::uint64_t hostType) {
     selectHostType = hostType;
     selectBranchID.clear();

@@ -89,6 +89,9 @@ public:
     QList<std::uint64_t> segmentHostTypes() const;
     QStringList segmentTitles() const;
     void selectSegment(int index);
+    // The login a trading page asks for: the first branch of that host
+    // type, unless the branch chosen already serves it.
+    void ChooseHostType(std::uint64_t hostType);
 
     // ---- Entries ----
     void getFocus(int type);

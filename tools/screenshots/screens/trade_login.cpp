@@ -102,7 +102,8 @@ QVariantMap ForcedUpgradeAnswer() {
 // The view in its window's size, over its own core and settings.
 class LoginShot final : public QWidget {
 public:
-    LoginShot(std::uint64_t scheme, const QByteArray& firms, bool failed, bool segments, Alert alert = Alert::None)
+    LoginShot(std::uint64_t scheme, const QByteArray& firms, bool failed, bool segments, Alert alert = Alert::None,
+              bool inApp = false)
         : m_app(scheme) {
         KivUtil::SetSkinScheme(scheme);
         const QString path = kiv::platform::paths::homeFolder() + QStringLiteral("jycfg/eTrade.xml");
@@ -126,7 +127,8 @@ public:
         services.custom = &m_custom;
         services.codeWanted = [] { return 0; };
         m_login = std::make_unique<KivTradeLoginControllerV2>(nullptr, services);
-        m_login->m_bmainlogin = true;
+        m_login->m_bmainlogin = !inApp;
+        m_login->setTradingOnly(inApp);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_login->view());
@@ -180,6 +182,14 @@ KIV_SCREENSHOT(trade_login_option_notice_black, "trade-login-option-notice-black
 }
 KIV_SCREENSHOT(trade_login_option_notice_white, "trade-login-option-notice-white", QSize(500, 516)) {
     return std::make_unique<LoginShot>(1, QByteArray(), false, false, Alert::OptionNotice);
+}
+
+// The login a trading page asks for in the main window: the form alone.
+KIV_SCREENSHOT(trade_login_in_app_black, "trade-login-in-app-black", QSize(500, 266)) {
+    return std::make_unique<LoginShot>(0, QByteArray(), false, false, Alert::None, true);
+}
+KIV_SCREENSHOT(trade_login_in_app_white, "trade-login-in-app-white", QSize(500, 266)) {
+    return std::make_unique<LoginShot>(1, QByteArray(), false, false, Alert::None, true);
 }
 
 }  // namespace trade_login_shots

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -266,7 +267,16 @@ int KivTradeLoginControllerV2::FormHeight() const {
     return (static_cast<int>(m_form.m_tableData().size()) + 1) * (kRowHeight + kRowGap) + kRowGap + 10;
 }
 
-QSize KivTradeLoginControllerV2::contentSize() const { return QSize(kWidth, kBaseHeight + FormHeight()); }
+QSize KivTradeLoginControllerV2::contentSize() const {
+    return QSize(kWidth, (m_tradingOnly ? kTradingOnlyBaseHeight : kBaseHeight) + FormHeight());
+}
+
+void KivTradeLoginControllerV2::setTradingOnly(bool tradingOnly) {
+    if (m_tradingOnly == tradingOnly) return;
+    m_tradingOnly = tradingOnly;
+    if (showTipsLabel && tradingOnly) showTipsLabel->clear();
+    formChanged();
+}
 
 void KivTradeLoginControllerV2::FillCombos() {
     auto fill = [this](QComboBox* box, int tag, const QString& shown) {
@@ -305,16 +315,20 @@ void KivTradeLoginControllerV2::FillCombos() {
 void KivTradeLoginControllerV2::LayoutForm() {
     const QStringList& rows = m_form.m_tableData();
     const int formHeight = FormHeight();
-    const int height = kBaseHeight + formHeight;
+    const int height = contentSize().height();
     view()->setFixedSize(kWidth, height);
     m_logo->setGeometry(0, 0, kWidth, 40);
     tradeForm->setGeometry(kFormX, 40, kFormWidth, formHeight);
     // The box ends above the tips' line, so that no border runs through
     // their text.
     tradeBox->setGeometry(10, height - 270, 480, 250);
+    tradeBox->setVisible(!m_tradingOnly);
     showTipsLabel->setGeometry(0, height - 20, kWidth, 20);
 
-    for (const auto& [row, widget] : m_rowWidgets) widget->hide();
+    // Only the controls of rows gone are hidden: hiding one that stays would
+    // take the focus from it, or from the one a click is giving it.
+    for (const auto& [row, widget] : m_rowWidgets)
+        if (!rows.contains(row)) widget->hide();
     int y = kRowGap + 4;
     for (const QString& row : rows) {
         bool captionDone = false;
@@ -435,8 +449,11 @@ bool KivTradeLoginControllerV2::eventFilter(QObject* watched, QEvent* event) {
     if (account_Combobox && watched == account_Combobox->lineEdit() && event->type() == QEvent::FocusIn)
         getFocus(Account);
     // Keys typed beside the entries go nowhere: the login window has no
-    // keyboard wizard.
-    if (isViewLoaded() && watched == view() && event->type() == QEvent::KeyPress) return true;
+    // keyboard wizard. Escape leaves a trading login, which has no "退 出".
+    if (isViewLoaded() && watched == view() && event->type() == QEvent::KeyPress) {
+        if (m_tradingOnly && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) logoutsys();
+        return true;
+    }
     return KivMacBaseViewController::eventFilter(watched, event);
 }
 

@@ -66,12 +66,19 @@ public:
 
     static constexpr int kWidth = 500;
     static constexpr int kBaseHeight = 320;
+    // The logo above the form and the tips line below it, without the box.
+    static constexpr int kTradingOnlyBaseHeight = 70;
 
     KivTradeLoginControllerV2(KIVCoreSDKDelegate* delegate, const Services& services);
     ~KivTradeLoginControllerV2() override;
 
     void setUiDelegate(KivTradeLoginVCUIDelegate* delegate) { m_uiDelegate = delegate; }
     bool m_bmainlogin = false;
+    // Outside the start-up the window is a trading login only: the box of
+    // "独立行情", "系统设置" and "退 出" is not shown and the tips line
+    // tells of the form alone.
+    void setTradingOnly(bool tradingOnly);
+    bool tradingOnly() const { return m_tradingOnly; }
     // Called with the content size whenever the form's rows change.
     void setSizeObserver(std::function<void(QSize)> observer) { m_sizeObserver = std::move(observer); }
     QSize contentSize() const;
@@ -180,4 +187,5 @@ private:
     QWidget* m_segment = nullptr;
     QButtonGroup* m_segmentButtons = nullptr;
     QList<QPair<QString, QWidget*>> m_rowWidgets;
+    bool m_tradingOnly = false;
 };

@@ -1,7 +1,10 @@
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include "ui/platform/widgets/AlertPresenter.h"
 
 namespace {
 std::unique_ptr<KivTradeLoginWindowController>& Shared() {
@@ -57,6 +60,7 @@ void KivTradeLoginWindowController::windowDidLoad() {
     m_login = std::make_unique<KivTradeLoginControllerV2>(m_sdkdelegate, m_services);
     m_login->setUiDelegate(this);
     m_login->m_bmainlogin = m_mainLogin;
+    m_login->setTradingOnly(!m_mainLogin);
     m_window->setWindowTitle(m_services.app->BundleName());
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +74,14 @@ void KivTradeLoginWindowController::windowDidLoad() {
 
 void KivTradeLoginWindowController::SetLoginMode(bool mainLogin) {
     m_mainLogin = mainLogin;
-    if (m_login) m_login->m_bmainlogin = mainLogin;
+    if (!m_login) return;
+    m_login->m_bmainlogin = mainLogin;
+    m_login->setTradingOnly(!mainLogin);
+}
+
+void KivTradeLoginWindowController::ChooseHostType(int hostType) {
+    window();
+    if (m_login && hostType >= 0) m_login->form().ChooseHostType(static_cast<std::uint64_t>(hostType));
 }
 
 void KivTradeLoginWindowController::showWindow() {
@@ -86,9 +97,22 @@ void KivTradeLoginWindowController::showWindow() {
 
 void KivTradeLoginWindowController::runModalForWindow() {
     KivTradeLoginWindow* shown = window();
-    if (!shown->isVisible()) shown->setWindowModality(Qt::ApplicationModal);
+    if (!shown->isVisible()) {
+        shown->setWindowModality(Qt::ApplicationModal);
+        CentreOverMainWindow(*shown);
+    }
     m_modal = true;
     showWindow();
+}
+
+void KivTradeLoginWindowController::CentreOverMainWindow(QWidget& shown) {
+    const QWidget* main = kiv::platform::AlertPresenter::mainWindow();
+    QRect over;
+    if (main && main->isVisible()) over = main->frameGeometry();
+    else if (const QScreen* screen = shown.screen()) over = screen->availableGeometry();
+    if (over.isEmpty()) return;
+    const QSize size = shown.frameGeometry().size().expandedTo(shown.size());
+    shown.move(over.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void KivTradeLoginWindowController::closeWindow() {

@@ -49,6 +49,9 @@ public:
     ~KivTradeLoginWindowController() override;
 
     void SetLoginMode(bool mainLogin);
+    // The form asks for an account of that host type (0 ordinary, 1
+    // credit).
+    void ChooseHostType(int hostType);
     bool m_bmainlogin() const { return m_mainLogin; }
     bool IsJyLogin() const { return m_bloginflag; }
     void ResetLoginflag() { m_bloginflag = false; }
@@ -58,7 +61,8 @@ public:
     KivTradeLoginControllerV2* m_loginVC() { return m_login.get(); }
     // Brings the window to the front as key and main window.
     void showWindow();
-    // The in-app modal run: application-modal, returning at once.
+    // The in-app modal run: application-modal, returning at once, centred
+    // on the main window.
     void runModalForWindow();
     bool isModalRun() const { return m_modal; }
     void closeWindow();
@@ -75,6 +79,7 @@ public:
 private:
     KivTradeLoginWindowController(KIVCoreSDKDelegate* delegate, const KivTradeLoginControllerV2::Services& services);
     void windowDidLoad();
+    static void CentreOverMainWindow(QWidget& shown);
 
     KIVCoreSDKDelegate* m_sdkdelegate;
     KivTradeLoginControllerV2::Services m_services;

@@ -156,7 +156,7 @@ void KivJyComboController::comboBoxSelectionDidChange(int row) {
 }
 
 void KivJyComboController::OnPopTradeLogin() {
-    if (m_parts.popTradeLogin) m_parts.popTradeLogin();
+    if (m_parts.popTradeLogin) m_parts.popTradeLogin(m_model.hostType());
 }
 
 void KivJyComboController::OnLockJy() {

@@ -41,8 +41,9 @@ public:
 struct KivJyComboParts {
     std::function<std::unique_ptr<KivMacBaseViewController>(KIVCoreSDKDelegate*, const KivItemInfoPtr&)> makeTabs;
     std::function<KivJyLockView*(const QRect& frame, KIVCoreSDKDelegate*, int hostType)> makeLockView;
-    // PopTradeLoginWindow of the application delegate.
-    std::function<void()> popTradeLogin;
+    // PopTradeLoginWindow of the application delegate, with the page's
+    // host type: the login of an account of the page's own kind.
+    std::function<void(int hostType)> popTradeLogin;
     // dealTradeMenu of the application delegate.
     std::function<void()> dealTradeMenu;
 };

@@ -86,7 +86,10 @@ protected:
             lockHostTypes.push_back(hostType);
             return lock;
         };
-        parts.popTradeLogin = [this] { ++popups; };
+        parts.popTradeLogin = [this](int hostType) {
+            ++popups;
+            popupHostTypes.push_back(hostType);
+        };
         parts.dealTradeMenu = [this] { tradeMenus.push_back(posted.size()); };
         return parts;
     }
@@ -127,6 +130,7 @@ protected:
     std::vector<int> lockHostTypes;
     std::vector<std::size_t> tradeMenus;  // notifications posted before each
     int popups = 0;
+    std::vector<int> popupHostTypes;
 };
 
 }  // namespace tradingpage

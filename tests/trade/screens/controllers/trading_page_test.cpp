@@ -173,6 +173,7 @@ TEST_F(TradingPageTest, AppearancePostsTheTitleAndPopsTheLoginUpAfterHalfASecond
     EXPECT_EQ(popups, 0);
     clock.advance(1ms);
     EXPECT_EQ(popups, 1);
+    EXPECT_EQ(popupHostTypes, std::vector<int>{0}) << "the login of an ordinary account";
     page->viewDidDisappear();
     EXPECT_EQ(tabsMade[0]->disappeared, 1);
 }
@@ -204,6 +205,7 @@ TEST_F(TradingPageTest, ALockWhileHiddenShowsOnlyTheLockViewUntilUnlocked) {
     page->viewDidAppear();
     clock.advance(500ms);
     EXPECT_EQ(popups, 1);
+    EXPECT_EQ(popupHostTypes, std::vector<int>{1}) << "the login of a credit account";
 }
 
 // The lock view is told it is on screen, so that its password field takes
