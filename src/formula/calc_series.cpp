@@ -29,12 +29,14 @@ CALC_WIDE_LOOP void FillBits(float* p, size_t count, uint32_t bits) {
 // The word `bits` over p[0, count), written only into the chunks that hold
 // something else: a buffer that holds it already is only read, which costs
 // less than writing it again.
-CALC_WIDE_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool bytesAlike) {
-    // Eight words as one vector; the differences gather in four of them, so
-    // that the reads do not wait on one running OR.
+CALC_WIDE_BITS_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+    // Sixteen words as one vector (one register of the widest form); the
+    // differences gather in four of them, so that the reads do not wait on
+    // one running OR, and are told once a chunk.
+    typedef uint32_t Words16 __attribute__((vector_size(64)));
     typedef uint32_t Words8 __attribute__((vector_size(32)));
-    constexpr size_t kWords = sizeof(Words8) / sizeof(float);
-    constexpr size_t kChunk = 256;
+    constexpr size_t kWords = sizeof(Words16) / sizeof(float);
+    constexpr size_t kChunk = 1024;
     const auto fill = [bits, bytesAlike](float* at, size_t n) {
         if (bytesAlike) {
             std::memset(at, static_cast<int>(bits & 0xFF), n * sizeof(float));
@@ -42,22 +44,42 @@ CALC_WIDE_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool bytes
             FillBits(at, n, bits);
         }
     };
+    // Chunk by chunk: the differences of its words, whose halves are then
+    // folded down to two words to be told at once. A short last chunk is a
+    // multiple of kWords; the words after it go one by one.
     size_t i = 0;
-    for (; i + kChunk <= count; i += kChunk) {
-        Words8 differ[4] = {};
-        for (size_t j = i; j < i + kChunk; j += 4 * kWords) {
+    while (count - i >= kWords) {
+        const size_t left = count - i;
+        const size_t n = left >= kChunk ? kChunk : left / kWords * kWords;
+        Words16 differ[4] = {};
+        size_t j = i;
+        for (; j + 4 * kWords <= i + n; j += 4 * kWords) {
             for (size_t k = 0; k < 4; ++k) {
-                Words8 words;
+                Words16 words;
                 std::memcpy(&words, p + j + k * kWords, sizeof words);
                 differ[k] |= words ^ bits;
             }
         }
-        const Words8 any = differ[0] | differ[1] | differ[2] | differ[3];
-        bool differs = false;
-        for (size_t k = 0; k < kWords; ++k) differs |= any[k] != 0;
-        if (differs) fill(p + i, kChunk);
+        for (; j < i + n; j += kWords) {
+            Words16 words;
+            std::memcpy(&words, p + j, sizeof words);
+            differ[0] |= words ^ bits;
+        }
+        const Words16 any = differ[0] | differ[1] | differ[2] | differ[3];
+        Words8 low, high;
+        std::memcpy(&low, &any, sizeof low);
+        std::memcpy(&high, reinterpret_cast<const char*>(&any) + sizeof low, sizeof high);
+        const Words8 half = low | high;
+        uint64_t quarters[4];
+        std::memcpy(quarters, &half, sizeof quarters);
+        if ((quarters[0] | quarters[1]) | (quarters[2] | quarters[3])) fill(p + i, n);
+        i += n;
     }
-    fill(p + i, count - i);
+    for (; i < count; ++i) {
+        uint32_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word != bits) p[i] = std::bit_cast<float>(bits);
+    }
 }
 
 }  // namespace

@@ -23,8 +23,12 @@
 // cannot clone function templates and builds the baseline form only.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define CALC_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+// The same for loops that only move and compare bits, which also get a form
+// for AVX-512: no arithmetic of theirs can come out otherwise.
+#define CALC_WIDE_BITS_LOOP __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define CALC_WIDE_LOOP
+#define CALC_WIDE_BITS_LOOP
 #endif
 
 constexpr uint32_t kNoValueBits = 0xF8F8F8F8u;

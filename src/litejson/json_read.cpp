@@ -2,8 +2,8 @@
 // copy of the input in one pass: quoted tokens are cut in place by writing
 // zeros into it, token texts are unescaped into reusable scratch blocks, and
 // each value goes straight into a node of the tree being built. Nodes and
-// the blocks of children come from the pool a chain at a time, and every
-// member with the same key text shares one buffer of it.
+// the blocks of children come from the pool a chain at a time, and members
+// whose keys repeat those of the object before share their buffers.
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -57,9 +57,9 @@ char closerOf(char opener) { return opener == '{' ? '}' : ']'; }
 // only.
 struct CJsonToken {
     bool bQuoted = false;
-    // A bare word that is a plain decimal (json_number.h), of the value.
+    // A bare word that is a plain decimal (json_number.h), and its number.
     bool bNumber = false;
-    double dNumber = 0;
+    CJsonPlainNumber number;
     const char* pszText = "";
     int nLength = 0;
 };
@@ -156,7 +156,7 @@ inline char* JsonScanToken(char* p, bool bKeyMode, bool bNumbers, const char* pS
     char* start = p;
     token.bNumber = false;
     if (bNumbers && ((quote >= '0' && quote <= '9') || quote == '-' || quote == '.')) {
-        const char* pEnd = JsonScanPlainNumber(p, &token.dNumber);
+        const char* pEnd = JsonScanPlainNumber(p, &token.number);
         if (pEnd && !isBareChar(*pEnd)) {
             token.bNumber = true;
             p = start + (pEnd - start);
@@ -201,53 +201,92 @@ bool SameBytes(const char* a, const char* b, int n) {
     return true;
 }
 
-// A key of one reading and where it was last linked: the object (by the
-// number the reader gave it when it was opened) and the member's position.
-// The text is the buffer of a string (a TClibStr's text pointer) whose
-// reference the table holds; null for the key written nowhere or empty.
+// A key of one reading: the buffer of its text (a TClibStr's text pointer,
+// null for the key written nowhere or empty), its hash and its length.
+// bFresh marks a buffer just made that nobody holds yet: the member that
+// takes it takes its only reference.
 struct CJsonKey {
     const char* pText = nullptr;
     unsigned nHash = 0;
     int nLength = 0;
-    unsigned nObject = 0;
-    int nIndex = 0;
+    bool bFresh = false;
 };
 
-// The keys of one reading, each kept once: every member with a key gets the
-// buffer of its text, so equal keys of one tree share one buffer, and within
-// the tree two keys are equal exactly when their texts are the same pointer.
-// Objects of one array mostly repeat their keys in the same order: the key
-// at a member's position in the object read before is tried first, before
-// the table is searched. A slot holds the hash and length of its key, so
-// that a search reads a key's text only where both match.
+// Eight bytes at a time, the last word read short. The multiplications
+// carry each byte only towards the high bits: the high half is folded down
+// and mixed again, so that every byte reaches every bit taken.
+unsigned JsonKeyHash(const char* pText, int nLength) {
+    std::uint64_t nHash = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(nLength);
+    int i = 0;
+    for (; i + 8 <= nLength; i += 8) {
+        std::uint64_t nWord;
+        std::memcpy(&nWord, pText + i, sizeof nWord);
+        nHash = (nHash ^ nWord) * 0xFF51AFD7ED558CCDull;
+    }
+    if (i < nLength) {
+        std::uint64_t nWord = 0;
+        std::memcpy(&nWord, pText + i, static_cast<std::size_t>(nLength - i));
+        nHash = (nHash ^ nWord) * 0xFF51AFD7ED558CCDull;
+    }
+    nHash ^= nHash >> 32;
+    nHash *= 0x9E3779B97F4A7C15ull;
+    return static_cast<unsigned>(nHash >> 32);
+}
+
+// The texts of the keys of one reading. Objects of one array mostly repeat
+// their keys in the same order: the key at each position of the object read
+// before is kept, with its first bytes at hand, and a member whose key is
+// written the same takes that key's buffer, so that records share their key
+// texts. Any other key gets a buffer of its own, made in order from the
+// supply: no table of every key is searched, which would cost a cache miss
+// a member where few keys repeat.
 class CJsonKeyTexts {
 public:
     CJsonKeyTexts() = default;
     CJsonKeyTexts(const CJsonKeyTexts&) = delete;
     CJsonKeyTexts& operator=(const CJsonKeyTexts&) = delete;
-    // The table's references go; buffers no member took are freed. The
-    // members' references are the tree's, which no other thread has seen
-    // yet: the counts change with plain steps.
+    // The keys kept give up their references. The buffers are the tree's,
+    // which no other thread has seen yet: the counts change with plain
+    // steps.
     ~CJsonKeyTexts() {
-        for (std::size_t i = 0; i < m_nSlots; ++i) {
-            if (const char* pText = m_pSlots[i].pText) Drop(pText);
-        }
+        for (const Hint& hint : m_hints)
+            if (hint.key.pText) Drop(hint.key.pText);
     }
 
     // The key written nowhere (a member without a key) or written empty.
-    CJsonKey& Empty() { return m_empty; }
+    static CJsonKey Empty() {
+        static const unsigned nHash = JsonKeyHash("", 0);
+        CJsonKey key;
+        key.nHash = nHash;
+        return key;
+    }
 
-    // A new key's text comes from the supply; null when it cannot be made.
-    CJsonKey* Get(const char* pText, int nLength, int nPosition, TClibStrSupply& texts) {
-        if (nLength <= 0) return &m_empty;
+    // The key of the text at the position of its object: the one kept there
+    // when it is the same, else a new buffer, which is kept there instead.
+    CJsonKey Get(const char* pText, int nLength, int nPosition, TClibStrSupply& texts) {
+        if (nLength <= 0) return Empty();
         if (nPosition < kHints) {
             const Hint& hint = m_hints[nPosition];
-            if (hint.pKey && hint.nLength == nLength && SameBytes(hint.pText, pText, nLength))
-                return hint.pKey;
+            if (hint.key.pText && hint.key.nLength == nLength &&
+                SameBytes(hint.key.pText, pText, nLength))
+                return hint.key;
         }
-        CJsonKey* pKey = Find(pText, nLength, texts);
-        if (pKey && nPosition < kHints) SetHint(m_hints[nPosition], *pKey);
-        return pKey;
+        // The string's reference goes to the position kept, or to the
+        // member when the object is longer than the positions kept: its
+        // destructor does not run.
+        alignas(TClibStr) unsigned char holder[sizeof(TClibStr)];
+        auto* pMade = ::new (holder) TClibStr();
+        texts.AssignTo(*pMade, pText, nLength);
+        CJsonKey key;
+        key.pText = pMade->Str();
+        key.nHash = JsonKeyHash(pText, nLength);
+        key.nLength = nLength;
+        if (nPosition < kHints) {
+            SetHint(m_hints[nPosition], key);
+        } else {
+            key.bFresh = true;
+        }
+        return key;
     }
 
     // The key at the position when the quoted token at the cursor is
@@ -255,26 +294,27 @@ public:
     // trimming: the cursor then moves past the token, which is cut in place.
     // Null, the cursor unmoved, for any other token. The first bytes are
     // compared as one word when the text may be read that far.
-    CJsonKey* MatchQuoted(char*& p, int nPosition, const char* pSafeEnd) {
+    const CJsonKey* MatchQuoted(char*& p, int nPosition, const char* pSafeEnd) {
         if (nPosition >= kHints) return nullptr;
         const Hint& hint = m_hints[nPosition];
         const char quote = *p;
         if (!hint.bPlain || (quote != '"' && quote != '\'')) return nullptr;
+        const int nLength = hint.key.nLength;
         char* pText = p + 1;
         int nSame = 0;
         if (pSafeEnd - pText >= 8) {
             std::uint64_t nWord;
             std::memcpy(&nWord, pText, sizeof nWord);
             if ((nWord & hint.nHeadMask) != hint.nHead) return nullptr;
-            nSame = hint.nLength < 8 ? hint.nLength : 8;
+            nSame = nLength < 8 ? nLength : 8;
         }
         // The key has no zero byte: the end of the text stops the loop.
-        for (int i = nSame; i < hint.nLength; ++i)
-            if (pText[i] != hint.pText[i]) return nullptr;
-        if (pText[hint.nLength] != quote) return nullptr;
-        pText[hint.nLength] = '\0';
-        p = pText + hint.nLength + 1;
-        return hint.pKey;
+        for (int i = nSame; i < nLength; ++i)
+            if (pText[i] != hint.key.pText[i]) return nullptr;
+        if (pText[nLength] != quote) return nullptr;
+        pText[nLength] = '\0';
+        p = pText + nLength + 1;
+        return &hint.key;
     }
 
     // Gives a new node's key, still empty, the buffer of the key's text.
@@ -285,13 +325,16 @@ public:
     static void Share(const CJsonKey& key, TClibStr& strKey) {
         static_assert(sizeof(TClibStr) == sizeof(const char*));
         if (!key.pText) return;
-        ++RecordOf(key.pText)->nRefs;
+        if (!key.bFresh) ++RecordOf(key.pText)->nRefs;
         std::memcpy(static_cast<void*>(&strKey), &key.pText, sizeof key.pText);
+    }
+    // A fresh key no member took gives its buffer up.
+    static void Forget(const CJsonKey& key) {
+        if (key.bFresh && key.pText) Drop(key.pText);
     }
 
 private:
     static constexpr int kHints = 32;
-    static constexpr std::size_t kFirstSlots = 16;
 
     static TClibStrData* RecordOf(const char* pText) {
         return reinterpret_cast<TClibStrData*>(const_cast<char*>(pText)) - 1;
@@ -310,14 +353,12 @@ private:
         std::launder(reinterpret_cast<TClibStr*>(holder))->~TClibStr();
     }
 
-    // A key tried first at one position of an object, its text and length
-    // at hand. Plain: a quoted token holding exactly the key's bytes reads
-    // as the key (no quote, backslash, zero or leading blank in it, no
-    // space at its end).
+    // The key kept at one position of an object, holding a reference of its
+    // text. Plain: a quoted token holding exactly the key's bytes reads as
+    // the key (no quote, backslash, zero or leading blank in it, no space at
+    // its end).
     struct Hint {
-        CJsonKey* pKey = nullptr;
-        const char* pText = nullptr;
-        int nLength = 0;
+        CJsonKey key;
         bool bPlain = false;
         // The first eight bytes of the text (fewer for a shorter one) as a
         // word read from memory gives them, and the mask of those bytes.
@@ -325,115 +366,127 @@ private:
         std::uint64_t nHeadMask = 0;
     };
 
-    static void SetHint(Hint& hint, CJsonKey& key) {
-        hint.pKey = &key;
-        hint.pText = key.pText;
-        hint.nLength = key.nLength;
-        hint.bPlain = !isBlank(hint.pText[0]) && hint.pText[hint.nLength - 1] != ' ';
-        const int nHead = hint.nLength < 8 ? hint.nLength : 8;
+    // The hint takes the key and its reference, giving up the one it held.
+    static void SetHint(Hint& hint, const CJsonKey& key) {
+        if (hint.key.pText) Drop(hint.key.pText);
+        hint.key = key;
+        const char* pText = key.pText;
+        const int nLength = key.nLength;
+        hint.bPlain = !isBlank(pText[0]) && pText[nLength - 1] != ' ';
+        const int nHead = nLength < 8 ? nLength : 8;
         unsigned char head[8] = {};
-        std::memcpy(head, hint.pText, static_cast<std::size_t>(nHead));
+        std::memcpy(head, pText, static_cast<std::size_t>(nHead));
         std::memcpy(&hint.nHead, head, sizeof head);
         unsigned char mask[8] = {};
         std::memset(mask, 0xFF, static_cast<std::size_t>(nHead));
         std::memcpy(&hint.nHeadMask, mask, sizeof mask);
-        for (int i = 0; i < hint.nLength && hint.bPlain; ++i)
-            if (kJsonBytes.of[static_cast<unsigned char>(hint.pText[i])] & kJsonQuotedStop)
+        for (int i = 0; i < nLength && hint.bPlain; ++i)
+            if (kJsonBytes.of[static_cast<unsigned char>(pText[i])] & kJsonQuotedStop)
                 hint.bPlain = false;
     }
 
-    // Eight bytes at a time, the last word read short.
-    static unsigned HashOf(const char* pText, int nLength) {
-        std::uint64_t nHash = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(nLength);
-        int i = 0;
-        for (; i + 8 <= nLength; i += 8) {
-            std::uint64_t nWord;
-            std::memcpy(&nWord, pText + i, sizeof nWord);
-            nHash = (nHash ^ nWord) * 0xFF51AFD7ED558CCDull;
+    Hint m_hints[kHints];
+};
+
+// Whether the member's key is the key's text: the same buffer, or the same
+// length and bytes.
+bool IsKeyOf(const JsonVariant* hMember, const CJsonKey& key) {
+    const TClibStr& strKey = hMember->m_strKey;
+    if (strKey.GetLength() != key.nLength) return false;
+    return strKey.Str() == key.pText || SameBytes(strKey.Str(), key.pText, key.nLength);
+}
+
+// The keys of the members of the object being read, to find the member a
+// repeated key replaces. A small object keeps two bits of each key's hash in
+// one word and looks among its members only when both are set; from
+// kScanMembers members on, a table of hashes and positions is built.
+class CJsonMemberKeys {
+public:
+    // The position of the member whose key is the key's text; -1 when none.
+    int Find(const CJsonChildren& children, const CJsonKey& key) const {
+        if (m_slots.empty()) {
+            const std::uint64_t nBits = BitsOf(key.nHash);
+            if ((m_nBits & nBits) != nBits) return -1;
+            JsonVariant* const* items = children.Items();
+            for (int i = 0; i < children.Count(); ++i)
+                if (IsKeyOf(items[i], key)) return i;
+            return -1;
         }
-        if (i < nLength) {
-            std::uint64_t nWord = 0;
-            std::memcpy(&nWord, pText + i, static_cast<std::size_t>(nLength - i));
-            nHash = (nHash ^ nWord) * 0xFF51AFD7ED558CCDull;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = key.nHash & mask; m_slots[i].nPosition; i = (i + 1) & mask) {
+            const CSlot& slot = m_slots[i];
+            if (slot.nHash == key.nHash && IsKeyOf(children.At(slot.nPosition - 1), key))
+                return slot.nPosition - 1;
         }
-        return static_cast<unsigned>((nHash ^ (nHash >> 29)) >> 7);
+        return -1;
     }
 
-    CJsonKey* Find(const char* pText, int nLength, TClibStrSupply& texts) {
-        const unsigned nHash = HashOf(pText, nLength);
-        for (;;) {
-            const std::size_t mask = m_nSlots - 1;
-            for (std::size_t i = nHash & mask;; i = (i + 1) & mask) {
-                CJsonKey& slot = m_pSlots[i];
-                if (!slot.pText) {
-                    if (2 * (m_nUsed + 1) > m_nSlots) break;
-                    // The table keeps the string's reference: its
-                    // destructor does not run.
-                    alignas(TClibStr) unsigned char holder[sizeof(TClibStr)];
-                    auto* pMade = ::new (holder) TClibStr();
-                    texts.AssignTo(*pMade, pText, nLength);
-                    slot.pText = pMade->Str();
-                    slot.nHash = nHash;
-                    slot.nLength = nLength;
-                    ++m_nUsed;
-                    return &slot;
-                }
-                if (slot.nHash == nHash && slot.nLength == nLength &&
-                    SameBytes(slot.pText, pText, nLength))
-                    return &slot;
+    // Notes the key of the member just appended at nIndex. False when no
+    // memory can be had for the table.
+    bool Added(const CJsonChildren& children, const CJsonKey& key, int nIndex) {
+        if (m_slots.empty()) {
+            m_nBits |= BitsOf(key.nHash);
+            if (nIndex + 1 < kScanMembers) return true;
+            // The table starts with the members so far.
+            if (!Grow(64)) return false;
+            for (int i = 0; i < nIndex; ++i) {
+                const TClibStr& strKey = children.At(i)->m_strKey;
+                Enter(JsonKeyHash(strKey.Str(), strKey.GetLength()), i);
             }
-            if (!Grow()) return nullptr;
-        }
-    }
-
-    // Twice the slots, on the heap; the hints point into the old ones and
-    // are dropped. False when no memory can be had.
-    bool Grow() {
-        std::vector<CJsonKey> grown;
-        try {
-            grown.resize(m_nSlots * 2);
-        } catch (const std::bad_alloc&) {
+        } else if (2 * (m_nUsed + 1) > m_slots.size() && !Grow(2 * m_slots.size())) {
             return false;
         }
-        const std::size_t mask = grown.size() - 1;
-        for (std::size_t n = 0; n < m_nSlots; ++n) {
-            const CJsonKey& slot = m_pSlots[n];
-            if (!slot.pText) continue;
-            std::size_t i = slot.nHash & mask;
-            while (grown[i].pText) i = (i + 1) & mask;
-            grown[i] = slot;
-        }
-        m_more.swap(grown);
-        m_pSlots = m_more.data();
-        m_nSlots = m_more.size();
-        for (Hint& hint : m_hints) hint = Hint();
+        Enter(key.nHash, nIndex);
         return true;
     }
 
-    // The first slots are part of the table: a text of a few keys needs no
-    // heap block for them.
-    CJsonKey m_first[kFirstSlots];
-    std::vector<CJsonKey> m_more;
-    CJsonKey* m_pSlots = m_first;
-    std::size_t m_nSlots = kFirstSlots;
-    std::size_t m_nUsed = 0;
-    Hint m_hints[kHints];
-    CJsonKey m_empty;
-};
+private:
+    static constexpr int kScanMembers = 16;
 
-// Objects of this many members and more find a repeated key through their
-// index; smaller ones compare the key texts' pointers.
-constexpr int kJsonScanMembers = 16;
+    struct CSlot {
+        unsigned nHash = 0;
+        // One past the member's position; 0 for an empty slot.
+        int nPosition = 0;
+    };
+
+    static std::uint64_t BitsOf(unsigned nHash) {
+        return (std::uint64_t{1} << (nHash & 63)) | (std::uint64_t{1} << ((nHash >> 6) & 63));
+    }
+
+    void Enter(unsigned nHash, int nIndex) {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = nHash & mask;
+        while (m_slots[i].nPosition) i = (i + 1) & mask;
+        m_slots[i] = {nHash, nIndex + 1};
+        ++m_nUsed;
+    }
+
+    bool Grow(std::size_t nSlots) {
+        std::vector<CSlot> old;
+        try {
+            old.swap(m_slots);
+            m_slots.resize(nSlots);
+        } catch (const std::bad_alloc&) {
+            m_slots.swap(old);
+            return false;
+        }
+        m_nUsed = 0;
+        for (const CSlot& slot : old)
+            if (slot.nPosition) Enter(slot.nHash, slot.nPosition - 1);
+        return true;
+    }
+
+    std::uint64_t m_nBits = 0;
+    std::vector<CSlot> m_slots;
+    std::size_t m_nUsed = 0;
+};
 
 }  // namespace
 
 // The scratch blocks of key and value tokens, the key texts and the supply
 // of pool blocks. The cursor is passed from step to step and returned, null
-// once the text is found to be no JSON. Objects are numbered as they are
-// opened: a key last linked into the object being read gives the member to
-// replace at once, one last linked into an object opened before it is no
-// member of it, and only one last linked into an object opened after it (one
-// nested in it) makes the reader look for it among the members.
+// once the text is found to be no JSON. A member whose key an earlier
+// member of its object has replaces that one in its place.
 struct CJson::CParser {
     explicit CParser(const char* pSafeEnd)
         : m_pSafeEnd(pSafeEnd), m_bDecimalPoint(JsonDecimalPointIsDot()) {}
@@ -452,7 +505,7 @@ struct CJson::CParser {
             p = JsonScanToken(p, false, m_bDecimalPoint, m_pSafeEnd, m_valueBlock, value);
             if (!p) return false;
             *phRoot = NewNode(TypeOf(value), value.pszText, value.nLength,
-                              value.bNumber ? &value.dNumber : nullptr);
+                              value.bNumber ? &value.number : nullptr);
             if (!*phRoot) return false;
             p = SkipComma(p);
             if (!p) JsonVariantReleaseAndClear(phRoot);
@@ -494,9 +547,9 @@ struct CJson::CParser {
     // cursor is past blanks at the start of each member: the container's
     // opener and SkipComma leave it so.
     char* ReadMembers(char* p, JsonVariant* hObject, int nDepth) {
-        const unsigned nObject = ++m_nObjects;
+        CJsonMemberKeys members;
         for (int nMember = 0;; ++nMember) {
-            CJsonKey* pKey = &m_keys.Empty();
+            CJsonKey key = CJsonKeyTexts::Empty();
             switch (*p) {
                 case '\0':
                 case ']':
@@ -506,34 +559,38 @@ struct CJson::CParser {
                 case '[':
                 case '{': break;
                 default: {
-                    pKey = m_keys.MatchQuoted(p, nMember, m_pSafeEnd);
-                    if (!pKey) {
-                        CJsonToken key;
-                        p = JsonScanToken(p, true, false, m_pSafeEnd, m_keyBlock, key);
+                    if (const CJsonKey* pKept = m_keys.MatchQuoted(p, nMember, m_pSafeEnd)) {
+                        key = *pKept;
+                    } else {
+                        CJsonToken token;
+                        p = JsonScanToken(p, true, false, m_pSafeEnd, m_keyBlock, token);
                         if (!p) return nullptr;
-                        pKey = m_keys.Get(key.pszText, key.nLength, nMember, m_texts);
-                        if (!pKey) return nullptr;
+                        key = m_keys.Get(token.pszText, token.nLength, nMember, m_texts);
                     }
                     if (*p != ':') p = SkipBlanks(p);
                 }
             }
             if (*p == ':') p = SkipBlanks(p + 1);
+            CMember member{&key, &members};
             switch (*p) {
                 case '\0':
                 case ',':
                 case ']':
-                case '}': Add(hObject, pKey, nObject, JT_NULL, nullptr, 0); break;
+                case '}': Add(hObject, &member, JT_NULL, nullptr, 0); break;
                 case '[':
                 case '{':
-                    p = ReadChild(p, hObject, pKey, nObject, nDepth);
+                    p = ReadChild(p, hObject, &member, nDepth);
                     if (!p) return nullptr;
                     break;
                 default: {
                     CJsonToken value;
                     p = JsonScanToken(p, false, m_bDecimalPoint, m_pSafeEnd, m_valueBlock, value);
-                    if (!p) return nullptr;
-                    Add(hObject, pKey, nObject, TypeOf(value), value.pszText, value.nLength,
-                        value.bNumber ? &value.dNumber : nullptr);
+                    if (!p) {
+                        CJsonKeyTexts::Forget(key);
+                        return nullptr;
+                    }
+                    Add(hObject, &member, TypeOf(value), value.pszText, value.nLength,
+                        value.bNumber ? &value.number : nullptr);
                 }
             }
             p = SkipComma(p);
@@ -553,10 +610,10 @@ struct CJson::CParser {
                 case ']':
                 case '}': return p;
                 case ':': return nullptr;
-                case ',': Add(hArray, nullptr, 0, JT_NULL, nullptr, 0); break;
+                case ',': Add(hArray, nullptr, JT_NULL, nullptr, 0); break;
                 case '[':
                 case '{':
-                    p = ReadChild(p, hArray, nullptr, 0, nDepth);
+                    p = ReadChild(p, hArray, nullptr, nDepth);
                     if (!p) return nullptr;
                     break;
                 default: {
@@ -565,8 +622,8 @@ struct CJson::CParser {
                     if (!p) return nullptr;
                     p = SkipBlanks(p);
                     if (*p == ':') return nullptr;
-                    Add(hArray, nullptr, 0, TypeOf(element), element.pszText, element.nLength,
-                        element.bNumber ? &element.dNumber : nullptr);
+                    Add(hArray, nullptr, TypeOf(element), element.pszText, element.nLength,
+                        element.bNumber ? &element.number : nullptr);
                 }
             }
             p = SkipComma(p);
@@ -577,7 +634,7 @@ struct CJson::CParser {
     // A new node of the type with the text as its value, and its container
     // for objects and arrays; null (reported) when the pool gives none.
     JsonVariant* NewNode(int nType, const char* pText, int nLength,
-                         const double* pdNumber = nullptr) {
+                         const CJsonPlainNumber* pNumber = nullptr) {
         void* pBlock = m_supply.Take(EJsonBlocks::Variants);
         JsonVariant* hJsonVariant = pBlock ? ::new (pBlock) JsonVariant() : nullptr;
         CLIBVERIFY(hJsonVariant != NULL);
@@ -587,74 +644,69 @@ struct CJson::CParser {
             hJsonVariant->m_pContainer = CJsonChildren::Create(nType == JT_OBJECT, m_supply);
             return hJsonVariant;
         }
-        m_texts.AssignTo(hJsonVariant->m_strValue, pText, nLength);
-        if (pdNumber) {
-            hJsonVariant->m_dNumber = *pdNumber;
-            hJsonVariant->m_byNumber = 1;
+        // A number its digits give back keeps no text until one is asked
+        // for.
+        if (pNumber) {
+            hJsonVariant->m_nDigits = pNumber->nDigits;
+            hJsonVariant->m_byNumber = JsonNumberByte(*pNumber, pNumber->bCanonical);
+            if (pNumber->bCanonical) return hJsonVariant;
         }
+        m_texts.AssignTo(hJsonVariant->m_strValue, pText, nLength);
         return hJsonVariant;
     }
 
-    // The member of the object holding the key text, by pointer; -1 when none.
-    static int FindMember(CJsonChildren& children, const char* pszKey) {
-        if (children.Count() >= kJsonScanMembers) return children.Find(pszKey);
-        JsonVariant* const* items = children.Items();
-        for (int i = 0; i < children.Count(); ++i)
-            if (items[i]->m_strKey.Str() == pszKey) return i;
-        return -1;
-    }
+    // A member being added: its key and the keys of its object.
+    struct CMember {
+        const CJsonKey* pKey;
+        CJsonMemberKeys* pKeys;
+    };
 
     // Links a new node into the container, which takes over its only
-    // reference; in an object (a key given) it replaces the member with the
-    // same key in its place. False (reported, the node released) when the
-    // children cannot grow.
-    bool Link(JsonVariant* hParent, JsonVariant* hNode, CJsonKey* pKey, unsigned nObject) {
+    // reference; in an object (a member given) it replaces the member with
+    // the same key in its place. False (reported, the node released) when
+    // the children cannot grow.
+    bool Link(JsonVariant* hParent, JsonVariant* hNode, const CMember* pMember) {
         auto* children = static_cast<CJsonChildren*>(hParent->m_pContainer);
         const int nIndex = children->Count();
-        if (pKey) {
-            const int nFound = pKey->nObject == nObject ? pKey->nIndex
-                               : pKey->nObject > nObject
-                                   ? FindMember(*children, hNode->m_strKey.Str())
-                                   : -1;
+        if (pMember) {
+            const int nFound = pMember->pKeys->Find(*children, *pMember->pKey);
             if (nFound >= 0) {
                 JsonVariant* hOld = children->At(nFound);
                 children->Replace(nFound, hNode);
                 JsonVariantRelease(hOld);
-                pKey->nObject = nObject;
-                pKey->nIndex = nFound;
                 return true;
             }
         }
-        if (!CJsonChildren::Reserve(&children, nIndex + 1)) {
+        if (!CJsonChildren::Reserve(&children, nIndex + 1) ||
+            (pMember && !pMember->pKeys->Added(*children, *pMember->pKey, nIndex))) {
             CLIBVERIFY(!"the node could not be added");
+            hParent->m_pContainer = children;
             JsonVariantRelease(hNode);
             return false;
         }
         hParent->m_pContainer = children;
         children->Append(hNode);
-        if (pKey) {
-            pKey->nObject = nObject;
-            pKey->nIndex = nIndex;
-        }
         return true;
     }
 
-    // A new node added to the container, under the key in an object (null:
-    // an array); the container holds its only reference. Null when the pool
+    // A new node added to the container, as the member (null: an array's
+    // element); the container holds its only reference. Null when the pool
     // gives none or adding fails (reported).
-    JsonVariant* Add(JsonVariant* hParent, CJsonKey* pKey, unsigned nObject, int nType,
-                     const char* pText, int nLength, const double* pdNumber = nullptr) {
-        JsonVariant* hNode = NewNode(nType, pText, nLength, pdNumber);
-        if (!hNode) return nullptr;
-        if (pKey) CJsonKeyTexts::Share(*pKey, hNode->m_strKey);
-        return Link(hParent, hNode, pKey, nObject) ? hNode : nullptr;
+    JsonVariant* Add(JsonVariant* hParent, const CMember* pMember, int nType, const char* pText,
+                     int nLength, const CJsonPlainNumber* pNumber = nullptr) {
+        JsonVariant* hNode = NewNode(nType, pText, nLength, pNumber);
+        if (!hNode) {
+            if (pMember) CJsonKeyTexts::Forget(*pMember->pKey);
+            return nullptr;
+        }
+        if (pMember) CJsonKeyTexts::Share(*pMember->pKey, hNode->m_strKey);
+        return Link(hParent, hNode, pMember) ? hNode : nullptr;
     }
 
-    // A new object or array added under the key (null: an array's element),
-    // read from its opener up to its closer.
-    char* ReadChild(char* p, JsonVariant* hParent, CJsonKey* pKey, unsigned nObject, int nDepth) {
-        JsonVariant* hChild =
-            Add(hParent, pKey, nObject, *p == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
+    // A new object or array added as the member (null: an array's
+    // element), read from its opener up to its closer.
+    char* ReadChild(char* p, JsonVariant* hParent, const CMember* pMember, int nDepth) {
+        JsonVariant* hChild = Add(hParent, pMember, *p == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
         if (!hChild || !hChild->m_pContainer) return nullptr;
         return ReadContainer(p, hChild, nDepth + 1);
     }
@@ -663,7 +715,6 @@ struct CJson::CParser {
     const char* m_pSafeEnd;
     // Numbers keep their values (json_number.h).
     bool m_bDecimalPoint;
-    unsigned m_nObjects = 0;
     TMemBlock m_keyBlock;
     TMemBlock m_valueBlock;
     CJsonKeyTexts m_keys;

@@ -24,6 +24,8 @@ CJsonChildren* childrenOf(const JsonVariant* h) {
 // The node's type byte, key and container; a key change of a node that may
 // be linked is announced by the callers that can cause one.
 void initNode(JsonVariant* h, const char* pszKey, int nType, int nFlags) {
+    // The value's text stays: a number that holds none makes it first.
+    JsonNumberMakeText(h);
     h->m_byType = static_cast<BYTE>((nFlags & ~JSON_TYPE_MASK) | (nType & JSON_TYPE_MASK));
     if (pszKey) h->m_strKey = pszKey;
     h->m_byNumber = 0;
@@ -32,10 +34,10 @@ void initNode(JsonVariant* h, const char* pszKey, int nType, int nFlags) {
 
 // A number made from its text keeps the value the text gives.
 JsonVariant* withValue(JsonVariant* h) {
-    double dValue = 0;
-    if (h && JsonPlainNumber(h->m_strValue.Str(), h->m_strValue.GetLength(), &dValue)) {
-        h->m_dNumber = dValue;
-        h->m_byNumber = 1;
+    CJsonPlainNumber number;
+    if (h && JsonPlainNumber(h->m_strValue.Str(), h->m_strValue.GetLength(), &number)) {
+        h->m_nDigits = number.nDigits;
+        h->m_byNumber = JsonNumberByte(number);
     }
     return h;
 }
@@ -197,6 +199,13 @@ JsonVariant* freeNode(JsonVariant* h, CJsonPoolReturns& returns) {
 }
 
 }  // namespace
+
+void JsonNumberMakeText(JsonVariant* h) {
+    if (!h || !(h->m_byNumber & kJsonNumberTextless)) return;
+    char text[kJsonNumberTextBytes];
+    h->m_strValue = TClibStr(text, JsonNumberWrite(h->m_byNumber, h->m_nDigits, text));
+    h->m_byNumber &= static_cast<BYTE>(~kJsonNumberTextless);
+}
 
 // ---- Creating ---------------------------------------------------------------
 
@@ -427,7 +436,7 @@ void JsonVariantCopyFrom(JsonVariant* hTarget, const JsonVariant* hSource, BOOL 
     hTarget->m_strValue = hSource->m_strValue;
     // Only numbers keep a value; the types are equal.
     if (hSource->m_byNumber) {
-        hTarget->m_dNumber = hSource->m_dNumber;
+        hTarget->m_nDigits = hSource->m_nDigits;
         hTarget->m_byNumber = hSource->m_byNumber;
     } else if (hTarget->m_byNumber) {
         hTarget->m_byNumber = 0;

@@ -44,8 +44,9 @@ struct JsonVariant {
     // Owners; 1 when taken from the pool.
     volatile LONG m_nRefs = 1;
     BYTE m_byType = JT_NULL;
-    // Nonzero when m_dNumber holds the value of the number's text
-    // (json_number.h).
+    // Nonzero when m_nDigits holds the number of the text, a plain decimal
+    // (json_number.h): the flag, the sign, whether the text is still to be
+    // made and the count of decimals.
     BYTE m_byNumber = 0;
     // Only for a pending node: the container it will be linked into.
     JsonVariant* m_pParent = nullptr;
@@ -55,14 +56,15 @@ struct JsonVariant {
     // Member name; empty for array elements and roots.
     TClibStr m_strKey;
     // The text of a string, number or boolean; for containers the compact
-    // text last produced by JsonVariantGetText.
+    // text last produced by JsonVariantGetText. A number whose text its
+    // digits give back may hold none: it is made when first asked for.
     TClibStr m_strValue;
     union {
         // Objects and arrays: their CJsonChildren (json_children.h); else
         // null, unless m_byNumber is set.
         void* m_pContainer = nullptr;
-        // A number whose m_byNumber is set: the value of its text.
-        double m_dNumber;
+        // A number whose m_byNumber is set: the digits of its text.
+        std::uint64_t m_nDigits;
     };
 };
 

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "litejson/json_children.h"
+#include "litejson/json_number.h"
 #include "litejson/json_variant.h"
 #include "vezeveza/encoding.h"
 
@@ -23,62 +24,138 @@ int jsonTypeOf(const JsonVariant* h) { return h ? (h->m_byType & JSON_TYPE_MASK)
 
 // A large tree does not fit the caches, and each node leads to its texts
 // and children through pointers: the writer asks for the memory of the
-// elements a few places ahead while it writes the current one.
+// elements ahead while it writes the current one, in steps that each read
+// only what the step before asked for: the node four steps ahead, the parts
+// of the one three steps ahead (its texts and its container), the first
+// children of the one two steps ahead and their parts a step ahead, which
+// are written right after it.
 constexpr int kAhead = 4;
+constexpr int kFirstChildren = 8;
 
-void PrefetchNode(const void* h) { __builtin_prefetch(h); }
-
-// The parts of a node that were asked for earlier: its container and its
-// value text's record.
-void PrefetchParts(const JsonVariant* h) {
-    if (!h) return;
-    if (!h->m_byNumber) __builtin_prefetch(h->m_pContainer);
-    __builtin_prefetch(h->m_strValue.Str() - sizeof(TClibStrData));
+// Both cache lines a node may lie across.
+void PrefetchNode(const JsonVariant* h) {
+    __builtin_prefetch(h);
+    __builtin_prefetch(reinterpret_cast<const char*>(h) + sizeof(JsonVariant) - 1);
 }
 
+bool IsContainer(const JsonVariant* h) {
+    const int nType = jsonTypeOf(h);
+    return nType == JT_OBJECT || nType == JT_ARRAY;
+}
+
+void PrefetchParts(const JsonVariant* h) {
+    if (!h) return;
+    if (IsContainer(h)) __builtin_prefetch(h->m_pContainer);
+    __builtin_prefetch(h->m_strValue.Str() - sizeof(TClibStrData));
+    __builtin_prefetch(h->m_strKey.Str() - sizeof(TClibStrData));
+}
+
+// The first children of a container, nodes or parts.
+template <void (*Prefetch)(const JsonVariant*)>
+void PrefetchFirstChildren(const JsonVariant* h) {
+    if (!h || !IsContainer(h)) return;
+    const auto* children = static_cast<const CJsonChildren*>(h->m_pContainer);
+    if (!children) return;
+    const int n = children->Count() < kFirstChildren ? children->Count() : kFirstChildren;
+    for (int i = 0; i < n; ++i)
+        if (children->At(i)) Prefetch(children->At(i));
+}
+
+// One piece of text at the position: escaped as a string body up to its
+// first zero byte, or copied raw; measured as 4 per byte without a buffer.
+inline bool WriteText(const char* pText, int nText, bool bEscape, char* pBuffer, int nLength,
+                      int& nPosition) {
+    if (!pText || nText <= 0) return true;
+    if (!pBuffer) {
+        nPosition += kTextMeasure * nText;
+        return true;
+    }
+    const int nRoom = nLength - nPosition;
+    if (nRoom < 0) return false;
+    if (bEscape) {
+        const int n = clibJsonEscapeN(pText, nText, pBuffer + nPosition, nRoom);
+        if (n < 0) return false;
+        nPosition += n;
+        return true;
+    }
+    if (nText > nRoom) return false;
+    std::memcpy(pBuffer + nPosition, pText, static_cast<std::size_t>(nText));
+    nPosition += nText;
+    return true;
+}
+
+// A number read from a text its digits give back holds no text: it is
+// written from them.
+bool IsTextless(const JsonVariant* h) { return h->m_byNumber & kJsonNumberTextless; }
+
+// The text of a node's value, made first for a number that holds none.
+const TClibStr& ValueText(JsonVariant* h) {
+    JsonNumberMakeText(h);
+    return h->m_strValue;
+}
+
+// A fixed piece of the output and its length.
+struct CPiece {
+    const char* pText;
+    int nLength;
+};
+template <std::size_t N>
+constexpr CPiece Piece(const char (&text)[N]) {
+    return {text, static_cast<int>(N - 1)};
+}
+
+// The position is kept here while writing and handed back at the end,
+// where it stands after the last piece that fitted.
 class CWriter {
 public:
-    CWriter(char* pBuffer, int nLength, int* pnPosition)
-        : m_pBuffer(pBuffer), m_nLength(nLength), m_pnPosition(pnPosition) {}
+    CWriter(char* pBuffer, int nLength, int nPosition)
+        : m_pBuffer(pBuffer), m_nLength(nLength), m_nPosition(nPosition) {}
+
+    int Position() const { return m_nPosition; }
 
     // A fixed piece counted as nMeasure while measuring.
-    bool Token(const char* pszToken, int nMeasure) {
-        const int n = static_cast<int>(std::strlen(pszToken));
+    bool Token(CPiece piece, int nMeasure) {
         if (!m_pBuffer) {
-            *m_pnPosition += nMeasure;
+            m_nPosition += nMeasure;
             return true;
         }
-        if (n > m_nLength - *m_pnPosition) return false;
-        std::memcpy(m_pBuffer + *m_pnPosition, pszToken, static_cast<std::size_t>(n));
-        *m_pnPosition += n;
+        if (piece.nLength > m_nLength - m_nPosition) return false;
+        std::memcpy(m_pBuffer + m_nPosition, piece.pText, static_cast<std::size_t>(piece.nLength));
+        m_nPosition += piece.nLength;
         return true;
     }
 
     bool Text(const TClibStr& str, bool bEscape) {
-        return JsonVariantWriteText(str.Str(), str.GetLength(), bEscape ? TRUE : FALSE, m_pBuffer,
-                                    m_nLength, m_pnPosition) != FALSE;
+        return WriteText(str.Str(), str.GetLength(), bEscape, m_pBuffer, m_nLength, m_nPosition);
     }
 
     bool Blanks(int n) {
         if (n <= 0) return true;
         if (!m_pBuffer) {
-            *m_pnPosition += n;
+            m_nPosition += n;
             return true;
         }
-        if (n > m_nLength - *m_pnPosition) return false;
-        std::memset(m_pBuffer + *m_pnPosition, ' ', static_cast<std::size_t>(n));
-        *m_pnPosition += n;
+        if (n > m_nLength - m_nPosition) return false;
+        std::memset(m_pBuffer + m_nPosition, ' ', static_cast<std::size_t>(n));
+        m_nPosition += n;
         return true;
     }
 
     bool Node(JsonVariant* h, int nDepth, bool bCompact) {
         switch (jsonTypeOf(h)) {
-            case JT_STRING: return Token("\"", 1) && Text(h->m_strValue, true) && Token("\"", 1);
+            case JT_STRING:
+                return Token(Piece("\""), 1) && Text(h->m_strValue, true) && Token(Piece("\""), 1);
             case JT_NUMBER:
+                if (IsTextless(h)) {
+                    char text[kJsonNumberTextBytes];
+                    const int n = JsonNumberWrite(h->m_byNumber, h->m_nDigits, text);
+                    return WriteText(text, n, false, m_pBuffer, m_nLength, m_nPosition);
+                }
+                return Text(h->m_strValue, false);
             case JT_BOOLEAN: return Text(h->m_strValue, false);
             case JT_OBJECT:
             case JT_ARRAY: return Container(h, nDepth, bCompact);
-            default: return Token("null", kNullMeasure);
+            default: return Token(Piece("null"), kNullMeasure);
         }
     }
 
@@ -87,32 +164,37 @@ private:
     // written, and the caller's reference keeps every child alive.
     bool Container(JsonVariant* h, int nDepth, bool bCompact) {
         const bool bObject = jsonTypeOf(h) == JT_OBJECT;
-        if (!Token(bObject ? (bCompact ? "{" : "{\r\n") : (bCompact ? "[" : "[\r\n"),
-                   kBraceMeasure))
-            return false;
+        const CPiece opener = bObject ? (bCompact ? Piece("{") : Piece("{\r\n"))
+                                      : (bCompact ? Piece("[") : Piece("[\r\n"));
+        if (!Token(opener, kBraceMeasure)) return false;
         if (const auto* children = static_cast<const CJsonChildren*>(h->m_pContainer)) {
             JsonVariant* const* items = children->Items();
             const int n = children->Count();
             for (int i = 0; i < n; ++i) {
-                if (i + 2 * kAhead < n) PrefetchNode(items[i + 2 * kAhead]);
-                if (i + kAhead < n) PrefetchParts(items[i + kAhead]);
+                if (i + 4 * kAhead < n && items[i + 4 * kAhead])
+                    PrefetchNode(items[i + 4 * kAhead]);
+                if (i + 3 * kAhead < n) PrefetchParts(items[i + 3 * kAhead]);
+                if (i + 2 * kAhead < n) PrefetchFirstChildren<PrefetchNode>(items[i + 2 * kAhead]);
+                if (i + kAhead < n) PrefetchFirstChildren<PrefetchParts>(items[i + kAhead]);
                 if (!Child(items[i], bObject, i + 1 < n, nDepth, bCompact)) return false;
             }
         }
-        return (bCompact || Blanks(2 * nDepth)) && Token(bObject ? "}" : "]", 1);
+        return (bCompact || Blanks(2 * nDepth)) && Token(bObject ? Piece("}") : Piece("]"), 1);
     }
 
     // One member or element with its indent, key and separator.
     bool Child(JsonVariant* hChild, bool bKeyed, bool bMore, int nDepth, bool bCompact) {
+        const CPiece separator = bMore ? (bCompact ? Piece(",") : Piece(",\r\n"))
+                                       : (bCompact ? Piece("") : Piece("\r\n"));
         return (bCompact || Blanks(2 * nDepth + 2)) &&
-               (!bKeyed || (Token("\"", 1) && Text(hChild->m_strKey, true) && Token("\": ", 3))) &&
-               Node(hChild, nDepth + 1, bCompact) &&
-               Token(bMore ? (bCompact ? "," : ",\r\n") : (bCompact ? "" : "\r\n"), kBraceMeasure);
+               (!bKeyed || (Token(Piece("\""), 1) && Text(hChild->m_strKey, true) &&
+                            Token(Piece("\": "), 3))) &&
+               Node(hChild, nDepth + 1, bCompact) && Token(separator, kBraceMeasure);
     }
 
     char* m_pBuffer;
     int m_nLength;
-    int* m_pnPosition;
+    int m_nPosition;
 };
 
 }  // namespace
@@ -120,30 +202,16 @@ private:
 BOOL JsonVariantWriteText(const char* pText, int nText, BOOL bEscape, char* pBuffer, int nLength,
                           int* pnPosition) {
     if (!pnPosition) return FALSE;
-    if (!pText || nText <= 0) return TRUE;
-    if (!pBuffer) {
-        *pnPosition += kTextMeasure * nText;
-        return TRUE;
-    }
-    const int nRoom = nLength - *pnPosition;
-    if (nRoom < 0) return FALSE;
-    if (bEscape) {
-        int n = clibJsonEscape(pText, pBuffer + *pnPosition, nRoom);
-        if (n < 0) return FALSE;
-        *pnPosition += n;
-        return TRUE;
-    }
-    if (nText > nRoom) return FALSE;
-    std::memcpy(pBuffer + *pnPosition, pText, static_cast<std::size_t>(nText));
-    *pnPosition += nText;
-    return TRUE;
+    return WriteText(pText, nText, bEscape != FALSE, pBuffer, nLength, *pnPosition) ? TRUE : FALSE;
 }
 
 BOOL JsonVariantWrite(JsonVariant* hJsonVariant, int nDepth, BOOL bCompact, char* pBuffer,
                       int nLength, int* pnPosition) {
     if (!pnPosition) return FALSE;
-    CWriter writer(pBuffer, nLength, pnPosition);
-    return writer.Node(hJsonVariant, nDepth, bCompact != FALSE) ? TRUE : FALSE;
+    CWriter writer(pBuffer, nLength, *pnPosition);
+    const bool ok = writer.Node(hJsonVariant, nDepth, bCompact != FALSE);
+    *pnPosition = writer.Position();
+    return ok ? TRUE : FALSE;
 }
 
 BOOL JsonVariantToString(JsonVariant* hJsonVariant, BOOL bCompact, TClibStr& strOut) {
@@ -164,7 +232,7 @@ const char* JsonVariantGetText(JsonVariant* hJsonVariant, BOOL bEmptyForNull) {
         case JT_ARRAY:
             JsonVariantToString(hJsonVariant, TRUE, hJsonVariant->m_strValue);
             return hJsonVariant->m_strValue.Str();
-        default: return hJsonVariant->m_strValue.Str();
+        default: return ValueText(hJsonVariant).Str();
     }
 }
 
@@ -174,12 +242,18 @@ BOOL JsonVariantGetTextTo(JsonVariant* hJsonVariant, TClibStr& strText) {
     return TRUE;
 }
 
-// A kept value is that of a plain decimal: its whole part is what atoi and
-// atol read of the text.
+// A kept number is a plain decimal: its whole part is what atoi and atol
+// read of the text, its value what atof reads.
 BOOL JsonVariantGetBool(JsonVariant* hJsonVariant) {
+    // A number without its text is canonical: it starts with a digit
+    // unless it has a minus.
+    if (hJsonVariant && IsTextless(hJsonVariant))
+        return !(hJsonVariant->m_byNumber & kJsonNumberNegative) &&
+               JsonNumberWhole(hJsonVariant->m_byNumber, hJsonVariant->m_nDigits) != 0;
     const char* text = JsonVariantGetText(hJsonVariant, FALSE);
     if (*text >= '0' && *text <= '9') {
-        if (hJsonVariant->m_byNumber) return static_cast<long long>(hJsonVariant->m_dNumber) != 0;
+        if (hJsonVariant->m_byNumber)
+            return JsonNumberWhole(hJsonVariant->m_byNumber, hJsonVariant->m_nDigits) != 0;
         return std::atol(text) != 0;
     }
     return strcasecmp(text, "true") == 0;
@@ -187,12 +261,13 @@ BOOL JsonVariantGetBool(JsonVariant* hJsonVariant) {
 
 int JsonVariantGetInt(JsonVariant* hJsonVariant) {
     if (hJsonVariant && hJsonVariant->m_byNumber)
-        return static_cast<int>(static_cast<long long>(hJsonVariant->m_dNumber));
+        return static_cast<int>(JsonNumberWhole(hJsonVariant->m_byNumber, hJsonVariant->m_nDigits));
     return std::atoi(JsonVariantGetText(hJsonVariant, FALSE));
 }
 
 double JsonVariantGetDouble(JsonVariant* hJsonVariant) {
-    if (hJsonVariant && hJsonVariant->m_byNumber) return hJsonVariant->m_dNumber;
+    if (hJsonVariant && hJsonVariant->m_byNumber)
+        return JsonNumberValue(hJsonVariant->m_byNumber, hJsonVariant->m_nDigits);
     return std::atof(JsonVariantGetText(hJsonVariant, FALSE));
 }
 
@@ -216,7 +291,7 @@ TClibStr& JsonVariantFormatValue(TClibStr& strOut, JsonVariant* hJsonVariant) {
         case JT_BOOLEAN: strOut = JsonVariantGetBool(hJsonVariant) ? "true" : "false"; break;
         case JT_NUMBER:
             // The number as it is stored: its digits, fraction and exponent.
-            strOut = hJsonVariant->m_strValue;
+            strOut = ValueText(hJsonVariant);
             break;
         case JT_OBJECT:
         case JT_ARRAY: strOut = JsonVariantGetText(hJsonVariant, FALSE); break;

@@ -273,33 +273,73 @@ int clibUrlDecode(const char* text, char* buffer, int size) {
 
 // ---- JSON string escapes ------------------------------------------------
 
-int clibJsonEscape(const char* text, char* buffer, int size) {
+namespace {
+
+// The letter after the backslash of each byte JSON text escapes, 0 for the
+// others.
+struct CJsonEscapes {
+    char of[256] = {};
+    constexpr CJsonEscapes() {
+        of[static_cast<unsigned char>('"')] = '"';
+        of[static_cast<unsigned char>('\\')] = '\\';
+        of[static_cast<unsigned char>('/')] = '/';
+        of[static_cast<unsigned char>('\b')] = 'b';
+        of[static_cast<unsigned char>('\t')] = 't';
+        of[static_cast<unsigned char>('\n')] = 'n';
+        of[static_cast<unsigned char>('\f')] = 'f';
+        of[static_cast<unsigned char>('\r')] = 'r';
+    }
+};
+constexpr CJsonEscapes kJsonEscapes;
+
+// The first byte of [p, pEnd) that is escaped or a zero, else pEnd. Eight
+// bytes are tested at a time while they lie before pEnd: a byte below 14
+// (the controls escaped, zero and some others), a quote, a backslash or a
+// slash marks its word, which is then walked byte by byte.
+const char* nextJsonSpecial(const char* p, const char* pEnd) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const auto zeroBytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    while (pEnd - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        const std::uint64_t marks = ((w - kOnes * 14) & ~w & kHighs) |
+                                    zeroBytes(w ^ (kOnes * '"')) | zeroBytes(w ^ (kOnes * '\\')) |
+                                    zeroBytes(w ^ (kOnes * '/'));
+        if (marks) break;
+        p += 8;
+    }
+    while (p < pEnd && *p && !kJsonEscapes.of[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
+}  // namespace
+
+int clibJsonEscapeN(const char* text, int length, char* buffer, int size) {
     if (!text) return 0;
     if (!buffer || size < 0) return -1;
+    const char* const end = text + (length > 0 ? length : 0);
     int n = 0;
-    for (const char* p = text; *p; ++p) {
-        char escaped = 0;
-        switch (*p) {
-            case '"': escaped = '"'; break;
-            case '\\': escaped = '\\'; break;
-            case '/': escaped = '/'; break;
-            case '\b': escaped = 'b'; break;
-            case '\t': escaped = 't'; break;
-            case '\n': escaped = 'n'; break;
-            case '\f': escaped = 'f'; break;
-            case '\r': escaped = 'r'; break;
-            default: break;
+    for (const char* p = text;;) {
+        // The bytes up to the next one escaped go at once, as many as fit.
+        const char* run = p;
+        p = nextJsonSpecial(p, end);
+        const int nRun = static_cast<int>(p - run);
+        if (nRun > size - n) {
+            std::memcpy(buffer + n, run, static_cast<std::size_t>(size - n));
+            return -1;
         }
-        if (escaped) {
-            if (size - n < 2) return -1;
-            buffer[n++] = '\\';
-            buffer[n++] = escaped;
-        } else {
-            if (size - n < 1) return -1;
-            buffer[n++] = *p;
-        }
+        std::memcpy(buffer + n, run, static_cast<std::size_t>(nRun));
+        n += nRun;
+        if (p == end || !*p) return n;
+        if (size - n < 2) return -1;
+        buffer[n++] = '\\';
+        buffer[n++] = kJsonEscapes.of[static_cast<unsigned char>(*p++)];
     }
-    return n;
+}
+
+int clibJsonEscape(const char* text, char* buffer, int size) {
+    return clibJsonEscapeN(text, text ? static_cast<int>(std::strlen(text)) : 0, buffer, size);
 }
 
 char* clibJsonUnescape(const char* text, char* buffer, int size) {

@@ -77,6 +77,9 @@ int clibUrlDecode(const char* text, char* buffer, int size);
 // bytes are copied. Writes NO terminator: returns the length (which may be
 // all of size), or -1 when out of room. A null text gives 0.
 int clibJsonEscape(const char* text, char* buffer, int size);
+// The same for a text of a known length: it ends at its first zero byte or
+// after length bytes, whichever comes first.
+int clibJsonEscapeN(const char* text, int length, char* buffer, int size);
 // The reverse. \uXXXX becomes the unit's GBK bytes, or '?' when it has none
 // (a surrogate pair written as two escapes is one character, and one '?');
 // \" \/ \\ \b \f \n \r \t their characters; a backslash before

@@ -73,6 +73,14 @@ const char* const kNumberTexts[] = {
     "3.75",
     "-3.75",
     "1e3",
+    "10",
+    "120",
+    "100.00",
+    "1.10",
+    "-0.050",
+    "0.0",
+    "0.000000000000000000001",
+    "900000000000000",
 };
 
 std::string Bits(double d) {
@@ -112,6 +120,80 @@ TEST(JsonNumber, ReadNumbersReadAsTheirTexts) {
             ExpectReadsOfText(value, text);
             EXPECT_EQ(Compact(root), compact);
         }
+    }
+}
+
+// The steps a caller may take first on a number read from a text: each
+// leaves the node reading as that text afterwards.
+struct FirstStep {
+    const char* name;
+    void (*take)(JsonVariant* hRoot, JsonVariant* hValue);
+};
+
+const FirstStep kFirstSteps[] = {
+    {"written", [](JsonVariant* hRoot, JsonVariant*) { (void)Compact(hRoot); }},
+    {"read as a double", [](JsonVariant*, JsonVariant* h) { (void)JsonVariantGetDouble(h); }},
+    {"read as an int", [](JsonVariant*, JsonVariant* h) { (void)JsonVariantGetInt(h); }},
+    {"read as a bool", [](JsonVariant*, JsonVariant* h) { (void)JsonVariantGetBool(h); }},
+    {"formatted",
+     [](JsonVariant*, JsonVariant* h) {
+         TClibStr out;
+         JsonVariantFormatValue(out, h);
+     }},
+};
+
+// Whatever is asked first, the number's reads, its writing and its copies
+// give its text as it was written: the text the node keeps, or the one it
+// makes from its digits.
+TEST(JsonNumber, ReadsInAnyOrderGiveTheText) {
+    for (const char* pszText : kNumberTexts) {
+        const std::string text = pszText;
+        const std::string document = "{\"v\":" + text + "}";
+        for (const FirstStep& step : kFirstSteps) {
+            Handle root(JsonParseText(document.c_str(), 936, 936));
+            ASSERT_NE(root.get(), nullptr) << document;
+            Handle value(JsonVariantGetByName(root, "v", FALSE));
+            ASSERT_EQ(JsonVariantGetType(value), JT_NUMBER) << text;
+            step.take(root, value);
+            EXPECT_EQ(Compact(root), "{\"v\": " + text + "}") << text << ", " << step.name;
+            TClibStr formatted;
+            EXPECT_STREQ(JsonVariantFormatValue(formatted, value).Str(), text.c_str()) << step.name;
+            Handle clone(JsonVariantClone(value));
+            ExpectReadsOfText(clone, text);
+            ExpectReadsOfText(value, text);
+        }
+        // Values read before the text, and the text after.
+        Handle root(JsonParseText(document.c_str(), 936, 936));
+        Handle value(JsonVariantGetByName(root, "v", FALSE));
+        EXPECT_EQ(Bits(JsonVariantGetDouble(value)), Bits(std::atof(pszText))) << text;
+        EXPECT_EQ(JsonVariantGetInt(value), std::atoi(pszText)) << text;
+        const bool bTrue = text[0] >= '0' && text[0] <= '9' && std::atol(pszText) != 0;
+        EXPECT_EQ(JsonVariantGetBool(value) != FALSE, bTrue) << text;
+        EXPECT_STREQ(JsonVariantGetText(value, FALSE), pszText);
+    }
+}
+
+// A number node turned into another type or copied before its text was
+// asked for keeps the text as a string, or passes it to the copy.
+TEST(JsonNumber, RetypedOrCopiedBeforeTheTextKeepIt) {
+    for (const char* pszText : {"12.50", "-0.05", "7", "0"}) {
+        const std::string document = std::string("[") + pszText + "]";
+        Handle root(JsonParseText(document.c_str(), 936, 936));
+        Handle value(JsonVariantGetAt(root, 0, FALSE));
+        JsonVariantInit(value, nullptr, JT_STRING, 0);
+        EXPECT_EQ(JsonVariantGetType(value), JT_STRING);
+        EXPECT_STREQ(JsonVariantGetText(value, FALSE), pszText);
+        EXPECT_EQ(Compact(root), std::string("[\"") + pszText + "\"]");
+
+        Handle again(JsonParseText(document.c_str(), 936, 936));
+        Handle number(JsonVariantGetAt(again, 0, FALSE));
+        Handle target(JsonVariantCreateInt(99));
+        JsonVariantCopyFrom(target, number, TRUE);
+        ExpectReadsOfText(target, pszText);
+        Handle assigned(JsonVariantCreateInt(98));
+        ASSERT_TRUE(JsonVariantAssign(assigned, number));
+        ExpectReadsOfText(assigned, pszText);
+        ExpectReadsOfText(number, pszText);
     }
 }
 

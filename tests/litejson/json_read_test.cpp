@@ -199,8 +199,7 @@ TEST(JsonRead, RepeatedKeysOfLargeObjectsReplaceInPlace) {
 // keys differ from their neighbours', a name met again long after its first
 // use (after the reader has made room for thousands of others) and repeated
 // inside one object, a name used by a nested object before its parent
-// repeats it. Every repeat replaces the member in its place, and every
-// member of one name in the document shares one text.
+// repeats it. Every repeat replaces the member in its place.
 TEST(JsonRead, KeysOfManyNamesReadAndRepeatInPlace) {
     std::string text = "{";
     std::string expected = "{";
@@ -225,24 +224,72 @@ TEST(JsonRead, KeysOfManyNamesReadAndRepeatInPlace) {
     ASSERT_NE(root.get(), nullptr);
     EXPECT_EQ(JsonVariantGetCount(root), kNames + 1);
     EXPECT_EQ(Compact(root), expected);
-    // One text per name across the whole document.
-    std::vector<const char*> byName(kNames, nullptr);
     for (int i = 0; i < kNames; ++i) {
         Handle member(JsonVariantGetAt(root, i, FALSE));
         for (int k = 0; k < JsonVariantGetCount(member); ++k) {
             Handle field(JsonVariantGetAt(member, k, FALSE));
-            const int name = std::atoi(JsonVariantGetName(field) + 1);
-            ASSERT_GE(name, 0);
-            ASSERT_LT(name, kNames);
-            if (!byName[name]) byName[name] = field->m_strKey.Str();
-            EXPECT_EQ(field->m_strKey.Str(), byName[name]) << JsonVariantGetName(field);
+            Handle found(JsonVariantGetByName(member, JsonVariantGetName(field), FALSE));
+            EXPECT_EQ(found.get(), field.get()) << JsonVariantGetName(field);
         }
     }
-    Handle first(JsonVariantGetAt(root, 0, FALSE));
     Handle nested(
         JsonVariantGetByName(Handle(JsonVariantGetByName(root, "x", FALSE)), "SZ100000", FALSE));
     ASSERT_NE(nested.get(), nullptr);
-    EXPECT_EQ(first->m_strKey.Str(), nested->m_strKey.Str());
+    EXPECT_STREQ(JsonVariantGetText(nested, FALSE), "0");
+}
+
+// Repeated keys at every place of objects of every size: before and after
+// the object is large enough for a table of its keys, past the places whose
+// keys the reader keeps from one object to the next, keys of eight bytes
+// and more that differ in their last byte only, an empty key and members
+// without one. Each repeat replaces the first member of its key in its
+// place, as a map filled in order would hold them.
+TEST(JsonRead, RepeatedKeysReplaceInPlaceInObjectsOfEverySize) {
+    for (int nMembers : {1, 2, 15, 16, 17, 40, 100}) {
+        for (int nRepeatOf = 0; nRepeatOf < nMembers; nRepeatOf += 1 + nMembers / 7) {
+            std::vector<std::string> keys;
+            for (int i = 0; i < nMembers; ++i)
+                keys.push_back(i % 5 == 4 ? ""
+                                          : "fieldname" + std::to_string(i % 10) + "_" +
+                                                std::to_string(i / 10));
+            std::vector<std::pair<std::string, std::string>> held;
+            std::string text = "[{'fieldname0_0':0},{";
+            auto put = [&](const std::string& key, const std::string& value) {
+                text += (text.back() == '{' ? "'" : ",'") + key + "':" + value;
+                for (auto& [k, v] : held)
+                    if (k == key) {
+                        v = value;
+                        return;
+                    }
+                held.emplace_back(key, value);
+            };
+            for (int i = 0; i < nMembers; ++i) put(keys[i], std::to_string(i));
+            put(keys[nRepeatOf], "'again'");
+            put(keys[nMembers - 1], "'last'");
+            text += "}]";
+            std::string expected = "[{\"fieldname0_0\": 0},{";
+            for (const auto& [k, v] : held) {
+                const std::string shown =
+                    v[0] == '\'' ? "\"" + v.substr(1, v.size() - 2) + "\"" : v;
+                expected += (expected.back() == '{' ? "\"" : ",\"") + k + "\": " + shown;
+            }
+            expected += "}]";
+            Handle root(JsonParseText(text.c_str(), 936, 936));
+            ASSERT_NE(root.get(), nullptr) << text;
+            EXPECT_EQ(Compact(root), expected) << nMembers << " " << nRepeatOf;
+        }
+    }
+}
+
+// A member past the places kept whose key has a buffer of its own and whose
+// value is no JSON (a string without its end): the reading fails and gives
+// the buffer back. The key is long enough for a heap block, whose leak the
+// address sanitizer reports.
+TEST(JsonRead, FailingPastTheKeptPlacesLosesNoKeyText) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) text += "'k" + std::to_string(i) + "':" + std::to_string(i) + ",";
+    text += "'" + std::string(600, 'k') + "':'open";
+    EXPECT_EQ(JsonParseText(text.c_str(), 936, 936), nullptr);
 }
 
 std::string Nested(int depth) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -371,6 +372,90 @@ TEST(ClibJsonEscape, EveryShortSizeFails) {
     for (int size = 0; size < 4; ++size) {
         auto buf = exactBytes(size);
         EXPECT_EQ(clibJsonEscape(text, buf.get(), size), -1) << size;
+    }
+}
+
+// The escaping written out byte by byte, as the rule reads: the prefix that
+// fits and -1 when the whole does not.
+int EscapedByTheRule(const std::string& text, char* out, int size) {
+    int n = 0;
+    for (char c : text) {
+        if (!c) break;
+        const char* escaped = std::strchr("\"\\/\b\t\n\f\r", c);
+        if (escaped) {
+            if (size - n < 2) return -1;
+            out[n++] = '\\';
+            out[n++] = "\"\\/btnfr"[escaped - "\"\\/\b\t\n\f\r"];
+        } else {
+            if (size - n < 1) return -1;
+            out[n++] = c;
+        }
+    }
+    return n;
+}
+
+// Long texts with every escaped byte, and bytes that look like one to a
+// test of eight bytes at once (other controls, bytes above 0x7F), at every
+// place of such a word, written into buffers of every size.
+TEST(ClibJsonEscape, LongTextsIntoBuffersOfEverySize) {
+    const std::string specials = std::string("\"\\/\b\t\n\f\r\x01\x0B\x0E\x7F\x80\xD6", 14);
+    for (size_t at = 0; at < 17; ++at) {
+        for (char special : specials) {
+            std::string text(40, 'x');
+            text[at] = special;
+            text[at + 20] = special;
+            char expected[128];
+            const int full = EscapedByTheRule(text, expected, sizeof expected);
+            ASSERT_GT(full, 0);
+            for (int size = 0; size <= full + 1; ++size) {
+                auto buf = exactBytes(size);
+                auto rule = exactBytes(size);
+                const int n = clibJsonEscape(text.c_str(), buf.get(), size);
+                EXPECT_EQ(n, EscapedByTheRule(text, rule.get(), size))
+                    << at << " " << int(special) << " " << size;
+                // What was written before the end is the rule's prefix.
+                const int written = n >= 0 ? n : size;
+                EXPECT_EQ(encodingBytes(buf.get(), written), encodingBytes(rule.get(), written))
+                    << at << " " << int(special) << " " << size;
+            }
+        }
+    }
+}
+
+TEST(ClibJsonEscape, CountedTextsEndAtTheirLengthOrAZero) {
+    char out[64];
+    EXPECT_EQ(clibJsonEscapeN("abcdef\"gh", 4, out, sizeof out), 4);
+    EXPECT_EQ(encodingBytes(out, 4), "abcd");
+    EXPECT_EQ(clibJsonEscapeN("a\"b", 2, out, sizeof out), 3);
+    EXPECT_EQ(encodingBytes(out, 3), "a\\\"");
+    const char withZero[] = "ab\0\"cdefghijklmn";
+    EXPECT_EQ(clibJsonEscapeN(withZero, static_cast<int>(sizeof withZero) - 1, out, sizeof out), 2);
+    EXPECT_EQ(clibJsonEscapeN("abc", 0, out, sizeof out), 0);
+    EXPECT_EQ(clibJsonEscapeN(nullptr, 3, out, sizeof out), 0);
+}
+
+// Runs between escapes of every length, cut by buffers of every size: the
+// bytes that fit, as the escapes one by one would give them.
+TEST(ClibJsonUnescape, LongRunsIntoBuffersOfEverySize) {
+    for (size_t at = 0; at < 17; ++at) {
+        std::string text(30, 'y');
+        text.insert(at, "\\n");
+        text.insert(at + 12, "\\\"");
+        std::string whole;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\\') {
+                whole += text[i];
+                continue;
+            }
+            whole += text[i + 1] == 'n' ? '\n' : text[i + 1];
+            ++i;
+        }
+        for (int size = 1; size <= static_cast<int>(whole.size()) + 2; ++size) {
+            auto buf = exactBytes(size);
+            clibJsonUnescape(text.c_str(), buf.get(), size);
+            const size_t fits = std::min(whole.size(), static_cast<size_t>(size) - 1);
+            EXPECT_EQ(std::string(buf.get()), whole.substr(0, fits)) << at << " size " << size;
+        }
     }
 }
 
