@@ -491,6 +491,9 @@ void EKivFxtView::showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivS
     if (m_model.tradingTimes.isEmpty() && table)
         getValidTimeWithMarketID(*table, static_cast<std::uint8_t>(quote.setcode), m_model.tradingTimes, quote.gpcode);
     m_model.showAnalyse(bars, quote);
+    // The crosshair's price box writes prices with the decimals of the
+    // security on show; the crosshair was made before any series came.
+    if (m_fxtCross && m_model.currInfo) m_fxtCross->nxsflag = m_model.currInfo->zsflag ? 0 : m_model.currInfo->xsflag;
     m_layout.ProcessFqLabel();
     m_layout.BringSubViews();
     applyLayout();

@@ -349,7 +349,16 @@ void FxtLayout::drawAxis() {
 }
 
 void FxtLayout::drawMaxMinPrice() {
-    if (!hasBars()) return;
+    if (!hasBars()) {
+        // A series without bars marks nothing: the marks of the security
+        // shown before would stand on the empty chart.
+        for (int tag : {23, 24})
+            if (FxtLabel* l = board_.get(board_.viewWithTag(tag))) {
+                l->text.clear();
+                l->frame = {};
+            }
+        return;
+    }
     if (m_.m_bshowtopzbflag && m_.m_ntopzbindex != -1 && m_.calcEngine()) {
         const std::optional<FxtFormulaTraits> t = m_.calcEngine()->traits(m_.m_ntopzbindex);
         if (t && t->mainMode == 512) return;

@@ -43,7 +43,7 @@ void FxtCaption::drawCaption() {
     }
     if (m_.m_AnalyseData.empty()) blankValues();
     if (m_.m_ReadNum <= 0) {
-        bottomTitleOnly();
+        paneTitlesOnly();
         if (!m_.m_bheriflag) return;
     }
     const bool shown = layout_.cross.showFlag;

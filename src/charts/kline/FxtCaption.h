@@ -174,6 +174,7 @@ private:
         int triangleTag = 0;
         std::optional<double> titleY;
         double right = 0;
+        int least = 0;  // the fewest panes under the main pane that show it
     };
 
     // Header pieces.
@@ -200,7 +201,10 @@ private:
     // Pane rows.
     Pane bottomPane() const;
     Pane volumePane(const FxtRect& rect, int index) const;
-    void bottomTitleOnly();
+    // Without bars: the panes' titles, their values left empty.
+    void paneTitlesOnly();
+    std::vector<Pane> extraPanes() const;
+    const tag_INDEXINFO* mainTitle();
     bool paneTitle(const Pane& p, const tag_INDEXINFO* rec);
     void paneOutputs(const Pane& p, const tag_INDEXINFO* rec, const zb_Unit* unit, const Rule& rule, int start);
     void paneRow(const Pane& p, bool written);

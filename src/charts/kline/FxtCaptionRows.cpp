@@ -138,17 +138,28 @@ void FxtCaption::paneOutputs(const Pane& p, const tag_INDEXINFO* rec, const zb_U
     }
 }
 
-void FxtCaption::bottomTitleOnly() {
-    const Pane p = bottomPane();
-    const tag_INDEXINFO* rec = formula(p.index);
-    if (!rec) {
-        if (FxtLabel* t = L(p.title)) t->text.clear();
-        layout_.board().setAlpha(I(p.title), 0);
-        return;
-    }
-    paneTitle(p, rec);
-    const FxtLabel* t = L(p.title);
-    if (t && t->opacity == 0 && hasBars()) layout_.board().setAlphaValue(I(p.title), 1);
+void FxtCaption::paneTitlesOnly() {
+    FxtLabelBoard& board = layout_.board();
+    const auto titleOf = [&](const Pane& p, bool exists) {
+        const tag_INDEXINFO* rec = exists ? formula(p.index) : nullptr;
+        if (!rec) {
+            if (FxtLabel* t = L(p.title)) t->text.clear();
+            board.setAlpha(I(p.title), 0);
+            return;
+        }
+        paneTitle(p, rec);
+        board.setAlpha(I(p.title), 1);
+    };
+    const Pane bottom = bottomPane();
+    titleOf(bottom, true);
+    const FxtLabel* t = L(bottom.title);
+    if (t && t->opacity == 0) board.setAlphaValue(I(bottom.title), 1);
+    if (!m_.m_bkivvertmode && !m_.m_bheriflag) return;
+    if (!m_.m_btwomode && !layout_.m_bhideftflag && m_.volRect.height > kTiny)
+        titleOf(volumePane(m_.volRect, m_.m_nmidzbindex), true);
+    if (m_.m_bkivvertmode)
+        for (const Pane& p : extraPanes()) titleOf(p, single(p.rect.height) > kTiny && m_.m_nftnum >= p.least);
+    mainTitle();
 }
 
 FxtCaption::Pane FxtCaption::bottomPane() const {
@@ -187,9 +198,7 @@ void FxtCaption::paneRow(const Pane& p, bool written) {
     paneOutputs(p, rec, unitAt(*p.values), rule, startLine(rec));
 }
 
-void FxtCaption::paneRows() {
-    paneRow(bottomPane(), !m_.m_bkivvertmode || m_.m_nftnum >= 2);
-    if (!m_.m_bkivvertmode) return;
+std::vector<FxtCaption::Pane> FxtCaption::extraPanes() const {
     struct Sub {
         const char* title;
         const char* prefix;
@@ -201,6 +210,7 @@ void FxtCaption::paneRows() {
     const Sub subs[] = {{"prezbf3", "zbf3_", m_.m_nf3zbindex, &m_.m_ZbDataf3, m_.zbf3Rect, 3},
                         {"prezbf4", "zbf4_", m_.m_nf4zbindex, &m_.m_ZbDataf4, m_.zbf4Rect, 4},
                         {"prezbf5", "zbf5_", m_.m_nf5zbindex, &m_.m_ZbDataf5, m_.zbf5Rect, 5}};
+    std::vector<Pane> panes;
     for (const Sub& s : subs) {
         Pane p;
         p.title = s.title;
@@ -210,8 +220,16 @@ void FxtCaption::paneRows() {
         p.rect = s.rect;
         p.paramsAlways = true;
         p.right = m_.kLineRect.x + m_.kLineRect.width;
-        paneRow(p, single(s.rect.height) > kTiny && m_.m_nftnum >= s.least);
+        p.least = s.least;
+        panes.push_back(std::move(p));
     }
+    return panes;
+}
+
+void FxtCaption::paneRows() {
+    paneRow(bottomPane(), !m_.m_bkivvertmode || m_.m_nftnum >= 2);
+    if (!m_.m_bkivvertmode) return;
+    for (const Pane& p : extraPanes()) paneRow(p, single(p.rect.height) > kTiny && m_.m_nftnum >= p.least);
 }
 
 FxtCaption::Pane FxtCaption::volumePane(const FxtRect& rect, int index) const {
@@ -247,17 +265,16 @@ bool FxtCaption::shows(const char* name, bool alphaProperty) const {
     return l && (alphaProperty ? l->alpha : l->opacity) == 1;
 }
 
-void FxtCaption::mainRow(bool compact) {
-    blankMa();
+const tag_INDEXINFO* FxtCaption::mainTitle() {
     const bool tirb = layout_.settings.btirbflag;
     FxtLabelBoard& board = layout_.board();
     const int t = I("mainzb");
     FxtLabel* title = board.get(t);
-    if (!title) return;
+    if (!title) return nullptr;
     const tag_INDEXINFO* rec = formula(m_.m_ntopzbindex);
     if (!rec) {
         clearRow("mainzb", QStringLiteral("mainzb"), true, false);
-        return;
+        return nullptr;
     }
     const bool ma = recordText(rec->acCode, kFormulaNameSize) == QStringLiteral("MA");
     const QString text = formulaTitle(rec, true, ma);
@@ -265,6 +282,16 @@ void FxtCaption::mainRow(bool compact) {
     title->frame = {m_.kLineRect.x + (m_.m_bheriflag ? 0 : 5), title->frame.y, w, title->frame.height};
     title->text = tirb ? QString() : text;
     board.setAlpha(t, tirb ? 0 : 1);
+    return rec;
+}
+
+void FxtCaption::mainRow(bool compact) {
+    blankMa();
+    const bool tirb = layout_.settings.btirbflag;
+    const tag_INDEXINFO* rec = mainTitle();
+    if (!rec) return;
+    const FxtLabel* title = L("mainzb");
+    const bool ma = recordText(rec->acCode, kFormulaNameSize) == QStringLiteral("MA");
 
     // The row ends before the first side label that shows.
     double R = m_.kLineRect.x + m_.kLineRect.width;

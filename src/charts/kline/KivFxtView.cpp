@@ -138,9 +138,11 @@ void KivFxtView::InitWithGGInfos(const QVariantList& infos) {
         m_name = e.value(QStringLiteral("ZQNAME")).toString();
         // The identity is completed first; its answer goes on from here.
         // Meanwhile the chart asks for no bars: they would be taken for the
-        // security shown before.
-        m_identityPending =
-            (m_name.isEmpty() || m_set < 0) && m_core && m_core->FetchHqInfo(-1, m_code, 0, this, QVariant());
+        // security shown before. A known market is asked in that market: a
+        // look-up of market -1 only searches Shanghai and Shenzhen, and a
+        // Hong Kong code would wait for an identity that never comes.
+        m_identityPending = (m_name.isEmpty() || m_set < 0) && m_core &&
+                            m_core->FetchHqInfo(m_set >= 0 ? m_set : -1, m_code, 0, this, QVariant());
         if (m_identityPending) {
             // Nor does it keep those: a code the market does not know gets
             // no identity and would go on showing them.
