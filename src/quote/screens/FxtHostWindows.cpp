@@ -22,7 +22,9 @@ using kiv::charts::FxtZbChooserHost;
 class Chooser final : public kiv::charts::FxtZbChooser, public KivSelFxtZbDelegate {
 public:
     Chooser(int index, FxtZbChooserHost* host, const QString& breed, PanelCore* core)
-        : host_(host), view_(std::make_unique<EKivSelFxtZb>(QRect(0, 0, 200, 200), index, core, this, true, breed)) {}
+        : host_(host),
+          view_(std::make_unique<EKivSelFxtZb>(QRect(0, 0, 200, 200), index, core, this, true, breed, nullptr, nullptr,
+                                               core ? core->GetFxtColorData() : nullptr)) {}
     QWidget* view() override { return view_.get(); }
     void setZbIndex(int index) override { view_->setZbIndex(index); }
     void Reset(bool mainPane, bool timeShare) override { view_->Reset(mainPane, timeShare); }

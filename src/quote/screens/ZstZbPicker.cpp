@@ -12,7 +12,8 @@ namespace {
 class ChooserPicker final : public ZstZbPicker {
 public:
     ChooserPicker(int index, PanelCore* core, ZstZbPickerDelegate* delegate, bool mainzb, const QString& breedlb)
-        : view_(std::make_unique<EKivSelFxtZb>(QRect(0, 0, 200, 200), index, core, delegate, mainzb, breedlb)) {}
+        : view_(std::make_unique<EKivSelFxtZb>(QRect(0, 0, 200, 200), index, core, delegate, mainzb, breedlb, nullptr,
+                                               nullptr, core ? core->GetFxtColorData() : nullptr)) {}
     QWidget* widget() override { return view_.get(); }
     void setZbIndex(int index) override { view_->setZbIndex(index); }
     void setVcdelegate(KivVCProtocol* delegate) override { view_->setVcdelegate(delegate); }
