@@ -326,6 +326,10 @@ void ZstModel::CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, 
     } else if (name == QLatin1String("BOLL")) {
         outMax = isValid(w) ? std::max(w, m_MaxPrice) : m_MaxPrice;
         outMin = isValid(a) ? std::min(a, m_MinPrice) : m_MinPrice;
+    } else if (zbIndex == m_nvolzbindex && (!isValid(a) || a > 0)) {
+        // The volume sticks stand on the pane's bottom: it is 0, not the
+        // quietest minute, which would otherwise draw no stick at all.
+        outMin = 0;
     }
     *maxvalue = isValid(outMax) ? outMax : 0;
     *minvalue = isValid(outMin) ? outMin : 0;

@@ -253,7 +253,9 @@ std::vector<zb_Unit> records(const std::vector<float>& values) {
     return out;
 }
 
-TEST(ZstModelRanges, PaneRangesByNameWindowAndVolumeFloor) {
+// The volume formula's sticks stand on the pane's bottom: its scale starts
+// at 0 whatever its quietest minute.
+TEST(ZstModelRanges, PaneRangesByNameWindowAndVolumeFromZero) {
     struct Case {
         const char* formula;
         std::vector<float> values;
@@ -263,8 +265,8 @@ TEST(ZstModelRanges, PaneRangesByNameWindowAndVolumeFloor) {
     const std::vector<Case> cases = {
         {"MACD", {3, -7, 1}, 7, -7},           {"MACD", {9, -2}, 9, -2},
         {"KDJ", {kNoValue, kNoValue}, 0, 0},   {"SAR", {5, 6}, 0, 0},
-        {"BOLL", {10.2f, 10.3f}, 10.6f, 9.4f}, {"VOL", {0, 50, 80}, 80, 50},
-        {"RSI", {0, 50, 80}, 80, 0},
+        {"BOLL", {10.2f, 10.3f}, 10.6f, 9.4f}, {"VOL", {0, 50, 80}, 80, 0},
+        {"VOL", {30, 50, 80}, 80, 0},          {"RSI", {0, 50, 80}, 80, 0},
     };
     for (const Case& c : cases) {
         Fixture f;
