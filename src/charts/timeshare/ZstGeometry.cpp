@@ -78,19 +78,25 @@ float ZstModel::GetZbHeight() const {
     return 0;
 }
 
+float ZstModel::priceInset(float h) { return std::clamp(h * 0.02f, 0.0f, 4.0f); }
+
 // Distance from the top of pane 0 of a price in a pane h high: split about
 // the close when the upper part of the range is the larger, else linear.
+// The scale keeps an inset from the pane's edges, so that the day's high
+// and low, which are the scale's ends, stand clear of the pane's frame.
 float ZstModel::priceSplitDistance(float v, float h) const {
     const float c = currInfo ? currInfo->closeP : 0;
     const float x = m_dMaxPrice;
     const float y = m_dMinPrice;
+    const float pad = priceInset(h);
+    const float s = h - 2 * pad;
     if (x - c > c - y) {
         if (v == c) return h / 2;
-        if (v > c) return h * (x - v) / (x - c) / 2;
-        return h / 2 + h * (c - v) / (c - y) / 2;
+        if (v > c) return pad + s * (x - v) / (x - c) / 2;
+        return h / 2 + s * (c - v) / (c - y) / 2;
     }
     if (x == y) return h / 2;
-    return h * (x - v) / (x - y);
+    return pad + s * (x - v) / (x - y);
 }
 
 float ZstModel::getYFromValue(float value, int pOrv) const {
@@ -143,12 +149,17 @@ float ZstModel::getYPriceFromValue(float t) const {
     const float x = m_dMaxPrice;
     const float y = m_dMinPrice;
     const float h = GetZtZbHeight();
+    // The distance and the height on the scale, inside its inset.
+    const float pad = priceInset(h);
+    const float s = h - 2 * pad;
+    const float u = t - pad;
     if (x - c > c - y) {
         if (t == h / 2) return c;
-        if (t < h / 2) return x - (x - c) * t / (h / 2);
-        return c - (c - y) * (t - h / 2) / (h / 2);
+        if (t < h / 2) return x - (x - c) * u / (s / 2);
+        return c - (c - y) * (t - h / 2) / (s / 2);
     }
-    return getYPriceFromValue1(t, 0);
+    if (x == y || s <= 0) return x;
+    return x - (u / s) * (x - y);
 }
 
 float ZstModel::getYPriceFromValue1(float t, int) const {
@@ -262,15 +273,17 @@ void ZstZbMapping::y(const float* values, float* out, std::size_t n) const {
                 // worked out and one kept.
                 const float c = model->currInfo ? model->currInfo->closeP : 0;
                 const float x = model->m_dMaxPrice, y = model->m_dMinPrice;
+                const float pad = ZstModel::priceInset(h), s = h - 2 * pad;
                 if (x - c > c - y) {
                     return mapLine<false>(*this, values, out, n, [=](float v) {
-                        const float above = h * (x - v) / (x - c) / 2;
-                        const float below = h / 2 + h * (c - v) / (c - y) / 2;
+                        const float above = pad + s * (x - v) / (x - c) / 2;
+                        const float below = h / 2 + s * (c - v) / (c - y) / 2;
                         return h - (v == c ? h / 2 : (v > c ? above : below));
                     });
                 }
                 if (x == y) return mapLine<false>(*this, values, out, n, [h](float) { return h - h / 2; });
-                return mapLine<false>(*this, values, out, n, [=](float v) { return h - h * (x - v) / (x - y); });
+                return mapLine<false>(*this, values, out, n,
+                                      [=](float v) { return h - (pad + s * (x - v) / (x - y)); });
             }
             if (xz == yz) return mapLine<true>(*this, values, out, n, [h](float) { return h - 8; });
             return mapLine<true>(*this, values, out, n, [=](float v) { return (h - 8) * (v - yz) / (xz - yz); });

@@ -402,6 +402,8 @@ private:
     void priceAxisTexts(bool noPrice);
     void volumeAxisTexts();
     float priceSplitDistance(float v, float h) const;
+    // The gap the one-day price scale keeps from a pane h high's top and bottom.
+    static float priceInset(float h);
     bool noAxis(bool noPrice) const;
 
     ZstModelHost inertHost_;

@@ -27,12 +27,14 @@ TEST(ZstModelGeometry, PriceToYTable) {
     struct Case {
         float close, high, low, price, y;
     };
+    // The scale's ends stand 4 points inside the 200-point pane, clear of
+    // its frame: it runs from y 24 to 216.
     const std::vector<Case> cases = {
-        {10, 10.5f, 9.5f, 10.5f, 21},                                // clamped from 20
-        {10, 10.5f, 9.5f, 10, 120},   {10, 10.5f, 9.5f, 9.5f, 219},  // clamped from 220
-        {10, 10.6f, 9.8f, 10.3f, 70},                                // upper part larger: split scale
-        {10, 10.6f, 9.8f, 9.9f, 170}, {10, 10.6f, 9.8f, 10, 120},
-        {10, 10.2f, 9.4f, 10, 70},  // lower part larger: linear
+        {10, 10.5f, 9.5f, 10.5f, 24},                                // the top end
+        {10, 10.5f, 9.5f, 10, 120},   {10, 10.5f, 9.5f, 9.5f, 216},  // the bottom end
+        {10, 10.6f, 9.8f, 10.3f, 72},                                // upper part larger: split scale
+        {10, 10.6f, 9.8f, 9.9f, 168}, {10, 10.6f, 9.8f, 10, 120},
+        {10, 10.2f, 9.4f, 10, 72},  // lower part larger: linear
         {10, 10, 10, 10, 120},      // empty range: the middle
     };
     for (const Case& c : cases) {
@@ -54,9 +56,16 @@ TEST(ZstModelGeometry, PriceToYTable) {
 TEST(ZstModelGeometry, YToPriceInvertsTheScale) {
     Fixture f;
     priceLayout(f.model, 10, 10.6f, 9.8f);
-    EXPECT_NEAR(f.model.getYPriceFromValue(50), 10.3f, 1e-5);
+    EXPECT_NEAR(f.model.getYPriceFromValue(52), 10.3f, 1e-5);
     EXPECT_NEAR(f.model.getYPriceFromValue(100), 10, 1e-5);
-    EXPECT_NEAR(f.model.getYPriceFromValue(150), 9.9f, 1e-5);
+    EXPECT_NEAR(f.model.getYPriceFromValue(148), 9.9f, 1e-5);
+    EXPECT_NEAR(f.model.getYPriceFromValue(4), 10.6f, 1e-5);
+    EXPECT_NEAR(f.model.getYPriceFromValue(196), 9.8f, 1e-5);
+    f.model.m_dMinPrice = 9.4f;
+    f.model.m_dMaxPrice = 10.2f;
+    EXPECT_NEAR(f.model.getYPriceFromValue(52), 10, 1e-5);
+    f.model.m_dMaxPrice = 10.6f;
+    f.model.m_dMinPrice = 9.8f;
     EXPECT_NEAR(f.model.getYPriceFromValue1(50, 0), 10.4f, 1e-5);
     f.model.m_dMaxPrice = f.model.m_dMinPrice = 0;
     EXPECT_FLOAT_EQ(f.model.getYPriceFromValue(30), 0);
