@@ -354,6 +354,7 @@ void EKivFxtView::syncWidgets() {
         }
     }
     m_widgets.sync(m_layout.board());
+    keepDetailOnTop();
     m_widgetsMade = true;
     m_widgetsWaiting = false;
 }

@@ -335,6 +335,10 @@ private:
     void zoomArrowChanged() override;
     void display2() override;
     void placeDetail();
+    // The bar detail box, while shown, stands above every other view of the
+    // chart: the crosshair's lines and price box, which a restacking of the
+    // labels raises, pass under it.
+    void keepDetailOnTop();
     void nativeGesture(QNativeGestureEvent* event);
     void onAction(kiv::charts::FxtAction action);
     // The panel asks for the cursor bar and redraws (after a redraw).

@@ -189,7 +189,11 @@ void EKivFxtView::placeDetail() {
     m_detail->setGeometry(frame);
     m_detail->showDetail(d.bar, d.pre);
     m_detail->show();
-    if (!onTop({m_detail})) m_detail->raise();
+    keepDetailOnTop();
+}
+
+void EKivFxtView::keepDetailOnTop() {
+    if (m_detail && m_detail->isVisible() && !onTop({m_detail})) m_detail->raise();
 }
 
 void EKivFxtView::display(bool dragging) {

@@ -4,6 +4,8 @@
 // typed code (code and market, no name), show that security's daily bars as
 // the market has them, in every market; a code the market does not know
 // leaves a chart that marks no price of the bond and keeps its pane titles.
+#include <QCoreApplication>
+#include <QImage>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,8 @@ using namespace kiv::screens;
 namespace {
 
 constexpr int kSwitchWaitMs = 20000;
+// Longer than the charts' refresh interval (5 s as shipped).
+constexpr int kRefreshRestMs = 6500;
 
 // A page of the single-stock screen that holds a daily K-line chart.
 struct ChartPage {
@@ -101,6 +105,13 @@ protected:
         for (const Analyse_Unit& bar : chart.model().m_AnalyseData) days.emplace_back(bar.date, bar.closep);
         return days;
     }
+    // The chart's bar detail box among its children.
+    static QWidget* detailBoxOf(const EKivFxtView& chart) {
+        const void* box = chart.detailView();
+        for (QWidget* w : chart.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (box && static_cast<const void*>(w) == box) return w;
+        return nullptr;
+    }
     static QVariantList typed(const market::Security& s) {
         return {QVariantMap{{"ZQCODE", QString::fromStdString(s.m_strCode)}, {"ZQSETCODE", s.m_nSetcode}}};
     }
@@ -134,11 +145,14 @@ TEST_F(KlineSwitch, ATypedCodeShowsTheMarketsDailyBarsOfThatSecurity) {
         {"Shenzhen share",
          [](const market::Security& s) { return s.m_nSetcode == market::kSZ && s.m_kind == market::Kind::kStock; }},
         {"Hong Kong index",
-         [](const market::Security& s) { return s.m_nSetcode == market::kHKIndex && s.m_kind == market::Kind::kIndex; }},
+         [](const market::Security& s) {
+             return s.m_nSetcode == market::kHKIndex && s.m_kind == market::Kind::kIndex;
+         }},
     };
     for (const bool multiPeriod : {false, true}) {
         for (const auto& kind : kinds) {
-            SCOPED_TRACE(std::string(kind.what) + (multiPeriod ? " on the multi-period page" : " on the analysis page"));
+            SCOPED_TRACE(std::string(kind.what) +
+                         (multiPeriod ? " on the multi-period page" : " on the analysis page"));
             const market::Security& next = first(kind.wanted);
             ChartPage page = multiPeriod ? multiPeriodPage() : analysisPage();
             page.show(listed(bond));
@@ -173,12 +187,14 @@ TEST_F(KlineSwitch, AChartWithoutBarsMarksNoPriceAndKeepsItsPaneTitles) {
         ASSERT_NE(chart, nullptr);
         const kiv::charts::FxtLabelBoard& board = chart->layout().board();
         const int high = board.viewWithTag(23), low = board.viewWithTag(24);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return showsCode(*chart, bond) && !board.at(high).text.isEmpty(); }, kSwitchWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return showsCode(*chart, bond) && !board.at(high).text.isEmpty(); }, kSwitchWaitMs));
 
         QVariantMap unknown{{"ZQCODE", "09999"}, {"ZQSETCODE", market::kHK}};
         ASSERT_EQ(rig->Universe().Find(market::kHK, "09999"), nullptr);
         page.show({unknown});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return chart->model().m_bnobars && chart->model().dataFlag; }, kSwitchWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return chart->model().m_bnobars && chart->model().dataFlag; }, kSwitchWaitMs));
         QTest::qWait(300);
         EXPECT_EQ(board.at(high).text, QString());
         EXPECT_EQ(board.at(low).text, QString());
@@ -230,4 +246,42 @@ TEST_F(KlineSwitch, TheCrosshairPriceHasTheSecuritysDecimals) {
         EXPECT_EQ(text.size() - point - 1, s.m_nDecimals) << text.toStdString();
         QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, at);
     }
+}
+
+// Wherever the pointer goes over the daily chart, the bar detail box shows
+// whole: neither the crosshair's lines nor its price box are drawn over it.
+TEST_F(KlineSwitch, TheCrosshairStaysUnderTheDetailBox) {
+    ChartPage page = analysisPage();
+    EKivFxtView* chart = page.chart();
+    ASSERT_NE(chart, nullptr);
+    const market::Security& s = first([](const market::Security& c) { return c.m_nSetcode == market::kHK; });
+    page.show(listed(s));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return showsCode(*chart, s) && !chart->model().m_AnalyseData.empty(); }, kSwitchWaitMs));
+    const kiv::charts::FxtRect& k = chart->model().kLineRect;
+    const QPoint start(static_cast<int>(k.x + k.width / 2), static_cast<int>(k.y + k.height / 2));
+    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, start);
+    int checked = 0;
+    for (const double fx : {0.05, 0.2, 0.45, 0.55, 0.8, 0.97}) {
+        for (const double fy : {0.1, 0.5, 0.9}) {
+            const QPoint at(static_cast<int>(k.x + k.width * fx), static_cast<int>(k.y + k.height * fy));
+            QTest::mouseMove(chart, at);
+            QCoreApplication::processEvents();
+            // Once, the pointer rests while the chart takes the market's
+            // refreshed bars and lays itself out again.
+            if (fx == 0.45 && fy == 0.5) QTest::qWait(kRefreshRestMs);
+            QWidget* box = detailBoxOf(*chart);
+            if (!box || !box->isVisible() || box->geometry().isEmpty()) continue;
+            ++checked;
+            const QImage shown = chart->grab(box->geometry()).toImage();
+            const QImage own = box->grab().toImage();
+            ASSERT_EQ(shown.size(), own.size());
+            int covered = 0;
+            for (int y = 0; y < own.height(); ++y)
+                for (int x = 0; x < own.width(); ++x)
+                    if (shown.pixel(x, y) != own.pixel(x, y)) ++covered;
+            EXPECT_EQ(covered, 0) << "pointer at " << fx << "," << fy;
+        }
+    }
+    EXPECT_GE(checked, 12);
 }
