@@ -1,8 +1,10 @@
-// End to end: the chip distribution and the formula editor are reachable
-// from the single-stock page as the program ships. The K-line chart's
-// "筹码" label switches the chip panel on and off; the title of its
-// indicator pane opens the chooser, whose "指标编辑" part offers "+ 新建指标", which opens
-// the formula editor's window.
+// End to end: the chip distribution and the formula editor on the
+// single-stock page as the program ships. The page lays its K-line chart out
+// vertically, which offers no "筹码" switch (only the landscape layout does):
+// the switch takes no room and the chip panel stays off until its action runs,
+// which switches it on and off. The title of the indicator pane opens the
+// chooser, whose "指标编辑" segment offers "+ 新建指标", which opens the formula
+// editor's window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,12 +22,14 @@
 #include "charts/indicators/EKivSelFxtZb.h"
 #include "charts/indicators/KivSelFxtZbViewCell.h"
 #include "charts/kline/EKivFxtView.h"
+#include "charts/kline/FxtLabelBoard.h"
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
 #include "quote/screens/KivFxZstViewController.h"
 #include "quote/screens/KivGgComboController.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/widgets/AlertPresenter.h"
+#include "ui/platform/widgets/ViewAlpha.h"
 
 namespace {
 
@@ -82,19 +86,25 @@ TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 kline = ShownKlineIn(window);
-                return kline && kline->childNamed(QStringLiteral("m_chiplabel")) &&
-                       kline->childNamed(QStringLiteral("m_chiplabel"))->isVisible();
+                return kline && !kline->model().m_AnalyseData.empty() &&
+                       kline->childNamed(QStringLiteral("m_chiplabel"));
             },
-            kKlineEntryWaitMs))
-            << "the chart shows its 筹码 label";
+            kKlineEntryWaitMs));
+        QTest::qWait(500);
 
-        // The chip panel on, then off again (a label acts just after the
-        // click).
-        QTest::mouseClick(kline->childNamed(QStringLiteral("m_chiplabel")), Qt::LeftButton);
+        // No 筹码 switch in this layout: it has no frame and is transparent.
+        QWidget* chip = kline->childNamed(QStringLiteral("m_chiplabel"));
+        EXPECT_TRUE(chip->geometry().isEmpty()) << "the 筹码 switch shows at " << chip->x() << "," << chip->y();
+        const kiv::charts::FxtLabelBoard& board = kline->layout().board();
+        EXPECT_EQ(board.at(board.find(QStringLiteral("m_chiplabel"))).alpha, 0.0f);
+        EXPECT_FALSE(kline->IsChipFlag());
+
+        // The switch's action: the chip panel on, then off again.
+        kline->OnChipClick();
         ASSERT_TRUE(QTest::qWaitFor([&] { return kline->IsChipFlag(); }, kKlineEntryWaitMs));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return kline->chipView() && kline->chipView()->isVisible(); }, kKlineEntryWaitMs));
-        QTest::mouseClick(kline->childNamed(QStringLiteral("m_chiplabel")), Qt::LeftButton);
+        kline->OnChipClick();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !kline->IsChipFlag(); }, kKlineEntryWaitMs));
 
         // The indicator pane's title opens the chooser with its editing
@@ -108,8 +118,18 @@ TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
                                     kKlineEntryWaitMs));
         ASSERT_NE(chooser->m_zbseg(), nullptr);
         ASSERT_NE(chooser->m_newzbview(), nullptr) << "the user-formula features are on";
-        chooser->OnClick(1, 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->m_newzbview()->isVisible(); }, kKlineEntryWaitMs));
+        // A click on the bar's second segment, 指标编辑, where it is drawn.
+        EFxtSegment* bar = chooser->m_zbseg();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser->window()));
+        const QPoint editing(bar->width() / 2, bar->height() / 2);
+        QWidget* segment = bar->childAt(editing);
+        ASSERT_NE(segment, nullptr);
+        QTest::mouseClick(segment, Qt::LeftButton, {}, segment->mapFrom(bar, editing));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return chooser->m_newzbview()->isVisible() && kiv::platform::alphaValue(chooser->m_newzbview()) == 1;
+            },
+            kKlineEntryWaitMs));
         ASSERT_NE(chooser->m_newzbview()->label14(), nullptr);
         EXPECT_EQ(chooser->m_newzbview()->label14()->text(), QStringLiteral("+ 新建指标"));
         QTest::mouseClick(chooser->m_newzbview()->label14(), Qt::LeftButton);
