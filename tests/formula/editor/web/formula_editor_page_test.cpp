@@ -121,6 +121,11 @@ TEST(FormulaEditorPage, LoadsShowsAndSavesTheRecord) {
     EXPECT_EQ(Evaluate(*editor.page(), "document.getElementById('nDrawMode').value"), QVariant("1"));
     EXPECT_EQ(Evaluate(*editor.page(), "document.querySelector('#params input[data-key=nMin]').value"), QVariant("3"));
     EXPECT_EQ(Evaluate(*editor.page(), "document.body.className"), QVariant("skin-white"));
+    // The page's ground below the form is the skin's too.
+    EXPECT_EQ(Evaluate(*editor.page(), "getComputedStyle(document.documentElement).backgroundColor")
+                  .value_or(QVariant())
+                  .toString(),
+              QStringLiteral("rgb(244, 245, 247)"));
 
     ASSERT_EQ(Evaluate(*editor.page(),
                        "document.getElementById('acCode').value = 'PNEW';"

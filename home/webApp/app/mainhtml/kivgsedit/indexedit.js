@@ -180,7 +180,8 @@ function setParam() {
 
 function applySkin() {
   var match = /[?&]color=([A-Za-z0-9_-]+)/.exec(window.location.search);
-  document.body.className = "skin-" + (match ? match[1] : "black");
+  // On the root too, so that the ground below a short page takes the skin.
+  document.documentElement.className = document.body.className = "skin-" + (match ? match[1] : "black");
 }
 
 document.addEventListener("DOMContentLoaded", function () {
