@@ -371,6 +371,7 @@ void KivAppMainWindowController::OnChangeScheme() {
     m_tabbar->OnChangeScheme();
     for (const auto& screen : m_VCArr)
         if (screen) screen->changeScheme();
+    if (m_keyguy) m_keyguy->changeScheme();
     m_window->changeScheme();
 }
 

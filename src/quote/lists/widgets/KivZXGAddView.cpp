@@ -60,6 +60,13 @@ public:
     }
 };
 
+// The skin's list colours on the panel and its rows; the field keeps the
+// application's palette, which is the skin's.
+void PaintAddView(QWidget& view, NSRightClickSelTableView& table) {
+    PaintListView(view);
+    PaintListTable(table);
+}
+
 }  // namespace
 
 KivZXGAddView::KivZXGAddView(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item, const std::optional<QVariantMap>& param)
@@ -112,13 +119,8 @@ QWidget* KivZXGAddView::loadView() {
     SetUpListTable(
         *m_table, m_model, [this](int row) { return row >= 0 && row < numberOfRowsInTableView(); }, kRowHeight);
     m_table->horizontalHeader()->hide();
-    TableRow colours;
-    colours.m_backcolor = SkinColour("SCGrid", "BackColor");
-    colours.m_gridcolor = SkinColour("SCGrid", "DivideColor");
-    colours.m_selcolor = SkinColour("SCGrid", "BackColor_Sel");
-    colours.m_headgridcolor = SkinColour("SCGridHead", "DownLineColor");
     QAbstractItemDelegate* old = m_table->itemDelegate();
-    m_table->setItemDelegate(new AddCellDelegate(colours, m_table));
+    m_table->setItemDelegate(new AddCellDelegate(TableRow(), m_table));
     delete old;
     const int column = int((kWidth - 20) * 0.25);
     for (int c = 0; c < 3; ++c) m_table->setColumnWidth(c, column);
@@ -128,15 +130,28 @@ QWidget* KivZXGAddView::loadView() {
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });
     m_table->installEventFilter(this);
+    m_field->installEventFilter(this);
     layout->addWidget(m_table);
+    PaintAddView(*view, *m_table);
     m_field->setFocus();
     return view;
 }
 
+void KivZXGAddView::changeScheme() {
+    if (!isViewLoaded()) return;
+    PaintAddView(*view(), *m_table);
+    Reload();
+}
+
 bool KivZXGAddView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_table && event->type() == QEvent::KeyPress) {
+    if ((watched == m_table || watched == m_field) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (key == Qt::Key_Escape) {
+            CloseWizard();
+            return true;
+        }
+        // The field's own Enter comes as returnPressed.
+        if (watched == m_table && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             openChosen();
             return true;
         }
@@ -146,7 +161,17 @@ bool KivZXGAddView::eventFilter(QObject* watched, QEvent* event) {
 
 void KivZXGAddView::openChosen() {
     const QModelIndex current = m_table ? m_table->currentIndex() : QModelIndex();
-    doubleClickRow(current.isValid() ? current.row() : 0);
+    const int row = current.isValid() ? current.row() : 0;
+    // Nothing found yet: the wizard stays for the answer.
+    if (row < 0 || row >= m_array.size()) return;
+    doubleClickRow(row);
+    CloseWizard();
+}
+
+void KivZXGAddView::CloseWizard() {
+    if (!isViewLoaded()) return;
+    QWidget* window = view()->window();
+    if (window != view()) window->close();
 }
 
 void KivZXGAddView::setGroupName(const QString& group) {

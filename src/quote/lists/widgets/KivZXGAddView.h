@@ -3,7 +3,10 @@
 // to the panel's watch-list group, or says "已添加"). Every edit of the
 // text searches at once; only the answer to the latest search is shown. A
 // double click opens the security, and so does Enter in the field or the
-// list: the selected one, else the first found.
+// list: the selected one, else the first found; then the wizard's window
+// closes, as Escape closes it. Called up by a key typed on a page or by
+// the watch-list's "+", the panel is the same: it adds through its action
+// cell.
 //
 // The action cells read the group's membership once per reload; the copy
 // is dropped when the watch-list changes or the group does.
@@ -52,8 +55,11 @@ public:
     const QVariantList& array() const { return m_array; }
     void singleClick(int row, int column);
     void doubleClickRow(int row);
-    // Enter: opens the selected security, else the first found.
+    // Enter: opens the selected security, else the first found, and closes
+    // the wizard.
     void openChosen();
+    // Recolours the field, the table and its rows in the skin now set.
+    void changeScheme() override;
     void btnAddZXGClick(qint64 row);
     void OnZxgChange();
 
@@ -76,6 +82,8 @@ protected:
 private:
     QVariant CellData(int row, int column, int role);
     void Reload();
+    // Closes the window the panel is shown in (the wizard's).
+    void CloseWizard();
 
     QString m_groupName;
     QVariantList m_array;

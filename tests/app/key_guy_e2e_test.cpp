@@ -1,0 +1,123 @@
+// End to end: the keyboard spirit of the program started against the local
+// market in this process, as a trader uses it: Enter opens the first
+// security found and closes the spirit, Escape closes it, and a skin
+// change recolours it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest/QTest>
+
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/market_rig.h"
+#include "app/FrameTitleBarView.h"
+#include "app/KivAppDelegate.h"
+#include "app/KivAppMainWindowController.h"
+#include "app/KivMacTabBar.h"
+#include "app/MainFrameWindow.h"
+#include "marketrig/MarketDelegate.h"
+#include "marketrig/QuotesOnly.h"
+#include "ui/common/KivColorSet.h"
+#include "ui/common/KivUtil.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/NSRightClickSelTableView.h"
+#include "ui/platform/widgets/AlertPresenter.h"
+
+namespace {
+
+constexpr int kKeyGuyWaitMs = 30000;
+
+class KeyGuyEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kiv::platform::AlertPresenter::install(&alerts);
+        delegate = std::make_unique<marketrig::MarketDelegate>(rig->QuotePort());
+        // A version of each test's own: the shipped home is unpacked afresh
+        // for each start-up in this process.
+        static int starts = 0;
+        delegate->setBundleVersion(QStringLiteral("9.76%1").arg(++starts));
+        bool shown = false;
+        QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
+        delegate->applicationDidFinishLaunching();
+        marketrig::PressQuotesOnlyWhenShown(*delegate);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kKeyGuyWaitMs));
+        main = delegate->appMainWindowController();
+        main->window()->resize(1280, 720);
+        QApplication::setActiveWindow(main->window());
+    }
+    void TearDown() override {
+        if (main) main->window()->close();
+        delegate.reset();
+        SessionMgr::Instance().Shutdown();
+        kiv::platform::AlertPresenter::install(nullptr);
+    }
+
+    // Calls the spirit up as a key typed on a page does, types text into its
+    // field and waits for the market's answer; the code of the first
+    // security found.
+    QString CallUpAndType(const QString& text) {
+        delegate->PopKeyGuy(0, QString(), QString());
+        QWidget* window = main->webWindow();
+        EXPECT_TRUE(window && window->isVisible());
+        if (!window) return {};
+        QTest::keyClicks(Field(), text);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Table()->model()->rowCount() > 0; }, kKeyGuyWaitMs))
+            << "nothing found for " << text.toStdString();
+        return Table()->model()->index(0, 1).data().toString();
+    }
+    QLineEdit* Field() { return main->webWindow()->findChild<QLineEdit*>(); }
+    NSRightClickSelTableView* Table() { return main->webWindow()->findChild<NSRightClickSelTableView*>(); }
+
+    kiv::platform::RecordingAlertPresenter alerts;
+    bridgetest::MarketRig rig;
+    std::unique_ptr<marketrig::MarketDelegate> delegate;
+    KivAppMainWindowController* main = nullptr;
+};
+
+TEST_F(KeyGuyEndToEnd, EnterOpensTheFirstFoundAndClosesTheSpiritAndEscapeCloses) {
+    const QString code = CallUpAndType(QStringLiteral("0000"));
+    ASSERT_FALSE(code.isEmpty());
+    QTest::keyClick(Field(), Qt::Key_Return);
+    EXPECT_FALSE(main->webWindow()->isVisible()) << "the spirit closes after Enter";
+    FrameTitleBarView* title = main->window()->titleBar();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title->strtitle().contains(code); }, kKeyGuyWaitMs))
+        << "opened: " << title->strtitle().toStdString();
+
+    CallUpAndType(QStringLiteral("600"));
+    QTest::keyClick(Field(), Qt::Key_Escape);
+    EXPECT_FALSE(main->webWindow()->isVisible()) << "Escape closes the spirit";
+    // Escape from the result list too.
+    CallUpAndType(QStringLiteral("600"));
+    Table()->setFocus();
+    QTest::keyClick(Table(), Qt::Key_Escape);
+    EXPECT_FALSE(main->webWindow()->isVisible());
+    EXPECT_TRUE(title->strtitle().contains(code)) << "Escape opens nothing";
+}
+
+// The spirit made in one skin takes the other's colours when the skin
+// changes: its result rows are painted in the list background of the skin
+// now set.
+TEST_F(KeyGuyEndToEnd, TheSpiritTakesTheSkinSwitchedTo) {
+    CallUpAndType(QStringLiteral("600"));
+    const auto background = [] { return toQColor(KivColorSet::sharedInstance().GetColor("SCGrid", "BackColor")); };
+    // Below the rows found: the table's own background.
+    const auto shown = [&] {
+        QWidget* window = main->webWindow();
+        return window->grab().toImage().pixelColor(window->width() / 2, window->height() - 4);
+    };
+    ASSERT_EQ(KivUtil::GetSkinScheme(), 0u);
+    const QColor black = background();
+    EXPECT_EQ(shown(), black);
+    delegate->OnSysSet_Whiteface();
+    const QColor white = background();
+    ASSERT_NE(white, black);
+    EXPECT_EQ(shown(), white) << "the spirit stays in the black skin";
+    EXPECT_EQ(Table()->palette().color(QPalette::Base), white);
+    QTest::keyClick(Field(), Qt::Key_Escape);
+    CallUpAndType(QStringLiteral("000"));
+    EXPECT_EQ(shown(), white);
+    delegate->OnSysSet_Blackface();
+    EXPECT_EQ(shown(), black);
+}
+
+}  // namespace
