@@ -284,6 +284,12 @@ void KivBaseInfoViewController::changeScheme() {
 
 void KivBaseInfoViewController::viewDidAppear() {
     if (m_Timer) return;
+    // Back on screen: the quote kept from before is minutes old; the
+    // panel (and the title it posts) is brought current at once.
+    if (m_bLeftScreen) {
+        m_bLeftScreen = false;
+        OnTime();
+    }
     CustomSetting* custom = m_core ? m_core->GetCustomSetting() : nullptr;
     // A period of 0 would make a busy timer.
     const auto seconds = std::max<std::uint64_t>(1, custom ? custom->nGGReflushTime() : 5);
@@ -293,6 +299,7 @@ void KivBaseInfoViewController::viewDidAppear() {
 }
 
 void KivBaseInfoViewController::viewDidDisappear() {
+    m_bLeftScreen = m_Timer != nullptr;
     delete m_Timer;
     m_Timer = nullptr;
 }

@@ -128,6 +128,7 @@ private:
     QPointer<KivBaseInfoDisplay> m_ebaseInfo;
     EKivSinHqInfo m_sinHqInfo;
     QTimer* m_Timer = nullptr;
+    bool m_bLeftScreen = false;  // shown, then taken off screen
     QString m_code = QStringLiteral("");
     QString m_name;
     QString m_breed = QStringLiteral("");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include <QEvent>
 #include <QHeaderView>
@@ -303,6 +304,7 @@ void KivMultiStockViewController::Reload() {
     // sorted by a moving column) is chosen on its new row.
     m_model->Refresh();
     if (!m_table || m_model->rowCount() <= 0) return;
+    if (ChooseAgainAfterShow()) return;
     if (m_table->selectionModel()->hasSelection()) {
         const int at = selzqdm.isEmpty() ? -1 : RowOfChosen();
         if (at >= 0 && at != m_table->selectionModel()->selectedRows().value(0).row()) {
@@ -335,6 +337,26 @@ void KivMultiStockViewController::Reload() {
         selectRow = at;
         SelectProgrammatically(at, true);
     }
+}
+
+bool KivMultiStockViewController::ChooseAgainAfterShow() {
+    if (!m_chosenBeforeShow || !m_table || m_model->rowCount() <= 0) return false;
+    const auto [code, market] = *std::exchange(m_chosenBeforeShow, std::nullopt);
+    int at = -1;
+    for (int row = 0; row < m_model->rowCount() && at < 0; ++row) {
+        const auto [rowCode, rowMarket] = CodeAndMarket(row);
+        if (rowCode == code && rowMarket.toInt() == market) at = row;
+    }
+    // The row highlighted since the page was left may hold another security
+    // now (a list sorted by a moving column).
+    m_table->selectionModel()->clearSelection();
+    selectRow = -1;
+    if (at < 0) return false;
+    selectRow = at;
+    m_announce = Announcement{false};
+    SelectProgrammatically(at, true);
+    AnnounceSelection();
+    return true;
 }
 
 int KivMultiStockViewController::RowOfChosen() const {
@@ -627,6 +649,8 @@ void KivMultiStockViewController::changeScheme() {
 }
 
 void KivMultiStockViewController::viewDidAppear() {
+    // An observation zone the user has left chooses nothing by itself.
+    if (!selzqdm.isEmpty() && !(m_bobservflag && !m_bautoselflag)) m_chosenBeforeShow = {selzqdm, nselsetcode};
     selzqdm.clear();
     RebuildMenu();
     m_bshowflag = true;

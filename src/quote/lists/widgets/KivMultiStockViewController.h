@@ -204,4 +204,10 @@ private:
         bool byUser = false;
     };
     std::optional<Announcement> m_announce;
+    // The security chosen when the page was left: chosen again on the row
+    // the rows shown next hold it at, and announced again.
+    std::optional<std::pair<QString, qint32>> m_chosenBeforeShow;
+    // Chooses m_chosenBeforeShow again once rows are shown; false when
+    // there is none to choose.
+    bool ChooseAgainAfterShow();
 };
