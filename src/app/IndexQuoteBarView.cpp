@@ -160,7 +160,7 @@ void IndexQuoteBarView::drawRow(QPainter& painter) {
     const QColor nameColour = colours != nullptr ? OrBlack(colours->GGK_NameColor()) : QColor(Qt::black);
     const QColor numberColour = colours != nullptr ? OrBlack(colours->GGHQ3_NumColor()) : QColor(Qt::black);
     // Stale figures: grey, readable on both skins' bars.
-    const QColor staleColour(128, 128, 128);
+    const QColor staleColour = StaleQuoteColour();
     const QFont font = kivFontOfSize(kFontSize, false);
     const QFontMetricsF metrics(font);
     painter.setFont(font);

@@ -6,6 +6,7 @@
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/core/KivCore.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
+#include "ui/config/ZQNameCache.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
 
@@ -67,12 +68,18 @@ bool KivZXGManager::isInZXG(ZXGSessionOf sdk, const QString& code, qint64 setcod
 
 bool KivZXGManager::AddZXG(ZXGSessionOf sdk, const QString& code, qint64 setcode, const QString& name,
                            const QString& groupName) {
-    static_cast<void>(name);
     if (code.isEmpty()) return false;
     const QString group = groupName.isEmpty() ? QString(kDefaultGroup) : groupName;
     if (isInZXG(sdk, code, setcode, group)) return true;
     const QVariantMap message = ManagerSecurityMessage("AddZXG", group, code, setcode);
     const QVariant answer = Operate(sdk, message);
+    // The watch-list names its rows by the cache until their quotes come
+    // (and while the quotes are down).
+    ZQNameCache& names = ZQNameCache::sharedInstance();
+    if (answer.toBool() && !name.isEmpty() && names.GetZQName(code, std::uint32_t(setcode)) != name) {
+        names.UpdateZQInfo(code, std::uint32_t(setcode), name);
+        names.flush();
+    }
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
         kiv::notifications::Notification_ZXGChange, QVariantMap{{"groupName", group}, {"data", message}});
     return answer.toBool();

@@ -57,7 +57,8 @@ public:
     // the group holds it already, then posts "Notification_ZXGChange"
     // ({groupName, data}). True when the group now holds it: already
     // there, or accepted by the service; false for an empty code and when
-    // the service refused it (a full group).
+    // the service refused it (a full group). A name given is kept in the
+    // name cache for the watch-list's rows.
     static bool AddZXG(ZXGSessionOf sdk, const QString& code, qint64 setcode, const QString& name,
                        const QString& groupName);
 

@@ -19,6 +19,10 @@ namespace {
 
 constexpr quint32 kZxgCombHQ = 4651;
 
+// The columns a row shows before its first quote.
+constexpr qint64 kWatchNameColumn = 1;
+constexpr qint64 kWatchCodeColumn = 9999;
+
 int TargetOf(qint64 setcode) { return (setcode == 0 || setcode == 1 || setcode == -1) ? 0 : 1; }
 
 // The field a column sorts by: the name, the code or the column's number.
@@ -128,6 +132,10 @@ void NSZXGArrayDataSource::initColumnsData() {
 }
 
 void NSZXGArrayDataSource::initRowData() {
+    // A security held before keeps the figures and name last known (stale
+    // while no quote comes, as during an outage) until its next answer.
+    QHash<QPair<QString, qint64>, ListRow> known;
+    for (Row& row : m_rows) known.insert({row.code, row.setcode}, std::move(row.fields));
     m_rows.clear();
     SessionMgrBridge* service = ZXGSessionOf(m_delegate).bridge();
     const QVariant answer =
@@ -139,7 +147,7 @@ void NSZXGArrayDataSource::initRowData() {
             if (pair.size() < 2) continue;
             const qint64 setcode = pair[0].toString().trimmed().toLongLong();
             const QString code = pair[1].toString();
-            ListRow fields;
+            ListRow fields = known.value({code, setcode});
             fields.set(ListRow::TARGET, TargetOf(setcode));
             fields.set(ListRow::ZQCODE, code);
             fields.set(ListRow::ZQSETCODE, setcode);
@@ -390,11 +398,17 @@ void NSZXGArrayDataSource::FormatCells(Row& row) {
         row.changed = ~0u;
     }
     if (row.changed == 0) return;
+    // A row no quote has filled yet (one added while the quotes are down)
+    // shows its name and code and no figure.
+    const bool quoted = row.fields.contains(ListRow::CLOSE) || row.fields.contains(ListRow::NOW);
     for (std::size_t c = 0; c < columns; ++c) {
         if ((row.cellFields[c] & row.changed) == 0) continue;
-        quint32 read = 0;
+        quint32 read = (1u << ListRow::CLOSE) | (1u << ListRow::NOW);
+        const qint64 colid = m_columns[qsizetype(c)].colid;
         std::optional<ListCell> cell =
-            cellOfListRow(m_columns[qsizetype(c)].colid, row.fields, m_style, m_isKcb, &read);
+            quoted || colid == kWatchNameColumn || colid == kWatchCodeColumn
+                ? cellOfListRow(colid, row.fields, m_style, m_isKcb, &read)
+                : std::optional<ListCell>(ListCell{QStringLiteral("--"), m_style.gridGroup, m_style.valueColor});
         row.cellFields[c] = read;
         if (cell == row.cells[c]) continue;
         row.cells[c] = std::move(cell);

@@ -20,6 +20,7 @@
 #include "ui/common/widgets/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivUtil.h"
+#include "ui/common/QuoteLinkState.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "ui/common/widgets/OverlayScrollers.h"
@@ -101,6 +102,10 @@ KivZXGTableViewController::KivZXGTableViewController(KIVCoreSDKDelegate* delegat
                                                                            zxgChanged();
                                                                        });
                                                                    });
+    // The figures shown turn stale while the quotes are down, and fresh
+    // with the next answer once they are back.
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kiv::notifications::MSG_HQ_LINK_STATE), [this](const auto&) { Reload(); });
 }
 
 KivZXGTableViewController::~KivZXGTableViewController() {
@@ -212,6 +217,9 @@ QVariant KivZXGTableViewController::CellData(int row, int column, int role) cons
         case Qt::ForegroundRole: {
             const ListCell* cell = m_items->cellAt(row, column);
             if (role == Qt::DisplayRole) return cell ? cell->Text : QString();
+            const qint64 id = m_items->columnArray()[column].colid;
+            if (QuoteLinkState::shared().down() && id != kZxgNameColumn && id != kZxgCodeColumn)
+                return StaleQuoteColour();
             return cell ? toQColor(cell->TextColor()) : ZxgColour("Default", "Level");
         }
         default: return {};

@@ -14,6 +14,9 @@
 // which some colour files use to mark a transparent colour, reads as 0;
 // the models that give it that meaning turn it into alpha 0 themselves).
 QColor toQColor(const KivRgba& color);
+// The colour quotes are drawn in while they are stale (the quote link is
+// down), in either skin.
+inline QColor StaleQuoteColour() { return QColor(128, 128, 128); }
 // The system font of the size table's description
 // (kiv::platform::systemFont).
 QFont toQFont(const KivFontSpec& font);
