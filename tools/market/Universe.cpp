@@ -712,9 +712,11 @@ void CUniverse::MakeUSStocks() {
 double CUniverse::AnnualEps(const Security& s, int nYear, int nDate) const {
     const int nBack = nDate / 10000 - 1 - nYear;
     if (nBack < 0) return 0;
-    // Each year back earned about 8 % less, within 4 %.
+    // A growing share: the latest annual report earned 92 to 96 % of the
+    // latest report's annualised earnings (the static P/E above the
+    // dynamic and the trailing ones), each year before about 8 % less.
     Rng rng(Key(m_nSeed, kStreamAnnualEps, static_cast<std::uint64_t>(s.m_nIndex), static_cast<std::uint64_t>(nYear)));
-    return s.EpsOn(nDate) * (1.0 - 0.08 * nBack + rng.Uniform() * 0.04);
+    return s.EpsOn(nDate) * (0.92 - 0.08 * nBack + rng.Uniform() * 0.04);
 }
 
 void CUniverse::LimitPrices(const Security& s, double dPrevClose, double* pUp, double* pDown) {
