@@ -53,8 +53,8 @@ void LocalCfgSetDaxKey(const char* pszKey);
 // The key in force.
 TClibStr LocalCfgGetDaxKey();
 
-// The keyed operations of ILocalCfg as every kind declares them: written
-// once here, so that the kinds cannot drift apart from the interface.
+// The keyed operations of ILocalCfg as every kind declares them, written
+// once here so that the kinds cannot drift apart from the interface.
 #define CFG_KEYED_OPERATIONS_OVERRIDE                                                                                  \
     int AddSection(const char* pszSection, const char* pszKey, bool bFlush) override;                                  \
     int AddRow(const char* pszSection, const char* pszKey, bool bFlush) override;                                      \
@@ -71,6 +71,13 @@ TClibStr LocalCfgGetDaxKey();
     void SetFloat(const char* pszSection, const char* pszKey, float fValue, int nRow, bool bFlush) override;           \
     float GetFloat(const char* pszSection, const char* pszKey, int nRow, bool bReload) override;                       \
     float GetFloatDef(const char* pszSection, const char* pszKey, float fDefault, int nRow, bool bReload) override;
+// And the whole-file operations of the kinds that read and write files.
+#define CFG_WHOLE_FILE_OPERATIONS_OVERRIDE             \
+    int GetCfgData(char* pBuffer, int nSize) override; \
+    TClibStr GetCfgText() override;                    \
+    int SetCfgText(const char* pszText) override;      \
+    int ReloadCfg(bool bLock) override;                \
+    int FlushCfg(bool bLock) override;
 
 class CLocalCfgBase : public kiv::mobile::ILocalCfg {
 public:

@@ -25,10 +25,5 @@ public:
     CCfgINI(DWORD dwType, const char* pszPath, bool bEncrypted, bool bNoWriteBack);
 
     CFG_KEYED_OPERATIONS_OVERRIDE
-
-    int GetCfgData(char* pBuffer, int nSize) override;
-    TClibStr GetCfgText() override;
-    int SetCfgText(const char* pszText) override;
-    int ReloadCfg(bool bLock) override;
-    int FlushCfg(bool bLock) override;
+    CFG_WHOLE_FILE_OPERATIONS_OVERRIDE
 };

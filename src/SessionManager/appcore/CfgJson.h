@@ -33,12 +33,7 @@ public:
     ~CCfgJson() override;
 
     CFG_KEYED_OPERATIONS_OVERRIDE
-
-    int GetCfgData(char* pBuffer, int nSize) override;
-    TClibStr GetCfgText() override;
-    int SetCfgText(const char* pszText) override;
-    int ReloadCfg(bool bLock) override;
-    int FlushCfg(bool bLock) override;
+    CFG_WHOLE_FILE_OPERATIONS_OVERRIDE
     // The document drops its root; this object's own handle keeps the values,
     // so keyed operations and writing still see them.
     void FreeCfgData() override;

@@ -37,12 +37,7 @@ public:
     ~CCfgXML() override;
 
     CFG_KEYED_OPERATIONS_OVERRIDE
-
-    int GetCfgData(char* pBuffer, int nSize) override;
-    TClibStr GetCfgText() override;
-    int SetCfgText(const char* pszText) override;
-    int ReloadCfg(bool bLock) override;
-    int FlushCfg(bool bLock) override;
+    CFG_WHOLE_FILE_OPERATIONS_OVERRIDE
     // Removes every child of the root element.
     void FreeCfgData() override;
 
