@@ -71,15 +71,7 @@ void CancelGridModel::cleanscreen() {
     cleardsdata();
 }
 
-void CancelGridModel::cleardsdata() {
-    if (!rawDataArray.isEmpty()) {
-        m_sortContext.column = -1;
-        rawDataArray.clear();
-        showDataArray.clear();
-        reload();
-    }
-    ntotalline = 0;
-}
+void CancelGridModel::cleardsdata() { EmptyRows(); }
 
 QString CancelGridModel::GetBzStr(int bz) {
     if (bz == 1) return QStringLiteral("美元");

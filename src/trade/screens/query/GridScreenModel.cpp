@@ -56,6 +56,16 @@ void GridScreenModel::GatherAnew() {
     ntotalline = 0;
 }
 
+void GridScreenModel::EmptyRows() {
+    if (!rawDataArray.isEmpty()) {
+        m_sortContext.column = -1;
+        rawDataArray.clear();
+        showDataArray.clear();
+        reload();
+    }
+    ntotalline = 0;
+}
+
 void GridScreenModel::reload() {
     if (m_table) m_table->reloadData();
 }

@@ -99,6 +99,8 @@ protected:
     // stay; its last page shows them (SortDataArray, reload), and the table
     // changes only where they differ.
     void GatherAnew();
+    // The rows answered and shown go, and the table is told.
+    void EmptyRows();
     // The rows or columns changed; the frames changed.
     void reload();
     void layoutChanged();

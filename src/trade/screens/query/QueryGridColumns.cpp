@@ -73,13 +73,7 @@ void QueryGridModel::StartFreshLoad() {
 }
 
 void QueryGridModel::cleardsdata() {
-    if (!rawDataArray.isEmpty()) {
-        m_sortContext.column = -1;
-        rawDataArray.clear();
-        showDataArray.clear();
-        reload();
-    }
-    ntotalline = 0;
+    EmptyRows();
     m_nrecords = 0;
     // The rows of a run are gone with the grid: the run ends.
     m_bhyzqflag = false;
