@@ -44,10 +44,7 @@ KivMultiStockBlockViewController::KivMultiStockBlockViewController(KIVCoreSDKDel
     std::unique_ptr<PositionInfo> ownPositions;
     const PositionInfo& positions = ListPositions(delegate, ownPositions);
     m_headerFont = PositionFont(positions.SCGridHead_Font(), positions.SCGridHead_FontBold());
-    if (m_bridge == nullptr) {
-        m_ownBridge = std::make_unique<SessionListBridge>(delegate ? delegate->GetSessionMgr() : nullptr);
-        m_bridge = m_ownBridge.get();
-    }
+    m_bridge = ListBridge(bridge, delegate, m_ownBridge);
     m_currentSortColID = KivStockSectionCell::IntOf(cell.sortColID);
     m_nPageSize = KivStockSectionCell::IntOf(cell.showNum);
 }
@@ -147,9 +144,7 @@ QString KivMultiStockBlockViewController::setColumnName(int column, qint64 sortT
     QString title = KivUtil::F(plain).value_or(plain);
     if (sortType == 1) title += QStringLiteral("↓");
     if (sortType == 2) title += QStringLiteral("↑");
-    while (m_titles.size() < columns.size()) m_titles.append(QString());
-    m_titles[column] = title;
-    if (m_model) m_model->HeaderChanged(column);
+    KeepColumnTitle(m_titles, columns.size(), column, title, m_model);
     return title;
 }
 

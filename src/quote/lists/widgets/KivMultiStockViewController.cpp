@@ -37,8 +37,6 @@ namespace {
 constexpr qint64 kMultiNameColumn = 1;
 constexpr qint64 kMultiCodeColumn = 9999;
 constexpr int kExpandedRows = 50;
-const QString kMultiDown = QStringLiteral("↓");
-const QString kMultiUp = QStringLiteral("↑");
 
 QColor MultiColour(const char* group, const char* name) { return SkinColour(group, name); }
 
@@ -54,10 +52,7 @@ KivMultiStockViewController::KivMultiStockViewController(KIVCoreSDKDelegate* del
     const PositionInfo& positions = ListPositions(delegate, m_ownPositions);
     m_cellFont = PositionFont(positions.SCGrid_Font(), positions.SCGrid_FontBold());
     m_headerFont = PositionFont(positions.SCGridHead_Font(), positions.SCGridHead_FontBold());
-    if (m_bridge == nullptr) {
-        m_ownBridge = std::make_unique<SessionListBridge>(delegate ? delegate->GetSessionMgr() : nullptr);
-        m_bridge = m_ownBridge.get();
-    }
+    m_bridge = ListBridge(bridge, delegate, m_ownBridge);
     m_currentSortColID = m_cell ? KivStockSectionCell::IntOf(m_cell->sortColID) : 0;
     auto& centre = kiv::platform::NotificationCenter::defaultCenter();
     centre.addObserver(this, kiv::notifications::MSG_HQ_PAGEDOWN, [this](const auto&) { OnPageDown(); });
@@ -245,46 +240,18 @@ float KivMultiStockViewController::GetColMaxWidth(int index) {
 QString KivMultiStockViewController::setColumnName(int column, qint64 sortType) {
     const QList<ZXGColumn>& columns = multiStockItems().columnArray();
     if (column < 0 || column >= columns.size()) return {};
-    QString plain = columns[column].name;
-    plain.remove(kMultiDown).remove(kMultiUp);
-    QString title;
-    if (!InSpecialMode() && (sortType == 1 || sortType == 2)) {
-        const QString format = KivUtil::F(sortType == 1 ? QStringLiteral("%1↓") : QStringLiteral("%1↑"))
-                                   .value_or(sortType == 1 ? QStringLiteral("%1↓") : QStringLiteral("%1↑"));
-        title = format.arg(plain);
-        title.remove(sortType == 1 ? kMultiUp : kMultiDown);
-    } else {
-        title = KivUtil::F(plain).value_or(plain);
-        title.remove(kMultiDown).remove(kMultiUp);
-    }
-    while (m_titles.size() < columns.size()) m_titles.append(QString());
-    if (m_titles[column] == title) return title;
-    m_titles[column] = title;
-    if (m_model) m_model->HeaderChanged(column);
+    const QString title = ListColumnTitle(columns[column].name, InSpecialMode() ? 0 : sortType);
+    KeepColumnTitle(m_titles, columns.size(), column, title, m_model);
     return title;
 }
 
 void KivMultiStockViewController::initTableViewColumns() {
-    KivMultiStockDataSource& items = multiStockItems();
-    const QList<ZXGColumn>& columns = items.columnArray();
-    // Another column set: the table takes its columns anew.
-    if (m_titles.size() != columns.size()) {
-        m_titles.clear();
-        ResetModel();
-    }
-    const qint64 sortColID = m_cell ? KivStockSectionCell::IntOf(m_cell->sortColID) : -1;
-    const qint64 sortType = m_cell ? KivStockSectionCell::IntOf(m_cell->sortType) : 0;
-    m_lastSelectedColumn = -1;
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].colid == sortColID) {
-            m_lastSelectedColumn = i;
-            setColumnName(i, sortType);
-        } else {
-            setColumnName(i, 0);
-        }
-        const int width = int(std::lround(GetColMaxWidth(i)));
-        if (m_table && m_table->columnWidth(i) != width) m_table->setColumnWidth(i, width);
-    }
+    m_lastSelectedColumn = LayOutListColumns(
+        m_table, m_model, m_titles, multiStockItems().columnArray(),
+        m_cell ? KivStockSectionCell::IntOf(m_cell->sortColID) : -1,
+        m_cell ? KivStockSectionCell::IntOf(m_cell->sortType) : 0,
+        [this](int column, qint64 sortType) { setColumnName(column, sortType); },
+        [this](int column) { return GetColMaxWidth(column); });
 }
 
 void KivMultiStockViewController::ResetModel() {
@@ -479,16 +446,9 @@ void KivMultiStockViewController::mouseDownInHeaderOfTableColumn(int column) {
     if (column < 0 || column >= columns.size() || !m_cell) return;
     if (m_lastSelectedColumn >= 0) setColumnName(m_lastSelectedColumn, 0);
     m_lastSelectedColumn = column;
-    const qint64 colid = columns[column].colid;
-    if (colid == m_currentSortColID) {
-        items.setSortType((items.getSortType() + 1) % 3);
-    } else {
-        m_currentSortColID = colid;
-        items.setSortColID(colid);
-        items.setSortType(1);
-    }
+    const qint64 sortType = StepListSort(items, columns[column].colid, m_currentSortColID);
     m_cell = items.m_cellData();
-    setColumnName(column, items.getSortType());
+    setColumnName(column, sortType);
     if (m_table) m_table->scrollToTop();
     items.setStartIndex(0);
     // This completion may replace a refresh's: it clears the in-flight mark
@@ -655,9 +615,7 @@ void KivMultiStockViewController::viewDidAppear() {
     RebuildMenu();
     m_bshowflag = true;
     fetchInfo();
-    if (const std::optional<int> ms = RefreshIntervalMs(RefreshSeconds())) {
-        StartRefreshTimer(m_Timer, *ms, this, [this] { OnTime(); });
-    }
+    StartRefreshTimer(m_Timer, RefreshIntervalMs(RefreshSeconds()), this, [this] { OnTime(); });
 }
 
 quint64 KivMultiStockViewController::RefreshSeconds() const {

@@ -87,10 +87,7 @@ KivZXGTableViewController::KivZXGTableViewController(KIVCoreSDKDelegate* delegat
     m_rowFont = m_cellFont;
     m_rowFont.setPixelSize(m_rowFont.pixelSize() + 1);
     m_headerFont = PositionFont(positions.ZXGridHead_Font(), positions.ZXGridHead_FontBold());
-    if (m_bridge == nullptr) {
-        m_ownBridge = std::make_unique<SessionListBridge>(delegate ? delegate->GetSessionMgr() : nullptr);
-        m_bridge = m_ownBridge.get();
-    }
+    m_bridge = ListBridge(bridge, delegate, m_ownBridge);
     // Every add is announced twice (the manager and the panel that asked):
     // one reload per turn of the event loop serves both.
     kiv::platform::NotificationCenter::defaultCenter().addObserver(this, kiv::notifications::Notification_ZXGChange,
@@ -265,40 +262,19 @@ std::vector<float> KivZXGTableViewController::ColumnWidths(int first, int last) 
 QString KivZXGTableViewController::setColumnName(int column, quint64 sortType) {
     const QList<ZXGColumn>& columns = zxgItems().columnArray();
     if (column < 0 || column >= columns.size()) return {};
-    QString plain = columns[column].name;
-    plain.remove(kZxgDown).remove(kZxgUp);
-    QString title;
-    if (sortType == 1 || sortType == 2) {
-        const QString format = sortType == 1 ? QStringLiteral("%1↓") : QStringLiteral("%1↑");
-        title = KivUtil::F(format).value_or(format).arg(plain);
-    } else {
-        title = KivUtil::F(plain).value_or(plain);
-    }
-    while (m_titles.size() < columns.size()) m_titles.append(QString());
-    m_titles[column] = title;
-    if (m_model) m_model->HeaderChanged(column);
+    const QString title = ListColumnTitle(columns[column].name, qint64(sortType));
+    KeepColumnTitle(m_titles, columns.size(), column, title, m_model);
     return title;
 }
 
 void KivZXGTableViewController::initTableViewColumns() {
     NSZXGArrayDataSource& items = zxgItems();
     const QList<ZXGColumn>& columns = items.columnArray();
-    if (m_titles.size() != columns.size()) {
-        m_titles.clear();
-        if (m_model) m_model->Reset();
-    }
-    m_lastSelectedColumn = -1;
     const std::vector<float> widths = m_bgggnflag ? std::vector<float>() : ColumnWidths(0, int(columns.size()));
-    for (int i = 0; i < columns.size(); ++i) {
-        if (quint64(columns[i].colid) == items.getSortColID()) {
-            m_lastSelectedColumn = i;
-            setColumnName(i, items.getSortType());
-        } else {
-            setColumnName(i, 0);
-        }
-        const int width = int(std::lround(m_bgggnflag ? GetColMaxWidth(i) : widths[std::size_t(i)]));
-        if (m_table && m_table->columnWidth(i) != width) m_table->setColumnWidth(i, width);
-    }
+    m_lastSelectedColumn = LayOutListColumns(
+        m_table, m_model, m_titles, columns, qint64(items.getSortColID()), qint64(items.getSortType()),
+        [this](int column, qint64 sortType) { setColumnName(column, quint64(sortType)); },
+        [&](int column) { return m_bgggnflag ? GetColMaxWidth(column) : widths[std::size_t(column)]; });
 }
 
 void KivZXGTableViewController::Reload() {
@@ -333,15 +309,7 @@ void KivZXGTableViewController::mouseDownInHeaderOfTableColumn(int column) {
     if (column < 0 || column >= columns.size()) return;
     if (m_lastSelectedColumn >= 0) setColumnName(m_lastSelectedColumn, 0);
     m_lastSelectedColumn = column;
-    const qint64 colid = columns[column].colid;
-    if (colid == m_currentSortColID) {
-        items.setSortType((items.getSortType() + 1) % 3);
-    } else {
-        m_currentSortColID = colid;
-        items.setSortColID(quint64(colid));
-        items.setSortType(1);
-    }
-    setColumnName(column, items.getSortType());
+    setColumnName(column, quint64(StepListSort(items, columns[column].colid, m_currentSortColID)));
     if (m_table) m_table->scrollToTop();
     Fetch();
 }
@@ -462,9 +430,11 @@ QMenu* KivZXGTableViewController::menu() {
     return m_menu;
 }
 
-void KivZXGTableViewController::deleteSelectedZXG() {
+void KivZXGTableViewController::deleteSelectedZXG() { DeleteRows(SelectedRows()); }
+
+void KivZXGTableViewController::DeleteRows(const QList<int>& rows) {
     if (!m_items) return;
-    for (int row : SelectedRows()) {
+    for (int row : rows) {
         const QVariantMap record = m_items->recordAt(row);
         KivZXGManager::deleteZXGFromGroup(ZXGSessionOf(m_sdkdelegate()), {m_groupName},
                                           record.value("ZQCODE").toString(), record.value("ZQSETCODE").toInt());
@@ -488,17 +458,8 @@ QList<int> KivZXGTableViewController::copySelectedZXGToGroup(const QString& name
 }
 
 void KivZXGTableViewController::moveZXGToGroup(const QString& name) {
-    const QList<int> held = copySelectedZXGToGroup(name);
-    if (!m_items) return;
     // Only what the other group now holds leaves this one.
-    for (int row : held) {
-        const QVariantMap record = m_items->recordAt(row);
-        KivZXGManager::deleteZXGFromGroup(ZXGSessionOf(m_sdkdelegate()), {m_groupName},
-                                          record.value("ZQCODE").toString(), record.value("ZQSETCODE").toInt());
-    }
-    m_items->reloadData();
-    Reload();
-    Fetch();
+    DeleteRows(copySelectedZXGToGroup(name));
 }
 
 void KivZXGTableViewController::moveToTop() {
@@ -532,9 +493,7 @@ void KivZXGTableViewController::viewDidAppear() {
     zxgItems().reloadData();
     m_bappearflag = true;
     Fetch();
-    if (const std::optional<int> ms = RefreshIntervalMs(RefreshSeconds())) {
-        StartRefreshTimer(m_Timer, *ms, this, [this] { OnTime(); });
-    }
+    StartRefreshTimer(m_Timer, RefreshIntervalMs(RefreshSeconds()), this, [this] { OnTime(); });
 }
 
 quint64 KivZXGTableViewController::RefreshSeconds() const {

@@ -126,6 +126,8 @@ private:
     void RestoreSelection();
     void Recolour();
     QList<int> SelectedRows() const;
+    // The securities of the rows leave the group, and the table shows it.
+    void DeleteRows(const QList<int>& rows);
     void AddHistory(const QVariantMap& record);
     CustomSetting* Custom() const;
     quint64 RefreshSeconds() const;

@@ -1,6 +1,7 @@
 #include "quote/lists/widgets/ListScreenKit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <QEvent>
@@ -10,12 +11,15 @@
 #include <QTimer>
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
+#include "quote/lists/KivListBridge.h"
+#include "quote/lists/ZXGColumn.h"
 #include "quote/lists/widgets/ListTableKit.h"
 #include "ui/common/widgets/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"
+#include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
@@ -37,6 +41,38 @@ QVariantList Groups(KIVCoreSDKDelegate* sdk) {
 
 }  // namespace
 
+QString ListColumnTitle(QString name, qint64 sortType) {
+    name.remove(QStringLiteral("↓")).remove(QStringLiteral("↑"));
+    if (sortType != 1 && sortType != 2) return KivUtil::F(name).value_or(name);
+    const QString format = sortType == 1 ? QStringLiteral("%1↓") : QStringLiteral("%1↑");
+    return KivUtil::F(format).value_or(format).arg(name);
+}
+
+void KeepColumnTitle(QList<QString>& titles, qsizetype count, int column, const QString& title, ListTableModel* model) {
+    while (titles.size() < count) titles.append(QString());
+    if (titles[column] == title) return;
+    titles[column] = title;
+    if (model) model->HeaderChanged(column);
+}
+
+int LayOutListColumns(NSRightClickSelTableView* table, ListTableModel* model, QList<QString>& titles,
+                      const QList<ZXGColumn>& columns, qint64 sortColID, qint64 sortType,
+                      const std::function<void(int column, qint64 sortType)>& title,
+                      const std::function<float(int column)>& width) {
+    if (titles.size() != columns.size()) {
+        titles.clear();
+        if (model) model->Reset();
+    }
+    int sorted = -1;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].colid == sortColID) sorted = i;
+        title(i, columns[i].colid == sortColID ? sortType : 0);
+        const int shown = int(std::lround(width(i)));
+        if (table && table->columnWidth(i) != shown) table->setColumnWidth(i, shown);
+    }
+    return sorted;
+}
+
 QColor SkinColour(const QString& group, const QString& name) {
     return toQColor(KivColorSet::sharedInstance().GetColor(group, name));
 }
@@ -51,6 +87,12 @@ const PositionInfo& ListPositions(KIVCoreSDKDelegate* sdk, std::unique_ptr<Posit
     if (const PositionInfo* positions = core ? core->GetPosInfo() : nullptr) return *positions;
     if (!own) own = std::make_unique<PositionInfo>();
     return *own;
+}
+
+KivListBridge* ListBridge(KivListBridge* given, KIVCoreSDKDelegate* sdk, std::unique_ptr<KivListBridge>& own) {
+    if (given) return given;
+    own = std::make_unique<SessionListBridge>(sdk ? sdk->GetSessionMgr() : nullptr);
+    return own.get();
 }
 
 QFont PositionFont(float size, float bold) {
@@ -150,4 +192,9 @@ void StartRefreshTimer(std::unique_ptr<QTimer>& timer, int intervalMs, QObject* 
     timer->setInterval(intervalMs);
     QObject::connect(timer.get(), &QTimer::timeout, context, tick);
     timer->start();
+}
+
+void StartRefreshTimer(std::unique_ptr<QTimer>& timer, std::optional<int> intervalMs, QObject* context,
+                       const std::function<void()>& tick) {
+    if (intervalMs) StartRefreshTimer(timer, *intervalMs, context, tick);
 }
