@@ -58,8 +58,9 @@ protected:
         m_delegate->setBundleVersion(
             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + '-' +
             QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        bool shown = false;
-        QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
+        // The delegate outlives this set-up and may show its window again
+        // (a reconnection): the flag lives as long as it.
+        QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [this] { m_mainShown = true; });
         m_delegate->applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return m_delegate->hasLoginWindow() && m_delegate->GetTradeLoginWindow()->isVisible(); },
@@ -70,7 +71,7 @@ protected:
         m_login->account_Combobox->setEditText(QString::fromLatin1(kDemoAccount));
         m_login->password_Text->setText(QStringLiteral("111111"));
         m_login->m_loginbutton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown || !m_alerts.records().empty(); }, kMarketWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_mainShown || !m_alerts.records().empty(); }, kMarketWaitMs));
         ASSERT_TRUE(m_alerts.records().empty()) << m_alerts.records()[0].request.informativeText.toStdString();
         ASSERT_NE(KivJyCoreV2::sharedInstance().GetActiveClientInfo(0), nullptr);
     }
@@ -87,6 +88,7 @@ protected:
 
     kiv::platform::RecordingAlertPresenter m_alerts;
     std::unique_ptr<market::CMarket> m_market;
+    bool m_mainShown = false;
     std::unique_ptr<marketrig::MarketDelegate> m_delegate;
     // The login controller of the login window, which stays after the login.
     KivTradeLoginControllerV2* m_login = nullptr;
