@@ -5,7 +5,8 @@
 // toolkit's presenter with the answer handed back, its requests sent on
 // the screen's road with the answers handed back, and the fields' looks
 // taken again when the application's palette changes (ProcessDarkMode; the
-// screen installs itself as the application's event filter).
+// screen installs itself as the application's event filter), and the
+// button that hands a click to the model.
 //
 // Model: getEnter(tag), handleResult(response, tag), OnReceiveData(answer,
 // param), OnUserLogin(), doneButtonClick(), setInputs(inputs) and the
@@ -22,6 +23,8 @@
 
 #include "trade/screens/order_form/OrderFormLinks.h"
 #include "ui/common/widgets/CustomSecureTextField.h"
+#include "ui/common/widgets/NSLabel.h"
+#include "ui/platform/widgets/Fonts.h"
 
 class KivJyCoreV2;
 class KivVCProtocol;
@@ -65,6 +68,19 @@ protected:
     template <class... Arguments>
     explicit AccountScreen(QWidget* parent, Arguments&&... modelArguments)
         : QWidget(parent), m_model(std::forward<Arguments>(modelArguments)...) {}
+
+    // The screen's button: a label in the 15-point font, the title centred,
+    // taking the focus, a click handed to the model.
+    NSLabel* NewDoneButton(const QString& title) {
+        auto* button = new NSLabel(this);
+        button->setFont(kiv::platform::systemFont(15));
+        button->setTextAlignment(2);
+        button->setText(title);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->initWithTarget(this, [this](QObject*) { doneButtonClick(); });
+        button->setUserInteractionEnabled(true);
+        return button;
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)

@@ -83,13 +83,7 @@ ETradeBankView::ETradeBankView(int hostType, const CustomSetting* custom, BankTr
     yhyecxInfoLabel->setFont(kiv::platform::systemFont(13));
     yhyecxInfoLabel->setText(QStringLiteral("点击查询按钮后请到‘转账查询’菜单中查询银行余额。"));
     m_controls[C::yhyecxInfoLabel] = yhyecxInfoLabel;
-    doneButton = new NSLabel(this);
-    doneButton->setFont(kiv::platform::systemFont(15));
-    doneButton->setTextAlignment(2);
-    doneButton->setText(QStringLiteral("转账"));
-    doneButton->setFocusPolicy(Qt::StrongFocus);
-    doneButton->initWithTarget(this, [this](QObject*) { doneButtonClick(); });
-    doneButton->setUserInteractionEnabled(true);
+    doneButton = NewDoneButton(QStringLiteral("转账"));
     m_controls[C::doneButton] = doneButton;
     for (auto& [c, w] : m_controls) w->hide();
 

@@ -63,13 +63,7 @@ ETradePasswordView::ETradePasswordView(int hostType, const CustomSetting* custom
     newPasswordConfirmText = secure(Pw::newPasswordConfirmText, PasswordChangeModel::kConfirm);
     setTabOrder(oldPasswordText, newPasswordText);
     setTabOrder(newPasswordText, newPasswordConfirmText);
-    doneButton = new NSLabel(this);
-    doneButton->setFont(kiv::platform::systemFont(15));
-    doneButton->setTextAlignment(2);
-    doneButton->setText(QStringLiteral("确定更改"));
-    doneButton->setFocusPolicy(Qt::StrongFocus);
-    doneButton->initWithTarget(this, [this](QObject*) { doneButtonClick(); });
-    doneButton->setUserInteractionEnabled(true);
+    doneButton = NewDoneButton(QStringLiteral("确定更改"));
     m_controls[Pw::doneButton] = doneButton;
 
     m_model.setInputs(this);
