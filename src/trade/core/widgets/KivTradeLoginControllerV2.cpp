@@ -36,6 +36,8 @@ constexpr int kFormX = 10;
 constexpr int kFormWidth = 480;
 // The forced-upgrade alert comes once the answer's handling is over.
 constexpr std::chrono::milliseconds kForcedUpgradeDelay{21};
+// The tips line of the start-up, which offers the quotes-only road.
+constexpr char16_t kQuotesOnlyTip[] = u"请点击 \"独立行情\" 登录行情。";
 // The modal alerts' tag that leaves the view once answered.
 constexpr int kLeaveViewTag = 10;
 
@@ -170,7 +172,7 @@ void KivTradeLoginControllerV2::viewDidLoad() {
     connect(txSetButton, &QPushButton::clicked, this, [this] { txSetClick(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancelButtonClick(); });
 
-    showTipsLabel = new QLabel(QStringLiteral("请点击 \"独立行情\" 登录行情。"), root);
+    showTipsLabel = new QLabel(m_tradingOnly ? QString() : QString::fromUtf16(kQuotesOnlyTip), root);
     QFont tipsFont = showTipsLabel->font();
     tipsFont.setPixelSize(13);
     showTipsLabel->setFont(tipsFont);
@@ -274,7 +276,7 @@ QSize KivTradeLoginControllerV2::contentSize() const {
 void KivTradeLoginControllerV2::setTradingOnly(bool tradingOnly) {
     if (m_tradingOnly == tradingOnly) return;
     m_tradingOnly = tradingOnly;
-    if (showTipsLabel && tradingOnly) showTipsLabel->clear();
+    if (showTipsLabel) showTipsLabel->setText(tradingOnly ? QString() : QString::fromUtf16(kQuotesOnlyTip));
     formChanged();
 }
 

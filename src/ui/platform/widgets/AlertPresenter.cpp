@@ -141,8 +141,9 @@ protected:
             if (event->type() == QEvent::Hide) {
                 later();
             } else if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
-                // Above its window, without taking the keys from it.
-                if (m_box && m_box->isVisible()) m_box->raise();
+                // Above its window, without taking the keys from it, once
+                // the window's own raise that follows its show is done.
+                raiseLater();
             }
         } else if (m_alone && event->type() == QEvent::Show && watched == AlertPresenter::mainWindow()) {
             later();
@@ -169,6 +170,15 @@ private:
             this, [this] { rehome(); }, Qt::QueuedConnection);
     }
 
+    void raiseLater() {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_box && m_box->isVisible()) m_box->raise();
+            },
+            Qt::QueuedConnection);
+    }
+
     void rehome() {
         if (!m_box) return;
         QWidget* owner = alertOwner(AlertRequest{});
@@ -184,6 +194,7 @@ private:
             m_box->show();
             m_box->raise();
             m_box->activateWindow();
+            raiseLater();
         }
     }
 
