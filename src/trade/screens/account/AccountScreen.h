@@ -69,6 +69,15 @@ protected:
     explicit AccountScreen(QWidget* parent, Arguments&&... modelArguments)
         : QWidget(parent), m_model(std::forward<Arguments>(modelArguments)...) {}
 
+    // Hands the model the screen's inputs, this screen as its alerts and
+    // road, and has the screen watch the application's palette.
+    template <class Inputs>
+    void WireModel(Inputs* inputs) {
+        m_model.setInputs(inputs);
+        m_model.setAlertSink(this);
+        m_model.setTradeLink(this);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     // The screen's button: a label in the 15-point font, the title centred,
     // taking the focus, a click handed to the model.
     NSLabel* NewDoneButton(const QString& title) {

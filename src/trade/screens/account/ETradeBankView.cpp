@@ -1,8 +1,6 @@
 #include "trade/screens/account/ETradeBankView.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLineEdit>
 
 #include "ui/common/widgets/CustonTextField.h"
@@ -87,10 +85,7 @@ ETradeBankView::ETradeBankView(int hostType, const CustomSetting* custom, BankTr
     m_controls[C::doneButton] = doneButton;
     for (auto& [c, w] : m_controls) w->hide();
 
-    m_model.setInputs(this);
-    m_model.setAlertSink(this);
-    m_model.setTradeLink(this);
-    QCoreApplication::instance()->installEventFilter(this);
+    WireModel(this);
     changeScheme();
     ProcessDarkMode();
     m_model.dealOutLook(false);

@@ -1,8 +1,6 @@
 #include "trade/screens/account/ETradePasswordView.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
 
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_form/OrderFormLinks.h"
@@ -66,10 +64,7 @@ ETradePasswordView::ETradePasswordView(int hostType, const CustomSetting* custom
     doneButton = NewDoneButton(QStringLiteral("确定更改"));
     m_controls[Pw::doneButton] = doneButton;
 
-    m_model.setInputs(this);
-    m_model.setAlertSink(this);
-    m_model.setTradeLink(this);
-    QCoreApplication::instance()->installEventFilter(this);
+    WireModel(this);
     changeScheme();
     ProcessDarkMode();
 }
