@@ -215,6 +215,12 @@ struct CJsonKey {
 // Eight bytes at a time, the last word read short. The multiplications
 // carry each byte only towards the high bits: the high half is folded down
 // and mixed again, so that every byte reaches every bit taken.
+constexpr unsigned JsonKeyHashMixed(std::uint64_t nHash) {
+    nHash ^= nHash >> 32;
+    nHash *= 0x9E3779B97F4A7C15ull;
+    return static_cast<unsigned>(nHash >> 32);
+}
+
 unsigned JsonKeyHash(const char* pText, int nLength) {
     std::uint64_t nHash = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(nLength);
     int i = 0;
@@ -228,10 +234,11 @@ unsigned JsonKeyHash(const char* pText, int nLength) {
         std::memcpy(&nWord, pText + i, static_cast<std::size_t>(nLength - i));
         nHash = (nHash ^ nWord) * 0xFF51AFD7ED558CCDull;
     }
-    nHash ^= nHash >> 32;
-    nHash *= 0x9E3779B97F4A7C15ull;
-    return static_cast<unsigned>(nHash >> 32);
+    return JsonKeyHashMixed(nHash);
 }
+
+// The key written nowhere (a member without a key) or written empty.
+constexpr CJsonKey kJsonEmptyKey = {nullptr, JsonKeyHashMixed(0x9E3779B97F4A7C15ull), 0, false};
 
 // The texts of the keys of one reading. Objects of one array mostly repeat
 // their keys in the same order: the key at each position of the object read
@@ -253,18 +260,10 @@ public:
             if (hint.key.pText) Drop(hint.key.pText);
     }
 
-    // The key written nowhere (a member without a key) or written empty.
-    static CJsonKey Empty() {
-        static const unsigned nHash = JsonKeyHash("", 0);
-        CJsonKey key;
-        key.nHash = nHash;
-        return key;
-    }
-
     // The key of the text at the position of its object: the one kept there
     // when it is the same, else a new buffer, which is kept there instead.
     CJsonKey Get(const char* pText, int nLength, int nPosition, TClibStrSupply& texts) {
-        if (nLength <= 0) return Empty();
+        if (nLength <= 0) return kJsonEmptyKey;
         if (nPosition < kHints) {
             const Hint& hint = m_hints[nPosition];
             if (hint.key.pText && hint.key.nLength == nLength &&
@@ -404,14 +403,36 @@ class CJsonMemberKeys {
 public:
     // The position of the member whose key is the key's text; -1 when none.
     int Find(const CJsonChildren& children, const CJsonKey& key) const {
-        if (m_slots.empty()) {
-            const std::uint64_t nBits = BitsOf(key.nHash);
-            if ((m_nBits & nBits) != nBits) return -1;
-            JsonVariant* const* items = children.Items();
-            for (int i = 0; i < children.Count(); ++i)
-                if (IsKeyOf(items[i], key)) return i;
-            return -1;
+        if (!m_slots.empty()) [[unlikely]]
+            return FindInTable(children, key);
+        const std::uint64_t nBits = BitsOf(key.nHash);
+        if ((m_nBits & nBits) != nBits) return -1;
+        JsonVariant* const* items = children.Items();
+        for (int i = 0; i < children.Count(); ++i)
+            if (IsKeyOf(items[i], key)) return i;
+        return -1;
+    }
+
+    // Notes the key of the member just appended at nIndex. False when no
+    // memory can be had for the table.
+    bool Added(const CJsonChildren& children, const CJsonKey& key, int nIndex) {
+        if (m_slots.empty() && nIndex + 1 < kScanMembers) [[likely]] {
+            m_nBits |= BitsOf(key.nHash);
+            return true;
         }
+        return AddedToTable(children, key, nIndex);
+    }
+
+private:
+    static constexpr int kScanMembers = 16;
+
+    struct CSlot {
+        unsigned nHash = 0;
+        // One past the member's position; 0 for an empty slot.
+        int nPosition = 0;
+    };
+
+    [[gnu::noinline]] int FindInTable(const CJsonChildren& children, const CJsonKey& key) const {
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = key.nHash & mask; m_slots[i].nPosition; i = (i + 1) & mask) {
             const CSlot& slot = m_slots[i];
@@ -421,13 +442,11 @@ public:
         return -1;
     }
 
-    // Notes the key of the member just appended at nIndex. False when no
-    // memory can be had for the table.
-    bool Added(const CJsonChildren& children, const CJsonKey& key, int nIndex) {
+    // The table, started with the members so far when the object reaches
+    // kScanMembers, and the key entered into it.
+    [[gnu::noinline]] bool AddedToTable(const CJsonChildren& children, const CJsonKey& key,
+                                        int nIndex) {
         if (m_slots.empty()) {
-            m_nBits |= BitsOf(key.nHash);
-            if (nIndex + 1 < kScanMembers) return true;
-            // The table starts with the members so far.
             if (!Grow(64)) return false;
             for (int i = 0; i < nIndex; ++i) {
                 const TClibStr& strKey = children.At(i)->m_strKey;
@@ -439,15 +458,6 @@ public:
         Enter(key.nHash, nIndex);
         return true;
     }
-
-private:
-    static constexpr int kScanMembers = 16;
-
-    struct CSlot {
-        unsigned nHash = 0;
-        // One past the member's position; 0 for an empty slot.
-        int nPosition = 0;
-    };
 
     static std::uint64_t BitsOf(unsigned nHash) {
         return (std::uint64_t{1} << (nHash & 63)) | (std::uint64_t{1} << ((nHash >> 6) & 63));
@@ -549,7 +559,8 @@ struct CJson::CParser {
     char* ReadMembers(char* p, JsonVariant* hObject, int nDepth) {
         CJsonMemberKeys members;
         for (int nMember = 0;; ++nMember) {
-            CJsonKey key = CJsonKeyTexts::Empty();
+            const CJsonKey* pKey = &kJsonEmptyKey;
+            CJsonKey made;
             switch (*p) {
                 case '\0':
                 case ']':
@@ -559,19 +570,19 @@ struct CJson::CParser {
                 case '[':
                 case '{': break;
                 default: {
-                    if (const CJsonKey* pKept = m_keys.MatchQuoted(p, nMember, m_pSafeEnd)) {
-                        key = *pKept;
-                    } else {
+                    pKey = m_keys.MatchQuoted(p, nMember, m_pSafeEnd);
+                    if (!pKey) {
                         CJsonToken token;
                         p = JsonScanToken(p, true, false, m_pSafeEnd, m_keyBlock, token);
                         if (!p) return nullptr;
-                        key = m_keys.Get(token.pszText, token.nLength, nMember, m_texts);
+                        made = m_keys.Get(token.pszText, token.nLength, nMember, m_texts);
+                        pKey = &made;
                     }
                     if (*p != ':') p = SkipBlanks(p);
                 }
             }
             if (*p == ':') p = SkipBlanks(p + 1);
-            CMember member{&key, &members};
+            CMember member{pKey, &members};
             switch (*p) {
                 case '\0':
                 case ',':
@@ -586,7 +597,7 @@ struct CJson::CParser {
                     CJsonToken value;
                     p = JsonScanToken(p, false, m_bDecimalPoint, m_pSafeEnd, m_valueBlock, value);
                     if (!p) {
-                        CJsonKeyTexts::Forget(key);
+                        CJsonKeyTexts::Forget(*pKey);
                         return nullptr;
                     }
                     Add(hObject, &member, TypeOf(value), value.pszText, value.nLength,
@@ -665,7 +676,8 @@ struct CJson::CParser {
     // reference; in an object (a member given) it replaces the member with
     // the same key in its place. False (reported, the node released) when
     // the children cannot grow.
-    bool Link(JsonVariant* hParent, JsonVariant* hNode, const CMember* pMember) {
+    [[gnu::always_inline]] bool Link(JsonVariant* hParent, JsonVariant* hNode,
+                                     const CMember* pMember) {
         auto* children = static_cast<CJsonChildren*>(hParent->m_pContainer);
         const int nIndex = children->Count();
         if (pMember) {
@@ -692,8 +704,9 @@ struct CJson::CParser {
     // A new node added to the container, as the member (null: an array's
     // element); the container holds its only reference. Null when the pool
     // gives none or adding fails (reported).
-    JsonVariant* Add(JsonVariant* hParent, const CMember* pMember, int nType, const char* pText,
-                     int nLength, const CJsonPlainNumber* pNumber = nullptr) {
+    [[gnu::always_inline]] JsonVariant* Add(JsonVariant* hParent, const CMember* pMember, int nType,
+                                            const char* pText, int nLength,
+                                            const CJsonPlainNumber* pNumber = nullptr) {
         JsonVariant* hNode = NewNode(nType, pText, nLength, pNumber);
         if (!hNode) {
             if (pMember) CJsonKeyTexts::Forget(*pMember->pKey);

@@ -293,6 +293,9 @@ public:
         auto* pData = static_cast<TClibStrData*>(m_pHead);
         m_pHead = *static_cast<void**>(m_pHead);
         --m_nCount;
+        // The next text's block is asked for now: its link is read when that
+        // text is made, and a large tree's blocks lie beyond the caches.
+        __builtin_prefetch(m_pHead, 1);
         pData->nRefs = 1;
         pData->nDataLength = nLength;
         pData->nAllocLength = kSmallText;
