@@ -6,6 +6,9 @@
 // whose keys repeat those of the object before share their buffers.
 #include <bit>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <new>
 #include <vector>
@@ -71,15 +74,32 @@ bool Reserve(TMemBlock& block, std::size_t nBytes) {
 }
 
 // Finds the first byte of a quoted token's body that stops the scan: the
-// token's quote, a backslash or the end. Eight bytes are tested at a time
-// while they lie before pSafeEnd, the end of the bytes the reader may read
-// (the text's start when only its terminator is known); the last ones one at
-// a time. Each test marks the bytes equal to one of the three: subtracting
+// token's quote, a backslash or the end. The bytes before pSafeEnd, the end
+// of the bytes the reader may read (the text's start when only its
+// terminator is known), are compared sixteen at a time where the processor
+// has SSE2 (every x86-64 does), then tested eight at a time; the last ones
+// one at a time. Each eight-byte test marks the bytes equal to one of the
+// three: subtracting
 // one from each byte borrows out of a byte only where it was zero, and the
 // lowest mark is exact (false marks lie only above a true one).
 class CJsonQuotedScan {
 public:
     static char* Find(char* p, char quote, const char* pSafeEnd) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time first, each compared with the three.
+        const __m128i nZeros = _mm_setzero_si128();
+        const __m128i nQuote16 = _mm_set1_epi8(quote);
+        const __m128i nBackslash16 = _mm_set1_epi8('\\');
+        while (pSafeEnd - p >= 16) {
+            const __m128i nBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i nStops = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(nBytes, nZeros), _mm_cmpeq_epi8(nBytes, nQuote16)),
+                _mm_cmpeq_epi8(nBytes, nBackslash16));
+            if (const int nMarks = _mm_movemask_epi8(nStops))
+                return p + std::countr_zero(static_cast<unsigned>(nMarks));
+            p += 16;
+        }
+#endif
         if constexpr (std::endian::native == std::endian::little) {
             const std::uint64_t nQuotes = quote == '"' ? kOnes * '"' : kOnes * '\'';
             const std::uint64_t nBackslashes = kOnes * '\\';
