@@ -254,10 +254,6 @@ void KivMultiStockViewController::initTableViewColumns() {
         [this](int column) { return GetColMaxWidth(column); });
 }
 
-void KivMultiStockViewController::ResetModel() {
-    if (m_model) m_model->Reset();
-}
-
 std::pair<int, int> KivMultiStockViewController::HeldRows() const {
     if (!Windowed()) return {0, numberOfRowsInTableView()};
     const qint64 first = std::clamp<qint64>(m_heldStart, 0, std::numeric_limits<int>::max());

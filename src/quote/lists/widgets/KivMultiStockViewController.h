@@ -144,7 +144,6 @@ private:
     };
     const ShownCell& Shown(int row, int column);
     void ForgetCells();
-    void ResetModel();
     // The rows of the table that may show anything: the page held.
     std::pair<int, int> HeldRows() const;
     QVariant CellData(int row, int column, int role);
