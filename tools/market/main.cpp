@@ -5,7 +5,9 @@
 // kiv-market --make-upgrade-key keyfile publickey
 //
 // Serves the local market on 127.0.0.1 until SIGINT or SIGTERM: quotes on
-// the quote port, the demo firm's trading on the trading port. Options on
+// the quote port, the demo firm's trading on the trading port. SIGUSR1
+// moves the market's clock on to the next trading day at the same time of
+// day (the session rolls to a new day) and prints the clock again. Options on
 // the command line win over the configuration file, whose ports default to
 // those of the home folder's engine configuration (syscfg/taapi.xml).
 // --make-firm-key writes a new key pair for the demo firm and the
@@ -13,7 +15,10 @@
 // key pair that signs upgrade packages (2,048-bit RSA2 blobs, two
 // hexadecimal lines) and its public key alone, the file a client's
 // Public/UpgradePubKey names.
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +29,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "market/Calendar.h"
 #include "market/Market.h"
 #include "market/MarketConfig.h"
 #include "security/pkiblob.h"
@@ -72,18 +78,38 @@ int MakeUpgradeKey(const std::string& strKey, const std::string& strPublic) {
     return 0;
 }
 
+std::int64_t SystemEpochMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The shift of the real clock that puts the market on the trading day
+// after the one it shows, at the same time of day: that day itself, or in
+// the calendar before the auction the day after it, which shows it closed.
+std::int64_t NextDayShiftMs(const market::CMarketClock& clock) {
+    const market::MarketTime real = market::MarketTimeOfEpochMs(clock.RealEpochMs());
+    const int nNext = market::NextTradingDay(clock.Now().m_nDate);
+    market::MarketTime moved{nNext, real.m_nSeconds};
+    const auto shown = [&](const market::MarketTime& t) {
+        return (clock.IsLive() ? market::CMarketClock::LiveTimeOf(t) : market::CMarketClock::CalendarTimeOf(t)).m_nDate;
+    };
+    if (shown(moved) != nNext) moved.m_nDate = market::NextTradingDay(nNext);
+    return static_cast<std::int64_t>(market::DayNumber(moved.m_nDate) - market::DayNumber(real.m_nDate)) * 86400000;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // SIGINT and SIGTERM stay blocked in every thread, the market's too, and
-    // the main thread takes them with sigwait: a handler may run on any
-    // thread, and a main thread in pause() would sleep on when another one
-    // caught the signal.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // SIGINT, SIGTERM and SIGUSR1 stay blocked in every thread, the
+    // market's too, and the main thread takes them with sigwait: a handler
+    // may run on any thread, and a main thread in pause() would sleep on
+    // when another one caught the signal.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     const std::filesystem::path source(KIV_SOURCE_DIR);
     std::string config = (source / "tools" / "market" / "kiv-market.ini").string();
     market::MarketOptions options;
@@ -147,6 +173,8 @@ int main(int argc, char** argv) {
     options.m_wTradePort = wTrade;
     const std::string key = (source / "tools" / "market" / "demo-firm.key").string();
     market::ReadFirmKey(key, &options.m_firmPublicKey, &options.m_firmPrivateKey);
+    std::atomic<std::int64_t> shiftMs{0};
+    options.m_clock = [&shiftMs] { return SystemEpochMs() + shiftMs.load(); };
 
     market::CMarket market(options);
     if (!market.Start(&error)) {
@@ -161,7 +189,11 @@ int main(int argc, char** argv) {
     std::printf("kiv-market: %s\n", market.Clock().Describe().c_str());
     std::fflush(stdout);
     int nSignal = 0;
-    sigwait(&stopSignals, &nSignal);
+    while (sigwait(&signals, &nSignal) == 0 && nSignal == SIGUSR1) {
+        shiftMs += NextDayShiftMs(market.Clock());
+        std::printf("kiv-market: %s\n", market.Clock().Describe().c_str());
+        std::fflush(stdout);
+    }
     market.Stop();
     return 0;
 }
