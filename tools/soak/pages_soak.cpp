@@ -11,8 +11,10 @@
 // Every roll minutes (10 unless given; 0 never) the market's session rolls
 // to the next trading day.
 //
-// Once a minute it prints "minute,rss_kb,threads,heap_kb,children_kb,day":
-// the resident set, the threads, the bytes the allocator hands out (the
+// Once a minute it prints "minute,rss_kb,anon_kb,threads,heap_kb,children_kb,day":
+// the resident set and its anonymous part (the pages of the program's own
+// data, which the system does not take back from a busy machine as it
+// does pages of the libraries), the threads, the bytes the allocator hands out (the
 // address checker's count in a sanitizer build), the resident sets of the
 // processes it started (the web pages' renderers), and the market's day.
 // Each roll prints to stderr the threads after a minute without use before
@@ -83,6 +85,17 @@ long ResidentKbOf(const std::string& statm) {
 }
 
 long ResidentKb() { return ResidentKbOf("/proc/self/statm"); }
+
+long AnonymousKb() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long kb = 0;
+    while (in >> key) {
+        if (key == "RssAnon:" && in >> kb) return kb;
+        in.ignore(256, '\n');
+    }
+    return 0;
+}
 
 long HeapKb() {
 #ifdef KIV_SOAK_ASAN
@@ -365,9 +378,9 @@ int main(int argc, char** argv) {
             const char* password;
             const char* branch;
         };
-        for (const Further& further : {Further{"10002", "333333", nullptr},
-                                       Further{"20001", "111111", "演示证券融资融券部"},
-                                       Further{"30001", "111111", "演示证券期权部"}}) {
+        for (const Further& further :
+             {Further{"10002", "333333", nullptr}, Further{"20001", "111111", "演示证券融资融券部"},
+              Further{"30001", "111111", "演示证券期权部"}}) {
             QAction* login = MenuAction(delegate, QStringLiteral("登录交易账户"));
             if (!login) break;
             login->trigger();
@@ -376,7 +389,7 @@ int main(int argc, char** argv) {
             Wait(1000);
         }
         Trader trader(delegate, alerts);
-        std::printf("minute,rss_kb,threads,heap_kb,children_kb,day\n");
+        std::printf("minute,rss_kb,anon_kb,threads,heap_kb,children_kb,day\n");
         std::fflush(stdout);
         const qint64 start = clock.elapsed();
         int minute = -1;
@@ -385,8 +398,8 @@ int main(int argc, char** argv) {
             const int now = static_cast<int>((clock.elapsed() - start) / 60000);
             if (now == minute) return;
             minute = now;
-            std::printf("%d,%ld,%d,%ld,%ld,%d\n", minute, ResidentKb(), Threads(), HeapKb(), ChildrenKb(market.Pid()),
-                        market.Day());
+            std::printf("%d,%ld,%ld,%d,%ld,%ld,%d\n", minute, ResidentKb(), AnonymousKb(), Threads(), HeapKb(),
+                        ChildrenKb(market.Pid()), market.Day());
             std::fflush(stdout);
             trader.ReportAlerts();
         };
