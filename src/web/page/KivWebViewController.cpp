@@ -23,6 +23,7 @@
 #include "ui/platform/NotificationNames.h"
 #include "ui/platform/Paths.h"
 #include "web/bridge/WebCallGrammar.h"
+#include "web/page/HiddenPageRest.h"
 #include "web/page/KivWebBridgeWiring.h"
 #include "web/page/WebPageAddress.h"
 #include "web/page/WebTradeConfirmSheet.h"
@@ -66,6 +67,12 @@ protected:
 private:
     KivWebViewHelp& m_bridge;
 };
+
+// A page put to rest while out of sight comes back to take an address.
+void Wake(QWebEnginePage& page) {
+    if (page.lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        page.setLifecycleState(QWebEnginePage::LifecycleState::Active);
+}
 
 QColor GridColour() {
     return toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"), QStringLiteral("BackColor")));
@@ -119,6 +126,8 @@ void KivWebViewController::viewDidLoad() {
     m_view = new QWebEngineView(host);
     auto* page = new BridgedPage(*m_bridge, m_view);
     m_view->setPage(page);
+    // A page of the layout out of sight lets its renderer go.
+    new HiddenPageRest(*host, *page);
     m_bridge->setWebview([guard = QPointer<QWebEnginePage>(page)](const QString& script) {
         if (guard) guard->runJavaScript(script);
     });
@@ -154,7 +163,9 @@ void KivWebViewController::viewDidLoad() {
 
 void KivWebViewController::StartQueuedLoad() {
     m_loadQueued = false;
-    if (!m_queuedUrl.isEmpty()) m_view->load(m_queuedUrl);
+    if (m_queuedUrl.isEmpty()) return;
+    Wake(*m_view->page());
+    m_view->load(m_queuedUrl);
 }
 
 void KivWebViewController::PaintBackground() {
@@ -202,6 +213,7 @@ void KivWebViewController::LoadRequestWeb(std::int32_t firmOverride) {
         m_queuedUrl = url;
         return;
     }
+    Wake(*m_view->page());
     m_view->load(url);
 }
 
