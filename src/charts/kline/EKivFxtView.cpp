@@ -364,6 +364,14 @@ void EKivFxtView::showEvent(QShowEvent* event) {
     if (m_widgetsWaiting) syncWidgets();
 }
 
+void EKivFxtView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_picture = QImage();
+    m_pictureScratch = QImage();
+    m_pictureInputs.reset();
+    m_pictureWhole = true;
+}
+
 void EKivFxtView::layoutButton() {
     m_layout.layoutButton();
     applyLayout();

@@ -199,7 +199,7 @@ public:
     // painted only the columns of the newest bars over it.
     int pictureBuilds() const { return m_pictureBuilds; }
     int pictureTails() const { return m_pictureTails; }
-    // The cached picture as last drawn.
+    // The cached picture as last drawn; none while the chart is hidden.
     const QImage& picture() const { return m_picture; }
 
     // ---- Construction and teardown ----
@@ -269,6 +269,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A hidden chart lets its pictures go: the pages out of sight keep no
+    // pixels; the next paint draws the whole picture anew.
+    void hideEvent(QHideEvent* event) override;
     // Pointer events become the input model's presses, moves, releases
     // and wheel notches; touchpad pinches and swipes its gestures.
     void mousePressEvent(QMouseEvent* event) override;

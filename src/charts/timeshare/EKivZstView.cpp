@@ -283,6 +283,11 @@ void EKivZstView::invalidatePicture() {
     update();
 }
 
+void EKivZstView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_picture = QImage();
+}
+
 void EKivZstView::paintEvent(QPaintEvent* event) {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;

@@ -124,6 +124,8 @@ public:
     void invalidatePicture();
     // How often the picture has been drawn (tests).
     int pictureBuilds() const { return m_pictureBuilds; }
+    // The picture as last drawn; none while the chart is hidden.
+    const QImage& picture() const { return m_picture; }
 
     // crossdelegate
     void OnHisZst() override {}
@@ -153,6 +155,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A hidden chart lets its picture go: the pages out of sight keep no
+    // pixels; the next paint draws it anew.
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -249,6 +249,27 @@ TEST(KlinePictureTail, AResizeAndASchemeChangeDrawTheWholePicture) {
     EXPECT_TRUE(view.picture() == chart.whole());
 }
 
+// A chart hidden with its page keeps neither its picture nor its scratch
+// columns; shown again it paints the whole picture, as a redraw does.
+TEST(KlinePictureTail, AHiddenChartLetsItsPictureGo) {
+    TailChart chart;
+    EKivFxtView& view = *chart.view;
+    view.show();
+    view.ensurePicture();
+    const QImage shown = view.picture().copy();
+    ASSERT_FALSE(shown.isNull());
+
+    view.hide();
+    EXPECT_TRUE(view.picture().isNull()) << "a hidden chart kept its picture";
+
+    view.show();
+    const int tails = view.pictureTails();
+    view.ensurePicture();
+    EXPECT_EQ(view.pictureTails(), tails) << "the columns were painted over a picture let go";
+    EXPECT_TRUE(view.picture() == chart.whole());
+    EXPECT_TRUE(view.picture() == shown);
+}
+
 TEST(KlinePictureTail, ALineDrawnInDashesDrawsTheWholePicture) {
     TailChart chart;
     EKivFxtView& view = *chart.view;

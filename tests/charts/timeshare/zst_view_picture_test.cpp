@@ -42,4 +42,29 @@ TEST(ZstPaintGeometry, PictureIsDrawnAgainOnlyWhenStale) {
     EXPECT_EQ(view.pictureBuilds(), first + 3);
 }
 
+// A chart hidden with its page keeps no picture; shown again it paints
+// the same one.
+TEST(ZstPaintGeometry, HiddenChartLetsItsPictureGo) {
+    kiv::charts::ZstConstruction args;
+    args.width = 400;
+    args.height = 300;
+    args.zqdm = QStringLiteral("600000");
+    args.setcode = 1;
+    args.gglb = QStringLiteral("AGG");
+    EKivZstView view(args, nullptr, nullptr, nullptr, nullptr);
+    const EKivSinHqInfo q = zsttest::quote(QStringLiteral("600000"), 1, 10);
+    view.showMinute(zsttest::minutes({10, 10.1f, 10.2f}), &q);
+    view.show();
+    static_cast<void>(view.grab());
+    const QImage shown = view.picture().copy();
+    ASSERT_FALSE(shown.isNull());
+
+    view.hide();
+    EXPECT_TRUE(view.picture().isNull()) << "a hidden chart kept its picture";
+
+    view.show();
+    static_cast<void>(view.grab());
+    EXPECT_TRUE(view.picture() == shown);
+}
+
 }  // namespace
