@@ -8,17 +8,6 @@
 #include <QPainter>
 #include <QScrollBar>
 
-namespace {
-
-// Laid-out texts kept per font before the store starts again. A laid-out
-// line holds its glyphs (about 2.5 KB); prices, changes and volumes make
-// new texts at every refresh, so the store is held to about two screens of
-// cells: a watch-list refreshing hundreds of rows otherwise grew by 12 MB
-// before the first new start.
-constexpr qsizetype kLaidOutCap = 1500;
-
-}  // namespace
-
 void ListTableView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Up:
@@ -85,12 +74,34 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-const ListCellDelegate::Line& ListCellDelegate::LaidOut(const QFont& font, const QString& text) const {
-    auto lines = std::find_if(m_lines.begin(), m_lines.end(), [&](const Lines& l) { return l.font == font; });
-    if (lines == m_lines.end()) lines = m_lines.insert(m_lines.end(), Lines{font, {}});
+// A laid-out line holds its glyphs (about 2.5 KB); prices, changes and
+// volumes make new texts at every refresh. Kept by each list, the texts
+// grew with every list shown and every security listed (a few MB a list);
+// one store for all the lists holds about three screens of cells.
+std::vector<ListCellDelegate::Lines>& ListCellDelegate::Store() {
+    static std::vector<Lines> store;
+    return store;
+}
+
+qsizetype ListCellDelegate::laidOutTexts() {
+    qsizetype texts = 0;
+    for (const Lines& lines : Store()) texts += lines.texts.size();
+    return texts;
+}
+
+const ListCellDelegate::Line& ListCellDelegate::LaidOut(const QFont& font, const QString& text) {
+    std::vector<Lines>& store = Store();
+    const auto linesOf = [&] {
+        auto lines = std::find_if(store.begin(), store.end(), [&](const Lines& l) { return l.font == font; });
+        return lines != store.end() ? lines : store.insert(store.end(), Lines{font, {}});
+    };
+    auto lines = linesOf();
     auto found = lines->texts.constFind(text);
     if (found != lines->texts.constEnd()) return *found;
-    if (lines->texts.size() >= kLaidOutCap) lines->texts.clear();
+    if (laidOutTexts() >= kLaidOutCap) {
+        store.clear();
+        lines = linesOf();
+    }
     // Laid out as drawText lays out a line: in the text's own direction,
     // unbounded, the glyphs kept for drawing.
     Line line;

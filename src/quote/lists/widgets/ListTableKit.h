@@ -64,7 +64,8 @@ private:
 // cell's text drawn once in its font, colour and alignment, clipped to the
 // cell (no eliding, no focus frame: the cells are plain labels). A table
 // draws the same texts repaint after repaint: each text of one line is laid
-// out once per font and kept.
+// out once per font and kept, in one store for the cells of every list
+// (lists are painted on the main thread only).
 class ListCellDelegate : public TableRowDelegate {
 public:
     ListCellDelegate(const TableRow& colours, QObject* parent) : TableRowDelegate(colours, parent), m_row(colours) {}
@@ -80,6 +81,10 @@ public:
 
     // The text's inset from the cell's sides.
     static constexpr int kTextInset = 2;
+    // How many texts the store of every list holds laid out, and the most
+    // it holds before it starts again.
+    static qsizetype laidOutTexts();
+    static constexpr qsizetype kLaidOutCap = 3000;
 
 private:
     // A text laid out on one line, with what placing it needs.
@@ -97,11 +102,11 @@ private:
     // Draws the text in rect as QPainter::drawText(rect, alignment, text)
     // does (clipped to rect when it does not fit), laid out once.
     void DrawText(QPainter& painter, const QRectF& rect, int alignment, const QString& text) const;
-    const Line& LaidOut(const QFont& font, const QString& text) const;
+    static const Line& LaidOut(const QFont& font, const QString& text);
+    static std::vector<Lines>& Store();
 
     TableRow m_row;
     std::function<bool()> m_selectionShown;
-    mutable std::vector<Lines> m_lines;
 };
 
 // The table of the list screens. A key that moves the selection (arrows,

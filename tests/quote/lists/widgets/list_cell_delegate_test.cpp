@@ -4,6 +4,10 @@
 // first time).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -82,6 +86,48 @@ TEST(ListCellDelegate, TextsLandWhereDrawTextPutsThem) {
             EXPECT_EQ(painted, reference) << text.toStdString() << " painted again, alignment " << alignment;
         }
     }
+}
+
+// The lists share their laid-out texts: a text one list laid out is not laid
+// out again for another, and however many lists paint however many prices,
+// the store holds no more than its cap, and cells painted after it started
+// again still land where drawText puts them.
+TEST(ListCellDelegate, ListsShareOneBoundedStoreOfTexts) {
+    const auto paintText = [](const ListCellDelegate& delegate, const QString& text) {
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), text, Qt::DisplayRole);
+        model.setData(model.index(0, 0), CellFont(), Qt::FontRole);
+        model.setData(model.index(0, 0), QColor(230, 60, 60), Qt::ForegroundRole);
+        QImage image(kCellWidth, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        PaintCell(delegate, model, image, image.rect());
+        return image;
+    };
+    ListCellDelegate first(Colours(), nullptr);
+    ListCellDelegate second(Colours(), nullptr);
+    paintText(first, QStringLiteral("10.37"));
+    const qsizetype kept = ListCellDelegate::laidOutTexts();
+    ASSERT_GE(kept, 1);
+    paintText(second, QStringLiteral("10.37"));
+    EXPECT_EQ(ListCellDelegate::laidOutTexts(), kept) << "the second list laid the same text out again";
+
+    // Five lists refreshing prices: more texts than the cap in all.
+    std::vector<std::unique_ptr<ListCellDelegate>> lists;
+    for (int i = 0; i < 5; ++i) lists.push_back(std::make_unique<ListCellDelegate>(Colours(), nullptr));
+    qsizetype most = 0;
+    for (int price = 0; price < 1000; ++price) {
+        for (std::size_t list = 0; list < lists.size(); ++list) {
+            paintText(*lists[list], QString::number(10 + list + price / 1000.0, 'f', 3));
+            most = std::max(most, ListCellDelegate::laidOutTexts());
+        }
+    }
+    EXPECT_LE(most, ListCellDelegate::kLaidOutCap);
+    EXPECT_GT(most, ListCellDelegate::kLaidOutCap / 2) << "the store kept too few to serve a screen";
+
+    QImage reference(kCellWidth, 24, QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::black);
+    PaintReference(QStringLiteral("12.345"), int(Qt::AlignLeft | Qt::AlignVCenter), reference, reference.rect());
+    EXPECT_EQ(paintText(*lists[0], QStringLiteral("12.345")), reference);
 }
 
 }  // namespace
