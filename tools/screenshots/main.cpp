@@ -20,6 +20,7 @@
 #include "ui/platform/HomeArchive.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/Fonts.h"
+#include "web/page/EngineDrawing.h"
 #include "web/page/KivWebViewController.h"
 
 namespace kivshots {
@@ -91,9 +92,11 @@ void prepareSkins() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The web pages' engine wants its call schemes and a shared graphics
-    // context before the application exists, as in the program.
+    // The web pages' engine wants its call schemes, its way of drawing and a
+    // shared graphics context before the application exists, as in the
+    // program.
     KivWebViewController::RegisterCallSchemes();
+    kiv::web::DrawPagesInSoftware();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);

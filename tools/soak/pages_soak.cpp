@@ -59,6 +59,7 @@
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
+#include "web/page/EngineDrawing.h"
 #include "web/page/KivWebViewController.h"
 
 #if defined(__has_feature)
@@ -343,6 +344,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     KivWebViewController::RegisterCallSchemes();
+    kiv::web::DrawPagesInSoftware();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QTemporaryDir folders;

@@ -9,14 +9,16 @@
 #include "app/StopSignals.h"
 #include "program/AppDelegate.h"
 #include "ui/platform/Paths.h"
+#include "web/page/EngineDrawing.h"
 #include "web/page/KivWebViewController.h"
 
 int main(int argc, char** argv) {
     kiv::platform::paths::makeHomeAbsolute();
     StopSignals::Hold();
-    // The web pages' engine wants its call schemes and a shared graphics
-    // context before the application exists.
+    // The web pages' engine wants its call schemes, its way of drawing and a
+    // shared graphics context before the application exists.
     KivWebViewController::RegisterCallSchemes();
+    kiv::web::DrawPagesInSoftware();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(BundleName());
