@@ -22,7 +22,7 @@
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
 #include "app/SkinPalette.h"
-#include "app/UserFileRepair.h"
+#include "app/StartUpRepair.h"
 #include "app/UserInputWatch.h"
 #include "app/KivWebModule.h"
 #include "app/KivScreenLog.h"
@@ -123,23 +123,8 @@ void KivAppDelegate::OnUnZip() {
     QPointer<QObject> guard(this);
     m_unzipThread = std::thread([archive, caches, version, guard] {
         qCInfo(kivScreens, "cPath=%s", qPrintable(caches));
-        kiv::platform::HomeUnpackResult result = kiv::platform::unpackHomeArchive(archive, caches, version);
-        if (auto watchList = kiv::app::RepairGuestWatchList(paths::documentsFolder(), caches))
-            result.repairs.push_back(*watchList);
-        for (kiv::platform::HomeFileRepair& repair :
-             kiv::app::SetAsideUnreadablePropertyLists(kiv::app::UserPropertyLists(caches, paths::dataFolder())))
-            result.repairs.push_back(std::move(repair));
-        if (result.kind == kiv::platform::HomeUnpackResult::Failed)
-            qCWarning(kivScreens, "the home archive was not unpacked: %s", qPrintable(result.error));
-        for (const kiv::platform::HomeFileRepair& repair : result.repairs) {
-            qCWarning(kivScreens, "home file %s %s: %s%s%s", qPrintable(repair.name),
-                      repair.kind == kiv::platform::HomeFileRepair::Restored   ? "restored from the archive"
-                      : repair.kind == kiv::platform::HomeFileRepair::SetAside ? "set aside"
-                                                                               : "mended",
-                      qPrintable(repair.reason), repair.keptAs.isEmpty() ? "" : "; the damaged copy is ",
-                      qPrintable(repair.keptAs));
-        }
-        const QString notice = kiv::platform::homeRepairNotice(result.repairs);
+        const QString notice =
+            kiv::app::RepairAtStartUp(archive, caches, paths::dataFolder(), paths::documentsFolder(), version).notice;
         kiv::platform::postToMain(guard, [guard, notice] {
             if (auto* self = static_cast<KivAppDelegate*>(guard.data())) {
                 self->joinUnzip();
@@ -224,6 +209,8 @@ void KivAppDelegate::InitWithCfg() {
     step(QStringLiteral("ShowLoginWindow"));
     m_loginWindow->ShowWindow();
     qCInfo(kivScreens, "the trading login window is shown");
+    // What the start-up mended is read before the user logs in.
+    if (!m_homeRepairNotice.isEmpty() && m_msgCenter) m_msgCenter->ShowNotifyBeside(GetTradeLoginWindow());
 }
 
 void KivAppDelegate::Terminate() {

@@ -1,8 +1,10 @@
 #include "app/MessageCenter.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -94,14 +96,25 @@ void MessageCenter::ShowNotify() {
     openWindow();
 }
 
-void MessageCenter::openWindow() {
+void MessageCenter::ShowNotifyBeside(const QWidget* window) {
+    m_model.setM_bnewmsgflag(false);
+    openWindow(window);
+}
+
+void MessageCenter::openWindow(const QWidget* beside) {
     KivSharedWindowController* window = m_window();
     if (window == nullptr) return;
     window->SetWindowTitle(QStringLiteral("消息中心"));
     // The centre's window keeps its own size whatever the shared window
     // showed before.
     if (window->myWindow()->size() != kWindowSize) window->myWindow()->resize(kWindowSize);
-    window->SetWindowFrame(GetWindowFrame());
+    if (beside != nullptr) {
+        const QScreen* screen = beside->screen() != nullptr ? beside->screen() : QGuiApplication::primaryScreen();
+        window->SetWindowFrame(MessageCenterModel::FrameBeside(
+            beside->frameGeometry(), kWindowSize, screen != nullptr ? screen->availableGeometry() : QRect()));
+    } else {
+        window->SetWindowFrame(GetWindowFrame());
+    }
     window->RunFeModal_NoCenter(this);
 }
 

@@ -42,6 +42,10 @@ public:
     void ShowQsNotify(const QString& text);
     // Opens the window on the current notice (the message-centre command).
     void ShowNotify();
+    // Opens it beside a window shown before the main one (the login
+    // window), so that a notice of the start-up is read at once; it then
+    // waits no more for the main window.
+    void ShowNotifyBeside(const QWidget* window);
     // The window's frame: lower right of the main view.
     QRect GetWindowFrame() const;
     // Shows one notice and the counter.
@@ -77,7 +81,7 @@ public:
     void changeScheme();
 
 private:
-    void openWindow();
+    void openWindow(const QWidget* beside = nullptr);
 
     MessageCenterModel m_model;
     KIVCoreSDKDelegate* m_appdelegate = nullptr;

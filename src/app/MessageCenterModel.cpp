@@ -17,6 +17,16 @@ QRect MessageCenterModel::WindowFrame(const QRect& mainView, const QRect& window
     return QRect(x, y, window.width(), window.height());
 }
 
+QRect MessageCenterModel::FrameBeside(const QRect& anchor, const QSize& window, const QRect& screen) {
+    constexpr int kGap = 8;
+    int x = anchor.right() + 1 + kGap;
+    if (x + window.width() > screen.right() + 1) x = anchor.left() - kGap - window.width();
+    int y = anchor.bottom() + 1 - window.height();
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - window.width()));
+    y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - window.height()));
+    return QRect(QPoint(x, y), window);
+}
+
 void MessageCenterModel::ShowQsNotify(const QString& text) {
     m_notices.append(NormaliseNotice(text));
     m_index = static_cast<int>(m_notices.size()) - 1;

@@ -25,6 +25,10 @@ public:
     // edge, bottom edge on its bottom edge, the window's own size. Both
     // rectangles in global coordinates with the origin at the top left.
     static QRect WindowFrame(const QRect& mainView, const QRect& window);
+    // The message window's frame beside a window shown before the main
+    // one (the login window): right of it, bottom edges level, or left of
+    // it where the screen has no room on the right; kept on the screen.
+    static QRect FrameBeside(const QRect& anchor, const QSize& window, const QRect& screen);
 
     // Stores a notice and makes it the current one.
     void ShowQsNotify(const QString& text);

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
+#include "ui/platform/AtomicFile.h"
+#include "ui/platform/HomeArchive.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/XmlDocument.h"
 
@@ -51,12 +53,23 @@ public:
         RestrictToOwner();
         m_bridge->SetTaapiXML2(xml);
         RestrictToOwner();
+        KeepLastGoodCopy();
     }
     void SetSessionPolicy(const QString& clusterID, bool bBalance, const QString& defHost) override {
         if (m_bridge != nullptr) m_bridge->SetSessionPolicy(clusterID, bBalance, defHost);
     }
 
 private:
+    // The hosts just saved are the file's last good copy, from which the
+    // start-up keeps them should the file be damaged.
+    static void KeepLastGoodCopy() {
+        const QString path = kiv::platform::paths::homeFolder() + QStringLiteral("syscfg/taapi.xml");
+        const kiv::platform::Outcome<QByteArray> saved = kiv::platform::readWholeFile(path);
+        if (!saved || !kiv::platform::XmlDocument::parse(saved.value())) return;
+        static_cast<void>(kiv::platform::writeFileAtomically(kiv::platform::lastGoodCopyPath(path), saved.value(),
+                                                             S_IRUSR | S_IWUSR));
+    }
+
     static void RestrictToOwner() {
         const QString folder = kiv::platform::paths::homeFolder() + QStringLiteral("syscfg/");
         for (const char* name : {"taapi.xml", "taapi.dax"}) {

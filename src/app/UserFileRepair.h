@@ -1,44 +1,57 @@
 // The user's own files outside the home folder at start-up, before the
-// models that read them start: none is ever replaced.
+// models and services that read them start: what the user saved is never
+// replaced by a default while any copy of it still reads.
 //
-// A property list of the user's (settings, the watch-list's copy, the
-// trading account history) that no longer reads would be read as empty and
-// written over at the next change: it is set aside beside itself as
-// "<name>.damaged" first, and the user is told.
+// Watch-list files: the group files ("<key>.blk", zxg.blk the default
+// list) and the group list ("blocknew.cfg") of the guest's folder,
+// "user_guest/" of the documents folder. The watch-list service writes each
+// one's last good copy "<file>.bak" beside it before the file itself, so
+// that one of the two always holds the list as last saved. A file that a
+// crash or a disk fault damaged (bytes that are no text, a line that names
+// no security, the last line cut short, records of the group list out of
+// their form) or cut at a line end (its lines the first of the copy's) is
+// set aside as "<file>.damaged" (".damaged2" and on) and written back from
+// the copy; with no copy that reads, what can still be read is kept and
+// the notice says that the rest is lost. A missing file whose copy reads
+// comes back from it. A sound file that differs from its copy (a file
+// written by another program) stays and renews the copy.
 //
-// The guest's watch-list file: "user_guest/zxg.blk" of the
-// documents folder, the group file the watch-list service reads. A file
-// that a crash or a disk fault damaged (bytes that are no text, a line
-// that names no security, the last line cut short, or nothing left while
-// the program's own copy, "zxg_local.plist" of the caches folder, still
-// holds securities) would lose the list, and be written back so. Before
-// the service starts it is mended: the good lines are kept in their order,
-// the securities of the program's copy that are missing follow, the
-// damaged file is kept beside it as "zxg.blk.damaged" (".damaged2" and on),
-// and the user is told.
+// Property lists of the user's (settings, the local watch-list store, the
+// trading account history): one that no longer reads would be read as
+// empty and written over at the next change. It is set aside beside itself
+// and what still reads put back in its place: every entry of the top
+// dictionary (or item of the top array) read whole before the damage; the
+// notice names the settings that fall back to their defaults.
 //
 // Thread-safety: plain functions over files; any thread, before the
-// watch-list service starts.
+// watch-list service and the models start.
 #pragma once
 
-#include <optional>
 #include <vector>
 
+#include <QString>
 #include <QStringList>
 
 #include "ui/platform/HomeArchive.h"
 
 namespace kiv::app {
 
-// The mend of the guest's watch-list, or none when the file is sound (or
-// absent: a new guest starts from the shipped seed).
-std::optional<kiv::platform::HomeFileRepair> RepairGuestWatchList(const QString& documentsFolder,
-                                                                  const QString& cachesFolder);
+// The mends of the watch-list files of userFolder, shown as
+// "<shownFolder>/<file>"; none when every file is sound.
+std::vector<kiv::platform::HomeFileRepair> RepairWatchListFiles(const QString& userFolder, const QString& shownFolder);
 
-// Sets aside each of the files (paths) that exists and is no property list.
-std::vector<kiv::platform::HomeFileRepair> SetAsideUnreadablePropertyLists(const QStringList& paths);
+// A property list of the user's and the keys the program writes into it
+// (empty when it writes no fixed set), which name the settings a damage
+// took.
+struct UserPropertyList {
+    QString path;
+    QStringList keys;
+};
+
+// Mends each of the files that exists and is no property list.
+std::vector<kiv::platform::HomeFileRepair> MendUnreadablePropertyLists(const std::vector<UserPropertyList>& files);
 
 // The user's own property lists of the caches and data folders.
-QStringList UserPropertyLists(const QString& cachesFolder, const QString& dataFolder);
+std::vector<UserPropertyList> UserPropertyLists(const QString& cachesFolder, const QString& dataFolder);
 
 }  // namespace kiv::app

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "archive/unzipbase.h"
 #include "vezeveza/gnu2win.h"
@@ -59,3 +61,11 @@ private:
 // output cannot be written, or an entry's data is damaged, cut short or
 // fails its CRC check (that entry's output is then removed).
 bool UnzipToFolder(const char* lpszArchive, const char* lpszFolder);
+
+// Reads every file entry of the archive in its order and hands the name and
+// the bytes to fnEntry. The names are checked as UnzipToFolder checks them,
+// all of them before the first entry is handed. False when the archive does
+// not exist or cannot be read, a name is refused, an entry's data is
+// damaged, cut short or fails its CRC check, or fnEntry returns false.
+bool UnzipEachEntry(const char* lpszArchive,
+                    const std::function<bool(const char* lpszName, std::string&& bytes)>& fnEntry);

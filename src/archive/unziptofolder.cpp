@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "archive/unzipfile.h"
 
@@ -82,6 +83,28 @@ FILE* OpenOutput(const char* lpszPath) {
     return std::fopen(lpszPath, "wb");
 }
 
+// Reads the current entry whole; false when its data is damaged or cut
+// short or fails its CRC check.
+bool ReadEntry(CUnzipFile& zip, std::string& bytes) {
+    UNZIP_FILE_INFO info;
+    if (!zip.GetCurrentFileInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0) || !zip.OpenCurrentFile()) return false;
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(info.nUncompressedSize));
+    unsigned char piece[kPieceSize] = {};
+    bool ok = true;
+    for (;;) {
+        int n = zip.ReadCurrentFile(piece, kPieceSize);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        bytes.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < kPieceSize) break;
+    }
+    ok = ok && zip.Eof();
+    return zip.CloseCurrentFile() && ok;
+}
+
 // Copies the current entry into the output; true only when every byte came
 // out intact and was written.
 bool CopyEntry(CUnzipFile& zip, FILE* out) {
@@ -139,6 +162,22 @@ bool UnzipToFolder(const char* lpszArchive, const char* lpszFolder) {
             std::remove(path);
             return false;
         }
+    } while (zip.GoToNextFile());
+    return true;
+}
+
+bool UnzipEachEntry(const char* lpszArchive, const std::function<bool(const char*, std::string&&)>& fnEntry) {
+    if (!lpszArchive || access(lpszArchive, F_OK) != 0) return false;
+    CUnzipFile zip;
+    if (!zip.Open(lpszArchive) || zip.IsClosed()) return false;
+    if (!AllNamesInside(zip, 0) || !zip.GoToFirstFile()) return false;
+    char name[MAX_PATH];
+    std::string bytes;
+    do {
+        if (!ReadCheckedName(zip, 0, name)) return false;
+        const std::size_t nameLength = std::strlen(name);
+        if (nameLength == 0 || name[nameLength - 1] == '/') continue;
+        if (!ReadEntry(zip, bytes) || !fnEntry(name, std::move(bytes))) return false;
     } while (zip.GoToNextFile());
     return true;
 }

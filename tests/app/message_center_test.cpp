@@ -78,6 +78,29 @@ TEST(MessageCenterModel, WindowSitsAtTheLowerRightOfTheMainView) {
     EXPECT_EQ(MessageCenterModel::WindowFrame(QRect(), QRect(0, 0, 490, 300)), QRect(-490, -300, 490, 300));
 }
 
+// Beside the login window: on its right, bottom edges level; on its left
+// where the right has no room; kept on the screen where neither has.
+TEST(MessageCenterModel, WindowBesideALoginWindowStaysOnTheScreen) {
+    const QSize window(490, 300);
+    const struct {
+        const char* note;
+        QRect login;
+        QRect screen;
+        QRect frame;
+    } cases[] = {
+        {"room on the right", QRect(700, 300, 500, 520), QRect(0, 0, 1920, 1080), QRect(1208, 520, 490, 300)},
+        {"room on the left only", QRect(1300, 300, 500, 520), QRect(0, 0, 1920, 1080), QRect(802, 520, 490, 300)},
+        {"no room either side", QRect(0, 0, 504, 520), QRect(0, 0, 800, 600), QRect(0, 220, 490, 300)},
+        {"a second screen", QRect(2500, 100, 500, 400), QRect(1920, 0, 1920, 1080), QRect(3008, 200, 490, 300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        const QRect frame = MessageCenterModel::FrameBeside(c.login, window, c.screen);
+        EXPECT_EQ(frame, c.frame);
+        EXPECT_TRUE(c.screen.contains(frame));
+    }
+}
+
 TEST_F(MessageCenterWindow, NoticesDuringStartUpWaitForTheMainWindow) {
     MessageCenter centre;
     Post(QStringLiteral("第一条"));

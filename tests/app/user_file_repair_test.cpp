@@ -1,126 +1,151 @@
-// The guest's watch-list file mended at start-up: what can be read is
-// kept, the program's own copy gives back what the damage took, the
-// damaged file is kept beside it; a sound file is never touched.
+// The user's property lists mended at start-up: a damaged settings file,
+// saved by the settings object itself, comes back with every setting that
+// still reads and the rest at their defaults, the notice naming exactly
+// those; a list that reads is never touched, and none is lost.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QVariantList>
 
 #include "app/UserFileRepair.h"
+#include "file_damage.h"
+#include "support/ui/TempHome.h"
+#include "ui/config/CustomSetting.h"
 #include "ui/platform/PropertyList.h"
 
 namespace {
 
-QVariantMap Entry(const char* code, int setcode) {
-    return {{"ZQCODE", code}, {"ZQSETCODE", setcode}, {"TARGET", 0}, {"ZQNAME", "x"}};
+using custom_setting::File;
+using custom_setting::Kind;
+
+// A value of the row other than its default, as a user leaves it.
+QVariant ChangedSetting(const CustomSetting::KeyRow& row) {
+    switch (row.kind) {
+        case Kind::Flag:
+        case Kind::RealFlag: return row.defaultValue.toInt() == 0 ? 1 : 0;
+        case Kind::Text: return QStringLiteral("00700");
+        case Kind::Float: return row.defaultValue.toDouble() + 1.5;
+        case Kind::Int32:
+        case Kind::UInt64: return row.clamp == custom_setting::Clamp::AdjustMode ? 2 : row.defaultValue.toInt() + 7;
+    }
+    return {};
 }
 
-// Twelve of the thirteen securities of the file, as the program's copy
-// holds them after the last change it saw.
-QVariantList LocalCopy() {
-    return {Entry("600000", 1), Entry("000001", 0), Entry("600519", 1), Entry("000858", 0),
-            Entry("601318", 1), Entry("000333", 0), Entry("600036", 1), Entry("002415", 0),
-            Entry("00700", 31), Entry("601012", 1), Entry("300750", 0), Entry("688981", 1)};
+QString UserSettingsFile(const kivtest::TempHome& home) {
+    return QString::fromStdString(home.caches() + "/customsetting.plist");
 }
 
-const char kSound[] =
-    "1600000\r\n0000001\r\n1600519\r\n0000858\r\n1601318\r\n0000333\r\n1600036\r\n0002415\r\n31#00700\r\n"
-    "1601012\r\n0300750\r\n1688981\r\n1601899\r\n";
-
-class WatchListRepair : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(QDir().mkpath(m_dir.path() + "/documents/user_guest"));
-        ASSERT_TRUE(QDir().mkpath(m_dir.path() + "/caches"));
-        ASSERT_TRUE(kiv::platform::writePropertyListFile(m_dir.path() + "/caches/zxg_local.plist", LocalCopy()));
-    }
-    QString Path() const { return m_dir.path() + "/documents/user_guest/zxg.blk"; }
-    void Write(const QByteArray& bytes) const {
-        QFile file(Path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-    QByteArray Read(const QString& path) const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    }
-    std::optional<kiv::platform::HomeFileRepair> Repair() const {
-        return kiv::app::RepairGuestWatchList(m_dir.path() + "/documents", m_dir.path() + "/caches");
-    }
-    QTemporaryDir m_dir;
-};
-
-TEST_F(WatchListRepair, ASoundFileIsNeverTouched) {
-    for (const QByteArray& sound : {QByteArray(kSound), QByteArray("1600000\r\n\r\n31#00700\r\n")}) {
-        Write(sound);
-        EXPECT_FALSE(Repair());
-        EXPECT_EQ(Read(Path()), sound);
-        EXPECT_FALSE(QFile::exists(Path() + ".damaged"));
-    }
-    QFile::remove(Path());
-    EXPECT_FALSE(Repair()) << "no file: a new guest starts from the seed";
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
-TEST_F(WatchListRepair, DamageIsMendedFromWhatRemainsAndTheProgramsCopy) {
-    const QByteArray sound(kSound);
-    const QByteArray fromCopy =
-        "1600000\r\n0000001\r\n1600519\r\n0000858\r\n1601318\r\n0000333\r\n1600036\r\n0002415\r\n31#00700\r\n"
-        "1601012\r\n0300750\r\n1688981\r\n";
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The settings the user saved, damaged four ways: each setting comes back
+// as saved or at its default, never another value; what the notice names
+// as reset is exactly what came back at its default; what was read whole
+// before the damage is kept.
+TEST(UserSettingsRepair, EachSettingThatReadsIsKeptAndTheNoticeNamesTheRest) {
     const struct {
-        QByteArray damaged;
-        QByteArray mended;
+        kivtest::FileDamage damage;
         const char* note;
+        int atLeastKept;  // of the 39
+        int atMostKept;
     } cases[] = {
-        {sound.left(62), sound.left(54) + "1600036\r\n0002415\r\n31#00700\r\n1601012\r\n0300750\r\n1688981\r\n",
-         "cut inside the seventh line: six kept, six back from the copy"},
-        {sound.left(18) + QByteArray("\x8F\x00\xC3garbage\r\n", 12) + sound.mid(18), sound, "garbage between lines"},
-        {"", fromCopy, "emptied"},
-        {QByteArray(300, '\xA5'), fromCopy, "garbage only"},
+        {kivtest::FileDamage::Truncated, "cut to half", 5, 38},
+        {kivtest::FileDamage::Zeroed, "zeroed", 0, 0},
+        {kivtest::FileDamage::RandomBytes, "random bytes", 0, 0},
+        {kivtest::FileDamage::Reencoded, "re-encoded", 39, 39},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
-        QFile::remove(Path() + ".damaged");
-        Write(c.damaged);
-        const auto repair = Repair();
-        ASSERT_TRUE(repair);
-        EXPECT_EQ(repair->kind, kiv::platform::HomeFileRepair::Mended);
-        EXPECT_EQ(repair->keptAs, Path() + ".damaged");
-        EXPECT_EQ(Read(Path() + ".damaged"), c.damaged) << "the damaged file is kept";
-        EXPECT_EQ(Read(Path()), c.mended);
-        EXPECT_FALSE(Repair()) << "mended once";
+        kivtest::TempHome home;
+        QVariantMap had;
+        {
+            CustomSetting settings;
+            for (const CustomSetting::KeyRow& row : CustomSetting::KeyTable()) {
+                if (row.file != File::Home) row.set(settings, ChangedSetting(row));
+            }
+            settings.flush();
+            had = settings.UserSettings();
+        }
+        ASSERT_EQ(had.size(), 39);
+        const QByteArray saved = ReadBytes(UserSettingsFile(home));
+        const QByteArray damaged = QByteArray::fromStdString(kivtest::DamagedBytes(saved.toStdString(), c.damage));
+        WriteBytes(UserSettingsFile(home), damaged);
+
+        const QString caches = QString::fromStdString(home.caches());
+        const auto repairs =
+            kiv::app::MendUnreadablePropertyLists(kiv::app::UserPropertyLists(caches, caches + "/data"));
+        const QString notice = kiv::platform::homeRepairNotice(repairs);
+
+        const CustomSetting next;
+        const QVariantMap back = next.UserSettings();
+        QStringList kept;
+        QStringList reset;
+        for (const CustomSetting::KeyRow& row : CustomSetting::KeyTable()) {
+            if (row.file == File::Home) continue;
+            const QString key = QString::fromUtf8(row.key);
+            if (back.value(key) == had.value(key)) {
+                kept.append(key);
+            } else {
+                EXPECT_EQ(row.get(next), row.defaultValue) << row.key << " is neither the user's nor the default";
+                reset.append(key);
+            }
+        }
+        EXPECT_GE(kept.size(), c.atLeastKept);
+        EXPECT_LE(kept.size(), c.atMostKept);
+        if (c.damage == kivtest::FileDamage::Truncated) EXPECT_TRUE(kept.contains("HQReflushTime"));
+        if (reset.isEmpty()) {
+            EXPECT_TRUE(repairs.empty() || notice.contains(QStringLiteral("每一项设置都已读出并保留")))
+                << notice.toStdString();
+            continue;
+        }
+        ASSERT_EQ(repairs.size(), 1u);
+        EXPECT_EQ(repairs[0].name, "customsetting.plist");
+        EXPECT_EQ(ReadBytes(repairs[0].keptAs), damaged) << "the damaged file is kept whole";
+        if (kept.isEmpty()) {
+            EXPECT_TRUE(notice.contains(QStringLiteral("全部 39 项设置已恢复为默认值"))) << notice.toStdString();
+        } else {
+            const QString named = notice.section(QStringLiteral("项已恢复为默认值："), 1).section(u'，', 0, 0);
+            QStringList listed = named.split(QStringLiteral("、"));
+            listed.sort();
+            reset.sort();
+            EXPECT_EQ(listed, reset) << notice.toStdString();
+            EXPECT_TRUE(notice.contains(QStringLiteral("以下 %1 项").arg(reset.size()))) << notice.toStdString();
+        }
     }
 }
 
-// A user's property list that no longer reads is set aside before a model
-// reads it as empty and writes over it; one that reads stays.
+// A user's property list that no longer reads is set aside (or mended)
+// before a model reads it as empty and writes over it; one that reads stays.
 TEST(UserPropertyLists, TheUnreadableAreSetAsideTheOthersStay) {
     QTemporaryDir dir;
-    const QStringList files = kiv::app::UserPropertyLists(dir.path() + "/caches", dir.path() + "/data");
+    const auto files = kiv::app::UserPropertyLists(dir.path() + "/caches", dir.path() + "/data");
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/caches"));
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/data"));
-    ASSERT_TRUE(kiv::platform::writePropertyListFile(files[0], QVariantMap{{"skin", 1}}));
+    ASSERT_TRUE(kiv::platform::writePropertyListFile(files[0].path, QVariantMap{{"HQReflushTime", 1}}));
     const QByteArray cut = "<?xml version=\"1.0\"?><plist><dict><key>acc";
-    for (const QString& path : {files[1], files[4]}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(cut);
-    }
-    const auto repairs = kiv::app::SetAsideUnreadablePropertyLists(files);
+    WriteBytes(files[1].path, cut);
+    WriteBytes(files[4].path, cut);
+    const auto repairs = kiv::app::MendUnreadablePropertyLists(files);
     ASSERT_EQ(repairs.size(), 2u);
     EXPECT_EQ(repairs[0].name, "zxg_local.plist");
     EXPECT_EQ(repairs[1].name, "tradehisacc.plist");
     for (const auto& repair : repairs) {
         EXPECT_EQ(repair.kind, kiv::platform::HomeFileRepair::SetAside);
-        QFile kept(repair.keptAs);
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), cut) << "set aside whole";
+        EXPECT_EQ(ReadBytes(repair.keptAs), cut) << "set aside whole";
         EXPECT_FALSE(repair.reason.isEmpty());
     }
-    EXPECT_FALSE(QFile::exists(files[1]));
-    EXPECT_TRUE(kiv::platform::readPropertyListFile(files[0])) << "a list that reads stays";
-    EXPECT_TRUE(kiv::app::SetAsideUnreadablePropertyLists(files).empty()) << "nothing more to set aside";
+    EXPECT_FALSE(QFile::exists(files[1].path));
+    EXPECT_TRUE(kiv::platform::readPropertyListFile(files[0].path)) << "a list that reads stays";
+    EXPECT_TRUE(kiv::app::MendUnreadablePropertyLists(files).empty()) << "nothing more to set aside";
 }
 
 }  // namespace

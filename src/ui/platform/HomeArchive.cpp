@@ -1,6 +1,8 @@
 #include "ui/platform/HomeArchive.h"
 
-#include <unistd.h>
+#include <functional>
+#include <map>
+#include <set>
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,7 +12,10 @@
 
 #include "archive/unzipfile.h"
 #include "ui/platform/AtomicFile.h"
+#include "ui/platform/EngineHosts.h"
 #include "ui/platform/HomeFileCheck.h"
+#include "ui/platform/HomeStaging.h"
+#include "ui/platform/HomeStamps.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/PropertyList.h"
 
@@ -20,11 +25,32 @@ namespace {
 constexpr char kVersionName[] = "syscfg/version.plist";
 constexpr char kVersionFile[] = "/home/syscfg/version.plist";
 constexpr char kVersionKey[] = "CFBundleShortVersionString";
+// The shipped file the user edits most: the hosts the program connects to.
+constexpr char kEngineConfig[] = "syscfg/taapi.xml";
 
 enum class Mode {
     Everything,   // a new version: shipped files overwritten
     DamagedOnly,  // the same or an unknown version: only what does not load
 };
+
+// The archive's files below "home/", by name below it.
+using Shipped = std::map<QString, QByteArray>;
+
+// The files of the archive (those of wanted only, when given); none when
+// the archive is missing, damaged or holds a name leading out of it.
+std::optional<Shipped> readShipped(const QString& archivePath, const std::set<QString>* wanted) {
+    Shipped shipped;
+    const bool read =
+        UnzipEachEntry(QFile::encodeName(archivePath).constData(), [&](const char* name, std::string&& bytes) {
+            const QString path = QString::fromUtf8(name);
+            if (!path.startsWith(QLatin1String("home/"))) return true;
+            const QString below = path.mid(5);
+            if (!wanted || wanted->count(below)) shipped[below] = QByteArray::fromStdString(bytes);
+            return true;
+        });
+    if (!read) return std::nullopt;
+    return shipped;
+}
 
 // A free name beside path for its damaged copy.
 QString asideName(const QString& path) {
@@ -34,87 +60,114 @@ QString asideName(const QString& path) {
     return aside;
 }
 
-// The archive unpacked whole into a folder of its own beside the home
-// folder, removed again when done: a damaged archive leaves the home
-// folder untouched.
-class Staging {
-public:
-    explicit Staging(const QString& cachesFolder)
-        : m_folder(cachesFolder + QStringLiteral("/.home-unpack-%1").arg(::getpid())) {}
-    ~Staging() { QDir(m_folder).removeRecursively(); }
-    Staging(const Staging&) = delete;
-    Staging& operator=(const Staging&) = delete;
+// How a file is put into the home being mended: in place (each file
+// replaced atomically) or into a staged home.
+using Put = std::function<QString(const QString& target, const QByteArray& bytes)>;
 
-    QString unpack(const QString& archivePath) {
-        QDir(m_folder).removeRecursively();
-        if (!makeFolder(m_folder)) return m_folder + QStringLiteral(": cannot create the folder");
-        // The extractor takes the folder as a prefix of every name.
-        const QByteArray folder = QFile::encodeName(QDir(m_folder).absolutePath() + QLatin1Char('/'));
-        if (!UnzipToFolder(QFile::encodeName(archivePath).constData(), folder.constData()))
-            return archivePath + QStringLiteral(": cannot unpack the archive");
-        return {};
-    }
-    QString home() const { return m_folder + QStringLiteral("/home"); }
-
-private:
-    QString m_folder;
-};
+QString putInPlace(const QString& target, const QByteArray& bytes) {
+    if (!makeFolder(QFileInfo(target).absolutePath())) return target + QStringLiteral(": cannot create the folder");
+    Status written = writeFileAtomically(target, bytes);
+    return written ? QString() : written.error();
+}
 
 class HomeMender {
 public:
-    HomeMender(QString shippedHome, QString home, Mode mode)
-        : m_shippedHome(std::move(shippedHome)), m_home(std::move(home)), m_mode(mode) {}
+    HomeMender(const Shipped& shipped, QString home, Mode mode, Put put)
+        : m_shipped(shipped), m_home(std::move(home)), m_mode(mode), m_put(std::move(put)) {}
 
     // Every file of the archive, in name order; an error text when a file
     // could not be written.
     QString run() {
-        QStringList names;
-        QDirIterator it(m_shippedHome, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) names.append(QDir(m_shippedHome).relativeFilePath(it.next()));
-        names.sort();
-        for (const QString& name : names) {
+        for (const auto& [name, bytes] : m_shipped) {
             if (name == QLatin1String(kVersionName)) continue;  // recorded last
-            if (QString error = one(name); !error.isEmpty()) return error;
+            if (QString error = one(name, bytes); !error.isEmpty()) return error;
         }
         return {};
     }
     std::vector<HomeFileRepair> take() { return std::move(m_repairs); }
 
 private:
-    QString one(const QString& name) {
+    QString one(const QString& name, const QByteArray& shipped) {
         const QString target = m_home + QLatin1Char('/') + name;
-        Outcome<QByteArray> shipped = readWholeFile(m_shippedHome + QLatin1Char('/') + name);
-        if (!shipped) return name + QStringLiteral(": ") + shipped.error();
         const bool exists = QFileInfo::exists(target);
         if (!exists) {
             // A new file of the archive, or one that went missing since.
             if (m_mode == Mode::DamagedOnly && !isUserHomeFile(name))
-                m_repairs.push_back({HomeFileRepair::Restored, name, {}, QStringLiteral("it was missing")});
-            return put(target, shipped.value());
+                m_repairs.push_back({HomeFileRepair::Restored, name, {}, QStringLiteral("it was missing"), {}});
+            return put(name, target, shipped);
         }
         Outcome<QByteArray> onDisk = readWholeFile(target);
         const std::optional<QString> fault =
-            onDisk ? homeFileFault(name, onDisk.value(), shipped.value()) : std::optional<QString>(onDisk.error());
+            onDisk ? homeFileFault(name, onDisk.value(), shipped) : std::optional<QString>(onDisk.error());
         if (!fault) {
-            if (m_mode == Mode::DamagedOnly || isUserHomeFile(name) || onDisk.value() == shipped.value()) return {};
-            return put(target, shipped.value());
+            if (m_mode == Mode::DamagedOnly || isUserHomeFile(name) || onDisk.value() == shipped) {
+                keepCopy(name, target, onDisk.value());
+                return {};
+            }
+            return put(name, target, shipped);
         }
         const QString aside = asideName(target);
         if (!QFile::rename(target, aside)) return target + QStringLiteral(": cannot set the damaged file aside");
+        if (name == QLatin1String(kEngineConfig))
+            return putHosts(name, target, aside, onDisk.valueOr(QByteArray()), *fault, shipped);
         m_repairs.push_back(
-            {isUserHomeFile(name) ? HomeFileRepair::SetAside : HomeFileRepair::Restored, name, aside, *fault});
-        return put(target, shipped.value());
+            {isUserHomeFile(name) ? HomeFileRepair::SetAside : HomeFileRepair::Restored, name, aside, *fault, {}});
+        return put(name, target, shipped);
     }
 
-    static QString put(const QString& target, const QByteArray& bytes) {
-        if (!makeFolder(QFileInfo(target).absolutePath())) return target + QStringLiteral(": cannot create the folder");
-        Status written = writeFileAtomically(target, bytes);
-        return written ? QString() : written.error();
+    QString put(const QString& name, const QString& target, const QByteArray& bytes) {
+        if (QString error = m_put(target, bytes); !error.isEmpty()) return error;
+        keepCopy(name, target, bytes);
+        return {};
     }
 
-    QString m_shippedHome;
+    // The engine configuration: the shipped file, or its last good copy,
+    // with the hosts the damaged file still yields.
+    QString putHosts(const QString& name, const QString& target, const QString& aside, const QByteArray& damaged,
+                     const QString& fault, const QByteArray& shipped) {
+        const Outcome<QByteArray> copy = readWholeFile(lastGoodCopyPath(target));
+        // A copy of the shipped file holds nothing of the user's.
+        const bool copyLoads = copy && copy.value() != shipped && !homeFileFault(name, copy.value(), shipped);
+        std::optional<KeptHosts> kept = keepEngineHosts(damaged, copyLoads ? copy.value() : shipped);
+        if (kept && homeFileFault(name, kept->document, shipped)) kept.reset();
+        if (!kept || (!copyLoads && kept->clusters == 0 && !kept->proxy)) {
+            m_repairs.push_back({HomeFileRepair::Restored, name, aside, fault, {}});
+            return put(name, target, shipped);
+        }
+        QString outcome = QStringLiteral("已保留您的服务器设置");
+        if (kept->clusters > 0 || kept->proxy) {
+            outcome +=
+                QStringLiteral("（能读出的 %1 组服务器%2%3）")
+                    .arg(kept->clusters)
+                    .arg(kept->proxy ? QStringLiteral("和代理设置") : QString())
+                    .arg(copyLoads ? QStringLiteral("，其余取自上次的副本") : QStringLiteral("，其余为安装包的设置"));
+        } else {
+            outcome += QStringLiteral("（取自上次的副本）");
+        }
+        m_repairs.push_back(
+            {HomeFileRepair::Mended, name, aside,
+             fault + QStringLiteral("; %1 clusters and %2 proxy kept over %3")
+                         .arg(kept->clusters)
+                         .arg(kept->proxy ? 1 : 0)
+                         .arg(copyLoads ? QStringLiteral("its copy") : QStringLiteral("the shipped file")),
+             outcome});
+        return put(name, target, kept->document);
+    }
+
+    // A file the user edits has its last good copy renewed whenever it is
+    // seen sound.
+    // The copy is the owner's alone, as the file holds the proxy's password.
+    void keepCopy(const QString& name, const QString& target, const QByteArray& bytes) {
+        if (name != QLatin1String(kEngineConfig)) return;
+        const QString copy = lastGoodCopyPath(target);
+        if (QFileInfo::exists(copy) && readWholeFile(copy).valueOr(QByteArray()) == bytes) return;
+        if (m_put(copy, bytes).isEmpty()) QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    const Shipped& m_shipped;
     QString m_home;
     Mode m_mode;
+    Put m_put;
     std::vector<HomeFileRepair> m_repairs;
 };
 
@@ -128,9 +181,102 @@ bool holdsFiles(const QString& home) {
     return false;
 }
 
+// The names the stamps record: the archive's, the version file among them.
+QStringList namesWithVersion(const Shipped& shipped) {
+    QStringList names;
+    for (const auto& entry : shipped) names.append(entry.first);
+    if (!shipped.count(QLatin1String(kVersionName))) names.append(QLatin1String(kVersionName));
+    return names;
+}
+
+QByteArray versionDocument(const QString& version) {
+    return serializePropertyList(QVariantMap{{QLatin1String(kVersionKey), version}}).valueOr(QByteArray());
+}
+
+// The same version: only the files changed since the last check are read
+// (all of them without a record of that check).
+HomeUnpackResult checkUpToDate(const QString& archivePath, const QString& home, const QString& version) {
+    const std::optional<std::map<QString, HomeFileStamp>> stamps = readHomeStamps(home, version);
+    std::set<QString> changed;
+    if (stamps) {
+        for (const QString& name : changedHomeFiles(home, *stamps)) changed.insert(name);
+        if (changed.empty()) return {HomeUnpackResult::UpToDate, {}, {}};
+    }
+    const std::optional<Shipped> shipped = readShipped(archivePath, stamps ? &changed : nullptr);
+    if (!shipped) return {HomeUnpackResult::UpToDate, {}, {}};
+    HomeMender mender(*shipped, home, Mode::DamagedOnly, putInPlace);
+    if (QString error = mender.run(); !error.isEmpty()) return {HomeUnpackResult::Failed, error, mender.take()};
+    QStringList names;
+    if (stamps) {
+        for (const auto& entry : *stamps) names.append(entry.first);
+    } else {
+        names = namesWithVersion(*shipped);
+    }
+    static_cast<void>(writeHomeStamps(home, version, names));
+    return {HomeUnpackResult::UpToDate, {}, mender.take()};
+}
+
+// A new version: the new home made whole beside the old one and put in its
+// place.
+HomeUnpackResult unpackStaged(const Shipped& shipped, const QString& caches, const QString& home,
+                              const QString& version, const QString& recorded) {
+    HomeStaging staging(caches);
+    if (QString error = staging.begin(home); !error.isEmpty()) return {HomeUnpackResult::Failed, error, {}};
+    HomeMender mender(
+        shipped, staging.home(), Mode::Everything,
+        [&staging](const QString& target, const QByteArray& bytes) { return staging.put(target, bytes); });
+    if (QString error = mender.run(); !error.isEmpty()) return {HomeUnpackResult::Failed, error, {}};
+    std::vector<HomeFileRepair> repairs = mender.take();
+    const QString versionPath = staging.home() + u'/' + QLatin1String(kVersionName);
+    if (QFileInfo::exists(versionPath) && recorded.isEmpty()) {
+        const QString aside = asideName(versionPath);
+        if (QFile::rename(versionPath, aside))
+            repairs.push_back({HomeFileRepair::Restored,
+                               QLatin1String(kVersionName),
+                               home + u'/' + QDir(staging.home()).relativeFilePath(aside),
+                               QStringLiteral("it does not name a version"),
+                               {}});
+    }
+    if (QString error = staging.put(versionPath, versionDocument(version)); !error.isEmpty())
+        return {HomeUnpackResult::Failed, error, {}};
+    if (Status stamped = writeHomeStamps(staging.home(), version, namesWithVersion(shipped)); !stamped)
+        return {HomeUnpackResult::Failed, stamped.error(), {}};
+    if (QString error = staging.commit(home); !error.isEmpty()) return {HomeUnpackResult::Failed, error, {}};
+    return {HomeUnpackResult::Unpacked, {}, std::move(repairs)};
+}
+
+// A new or unknown version, file by file in place (where the home cannot
+// be staged beside itself, or only damaged files are mended).
+HomeUnpackResult unpackInPlace(const Shipped& shipped, const QString& caches, const QString& home,
+                               const QString& version, const QString& recorded, bool unknown) {
+    HomeMender mender(shipped, home, unknown ? Mode::DamagedOnly : Mode::Everything, putInPlace);
+    if (QString error = mender.run(); !error.isEmpty()) return {HomeUnpackResult::Failed, error, mender.take()};
+    std::vector<HomeFileRepair> repairs = mender.take();
+    const QString versionPath = caches + QLatin1String(kVersionFile);
+    if (QFileInfo::exists(versionPath) && recorded.isEmpty()) {
+        const QString aside = asideName(versionPath);
+        if (QFile::rename(versionPath, aside))
+            repairs.push_back({HomeFileRepair::Restored,
+                               QLatin1String(kVersionName),
+                               aside,
+                               QStringLiteral("it does not name a version"),
+                               {}});
+    }
+    if (!makeFolder(QFileInfo(versionPath).absolutePath())) {
+        return {HomeUnpackResult::Failed, versionPath + QStringLiteral(": cannot create the folder"),
+                std::move(repairs)};
+    }
+    Status recordedNow = writePropertyListFile(versionPath, QVariantMap{{QLatin1String(kVersionKey), version}});
+    if (!recordedNow) return {HomeUnpackResult::Failed, recordedNow.error(), std::move(repairs)};
+    static_cast<void>(writeHomeStamps(home, version, namesWithVersion(shipped)));
+    return {unknown ? HomeUnpackResult::Checked : HomeUnpackResult::Unpacked, {}, std::move(repairs)};
+}
+
 }  // namespace
 
 QString homeArchivePath() { return paths::resourceFolder() + QStringLiteral("/home"); }
+
+QString lastGoodCopyPath(const QString& path) { return path + QStringLiteral(".bak"); }
 
 QString recordedHomeVersion(const QString& cachesFolder) {
     Outcome<QVariant> plist = readPropertyListFile(cachesFolder + QLatin1String(kVersionFile));
@@ -140,67 +286,52 @@ QString recordedHomeVersion(const QString& cachesFolder) {
 }
 
 HomeUnpackResult unpackHomeArchive(const QString& archivePath, const QString& cachesFolder, const QString& version) {
-    const QString recorded = recordedHomeVersion(cachesFolder);
-    const QString home = cachesFolder + QStringLiteral("/home");
+    const QString caches = QFileInfo(cachesFolder).absoluteFilePath();
+    const QString home = caches + QStringLiteral("/home");
+    if (QFileInfo::exists(caches)) HomeStaging::recover(caches);
+    const QString recorded = recordedHomeVersion(caches);
     const bool upToDate = !version.isEmpty() && recorded == version;
-    if (!QFile::exists(archivePath)) {
-        if (upToDate) return {HomeUnpackResult::UpToDate, {}, {}};
+    if (upToDate) return checkUpToDate(archivePath, home, version);
+    if (!QFile::exists(archivePath))
         return {HomeUnpackResult::Failed, archivePath + QStringLiteral(": no such archive"), {}};
-    }
-    if (!makeFolder(cachesFolder))
-        return {HomeUnpackResult::Failed, cachesFolder + QStringLiteral(": cannot create the folder"), {}};
-
-    Staging staging(cachesFolder);
-    if (QString error = staging.unpack(archivePath); !error.isEmpty()) {
-        if (upToDate) return {HomeUnpackResult::UpToDate, {}, {}};
-        return {HomeUnpackResult::Failed, error, {}};
-    }
+    if (!makeFolder(caches))
+        return {HomeUnpackResult::Failed, caches + QStringLiteral(": cannot create the folder"), {}};
+    const std::optional<Shipped> shipped = readShipped(archivePath, nullptr);
+    if (!shipped) return {HomeUnpackResult::Failed, archivePath + QStringLiteral(": cannot unpack the archive"), {}};
     // A version file that is there but unreadable, or missing beside other
     // files, says nothing of what the folder holds: only what does not load
     // is mended.
     const bool unknown = recorded.isEmpty() && holdsFiles(home);
-    HomeMender mender(staging.home(), home, upToDate || unknown ? Mode::DamagedOnly : Mode::Everything);
-    if (QString error = mender.run(); !error.isEmpty()) return {HomeUnpackResult::Failed, error, mender.take()};
-    std::vector<HomeFileRepair> repairs = mender.take();
-    const HomeUnpackResult::Kind kind = upToDate  ? HomeUnpackResult::UpToDate
-                                        : unknown ? HomeUnpackResult::Checked
-                                                  : HomeUnpackResult::Unpacked;
-    if (upToDate) return {kind, {}, std::move(repairs)};
-
-    const QString versionPath = cachesFolder + QLatin1String(kVersionFile);
-    if (QFileInfo::exists(versionPath) && recorded.isEmpty()) {
-        const QString aside = asideName(versionPath);
-        if (QFile::rename(versionPath, aside))
-            repairs.push_back({HomeFileRepair::Restored, QLatin1String(kVersionName), aside,
-                               QStringLiteral("it does not name a version")});
+    if (!unknown && HomeStaging::canStageOver(caches, home)) {
+        HomeUnpackResult staged = unpackStaged(*shipped, caches, home, version, recorded);
+        if (staged.kind != HomeUnpackResult::Failed || !QFileInfo::exists(home)) return staged;
     }
-    if (!makeFolder(QFileInfo(versionPath).absolutePath())) {
-        return {HomeUnpackResult::Failed, versionPath + QStringLiteral(": cannot create the folder"),
-                std::move(repairs)};
-    }
-    Status recordedNow = writePropertyListFile(versionPath, QVariantMap{{QLatin1String(kVersionKey), version}});
-    if (!recordedNow) return {HomeUnpackResult::Failed, recordedNow.error(), std::move(repairs)};
-    return {kind, {}, std::move(repairs)};
+    return unpackInPlace(*shipped, caches, home, version, recorded, unknown);
 }
 
 QString homeRepairNotice(const std::vector<HomeFileRepair>& repairs) {
     if (repairs.empty()) return {};
     QStringList lines;
     for (const HomeFileRepair& repair : repairs) {
+        const QString kept = QFileInfo(repair.keptAs).fileName();
+        const QString name = QStringLiteral("“%1”").arg(repair.name);
         if (repair.kind == HomeFileRepair::Mended) {
-            lines.append(QStringLiteral("“%1”已损坏（%2），已恢复能读出的内容，原文件另存为“%3”。")
-                             .arg(repair.name, repair.reason, QFileInfo(repair.keptAs).fileName()));
+            lines.append(repair.keptAs.isEmpty()
+                             ? QStringLiteral("%1：%2。").arg(name, repair.outcome)
+                             : QStringLiteral("%1已损坏：%2，原文件另存为“%3”。").arg(name, repair.outcome, kept));
         } else if (repair.kind == HomeFileRepair::SetAside) {
-            lines.append(QStringLiteral("“%1”无法读取（%2），已另存为“%3”，现用默认内容。")
-                             .arg(repair.name, repair.reason, QFileInfo(repair.keptAs).fileName()));
+            lines.append(
+                QStringLiteral("%1无法读取，已另存为“%2”，%3。")
+                    .arg(name, kept, repair.outcome.isEmpty() ? QStringLiteral("现用默认内容") : repair.outcome));
         } else if (repair.keptAs.isEmpty()) {
-            lines.append(QStringLiteral("“%1”缺失，已从安装包恢复。").arg(repair.name));
+            lines.append(QStringLiteral("%1缺失，已从安装包恢复。").arg(name));
         } else {
-            lines.append(QStringLiteral("“%1”已损坏（%2），已从安装包恢复，原文件另存为“%3”。")
-                             .arg(repair.name, repair.reason, QFileInfo(repair.keptAs).fileName()));
+            lines.append(QStringLiteral("%1已损坏，已从安装包恢复，原文件另存为“%2”。").arg(name, kept));
         }
     }
-    return QStringLiteral("以下文件已修复：\n") + lines.join(QLatin1Char('\n'));
+    // Each line ends in "。", after which the message centre breaks the
+    // line itself.
+    return QStringLiteral("以下文件已修复：\n") + lines.join(QString());
 }
 
 }  // namespace kiv::platform

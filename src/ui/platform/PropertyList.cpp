@@ -304,6 +304,17 @@ public:
         if (m_bGaveUp || !m_bDone) return std::nullopt;
         return std::move(m_result);
     }
+    // Of a reading that stopped short, the top dictionary's entries or the
+    // top array's items whose values ended before it stopped; nullopt when
+    // the top value had not begun or is no container.
+    std::optional<QVariant> takeBegun() && {
+        if (m_bDone && !m_bGaveUp) return std::move(m_result);
+        if (m_frames.size() < 2) return std::nullopt;
+        Frame& top = m_frames[1];
+        if (top.kind == Kind::Dict) return QVariant(QVariantMap(std::move(top.entries)));
+        if (top.kind == Kind::Array) return QVariant(std::move(top.array));
+        return std::nullopt;
+    }
 
 private:
     // Deep enough for the property lists this system writes.
@@ -611,6 +622,23 @@ Status Writer::data(const QByteArray& bytes, int depth) {
     return Status::success();
 }
 
+// A document that another program re-encoded in GB 18030 (or GBK): its
+// bytes are no UTF-8, and its declaration, if any, still says UTF-8. The
+// same bytes declared as what they are; nullopt for any other document.
+std::optional<QByteArray> redeclaredGb18030(const QByteArray& document) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(document);
+    if (!utf8.hasError()) return std::nullopt;
+    static const QRegularExpression declared(
+        QStringLiteral("^(\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'])([^\"']*)([\"'])"));
+    const QString head = QString::fromLatin1(document.left(256));
+    if (const QRegularExpressionMatch match = declared.match(head); match.hasMatch()) {
+        return document.left(match.capturedEnd(1)) + "GB18030" + document.mid(match.capturedStart(3));
+    }
+    if (document.trimmed().startsWith("<?xml")) return std::nullopt;
+    return "<?xml version=\"1.0\" encoding=\"GB18030\"?>\n" + document;
+}
+
 }  // namespace
 
 Outcome<QVariant> parsePropertyList(const QByteArray& document) {
@@ -623,6 +651,16 @@ Outcome<QVariant> parsePropertyList(const QByteArray& document) {
         if (std::optional<QVariant> value = std::move(reader).take()) return ValueOutcome::success(std::move(*value));
     }
     return parsePropertyListTree(document);
+}
+
+std::optional<QVariant> salvagePropertyList(const QByteArray& document) {
+    if (document.startsWith("bplist")) return std::nullopt;
+    if (std::optional<QByteArray> redeclared = redeclaredGb18030(document)) {
+        if (ValueOutcome whole = parsePropertyList(*redeclared)) return std::move(whole).value();
+    }
+    StreamReader reader;
+    static_cast<void>(readXmlStream(document, reader));
+    return std::move(reader).takeBegun();
 }
 
 Outcome<QVariant> parsePropertyListTree(const QByteArray& document) {

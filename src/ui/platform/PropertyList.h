@@ -30,6 +30,15 @@ Outcome<QVariant> parsePropertyList(const QByteArray& document);
 // to tell what is wrong with a document it cannot read as a stream; the
 // two give one result for every document.
 Outcome<QVariant> parsePropertyListTree(const QByteArray& document);
+// What a damaged document still holds: of a top dictionary the entries,
+// of a top array the items, whose values were read whole before the first
+// fault (a value cut short or damaged inside is left out whole, never
+// guessed at). A document that another program re-encoded in GB 18030 is
+// read as the text it holds (one in UTF-16 with its byte order mark reads
+// as it is). The whole
+// value of a document that reads; nullopt when no dictionary or array
+// begins.
+std::optional<QVariant> salvagePropertyList(const QByteArray& document);
 // The document of value; a failure names the first part of value that a
 // property list cannot hold (a nil value, a type it has no element for, a
 // text holding a character XML cannot carry).

@@ -2,11 +2,13 @@
 // crash or a disk fault damaged (cut to half, overwritten with bytes that
 // are no text, or emptied) still reaches its main window with every page
 // built. A shipped file that no longer loads is back as shipped, its
-// damaged copy beside it, and the message centre names it.
+// damaged copy beside it, and the message centre names it beside the login
+// window, before the user logs in.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTextEdit>
 #include <QtTest/QTest>
 
 #include "SessionManager/bridge/SessionMgr.h"
@@ -15,6 +17,7 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/KivMacTabBar.h"
 #include "app/MainFrameWindow.h"
+#include "app/MessageCenter.h"
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
 #include "trade/core/KivJyCoreV2.h"
@@ -96,6 +99,21 @@ TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return delegate.GetTradeLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); },
+            kDamagedHomeWaitMs))
+            << "the login window did not show";
+        if (!delegate.homeRepairNotice().isEmpty()) {
+            // The notice is read before the user logs in: the message
+            // centre opens with the login window.
+            MessageCenter* centre = delegate.m_pMsgCenter();
+            ASSERT_NE(centre, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return centre->m_window() != nullptr && centre->m_window()->myWindow()->isVisible(); }, 5000))
+                << "the message centre did not open with the login window";
+            EXPECT_TRUE(centre->m_texttip()->toPlainText().contains(QString::fromLatin1(GetParam().file)))
+                << centre->m_texttip()->toPlainText().toStdString();
+        }
         marketrig::PressQuotesOnlyWhenShown(delegate);
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kDamagedHomeWaitMs)) << "the main window did not show";
 

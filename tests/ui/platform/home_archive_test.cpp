@@ -1,17 +1,24 @@
 #include "ui/platform/HomeArchive.h"
 #include "ui/platform/HomeFileCheck.h"
+#include "ui/platform/HomeStamps.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <functional>
 
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/zip_maker.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/PropertyList.h"
+#include "ui/platform/AtomicFile.h"
+#include "ui/platform/XmlDocument.h"
 
 namespace kiv::platform {
 namespace {
@@ -193,6 +200,142 @@ TEST_F(HomeArchiveTest, ANewVersionKeepsTheUsersOwnFiles) {
     EXPECT_EQ(result.repairs[0].kind, HomeFileRepair::SetAside);
     EXPECT_TRUE(QFile::exists(caches() + "/home/user/customsetting.plist.damaged"));
     EXPECT_EQ(recordedHomeVersion(caches()), "1.1");
+}
+
+// The check of a start whose version is recorded reads the files changed
+// since the last one: every kind of write of a file changes its stamp.
+TEST_F(HomeArchiveTest, EveryWriteOfAFileChangesItsStamp) {
+    const QString zip = archive(Shipped());
+    ASSERT_EQ(unpackHomeArchive(zip, caches(), "1.0").kind, HomeUnpackResult::Unpacked);
+    const QString home = caches() + "/home";
+    const std::string path = home.toStdString() + "/syscfg/a.txt";
+    const struct {
+        const char* note;
+        std::function<void()> write;
+    } writes[] = {
+        {"rewritten in place, same size", [&] { kivtest::writeFile(path, "two"); }},
+        {"replaced through a rename, same bytes",
+         [&] { ASSERT_TRUE(writeFileAtomically(QString::fromStdString(path), "two")); }},
+        {"grown", [&] { kivtest::writeFile(path, "two and more"); }},
+        {"removed", [&] { QFile::remove(QString::fromStdString(path)); }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.note);
+        const HomeUnpackResult checked = unpackHomeArchive(zip, caches(), "1.0");
+        EXPECT_EQ(checked.kind, HomeUnpackResult::UpToDate);
+        const std::optional<std::map<QString, HomeFileStamp>> stamps = readHomeStamps(home, "1.0");
+        ASSERT_TRUE(stamps);
+        EXPECT_EQ(stamps->size(), Shipped().size() + 1) << "the archive's files and the version file";
+        EXPECT_EQ(changedHomeFiles(home, *stamps), QStringList());
+        w.write();
+        EXPECT_EQ(changedHomeFiles(home, *stamps), QStringList{"syscfg/a.txt"});
+    }
+    const HomeUnpackResult missing = unpackHomeArchive(zip, caches(), "1.0");
+    ASSERT_EQ(missing.repairs.size(), 1u) << "the file removed last is found missing";
+    EXPECT_EQ(cached("home/syscfg/a.txt"), "one");
+    EXPECT_FALSE(readHomeStamps(home, "1.1")) << "the record of another version is none";
+    kivtest::writeFile(caches().toStdString() + "/home/syscfg/version.stamps", "kiv-home-stamps 1\t1.0\nnot a line\n");
+    EXPECT_FALSE(readHomeStamps(home, "1.0")) << "a damaged record is none";
+}
+
+// The engine configuration holds the user's hosts: a damaged one keeps
+// every cluster it still yields whole, over its last good copy (renewed
+// whenever the file is seen sound) or else the shipped file.
+TEST_F(HomeArchiveTest, ADamagedEngineConfigurationKeepsTheUsersHosts) {
+    const std::string shippedHosts =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine>"
+        "<Proxy Type=\"0\" Server=\"\" Port=\"\"/><ClusterGroup>"
+        "<Cluster ID=\"100\" Name=\"行情主站\"><Host ID=\"1\" Name=\"本地\" Addr=\"127.0.0.1\" Port=\"17709\"/></Cluster>"
+        "<Cluster ID=\"102\" Name=\"交易主站\"><Host ID=\"1\" Name=\"本地\" Addr=\"127.0.0.1\" Port=\"17710\"/></Cluster>"
+        "</ClusterGroup></TAEngine></TAAPI>\n";
+    const std::string users =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine>"
+        "<Proxy Type=\"1\" Server=\"proxy.lan\" Port=\"3128\"/><ClusterGroup>"
+        "<Cluster ID=\"100\" Name=\"行情主站\"><Host ID=\"1\" Name=\"我的行情\" Addr=\"10.0.0.5\" Port=\"7709\"/>"
+        "<Host ID=\"2\" Name=\"备用\" Addr=\"10.0.0.6\" Port=\"7709\"/></Cluster>"
+        "<Cluster ID=\"102\" Name=\"交易主站\"><Host ID=\"1\" Name=\"我的交易\" Addr=\"10.0.0.7\" Port=\"7710\"/></Cluster>"
+        "</ClusterGroup></TAEngine></TAAPI>\n";
+    kivtest::ZipEntries entries = Shipped();
+    for (auto& [name, bytes] : entries) {
+        if (name == "home/syscfg/taapi.xml") bytes = shippedHosts;
+    }
+    const QString zip = archive(entries);
+    const auto hostsOf = [](const std::string& xml) {
+        std::vector<std::string> hosts;
+        Outcome<XmlDocument> document = XmlDocument::parse(QByteArray::fromStdString(xml));
+        if (!document) return hosts;
+        for (const XmlNode& host : document.value().select("//Cluster/Host"))
+            hosts.push_back((host.attribute("Addr") + ":" + host.attribute("Port")).toStdString());
+        if (XmlNode proxy = document.value().selectFirst("//Proxy"); !proxy.isNull())
+            hosts.push_back(("proxy " + proxy.attribute("Server")).toStdString());
+        return hosts;
+    };
+    const std::vector<std::string> userHosts{"10.0.0.5:7709", "10.0.0.6:7709", "10.0.0.7:7710", "proxy proxy.lan"};
+    const std::vector<std::string> shippedOnly{"127.0.0.1:17709", "127.0.0.1:17710", "proxy "};
+    const std::string cutInSecond = users.substr(0, users.find("我的交易"));
+    const struct {
+        const char* note;
+        std::string damaged;
+        bool copy;  // the user's file was seen sound by a start before
+        std::vector<std::string> hosts;
+    } cases[] = {
+        {"cut inside the second cluster, no copy",
+         cutInSecond,
+         false,
+         {"10.0.0.5:7709", "10.0.0.6:7709", "127.0.0.1:17710", "proxy proxy.lan"}},
+        {"cut inside the second cluster, over the copy", cutInSecond, true, userHosts},
+        {"zeroed, over the copy", std::string(users.size(), '\0'), true, userHosts},
+        {"zeroed, no copy", std::string(users.size(), '\0'), false, shippedOnly},
+        {"random bytes, over the copy", std::string(users.size(), '\xA7'), true, userHosts},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        QDir(caches()).removeRecursively();
+        ASSERT_EQ(unpackHomeArchive(zip, caches(), "1.0").kind, HomeUnpackResult::Unpacked);
+        kivtest::writeFile(caches().toStdString() + "/home/syscfg/taapi.xml", users);
+        if (c.copy) {
+            ASSERT_TRUE(unpackHomeArchive(zip, caches(), "1.0").repairs.empty());
+            EXPECT_EQ(cached("home/syscfg/taapi.xml.bak"), users) << "renewed when seen sound";
+        }
+        kivtest::writeFile(caches().toStdString() + "/home/syscfg/taapi.xml", c.damaged);
+        const HomeUnpackResult result = unpackHomeArchive(zip, caches(), "1.0");
+        ASSERT_EQ(result.repairs.size(), 1u);
+        EXPECT_EQ(result.repairs[0].kind, c.hosts == shippedOnly ? HomeFileRepair::Restored : HomeFileRepair::Mended);
+        EXPECT_EQ(hostsOf(cached("home/syscfg/taapi.xml")), c.hosts);
+        EXPECT_EQ(cached("home/syscfg/taapi.xml.damaged"), c.damaged);
+        EXPECT_TRUE(homeFileFault("syscfg/taapi.xml", QByteArray::fromStdString(cached("home/syscfg/taapi.xml")),
+                                  QByteArray::fromStdString(shippedHosts)) == std::nullopt);
+    }
+}
+
+// The notice is Chinese: file names, and what came of each; the technical
+// reasons go to the log only.
+TEST(HomeRepairNotice, NamesEveryFileInChineseWithoutTheTechnicalReason) {
+    const std::vector<HomeFileRepair> repairs = {
+        {HomeFileRepair::Restored,
+         "syscfg/UIConfig.xml",
+         "/c/home/syscfg/UIConfig.xml.damaged",
+         "not XML: line 1: Start tag expected",
+         {}},
+        {HomeFileRepair::Restored, "syscfg.json", {}, "it was missing", {}},
+        {HomeFileRepair::SetAside,
+         "user/customsetting.plist",
+         "/c/home/user/customsetting.plist.damaged",
+         "not a property list: line 3",
+         {}},
+        {HomeFileRepair::Mended, "user_guest/zxg.blk", "/d/user_guest/zxg.blk.damaged", "its last line is cut short",
+         "已从上次保存的副本恢复（13 只证券）"},
+    };
+    QString notice = homeRepairNotice(repairs);
+    for (const HomeFileRepair& repair : repairs) {
+        EXPECT_TRUE(notice.contains(repair.name)) << repair.name.toStdString();
+        EXPECT_FALSE(notice.contains(repair.reason)) << repair.reason.toStdString();
+        if (!repair.outcome.isEmpty()) EXPECT_TRUE(notice.contains(repair.outcome));
+        notice.remove(repair.name);
+        notice.remove(QFileInfo(repair.keptAs).fileName());
+    }
+    EXPECT_FALSE(notice.contains(QRegularExpression("[A-Za-z]"))) << notice.toStdString();
+    EXPECT_TRUE(homeRepairNotice({}).isEmpty());
 }
 
 // Every file the build ships passes its own check.

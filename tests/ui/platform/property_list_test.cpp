@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointF>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimeZone>
 
 #include "support/files.h"
@@ -460,6 +462,69 @@ TEST(PropertyList, AnExistingFileKeepsItsMode) {
     struct stat info {};
     ASSERT_EQ(stat(path.toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// What a damaged settings file still holds: every entry whose value was
+// read whole before the damage, never a value cut short; a file another
+// program re-encoded in GB 18030 reads whole (one in UTF-16 with its byte
+// order mark is no damage: it reads as it is).
+TEST(PropertyList, ADamagedDocumentYieldsTheEntriesReadWholeBeforeTheDamage) {
+    const QVariantMap settings{{"HQReflushTime", qlonglong(7)},
+                               {"JYLockTime", qlonglong(15)},
+                               {"MNested", QVariantMap{{"a", qlonglong(1)}, {"b", QString("x")}}},
+                               {"Name", QStringLiteral("自选股一")},
+                               {"ZLast", qlonglong(123456)}};
+    const QByteArray document = serializePropertyList(settings).value();
+    const auto at = [&](const char* text) {
+        const qsizetype found = document.indexOf(text);
+        EXPECT_GE(found, 0) << text;
+        return found;
+    };
+    const auto random = [](QByteArray bytes, qsizetype from) {
+        for (qsizetype i = from; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 151 + 7) & 0xFF);
+        return bytes;
+    };
+    const auto zeroed = [](QByteArray bytes, qsizetype from) {
+        for (qsizetype i = from; i < bytes.size(); ++i) bytes[i] = '\0';
+        return bytes;
+    };
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(document);
+    QStringEncoder gb18030("GB18030");
+    const struct {
+        const char* note;
+        QByteArray damaged;
+        QStringList kept;
+    } cases[] = {
+        {"cut inside the last number",
+         document.left(at("123456") + 3),
+         {"HQReflushTime", "JYLockTime", "MNested", "Name"}},
+        {"cut inside a nested dictionary", document.left(at("<key>b</key>") + 6), {"HQReflushTime", "JYLockTime"}},
+        {"cut after a key, before its value",
+         document.left(at("<key>Name</key>") + 15),
+         {"HQReflushTime", "JYLockTime", "MNested"}},
+        {"zeroed from the second key on", zeroed(document, at("<key>JYLockTime")), {"HQReflushTime"}},
+        {"random bytes from inside a text on",
+         random(document, at("自选股")),
+         {"HQReflushTime", "JYLockTime", "MNested"}},
+        {"re-encoded as GB 18030", QByteArray(gb18030.encode(text)), settings.keys()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        ASSERT_FALSE(parsePropertyList(c.damaged)) << "the damage is one the reader refuses";
+        const std::optional<QVariant> salvaged = salvagePropertyList(c.damaged);
+        ASSERT_TRUE(salvaged);
+        ASSERT_EQ(salvaged->typeId(), QMetaType::QVariantMap);
+        const QVariantMap kept = salvaged->toMap();
+        EXPECT_EQ(kept.keys(), c.kept);
+        for (const QString& key : kept.keys()) EXPECT_EQ(kept.value(key), settings.value(key)) << key.toStdString();
+    }
+    EXPECT_FALSE(salvagePropertyList(random(document, 0))) << "nothing begins";
+    const QVariantList items{QString("a"), QVariantMap{{"k", qlonglong(1)}}, QString("c")};
+    const QByteArray list = serializePropertyList(items).value();
+    const std::optional<QVariant> head = salvagePropertyList(list.left(list.indexOf("<key>k</key>")));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->toList(), QVariantList{QString("a")}) << "an array keeps the items read whole";
 }
 
 }  // namespace

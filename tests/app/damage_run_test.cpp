@@ -1,0 +1,265 @@
+// A run of damaged files over every file a user changes in a used home:
+// the settings, the local watch-list store and the trading account history
+// saved by the program's own writers, the watch-lists by the watch-list
+// service's saves, the hosts of the engine configuration seen by a start.
+// Each file is damaged four ways and the start-up's repair runs: what came
+// back is what the user had, or the notice names what was lost (and the
+// damaged file is kept). With KIV_DAMAGE_TABLE set the run writes its table
+// there (scripts/damage-run).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "SessionManager/DataService_FW/SelfStockDS.h"
+#include "SessionManager/DataService_FW/fw_host.h"
+#include "app/KivAppVersion.h"
+#include "app/StartUpRepair.h"
+#include "file_damage.h"
+#include "quote/lists/KIVZXGMgr.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/platform/AtomicFile.h"
+#include "ui/platform/HomeArchive.h"
+#include "ui/platform/Paths.h"
+#include "ui/platform/PropertyList.h"
+#include "ui/platform/XmlDocument.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace paths = kiv::platform::paths;
+
+// What a file holds as its user sees it: its units (settings, entries,
+// securities, groups, hosts), each as a text.
+using Units = std::vector<std::string>;
+
+Units PlistUnits(const std::string& bytes) {
+    Units units;
+    const auto read = kiv::platform::parsePropertyList(QByteArray::fromStdString(bytes));
+    if (!read) return units;
+    const QVariant value = read.value();
+    if (value.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            const auto entry = kiv::platform::serializePropertyList(QVariantMap{{it.key(), it.value()}});
+            units.push_back(entry ? entry.value().toStdString() : it.key().toStdString());
+        }
+    } else {
+        for (const QVariant& item : value.toList()) {
+            const auto entry = kiv::platform::serializePropertyList(QVariantList{item});
+            units.push_back(entry ? entry.value().toStdString() : std::string());
+        }
+    }
+    return units;
+}
+
+Units LineUnits(const std::string& bytes) {
+    Units units;
+    std::size_t at = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        if (end > at) units.push_back(bytes.substr(at, end - at));
+    }
+    return units;
+}
+
+Units RecordUnits(const std::string& bytes) {
+    Units units;
+    for (std::size_t at = 0; at + 120 <= bytes.size(); at += 120) units.push_back(bytes.substr(at, 120));
+    return units;
+}
+
+Units HostUnits(const std::string& bytes) {
+    Units units;
+    const auto document = kiv::platform::XmlDocument::parse(QByteArray::fromStdString(bytes));
+    if (!document) return units;
+    for (const kiv::platform::XmlNode& host : document.value().select("//Cluster/Host"))
+        units.push_back((host.attribute("Addr") + ":" + host.attribute("Port")).toStdString());
+    return units;
+}
+
+struct UserFile {
+    const char* shown;  // as the table names it
+    std::string path;   // below the test's root
+    const char* unit;   // the name of its units, in the table
+    Units (*units)(const std::string&);
+};
+
+// The used home, made once: the folders of a program that was started,
+// used and stopped.
+class UsedHome {
+public:
+    UsedHome() {
+        paths::setFolder(paths::Folder::Caches, QString::fromStdString(caches()));
+        paths::setFolder(paths::Folder::Data, QString::fromStdString(data()));
+        paths::setFolder(paths::Folder::Documents, QString::fromStdString(documents()));
+        fs::create_directories(data());
+        fs::create_directories(documents() + "/user_guest");
+        EXPECT_NE(Start().home.kind, kiv::platform::HomeUnpackResult::Failed);
+        SaveSettings();
+        SaveLocalWatchList();
+        SaveAccountHistory();
+        SaveWatchLists();
+        SaveHosts();
+        EXPECT_TRUE(Start().home.repairs.empty()) << "a used home starts without a repair";
+    }
+    ~UsedHome() {
+        for (auto folder : {paths::Folder::Caches, paths::Folder::Data, paths::Folder::Documents})
+            paths::setFolder(folder, {});
+    }
+
+    std::string caches() const { return m_dir.file("caches"); }
+    std::string data() const { return m_dir.file("data"); }
+    std::string documents() const { return m_dir.file("documents"); }
+    const std::string& root() const { return m_dir.path(); }
+
+    kiv::app::StartUpRepair Start() const {
+        return kiv::app::RepairAtStartUp(kiv::platform::homeArchivePath(), QString::fromStdString(caches()),
+                                         QString::fromStdString(data()), QString::fromStdString(documents()),
+                                         BundleShortVersion());
+    }
+
+private:
+    static void SaveSettings() {
+        CustomSetting settings;
+        settings.setNHQReflushTime(9);
+        settings.setNJYLockTime(30);
+        settings.setNklinetype(4);
+        settings.setM_customlay_zqdm_fxt(QStringLiteral("00700"));
+        settings.setBfirstload(0);
+        settings.flush();
+    }
+    static void SaveLocalWatchList() {
+        KIVZXGMgr store;
+        for (const auto& [code, setcode] : std::initializer_list<std::pair<const char*, int>>{
+                 {"600519", 1}, {"000858", 0}, {"00700", 31}, {"601318", 1}}) {
+            EXPECT_TRUE(store.AddZXG({{"ZQCODE", code}, {"ZQSETCODE", setcode}, {"TARGET", 0}, {"ZQNAME", code}}));
+        }
+        EXPECT_TRUE(store.DelZXG({{"ZQCODE", "000858"}, {"ZQSETCODE", 0}, {"TARGET", 0}}));
+    }
+    // As the trading core writes its history: a dictionary of the accounts
+    // of each broker, a 0600 file of the data folder.
+    static void SaveAccountHistory() {
+        const QVariantMap history{
+            {"broker-1",
+             QVariantList{QVariantMap{{"account", "3100001"}, {"accouttype", "8"}, {"virtualbranchid", "1"}},
+                          QVariantMap{{"account", "3100002"}, {"accouttype", "8"}, {"virtualbranchid", "1"}}}},
+            {"broker-2",
+             QVariantList{QVariantMap{{"account", "880001"}, {"accouttype", "1"}, {"virtualbranchid", "7"}}}}};
+        const auto bytes = kiv::platform::serializePropertyList(history);
+        ASSERT_TRUE(bytes);
+        ASSERT_TRUE(
+            kiv::platform::writeFileAtomically(paths::dataFolder() + "/tradehisacc.plist", bytes.value(), 0600));
+    }
+    void SaveWatchLists() const {
+        kivtest::FWHost host;
+        CSelfStockDS* service = host.SelfStock();
+        for (const auto& [code, setcode] : std::initializer_list<std::pair<const char*, unsigned>>{
+                 {"600000", 1}, {"000001", 0}, {"600519", 1}, {"00700", 31}, {"300750", 0}, {"IFL8", 47}}) {
+            EXPECT_EQ(service->SetOpt("AddZXG", "zxg", code, setcode), 0);
+        }
+        EXPECT_EQ(service->SetOpt("DelZXG", "zxg", "000001", 0u), 0);
+        EXPECT_EQ(service->SetOpt("SetAllZXG", "zxg",
+                                  R"([["47","IFL8"],["1","600000"],["31","00700"],["1","600519"],["0","300750"]])"),
+                  0);
+        EXPECT_EQ(service->SetOpt("CreateGroup", "tech", "TECH"), 0);
+        EXPECT_EQ(service->SetOpt("AddZXG", "TECH", "688981", 1u), 0);
+        EXPECT_EQ(service->SetOpt("AddZXG", "TECH", "002415", 0u), 0);
+        for (const auto& entry : fs::directory_iterator(host.info.user)) {
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), documents() + "/user_guest/" + entry.path().filename().string());
+        }
+    }
+    // The user's own quote host put first, kept by the next start.
+    void SaveHosts() const {
+        const std::string path = caches() + "/home/syscfg/taapi.xml";
+        std::string xml = kivtest::readFile(path);
+        const std::size_t host = xml.find("<Host ");
+        ASSERT_NE(host, std::string::npos);
+        xml.insert(host, "<Host ID=\"9\" Name=\"我的行情\" Addr=\"10.0.0.5\" Port=\"7709\"/>");
+        ASSERT_TRUE(kiv::platform::writeFileAtomically(QString::fromStdString(path), QByteArray::fromStdString(xml)));
+    }
+
+    kivtest::TempDir m_dir;
+};
+
+std::string NoticeLineOf(const QString& notice, const QString& file) {
+    for (const QString& line : notice.split(QStringLiteral("。"))) {
+        if (line.contains(QStringLiteral("“%1”").arg(file))) return line.trimmed().toStdString() + "。";
+    }
+    return "(none)";
+}
+
+// How much of what the user had came back, in the table's words.
+std::string CameBack(const Units& had, const Units& back, const char* unit) {
+    if (back == had) return "as saved";
+    std::size_t kept = 0;
+    for (const std::string& u : had) kept += std::find(back.begin(), back.end(), u) != back.end() ? 1 : 0;
+    return std::to_string(kept) + " of " + std::to_string(had.size()) + " " + unit + " (" +
+           std::to_string(back.size()) + " now)";
+}
+
+TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost) {
+    UsedHome home;
+    const std::vector<UserFile> files = {
+        {"customsetting.plist", "caches/customsetting.plist", "settings", PlistUnits},
+        {"zxg_local.plist", "caches/zxg_local.plist", "entries", PlistUnits},
+        {"tradehisacc.plist", "data/tradehisacc.plist", "brokers", PlistUnits},
+        {"user_guest/zxg.blk", "documents/user_guest/zxg.blk", "securities", LineUnits},
+        {"user_guest/TECH.blk", "documents/user_guest/TECH.blk", "securities", LineUnits},
+        {"user_guest/blocknew.cfg", "documents/user_guest/blocknew.cfg", "groups", RecordUnits},
+        {"syscfg/taapi.xml", "caches/home/syscfg/taapi.xml", "hosts", HostUnits},
+    };
+    const std::string pristine = home.root() + "/pristine";
+    fs::create_directories(pristine);
+    for (const char* folder : {"caches", "data", "documents"})
+        fs::copy(home.root() + "/" + folder, pristine + "/" + folder, fs::copy_options::recursive);
+
+    std::string table =
+        "| file | damage | what the user had | what came back | what the notice said |\n|---|---|---|---|---|\n";
+    for (const UserFile& file : files) {
+        const std::string path = home.root() + "/" + file.path;
+        const std::string saved = kivtest::readFile(path);
+        const Units had = file.units(saved);
+        ASSERT_FALSE(had.empty()) << file.shown << " holds something of the user's";
+        for (kivtest::FileDamage damage : kivtest::kFileDamages) {
+            SCOPED_TRACE(std::string(file.shown) + ", " + kivtest::FileDamageName(damage));
+            for (const char* folder : {"caches", "data", "documents"}) {
+                fs::remove_all(home.root() + "/" + folder);
+                fs::copy(pristine + "/" + folder, home.root() + "/" + folder, fs::copy_options::recursive);
+            }
+            const std::string damaged = kivtest::DamagedBytes(saved, damage);
+            kivtest::writeFile(path, damaged);
+            const kiv::app::StartUpRepair start = home.Start();
+            EXPECT_NE(start.home.kind, kiv::platform::HomeUnpackResult::Failed);
+            const Units back = file.units(kivtest::readFile(path));
+            const std::string said = NoticeLineOf(start.notice, QString::fromUtf8(file.shown));
+            const std::string cameBack = CameBack(had, back, file.unit);
+            if (back != had) {
+                EXPECT_NE(said, "(none)") << "a loss without a word: " << cameBack;
+                const bool damagedKept = std::any_of(
+                    start.home.repairs.begin(), start.home.repairs.end(), [&](const kiv::platform::HomeFileRepair& r) {
+                        return r.name == QString::fromUtf8(file.shown) && !r.keptAs.isEmpty() &&
+                               kivtest::readFile(r.keptAs.toStdString()) == damaged;
+                    });
+                EXPECT_TRUE(damagedKept) << "the damaged file is kept";
+            }
+            EXPECT_TRUE(home.Start().home.repairs.empty()) << "mended once";
+            table += std::string("| ") + file.shown + " | " + kivtest::FileDamageName(damage) + " | " +
+                     std::to_string(had.size()) + " " + file.unit + " | " + cameBack + " | " + said + " |\n";
+        }
+    }
+    if (const char* out = std::getenv("KIV_DAMAGE_TABLE")) std::ofstream(out, std::ios::binary) << table;
+}
+
+}  // namespace
