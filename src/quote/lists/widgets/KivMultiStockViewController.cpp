@@ -166,9 +166,7 @@ NSRightClickSelTableView* KivMultiStockViewController::tableView() {
             [this](int column) { mouseDownInHeaderOfTableColumn(column); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_table, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { menu()->popup(m_table->viewport()->mapToGlobal(at)); });
+    PopUpMenuOnRightClick(*m_table, this, [this] { return menu(); });
     RebuildMenu();
     initTableViewColumns();
     return m_table;

@@ -125,9 +125,7 @@ NSRightClickSelTableView* KivStockConnectViewController::tableView() {
     m_table->horizontalHeader()->setSectionsMovable(false);
     for (int c = 0; c < 3; ++c) m_table->setColumnWidth(c, kColumnWidth);
     PaintTable();
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_table, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { menu()->popup(m_table->viewport()->mapToGlobal(at)); });
+    PopUpMenuOnRightClick(*m_table, this, [this] { return menu(); });
     return m_table;
 }
 

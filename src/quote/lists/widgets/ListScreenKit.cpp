@@ -161,6 +161,12 @@ void PaintListTable(NSRightClickSelTableView& table, const QString& rowGroup, co
     table.viewport()->update();
 }
 
+void PopUpMenuOnRightClick(NSRightClickSelTableView& table, QObject* context, const std::function<QMenu*()>& menu) {
+    table.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&table, &QWidget::customContextMenuRequested, context,
+                     [&table, menu](const QPoint& at) { menu()->popup(table.viewport()->mapToGlobal(at)); });
+}
+
 void FillWatchListMenu(QMenu& menu, KIVCoreSDKDelegate* sdk, const std::function<void(const QString& title)>& add) {
     menu.clear();
     menu.addAction(QStringLiteral("添加到自选股"), &menu, [add] { add(kDefaultGroupTitle); });

@@ -120,6 +120,10 @@ void StartRefreshTimer(std::unique_ptr<QTimer>& timer, int intervalMs, QObject* 
 void StartRefreshTimer(std::unique_ptr<QTimer>& timer, std::optional<int> intervalMs, QObject* context,
                        const std::function<void()>& tick);
 
+// A right click on the table's rows pops up the screen's menu (menu(),
+// asked at each click) where the pointer is, while context lives.
+void PopUpMenuOnRightClick(NSRightClickSelTableView& table, QObject* context, const std::function<QMenu*()>& menu);
+
 // The watch-list items of a context menu, emptied first: "添加到自选股",
 // then "添加到分组" with one item per group of the watch-list (its display
 // name kept in the item's data, shown as plain text).

@@ -108,4 +108,23 @@ TEST_F(ListMenu, NewIssueRowsAddTheirCodeMarketAndName) {
     EXPECT_EQ(Members("zxg"), (QVariantList{QVariant(QVariantList{"1", "787001"})}));
 }
 
+TEST_F(ListMenu, ARightClickOnTheRowsPopsTheMenuUpAtThePointer) {
+    KivStockSectionCell cell;
+    cell.name = "SHAG";
+    cell.showNum = "30";
+    KivMultiStockViewController screen(&host, cell, &lists);
+    screen.setFrameConfig(&config);
+    screen.view()->resize(400, 300);
+    screen.view()->show();
+    NSRightClickSelTableView* table = screen.tableView();
+    ASSERT_EQ(table->contextMenuPolicy(), Qt::CustomContextMenu);
+    QMenu* menu = screen.menu();
+    ASSERT_FALSE(menu->isVisible());
+    const QPoint at(30, 40);
+    emit table->customContextMenuRequested(at);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), table->viewport()->mapToGlobal(at));
+    menu->close();
+}
+
 }  // namespace
