@@ -140,11 +140,13 @@ bool KivZXGTableViewController::eventFilter(QObject* watched, QEvent* event) {
 NSRightClickSelTableView* KivZXGTableViewController::tableView() {
     if (m_table) return m_table;
     m_table = new NSRightClickSelTableView;
-    m_model = new ZXGTableModel(
-        {[this] { return numberOfRowsInTableView(); }, [this] { return int(zxgItems().columnArray().size()); },
-         [this](int row, int column, int role) { return CellData(row, column, role); },
-         [this](int column, int role) { return HeaderData(column, role); }},
-        this, m_table);
+    m_model = new ZXGTableModel({[this] { return numberOfRowsInTableView(); },
+                                 [this] { return int(zxgItems().columnArray().size()); },
+                                 [this](int row, int column, int role) { return CellData(row, column, role); },
+                                 [this](int column, int role) { return HeaderData(column, role); },
+                                 {},
+                                 [this](int row) { return RowKey(row); }},
+                                this, m_table);
     m_header = SetUpListTable(
         *m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); }, SkinHeight("ZXGrid", 24));
     m_header->setFixedHeight(SkinHeight("ZXGridHead", 28));
@@ -180,6 +182,12 @@ void KivZXGTableViewController::Recolour() {
 }
 
 int KivZXGTableViewController::numberOfRowsInTableView() const { return m_items ? int(m_items->count()) + 1 : 1; }
+
+QString KivZXGTableViewController::RowKey(int row) const {
+    if (!m_items || row >= m_items->count()) return QStringLiteral("+");
+    const QVariantMap record = m_items->recordAt(row);
+    return record.value("ZQSETCODE").toString() + QLatin1Char(':') + record.value("ZQCODE").toString();
+}
 
 Qt::Alignment KivZXGTableViewController::alignmentOf(int column) const {
     if (m_bgggnflag && (column == 0 || column == 1)) return Qt::AlignLeft;
@@ -278,6 +286,10 @@ void KivZXGTableViewController::initTableViewColumns() {
 void KivZXGTableViewController::Reload() {
     if (!m_model) return;
     m_model->Refresh();
+    // A security added or dropped above the chosen one moves its row: the
+    // selection went with it, and the row chosen is where it stands now.
+    if (m_table && m_table->selectionModel()->hasSelection())
+        selectRow = m_table->selectionModel()->selectedRows().value(0).row();
     RestoreSelection();
 }
 
@@ -514,13 +526,10 @@ void KivZXGTableViewController::OnTime() {
 
 void KivZXGTableViewController::zxgChanged() {
     if (!m_bappearflag) return;
+    // A security added or dropped here or elsewhere: the rows go in and out
+    // as rows, the others keep their place, the selection and the scroll.
     zxgItems().reloadData();
-    selectRow = -1;
-    // Another group's content: the selection starts anew.
-    if (m_model) {
-        m_model->Reset();
-        RestoreSelection();
-    }
+    Reload();
     Fetch();
 }
 

@@ -70,6 +70,9 @@ public:
 
     // ---- Table callbacks ----
     int numberOfRowsInTableView() const;
+    // The security a row shows ("+" for the add row), which names the row
+    // from refresh to refresh.
+    QString RowKey(int row) const;
     bool shouldSelectRow(int row);
     void mouseDownInHeaderOfTableColumn(int column);
     void singleClick(int row, int column);

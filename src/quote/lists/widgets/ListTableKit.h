@@ -34,6 +34,10 @@ public:
         // The rows that may show anything, first to last (excluded); every
         // row when not given.
         std::function<std::pair<int, int>()> held = {};
+        // What names a row from refresh to refresh (a security): rows
+        // added or dropped are then told as rows (InPlaceTableModel::RowKey).
+        // None when not given.
+        std::function<QString(int)> key = {};
     };
 
     // Takes the screen's rows at once.
@@ -55,6 +59,7 @@ protected:
     std::pair<int, int> HeldRows(int rows) const override {
         return m_on.held ? m_on.held() : InPlaceTableModel::HeldRows(rows);
     }
+    QString RowKey(int row) const override { return m_on.key ? m_on.key(row) : QString(); }
 
 private:
     Callbacks m_on;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include <QSet>
+
 namespace {
 
 // The roles the list tables paint a cell with.
@@ -22,6 +24,70 @@ QVariantList InPlaceTableModel::RowValues(int row) const {
     return values;
 }
 
+QString InPlaceTableModel::RowKey(int) const { return {}; }
+
+std::vector<QString> InPlaceTableModel::TakeKeys(int rows, int first, std::size_t held) const {
+    if (first != 0 || std::size_t(rows) != held) return {};
+    std::vector<QString> keys;
+    keys.reserve(held);
+    QSet<QString> seen;
+    for (int row = 0; row < rows; ++row) {
+        QString key = RowKey(row);
+        if (key.isEmpty() || seen.contains(key)) return {};
+        seen.insert(key);
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+bool InPlaceTableModel::LineUpByKeys(const std::vector<QString>& keys, const std::vector<QVariantList>& now) {
+    // An empty list on either side is lined up at the end as it stands.
+    if (keys.empty() || m_keys.empty() || m_heldFirst != 0 || m_keys.size() != m_held.size()) return false;
+    const QSet<QString> before(m_keys.begin(), m_keys.end());
+    const QSet<QString> after(keys.begin(), keys.end());
+    std::vector<QString> keptBefore;
+    std::vector<QString> keptAfter;
+    for (const QString& key : m_keys)
+        if (after.contains(key)) keptBefore.push_back(key);
+    for (const QString& key : keys)
+        if (before.contains(key)) keptAfter.push_back(key);
+    // Rows that changed places: their values change in place instead.
+    if (keptBefore != keptAfter) return false;
+    // The runs dropped, from the bottom, so that the rows above keep their
+    // numbers.
+    for (int last = int(m_keys.size()) - 1; last >= 0;) {
+        if (after.contains(m_keys[std::size_t(last)])) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !after.contains(m_keys[std::size_t(first - 1)])) --first;
+        beginRemoveRows({}, first, last);
+        m_rows -= last - first + 1;
+        m_held.erase(m_held.begin() + first, m_held.begin() + last + 1);
+        m_keys.erase(m_keys.begin() + first, m_keys.begin() + last + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+    // The runs added, from the top: the rows above each stand as they stand
+    // now, so each run goes in at its own place.
+    for (int first = 0; first < int(keys.size());) {
+        if (before.contains(keys[std::size_t(first)])) {
+            ++first;
+            continue;
+        }
+        int last = first;
+        while (last + 1 < int(keys.size()) && !before.contains(keys[std::size_t(last + 1)])) ++last;
+        beginInsertRows({}, first, last);
+        m_rows += last - first + 1;
+        m_held.insert(m_held.begin() + first, now.begin() + first, now.begin() + last + 1);
+        m_keys.insert(m_keys.begin() + first, keys.begin() + first, keys.begin() + last + 1);
+        endInsertRows();
+        first = last + 1;
+    }
+    return true;
+}
+
 std::vector<QVariantList> InPlaceTableModel::TakeHeld(int rows, int& first) const {
     auto [from, to] = HeldRows(rows);
     from = std::clamp(from, 0, rows);
@@ -39,6 +105,7 @@ void InPlaceTableModel::Reset() {
     m_columns = std::max(0, SourceColumns());
     endResetModel();
     m_held = TakeHeld(m_rows, m_heldFirst);
+    m_keys = TakeKeys(m_rows, m_heldFirst, m_held.size());
     m_changed.clear();
 }
 
@@ -50,7 +117,8 @@ int InPlaceTableModel::Refresh() {
     const int rows = std::max(0, SourceRows());
     int first = 0;
     std::vector<QVariantList> now = TakeHeld(rows, first);
-    const int dropped = DroppedFromTop(now, first);
+    std::vector<QString> keys = TakeKeys(rows, first, now.size());
+    const int dropped = LineUpByKeys(keys, now) ? 0 : DroppedFromTop(now, first);
     if (dropped > 0) {
         beginRemoveRows({}, 0, dropped - 1);
         m_rows -= dropped;
@@ -70,6 +138,7 @@ int InPlaceTableModel::Refresh() {
     }
     AnnounceChanged(now, first, kept);
     m_held = std::move(now);
+    m_keys = std::move(keys);
     m_heldFirst = first;
     return dropped;
 }

@@ -4,7 +4,10 @@
 // differ (one dataChanged per run of neighbouring rows), the rows added or
 // dropped at the end (rowsInserted, rowsRemoved) and, for a log (newest
 // last, the oldest forgotten as new ones come), the rows dropped from its
-// top (rowsRemoved). A view therefore keeps its scroll position, selection
+// top (rowsRemoved). A table whose rows have keys (a security, an order)
+// also tells of rows added or dropped anywhere as rows, when the rows kept
+// stand in the same order: the views' selection and current row then
+// follow their rows. A view therefore keeps its scroll position, selection
 // and current row across refreshes. Only a new set of columns or Reset
 // resets the model.
 //
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QString>
 #include <QVariantList>
 
 class InPlaceTableModel : public QAbstractTableModel {
@@ -53,6 +57,11 @@ protected:
     // cell's text, decoration, colours, font and alignment as data() gives
     // them.
     virtual QVariantList RowValues(int row) const;
+    // What names the row among the source's rows, the same from refresh to
+    // refresh while it stands in the list; empty for a table without keys
+    // (the default). Keys line rows up only when every row of a list held
+    // whole has one and no two rows share it.
+    virtual QString RowKey(int row) const;
 
 private:
     // The values of the rows held among rows, from first on.
@@ -61,6 +70,12 @@ private:
     // by lining the rows held now (from first) up on those held then; 0
     // when they line up as they stand or not at all. A log holds every row.
     int DroppedFromTop(const std::vector<QVariantList>& now, int first) const;
+    // The keys of the rows, or none when they cannot line rows up.
+    std::vector<QString> TakeKeys(int rows, int first, std::size_t held) const;
+    // Tells the views of the rows dropped and added among the keyed rows
+    // (keys now), and lines the rows held then up on those now; false, with
+    // nothing told, when the rows kept do not stand in the same order.
+    bool LineUpByKeys(const std::vector<QString>& keys, const std::vector<QVariantList>& now);
     // Tells the views of the rows among the first kept whose values differ
     // between those held then and those held now (from first).
     void AnnounceChanged(const std::vector<QVariantList>& now, int first, int kept);
@@ -70,5 +85,6 @@ private:
     int m_columns = 0;
     int m_heldFirst = 0;
     std::vector<QVariantList> m_held;
+    std::vector<QString> m_keys;
     std::vector<int> m_changed;
 };

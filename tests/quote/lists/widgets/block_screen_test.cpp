@@ -194,6 +194,26 @@ TEST_F(BlockListScreen, ARefreshNamesOnlyTheChangedBlockAndKeepsTheChosenOne) {
     EXPECT_EQ(MemberRequests(), asked) << "the members are not asked anew";
 }
 
+TEST_F(BlockListScreen, ARefreshOfALongListKeepsItsScrollAndTheChosenBlock) {
+    ShowWithBlocks(60);
+    NSRightClickSelTableView* table = screen.tableView();
+    QScrollBar* bar = table->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    const int chosen = table->rowAt(table->viewport()->height() / 2);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(20, table->rowViewportPosition(chosen) + 3));
+    ASSERT_EQ(screen.selectRow, chosen);
+    kivtest::ModelChanges changes(*table->model());
+    screen.OnTime();
+    AnswerBlocks(60, chosen + 1);
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{chosen + 1});
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), chosen);
+    EXPECT_EQ(table->currentIndex().row(), chosen);
+}
+
 TEST_F(BlockListScreen, ADoubleClickPutsTheBlockFirstOnceAndSwitchesNothing) {
     ShowWithBlocks(3);
     screen.doubleClickRow(1);

@@ -2,6 +2,7 @@
 // screen that follows the host's security.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 
 #include "SessionManager/bridge/quote/ByteIO.h"
@@ -161,6 +162,45 @@ TEST_F(RelatedBlocksScreen, ARefreshNamesOnlyTheChangedBlockAndKeepsTheChosenOne
     EXPECT_EQ(changes.changedRows(), std::vector<int>{0});
     EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 2);
     EXPECT_EQ(screen.rightView().m_cellData()->domain, "20003") << "the chosen block's members stay";
+}
+
+TEST_F(RelatedBlocksScreen, ARefreshOfALongListKeepsItsRowsAndScroll) {
+    screen.view()->resize(700, 300);
+    screen.view()->show();
+    screen.OnPushVC({{"MSGTYPE", "GGVIEW"}, {"PARAM0", QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", "1"}}}});
+    const auto answer = [&](int risen) {
+        QStringList rows;
+        for (int i = 0; i < 40; ++i)
+            rows.append(QStringLiteral(R"([%1,1,"%2","板块%1",%3,10])")
+                            .arg(i)
+                            .arg(880100 + i)
+                            .arg(i == risen ? QStringLiteral("10.6") : QStringLiteral("10.5")));
+        for (auto it = bridge.calls.rbegin(); it != bridge.calls.rend(); ++it) {
+            if (it->func != kRelatedBlocksFunc) continue;
+            RecordingListBridge::Answer(*it,
+                                        {{"KEY_DATA", Answer(QLatin1Char('[') + rows.join(',') + QLatin1Char(']'))}});
+            return;
+        }
+        ADD_FAILURE() << "no related-blocks request";
+    };
+    answer(-1);
+    QCoreApplication::processEvents();
+    NSRightClickSelTableView* table = screen.tableView();
+    QScrollBar* bar = table->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    const int chosen = table->rowAt(table->viewport()->height() / 2);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(20, table->rowViewportPosition(chosen) + 3));
+    ASSERT_EQ(table->selectionModel()->selectedRows().value(0).row(), chosen);
+    kivtest::ModelChanges changes(*table->model());
+    screen.OnTime();
+    EXPECT_EQ(bar->value(), scrolled) << "while the answer is out";
+    answer(chosen - 1);
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{chosen - 1});
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), chosen);
 }
 
 TEST_F(RelatedBlocksScreen, ColumnNamesCarryTheSortMarkInTheArrowColour) {

@@ -330,6 +330,70 @@ TEST_F(ZXGTable, ARefreshWithOneChangedPriceNamesThatRowAlone) {
     EXPECT_EQ(changes.changedRows(), std::vector<int>{row});
 }
 
+// The group's content changed outside the table (a panel's add, another
+// table's delete, an add to another group): the rows come and go as rows,
+// and the security chosen stays chosen and in view.
+TEST_F(ZXGTable, ASecurityAddedOrDroppedElsewhereComesAndGoesAsARow) {
+    const QString other = CreateGroup(QStringLiteral("其他"));
+    Store(60);
+    auto table = Table();
+    AnswerAll();
+    NSRightClickSelTableView* view = table->tableView();
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int chosen = view->model()->rowCount() - 3;
+    Click(*table, chosen);
+    const QString code = Shown(*table).value(chosen);
+    ASSERT_EQ(view->selectionModel()->selectedRows().value(0).row(), chosen);
+    const int scrolled = bar->value();
+    const qsizetype announced = host.messages.size();
+    kivtest::ModelChanges changes(*view->model());
+    const auto changed = [](const char* type, const QString& group, const char* security) {
+        QVariantMap message{{"MSGTYPE", type}, {"GroupName", group}, {"ZQCODE", security}, {"ZQSETCODE", 0}};
+        return message;
+    };
+    const auto announce = [] {
+        kiv::platform::NotificationCenter::defaultCenter().postNotification("Notification_ZXGChange");
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* what;
+        QVariantMap change;
+        std::vector<std::pair<int, int>> inserted;
+        std::vector<std::pair<int, int>> removed;
+        int chosenNow;
+    } cases[] = {
+        {"added on top", changed("AddZXG", "zxg", "000001"), {{0, 0}}, {}, chosen + 1},
+        {"dropped above the chosen row", changed("DelZXG", "zxg", "000001"), {}, {{0, 0}}, chosen},
+        {"added to another group", changed("AddZXG", other, "000002"), {}, {}, chosen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        changes.clear();
+        service.OperateZXG(c.change);
+        announce();
+        EXPECT_EQ(changes.resets(), 0);
+        EXPECT_EQ(changes.inserted(), c.inserted);
+        EXPECT_EQ(changes.removed(), c.removed);
+        EXPECT_TRUE(changes.changedRows().empty()) << "no other row shows another security";
+        EXPECT_EQ(view->selectionModel()->selectedRows().value(0).row(), c.chosenNow);
+        EXPECT_EQ(Shown(*table).value(c.chosenNow), code);
+        EXPECT_EQ(bar->value(), scrolled);
+        AnswerAll();
+    }
+    EXPECT_EQ(host.messages.size(), announced) << "the page keeps its security";
+    // Deleted where it stands now, after a security came on top: the one
+    // that followed it takes its row.
+    service.OperateZXG(changed("AddZXG", "zxg", "000003"));
+    announce();
+    const QString next = Shown(*table).value(chosen + 2);
+    table->deleteSelectedZXG();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Shown(*table).contains(code));
+    EXPECT_EQ(view->selectionModel()->selectedRows().value(0).row(), chosen + 1);
+    EXPECT_EQ(Shown(*table).value(chosen + 1), next);
+}
+
 TEST_F(ZXGTable, MenusPerGroup) {
     const QString mine = CreateGroup(QStringLiteral("我的"));
     const QString other = CreateGroup(QStringLiteral("其他"));

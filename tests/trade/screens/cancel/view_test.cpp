@@ -3,6 +3,7 @@
 // in its own colour after the title, the bar over the grid and the empty
 // strip below it.
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -101,6 +102,34 @@ TEST_F(CancelScreenView, AReloadWithOneChangedOrderNamesThatRowAloneAndKeepsTheC
     EXPECT_EQ(changes.resets(), 0);
     EXPECT_EQ(changes.removed(), (std::vector<std::pair<int, int>>{{4, 4}}));
     EXPECT_TRUE(changes.changedRows().empty());
+}
+
+TEST_F(CancelScreenView, AReloadOfALongListKeepsItsRowsScrollAndChoiceUntilTheAnswer) {
+    screen->resize(700, 300);
+    screen->show();
+    std::vector<std::vector<std::string>> orders;
+    for (int i = 0; i < 40; ++i) orders.push_back(canceltest::Order(std::to_string(5 + i), std::to_string(600100 + i)));
+    screen->model().refreshpage1();
+    screen->model().OnReceiveData(webtest::Answer(canceltest::Orders(orders)), "7");
+    QCoreApplication::processEvents();
+    QTableView* table = screen->table();
+    QScrollBar* bar = table->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    const int chosen = table->rowAt(table->viewport()->height() / 2);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(chosen));
+    ASSERT_EQ(screen->selectedRows(), std::vector<int>{chosen});
+    kivtest::ModelChanges changes(*table->model());
+    screen->model().refreshpage1();
+    EXPECT_EQ(table->model()->rowCount(), 40) << "the rows shown stay while the answer is out";
+    EXPECT_EQ(bar->value(), scrolled);
+    orders[0][4] = "10.60";
+    screen->model().OnReceiveData(webtest::Answer(canceltest::Orders(orders)), "7");
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{0});
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(screen->selectedRows(), std::vector<int>{chosen});
 }
 
 TEST_F(CancelScreenView, TodaysOrdersAreChosenOneAtATime) {

@@ -126,6 +126,36 @@ TEST_F(QueryGridView, AReloadWithOneChangedRowNamesThatRowAloneAndKeepsTheChoice
     EXPECT_EQ(grid->table()->model()->data(grid->table()->model()->index(1, 0)).toString(), "9.90");
 }
 
+TEST_F(QueryGridView, AReloadOfALongGridKeepsItsRowsScrollAndChoiceUntilTheAnswer) {
+    auto grid = Grid(58);
+    grid->resize(500, 200);
+    grid->show();
+    const auto orders = [](const char* firstPrice) {
+        std::vector<std::vector<std::string>> rows;
+        for (int i = 0; i < 40; ++i) rows.push_back({i == 0 ? firstPrice : "10.50", std::to_string(600100 + i)});
+        return querytest::AnswerText({{145, "委托价格"}, {140, "证券代码"}}, rows, 40);
+    };
+    Answer(*grid, orders("9.80"), 58);
+    QCoreApplication::processEvents();
+    QTableView* table = grid->table();
+    QScrollBar* bar = table->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    const int chosen = table->rowAt(table->viewport()->height() / 2);
+    table->selectRow(chosen);
+    ASSERT_EQ(grid->selectedRows(), std::vector<int>{chosen});
+    kivtest::ModelChanges changes(*table->model());
+    grid->model().refreshpage1();
+    EXPECT_EQ(table->model()->rowCount(), 40) << "the rows shown stay while the answer is out";
+    EXPECT_EQ(bar->value(), scrolled);
+    Answer(*grid, orders("9.90"), 58);
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.changedRows(), std::vector<int>{0});
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(grid->selectedRows(), std::vector<int>{chosen});
+}
+
 TEST_F(QueryGridView, TheTipStripAndTheBar) {
     auto priority = Grid(151);
     kivtest::renderWidget(*priority, {600, 300});

@@ -26,11 +26,14 @@ public:
     Rows rows;
     int columns = 2;
     std::pair<int, int> held{0, 1 << 30};
+    // Rows named by their first text.
+    bool keyed = false;
 
 protected:
     int SourceRows() const override { return int(rows.size()); }
     int SourceColumns() const override { return columns; }
     std::pair<int, int> HeldRows(int count) const override { return {held.first, std::min(held.second, count)}; }
+    QString RowKey(int row) const override { return keyed ? rows.at(std::size_t(row)).value(0) : QString(); }
 };
 
 Rows Numbered(int n, int first = 0) {
@@ -41,6 +44,13 @@ Rows Numbered(int n, int first = 0) {
 
 Rows With(Rows rows, std::size_t row, const QString& value) {
     rows[row][1] = value;
+    return rows;
+}
+
+// The rows named, each showing v and its name.
+Rows Named(std::initializer_list<int> names) {
+    Rows rows;
+    for (int name : names) rows.push_back({QString::number(name), QStringLiteral("v%1").arg(name)});
     return rows;
 }
 
@@ -95,6 +105,57 @@ TEST(InPlaceTableModel, ARefreshNamesOnlyWhatChanged) {
         for (int row = 0; row < model.rowCount(); ++row)
             EXPECT_EQ(model.index(row, 1).data().toString(), c.after[std::size_t(row)][1]) << row;
     }
+}
+
+TEST(InPlaceTableModel, KeyedRowsAddedOrDroppedAnywhereComeAndGoAsRows) {
+    const RefreshCase cases[] = {
+        {"one added on top", {}, Named({1, 2, 3}), Named({9, 1, 2, 3}), {}, {{0, 0}}, {}, 0},
+        {"one dropped in the middle", {}, Named({1, 2, 3, 4}), Named({1, 3, 4}), {}, {}, {{1, 1}}, 0},
+        {"runs dropped and added",
+         {},
+         Named({1, 2, 3, 4, 5, 6}),
+         Named({7, 1, 4, 8, 9, 6}),
+         {},
+         {{0, 0}, {3, 4}},
+         {{4, 4}, {1, 2}},
+         0},
+        {"added and a kept row changed", {}, Named({1, 2}), With(Named({1, 3, 2}), 2, "x"), {2}, {{1, 1}}, {}, 0},
+        {"kept rows changed places: values in place", {}, Named({1, 2, 3}), Named({2, 1, 3}), {0, 1}, {}, {}, 0},
+        {"a name twice: row by row", {}, Named({1, 2}), Named({9, 1, 1}), {0, 1}, {{2, 2}}, {}, 0},
+    };
+    for (const RefreshCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextTable model;
+        model.keyed = true;
+        model.rows = c.before;
+        model.Reset();
+        kivtest::ModelChanges changes(model);
+        model.rows = c.after;
+        EXPECT_EQ(model.Refresh(), c.dropped);
+        EXPECT_EQ(changes.resets(), 0);
+        EXPECT_EQ(changes.changedRows(), c.changed);
+        EXPECT_EQ(changes.inserted(), c.inserted);
+        EXPECT_EQ(changes.removed(), c.removed);
+        ASSERT_EQ(model.rowCount(), int(c.after.size()));
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_EQ(model.index(row, 1).data().toString(), c.after[std::size_t(row)][1]) << row;
+    }
+}
+
+TEST(InPlaceTableModel, TheSelectionFollowsItsKeyedRow) {
+    TextTable model;
+    model.keyed = true;
+    model.rows = Named({1, 2, 3, 4});
+    model.Reset();
+    QTableView view;
+    view.setModel(&model);
+    view.selectionModel()->setCurrentIndex(model.index(2, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    model.rows = Named({8, 9, 1, 3, 4});
+    model.Refresh();
+    EXPECT_EQ(view.selectionModel()->selectedRows().value(0).row(), 3);
+    EXPECT_EQ(view.currentIndex().row(), 3);
+    EXPECT_EQ(view.currentIndex().data().toString(), "3");
 }
 
 TEST(InPlaceTableModel, TheCountsAreThoseAnnouncedUntilTheNextRefresh) {
