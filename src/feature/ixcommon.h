@@ -670,6 +670,17 @@ private:
         const char* lpszKey;
     };
 
+    // The header of an answer as the JSON and XML MIX forms write it: the
+    // return number, the error text ("未知错误" for a failure that names
+    // none), the cookies and the next page's mark without its leading 'P'.
+    struct TMixHeader {
+        int nReturnNo;
+        std::string strMessage;
+        std::string strCookies;
+        std::string strPage;
+    };
+    TMixHeader ReadMixHeader();
+
     void ResetContentState();
     // Called whenever the field list (IDs, keys, columns) changes.
     void FieldsChanged() { m_fieldIndex.Invalidate(); }

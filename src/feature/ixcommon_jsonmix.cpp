@@ -137,22 +137,13 @@ BOOL CIXCommon::BuildJSONMIX(BOOL bRequest, const char* lpszStruct, TClibStr& st
             }
         }
     } else {
-        const int returnNo = GetReturnNo();
-        char message[kHeaderText];
-        char cookies[kHeaderText];
-        char nextPage[kNextPageText];
-        if (!GetErrmsg(message, sizeof(message))) message[0] = 0;
-        if (returnNo < 0 && !message[0]) std::strcpy(message, kUnknownError);
-        if (!GetCookies(cookies, sizeof(cookies))) cookies[0] = 0;
-        if (!GetNextPageID(nextPage, sizeof(nextPage))) nextPage[0] = 0;
-        const char* page = nextPage[0] == 'P' ? nextPage + 1 : nextPage;
-
+        const TMixHeader head = ReadMixHeader();
         TIXJsonRef line(JsonVariantCreateChild(root.Get(), nullptr, JT_ARRAY));
-        built = line.Get() && IXJsonAppend(line.Get(), JsonVariantCreateInt(returnNo)) &&
-                IXJsonAppend(line.Get(), JsonVariantCreateString(message)) &&
+        built = line.Get() && IXJsonAppend(line.Get(), JsonVariantCreateInt(head.nReturnNo)) &&
+                IXJsonAppend(line.Get(), JsonVariantCreateString(head.strMessage.c_str())) &&
                 IXJsonAppend(line.Get(), JsonVariantCreateUInt(rows)) &&
-                IXJsonAppend(line.Get(), JsonVariantCreateString(cookies)) &&
-                IXJsonAppend(line.Get(), JsonVariantCreateString(page));
+                IXJsonAppend(line.Get(), JsonVariantCreateString(head.strCookies.c_str())) &&
+                IXJsonAppend(line.Get(), JsonVariantCreateString(head.strPage.c_str()));
         TIXJsonRef keyList(built ? JsonVariantCreateChild(root.Get(), nullptr, JT_ARRAY) : nullptr);
         built = built && keyList.Get();
         for (WORD c = 0; c < fields && built; ++c) built = IXJsonAppend(keyList.Get(), NewString(keys[c]));

@@ -81,6 +81,21 @@ std::vector<std::string> AnswerTokens(const char* pLine, DWORD dwLength) {
 
 // ---- Writing ------------------------------------------------------------------------------
 
+CIXCommon::TMixHeader CIXCommon::ReadMixHeader() {
+    TMixHeader head{GetReturnNo(), {}, {}, {}};
+    char message[kHeaderText];
+    char cookies[kHeaderText];
+    char nextPage[kNextPageText];
+    if (!GetErrmsg(message, sizeof(message))) message[0] = 0;
+    if (head.nReturnNo < 0 && !message[0]) std::strcpy(message, kUnknownError);
+    if (!GetCookies(cookies, sizeof(cookies))) cookies[0] = 0;
+    if (!GetNextPageID(nextPage, sizeof(nextPage))) nextPage[0] = 0;
+    head.strMessage = message;
+    head.strCookies = cookies;
+    head.strPage = nextPage[0] == 'P' ? nextPage + 1 : nextPage;
+    return head;
+}
+
 BOOL CIXCommon::SaveToMIX(BOOL bRequest, const char* /*lpszStruct*/, char* pOutput, DWORD* pdwSize) {
     if (!pOutput || !pdwSize) return IXTraceError("CIXCommon::SaveToMIX:缓冲区不足");
     const DWORD header = GetHeaderLineCount();

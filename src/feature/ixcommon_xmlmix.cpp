@@ -87,20 +87,13 @@ BOOL CIXCommon::SaveToXMLMIX(BOOL bRequest, const char* /*lpszStruct*/, char* pO
         const HXMLNODE structNode = child(root, "Struct");
         built = structNode && xml.SetAttribute(structNode, "ID", m_szStruct);
     } else if (built) {
-        const int returnNo = GetReturnNo();
-        char message[kHeaderText];
-        char cookies[kHeaderText];
-        char nextPage[kNextPageText];
-        if (!GetErrmsg(message, sizeof(message))) message[0] = 0;
-        if (returnNo < 0 && !message[0]) std::strcpy(message, kUnknownError);
-        if (!GetCookies(cookies, sizeof(cookies))) cookies[0] = 0;
-        if (!GetNextPageID(nextPage, sizeof(nextPage))) nextPage[0] = 0;
+        const TMixHeader head = ReadMixHeader();
         const HXMLNODE header = child(root, "Header");
-        built = header && xml.SetAttribute(header, "ErrNo", Decimal(returnNo).c_str()) &&
-                xml.SetAttribute(header, "ErrInfo", message) &&
+        built = header && xml.SetAttribute(header, "ErrNo", Decimal(head.nReturnNo).c_str()) &&
+                xml.SetAttribute(header, "ErrInfo", head.strMessage.c_str()) &&
                 xml.SetAttribute(header, "RecNum", Decimal(static_cast<long>(rows)).c_str()) &&
-                xml.SetAttribute(header, "Cookie", cookies) &&
-                xml.SetAttribute(header, "PageId", nextPage[0] == 'P' ? nextPage + 1 : nextPage);
+                xml.SetAttribute(header, "Cookie", head.strCookies.c_str()) &&
+                xml.SetAttribute(header, "PageId", head.strPage.c_str());
     }
 
     const WORD fields = GetFieldNum();

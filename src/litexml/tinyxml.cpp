@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "litexml/ixverify.h"
+#include "litexml/xmlrecord.h"
 #include "vezeveza/check.h"
 #include "vezeveza/memory.h"
 #include "vezeveza/wholefile.h"
@@ -18,25 +19,6 @@ namespace {
 
 // The source name under which the reader reports failed allocations.
 constexpr const char* kSourceName = "tinyxml";
-
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
-
-// Bytes that end a name (the terminating zero aside).
-bool IsDelimiter(char ch) {
-    switch (ch) {
-        case ' ':
-        case '\t':
-        case '\r':
-        case '\n':
-        case '<':
-        case '>':
-        case '/':
-        case '?':
-        case '=':
-        case '"': return true;
-        default: return false;
-    }
-}
 
 char FoldCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
 
@@ -90,7 +72,7 @@ public:
 
 private:
     void SkipBlanks() {
-        while (IsBlank(*m_p)) ++m_p;
+        while (clibXmlIsBlank(*m_p)) ++m_p;
     }
 
     // A text runs to the next '<'; the blanks in front of it are dropped.
@@ -102,7 +84,7 @@ private:
             ++stop;
         }
         char* end = stop;
-        while (end > start && IsBlank(end[-1])) --end;
+        while (end > start && clibXmlIsBlank(end[-1])) --end;
         if (!NewNode(start, static_cast<std::uint32_t>(end - start), TINYXML_TEXT)) return false;
         m_p = stop;
         return true;
@@ -111,7 +93,7 @@ private:
     // A name must end at a delimiter other than a line end.
     bool ReadName(char*& rStart, char*& rEnd) {
         rStart = m_p;
-        while (*m_p && !IsDelimiter(*m_p)) ++m_p;
+        while (*m_p && !clibXmlIsNameDelimiter(*m_p)) ++m_p;
         rEnd = m_p;
         return rEnd != rStart && *m_p != 0 && *m_p != '\n' && *m_p != '\r';
     }
@@ -120,7 +102,7 @@ private:
     bool ReadTag(bool bInstruction) {
         m_p += bInstruction ? 2 : 1;
         SkipBlanks();
-        if (*m_p == 0 || IsDelimiter(*m_p)) return false;
+        if (*m_p == 0 || clibXmlIsNameDelimiter(*m_p)) return false;
         char* name;
         char* nameEnd;
         if (!ReadName(name, nameEnd)) return false;
@@ -154,7 +136,7 @@ private:
         TINYXML_ATTRIB* last = nullptr;
         for (;;) {
             SkipBlanks();
-            if (*m_p == 0 || IsDelimiter(*m_p)) return true;
+            if (*m_p == 0 || clibXmlIsNameDelimiter(*m_p)) return true;
             char* name;
             char* nameEnd;
             if (!ReadName(name, nameEnd)) return false;
@@ -198,7 +180,7 @@ private:
             ++m_p;
         }
         char* end = m_p;
-        while (end > name && IsBlank(end[-1])) --end;
+        while (end > name && clibXmlIsBlank(end[-1])) --end;
         if (!m_pCurrent) return false;
         if (!EqualNoCase(name, static_cast<std::size_t>(end - name), m_pCurrent->lpszName)) {
             return false;

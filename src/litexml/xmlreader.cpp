@@ -106,22 +106,6 @@ private:
     int m_nLength = 0;
 };
 
-bool IsNameDelimiter(char ch) {
-    switch (ch) {
-        case ' ':
-        case '\t':
-        case '\r':
-        case '\n':
-        case '<':
-        case '>':
-        case '/':
-        case '?':
-        case '=':
-        case '"': return true;
-        default: return false;
-    }
-}
-
 }  // namespace
 
 CXML::CXML(const char* pszRootName, UINT nWorkCodePage)
@@ -406,7 +390,7 @@ BOOL CXML::ParseText(const char* pszText, UINT nTextCodePage, UINT nFileCodePage
         p += bPI ? 2 : 1;
         skipBlanks();
         const char* pName = p;
-        while (p < pEnd && !IsNameDelimiter(*p)) ++p;
+        while (p < pEnd && !clibXmlIsNameDelimiter(*p)) ++p;
         if (p >= pEnd || p == pName) return Fail(p);
         // A name of references that decode to nothing could not be written
         // back in a form that reads again.
@@ -423,9 +407,9 @@ BOOL CXML::ParseText(const char* pszText, UINT nTextCodePage, UINT nFileCodePage
         HXMLATTRIB hPrevAttr = nullptr;
         for (;;) {
             skipBlanks();
-            if (p >= pEnd || IsNameDelimiter(*p)) break;
+            if (p >= pEnd || clibXmlIsNameDelimiter(*p)) break;
             const char* pAttrName = p;
-            while (p < pEnd && !IsNameDelimiter(*p)) ++p;
+            while (p < pEnd && !clibXmlIsNameDelimiter(*p)) ++p;
             if (p >= pEnd) return Fail(p);
             const char* pAttrNameEnd = p;
             skipBlanks();

@@ -1,7 +1,7 @@
-// The node and attribute records of the XML store, and the name comparison
-// every part of the XML library uses. Only the litexml sources include this;
-// callers elsewhere hold HXMLNODE and HXMLATTRIB handles and go through the
-// store's operations.
+// The node and attribute records of the XML store, and the blanks, name ends and name
+// comparison every part of the XML library uses. Only the litexml sources include this;
+// callers elsewhere hold HXMLNODE and HXMLATTRIB handles and go through the store's
+// operations.
 #pragma once
 
 #include "litexml/xmlcore.h"
@@ -29,6 +29,24 @@ struct XMLATTRIB {
 inline constexpr int XML_SMALL_TEXT = 16;
 
 inline bool clibXmlIsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+// Bytes that end a name in a tag (besides the end of the text), for both
+// readers of the library.
+inline bool clibXmlIsNameDelimiter(char ch) {
+    switch (ch) {
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case '<':
+        case '>':
+        case '/':
+        case '?':
+        case '=':
+        case '"': return true;
+        default: return false;
+    }
+}
 
 // Name equality without regard to ASCII case; a byte of 0xA0 or more starts a
 // two-byte GBK character whose bytes are compared exactly. A null name counts

@@ -6,6 +6,7 @@
 #include "security/rsa.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -218,6 +219,23 @@ int PkiCurveKeyLoad(PkiCurveKey* key, int curveId, const unsigned char* blob, bo
     BigNumInit(&key->priv);
     key->key.priv_key = &key->priv;
     return PkiReadCurvePrivateBlob(&key->key, &key->index, blob);
+}
+
+int PkiCurveKeyGenerate(int curveId, int index, unsigned char* publicBlob,
+                        unsigned char* privateBlob) {
+    if (!publicBlob || !privateBlob) return 1;
+    auto k = std::make_unique<PkiCurveKey>();
+    EcKeyInit(&k->key, &k->group);
+    if (!EcKeySetCurve(&k->key, curveId, &k->generator)) return 1;
+    EcPointInit(&k->group, &k->pub);
+    BigNumInit(&k->priv);
+    k->key.pub_key = &k->pub;
+    k->key.priv_key = &k->priv;
+    const bool ok = EcKeyGenerate(&k->key) &&
+                    PkiWriteCurvePublicBlob(&k->key, index, publicBlob) == 0 &&
+                    PkiWriteCurvePrivateBlob(&k->key, index, privateBlob) == 0;
+    BigNumClear(&k->priv);
+    return ok ? 0 : 1;
 }
 
 void PkiRsa2KeySizes(int bits, int* privateSize, int* publicSize) {

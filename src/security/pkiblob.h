@@ -101,3 +101,8 @@ struct PkiCurveKey {
 // Builds the group of curveId and reads the public (checked) or private
 // blob into the key. 0 or 1 like the rest.
 int PkiCurveKeyLoad(PkiCurveKey* key, int curveId, const unsigned char* blob, bool isPublic);
+// Generates a key on the curve curveId and writes its public and private
+// blobs under the given index; the private number is cleared before the
+// key's storage goes. 0 or 1 like the rest.
+int PkiCurveKeyGenerate(int curveId, int index, unsigned char* publicBlob,
+                        unsigned char* privateBlob);

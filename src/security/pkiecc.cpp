@@ -145,19 +145,8 @@ int PkiEccGenerateKeyPair(int bits, unsigned char* publicBlob, unsigned char* pr
     for (int i = 0; i < 5; ++i) {
         if (PKI_ECC_SIZES[i] == bits) index = i;
     }
-    if (index < 0 || !publicBlob || !privateBlob) return 1;
-    auto k = std::make_unique<PkiCurveKey>();
-    EcKeyInit(&k->key, &k->group);
-    if (!EcKeySetCurve(&k->key, PKI_ECC_CURVES[index], &k->generator)) return 1;
-    EcPointInit(&k->group, &k->pub);
-    BigNumInit(&k->priv);
-    k->key.pub_key = &k->pub;
-    k->key.priv_key = &k->priv;
-    const bool ok = EcKeyGenerate(&k->key) &&
-                    PkiWriteCurvePublicBlob(&k->key, index, publicBlob) == 0 &&
-                    PkiWriteCurvePrivateBlob(&k->key, index, privateBlob) == 0;
-    BigNumClear(&k->priv);
-    return ok ? 0 : 1;
+    if (index < 0) return 1;
+    return PkiCurveKeyGenerate(PKI_ECC_CURVES[index], index, publicBlob, privateBlob);
 }
 
 int PkiEccEncrypt(unsigned char* out, int* outLength, const unsigned char* data, int len,

@@ -4,6 +4,7 @@
 
 #include "security/blowfish.h"
 #include "security/tpki.h"
+#include "security/wipe.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::vector<BYTE> clibSealKeyPair(int nKeyType, int nIndex, const BYTE* pPublic,
     const char* key = lpszKey ? lpszKey : "";
     BlowfishInit(&cipher, key, static_cast<int>(std::strlen(key)));
     BlowfishEncryptBuffer(&cipher, record.data(), static_cast<std::uint32_t>(record.size()));
-    std::memset(&cipher, 0, sizeof(cipher));
+    security::Wipe(&cipher, sizeof(cipher));
     return record;
 }
 
@@ -66,7 +67,7 @@ BOOL clibOpenKeyPair(const BYTE* pData, int nLength, int nKeyType, int nIndex, c
     const char* key = lpszKey ? lpszKey : "";
     BlowfishInit(&cipher, key, static_cast<int>(std::strlen(key)));
     BlowfishDecryptBuffer(&cipher, record.data(), static_cast<std::uint32_t>(record.size()));
-    std::memset(&cipher, 0, sizeof(cipher));
+    security::Wipe(&cipher, sizeof(cipher));
     const BYTE* p = record.data();
     DWORD publicSize = getStored32(p + 12);
     DWORD privateSize = getStored32(p + 16);
@@ -83,7 +84,7 @@ BOOL clibOpenKeyPair(const BYTE* pData, int nLength, int nKeyType, int nIndex, c
         std::memcpy(pPrivate, p + kHead + publicSize, privateSize);
         ok = TPKI::CheckKeyPair(nKeyType, pPublic, pPrivate);
     }
-    std::memset(record.data(), 0, record.size());
+    security::Wipe(record.data(), record.size());
     if (!ok) return FALSE;
     *pnPublic = static_cast<int>(publicSize);
     *pnPrivate = static_cast<int>(privateSize);

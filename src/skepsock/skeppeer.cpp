@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clibmiscadv/sockerr.h"
+#include "security/wipe.h"
 #include "skepsock/skepclient.h"
 #include "skepsock/skepclimodel.h"
 #include "skepsock/skepjob.h"
@@ -110,6 +111,8 @@ CSkepPeer::~CSkepPeer() {
         for (CSkepTransaction* trans : m_sendQueue) m_pCliModel->ReleaseTransaction(trans, nullptr);
     }
     CLIBVERIFY(m_pending.empty());
+    // The peer's private key leaves no copy in the freed memory.
+    security::Wipe(m_abLocalPrivate, sizeof(m_abLocalPrivate));
     DeleteCriticalSection(&m_lock);
 }
 

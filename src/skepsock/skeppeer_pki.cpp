@@ -12,6 +12,7 @@
 #include "clibmiscadv/filebuf.h"
 #include "security/md5.h"
 #include "security/tpki.h"
+#include "security/wipe.h"
 #include "skepsock/skepclimodel.h"
 #include "skepsock/skepkeystore.h"
 #include "skepsock/skeppeer.h"
@@ -67,7 +68,7 @@ BOOL CSkepPeer::SetPKIParams(int nKeyType, BYTE bKeyBits, BYTE bParam3, BYTE bPa
         WriteBufferToFile(lpszKeyFile, sealed.data(), static_cast<DWORD>(sealed.size()));
     }
     BOOL ok = SetLocalKeyPair(publicKey.data(), publicSize, privateKey.data(), privateSize);
-    std::memset(privateKey.data(), 0, privateKey.size());
+    security::Wipe(privateKey.data(), privateKey.size());
     return ok;
 }
 
@@ -135,7 +136,7 @@ BOOL CSkepPeer::ExchangeSessionKey(const BYTE* pEnvelope, int nLength) {
     int plain = TPKI::PrivateDecrypt(m_nPKIKeyType, buffer.data(), nLength,
                                      static_cast<int>(buffer.size()), m_abLocalPrivate);
     BOOL ok = plain >= 1 && plain <= 255 && m_session.SetKey(buffer.data(), plain);
-    std::memset(buffer.data(), 0, buffer.size());
+    security::Wipe(buffer.data(), buffer.size());
     m_bSessionKey = ok ? 1 : 0;
     return ok;
 }

@@ -41,19 +41,7 @@ int Sm2GenerateKeyBlobs(int index, unsigned char* publicBlob, unsigned char* pri
         clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, "nIndex>=0&&nIndex<ARRAYSIZE(SM2_NIDS)");
         return 1;
     }
-    if (!publicBlob || !privateBlob) return 1;
-    auto k = std::make_unique<PkiCurveKey>();
-    EcKeyInit(&k->key, &k->group);
-    if (!EcKeySetCurve(&k->key, SM2_NIDS[index], &k->generator)) return 1;
-    EcPointInit(&k->group, &k->pub);
-    BigNumInit(&k->priv);
-    k->key.pub_key = &k->pub;
-    k->key.priv_key = &k->priv;
-    const bool ok = EcKeyGenerate(&k->key) &&
-                    PkiWriteCurvePublicBlob(&k->key, index, publicBlob) == 0 &&
-                    PkiWriteCurvePrivateBlob(&k->key, index, privateBlob) == 0;
-    BigNumClear(&k->priv);
-    return ok ? 0 : 1;
+    return PkiCurveKeyGenerate(SM2_NIDS[index], index, publicBlob, privateBlob);
 }
 
 int Sm2EncryptWithBlob(unsigned char* out, int* outLength, const unsigned char* data, int length,
