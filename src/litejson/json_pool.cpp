@@ -13,11 +13,14 @@ namespace {
 
 constexpr std::uint64_t kAlive = 0x5596F9B2;
 constexpr int kBlocksPerChunk = 1024;
+// A linked node: the node, then its link.
+constexpr std::size_t kLinkedBytes = sizeof(JsonVariant) + sizeof(JsonVariantLink);
 
 class JsonVariantPool {
 public:
     JsonVariantPool()
         : m_pVariants(Front(sizeof(JsonVariant))),
+          m_pLinkedVariants(Front(kLinkedBytes)),
           m_pObjectLists(Front(kJsonSmallChildrenBytes)),
           m_pArrays(Front(kJsonSmallChildrenBytes)),
           m_pMedium{{Front(kJsonMediumChildrenBytes[0]), Front(kJsonMediumChildrenBytes[1])},
@@ -59,13 +62,15 @@ public:
         for (int k = 0; k < 2; ++k)
             for (TClibThreadBlocks* pBlocks : m_pMedium[k]) nMedium[k] += pBlocks->Outstanding();
         return {
-            static_cast<int>(m_pVariants->Outstanding()),
+            static_cast<int>(m_pVariants->Outstanding() + m_pLinkedVariants->Outstanding()),
             static_cast<int>(m_pObjectLists->Outstanding() + nMedium[0] + m_nLargeObjects.load()),
-            static_cast<int>(m_pArrays->Outstanding() + nMedium[1] + m_nLargeArrays.load())};
+            static_cast<int>(m_pArrays->Outstanding() + nMedium[1] + m_nLargeArrays.load()),
+            static_cast<int>(m_pLinkedVariants->Outstanding())};
     }
 
     std::atomic<std::uint64_t> m_nAlive{0};
     TClibThreadBlocks* m_pVariants;
+    TClibThreadBlocks* m_pLinkedVariants;
     TClibThreadBlocks* m_pObjectLists;
     TClibThreadBlocks* m_pArrays;
     // Medium blocks of children, of objects [0] and of arrays [1], by class.
@@ -91,10 +96,20 @@ JsonVariant* JsonPoolNewVariant() {
     return p ? ::new (p) JsonVariant() : nullptr;
 }
 
+JsonVariant* JsonPoolNewLinkedVariant() {
+    void* p = g_pool.Take(g_pool.m_pLinkedVariants);
+    if (!p) return nullptr;
+    auto* h = ::new (p) JsonVariant();
+    h->m_byLinked = 1;
+    ::new (static_cast<void*>(h + 1)) JsonVariantLink();
+    return h;
+}
+
 void JsonPoolFreeVariant(JsonVariant* hJsonVariant) {
     if (!hJsonVariant || !g_pool.IsAlive()) return;
+    const bool bLinked = hJsonVariant->m_byLinked != 0;
     hJsonVariant->~JsonVariant();
-    g_pool.Give(g_pool.m_pVariants, hJsonVariant);
+    g_pool.Give(bLinked ? g_pool.m_pLinkedVariants : g_pool.m_pVariants, hJsonVariant);
 }
 
 void* JsonPoolTakeChildren(bool bObject, std::size_t nBytes) {

@@ -18,16 +18,32 @@
 
 #include <cstddef>
 
+#include "litejson/json_variant.h"
 #include "vezeveza/collection/clibstr.h"
 
-struct JsonVariant;
+// Where a pending node will be linked, kept in its block behind it.
+struct JsonVariantLink {
+    // The container it will be linked into; null once linked or freed.
+    JsonVariant* m_pParent = nullptr;
+    // Only for a pending element of an array: its future index; -1 for
+    // pending members and for nodes that were linked or freed.
+    int m_nSlot = 0;
+};
 
 // A constructed node, or null when the pool is not alive or has no memory.
-// A new node has one reference, type JT_NULL, no parent, slot 0, empty key
-// and value and no container.
+// A new node has one reference, type JT_NULL, empty key and value and no
+// container. A linked one (for a pending node) has room for its link,
+// which starts with no parent and slot 0.
 JsonVariant* JsonPoolNewVariant();
-// Destroys the node and keeps its block for reuse; skipped when the pool is
-// not alive. Null is ignored.
+JsonVariant* JsonPoolNewLinkedVariant();
+// The link of a node made by JsonPoolNewLinkedVariant; null for any other.
+inline JsonVariantLink* JsonPoolLinkOf(JsonVariant* hJsonVariant) {
+    return hJsonVariant && hJsonVariant->m_byLinked
+               ? reinterpret_cast<JsonVariantLink*>(hJsonVariant + 1)
+               : nullptr;
+}
+// Destroys the node (and its link) and keeps its block for reuse; skipped
+// when the pool is not alive. Null is ignored.
 void JsonPoolFreeVariant(JsonVariant* hJsonVariant);
 
 // Raw memory of nBytes for the children of an object or an array: a block
@@ -42,8 +58,8 @@ void* JsonPoolTakeChildren(bool bObject, std::size_t nBytes);
 // is not alive. Null is ignored.
 void JsonPoolGiveChildren(bool bObject, void* p, std::size_t nBytes);
 
-// The kinds of pool blocks: nodes, and the small blocks of children of
-// objects and of arrays.
+// The kinds of pool blocks: nodes without a link, and the small blocks of
+// children of objects and of arrays.
 enum class EJsonBlocks { Variants, ObjectLists, Arrays };
 
 // Blocks taken from the pool a chain at a time, for a reader that makes a
@@ -118,10 +134,13 @@ private:
     TClibStrReturns m_texts;
 };
 
-// Elements currently taken from the pool, for leak checks.
+// Elements currently taken from the pool, for leak checks: nodes with and
+// without a link together.
 struct JsonPoolCounts {
     int nVariants;
     int nObjectLists;
     int nArrays;
+    // Of the nodes, those with a link.
+    int nLinkedVariants;
 };
 JsonPoolCounts JsonPoolGetCounts();

@@ -119,6 +119,24 @@ bool dropReference(JsonVariant* h) {
 }
 
 JsonVariant* freeNode(JsonVariant* h, CJsonPoolReturns& returns);
+[[gnu::noinline]] JsonVariant* freeLinkedNode(JsonVariant* h, CJsonPoolReturns& returns);
+
+// The container a pending node was to be linked into, forgotten by the
+// node: the caller gives up the node's reference of it. Null for a node
+// without a link.
+JsonVariant* takeParent(JsonVariant* h) {
+    JsonVariantLink* pLink = JsonPoolLinkOf(h);
+    if (!pLink) return nullptr;
+    JsonVariant* hParent = pLink->m_pParent;
+    pLink->m_pParent = nullptr;
+    pLink->m_nSlot = -1;
+    return hParent;
+}
+
+JsonVariant* parentOf(JsonVariant* h) {
+    const JsonVariantLink* pLink = JsonPoolLinkOf(h);
+    return pLink ? pLink->m_pParent : nullptr;
+}
 
 // The text of every string that owns no buffer.
 const char* noText() {
@@ -164,7 +182,7 @@ void clearNode(JsonVariant* h, CJsonPoolReturns& returns, bool bDying) {
                 for (int k = 1; k <= kRecordLines; ++k) __builtin_prefetch(pRecord + 64 * k, 1);
             }
             if (!hChild || !dropReference(hChild)) continue;
-            if (bAlive && !hChild->m_pParent && !childrenOf(hChild)) {
+            if (bAlive && !hChild->m_byLinked && !childrenOf(hChild)) {
                 // A leaf of the tree, the most common node, goes back at once.
                 dropText(hChild->m_strValue, returns, pszNone);
                 dropText(hChild->m_strKey, returns, pszNone);
@@ -186,14 +204,25 @@ void clearNode(JsonVariant* h, CJsonPoolReturns& returns, bool bDying) {
 // stays as it is). Returns the pending node's parent, whose reference the
 // caller gives up in turn.
 JsonVariant* freeNode(JsonVariant* h, CJsonPoolReturns& returns) {
-    JsonVariant* hParent = h->m_pParent;
-    h->m_pParent = nullptr;
-    h->m_nSlot = -1;
+    if (h->m_byLinked) [[unlikely]]
+        return freeLinkedNode(h, returns);
     clearNode(h, returns, true);
     if (returns.Alive()) {
         // Both texts are empty now: the node has nothing left to destroy.
         dropText(h->m_strKey, returns, noText());
         returns.Give(EJsonBlocks::Variants, h);
+    }
+    return nullptr;
+}
+
+// The same for a node made pending, whose block is of another size: it
+// goes back alone.
+JsonVariant* freeLinkedNode(JsonVariant* h, CJsonPoolReturns& returns) {
+    JsonVariant* hParent = takeParent(h);
+    clearNode(h, returns, true);
+    if (returns.Alive()) {
+        dropText(h->m_strKey, returns, noText());
+        JsonPoolFreeVariant(h);
     }
     return hParent;
 }
@@ -263,11 +292,12 @@ JsonVariant* JsonVariantCreateDouble(int nDecimals, double dValue) {
 JsonVariant* JsonVariantCreatePending(JsonVariant* hParent, const char* pszKey, int nSlot,
                                       int nType) {
     if (hParent && !isContainerType(typeOf(hParent))) return nullptr;
-    JsonVariant* h = JsonPoolNewVariant();
+    JsonVariant* h = JsonPoolNewLinkedVariant();
     if (!h) return nullptr;
     initNode(h, pszKey, nType, JSON_FLAG_PENDING);
-    h->m_pParent = hParent;
-    h->m_nSlot = nSlot;
+    JsonVariantLink* pLink = JsonPoolLinkOf(h);
+    pLink->m_pParent = hParent;
+    pLink->m_nSlot = nSlot;
     JsonVariantAddRef(hParent);
     return h;
 }
@@ -290,9 +320,7 @@ LONG JsonVariantRelease(JsonVariant* hJsonVariant) {
         hParent = freeNode(hJsonVariant, returns);
     } else {
         // A leaf goes back alone.
-        hParent = hJsonVariant->m_pParent;
-        hJsonVariant->m_pParent = nullptr;
-        hJsonVariant->m_nSlot = -1;
+        hParent = takeParent(hJsonVariant);
         hJsonVariant->m_pContainer = nullptr;
         hJsonVariant->m_strValue.Empty();
         JsonPoolFreeVariant(hJsonVariant);
@@ -504,7 +532,7 @@ BOOL JsonVariantAssign(JsonVariant* hTarget, JsonVariant* hValue) {
     if (hTarget == hValue) return TRUE;
     if (!hTarget) return FALSE;
     const bool pending = flagsOf(hTarget) & JSON_FLAG_PENDING;
-    if (pending && !isContainerType(typeOf(hTarget->m_pParent))) return FALSE;
+    if (pending && !isContainerType(typeOf(parentOf(hTarget)))) return FALSE;
 
     if (typeOf(hTarget) != typeOf(hValue)) retype(hTarget, typeOf(hValue));
     if (hValue) JsonVariantCopyFrom(hTarget, hValue, TRUE);
@@ -513,10 +541,9 @@ BOOL JsonVariantAssign(JsonVariant* hTarget, JsonVariant* hValue) {
     bool ok = true;
     for (JsonVariant* hNode = hTarget; hNode && (flagsOf(hNode) & JSON_FLAG_PENDING);) {
         hNode->m_byType &= static_cast<BYTE>(~JSON_FLAG_PENDING);
-        JsonVariant* hParent = hNode->m_pParent;
-        const int nSlot = hNode->m_nSlot;
-        hNode->m_pParent = nullptr;
-        hNode->m_nSlot = -1;
+        const JsonVariantLink* pLink = JsonPoolLinkOf(hNode);
+        const int nSlot = pLink ? pLink->m_nSlot : 0;
+        JsonVariant* hParent = takeParent(hNode);
         if (hParent) parents.push_back(hParent);
         if (typeOf(hParent) == JT_OBJECT) {
             ok = JsonVariantAddChild(hParent, hNode);

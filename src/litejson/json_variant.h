@@ -48,11 +48,11 @@ struct JsonVariant {
     // (json_number.h): the flag, the sign, whether the text is still to be
     // made and the count of decimals.
     BYTE m_byNumber = 0;
-    // Only for a pending node: the container it will be linked into.
-    JsonVariant* m_pParent = nullptr;
-    // Only for a pending element of an array: its future index; -1 for
-    // pending members and for nodes that were linked or freed.
-    int m_nSlot = 0;
+    // Nonzero for a node made pending: its block holds its link
+    // (JsonVariantLink, json_pool.h) behind it. Every other node is 32
+    // bytes, so that a large tree takes a third less memory to build, read,
+    // write and release.
+    BYTE m_byLinked = 0;
     // Member name; empty for array elements and roots.
     TClibStr m_strKey;
     // The text of a string, number or boolean; for containers the compact
@@ -67,6 +67,7 @@ struct JsonVariant {
         std::uint64_t m_nDigits;
     };
 };
+static_assert(sizeof(JsonVariant) == 32);
 
 // ---- Creating ---------------------------------------------------------------
 // Each returns a new node with one reference, or null when the pool gives
@@ -89,7 +90,8 @@ JsonVariant* JsonVariantCreateUInt64(std::uint64_t nValue);
 // JT_NUMBER in fixed point with nDecimals decimals (2 and 3.14159: 3.14).
 JsonVariant* JsonVariantCreateDouble(int nDecimals, double dValue);
 // A pending node of the type: parent (one reference taken), key and slot
-// stored. Null when the parent is given and is no object or array.
+// stored in its link. Null when the parent is given and is no object or
+// array.
 JsonVariant* JsonVariantCreatePending(JsonVariant* hParent, const char* pszKey, int nSlot,
                                       int nType);
 

@@ -36,7 +36,8 @@ private:
 };
 
 inline bool SameCounts(const JsonPoolCounts& a, const JsonPoolCounts& b) {
-    return a.nVariants == b.nVariants && a.nObjectLists == b.nObjectLists && a.nArrays == b.nArrays;
+    return a.nVariants == b.nVariants && a.nObjectLists == b.nObjectLists &&
+           a.nArrays == b.nArrays && a.nLinkedVariants == b.nLinkedVariants;
 }
 
 }  // namespace jsontest

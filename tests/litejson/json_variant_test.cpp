@@ -223,7 +223,8 @@ TEST(JsonVariantLookup, ArraysFindElementsByKeyAndObjectsByPosition) {
     EXPECT_EQ(found.get(), keyed);
     JsonVariantRelease(keyed);
     Handle pending(JsonVariantGetByName(array, "other", TRUE));
-    EXPECT_EQ(pending->m_nSlot, 1);
+    ASSERT_NE(JsonPoolLinkOf(pending), nullptr);
+    EXPECT_EQ(JsonPoolLinkOf(pending)->m_nSlot, 1);
 
     Handle object(NewObject());
     SetInt(object, "x", 1);
@@ -418,6 +419,39 @@ TEST(JsonVariantPoolUse, ReleasingATreeGivesEveryNodeBack) {
         EXPECT_EQ(during.nVariants - before.nVariants, 1 + 80 + 1 + 81 + 1);
         EXPECT_EQ(during.nObjectLists - before.nObjectLists, 2);
         EXPECT_EQ(during.nArrays - before.nArrays, 81);
+    }
+    EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
+}
+
+// Nodes made pending by lookups keep their link in a larger block, also
+// once assigned and linked into a tree: releasing the tree gives those
+// blocks back to their own pool, leaves and containers alike, and a member
+// held elsewhere outlives the tree with its key and value.
+TEST(JsonVariantPoolUse, MembersMadePendingGoBackToTheirOwnBlocks) {
+    const JsonPoolCounts before = JsonPoolGetCounts();
+    {
+        JsonVariant* hKept = nullptr;
+        {
+            Handle root(NewObject());
+            Handle deep(JsonVariantGetByName(root, "a", TRUE));
+            Handle deeper(JsonVariantGetByName(deep, "b", TRUE));
+            Handle value(JsonVariantCreateString("v"));
+            EXPECT_TRUE(JsonVariantAssign(deeper, value));
+            EXPECT_TRUE(JsonVariantSetByName(root, "n", value));
+            Handle list(JsonVariantCreateChild(root, "list", JT_ARRAY));
+            EXPECT_TRUE(JsonVariantSetAt(list, 2, value));
+            Handle never(JsonVariantGetByName(root, "never", TRUE));
+            hKept = JsonVariantGetByName(root, "n", FALSE);
+            const JsonPoolCounts during = JsonPoolGetCounts();
+            // a, b, n, the element at 2 and the one never assigned.
+            EXPECT_EQ(during.nLinkedVariants - before.nLinkedVariants, 5);
+            EXPECT_EQ(Compact(root),
+                      "{\"a\": {\"b\": \"v\"},\"n\": \"v\",\"list\": [null,null,\"v\"]}");
+        }
+        Handle kept(hKept);
+        EXPECT_STREQ(JsonVariantGetName(kept), "n");
+        EXPECT_STREQ(JsonVariantGetText(kept, FALSE), "v");
+        EXPECT_EQ(JsonPoolGetCounts().nLinkedVariants - before.nLinkedVariants, 1);
     }
     EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
 }
