@@ -207,6 +207,7 @@ TEST_F(BlockListScreen, ARefreshOfALongListKeepsItsScrollAndTheChosenBlock) {
     kivtest::ModelChanges changes(*table->model());
     screen.OnTime();
     AnswerBlocks(60, chosen + 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(changes.resets(), 0);
     EXPECT_EQ(changes.changedRows(), std::vector<int>{chosen + 1});
     EXPECT_EQ(bar->value(), scrolled);

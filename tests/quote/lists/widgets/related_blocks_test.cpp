@@ -195,8 +195,10 @@ TEST_F(RelatedBlocksScreen, ARefreshOfALongListKeepsItsRowsAndScroll) {
     ASSERT_EQ(table->selectionModel()->selectedRows().value(0).row(), chosen);
     kivtest::ModelChanges changes(*table->model());
     screen.OnTime();
+    QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), scrolled) << "while the answer is out";
     answer(chosen - 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(changes.resets(), 0);
     EXPECT_EQ(changes.changedRows(), std::vector<int>{chosen - 1});
     EXPECT_EQ(bar->value(), scrolled);

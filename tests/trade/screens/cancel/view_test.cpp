@@ -122,10 +122,12 @@ TEST_F(CancelScreenView, AReloadOfALongListKeepsItsRowsScrollAndChoiceUntilTheAn
     ASSERT_EQ(screen->selectedRows(), std::vector<int>{chosen});
     kivtest::ModelChanges changes(*table->model());
     screen->model().refreshpage1();
+    QCoreApplication::processEvents();
     EXPECT_EQ(table->model()->rowCount(), 40) << "the rows shown stay while the answer is out";
     EXPECT_EQ(bar->value(), scrolled);
     orders[0][4] = "10.60";
     screen->model().OnReceiveData(webtest::Answer(canceltest::Orders(orders)), "7");
+    QCoreApplication::processEvents();
     EXPECT_EQ(changes.resets(), 0);
     EXPECT_EQ(changes.changedRows(), std::vector<int>{0});
     EXPECT_EQ(bar->value(), scrolled);

@@ -147,9 +147,11 @@ TEST_F(QueryGridView, AReloadOfALongGridKeepsItsRowsScrollAndChoiceUntilTheAnswe
     ASSERT_EQ(grid->selectedRows(), std::vector<int>{chosen});
     kivtest::ModelChanges changes(*table->model());
     grid->model().refreshpage1();
+    QCoreApplication::processEvents();
     EXPECT_EQ(table->model()->rowCount(), 40) << "the rows shown stay while the answer is out";
     EXPECT_EQ(bar->value(), scrolled);
     Answer(*grid, orders("9.90"), 58);
+    QCoreApplication::processEvents();
     EXPECT_EQ(changes.resets(), 0);
     EXPECT_EQ(changes.changedRows(), std::vector<int>{0});
     EXPECT_EQ(bar->value(), scrolled);
