@@ -1,5 +1,7 @@
 #include "app/UserFileRepair.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -197,6 +199,23 @@ QStringList ListFileNames(const QString& folder) {
 
 QString ListOf(QStringList keys) { return keys.join(QStringLiteral("、")); }
 
+mode_t ModeOf(const QString& path, mode_t otherwise) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : otherwise;
+}
+
+// A property list that reads is what the user has, whoever wrote it last
+// (a version of the program from before the copies writes none): its copy
+// takes its bytes and its mode, so that a later repair never puts back
+// anything older.
+void RenewCopy(const QString& path) {
+    const kiv::platform::Outcome<QByteArray> bytes = kiv::platform::readWholeFile(path);
+    if (!bytes) return;
+    const QString copyPath = kiv::platform::lastGoodCopyPath(path);
+    if (kiv::platform::readWholeFile(copyPath).valueOr(QByteArray()) == bytes.value()) return;
+    static_cast<void>(kiv::platform::writeFileAtomically(copyPath, bytes.value(), ModeOf(path, 0600)));
+}
+
 }  // namespace
 
 std::vector<HomeFileRepair> RepairWatchListFiles(const QString& userFolder, const QString& shownFolder) {
@@ -212,13 +231,33 @@ std::vector<HomeFileRepair> MendUnreadablePropertyLists(const std::vector<UserPr
     for (const UserPropertyList& file : files) {
         if (!QFileInfo(file.path).isFile()) continue;
         const auto read = kiv::platform::readPropertyListFile(file.path);
-        if (read) continue;
+        if (read) {
+            RenewCopy(file.path);
+            continue;
+        }
         const std::optional<QByteArray> bytes = kiv::platform::readPropertyListBytes(file.path);
         const std::optional<QVariant> salvaged = bytes ? kiv::platform::salvagePropertyList(*bytes) : std::nullopt;
         const QString name = QFileInfo(file.path).fileName();
         const QString aside = AsideName(file.path);
         QString reason = read.error();
         if (reason.startsWith(file.path)) reason = reason.mid(file.path.size() + 2);
+
+        // The file's own mode: the account history is private, and so is
+        // what is written in its place.
+        const mode_t mode = ModeOf(file.path, 0600);
+        const QString copyPath = kiv::platform::lastGoodCopyPath(file.path);
+        if (kiv::platform::readPropertyListFile(copyPath)) {
+            const kiv::platform::Outcome<QByteArray> copy = kiv::platform::readWholeFile(copyPath);
+            if (!copy || !QFile::rename(file.path, aside)) continue;
+            if (!kiv::platform::writeFileAtomically(file.path, copy.value(), mode)) {
+                QFile::rename(aside, file.path);
+                continue;
+            }
+            repairs.push_back({HomeFileRepair::Mended, name, aside,
+                               reason + QStringLiteral("; its last good copy put back"),
+                               QStringLiteral("已从上次保存的副本恢复")});
+            continue;
+        }
 
         const bool dictionary = salvaged && salvaged->typeId() == QMetaType::QVariantMap;
         const qsizetype kept = !salvaged ? 0 : dictionary ? salvaged->toMap().size() : salvaged->toList().size();
@@ -231,7 +270,8 @@ std::vector<HomeFileRepair> MendUnreadablePropertyLists(const std::vector<UserPr
             continue;
         }
         if (!QFile::rename(file.path, aside)) continue;
-        if (!kiv::platform::writePropertyListFile(file.path, *salvaged)) {
+        const auto document = kiv::platform::serializePropertyList(*salvaged);
+        if (!document || !kiv::platform::writeFileAtomically(file.path, document.value(), mode)) {
             QFile::rename(aside, file.path);
             continue;
         }

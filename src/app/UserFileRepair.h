@@ -19,9 +19,14 @@
 // Property lists of the user's (settings, the local watch-list store, the
 // trading account history): one that no longer reads would be read as
 // empty and written over at the next change. It is set aside beside itself
-// and what still reads put back in its place: every entry of the top
-// dictionary (or item of the top array) read whole before the damage; the
-// notice names the settings that fall back to their defaults.
+// and its last good copy "<file>.bak" (written before the file at every
+// save, writeFileKeepingCopy) put back in its place; with no copy that
+// reads, what still reads: every entry of the top dictionary (or item of
+// the top array) read whole before the damage, the notice naming the
+// settings that fall back to their defaults. The file keeps its mode. A
+// list that reads renews its copy where the two differ (a file written by
+// a version of the program from before the copies, or by hand), so that
+// the copy never holds anything older than the file.
 //
 // Thread-safety: plain functions over files; any thread, before the
 // watch-list service and the models start.

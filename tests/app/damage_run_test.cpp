@@ -1,11 +1,13 @@
 // A run of damaged files over every file a user changes in a used home:
-// the settings, the local watch-list store and the trading account history
-// saved by the program's own writers, the watch-lists by the watch-list
-// service's saves, the hosts of the engine configuration seen by a start.
-// Each file is damaged four ways and the start-up's repair runs: what came
-// back is what the user had, or the notice names what was lost (and the
-// damaged file is kept). With KIV_DAMAGE_TABLE set the run writes its table
-// there (scripts/damage-run).
+// the settings (both files), the local watch-list store and the trading
+// account history saved by the program's own writers, the watch-lists by
+// the watch-list service's saves, the hosts of the engine configuration
+// seen by a start. Every one of them has the last good copy its saves keep;
+// each is damaged four ways and the start-up's repair runs: what comes back
+// is what the user had, in a notice that is Chinese, the damaged file kept
+// and the file's mode unchanged; a file that came back short would have to
+// be named in the notice. With KIV_DAMAGE_TABLE set the run writes its
+// table there (scripts/damage-run).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,8 @@
 #include "quote/lists/KIVZXGMgr.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "trade/core/KivJyCoreV2.h"
+#include "ui/config/ControllerCustomSetting.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/AtomicFile.h"
 #include "ui/platform/HomeArchive.h"
@@ -107,10 +111,16 @@ public:
         fs::create_directories(documents() + "/user_guest");
         EXPECT_NE(Start().home.kind, kiv::platform::HomeUnpackResult::Failed);
         SaveSettings();
+        SaveControllerSettings();
         SaveLocalWatchList();
         SaveAccountHistory();
         SaveWatchLists();
         SaveHosts();
+        // Before any start renews a copy: the saves themselves keep them.
+        for (const std::string& file :
+             {caches() + "/customsetting.plist", caches() + "/zxg_local.plist", data() + "/tradehisacc.plist",
+              data() + "/controllercustomsetting_userdata.plist"})
+            EXPECT_EQ(kivtest::readFile(file + ".bak"), kivtest::readFile(file)) << file << ": the save keeps its copy";
         EXPECT_TRUE(Start().home.repairs.empty()) << "a used home starts without a repair";
     }
     ~UsedHome() {
@@ -139,6 +149,15 @@ private:
         settings.setBfirstload(0);
         settings.flush();
     }
+    // The skin, the market list's form and the last page chosen: the
+    // user-data file of the data folder.
+    static void SaveControllerSettings() {
+        ControllerCustomSetting settings(0);
+        settings.setSchemeType(1);
+        settings.setMarketShowType(2);
+        settings.setLastTabIndex(3);
+        settings.flush();
+    }
     static void SaveLocalWatchList() {
         KIVZXGMgr store;
         for (const auto& [code, setcode] : std::initializer_list<std::pair<const char*, int>>{
@@ -147,19 +166,15 @@ private:
         }
         EXPECT_TRUE(store.DelZXG({{"ZQCODE", "000858"}, {"ZQSETCODE", 0}, {"TARGET", 0}}));
     }
-    // As the trading core writes its history: a dictionary of the accounts
-    // of each broker, a 0600 file of the data folder.
+    // The trading core's own saves of its history: logins recorded, one
+    // removed (a 0600 file of the data folder, with its copy).
     static void SaveAccountHistory() {
-        const QVariantMap history{
-            {"broker-1",
-             QVariantList{QVariantMap{{"account", "3100001"}, {"accouttype", "8"}, {"virtualbranchid", "1"}},
-                          QVariantMap{{"account", "3100002"}, {"accouttype", "8"}, {"virtualbranchid", "1"}}}},
-            {"broker-2",
-             QVariantList{QVariantMap{{"account", "880001"}, {"accouttype", "1"}, {"virtualbranchid", "7"}}}}};
-        const auto bytes = kiv::platform::serializePropertyList(history);
-        ASSERT_TRUE(bytes);
-        ASSERT_TRUE(
-            kiv::platform::writeFileAtomically(paths::dataFolder() + "/tradehisacc.plist", bytes.value(), 0600));
+        KivJyCoreV2 core;
+        core.AddHistAccountInfo(7100, "3100001", 0, 8, "1", "K3100001");
+        core.AddHistAccountInfo(7100, "3100002", 0, 8, "1", "K3100002");
+        core.AddHistAccountInfo(7100, "3100003", 0, 8, "1", "K3100003");
+        core.AddHistAccountInfo(7101, "880001", 1, 1, "7", "K880001");
+        EXPECT_TRUE(core.DelHistAccountInfo(7100, "3100003", 0, 8, "1"));
     }
     void SaveWatchLists() const {
         kivtest::FWHost host;
@@ -194,10 +209,22 @@ private:
 };
 
 std::string NoticeLineOf(const QString& notice, const QString& file) {
-    for (const QString& line : notice.split(QStringLiteral("。"))) {
-        if (line.contains(QStringLiteral("“%1”").arg(file))) return line.trimmed().toStdString() + "。";
+    for (QString line : notice.split(QStringLiteral("。"))) {
+        line.remove(QStringLiteral("以下文件已修复：")).remove(u'\n');
+        if (line.contains(QStringLiteral("“%1”").arg(file))) return line.toStdString() + "。";
     }
     return "(none)";
+}
+
+// Whether the notice has Latin letters outside the names it quotes
+// (“...”): a reason meant for the log that reached the user.
+bool HasLatinOutsideNames(const QString& text) {
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'“' || c == u'”') quoted = c == u'“';
+        else if (!quoted && c.unicode() < 0x80 && c.isLetter()) return true;
+    }
+    return false;
 }
 
 // How much of what the user had came back, in the table's words.
@@ -214,7 +241,9 @@ TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost)
     const std::vector<UserFile> files = {
         {"customsetting.plist", "caches/customsetting.plist", "settings", PlistUnits},
         {"zxg_local.plist", "caches/zxg_local.plist", "entries", PlistUnits},
-        {"tradehisacc.plist", "data/tradehisacc.plist", "brokers", PlistUnits},
+        {"tradehisacc.plist", "data/tradehisacc.plist", "host types", PlistUnits},
+        {"controllercustomsetting_userdata.plist", "data/controllercustomsetting_userdata.plist", "settings",
+         PlistUnits},
         {"user_guest/zxg.blk", "documents/user_guest/zxg.blk", "securities", LineUnits},
         {"user_guest/TECH.blk", "documents/user_guest/TECH.blk", "securities", LineUnits},
         {"user_guest/blocknew.cfg", "documents/user_guest/blocknew.cfg", "groups", RecordUnits},
@@ -230,7 +259,9 @@ TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost)
     for (const UserFile& file : files) {
         const std::string path = home.root() + "/" + file.path;
         const std::string saved = kivtest::readFile(path);
+        const fs::perms mode = fs::status(path).permissions();
         const Units had = file.units(saved);
+        EXPECT_EQ(kivtest::readFile(path + ".bak"), saved) << file.shown << ": its saves keep its last good copy";
         ASSERT_FALSE(had.empty()) << file.shown << " holds something of the user's";
         for (kivtest::FileDamage damage : kivtest::kFileDamages) {
             SCOPED_TRACE(std::string(file.shown) + ", " + kivtest::FileDamageName(damage));
@@ -243,8 +274,11 @@ TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost)
             const kiv::app::StartUpRepair start = home.Start();
             EXPECT_NE(start.home.kind, kiv::platform::HomeUnpackResult::Failed);
             const Units back = file.units(kivtest::readFile(path));
+            EXPECT_EQ(fs::status(path).permissions(), mode) << "the file keeps its mode";
             const std::string said = NoticeLineOf(start.notice, QString::fromUtf8(file.shown));
+            EXPECT_FALSE(HasLatinOutsideNames(start.notice)) << "the notice is Chinese: " << start.notice.toStdString();
             const std::string cameBack = CameBack(had, back, file.unit);
+            EXPECT_EQ(cameBack, "as saved") << "from the last good copy the saves keep";
             if (back != had) {
                 EXPECT_NE(said, "(none)") << "a loss without a word: " << cameBack;
                 const bool damagedKept = std::any_of(

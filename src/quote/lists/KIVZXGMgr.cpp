@@ -79,7 +79,7 @@ KIVZXGMgr::KIVZXGMgr() {
     if (!m_array.isEmpty()) Write();
 }
 
-bool KIVZXGMgr::Write() const { return kiv::platform::writePropertyListFile(LocalPath(), m_array).ok(); }
+bool KIVZXGMgr::Write() const { return kiv::platform::writePropertyListFileKeepingCopy(LocalPath(), m_array).ok(); }
 
 void KIVZXGMgr::Stored() {
     if (m_notify) m_notify->zxgChange(m_array);

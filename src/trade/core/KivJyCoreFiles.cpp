@@ -136,7 +136,7 @@ void KivJyCoreV2::WriteHistory() {
     const auto bytes = kiv::platform::serializePropertyList(m_histAccountInfo.value_or(QVariantMap()));
     if (!bytes) return;
     kiv::platform::makeFolder(paths::dataFolder(), 0700);
-    const auto written = kiv::platform::writeFileAtomically(HistAccountPath(), bytes.value(), 0600);
+    const auto written = kiv::platform::writeFileKeepingCopy(HistAccountPath(), bytes.value(), 0600);
     if (!written) qCWarning(kivTradeCore, "the account history was not written: %s", qUtf8Printable(written.error()));
 }
 
@@ -196,7 +196,7 @@ bool KivJyCoreV2::DelHistAccountInfo(std::uint64_t qsid, const QString& account,
     const auto bytes = kiv::platform::serializePropertyList(*m_histAccountInfo);
     if (!bytes) return false;
     kiv::platform::makeFolder(paths::dataFolder(), 0700);
-    return kiv::platform::writeFileAtomically(HistAccountPath(), bytes.value(), 0600).ok();
+    return kiv::platform::writeFileKeepingCopy(HistAccountPath(), bytes.value(), 0600).ok();
 }
 
 void KivJyCoreV2::DelAllHistAccountInfo() {

@@ -118,11 +118,14 @@ std::optional<QVariantMap> ReadDictionary(const QString& path) {
     return document.value().toMap();
 }
 
-void WriteDictionary(const QString& path, const QVariantMap& settings, mode_t folderMode, mode_t fileMode) {
+// The user's own file keeps its last good copy beside it.
+void WriteDictionary(const QString& path, const QVariantMap& settings, mode_t folderMode, mode_t fileMode,
+                     bool usersOwn) {
     const auto bytes = kiv::platform::serializePropertyList(settings);
     if (!bytes) return;
     kiv::platform::makeFolder(QFileInfo(path).absolutePath(), folderMode);
-    static_cast<void>(kiv::platform::writeFileAtomically(path, bytes.value(), fileMode));
+    if (usersOwn) static_cast<void>(kiv::platform::writeFileKeepingCopy(path, bytes.value(), fileMode));
+    else static_cast<void>(kiv::platform::writeFileAtomically(path, bytes.value(), fileMode));
 }
 
 QVariantMap Period(int number) {
@@ -271,9 +274,9 @@ QVariantMap ControllerCustomSetting::FileSettings(bool homeFile) const {
 }
 
 void ControllerCustomSetting::flush() {
-    WriteDictionary(HomeFilePath(), FileSettings(true), 0755, 0644);
+    WriteDictionary(HomeFilePath(), FileSettings(true), 0755, 0644, false);
     StoreAccountPasswords();
-    WriteDictionary(UserDataFilePath(), FileSettings(false), 0700, 0600);
+    WriteDictionary(UserDataFilePath(), FileSettings(false), 0700, 0600, true);
     flushToINI();
 }
 

@@ -186,7 +186,7 @@ QVariantMap CustomSetting::UserSettings() const {
 void CustomSetting::flush() const {
     const QString path = UserSettingsPath();
     kiv::platform::makeFolder(QFileInfo(path).absolutePath());
-    static_cast<void>(kiv::platform::writePropertyListFile(path, UserSettings()));
+    static_cast<void>(kiv::platform::writePropertyListFileKeepingCopy(path, UserSettings()));
 }
 
 void CustomSetting::OnAnalyLsjy(KIVCoreSDKDelegateios* host) {

@@ -84,6 +84,18 @@ QStringList removeLeftoverTemporaries(const QString& folder, bool recursive) {
     return removed;
 }
 
+QString lastGoodCopyPath(const QString& path) { return path + QStringLiteral(".bak"); }
+
+Status writeFileKeepingCopy(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) {
+    // The copy takes the file's mode, so that a private file's copy is
+    // private too.
+    std::optional<mode_t> copyMode = mode;
+    struct stat existing {};
+    if (!copyMode && ::stat(QFile::encodeName(path).constData(), &existing) == 0) copyMode = existing.st_mode & 07777;
+    static_cast<void>(writeFileAtomically(lastGoodCopyPath(path), bytes, copyMode));
+    return writeFileAtomically(path, bytes, mode);
+}
+
 Outcome<QByteArray> readWholeFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return Outcome<QByteArray>::failure(file.errorString());

@@ -25,6 +25,15 @@ namespace kiv::platform {
 // removeLeftoverTemporaries sweeps whole folders at start-up.
 Status writeFileAtomically(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode = std::nullopt);
 
+// The last good copy of a file the user's saves write: "<path>.bak".
+QString lastGoodCopyPath(const QString& path);
+
+// A save of a user's file: its last good copy first, then the file, each
+// written as writeFileAtomically writes, so that at any moment one of the
+// two holds what was last saved and the start-up can put a damaged file
+// back from its copy. The result is the file's.
+Status writeFileKeepingCopy(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode = std::nullopt);
+
 // Removes from folder (and with recursive its sub-folders, links not
 // followed) what interrupted atomic writes left: the temporaries of processes no longer running, and those the
 // earlier form of writeFileAtomically named "<file>.XXXXXX" (six letters

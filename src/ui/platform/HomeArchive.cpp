@@ -276,8 +276,6 @@ HomeUnpackResult unpackInPlace(const Shipped& shipped, const QString& caches, co
 
 QString homeArchivePath() { return paths::resourceFolder() + QStringLiteral("/home"); }
 
-QString lastGoodCopyPath(const QString& path) { return path + QStringLiteral(".bak"); }
-
 QString recordedHomeVersion(const QString& cachesFolder) {
     Outcome<QVariant> plist = readPropertyListFile(cachesFolder + QLatin1String(kVersionFile));
     if (!plist || plist.value().metaType().id() != QMetaType::QVariantMap) return {};

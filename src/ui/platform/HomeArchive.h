@@ -83,7 +83,4 @@ HomeUnpackResult unpackHomeArchive(const QString& archivePath, const QString& ca
 // empty for none.
 QString homeRepairNotice(const std::vector<HomeFileRepair>& repairs);
 
-// The last good copy kept beside a file the user edits: "<path>.bak".
-QString lastGoodCopyPath(const QString& path);
-
 }  // namespace kiv::platform

@@ -719,4 +719,10 @@ Status writePropertyListFile(const QString& path, const QVariant& value) {
     return writeFileAtomically(path, document.value());
 }
 
+Status writePropertyListFileKeepingCopy(const QString& path, const QVariant& value) {
+    auto document = serializePropertyList(value);
+    if (!document) return Status::failure(path + QStringLiteral(": ") + document.error());
+    return writeFileKeepingCopy(path, document.value());
+}
+
 }  // namespace kiv::platform

@@ -49,5 +49,8 @@ Outcome<QVariant> readPropertyListFile(const QString& path);
 std::optional<QByteArray> readPropertyListBytes(const QString& path);
 // Writes the file atomically: a failure leaves the old file as it was.
 Status writePropertyListFile(const QString& path, const QVariant& value);
+// The same, with the file's last good copy written first
+// (writeFileKeepingCopy): for the user's own lists.
+Status writePropertyListFileKeepingCopy(const QString& path, const QVariant& value);
 
 }  // namespace kiv::platform

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include <QFile>
 #include <QString>
 
 #include "support/files.h"
@@ -119,6 +121,27 @@ TEST(AtomicFile, TheSweepTakesOnlyWhatInterruptedWritesLeft) {
     EXPECT_EQ(below.size(), 2);
     ::kill(sleeper, SIGKILL);
     ::waitpid(sleeper, nullptr, 0);
+}
+
+// A user's file saved with its last good copy: the copy holds the same
+// bytes and is as private as the file, whether the mode is given or the
+// file's own.
+TEST(AtomicFile, ASaveKeepsAnEquallyPrivateCopy) {
+    kivtest::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("tradehisacc.plist"));
+    const auto modeOf = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    ASSERT_TRUE(kiv::platform::writeFileKeepingCopy(path, "first", 0600));
+    EXPECT_EQ(kivtest::readFile(kiv::platform::lastGoodCopyPath(path).toStdString()), "first");
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(kiv::platform::lastGoodCopyPath(path)), 0600u);
+    ASSERT_TRUE(QFile::remove(kiv::platform::lastGoodCopyPath(path)));
+    ASSERT_TRUE(kiv::platform::writeFileKeepingCopy(path, "second"));
+    EXPECT_EQ(kivtest::readFile(path.toStdString()), "second");
+    EXPECT_EQ(kivtest::readFile(kiv::platform::lastGoodCopyPath(path).toStdString()), "second");
+    EXPECT_EQ(modeOf(kiv::platform::lastGoodCopyPath(path)), 0600u) << "the file's own mode";
 }
 
 }  // namespace
