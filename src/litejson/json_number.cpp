@@ -80,6 +80,19 @@ long long JsonNumberWhole(std::uint8_t byNumber, std::uint64_t nDigits) {
     return byNumber & kJsonNumberNegative ? -nValue : nValue;
 }
 
+int JsonNumberTextLength(std::uint8_t byNumber, std::uint64_t nDigits) {
+    // As JsonNumberWrite: the digits, at least one more than the decimals,
+    // a point before the decimals and the minus.
+    int nCount = 1;
+    while (nDigits >= 10) {
+        nDigits /= 10;
+        ++nCount;
+    }
+    const int nDecimals = byNumber & kJsonNumberDecimals;
+    if (nCount <= nDecimals) nCount = nDecimals + 1;
+    return nCount + (nDecimals ? 1 : 0) + (byNumber & kJsonNumberNegative ? 1 : 0);
+}
+
 int JsonNumberWrite(std::uint8_t byNumber, std::uint64_t nDigits, char* pText) {
     // The digits from the last, at least one more than the decimals so that
     // the whole part has one; the point goes in before the decimals.

@@ -60,6 +60,8 @@ constexpr int kJsonNumberTextBytes = 40;
 // The canonical text of the number into pText (no terminator): a minus, the
 // whole part and the decimals after a point; its length.
 int JsonNumberWrite(std::uint8_t byNumber, std::uint64_t nDigits, char* pText);
+// The length of that text, counted without writing it.
+int JsonNumberTextLength(std::uint8_t byNumber, std::uint64_t nDigits);
 // Gives a number node that holds no text yet its text (json_variant.cpp);
 // any other node is left as it is.
 void JsonNumberMakeText(JsonVariant* h);

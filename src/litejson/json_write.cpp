@@ -84,6 +84,49 @@ inline bool WriteText(const char* pText, int nText, bool bEscape, char* pBuffer,
     return true;
 }
 
+// Most texts of a tree (keys, codes, names, short values) are short and
+// need no escape: those are copied inline instead of through the escaping
+// routine and the library's copy. A byte below 14, a quote, a backslash or
+// a slash is a byte clibJsonEscapeN may change (or a zero that ends the
+// text there): a text holding one goes through it.
+constexpr int kShortText = 32;
+
+struct CJsonWriteBytes {
+    bool bSpecial[256] = {};
+    constexpr CJsonWriteBytes() {
+        for (int c = 0; c < 14; ++c) bSpecial[c] = true;
+        for (unsigned char c : {'"', '\\', '/'}) bSpecial[c] = true;
+    }
+};
+constexpr CJsonWriteBytes kJsonWriteBytes;
+
+bool IsPlainShort(const char* pText, int nText) {
+    bool bSpecial = false;
+    for (int i = 0; i < nText; ++i)
+        bSpecial |= kJsonWriteBytes.bSpecial[static_cast<unsigned char>(pText[i])];
+    return !bSpecial;
+}
+
+// Copies 1 to kShortText bytes as two pieces of one fixed size that overlap
+// in the middle: a few moves instead of a call.
+void CopyShort(char* pDest, const char* pSrc, int nLength) {
+    static_assert(kShortText <= 32);
+    if (nLength >= 16) {
+        std::memcpy(pDest, pSrc, 16);
+        std::memcpy(pDest + nLength - 16, pSrc + nLength - 16, 16);
+    } else if (nLength >= 8) {
+        std::memcpy(pDest, pSrc, 8);
+        std::memcpy(pDest + nLength - 8, pSrc + nLength - 8, 8);
+    } else if (nLength >= 4) {
+        std::memcpy(pDest, pSrc, 4);
+        std::memcpy(pDest + nLength - 4, pSrc + nLength - 4, 4);
+    } else {
+        pDest[0] = pSrc[0];
+        pDest[nLength / 2] = pSrc[nLength / 2];
+        pDest[nLength - 1] = pSrc[nLength - 1];
+    }
+}
+
 // A number read from a text its digits give back holds no text: it is
 // written from them.
 bool IsTextless(const JsonVariant* h) { return h->m_byNumber & kJsonNumberTextless; }
@@ -126,7 +169,15 @@ public:
     }
 
     bool Text(const TClibStr& str, bool bEscape) {
-        return WriteText(str.Str(), str.GetLength(), bEscape, m_pBuffer, m_nLength, m_nPosition);
+        const char* pText = str.Str();
+        const int nText = str.GetLength();
+        if (m_pBuffer && nText > 0 && nText <= kShortText && nText <= m_nLength - m_nPosition &&
+            (!bEscape || IsPlainShort(pText, nText))) {
+            CopyShort(m_pBuffer + m_nPosition, pText, nText);
+            m_nPosition += nText;
+            return true;
+        }
+        return WriteText(pText, nText, bEscape, m_pBuffer, m_nLength, m_nPosition);
     }
 
     bool Blanks(int n) {
@@ -146,11 +197,7 @@ public:
             case JT_STRING:
                 return Token(Piece("\""), 1) && Text(h->m_strValue, true) && Token(Piece("\""), 1);
             case JT_NUMBER:
-                if (IsTextless(h)) {
-                    char text[kJsonNumberTextBytes];
-                    const int n = JsonNumberWrite(h->m_byNumber, h->m_nDigits, text);
-                    return WriteText(text, n, false, m_pBuffer, m_nLength, m_nPosition);
-                }
+                if (IsTextless(h)) return Number(h->m_byNumber, h->m_nDigits);
                 return Text(h->m_strValue, false);
             case JT_BOOLEAN: return Text(h->m_strValue, false);
             case JT_OBJECT:
@@ -160,6 +207,22 @@ public:
     }
 
 private:
+    // A number that holds no text, from its digits: measured by its length
+    // alone, written straight into the buffer when the longest text fits.
+    bool Number(std::uint8_t byNumber, std::uint64_t nDigits) {
+        if (!m_pBuffer) {
+            m_nPosition += kTextMeasure * JsonNumberTextLength(byNumber, nDigits);
+            return true;
+        }
+        if (m_nLength - m_nPosition >= kJsonNumberTextBytes) {
+            m_nPosition += JsonNumberWrite(byNumber, nDigits, m_pBuffer + m_nPosition);
+            return true;
+        }
+        char text[kJsonNumberTextBytes];
+        const int n = JsonNumberWrite(byNumber, nDigits, text);
+        return WriteText(text, n, false, m_pBuffer, m_nLength, m_nPosition);
+    }
+
     // Children are read in place: the tree does not change while it is
     // written, and the caller's reference keeps every child alive.
     bool Container(JsonVariant* h, int nDepth, bool bCompact) {

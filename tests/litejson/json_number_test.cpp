@@ -4,6 +4,7 @@
 // nothing of the old value behind.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "json_support.h"
 #include "litejson/json.h"
+#include "litejson/json_number.h"
 
 namespace {
 
@@ -208,6 +210,47 @@ TEST(JsonNumber, NeighboursKeepTheirOwnValues) {
     for (int i = 0; i < JsonVariantGetCount(root); ++i) {
         Handle value(JsonVariantGetAt(root, i, FALSE));
         ExpectReadsOfText(value, kNumberTexts[i]);
+    }
+}
+
+// The length of a number's text counted from its digits is the length of
+// the text written from them, at every count of digits and decimals.
+TEST(JsonNumber, TextLengthIsTheLengthWritten) {
+    const std::uint64_t digits[] = {0, 5, 9, 10, 99, 100, 12345, 999999999999999};
+    for (std::uint64_t nDigits : digits) {
+        for (int nDecimals = 0; nDecimals <= 22; ++nDecimals) {
+            for (std::uint8_t bySign : {std::uint8_t{0}, kJsonNumberNegative}) {
+                const auto byNumber =
+                    static_cast<std::uint8_t>(kJsonNumberKept | bySign | nDecimals);
+                char text[kJsonNumberTextBytes];
+                EXPECT_EQ(JsonNumberTextLength(byNumber, nDigits),
+                          JsonNumberWrite(byNumber, nDigits, text))
+                    << nDigits << " " << nDecimals << " " << int{bySign};
+            }
+        }
+    }
+}
+
+// A number read as its digits is measured as four bytes per byte of its
+// text and written as that text, whether the buffer has room to spare or
+// only just enough.
+TEST(JsonNumber, NumbersWithoutTextAreMeasuredAndWrittenAsTheirText) {
+    for (const char* pszText : {"0", "-0.05", "12.34", "100", "-7", "0.000000000000000000001"}) {
+        Handle root(JsonParseText(pszText, 936, 936));
+        ASSERT_EQ(JsonVariantGetType(root), JT_NUMBER) << pszText;
+        const int nText = static_cast<int>(std::strlen(pszText));
+        int nBound = 0;
+        EXPECT_TRUE(JsonVariantWrite(root, 0, TRUE, nullptr, 0, &nBound));
+        EXPECT_EQ(nBound, 4 * nText) << pszText;
+        for (int nRoom : {kJsonNumberTextBytes + 8, nText}) {
+            std::vector<char> buffer(static_cast<std::size_t>(nRoom));
+            int nPosition = 0;
+            EXPECT_TRUE(JsonVariantWrite(root, 0, TRUE, buffer.data(), nRoom, &nPosition));
+            EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(nPosition)), pszText);
+        }
+        int nPosition = 0;
+        std::vector<char> tight(static_cast<std::size_t>(nText));
+        EXPECT_FALSE(JsonVariantWrite(root, 0, TRUE, tight.data(), nText - 1, &nPosition));
     }
 }
 

@@ -111,6 +111,76 @@ TEST(JsonWrite, MeasureCountsFourPerTextByte) {
     EXPECT_FALSE(JsonVariantWriteText("xy", 2, FALSE, buffer, sizeof(buffer), &position));
 }
 
+// Keys and string values of every length around the short texts copied
+// inline, plain or holding a byte the escaping changes (at the start, the
+// middle or the end), are written as the escaping routine writes them, into
+// a buffer with room to spare, one just large enough and one a byte short.
+TEST(JsonWrite, ShortAndLongTextsAreEscapedAlike) {
+    const std::string specials[] = {"\"", "\\", "/", "\n", "\x01", "\x0D", std::string(1, '\0')};
+    std::vector<std::string> texts;
+    for (std::size_t n : {1, 3, 4, 7, 8, 15, 16, 17, 31, 32, 33, 40}) {
+        std::string plain;
+        for (std::size_t i = 0; i < n; ++i)
+            plain += static_cast<char>(i % 2 ? 'a' + i % 26 : 0xB0 + i % 16);
+        texts.push_back(plain);
+        for (const std::string& special : specials)
+            for (std::size_t at : {std::size_t{0}, n / 2, n - 1}) {
+                std::string text = plain;
+                text.replace(at, 1, special);
+                texts.push_back(text);
+            }
+    }
+    for (const std::string& text : texts) {
+        std::vector<char> escaped(4 * text.size() + 1);
+        int nEscaped = 0;
+        ASSERT_TRUE(JsonVariantWriteText(text.data(), static_cast<int>(text.size()), TRUE,
+                                         escaped.data(), static_cast<int>(escaped.size()),
+                                         &nEscaped));
+        const std::string body(escaped.data(), static_cast<std::size_t>(nEscaped));
+        Handle root(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
+        Handle value(JsonVariantCreateStringN(text.data(), static_cast<int>(text.size())));
+        Handle member(JsonVariantCreateChild(root, text.c_str(), JT_STRING));
+        JsonVariantSetString(member, value->m_strValue.Str());
+        // The key stops at a zero byte as every lookup reads it.
+        const std::string key = text.substr(0, text.find('\0'));
+        std::vector<char> keyEscaped(4 * key.size() + 1);
+        int nKey = 0;
+        ASSERT_TRUE(JsonVariantWriteText(key.data(), static_cast<int>(key.size()), TRUE,
+                                         keyEscaped.data(), static_cast<int>(keyEscaped.size()),
+                                         &nKey));
+        const std::string valueText = key;
+        std::vector<char> valueEscaped(4 * valueText.size() + 1);
+        int nValue = 0;
+        ASSERT_TRUE(JsonVariantWriteText(valueText.data(), static_cast<int>(valueText.size()), TRUE,
+                                         valueEscaped.data(), static_cast<int>(valueEscaped.size()),
+                                         &nValue));
+        const std::string expected =
+            "{\"" + std::string(keyEscaped.data(), static_cast<std::size_t>(nKey)) + "\": \"" +
+            std::string(valueEscaped.data(), static_cast<std::size_t>(nValue)) + "\"}";
+        const int nExpected = static_cast<int>(expected.size());
+        for (int nRoom : {nExpected + 64, nExpected, nExpected - 1}) {
+            std::vector<char> buffer(static_cast<std::size_t>(nExpected + 64));
+            int nPosition = 0;
+            const BOOL ok = JsonVariantWrite(root, 0, TRUE, buffer.data(), nRoom, &nPosition);
+            EXPECT_EQ(ok, nRoom >= nExpected ? TRUE : FALSE) << text;
+            EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(nPosition)),
+                      expected.substr(0, static_cast<std::size_t>(nPosition)))
+                << text;
+            if (ok) {
+                EXPECT_EQ(nPosition, nExpected) << text;
+            }
+        }
+        // The string node alone: its body is the escaped text.
+        std::vector<char> buffer(body.size() + 2);
+        int nPosition = 0;
+        EXPECT_TRUE(JsonVariantWrite(value, 0, TRUE, buffer.data(), static_cast<int>(buffer.size()),
+                                     &nPosition));
+        EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(nPosition)),
+                  "\"" + body + "\"")
+            << text;
+    }
+}
+
 TEST(JsonWrite, TextOfAContainerIsKeptInTheNode) {
     Handle root(SampleObject());
     const char* text = JsonVariantGetText(root, FALSE);
