@@ -83,6 +83,25 @@ FILE* OpenOutput(const char* lpszPath) {
     return std::fopen(lpszPath, "wb");
 }
 
+// Hands the opened current entry's bytes to take piece by piece and closes
+// it; false when its data is damaged or cut short, fails its CRC check, or
+// take refuses a piece.
+template <class Take>
+bool DrainEntry(CUnzipFile& zip, Take take) {
+    unsigned char piece[kPieceSize] = {};
+    bool ok = true;
+    for (;;) {
+        int n = zip.ReadCurrentFile(piece, kPieceSize);
+        if (n < 0 || (n > 0 && !take(piece, static_cast<std::size_t>(n)))) {
+            ok = false;
+            break;
+        }
+        if (static_cast<std::size_t>(n) < kPieceSize) break;
+    }
+    ok = ok && zip.Eof();
+    return zip.CloseCurrentFile() && ok;
+}
+
 // Reads the current entry whole; false when its data is damaged or cut
 // short or fails its CRC check.
 bool ReadEntry(CUnzipFile& zip, std::string& bytes) {
@@ -90,41 +109,18 @@ bool ReadEntry(CUnzipFile& zip, std::string& bytes) {
     if (!zip.GetCurrentFileInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0) || !zip.OpenCurrentFile()) return false;
     bytes.clear();
     bytes.reserve(static_cast<std::size_t>(info.nUncompressedSize));
-    unsigned char piece[kPieceSize] = {};
-    bool ok = true;
-    for (;;) {
-        int n = zip.ReadCurrentFile(piece, kPieceSize);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        bytes.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
-        if (static_cast<std::size_t>(n) < kPieceSize) break;
-    }
-    ok = ok && zip.Eof();
-    return zip.CloseCurrentFile() && ok;
+    return DrainEntry(zip, [&](const unsigned char* data, std::size_t n) {
+        bytes.append(reinterpret_cast<const char*>(data), n);
+        return true;
+    });
 }
 
 // Copies the current entry into the output; true only when every byte came
 // out intact and was written.
 bool CopyEntry(CUnzipFile& zip, FILE* out) {
     if (!zip.OpenCurrentFile()) return false;
-    unsigned char piece[kPieceSize] = {};
-    bool ok = true;
-    for (;;) {
-        int n = zip.ReadCurrentFile(piece, kPieceSize);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n > 0 && std::fwrite(piece, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
-            ok = false;
-            break;
-        }
-        if (static_cast<std::size_t>(n) < kPieceSize) break;
-    }
-    ok = ok && zip.Eof();
-    return zip.CloseCurrentFile() && ok;
+    return DrainEntry(zip,
+                      [out](const unsigned char* data, std::size_t n) { return std::fwrite(data, 1, n, out) == n; });
 }
 
 }  // namespace

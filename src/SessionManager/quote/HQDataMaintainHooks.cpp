@@ -10,6 +10,7 @@
 #include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
+#include "SessionManager/quote/JsonRef.h"
 #include "SessionManager/quote/MaintainData.h"
 #include "SessionManager/quote/RecordBytes.h"
 #include "litejson/json.h"
@@ -60,21 +61,6 @@ std::string AnswerSecurityKey(int nFuncID, const char* pAnswer) {
         clibSnprintf(szKey, sizeof szKey, "%s,%d", GetText(pAnswer, 28, 22).c_str(), GetI16(pAnswer, 26));
     else clibSnprintf(szKey, sizeof szKey, "%s,%d", GetText(pAnswer, 2, 22).c_str(), GetU16(pAnswer, 0));
     return szKey;
-}
-
-// A member of a parsed JobDataString.
-int DataInt(JsonVariant* hRoot, const char* pszName) {
-    JsonVariant* hMember = JsonVariantGetByName(hRoot, pszName, FALSE);
-    int nValue = hMember ? JsonVariantGetInt(hMember) : 0;
-    JsonVariantRelease(hMember);
-    return nValue;
-}
-
-std::string DataText(JsonVariant* hRoot, const char* pszName) {
-    JsonVariant* hMember = JsonVariantGetByName(hRoot, pszName, FALSE);
-    std::string strText = hMember ? JsonVariantGetText(hMember, TRUE) : "";
-    JsonVariantRelease(hMember);
-    return strText;
 }
 
 // The parsed JobDataString of a job, null when absent or null.
@@ -176,11 +162,11 @@ int CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
     if (pszData) {
         FWLOG(XLOG_INFO, "HQJobDataString=%s", pszData);
         if (JsonVariant* hRoot = ParseJobData(pszData)) {
-            bool bPass = DataInt(hRoot, "CacheReq") == 1 || DataInt(hRoot, "NoUpdate") == 1;
-            std::string strOper = DataText(hRoot, "OperType");
+            bool bPass = JsonMemberInt(hRoot, "CacheReq") == 1 || JsonMemberInt(hRoot, "NoUpdate") == 1;
+            std::string strOper = JsonMemberText(hRoot, "OperType");
             bLocal = strOper == "GetZST" || strOper == "GetFXT" || strOper == "GetTICK" || strOper == "GetHQInfo" ||
                      strOper == "GetCombHQ" || strOper == "GetQueue";
-            bSelf = DataInt(hRoot, "SelfSend") == 1;
+            bSelf = JsonMemberInt(hRoot, "SelfSend") == 1;
             JsonVariantRelease(hRoot);
             if (bPass) return 0;
         }
@@ -343,7 +329,7 @@ int CHQDataMaintainSvr::OnRecvAfter(ISession* pSession, SessionEvent* pEvent) {
     }
     if (nErrType != 0) return 0;
     if (JsonVariant* hRoot = ParseJobData(pszData)) {
-        bool bFromCache = DataInt(hRoot, "CacheFlag") == 1;
+        bool bFromCache = JsonMemberInt(hRoot, "CacheFlag") == 1;
         JsonVariantRelease(hRoot);
         if (bFromCache) return 0;
     }

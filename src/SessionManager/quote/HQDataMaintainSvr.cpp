@@ -8,6 +8,7 @@
 #include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
+#include "SessionManager/quote/JsonRef.h"
 #include "SessionManager/quote/MaintainData.h"
 #include "SessionManager/quote/RecordBytes.h"
 #include "SessionManager/quote/TradingTime.h"
@@ -30,21 +31,6 @@ std::string SecurityKey(const char* pszCode, int nSetCode) {
     char szKey[64];
     clibSnprintf(szKey, sizeof szKey, "%s,%d", Safe(pszCode), nSetCode);
     return szKey;
-}
-
-// A member of a JSON item; null when absent (the caller releases it).
-std::string ItemMemberText(JsonVariant* hItem, const char* pszName) {
-    JsonVariant* hMember = JsonVariantGetByName(hItem, pszName, FALSE);
-    std::string strText = hMember ? JsonVariantGetText(hMember, TRUE) : "";
-    JsonVariantRelease(hMember);
-    return strText;
-}
-
-int MemberInt(JsonVariant* hItem, const char* pszName) {
-    JsonVariant* hMember = JsonVariantGetByName(hItem, pszName, FALSE);
-    int nValue = JsonVariantGetInt(hMember);
-    JsonVariantRelease(hMember);
-    return nValue;
 }
 
 // True when the item says it wants no push ("PushFlag" present, not null, 0).
@@ -73,18 +59,18 @@ public:
     // One row of a view item; the request key becomes "%s,%d" for an item
     // of the state's own view.
     void AddRow(JsonVariant* hItem, int nOperType, std::string& strReqKey) {
-        IXCheck(IXReq.SetItemValue("CODE", ItemMemberText(hItem, "CODE").c_str()),
+        IXCheck(IXReq.SetItemValue("CODE", JsonMemberText(hItem, "CODE").c_str()),
                 "IXReq.SetItemValue(\"CODE\", jsonItem[\"CODE\"].AsStr())");
-        IXCheck(IXReq.SetItemValue("SC", ItemMemberText(hItem, "SC").c_str()),
+        IXCheck(IXReq.SetItemValue("SC", JsonMemberText(hItem, "SC").c_str()),
                 "IXReq.SetItemValue(\"SC\", jsonItem[\"SC\"].AsStr())");
-        IXCheck(IXReq.SetItemLongValue("LX", MemberInt(hItem, "LX")),
+        IXCheck(IXReq.SetItemLongValue("LX", JsonMemberInt(hItem, "LX")),
                 "IXReq.SetItemLongValue(\"LX\", jsonItem[\"LX\"].AsInteger())");
         IXCheck(IXReq.SetItemLongValue("PkgType", 0), "IXReq.SetItemLongValue(\"PkgType\", 0)");
         IXCheck(IXReq.SetItemLongValue("OperType", nOperType),
                 nOperType == 1 ? "IXReq.SetItemLongValue(\"OperType\", 1)" : "IXReq.SetItemLongValue(\"OperType\", 0)");
-        if (ItemMemberText(hItem, "ViewID") == "CMaintainData") {
+        if (JsonMemberText(hItem, "ViewID") == "CMaintainData") {
             IXCheck(IXReq.SetItemLongValue("PushType", 0), "IXReq.SetItemLongValue(\"PushType\", 0)");
-            strReqKey = SecurityKey(ItemMemberText(hItem, "CODE").c_str(), MemberInt(hItem, "SC"));
+            strReqKey = SecurityKey(JsonMemberText(hItem, "CODE").c_str(), JsonMemberInt(hItem, "SC"));
         } else {
             IXCheck(IXReq.SetItemLongValue("PushType", 1), "IXReq.SetItemLongValue(\"PushType\", 1)");
         }
@@ -439,7 +425,7 @@ void CHQDataMaintainSvr::MoreSubscribe(const char* pszViewID, const char* pszDat
     const bool bPage = strViewID.rfind("GGVIEW", 0) == 0;
     if (bPage || strViewID.rfind("MaintainData", 0) == 0) {
         ForEachItem(pszData, [&](JsonVariant* hItem) {
-            m_setCurPage.insert(SecurityKey(ItemMemberText(hItem, "CODE").c_str(), MemberInt(hItem, "SC")));
+            m_setCurPage.insert(SecurityKey(JsonMemberText(hItem, "CODE").c_str(), JsonMemberInt(hItem, "SC")));
         });
         if (bPage) return;
     }
@@ -453,13 +439,13 @@ void CHQDataMaintainSvr::MoreSubscribe(const char* pszViewID, const char* pszDat
         }
     }
     ForEachItem(pszData, [&](JsonVariant* hItem) {
-        std::string strCode = ItemMemberText(hItem, "CODE");
+        std::string strCode = JsonMemberText(hItem, "CODE");
         if (strCode.empty()) return;
         JsonVariant* hViewID = JsonVariantCreateString(pszViewID);
         JsonVariantSetByName(hItem, "ViewID", hViewID);
         JsonVariantRelease(hViewID);
         char szViewKey[256];
-        clibSnprintf(szViewKey, sizeof szViewKey, "%s,%s,%d", pszViewID, strCode.c_str(), MemberInt(hItem, "SC"));
+        clibSnprintf(szViewKey, sizeof szViewKey, "%s,%s,%d", pszViewID, strCode.c_str(), JsonMemberInt(hItem, "SC"));
         JsonVariant*& hStored = m_mapWanted[szViewKey];
         JsonVariantRelease(hStored);
         hStored = JsonVariantClone(hItem);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "litejson/json_variant.h"
@@ -60,3 +61,12 @@ public:
 private:
     JsonVariant* m_hNode;
 };
+
+// The member reads of a node the caller keeps (no reference of it is
+// taken): 0 or "" when the node or the member is missing or null.
+inline int JsonMemberInt(JsonVariant* hNode, const char* pszName) {
+    return CJsonRef(hNode ? JsonVariantGetByName(hNode, pszName, FALSE) : nullptr).Int();
+}
+inline std::string JsonMemberText(JsonVariant* hNode, const char* pszName) {
+    return CJsonRef(hNode ? JsonVariantGetByName(hNode, pszName, FALSE) : nullptr).Text();
+}
