@@ -3,17 +3,23 @@
 // notice staying in front of the main window that follows), a trading link the
 // market drops logged in again without a second login notice, the trading
 // password absent from every byte the market received and from the
-// program's logs, the quotes-only road past a refused guest check, and
-// passwords of any character typed into the login window.
+// program's logs, the quotes-only road past a refused guest check, the
+// trading login a quotes-only session opens from the menu, and passwords of
+// any character typed into the login window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 #include <QtTest/QTest>
 
@@ -323,6 +329,48 @@ TEST_F(TradeLoginMarketE2E, QuotesOnlyGoesOnWhenTheGuestCheckIsRefused) {
         << "the road ends whatever the guest check says";
     EXPECT_GT(m->Quotes()->GuestCheckCount(), checks) << "the refused check reached the market";
     EXPECT_TRUE(alerts.records().empty()) << "a refused guest check shows nothing";
+}
+
+// From a quotes-only session the menu's "登录交易账户" opens a trading login
+// only: the start-up's "独立行情", "系统设置" and "退 出" and its tips line
+// of the quotes-only road are gone, the window is centred on the main
+// window, and the account logs in through it.
+TEST_F(TradeLoginMarketE2E, TheLoginFromAQuotesOnlySessionIsATradingLoginCentredOnTheMainWindow) {
+    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.37"));
+    ASSERT_NE(login, nullptr);
+    QWidget* window = delegate->GetTradeLoginWindow();
+    login->hqButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !window->isVisible(); }, kTradeLoginMarketAccountsWaitMs))
+        << "the quotes-only road ends at the main window";
+    QWidget* main = delegate->appMainWindowController()->window();
+    // Moved off the screen's corner, so that a window left there shows.
+    main->setGeometry(main->screen()->availableGeometry().adjusted(200, 150, -100, -50));
+
+    QMenu* app = delegate->menuBar()->actions().value(0) ? delegate->menuBar()->actions().at(0)->menu() : nullptr;
+    ASSERT_NE(app, nullptr);
+    QAction* item = nullptr;
+    for (QAction* action : app->actions())
+        if (action->text() == QStringLiteral("登录交易账户")) item = action;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(window->isVisible());
+    for (QWidget* startOnly :
+         std::initializer_list<QWidget*>{login->tradeBox, login->hqButton, login->txSetButton, login->cancelButton})
+        EXPECT_FALSE(startOnly->isVisible()) << startOnly->metaObject()->className();
+    EXPECT_FALSE(login->showTipsLabel->text().contains(QStringLiteral("独立行情")))
+        << login->showTipsLabel->text().toStdString();
+    const QPoint centre = window->frameGeometry().center();
+    const QPoint mainCentre = main->frameGeometry().center();
+    EXPECT_LE(std::abs(centre.x() - mainCentre.x()), 1)
+        << "the login at " << centre.x() << "," << centre.y() << ", the main window's centre " << mainCentre.x() << ","
+        << mainCentre.y();
+    EXPECT_LE(std::abs(centre.y() - mainCentre.y()), 1);
+
+    LogIn(*login, QStringLiteral("演示证券北京营业部"), QStringLiteral("10001"), QString::fromLatin1(kPassword));
+    ASSERT_TRUE(AwaitOutcome());
+    ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
+    EXPECT_EQ(posted.at(0).value("ZJZH").toStringList().value(0), "10001");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kTradeLoginMarketAccountsWaitMs));
 }
 
 // A password of any character typed into the login window logs in: the

@@ -87,12 +87,16 @@ TEST_F(LockKeys, ALockWhileTheKeyboardSpiritHoldsTheKeysTakesThemBack) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_6);
     QWidget* spirit = Spirit();
     ASSERT_NE(spirit, nullptr);
+    // The activations the spirit's showing asked for are all carried out
+    // before the lock: the spirit holds the keyboard then.
     spirit->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(spirit));
+    QTest::qWait(300);
+    ASSERT_EQ(QApplication::activeWindow(), spirit) << "the spirit holds the keyboard";
 
     LockScreen* lock = Lock();
     ASSERT_NE(lock, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(MainWindow())) << "the main window takes the keyboard back";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == MainWindow(); }, 2000))
+        << "the main window takes the keyboard back";
     Type(QStringLiteral("111111"));
     EXPECT_EQ(unlocks, 1) << "the password reached the lock screen";
     EXPECT_FALSE(lock->isVisible());
