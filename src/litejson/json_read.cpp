@@ -221,6 +221,67 @@ bool SameBytes(const char* a, const char* b, int n) {
     return true;
 }
 
+// Buffers of texts made by one reading reach no other thread before the
+// tree is handed out: while reading, their counts change with plain steps
+// instead of the atomic ones of string copies. The layout used is the
+// string's own: one pointer to a text behind its record.
+TClibStrData* ReaderTextRecord(const char* pText) {
+    return reinterpret_cast<TClibStrData*>(const_cast<char*>(pText)) - 1;
+}
+
+// One reference less; the last one goes as a string's destructor gives it
+// up.
+void DropReaderText(const char* pText) {
+    TClibStrData* pData = ReaderTextRecord(pText);
+    if (pData->nRefs > 1) {
+        --pData->nRefs;
+        return;
+    }
+    alignas(TClibStr) unsigned char holder[sizeof(TClibStr)];
+    std::memcpy(holder, &pText, sizeof pText);
+    std::launder(reinterpret_cast<TClibStr*>(holder))->~TClibStr();
+}
+
+// Gives a string, still empty, one more reference of the buffer.
+void ShareReaderText(const char* pText, TClibStr& str) {
+    static_assert(sizeof(TClibStr) == sizeof(const char*));
+    ++ReaderTextRecord(pText)->nRefs;
+    std::memcpy(static_cast<void*>(&str), &pText, sizeof pText);
+}
+
+// The texts of the bare words null, true and false of one reading: each
+// word as it was last written keeps its buffer here, and a node whose word
+// is written the same shares it, so that the flags and empty fields of a
+// list of records cost no text each.
+class CJsonWordTexts {
+public:
+    CJsonWordTexts() = default;
+    CJsonWordTexts(const CJsonWordTexts&) = delete;
+    CJsonWordTexts& operator=(const CJsonWordTexts&) = delete;
+    ~CJsonWordTexts() {
+        for (const char* pText : m_texts)
+            if (pText) DropReaderText(pText);
+    }
+
+    // Gives the string, still empty, the word's text: the kept buffer when
+    // it holds the same bytes, else a new one, which is kept instead.
+    void AssignTo(TClibStr& str, int nType, const char* pText, int nLength, TClibStrSupply& texts) {
+        // null and true have four letters, false five.
+        const char*& pKept = m_texts[nType == JT_NULL ? 0 : nLength - 3];
+        if (pKept && SameBytes(pKept, pText, nLength)) {
+            ShareReaderText(pKept, str);
+            return;
+        }
+        texts.AssignTo(str, pText, nLength);
+        if (pKept) DropReaderText(pKept);
+        pKept = str.Str();
+        ++ReaderTextRecord(pKept)->nRefs;
+    }
+
+private:
+    const char* m_texts[3] = {};
+};
+
 // A key of one reading: the buffer of its text (a TClibStr's text pointer,
 // null for the key written nowhere or empty), its hash and its length.
 // bFresh marks a buffer just made that nobody holds yet: the member that
@@ -277,7 +338,7 @@ public:
     // steps.
     ~CJsonKeyTexts() {
         for (const Hint& hint : m_hints)
-            if (hint.key.pText) Drop(hint.key.pText);
+            if (hint.key.pText) DropReaderText(hint.key.pText);
     }
 
     // The key of the text at the position of its object: the one kept there
@@ -336,41 +397,20 @@ public:
         return &hint.key;
     }
 
-    // Gives a new node's key, still empty, the buffer of the key's text.
-    // The buffers are made by this reader and reach no other thread before
-    // the tree is handed out, so the new holder is counted with a plain
-    // increment instead of the atomic one of a string copy; the layout used
-    // is the string's own: one pointer to a text behind its record.
+    // Gives a new node's key, still empty, the buffer of the key's text
+    // (a fresh key's only reference).
     static void Share(const CJsonKey& key, TClibStr& strKey) {
-        static_assert(sizeof(TClibStr) == sizeof(const char*));
         if (!key.pText) return;
-        if (!key.bFresh) ++RecordOf(key.pText)->nRefs;
-        std::memcpy(static_cast<void*>(&strKey), &key.pText, sizeof key.pText);
+        if (key.bFresh) std::memcpy(static_cast<void*>(&strKey), &key.pText, sizeof key.pText);
+        else ShareReaderText(key.pText, strKey);
     }
     // A fresh key no member took gives its buffer up.
     static void Forget(const CJsonKey& key) {
-        if (key.bFresh && key.pText) Drop(key.pText);
+        if (key.bFresh && key.pText) DropReaderText(key.pText);
     }
 
 private:
     static constexpr int kHints = 32;
-
-    static TClibStrData* RecordOf(const char* pText) {
-        return reinterpret_cast<TClibStrData*>(const_cast<char*>(pText)) - 1;
-    }
-
-    // One reference less; the last one goes as a string's destructor gives
-    // it up.
-    static void Drop(const char* pText) {
-        TClibStrData* pData = RecordOf(pText);
-        if (pData->nRefs > 1) {
-            --pData->nRefs;
-            return;
-        }
-        alignas(TClibStr) unsigned char holder[sizeof(TClibStr)];
-        std::memcpy(holder, &pText, sizeof pText);
-        std::launder(reinterpret_cast<TClibStr*>(holder))->~TClibStr();
-    }
 
     // The key kept at one position of an object, holding a reference of its
     // text. Plain: a quoted token holding exactly the key's bytes reads as
@@ -387,7 +427,7 @@ private:
 
     // The hint takes the key and its reference, giving up the one it held.
     static void SetHint(Hint& hint, const CJsonKey& key) {
-        if (hint.key.pText) Drop(hint.key.pText);
+        if (hint.key.pText) DropReaderText(hint.key.pText);
         hint.key = key;
         const char* pText = key.pText;
         const int nLength = key.nLength;
@@ -682,7 +722,9 @@ struct CJson::CParser {
             hJsonVariant->m_byNumber = JsonNumberByte(*pNumber, pNumber->bCanonical);
             if (pNumber->bCanonical) return hJsonVariant;
         }
-        m_texts.AssignTo(hJsonVariant->m_strValue, pText, nLength);
+        if ((nType == JT_BOOLEAN || nType == JT_NULL) && nLength > 0)
+            m_words.AssignTo(hJsonVariant->m_strValue, nType, pText, nLength, m_texts);
+        else m_texts.AssignTo(hJsonVariant->m_strValue, pText, nLength);
         return hJsonVariant;
     }
 
@@ -753,6 +795,7 @@ struct CJson::CParser {
     CJsonKeyTexts m_keys;
     CJsonPoolSupply m_supply;
     TClibStrSupply m_texts;
+    CJsonWordTexts m_words;
 };
 
 BOOL CJson::Parse(char* pszText) {

@@ -92,6 +92,48 @@ TEST(JsonRead, TypesOfBareWordsKeepTheirText) {
     }
 }
 
+// Bare words written alike share one text; each keeps the text it was
+// written with, in any case and order, and a node changed, retyped or
+// kept past its document leaves the others as they were.
+TEST(JsonRead, BareWordsWrittenAlikeShareTheirTextAndKeepIt) {
+    const char* const texts[] = {"true", "null",  "TRUE", "true", "false", "False",
+                                 "null", "false", "Null", "true", "False", "NULL"};
+    std::string document = "{\"list\": [";
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        document += (i ? "," : "") + std::string(texts[i]);
+    document += "], \"a\": true, \"b\": null, \"c\": false}";
+    JsonVariant* hKept = nullptr;
+    {
+        Handle root(JsonParseText(document.c_str(), 936, 936));
+        ASSERT_NE(root.get(), nullptr);
+        Handle list(JsonVariantGetByName(root, "list", FALSE));
+        ASSERT_EQ(JsonVariantGetCount(list), static_cast<int>(std::size(texts)));
+        std::vector<Handle*> elements;
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            elements.push_back(new Handle(JsonVariantGetAt(list, static_cast<int>(i), FALSE)));
+            EXPECT_STREQ((*elements.back())->m_strValue.Str(), texts[i]) << i;
+        }
+        // A word shares the text of the same word written last before it.
+        EXPECT_EQ((*elements[3])->m_strValue.Str(), (*elements[9])->m_strValue.Str());
+        EXPECT_EQ((*elements[1])->m_strValue.Str(), (*elements[6])->m_strValue.Str());
+        EXPECT_NE((*elements[0])->m_strValue.Str(), (*elements[3])->m_strValue.Str());
+        JsonVariantSetString(*elements[3], "changed");
+        JsonVariantInit(*elements[1], nullptr, JT_STRING, 0);
+        EXPECT_STREQ(JsonVariantGetText(*elements[9], FALSE), "true");
+        EXPECT_STREQ(JsonVariantGetText(*elements[1], FALSE), "null");
+        EXPECT_STREQ(JsonVariantGetText(*elements[3], FALSE), "changed");
+        EXPECT_EQ(JsonVariantGetType(*elements[6]), JT_NULL);
+        EXPECT_STREQ((*elements[6])->m_strValue.Str(), "null");
+        EXPECT_EQ(Compact(list),
+                  "[true,\"null\",TRUE,changed,false,False,null,false,null,true,False,null]");
+        hKept = JsonVariantGetByName(root, "a", FALSE);
+        for (Handle* pElement : elements) delete pElement;
+    }
+    Handle kept(hKept);
+    EXPECT_STREQ(JsonVariantGetText(kept, FALSE), "true");
+    EXPECT_TRUE(JsonVariantGetBool(kept));
+}
+
 TEST(JsonRead, EscapedQuotesDoNotEndAString) {
     Handle root(JsonParseText("['a\\'b', \"c\\\" d\"]", 936, 936));
     ASSERT_NE(root.get(), nullptr);
