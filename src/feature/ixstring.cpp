@@ -1,6 +1,9 @@
 #include "feature/ixstring.h"
 
-#include <vector>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <memory>
 
 #include "vezeveza/encoding.h"
 #include "vezeveza/gnu2win.h"
@@ -51,20 +54,80 @@ bool IsValidUtf8(const unsigned char* p, std::size_t n) {
     return true;
 }
 
-// GBK's one- and two-byte forms: ASCII, or a lead byte 0x81-0xFE with a
-// trail byte 0x40-0x7E or 0x80-0xFE.
-bool IsValidGbk(const unsigned char* p, std::size_t n) {
-    for (std::size_t i = 0; i < n;) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        if (p[i] == 0x80 || p[i] == 0xFF || i + 1 >= n) return false;
-        const unsigned char trail = p[i + 1];
-        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
-        i += 2;
-    }
+// The length of the GB 18030 form at p (at most n bytes): 1 for ASCII, 2
+// for a lead byte 0x81-0xFE with a trail byte 0x40-0x7E or 0x80-0xFE, 4 for
+// 0x81-0xFE, 0x30-0x39, 0x81-0xFE, 0x30-0x39; 0 when the bytes there are no
+// form (or a form cut short).
+std::size_t FormLength(const unsigned char* p, std::size_t n) {
+    const auto isLead = [](unsigned char b) { return b >= 0x81 && b != 0xFF; };
+    const auto isDigit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
+    if (p[0] < 0x80) return 1;
+    if (!isLead(p[0]) || n < 2) return 0;
+    if (isDigit(p[1])) return n >= 4 && isLead(p[2]) && isDigit(p[3]) ? 4 : 0;
+    return p[1] >= 0x40 && p[1] != 0x7F && p[1] != 0xFF ? 2 : 0;
+}
+
+// Appends the one- and two-byte forms (GBK) as UTF-8, through the base
+// runtime's GBK table.
+bool AppendGbk(const unsigned char* p, std::size_t n, std::string* pUtf8) {
+    if (n == 0) return true;
+    std::string utf8(2 * n + 4, '\0');
+    const int count = clibGbkToUtf8(reinterpret_cast<const char*>(p), static_cast<int>(n), utf8.data(),
+                                    static_cast<int>(utf8.size()));
+    if (count < 0) return false;
+    pUtf8->append(utf8.data(), static_cast<std::size_t>(count));
     return true;
+}
+
+using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+// The platform's GB 18030 converter, stopping at any sequence it has no
+// character for; null when the platform has none.
+Converter OpenGb18030() {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open("GB18030", &status), &ucnv_close);
+    if (U_FAILURE(status)) return Converter(nullptr, &ucnv_close);
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) return Converter(nullptr, &ucnv_close);
+    return converter;
+}
+
+// Appends one four-byte form as UTF-8; false for one outside the ranges
+// GB 18030 maps.
+bool AppendFourByteForm(UConverter* pConverter, const unsigned char* p, std::string* pUtf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    UChar units[4];
+    const int32_t count = ucnv_toUChars(pConverter, units, 4, reinterpret_cast<const char*>(p), 4, &status);
+    if (U_FAILURE(status) || count <= 0) return false;
+    char utf8[8];
+    int32_t length = 0;
+    u_strToUTF8(utf8, sizeof utf8, &length, units, count, &status);
+    if (U_FAILURE(status)) return false;
+    pUtf8->append(utf8, static_cast<std::size_t>(length));
+    return true;
+}
+
+// GB 18030 text as UTF-8. The runs of one- and two-byte forms go through
+// the GBK table as a whole text would, so a text without four-byte forms
+// reads as it always has; each four-byte form goes through the platform's
+// converter, opened only for a text that holds one.
+std::optional<std::string> DecodeGb18030(const unsigned char* p, std::size_t n) {
+    std::string utf8;
+    Converter converter(nullptr, &ucnv_close);
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t length = FormLength(p + i, n - i);
+        if (length == 0) return std::nullopt;
+        if (length == 4) {
+            if (!AppendGbk(p + run, i - run, &utf8)) return std::nullopt;
+            if (!converter) converter = OpenGb18030();
+            if (!converter || !AppendFourByteForm(converter.get(), p + i, &utf8)) return std::nullopt;
+            run = i + 4;
+        }
+        i += length;
+    }
+    if (!AppendGbk(p + run, n - run, &utf8)) return std::nullopt;
+    return utf8;
 }
 
 }  // namespace
@@ -76,15 +139,7 @@ std::optional<std::string> IXDecodeString(const char* pBytes, std::size_t nLengt
         if (!IsValidUtf8(bytes, nLength)) return std::nullopt;
         return std::string(pBytes, nLength);
     }
-    if (nEncoding == kIXEncodingGB18030) {
-        if (!IsValidGbk(bytes, nLength)) return std::nullopt;
-        if (nLength == 0) return std::string();
-        std::string utf8(2 * nLength + 4, '\0');
-        const int n = clibGbkToUtf8(pBytes, static_cast<int>(nLength), utf8.data(), static_cast<int>(utf8.size()));
-        if (n < 0) return std::nullopt;
-        utf8.resize(static_cast<std::size_t>(n));
-        return utf8;
-    }
+    if (nEncoding == kIXEncodingGB18030) return DecodeGb18030(bytes, nLength);
     return std::nullopt;
 }
 

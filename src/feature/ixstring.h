@@ -19,8 +19,9 @@
 using IXStringEncoding = std::uint32_t;
 inline constexpr IXStringEncoding kIXEncodingUTF8 = 4;
 // GB 18030: the toolkit's number for the platform code page 0x0632. Its
-// one- and two-byte forms (GBK) are decoded; its four-byte forms are not
-// supported and do not decode.
+// one- and two-byte forms (GBK) decode through the base runtime's GBK
+// table, its four-byte forms through the platform's GB 18030 converter
+// (ICU); a four-byte form it maps to no character does not decode.
 inline constexpr IXStringEncoding kIXEncodingGB18030 = 0x80000632;
 
 // The bytes as a UTF-8 string, or none when they are not valid text of the

@@ -1,4 +1,5 @@
-// Texts of the wrapper: decoding in the toolkit's encodings, UTF-8 to GBK
+// Texts of the wrapper: decoding in the toolkit's encodings (GB 18030's
+// two- and four-byte forms among them), UTF-8 to GBK
 // as the session bridge converts, and replacing every occurrence.
 #include "feature/ixstring.h"
 
@@ -53,6 +54,51 @@ TEST(IXString, DecodeGbkOneAndTwoByteForms) {
             << testing::PrintToString(row.bytes);
     }
     EXPECT_FALSE(IXDecodeString("abc", 3, 1)) << "an encoding the wrapper does not know";
+}
+
+TEST(IXString, DecodeGb18030FourByteForms) {
+    // Each form checked against ICU's GB 18030 encoder: U+0080, U+00A5,
+    // U+3400, U+FFFF, U+20000, U+10FFFF; 0x84 0x31 0xA5 0x30 and
+    // 0xE3 0x32 0x9A 0x36 lie just past the mapped ranges.
+    struct Row {
+        std::string bytes;
+        std::optional<std::string> utf8;  // none: does not decode
+    } rows[] = {
+        {"\x81\x30\x81\x30", "\xC2\x80"},
+        {"\x81\x30\x84\x36", "\xC2\xA5"},
+        {"\x81\x39\xEE\x39", "\xE3\x90\x80"},
+        {"\x84\x31\xA4\x39", "\xEF\xBF\xBF"},
+        {"\x95\x32\x82\x36", "\xF0\xA0\x80\x80"},
+        {"\xE3\x32\x9A\x35", "\xF4\x8F\xBF\xBF"},
+        // Mixed with ASCII and two-byte forms, and two four-byte forms in a row.
+        {"A\xD6\xD0\x95\x32\x82\x36\xCE\xC4"
+         "b\x81\x39\xEE\x39",
+         "A\xE4\xB8\xAD\xF0\xA0\x80\x80\xE6\x96\x87"
+         "b\xE3\x90\x80"},
+        {"\x95\x32\x82\x36\x81\x39\xEE\x39", "\xF0\xA0\x80\x80\xE3\x90\x80"},
+        {std::string("\x81\x39\xEE\x39\0", 5), std::string("\xE3\x90\x80\0", 4)},
+        // Cut short, at the end or before a following character.
+        {"\x95\x32\x82", std::nullopt},
+        {"a\x95\x32", std::nullopt},
+        {"\x95\x32\x82\x36\x95", std::nullopt},
+        {"\x95\x32\x82"
+         "a",
+         std::nullopt},
+        // A third byte that is no lead byte, a fourth that is no digit.
+        {"\x95\x32\x30\x36", std::nullopt},
+        {"\x95\x32\xFF\x36", std::nullopt},
+        {"\x95\x32\x82\x41", std::nullopt},
+        // Well formed but outside the ranges GB 18030 maps.
+        {"\x84\x31\xA5\x30", std::nullopt},
+        {"\x8F\x39\xFE\x39", std::nullopt},
+        {"\xE3\x32\x9A\x36", std::nullopt},
+        {"\xFE\x39\xFE\x39", std::nullopt},
+        {"\xD6\xD0\x84\x31\xA5\x30", std::nullopt},  // never the good part alone
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(IXDecodeString(row.bytes.data(), row.bytes.size(), kIXEncodingGB18030), row.utf8)
+            << testing::PrintToString(row.bytes);
+    }
 }
 
 TEST(IXString, Utf8ToGbkStopsAtTheFirstForeignCharacter) {

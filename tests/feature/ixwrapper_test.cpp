@@ -153,6 +153,22 @@ TEST(IXWrapper, AnswerGetters) {
     EXPECT_EQ(ix.GetItemValue3_st(7, false, kIXEncodingUTF8), std::nullopt);
 }
 
+TEST(IXWrapper, AnswerNamesInFourByteFormsReadBack) {
+    // A name with 𠀀 (U+20000) and 㐀 (U+3400) beside 中 and ASCII, as a
+    // trading host sends it in GB 18030.
+    const std::string name = "\x95\x32\x82\x36" + kZhongGbk + "\x81\x39\xEE\x39" + "A";
+    const std::string expected = "\xF0\xA0\x80\x80" + kZhong + "\xE3\x90\x80" + "A";
+    IXCommon ix;
+    ASSERT_TRUE(ix.ReadInitIXStr("9", IxwrapperAnswer({{"600000", name}, {"000001", "\x84\x31\xA5\x30"}}, 2)));
+    ASSERT_TRUE(ix.MoveToFirst());
+    EXPECT_EQ(ix.GetItemValue2(121, false, kIXEncodingGB18030, 64), expected);
+    EXPECT_EQ(ix.GetItemValue3_st(1, false, kIXEncodingGB18030), expected);
+    EXPECT_EQ(ix.GetItemValue3(1, false, kIXEncodingGB18030, 8), std::nullopt) << "cut inside a four-byte form";
+    ASSERT_TRUE(ix.MoveNext());
+    EXPECT_EQ(ix.GetItemValue3_st(1, false, kIXEncodingGB18030), std::nullopt) << "a form mapped to no character";
+    EXPECT_EQ(ix.GetItemValue_st("code", false, kIXEncodingGB18030), "000001");
+}
+
 TEST(IXWrapper, EmptyMessageIsNone) {
     IXCommon ix;
     ASSERT_TRUE(ix.ReadInitIXStr("9", IxwrapperAnswer({}, 0, "")));
