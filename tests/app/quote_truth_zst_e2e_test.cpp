@@ -2,14 +2,19 @@
 // builds it, against the local market with its clock running. Its pane
 // captions follow every minute that arrives and every change of security;
 // its indicators come from the quote core's catalogue: a tap on a pane
-// steps to the next common indicator and keeps it for the breed, and
-// parameters stored in the catalogue are the ones calculated with.
+// steps to the next common indicator and keeps it for the breed, while the
+// volume pane keeps the volume through clicks and keys; and parameters
+// stored in the catalogue are the ones calculated with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QtTest/QTest>
 
 #include "app/KivAppMainWindowController.h"
@@ -234,6 +239,77 @@ TEST(QuoteTruthMarket, AnIndexChartDrawsTheMarketsLeadBarsAndEqualWeightedLine) 
     EXPECT_GT(up, 10) << "no red bars";
     EXPECT_GT(down, 10) << "no green bars";
     EXPECT_GT(apart, 10) << "the equal-weighted line lies on the index's";
+}
+
+// The name of the formula a pane of the chart shows.
+std::string PaneFormula(kiv::charts::EKivZstView& chart, int formula) {
+    const tag_INDEXINFO* r = chart.model().engine() ? chart.model().engine()->GetFormula(formula) : nullptr;
+    return r ? std::string(r->acCode, strnlen(r->acCode, sizeof r->acCode)) : std::string();
+}
+
+void ClickPane(kiv::charts::EKivZstView& chart, int pane) {
+    const kiv::charts::FxtRect r = chart.model().GetZbRect(pane);
+    QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2)));
+}
+
+// The volume pane stays the volume pane: a click on it, then keys sent to
+// the widget it leaves focused, and a round of clicks on the bottom pane
+// through the whole common list, never put another indicator there nor
+// bring VOL into the bottom pane. With VOL among the common indicators, a
+// click on the volume pane stepped it on to the name after VOL, MACD,
+// which the bottom pane already showed.
+TEST(QuoteTruthMarket, TheVolumePaneKeepsTheVolumeThroughClicksAndKeys) {
+    truthtest::Program program;
+    ASSERT_TRUE(program.Start(QStringLiteral("9.85")));
+    const market::Security* first = truthtest::FindKind(program.Market(), "上证主板");
+    const market::Security* second = truthtest::FindKind(program.Market(), "深证主板");
+    ASSERT_TRUE(first && second);
+    program.SetTime(10 * 3600 + 30 * 60 + 20);
+    auto* main = program.Delegate().appMainWindowController();
+    main->SWitchGg(QString::fromStdString(first->m_strCode), first->m_nSetcode);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ChartOf(program) != nullptr; }, kWaitMs));
+    kiv::charts::EKivZstView& chart = *ChartOf(program);
+    ASSERT_TRUE(WaitForMinutes(chart, program, *first));
+    const kiv::charts::ZstModel& m = chart.model();
+    ASSERT_EQ(PaneFormula(chart, m.m_nmidzbindex), "VOL");
+    ASSERT_EQ(PaneFormula(chart, m.m_nbotzbindex), "MACD");
+    const QString volumeTitle = chart.layout().labels().m_midzblabel->text;
+
+    ClickPane(chart, 1);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "the click leaves a widget focused";
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape}) {
+        QTest::keyClick(focused, key);
+        EXPECT_EQ(PaneFormula(chart, m.m_nmidzbindex), "VOL")
+            << "after a click on the volume pane and " << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_EQ(chart.layout().labels().m_midzblabel->text.toStdString(), volumeTitle.toStdString());
+    EXPECT_EQ(PaneFormula(chart, m.m_nbotzbindex), "MACD");
+
+    // The bottom pane steps through the common list and comes back.
+    KivCore* core = KivCore::sharedInstanceios(&program.Delegate());
+    ASSERT_NE(core, nullptr);
+    const QString breed = m.m_strbreedlb;
+    const QStringList common =
+        core->GetZbxxInfo()->GetZstFtCyZb(breed).value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ASSERT_GE(common.size(), 2);
+    std::vector<std::string> seen;
+    for (qsizetype k = 0; k < common.size(); ++k) {
+        ClickPane(chart, 2);
+        seen.push_back(PaneFormula(chart, m.m_nbotzbindex));
+        EXPECT_EQ(PaneFormula(chart, m.m_nmidzbindex), "VOL") << "after " << k + 1 << " bottom clicks";
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "VOL"), 0) << "VOL came into the bottom pane";
+    EXPECT_EQ(seen.back(), "MACD") << "a round of the list ends where it began";
+
+    // Another security of the same kind takes the breed's panes: the
+    // volume still.
+    main->SWitchGg(QString::fromStdString(second->m_strCode), second->m_nSetcode);
+    ASSERT_TRUE(WaitForMinutes(chart, program, *second));
+    EXPECT_EQ(PaneFormula(chart, m.m_nmidzbindex), "VOL");
+    EXPECT_EQ(core->GetZbxxInfo()->GetZstFt1Zb_Def(m.m_strbreedlb).value_or(QStringLiteral("VOL")).toStdString(), "VOL")
+        << "the breed's volume pane keeps VOL";
 }
 
 }  // namespace truth_zst
