@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QLabel>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include "ui/platform/widgets/Fonts.h"
 #include "web/F10Codec.h"
 #include "web/F10Host.h"
+#include "web/F10Rules.h"
 
 namespace {
 
@@ -109,7 +111,9 @@ void EUF10::requestText(int index) {
 }
 
 void EUF10::showText(const QString& text) {
-    m_textView->setPlainText(text);
+    const QFontMetricsF metrics(m_textView->font());
+    m_textView->setPlainText(
+        f10::FitRules(text, [&metrics](QStringView s) { return metrics.horizontalAdvance(s.toString()); }));
     m_textView->verticalScrollBar()->setValue(0);
 }
 

@@ -1,8 +1,13 @@
 // End to end against the local market: the F10 page of a Shanghai A-share
-// over the quote session and the core's relays, and the F10 functions over
-// the auxiliary socket to a registered receiver.
+// over the quote session and the core's relays, its tables' rules drawn
+// across their rows, and the F10 functions over the auxiliary socket to a
+// registered receiver.
+#include <algorithm>
+
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest/QTest>
 
 #include "SessionManager/bridge/market_rig.h"
@@ -10,6 +15,7 @@
 #include "f10_fixture.h"
 #include "market/F10Texts.h"
 #include "support/quote/MarketCoreTest.h"
+#include "support/ui/RenderProbe.h"
 #include "web/EUF10.h"
 #include "web/F10Codec.h"
 #include "web/F10Host.h"
@@ -37,6 +43,66 @@ TEST_F(F10PageE2E, TitlesFirstChapterAndAClickedOne) {
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(400 - 10, 10));
     EXPECT_EQ(view.selectIndex(), 3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownText().contains(QStringLiteral("【股东研究】")); }, kWaitMs));
+}
+
+// Where the last character that is not blank of a shown line ends, as
+// the page's text layout places it.
+double TextEnd(const QTextBlock& block) {
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() != 1) return -1;
+    QString body = block.text();
+    while (!body.isEmpty() && body.back().isSpace()) body.chop(1);
+    return layout->lineAt(0).cursorToX(static_cast<int>(body.size()), QTextLine::Leading);
+}
+
+// Each table of the chapters with tables: its rules reach the end of the
+// last column of every row they frame, and end near the widest of them.
+// The cleaned text is laid out for a terminal's columns; drawn as it came,
+// in the page's proportional font, the rules stopped well short.
+TEST_F(F10PageE2E, TableRulesReachTheLastColumn) {
+    KivCoreF10Host f10host(Core());
+    EUF10 view(QRect(0, 0, 1024, 640), &f10host);
+    view.resize(1024, 640);
+    const market::Security& stock = rig.ShanghaiStock();
+    view.getF10Data(QString::fromStdString(stock.m_strCode), 1, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.titleValue().size() >= 16; }, kWaitMs));
+    const QFontMetricsF metrics(view.textView()->font());
+    const double em = metrics.horizontalAdvance(QStringLiteral("中"));
+    for (const char* title : {"财务分析", "股东研究", "分红融资"}) {
+        const QString name = QString::fromUtf8(title);
+        int index = -1;
+        for (int k = 0; k < 16 && index < 0; ++k)
+            if (view.titleValue().at(k).sTitle == name) index = k;
+        ASSERT_GE(index, 0) << title;
+        QTest::mouseClick(&view, Qt::LeftButton, {}, view.titleField(index)->geometry().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownText().startsWith(QStringLiteral("【") + name); }, kWaitMs))
+            << title;
+        // Laid out as shown.
+        static_cast<void>(kivtest::renderWidget(view, QSize(1024, 640)));
+        // The rules and rows of the first table on the page.
+        std::vector<QTextBlock> rules, rows;
+        for (QTextBlock b = view.textView()->document()->begin(); b.isValid(); b = b.next()) {
+            QString body = b.text();
+            body.remove(QLatin1Char('\r'));
+            const bool rule = !body.isEmpty() && body.count(QChar(0x2500)) == body.size();
+            if (rule) rules.push_back(b);
+            else if (!rules.empty() && !body.trimmed().isEmpty()) rows.push_back(b);
+            if (!rules.empty() && body.trimmed().isEmpty()) break;
+        }
+        while (!rows.empty() && rows.back().blockNumber() > rules.back().blockNumber()) rows.pop_back();
+        ASSERT_GE(rules.size(), 3u) << title;
+        ASSERT_GE(rows.size(), 2u) << title;
+        double widest = 0;
+        for (const QTextBlock& row : rows) widest = std::max(widest, TextEnd(row));
+        ASSERT_GT(widest, 0) << title;
+        for (const QTextBlock& rule : rules) {
+            const double end = TextEnd(rule);
+            EXPECT_GE(end, widest - 1) << title << ": the rule of line " << rule.blockNumber() << " ends at " << end
+                                       << ", its last column at " << widest;
+            EXPECT_LE(end, widest + 4 * em) << title << ": the rule of line " << rule.blockNumber() << " runs on to "
+                                            << end << " past its last column at " << widest;
+        }
+    }
 }
 
 class ECommF10E2E : public webtest::ECommBench {};
