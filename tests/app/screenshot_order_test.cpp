@@ -4,38 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "ScreenshotToolRun.h"
+
 namespace {
-
-constexpr int kScreenshotOrderWaitMs = 180000;
-
-// Runs the tool on the screens into folder -> its exit status, -1 when it
-// did not finish.
-int RunTool(const QString& folder, const QStringList& screens) {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    tool.setProcessEnvironment(env);
-    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tool.start(QStringLiteral(KIV_SCREENSHOTS), QStringList{"--out", folder} + screens);
-    if (!tool.waitForFinished(kScreenshotOrderWaitMs)) {
-        tool.kill();
-        tool.waitForFinished();
-        return -1;
-    }
-    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-}
 
 TEST(ScreenshotTool, TheWhiteMainWindowLooksTheSameAfterAChartPart) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString alone = root.filePath("alone");
     const QString after = root.filePath("after");
-    ASSERT_EQ(RunTool(alone, {"main-window-white"}), 0);
-    ASSERT_EQ(RunTool(after, {"chart-detail-boxes", "main-window-white"}), 0);
+    ASSERT_EQ(screenshot_tool::Run(alone, {"main-window-white"}), 0);
+    ASSERT_EQ(screenshot_tool::Run(after, {"chart-detail-boxes", "main-window-white"}), 0);
     for (const char* name : {"/main-window-white.png", "/main-window-white@2x.png"}) {
         SCOPED_TRACE(name);
         const QImage expected(alone + name);

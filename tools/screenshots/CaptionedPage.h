@@ -1,9 +1,6 @@
 // A page of sample screens in one skin (scheme 0 black, else white): the
-// skin is made current while the page builds its screens (they take their
-// colours then), the application takes the skin's palette as the program's
-// does (the standard controls draw with it while the page is shown), and a
-// caption is drawn above each screen. The first skin returns with done();
-// the next screen starts in the first skin's palette again.
+// page switches to the skin before it builds its screens and keeps it while
+// it is shown, and a caption is drawn above each screen.
 #pragma once
 
 #include <cstdint>
@@ -13,27 +10,19 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "app/SkinPalette.h"
-#include "ui/common/KivUtil.h"
-#include "ui/config/FrameConfigInfo.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/platform/widgets/Fonts.h"
 
 namespace kivshots {
 
 class CaptionedPage : public QWidget {
 public:
-    explicit CaptionedPage(std::uint64_t scheme) : m_scheme(scheme) {
-        KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
-        KivUtil::SetSkinScheme(scheme);
-        ApplySkinPaletteToApplication(scheme);
-    }
-    ~CaptionedPage() override { KivUtil::SetSkinScheme(0); }
+    explicit CaptionedPage(std::uint64_t scheme) : m_scheme(scheme) { UseSkin(scheme); }
 
     // A caption just above a screen placed at that frame.
     void caption(const QRect& screen, const QString& text) {
         m_captions.emplace_back(screen.topLeft() + QPoint(0, -10), text);
     }
-    void done() { KivUtil::SetSkinScheme(0); }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -12,6 +12,7 @@
 #include "quote/panels/PanelCore.h"
 #include "quote/panels/PanelRequest.h"
 #include "screenshots/screens/ShotMarket.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
@@ -26,10 +27,7 @@ namespace kivshots {
 class HostShotCore : public PanelCore {
 public:
     explicit HostShotCore(const QString& skin) : data(EKivGetData::initWithScheme(skin)) {
-        const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
-        KivUtil::SetSkinCfg(skins);
-        for (qsizetype i = 0; i < skins.size(); ++i)
-            if (skins[i].folderName == skin) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
+        kivshots::UseSkin(skin);
         colours.FillColorSet(skin);
         calc.LoadUserFormulas((std::filesystem::temp_directory_path() / "kiv_shot_host_PriGS.dat").c_str());
         hours.loadTimeCfgFromFile();

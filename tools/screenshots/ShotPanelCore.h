@@ -1,9 +1,11 @@
 // The quote core of the quote side panels in screenshots: the shared
-// models of one skin ("black" or "white"), no session bridge, every
-// security an A share but those of market 28 (futures).
+// models of one skin ("black" or "white"), made the current skin, no
+// session bridge, every security an A share but those of market 28
+// (futures).
 #pragma once
 
 #include "quote/panels/PanelCore.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
@@ -14,6 +16,7 @@ namespace kivshots {
 class PanelShotCore : public PanelCore {
 public:
     explicit PanelShotCore(const QString& skin) : data(EKivGetData::initWithScheme(skin)) {
+        UseSkin(skin);
         colours.FillColorSet(skin);
     }
     CustomSetting* GetCustomSetting() override { return &custom; }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/SkinPalette.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/config/ColourInfo.h"
@@ -32,8 +32,8 @@ private:
 
 class ShotShell final : public KIVCoreSDKDelegate {
 public:
-    // The application takes the skin's palette, as the program's does.
-    explicit ShotShell(std::uint64_t scheme) : m_core(scheme) { ApplySkinPaletteToApplication(scheme); }
+    // The skin becomes the current one, as the program's switch makes it.
+    explicit ShotShell(std::uint64_t scheme) : m_core(scheme) { UseSkin(scheme); }
     void PopKeyGuy(int, const QString&, const QString&) override {}
     std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>&,
                                                                    const std::optional<QVariantMap>&) override {

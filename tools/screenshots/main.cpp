@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "app/SkinPalette.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/FrameConfigInfo.h"
@@ -50,10 +50,10 @@ bool wanted(const Screen& screen, const QStringList& names) {
 }
 
 bool render(const Screen& screen, qreal dpr, const QString& path) {
-    // Each screen starts as the program does, its standard controls in the
-    // first skin's palette, whichever screens ran before: a screen of
-    // another skin takes that skin's palette itself.
-    ApplySkinPaletteToApplication(0);
+    // Each screen starts in the first skin, as the program does, whichever
+    // screens ran before: a screen of another skin switches to it itself,
+    // and the skin stays until the screen is gone.
+    kivshots::UseSkin(0);
     std::unique_ptr<QWidget> widget = screen.make();
     widget->resize(screen.size);
     widget->setAttribute(Qt::WA_DontShowOnScreen);

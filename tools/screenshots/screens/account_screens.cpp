@@ -64,7 +64,6 @@ std::unique_ptr<QWidget> Collateral(std::uint64_t scheme) {
         page->caption(screen->geometry(), caption);
         ++column;
     }
-    page->done();
     return page;
 }
 
@@ -91,7 +90,6 @@ std::unique_ptr<QWidget> Bank(std::uint64_t scheme) {
         page->caption(bank->geometry(), s.caption);
         ++row;
     }
-    page->done();
     return page;
 }
 
@@ -105,7 +103,6 @@ std::unique_ptr<QWidget> Password(std::uint64_t scheme) {
         screen->field(2)->setText(QStringLiteral("1234"));
         page->caption(screen->geometry(), kind == 0 ? QStringLiteral("修改交易密码") : QStringLiteral("修改资金密码"));
     }
-    page->done();
     return page;
 }
 

@@ -11,6 +11,7 @@
 #include "quote/panels/EKivBaseInfoView.h"
 #include "quote/panels/EKivBaseInfoView_mini.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/config/ColourInfo.h"
@@ -25,6 +26,7 @@ namespace {
 class ShotCore : public BaseInfoCore {
 public:
     explicit ShotCore(const QString& skin) : m_skin(skin) {
+        kivshots::UseSkin(skin);
         colours.FillColorSet(skin);
         breeds.LoadPzxx();
         breeds.InitHyDict();

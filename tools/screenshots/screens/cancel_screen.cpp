@@ -94,7 +94,6 @@ std::unique_ptr<QWidget> Screens(std::uint64_t scheme) {
                           Row("98", "600519", "贵州茅台", true, "1688.00", "100", "100", "0", "已成交"),
                           Row("99", "000002", "万科A", false, "7.20", "1000", "0", "1000", "已撤单")}),
         QStringLiteral("12"));
-    page->done();
     return page;
 }
 

@@ -8,6 +8,7 @@
 
 #include "market/Market.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/FrameConfigInfo.h"
@@ -71,10 +72,7 @@ const market::Security& First(market::Kind kind, int nSetcode, std::size_t nChap
 class F10Page : public QWidget {
 public:
     F10Page(const QString& scheme, const market::Security* security, bool empty, int select) {
-        const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
-        KivUtil::SetSkinCfg(skins);
-        for (qsizetype i = 0; i < skins.size(); ++i)
-            if (skins[i].folderName == scheme) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
+        kivshots::UseSkin(scheme);
         host.empty = empty;
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

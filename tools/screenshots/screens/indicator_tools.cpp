@@ -21,6 +21,7 @@
 #include "formula/main_calc_interface.h"
 #include "quote/core/ZbxxInfo.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/ColourInfo.h"
@@ -41,10 +42,7 @@ public:
         colours.FillColorSet(scheme);
         custom.setBmobilechip_gnflag(1);
         custom.setSkin_foldername(scheme);
-        const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
-        KivUtil::SetSkinCfg(skins);
-        for (qsizetype i = 0; i < skins.size(); ++i)
-            if (skins[i].folderName == scheme) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
+        kivshots::UseSkin(scheme);
     }
     CustomSetting* GetCustomSetting() override { return &custom; }
     ColourInfo* GetColorInfo() override { return &colours; }

@@ -17,6 +17,7 @@
 #include "market/Calendar.h"
 #include "market/Market.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
@@ -118,10 +119,7 @@ struct HostOptions {
 class HostPage : public QWidget {
 public:
     HostPage(const QString& scheme, const HostOptions& o) : core(scheme) {
-        const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
-        KivUtil::SetSkinCfg(skins);
-        for (qsizetype i = 0; i < skins.size(); ++i)
-            if (skins[i].folderName == scheme) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
+        kivshots::UseSkin(scheme);
         core.custom.setNklinetype(o.klineType);
         core.custom.setNftnum_fxt(o.panes);
         core.custom.setBfxt_cqcx(o.marks ? 1 : 0);

@@ -12,6 +12,7 @@
 #include "charts/kline/EKivFxtView.h"
 #include "formula/main_calc_interface.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/ColourInfo.h"
@@ -47,10 +48,7 @@ public:
     explicit ChartPage(const QString& scheme, Layout form = Layout::Standard)
         : data(EKivGetData::initWithScheme(scheme)) {
         // The labels' images come from the skin of the same name.
-        const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
-        KivUtil::SetSkinCfg(skins);
-        for (qsizetype i = 0; i < skins.size(); ++i)
-            if (skins[i].folderName == scheme) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
+        kivshots::UseSkin(scheme);
         core.custom.setBminute_fen(1);
         core.colours.FillColorSet(scheme);
         auto* layout = new QVBoxLayout(this);

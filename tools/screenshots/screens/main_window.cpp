@@ -30,6 +30,7 @@
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/screens/KivFxZstViewController.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/QuoteLinkState.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/Paths.h"
@@ -91,6 +92,16 @@ public:
         kiv::platform::AlertPresenter::install(nullptr);
     }
     KivAppDelegate& delegate() { return *m_delegate; }
+    // Switches the program's skin from its menu, as a user does. Each
+    // screen of the tool starts in the first skin behind the program's
+    // back: the program's own skin is put back first, so that its switch
+    // runs in full whenever the skin changes.
+    void switchSkin(bool white) {
+        kivshots::UseSkin(m_scheme);
+        if (white) m_delegate->OnSysSet_Whiteface();
+        else m_delegate->OnSysSet_Blackface();
+        m_scheme = KivUtil::GetSkinScheme();
+    }
     MainFrameWindow* window = nullptr;
 
 private:
@@ -106,6 +117,7 @@ private:
     kiv::platform::RecordingAlertPresenter m_alerts;
     std::unique_ptr<market::CMarket> m_market;
     std::unique_ptr<marketrig::MarketDelegate> m_delegate;
+    std::uint64_t m_scheme = 0;  // the program starts in the first skin
 };
 
 StartedProgram& Program() {
@@ -123,10 +135,7 @@ StartedProgram& Program() {
 // Draws the started program's main window in a skin.
 class MainWindowShot : public QWidget {
 public:
-    explicit MainWindowShot(bool white) : m_program(Program()) {
-        if (white) m_program.delegate().OnSysSet_Whiteface();
-        else m_program.delegate().OnSysSet_Blackface();
-    }
+    explicit MainWindowShot(bool white) : m_program(Program()) { m_program.switchSkin(white); }
 
 protected:
     void resizeEvent(QResizeEvent*) override { m_program.window->resize(size()); }
@@ -225,8 +234,7 @@ std::unique_ptr<QWidget> Standalone(bool white, QSize size, const char* classNam
                                     const QVariantMap& security = {}, int mainViewHeight = 0) {
     StartedProgram& program = Program();
     KivAppDelegate& delegate = program.delegate();
-    if (white) delegate.OnSysSet_Whiteface();
-    else delegate.OnSysSet_Blackface();
+    program.switchSkin(white);
     if (mainViewHeight > 0) {
         program.window->resize(1280, 760);
         const int chrome = 760 - static_cast<int>(delegate.GetMainViewHeight());

@@ -12,6 +12,7 @@
 #include "screenshots/ScreenCatalog.h"
 #include "screenshots/ShotAlert.h"
 #include "screenshots/ShotOrderEntry.h"
+#include "screenshots/ShotSkin.h"
 #include "trade/screens/order_entry/KivAStockManager.h"
 #include "trade/screens/order_entry/KivTradeConfig_V2.h"
 #include "trade/screens/order_entry/widgets/KivMRMCControlViewController.h"
@@ -29,14 +30,12 @@ using Sample = kivshots::OrderEntrySample;
 class Page : public QWidget {
 public:
     explicit Page(std::uint64_t scheme) : m_scheme(scheme) {
-        KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
-        KivUtil::SetSkinScheme(scheme);
+        kivshots::UseSkin(scheme);
         KivMRMCFormState::setLastProtective(false);
     }
     ~Page() override {
         m_forms.clear();
         m_models.clear();
-        KivUtil::SetSkinScheme(0);
     }
 
     KivMRMCControlViewController* add(const Sample& s, int column, int row, const QString& caption) {

@@ -81,7 +81,6 @@ std::unique_ptr<QWidget> Orders(std::uint64_t scheme) {
     FillOrderFormSample(page->add(1, 0, 0, "KIV", 1, 0, QStringLiteral("普通卖出")), "000001", "平安银行", "12.08", "",
                         "5000");
     MarginBuy(*page, 2, QStringLiteral("融资买入 (信用账户)"));
-    page->done();
     return page;
 }
 
@@ -93,7 +92,6 @@ std::unique_ptr<QWidget> Confirmation(std::uint64_t scheme) {
     m.m_setcode = 1;
     form->queryChain().orders().doBuySell();
     page->adoptAlert(QPoint(kForm.width() + 40, 40), QStringLiteral("交易确认"));
-    page->done();
     return page;
 }
 
@@ -105,7 +103,6 @@ std::unique_ptr<QWidget> Panels(std::uint64_t scheme) {
     page->add(1, 23, 1, "KIV", 0, 1, QStringLiteral("现券还券"));
     page->add(24, 24, 0, "KIV", 1, 1, QStringLiteral("新股申购"));
     page->add(0, 30, 1, "KIV", 2, 1, QStringLiteral("合约展期"));
-    page->done();
     return page;
 }
 

@@ -20,6 +20,7 @@
 #include "screenshots/ShotOrderForm.h"
 #include "screenshots/ShotPanelCore.h"
 #include "screenshots/ShotQueryGrid.h"
+#include "screenshots/ShotSkin.h"
 #include "trade/screens/order_screens/widgets/KivAStockMRMCViewController_V2.h"
 #include "trade/screens/order_screens/widgets/KivAStockScreenLinks.h"
 #include "trade/screens/order_screens/widgets/KivComboBuyController.h"
@@ -211,8 +212,7 @@ public:
     enum class Kind { Buy, Sell, AStockBuy, Sell2, Sell2Compact };
 
     ScreenShot(std::uint64_t scheme, Kind kind) : m_kind(kind) {
-        KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
-        KivUtil::SetSkinScheme(scheme);
+        kivshots::UseSkin(scheme);
         m_shell = std::make_unique<OrderShell>(scheme == 0 ? QStringLiteral("black") : QStringLiteral("white"));
         switch (kind) {
             case Kind::Buy:
@@ -237,10 +237,7 @@ public:
         m_screen->view()->setParent(this);
         m_screen->changeScheme();
     }
-    ~ScreenShot() override {
-        m_screen.reset();
-        KivUtil::SetSkinScheme(0);
-    }
+    ~ScreenShot() override { m_screen.reset(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {

@@ -70,7 +70,6 @@ std::unique_ptr<QWidget> Lists(std::uint64_t scheme) {
         QStringLiteral("57"));
     ETradeUserInfoView* codes = page->add(2, false, 1, 1, QStringLiteral("股东代码"));
     codes->model().showGddm();
-    page->done();
     return page;
 }
 
@@ -115,7 +114,6 @@ std::unique_ptr<QWidget> Credit(std::uint64_t scheme) {
     m.SortDataArray();
     m.resetToolbar();
     priority->reloadData();
-    page->done();
     return page;
 }
 

@@ -16,8 +16,7 @@
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/lists/widgets/KivStockConnectViewController.h"
 #include "screenshots/ScreenCatalog.h"
-#include "ui/common/KivUtil.h"
-#include "ui/config/FrameConfigInfo.h"
+#include "screenshots/ShotSkin.h"
 
 namespace quote_lists_shots {
 namespace {
@@ -154,49 +153,23 @@ private:
     }
 };
 
-// Sets its skin while it and its screens paint; the marker child, painted
-// last, sets the first skin back for the other screens. A screen's view
-// that fills the page with its own background hides the page, which then
-// gets no paint of its own: the view's paint sets the skin too.
+// A screen of one skin: the page switches to it before the screen is
+// made, and the skin stays while the screen is shown and drawn.
 class SkinPage : public QWidget {
 public:
-    explicit SkinPage(std::uint64_t scheme) : m_scheme(scheme) {
-        // The colour table is built from the skin list on first use.
-        KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
-        KivUtil::SetSkinScheme(scheme);
+    explicit SkinPage(std::uint64_t scheme) {
+        kivshots::UseSkin(scheme);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    ~SkinPage() override { KivUtil::SetSkinScheme(0); }
     void host(std::unique_ptr<KivMacBaseViewController> screen) {
         layout()->addWidget(screen->view());
-        screen->view()->installEventFilter(this);
         m_screen = std::move(screen);
-        m_tail = new Tail(this);
-        m_tail->setGeometry(0, 0, 1, 1);
-        m_tail->raise();
-        KivUtil::SetSkinScheme(0);
     }
     SampleBridge bridge;
 
-protected:
-    void paintEvent(QPaintEvent*) override { KivUtil::SetSkinScheme(m_scheme); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) KivUtil::SetSkinScheme(m_scheme);
-        return false;
-    }
-
 private:
-    class Tail : public QWidget {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent*) override { KivUtil::SetSkinScheme(0); }
-    };
-    std::uint64_t m_scheme;
     std::unique_ptr<KivMacBaseViewController> m_screen;
-    Tail* m_tail = nullptr;
 };
 
 KivStockSectionCell Section(const QString& name, const QString& showNum) {

@@ -17,6 +17,7 @@
 #include "quote/panels/TickCodec.h"
 #include "screenshots/ScreenCatalog.h"
 #include "screenshots/screens/ShotMarket.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
@@ -31,6 +32,7 @@ namespace {
 class TickShotCore : public PanelCore {
 public:
     explicit TickShotCore(const QString& skin) {
+        kivshots::UseSkin(skin);
         colours.FillColorSet(skin);
         custom.setM_bfulltick_l2zbcjmx(true);
     }

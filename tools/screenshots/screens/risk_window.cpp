@@ -19,6 +19,7 @@
 #include "market/Market.h"
 #include "market/TradeDesk.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotSkin.h"
 #include "screenshots/screens/PageShotAnswers.h"
 #include "market/SuitabilityFiles.h"
 #include "trade/core/KivTC50ClientInfo.h"
@@ -128,6 +129,7 @@ void WaitFor(QWebEnginePage& page, const QString& condition) {
 class RiskWindowShot : public QWidget {
 public:
     RiskWindowShot(bool bResult, const QString& skin) : m_door(skin) {
+        kivshots::UseSkin(skin);
         // Each shot starts from the questionnaire, not a draft of another.
         QFile::remove(KivUtil::GetHomePath() + QStringLiteral("user/fxcp/draft.json"));
         auto client = KivTC50ClientInfo::create();
@@ -170,6 +172,7 @@ private:
 class RiskWindowSheetShot : public QWidget {
 public:
     explicit RiskWindowSheetShot(const QString& skin) : m_door(skin) {
+        kivshots::UseSkin(skin);
         QFile::remove(KivUtil::GetHomePath() + QStringLiteral("user/fxcp/draft.json"));
         auto client = KivTC50ClientInfo::create();
         JYInputSave input;

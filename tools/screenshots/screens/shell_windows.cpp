@@ -12,6 +12,7 @@
 #include "app/MessageCenter.h"
 #include "screenshots/ScreenCatalog.h"
 #include "screenshots/ShotShell.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
@@ -21,14 +22,11 @@
 namespace shell_windows_shots {
 namespace {
 
-// Builds a widget while the skin is scheme, then goes back to the black
-// skin the other screens assume.
+// Builds a widget in the skin of scheme, which stays while it is shown.
 template <typename Make>
 std::unique_ptr<QWidget> InSkin(std::uint64_t scheme, Make make) {
-    KivUtil::SetSkinScheme(scheme);
-    std::unique_ptr<QWidget> made = make();
-    KivUtil::SetSkinScheme(0);
-    return made;
+    kivshots::UseSkin(scheme);
+    return make();
 }
 
 std::unique_ptr<QWidget> Notices(std::uint64_t scheme) {

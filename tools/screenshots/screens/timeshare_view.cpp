@@ -16,6 +16,7 @@
 #include "charts/timeshare/EKivZstView.h"
 #include "formula/main_calc_interface.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/ColourInfo.h"
@@ -86,10 +87,7 @@ class ZstPage : public QWidget {
 public:
     explicit ZstPage(const QString& scheme) : data(EKivGetData::initWithScheme(scheme)), engine(&calc, {}) {
         calc.LoadUserFormulas((std::filesystem::temp_directory_path() / "kiv_shot_PriGS.dat").c_str());
-        const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
-        KivUtil::SetSkinCfg(skins);
-        for (qsizetype i = 0; i < skins.size(); ++i)
-            if (skins[i].folderName == scheme) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
+        kivshots::UseSkin(scheme);
         core.colours.FillColorSet(scheme);
     }
 

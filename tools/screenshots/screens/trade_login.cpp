@@ -13,6 +13,7 @@
 #include "market/Tql.h"
 #include "screenshots/ScreenCatalog.h"
 #include "screenshots/ShotAlert.h"
+#include "screenshots/ShotSkin.h"
 #include "trade/core/JYQSInfo.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginControllerV2.h"
@@ -105,7 +106,7 @@ public:
     LoginShot(std::uint64_t scheme, const QByteArray& firms, bool failed, bool segments, Alert alert = Alert::None,
               bool inApp = false)
         : m_app(scheme) {
-        KivUtil::SetSkinScheme(scheme);
+        kivshots::UseSkin(scheme);
         const QString path = kiv::platform::paths::homeFolder() + QStringLiteral("jycfg/eTrade.xml");
         QByteArray shipped;
         if (!firms.isEmpty()) {
@@ -146,7 +147,6 @@ public:
             m_login->road().OnReciveCheckVersion(ForcedUpgradeAnswer());
         }
         if (alert != Alert::None) kivshots::AdoptAlert(this, kivshots::AlertPlace::Sheet);
-        KivUtil::SetSkinScheme(0);
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "screenshots/ScreenCatalog.h"
 #include "screenshots/ShotAlert.h"
 #include "screenshots/ShotShell.h"
+#include "screenshots/ShotSkin.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/FrameConfigInfo.h"
@@ -47,7 +48,7 @@ public:
     enum class State { ListOpen, Locked, Alert };
 
     TradingPageShot(std::uint64_t scheme, State state) : m_shell(scheme) {
-        KivUtil::SetSkinScheme(scheme);
+        kivshots::UseSkin(scheme);
         // A core of its own: the program's shared one belongs to the
         // main window's screenshots.
         KivJyCoreV2& core = *m_core;

@@ -23,11 +23,10 @@
 #include "quote/lists/widgets/KivZXGViewController.h"
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotSkin.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
-#include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
 #include "ui/common/widgets/PlainFaceButton.h"
-#include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/Paths.h"
 
 using namespace kiv::mobile;
@@ -149,40 +148,19 @@ public:
     void OnCombHQRecive(QVariantMap, const QVariant&) override {}
 };
 
-// Sets its skin while it and its children paint; the marker child, painted
-// last, sets the first skin back for the other screens.
+// A screen of one skin: the page switches to it before the screen is
+// made, and the skin stays while the screen is shown and drawn.
 class SkinPage : public QWidget {
 public:
-    explicit SkinPage(std::uint64_t scheme) : m_scheme(scheme) {
-        KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
-        KivUtil::SetSkinScheme(scheme);
+    explicit SkinPage(std::uint64_t scheme) {
+        kivshots::UseSkin(scheme);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    ~SkinPage() override { KivUtil::SetSkinScheme(0); }
-    void host(QWidget* content) {
-        layout()->addWidget(content);
-        auto* tail = new Tail(this);
-        tail->setGeometry(0, 0, 1, 1);
-        tail->raise();
-        KivUtil::SetSkinScheme(0);
-    }
+    void host(QWidget* content) { layout()->addWidget(content); }
     Host host_;
     SampleQuotes quotes;
     std::unique_ptr<KivMacBaseViewController> screen;
-
-protected:
-    void paintEvent(QPaintEvent*) override { KivUtil::SetSkinScheme(m_scheme); }
-
-private:
-    class Tail : public QWidget {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent*) override { KivUtil::SetSkinScheme(0); }
-    };
-    std::uint64_t m_scheme;
 };
 
 // Shows the table of group index and sorts it by its change column, rising.
@@ -204,8 +182,7 @@ std::unique_ptr<QWidget> Screen(std::uint64_t scheme, std::size_t group) {
     auto screen = std::make_unique<KivZXGViewController>(&page->host_, nullptr, std::nullopt);
     screen->setListBridge(&page->quotes);
     QWidget* view = screen->view();
-    // The group's table is made when it is first shown: under the page's
-    // skin, before hosting sets the first skin back.
+    // The group's table is made when it is first shown.
     if (group == 0) ShowSorted(*screen->groupView(), 0);
     else screen->groupView()->segmentControl()->buttons()[qsizetype(group)]->click();
     page->host(view);

@@ -23,6 +23,7 @@
 #include "screenshots/ScreenCatalog.h"
 #include "screenshots/screens/PageShotAnswers.h"
 #include "screenshots/ShotShell.h"
+#include "screenshots/ShotSkin.h"
 #include "trade/core/JYQSInfo.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "ui/common/KivUtil.h"
@@ -195,9 +196,7 @@ class WebPageShot : public QWidget {
 public:
     explicit WebPageShot(const PageShotSpec& spec) : m_shell(spec.skin == QLatin1String("black") ? 0 : 1) {
         m_shell.core().GetCustomSetting()->setSkin_foldername(spec.skin);
-        const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
-        for (qsizetype i = 0; i < skins.size(); ++i)
-            if (skins[i].folderName == spec.skin) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
+        kivshots::UseSkin(spec.skin);
         auto item = std::make_shared<KivItemInfo>();
         item->setType(spec.type);
         item->setRunTag(spec.runTag);
