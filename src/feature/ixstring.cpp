@@ -1,6 +1,7 @@
 #include "feature/ixstring.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/utf16.h>
 #include <unicode/ustring.h>
 
 #include <memory>
@@ -143,26 +144,73 @@ std::optional<std::string> IXDecodeString(const char* pBytes, std::size_t nLengt
     return std::nullopt;
 }
 
-std::string IXUtf8ToGbk(const std::string& strUtf8, bool* pbWhole) {
+namespace {
+
+// The platform's GB 18030 encoder, stopping at any character it cannot
+// write; null when the platform has none.
+Converter OpenGb18030Encoder() {
+    Converter converter = OpenGb18030();
+    if (!converter) return converter;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) return Converter(nullptr, &ucnv_close);
+    return converter;
+}
+
+// Appends the four-byte form of a character GBK does not hold; false when
+// the converter writes it otherwise (a form the decoder would read through
+// the GBK table, which lacks the character).
+bool WriteFourByteForm(UConverter* pConverter, std::uint32_t code, std::string* pBytes) {
+    UChar units[2];
+    int32_t count = 0;
+    UBool error = false;
+    U16_APPEND(units, count, 2, code, error);
+    if (error) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    char bytes[8];
+    const int32_t length = ucnv_fromUChars(pConverter, bytes, sizeof bytes, units, count, &status);
+    if (U_FAILURE(status) || length != 4) return false;
+    pBytes->append(bytes, 4);
+    return true;
+}
+
+// The UTF-8 text up to its first zero byte in GBK's one- and two-byte
+// forms, with the four-byte forms of GB 18030 for the rest when bFourByte
+// is set; stops at the first character it cannot write.
+std::string FromUtf8(const std::string& strUtf8, bool bFourByte, bool* pbWhole) {
     const auto* p = reinterpret_cast<const unsigned char*>(strUtf8.c_str());
     const std::size_t n = std::char_traits<char>::length(strUtf8.c_str());
-    std::string gbk;
-    gbk.reserve(n);
+    std::string bytes;
+    bytes.reserve(n);
+    Converter converter(nullptr, &ucnv_close);
     std::size_t i = 0;
     while (i < n) {
         std::uint32_t code = 0;
         std::size_t length = 0;
-        if (!NextCodePoint(p + i, n - i, &code, &length) || code > 0xFFFF) break;
+        if (!NextCodePoint(p + i, n - i, &code, &length)) break;
         const WCHAR unit = static_cast<WCHAR>(code);
-        char bytes[2];
-        const int count = clibUtf16ToGbk(&unit, 1, bytes, sizeof(bytes));
-        if (count <= 0) break;
-        gbk.append(bytes, static_cast<std::size_t>(count));
+        char gbk[2];
+        const int count = code > 0xFFFF ? 0 : clibUtf16ToGbk(&unit, 1, gbk, sizeof(gbk));
+        // The table writes '?' for a character of U+0080 to U+00FF it lacks.
+        const bool held = count == 2 || (count == 1 && code < 0x80);
+        if (held || (count > 0 && !bFourByte)) {
+            bytes.append(gbk, static_cast<std::size_t>(count));
+        } else {
+            if (!bFourByte) break;
+            if (!converter) converter = OpenGb18030Encoder();
+            if (!converter || !WriteFourByteForm(converter.get(), code, &bytes)) break;
+        }
         i += length;
     }
     if (pbWhole) *pbWhole = i == n;
-    return gbk;
+    return bytes;
 }
+
+}  // namespace
+
+std::string IXUtf8ToGbk(const std::string& strUtf8, bool* pbWhole) { return FromUtf8(strUtf8, false, pbWhole); }
+
+std::string IXUtf8ToGb18030(const std::string& strUtf8, bool* pbWhole) { return FromUtf8(strUtf8, true, pbWhole); }
 
 std::string IXReplaceAll(std::string& strText, const std::string& strFrom, const std::string& strTo) {
     if (strFrom.empty()) return strText;

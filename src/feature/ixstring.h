@@ -35,6 +35,12 @@ std::optional<std::string> IXDecodeString(const char* pBytes, std::size_t nLengt
 // was converted.
 std::string IXUtf8ToGbk(const std::string& strUtf8, bool* pbWhole = nullptr);
 
+// The UTF-8 text as GB 18030, up to its first zero byte: what GBK holds in
+// the bytes IXUtf8ToGbk gives it, every other character in its four-byte
+// form, so that IXDecodeString reads the whole text back. The conversion
+// stops only at a sequence that is not valid UTF-8; *pbWhole as above.
+std::string IXUtf8ToGb18030(const std::string& strUtf8, bool* pbWhole = nullptr);
+
 // Replaces every occurrence of strFrom in the text, searching again from
 // the start after each replacement (from behind the replacement when strTo
 // holds strFrom, which would otherwise never end), and returns a copy.

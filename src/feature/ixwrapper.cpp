@@ -163,9 +163,10 @@ std::optional<std::string> IXCommon::GetDodADStr() const {
 }
 
 std::optional<std::string> IXCommon::ConvertRequestText(const std::string& strUtf8, MixWriter pWriter) {
-    // A request cut at a character GBK cannot hold would lose its fields.
+    // The data set reads the text back through GB 18030, so every character
+    // keeps its place; a request cut short would lose its fields.
     bool whole = false;
-    const std::string gbk = IXUtf8ToGbk(strUtf8, &whole);
+    const std::string gbk = IXUtf8ToGb18030(strUtf8, &whole);
     if (!whole) return std::nullopt;
     const std::size_t room = 4 * strUtf8.size() - gbk.size();
     CIXCommon source(nullptr, static_cast<CWtCache*>(nullptr), 0);
@@ -200,8 +201,10 @@ bool IXCommon::ReadInitIXStr(const std::string& strStruct, const std::string& st
 bool IXCommon::ReadInitHttp5XStr(const std::string& strStruct, const std::string& strText) {
     Reset();
     if (!m_pIXCommon || strStruct.empty() || strText.empty()) return false;
+    // The getters decode the loaded bytes through GB 18030: a name with a
+    // character GBK lacks reads back whole.
     bool whole = false;
-    const std::string gbk = IXUtf8ToGbk(strText, &whole);
+    const std::string gbk = IXUtf8ToGb18030(strText, &whole);
     if (!whole) return false;
     if (!m_pIXCommon->LoadFromDODAD(FALSE, strStruct.c_str(), gbk.data(), static_cast<DWORD>(gbk.size()))) {
         return false;

@@ -87,17 +87,18 @@ public:
     // decoded in the encoding; none when it does not fit the write buffer
     // with room to spare or does not decode.
     std::optional<std::string> GetIXStr(IXStringEncoding nEncoding) const;
-    // The written request as MIX request lines (GBK, decoded), without a
-    // final CR LF; none when a character of it has no GBK form.
+    // The written request as MIX request lines (through GB 18030: GBK's
+    // forms, four-byte ones for what GBK lacks; decoded), without a final
+    // CR LF.
     std::optional<std::string> GetDodADStr() const;
 
     // ---- Answers -----------------------------------------------------------------------
     // Reset, then reads the IX text (a copy the wrapper keeps) under the
     // struct name and stores its cache-flagged fields in the field cache.
     bool ReadInitIXStr(const std::string& strStruct, const std::string& strText);
-    // Reset, then loads the DODAD answer (converted to GBK) under the struct
-    // name, the cursor on row 1. False, nothing loaded, when a character of
-    // the text has no GBK form.
+    // Reset, then loads the DODAD answer (converted to GB 18030: GBK's forms,
+    // four-byte ones for what GBK lacks) under the struct name, the cursor
+    // on row 1. False, nothing loaded, when the text is not valid UTF-8.
     bool ReadInitHttp5XStr(const std::string& strStruct, const std::string& strText);
     int GetReturnNo() const;
     int GetTotalReturn() const;
@@ -138,8 +139,8 @@ public:
     int GetPkgOpt() const;
 
     // ---- Conversions -------------------------------------------------------------------
-    // The IX request text as JSON-MIX request text (through GBK: none when
-    // a character has no GBK form).
+    // The IX request text as JSON-MIX request text (through GB 18030, as
+    // GetDodADStr).
     static std::optional<std::string> GetJsonMIXStr(const std::string& strIXText);
     // An IX answer text (read as struct "0"), or a DODAD answer, as the JSON
     // array text of GetJsonStrFromIXCommon (values of the IX text decoded as
@@ -165,7 +166,7 @@ public:
 private:
     // A whole IX request text (UTF-8) read into a data set and written out by
     // one of its MIX writers, without the writer's closing line break;
-    // nothing when a character has no GBK form or the text does not read.
+    // nothing when the text is not valid UTF-8 or does not read.
     using MixWriter = BOOL (CIXCommon::*)(BOOL, const char*, char*, DWORD*);
     static std::optional<std::string> ConvertRequestText(const std::string& strUtf8, MixWriter pWriter);
 

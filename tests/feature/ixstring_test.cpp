@@ -119,6 +119,39 @@ TEST(IXString, Utf8ToGbkStopsAtTheFirstForeignCharacter) {
     EXPECT_TRUE(whole) << "the text ends at its zero byte";
 }
 
+TEST(IXString, Utf8ToGb18030WritesFourByteFormsForWhatGbkLacks) {
+    struct Row {
+        std::string utf8;
+        std::string bytes;
+        bool whole;
+    } rows[] = {
+        // What GBK holds is written as IXUtf8ToGbk writes it.
+        {"a\xE4\xB8\xAD"
+         "b",
+         "a\xD6\xD0"
+         "b",
+         true},
+        // U+20000, U+3400, U+1F600, U+0080, U+00A5, U+10FFFF beside GBK's forms.
+        {"\xF0\xA0\x80\x80\xE4\xB8\xAD\xE3\x90\x80", "\x95\x32\x82\x36\xD6\xD0\x81\x39\xEE\x39", true},
+        {"x\xF0\x9F\x98\x80y", "x\x94\x39\xFC\x36y", true},
+        {"\xC2\x80\xC2\xA5\xF4\x8F\xBF\xBF", "\x81\x30\x81\x30\x81\x30\x84\x36\xE3\x32\x9A\x35", true},
+        // Invalid UTF-8 ends it; so does the text's zero byte.
+        {"ok\xF0\xA0\x80\x80\xC0\xAFrest", "ok\x95\x32\x82\x36", false},
+        {std::string("ab\0\xF0\x9F\x98\x80", 7), "ab", true},
+        {"", "", true},
+    };
+    for (const Row& row : rows) {
+        bool whole = !row.whole;
+        const std::string bytes = IXUtf8ToGb18030(row.utf8, &whole);
+        EXPECT_EQ(bytes, row.bytes) << testing::PrintToString(row.utf8);
+        EXPECT_EQ(whole, row.whole) << testing::PrintToString(row.utf8);
+        if (row.whole) {
+            const std::string text = row.utf8.substr(0, std::char_traits<char>::length(row.utf8.c_str()));
+            EXPECT_EQ(IXDecodeString(bytes.data(), bytes.size(), kIXEncodingGB18030), text) << "read back";
+        }
+    }
+}
+
 TEST(IXString, ReplaceAllSearchesFromTheStartAgain) {
     std::string bars = "a|b||c";
     EXPECT_EQ(IXReplaceAll(bars, "|", "\\s"), "a\\sb\\s\\sc");

@@ -94,8 +94,7 @@ TEST(IXWrapper, DodADTextIsTheRequestLinesInGbk) {
     ASSERT_TRUE(foreign.SetItemValue2(121, "100", false));
     ASSERT_TRUE(foreign.AddEOL());
     ASSERT_TRUE(foreign.SetEOR());
-    EXPECT_EQ(foreign.GetDodADStr(), std::nullopt) << "never a request cut short";
-    EXPECT_EQ(IXCommon::GetJsonMIXStr(foreign.GetIXStr(kIXEncodingUTF8).value()), std::nullopt);
+    EXPECT_EQ(foreign.GetDodADStr(), "F120=a" + kEmoji + "&F121=100") << "a character GBK lacks keeps its place";
 }
 
 TEST(IXWrapper, GbkSettersCutAtTheFirstForeignCharacterAndReplaceBars) {
@@ -211,10 +210,34 @@ TEST(IXWrapper, Http5XAnswerIsGbkInside) {
     EXPECT_EQ(ix.GetErrInfo(kIXEncodingGB18030), kZhong);
     EXPECT_EQ(ix.GetItemValue2(121, false, kIXEncodingGB18030, 64), kZhong);
     EXPECT_EQ(ix.GetItemValue2(121, false, kIXEncodingUTF8, 64), std::nullopt) << "GBK bytes do not decode as UTF-8";
-    EXPECT_FALSE(ix.ReadInitHttp5XStr("9", "0|1|" + kEmoji + "|\r\nF120|Code|0|\r\nx|\r\n"));
-    EXPECT_EQ(ix.GetFieldNum(), 0) << "nothing loaded";
+    EXPECT_FALSE(ix.ReadInitHttp5XStr("9", "0|1|ok|\r\nF120|Code|0|\r\nx\xC0\xAF|\r\n"));
+    EXPECT_EQ(ix.GetFieldNum(), 0) << "nothing loaded from a text that is not UTF-8";
     EXPECT_FALSE(ix.ReadInitHttp5XStr("", dodad));
     EXPECT_FALSE(ix.ReadInitHttp5XStr("9", ""));
+}
+
+// A trading answer, as its caller has decoded it, whose names hold
+// characters GBK lacks (𠀀 U+20000, 㐀 U+3400, an emoji): every row reads
+// back whole, and a request with them keeps them.
+TEST(IXWrapper, Http5XAnswerKeepsCharactersGbkLacks) {
+    const std::string ext = "\xF0\xA0\x80\x80" + kZhong + "\xE3\x90\x80";
+    IXCommon ix;
+    ASSERT_TRUE(ix.ReadInitHttp5XStr(
+        "9", "0|2|" + kEmoji + "|\r\nF120|Code|0|F121|Name|0|\r\n600000|" + ext + "|\r\n000001|A" + kEmoji + "|\r\n"));
+    EXPECT_EQ(ix.GetErrInfo(kIXEncodingGB18030), kEmoji);
+    EXPECT_EQ(ix.GetItemValue2(121, false, kIXEncodingGB18030, 64), ext);
+    ASSERT_TRUE(ix.MoveNext());
+    EXPECT_EQ(ix.GetItemValue2(121, false, kIXEncodingGB18030, 64), "A" + kEmoji);
+    EXPECT_NE(IXCommon::GetJsonStrHttp5XStr("0|1|ok|\r\nF121|Name|0|\r\n" + ext + "|\r\n").value_or("").find(ext),
+              std::string::npos)
+        << "the JSON rows hold the name";
+
+    IXCommon request;
+    ASSERT_TRUE(request.WriteInit("S", 512));
+    ASSERT_TRUE(request.SetItemValue2(121, ext, false));
+    ASSERT_TRUE(request.AddEOL());
+    ASSERT_TRUE(request.SetEOR());
+    EXPECT_EQ(request.GetDodADStr(), "F121=" + ext);
 }
 
 TEST(IXWrapper, BorrowedDataSetOutlivesTheWrapper) {
