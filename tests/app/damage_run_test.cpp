@@ -10,6 +10,9 @@
 // table there (scripts/damage-run).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -236,9 +240,27 @@ std::string CameBack(const Units& had, const Units& back, const char* unit) {
            std::to_string(back.size()) + " now)";
 }
 
-TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost) {
-    UsedHome home;
-    const std::vector<UserFile> files = {
+// What the program logs while a test runs: the technical reasons of the
+// repairs go there, not to the notice.
+class LogCapture {
+public:
+    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::Keep)) { Sink().clear(); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    QString take() { return std::exchange(Sink(), QString()); }
+
+private:
+    static QString& Sink() {
+        static QString sink;
+        return sink;
+    }
+    static void Keep(QtMsgType, const QMessageLogContext&, const QString& message) { Sink() += message + u'\n'; }
+    QtMessageHandler m_previous;
+};
+
+const std::vector<UserFile>& UserFiles() {
+    static const std::vector<UserFile> files = {
         {"customsetting.plist", "caches/customsetting.plist", "settings", PlistUnits},
         {"zxg_local.plist", "caches/zxg_local.plist", "entries", PlistUnits},
         {"tradehisacc.plist", "data/tradehisacc.plist", "host types", PlistUnits},
@@ -249,6 +271,12 @@ TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost)
         {"user_guest/blocknew.cfg", "documents/user_guest/blocknew.cfg", "groups", RecordUnits},
         {"syscfg/taapi.xml", "caches/home/syscfg/taapi.xml", "hosts", HostUnits},
     };
+    return files;
+}
+
+TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost) {
+    UsedHome home;
+    const std::vector<UserFile>& files = UserFiles();
     const std::string pristine = home.root() + "/pristine";
     fs::create_directories(pristine);
     for (const char* folder : {"caches", "data", "documents"})
@@ -271,16 +299,21 @@ TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost)
             }
             const std::string damaged = kivtest::DamagedBytes(saved, damage);
             kivtest::writeFile(path, damaged);
+            LogCapture log;
             const kiv::app::StartUpRepair start = home.Start();
+            const QString logged = log.take();
             EXPECT_NE(start.home.kind, kiv::platform::HomeUnpackResult::Failed);
+            for (const kiv::platform::HomeFileRepair& repair : start.home.repairs)
+                EXPECT_TRUE(logged.contains(repair.reason))
+                    << "the log keeps the reason: " << repair.reason.toStdString();
             const Units back = file.units(kivtest::readFile(path));
             EXPECT_EQ(fs::status(path).permissions(), mode) << "the file keeps its mode";
             const std::string said = NoticeLineOf(start.notice, QString::fromUtf8(file.shown));
             EXPECT_FALSE(HasLatinOutsideNames(start.notice)) << "the notice is Chinese: " << start.notice.toStdString();
             const std::string cameBack = CameBack(had, back, file.unit);
             EXPECT_EQ(cameBack, "as saved") << "from the last good copy the saves keep";
-            if (back != had) {
-                EXPECT_NE(said, "(none)") << "a loss without a word: " << cameBack;
+            if (back != had) EXPECT_NE(said, "(none)") << "a loss without a word: " << cameBack;
+            if (said != "(none)") {
                 const bool damagedKept = std::any_of(
                     start.home.repairs.begin(), start.home.repairs.end(), [&](const kiv::platform::HomeFileRepair& r) {
                         return r.name == QString::fromUtf8(file.shown) && !r.keptAs.isEmpty() &&
@@ -294,6 +327,36 @@ TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost)
         }
     }
     if (const char* out = std::getenv("KIV_DAMAGE_TABLE")) std::ofstream(out, std::ios::binary) << table;
+}
+
+pid_t DeadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Saves killed before their rename leave a temporary of the file's full
+// size beside every file a user changes and beside its copy, in the form
+// writes take now and the one they took before: the next start removes
+// them all and touches nothing of the user's.
+TEST(DamageRun, WhatKilledSavesLeftIsGoneAfterTheNextStart) {
+    UsedHome home;
+    const std::string dead = std::to_string(DeadPid());
+    std::map<std::string, std::string> kept;
+    std::vector<std::string> left;
+    for (const UserFile& file : UserFiles()) {
+        for (const std::string& path : {home.root() + "/" + file.path, home.root() + "/" + file.path + ".bak"}) {
+            kept[path] = kivtest::readFile(path);
+            for (const std::string& temporary : {path + ".~" + dead + ".1.tmp", path + ".Qx7p2K"}) {
+                kivtest::writeFile(temporary, kept[path]);
+                left.push_back(temporary);
+            }
+        }
+    }
+    EXPECT_TRUE(home.Start().home.repairs.empty());
+    for (const std::string& temporary : left) EXPECT_FALSE(fs::exists(temporary)) << temporary;
+    for (const auto& [path, bytes] : kept) EXPECT_EQ(kivtest::readFile(path), bytes) << path;
 }
 
 }  // namespace
