@@ -342,6 +342,9 @@ private:
     // chart: the crosshair's lines and price box, which a restacking of the
     // labels raises, pass under it.
     void keepDetailOnTop();
+    // The crosshair's price box keeps off the detail box at that frame (none:
+    // the box is hidden).
+    void keepCrossPriceClear(const QRect& box);
     void nativeGesture(QNativeGestureEvent* event);
     void onAction(kiv::charts::FxtAction action);
     // The panel asks for the cursor bar and redraws (after a redraw).

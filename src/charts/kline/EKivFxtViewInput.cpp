@@ -177,6 +177,7 @@ void EKivFxtView::placeDetail() {
     const FxtCaption::Detail& d = m_caption.detail;
     if (!m_detailShown || !d.shown || d.frame.width <= 0 || d.frame.height <= 0) {
         if (m_detail) m_detail->hide();
+        keepCrossPriceClear(QRect());
         return;
     }
     const QRect frame = QRectF(d.frame.x, d.frame.y, d.frame.width, d.frame.height).toRect();
@@ -190,6 +191,17 @@ void EKivFxtView::placeDetail() {
     m_detail->showDetail(d.bar, d.pre);
     m_detail->show();
     keepDetailOnTop();
+    keepCrossPriceClear(frame);
+}
+
+void EKivFxtView::keepCrossPriceClear(const QRect& box) {
+    // The box stands over the crosshair: the cursor's price box, at the
+    // chart's left edge, moves beside it instead of under it.
+    if (!m_fxtCross) return;
+    const QRectF clear = box.isEmpty() ? QRectF() : QRectF(box.translated(-m_fxtCross->pos()));
+    if (m_fxtCross->keepClear == clear) return;
+    m_fxtCross->keepClear = clear;
+    m_fxtCross->refreshShow();
 }
 
 void EKivFxtView::keepDetailOnTop() {

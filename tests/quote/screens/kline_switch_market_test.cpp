@@ -285,3 +285,48 @@ TEST_F(KlineSwitch, TheCrosshairStaysUnderTheDetailBox) {
     }
     EXPECT_GE(checked, 12);
 }
+
+// Wherever the pointer goes over the daily chart, the crosshair's price box
+// shows whole beside the bar detail box: the box stands over the crosshair,
+// and covered the price box whenever both took the chart's left edge.
+TEST_F(KlineSwitch, TheCrosshairPriceBoxStaysInSightBesideTheDetailBox) {
+    ChartPage page = analysisPage();
+    EKivFxtView* chart = page.chart();
+    ASSERT_NE(chart, nullptr);
+    const market::Security& s = first([](const market::Security& c) { return c.m_nSetcode == market::kSH; });
+    page.show(listed(s));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return showsCode(*chart, s) && !chart->model().m_AnalyseData.empty(); }, kSwitchWaitMs));
+    const kiv::charts::FxtRect& k = chart->model().kLineRect;
+    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>(k.x + k.width / 2), static_cast<int>(k.y + k.height / 2)));
+    EKivCrossView* cross = chart->fxtCross();
+    ASSERT_NE(cross, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cross->showFlag; }, kSwitchWaitMs));
+    int besideTheBox = 0;
+    for (const double fx : {0.2, 0.45, 0.6, 0.8, 0.95}) {
+        for (const double fy : {0.1, 0.3, 0.6}) {
+            const QPoint at(static_cast<int>(k.x + k.width * fx), static_cast<int>(k.y + k.height * fy));
+            QTest::mouseMove(chart, at);
+            QCoreApplication::processEvents();
+            const NSLabel* price = cross->label(EKivCrossView::kPrice);
+            ASSERT_NE(price, nullptr);
+            const QRect shownAt(price->mapTo(chart, QPoint(0, 0)), price->size());
+            ASSERT_FALSE(shownAt.isEmpty()) << "pointer at " << fx << "," << fy;
+            const QImage shown = chart->grab(shownAt).toImage();
+            const QImage own = const_cast<NSLabel*>(price)->grab().toImage();
+            ASSERT_EQ(shown.size(), own.size());
+            int covered = 0;
+            for (int y = 0; y < own.height(); ++y)
+                for (int x = 0; x < own.width(); ++x)
+                    if (shown.pixel(x, y) != own.pixel(x, y)) ++covered;
+            EXPECT_EQ(covered, 0) << "pointer at " << fx << "," << fy << ": the price box at " << shownAt.x() << ","
+                                  << shownAt.y();
+            const QWidget* box = detailBoxOf(*chart);
+            if (box && box->isVisible() && box->geometry().top() <= shownAt.bottom() &&
+                box->geometry().bottom() >= shownAt.top() && box->geometry().left() <= 1)
+                ++besideTheBox;
+        }
+    }
+    EXPECT_GE(besideTheBox, 3) << "the box took the chart's left edge beside the price box";
+}
