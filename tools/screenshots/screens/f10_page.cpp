@@ -1,7 +1,8 @@
 // The F10 company page in both skins for a Shanghai A-share of the local
-// market (sixteen chapters or more), a bond's page of three chapters, and
-// a page whose answer came back empty ("暂无数据"). The answers are the
-// local market's, handed to the page the way the quote core's relays do.
+// market (sixteen chapters or more), on its 财务分析 chapter in both skins,
+// a bond's page of three chapters, and a page whose answer came back empty
+// ("暂无数据"). The answers are the local market's, handed to the page the
+// way the quote core's relays do.
 #include <memory>
 
 #include <QVBoxLayout>
@@ -90,8 +91,23 @@ public:
     EUF10* view = nullptr;
 };
 
+// The page of a share on the chapter of that title.
+std::unique_ptr<QWidget> ChapterShot(const QString& scheme, const QString& title) {
+    auto page = std::make_unique<F10Page>(scheme, &First(market::Kind::kStock, 1, 16), false, 0);
+    const QList<F10Title_Unit>& titles = page->view->titleValue();
+    for (int k = 0; k < titles.size(); ++k)
+        if (titles.at(k).sTitle == title) page->view->dealSelectedTitleChange(k);
+    return page;
+}
+
 }  // namespace
 
+KIV_SCREENSHOT(f10_finance_white, "f10-finance-white", QSize(1024, 640)) {
+    return ChapterShot(QStringLiteral("white"), QStringLiteral("财务分析"));
+}
+KIV_SCREENSHOT(f10_finance_black, "f10-finance-black", QSize(1024, 640)) {
+    return ChapterShot(QStringLiteral("black"), QStringLiteral("财务分析"));
+}
 KIV_SCREENSHOT(f10_page_white, "f10-page-white", QSize(1024, 640)) {
     return std::make_unique<F10Page>(QStringLiteral("white"), &First(market::Kind::kStock, 1, 20), false, 2);
 }

@@ -182,6 +182,14 @@ KIV_SCREENSHOT(indicator_chooser_sub_black, "indicator-chooser-sub-black", QSize
     return chooserShot(QStringLiteral("black"), false, true);
 }
 
+KIV_SCREENSHOT(indicator_chooser_sub_white, "indicator-chooser-sub-white", QSize(1024, 622)) {
+    return chooserShot(QStringLiteral("white"), false, true);
+}
+
+KIV_SCREENSHOT(chip_panel_mode2_white, "chip-panel-mode2-white", QSize(1024, 640)) {
+    return chipShot(QStringLiteral("white"), 2);
+}
+
 KIV_SCREENSHOT(indicator_params_macd_white, "indicator-params-macd-white", QSize(400, 622)) {
     return paramsShot(QStringLiteral("white"));
 }

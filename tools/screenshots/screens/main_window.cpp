@@ -22,6 +22,8 @@
 #include "app/MainFrameWindow.h"
 #include "charts/indicators/EFxtCheckView.h"
 #include "charts/indicators/EFxtSegment.h"
+#include "charts/kline/EKivFxtView.h"
+#include "charts/kline/KivFxtView.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
 #include "marketrig/MarketDelegate.h"
@@ -255,10 +257,17 @@ std::unique_ptr<QWidget> Standalone(bool white, QSize size, const char* classNam
 const QVariantMap kStock{{"ZQCODE", "601762"}, {"ZQSETCODE", 1}, {"ZQNAME", "华信建设"}};
 const QVariantMap kIndex{{"ZQCODE", "999999"}, {"ZQSETCODE", 1}, {"ZQNAME", "上证指数"}};
 
-void OpenStock(KivAppDelegate& delegate) {
-    delegate.appMainWindowController()->SWitchGg("601762", 1);
+void OpenSecurity(KivAppDelegate& delegate, const QString& code, int setcode) {
+    delegate.appMainWindowController()->SWitchGg(code, setcode);
     WaitFor([&] { return Current<kiv::screens::KivGgComboController>(delegate) != nullptr; }, 5000);
 }
+
+void OpenStock(KivAppDelegate& delegate) { OpenSecurity(delegate, QStringLiteral("601762"), 1); }
+
+// A Hong Kong share and a Beijing exchange share (30 % daily limit) of the
+// local market.
+const QVariantMap kHongKong{{"ZQCODE", "09415"}, {"ZQSETCODE", 31}, {"ZQNAME", ""}};
+const QVariantMap kBeijing{{"ZQCODE", "837441"}, {"ZQSETCODE", 44}, {"ZQNAME", ""}};
 
 // The single-stock page's own period bar, clicked on a title as a user
 // clicks it.
@@ -274,6 +283,24 @@ void ClickPeriod(KivAppDelegate& delegate, const QString& title) {
         QMouseEvent click(type, at, button->mapToGlobal(at), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(button, &click);
+    }
+}
+
+// The daily chart of the single-stock page clicked at 60 % of its bars and
+// 40 % of its price pane, as a user clicks to bring up the crosshair and
+// the bar's data box.
+void ClickDailyChart(KivAppDelegate& delegate) {
+    auto* gg = Current<kiv::screens::KivGgComboController>(delegate);
+    auto* charts = dynamic_cast<kiv::screens::KivFxZstViewController*>(gg ? gg->m_zsfxtvc() : nullptr);
+    auto* host = charts && charts->m_efxt() ? dynamic_cast<KivFxtView*>(charts->m_efxt()->widget()) : nullptr;
+    EKivFxtView* chart = host ? host->chart() : nullptr;
+    if (!chart) return;
+    const kiv::charts::FxtModel& m = chart->model();
+    const QPointF at(m.kLineRect.x + (m.m_DrawNum * 0.6 + 0.5) * m.dPer, m.kLineRect.y + m.kLineRect.height * 0.4);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, chart->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &click);
     }
 }
 
@@ -300,12 +327,16 @@ KIV_COMPOSITE_SHOTS(main_window_minimum, "main-window-minimum",
                     })
 
 namespace {
-// The quote page while the quote link is down, for as long as the shot lives.
+// A page (the quote page unless told) while the quote link is down, for as
+// long as the shot lives.
 class OfflineShot : public QWidget {
 public:
-    explicit OfflineShot(bool white) {
+    explicit OfflineShot(
+        bool white, const std::function<void(KivAppDelegate&)>& prepare = [](KivAppDelegate& d) { QuoteTabs(d); }) {
+        // The program is up first: its start-up reports the link it makes.
+        Program();
         QuoteLinkState::shared().setDown(QStringLiteral("连接服务器失败: 服务器拒绝连接"));
-        m_page = PageShot(white, QSize(1280, 760), [](KivAppDelegate& d) { QuoteTabs(d); });
+        m_page = PageShot(white, QSize(1280, 760), prepare);
         m_page->setParent(this);
         m_page->show();
     }
@@ -321,6 +352,13 @@ private:
 
 KIV_COMPOSITE_SHOTS(main_window_offline, "main-window-offline", QSize(1280, 760),
                     { return std::make_unique<OfflineShot>(white); })
+// The watch list while the quote link is down.
+KIV_COMPOSITE_SHOTS(composite_zxg_offline, "composite-zxgcombo-offline", QSize(1280, 760), {
+    return std::make_unique<OfflineShot>(white, [](KivAppDelegate& d) {
+        d.appMainWindowController()->SWitchZxg();
+        if (auto* tabs = Current<KivTabViewController>(d)) tabs->SelectIndex(0);
+    });
+})
 
 KIV_COMPOSITE_SHOTS(composite_hq, "composite-hqcombo", QSize(1400, 860),
                     { return PageShot(white, QSize(1400, 860), [](KivAppDelegate& d) { QuoteTabs(d); }); })
@@ -343,6 +381,30 @@ KIV_COMPOSITE_SHOTS(composite_gg_hk, "composite-ggcombo-hk", QSize(1400, 900), {
         d.appMainWindowController()->SWitchGg("03161", 31);
         WaitFor([&] { return Current<kiv::screens::KivGgComboController>(d) != nullptr; }, 5000);
     });
+})
+KIV_COMPOSITE_SHOTS(composite_gg_crosshair, "composite-ggcombo-daily-crosshair", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
+        OpenStock(d);
+        ClickPeriod(d, QStringLiteral("日K"));
+        WaitFor([] { return false; }, kAnswersMs);
+        ClickDailyChart(d);
+    });
+})
+// The daily K-line of a Hong Kong share and of a Beijing share.
+KIV_COMPOSITE_SHOTS(composite_gg_hk_daily, "composite-ggcombo-hk-daily", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
+        OpenSecurity(d, QStringLiteral("09415"), 31);
+        ClickPeriod(d, QStringLiteral("日K"));
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_gg_bj_daily, "composite-ggcombo-bj-daily", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
+        OpenSecurity(d, QStringLiteral("837441"), 44);
+        ClickPeriod(d, QStringLiteral("日K"));
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_gg_bj, "composite-ggcombo-bj", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) { OpenSecurity(d, QStringLiteral("837441"), 44); });
 })
 KIV_COMPOSITE_SHOTS(composite_gg_zoomed, "composite-ggcombo-zoomed", QSize(1400, 900), {
     return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
@@ -402,7 +464,47 @@ KIV_COMPOSITE_SHOTS(composite_fxtzh, "composite-fxtzh", QSize(1000, 500),
                     { return Standalone(white, QSize(1000, 500), "KivFxtZhViewController", "ZXGUNIT", kStock); })
 KIV_COMPOSITE_SHOTS(composite_gginfo_stock, "composite-gginfocombo-stock", QSize(350, 860),
                     { return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kStock, 860); })
+KIV_COMPOSITE_SHOTS(composite_fxtzh_hk, "composite-fxtzh-hk", QSize(1000, 500),
+                    { return Standalone(white, QSize(1000, 500), "KivFxtZhViewController", "ZXGUNIT", kHongKong); })
+KIV_COMPOSITE_SHOTS(composite_fxtzh_bj, "composite-fxtzh-bj", QSize(1000, 500),
+                    { return Standalone(white, QSize(1000, 500), "KivFxtZhViewController", "ZXGUNIT", kBeijing); })
+KIV_COMPOSITE_SHOTS(composite_gginfo_hk, "composite-gginfocombo-hk", QSize(350, 860), {
+    return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kHongKong, 860);
+})
+KIV_COMPOSITE_SHOTS(composite_gginfo_bj, "composite-gginfocombo-bj", QSize(350, 860), {
+    return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kBeijing, 860);
+})
 KIV_COMPOSITE_SHOTS(composite_gginfo_index, "composite-gginfocombo-index", QSize(350, 860),
                     { return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kIndex, 860); })
+
+namespace {
+// The keyboard spirit as the program pops it up for keys typed on a page,
+// its results for the typed text in, closed with the shot.
+class KeyGuyShot : public QWidget {
+public:
+    explicit KeyGuyShot(bool white) : m_program(Program()) {
+        m_program.switchSkin(white);
+        KivAppMainWindowController* main = m_program.delegate().appMainWindowController();
+        QuoteTabs(m_program.delegate());
+        main->PopKeyGuy(0, QString(), QStringLiteral("60"));
+        WaitFor([] { return false; }, kAnswersMs);
+    }
+    ~KeyGuyShot() override { m_program.delegate().appMainWindowController()->CloseKeyGuy(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QWidget* spirit = m_program.delegate().appMainWindowController()->webWindow();
+        if (!spirit) return;
+        QPainter painter(this);
+        spirit->render(&painter);
+    }
+
+private:
+    StartedProgram& m_program;
+};
+}  // namespace
+
+KIV_COMPOSITE_SHOTS(composite_keyguy, "composite-keyguy", QSize(350, 460),
+                    { return std::make_unique<KeyGuyShot>(white); })
 
 }  // namespace main_window_shots
