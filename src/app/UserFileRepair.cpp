@@ -237,7 +237,7 @@ std::vector<HomeFileRepair> MendUnreadablePropertyLists(const std::vector<UserPr
         }
         const std::optional<QByteArray> bytes = kiv::platform::readPropertyListBytes(file.path);
         const std::optional<QVariant> salvaged = bytes ? kiv::platform::salvagePropertyList(*bytes) : std::nullopt;
-        const QString name = QFileInfo(file.path).fileName();
+        const QString name = file.shown.isEmpty() ? QFileInfo(file.path).fileName() : file.shown;
         const QString aside = AsideName(file.path);
         QString reason = read.error();
         if (reason.startsWith(file.path)) reason = reason.mid(file.path.size() + 2);
@@ -302,11 +302,18 @@ std::vector<UserPropertyList> UserPropertyLists(const QString& cachesFolder, con
     for (const CustomSetting::KeyRow& row : CustomSetting::KeyTable()) {
         if (row.file != custom_setting::File::Home) settingKeys.append(QString::fromUtf8(row.key));
     }
-    return {{cachesFolder + QStringLiteral("/customsetting.plist"), settingKeys},
-            {cachesFolder + QStringLiteral("/zxg_local.plist"), {}},
-            {cachesFolder + QStringLiteral("/controllercustomsetting_userdata.plist"), {}},
-            {dataFolder + QStringLiteral("/controllercustomsetting_userdata.plist"), {}},
-            {dataFolder + QStringLiteral("/tradehisacc.plist"), {}}};
+    return {{cachesFolder + QStringLiteral("/customsetting.plist"), settingKeys, {}},
+            {cachesFolder + QStringLiteral("/zxg_local.plist"), {}, {}},
+            {cachesFolder + QStringLiteral("/controllercustomsetting_userdata.plist"), {}, {}},
+            {dataFolder + QStringLiteral("/controllercustomsetting_userdata.plist"), {}, {}},
+            {dataFolder + QStringLiteral("/tradehisacc.plist"), {}, {}},
+            {cachesFolder + QStringLiteral("/home/user/zjll.plist"), {}, QStringLiteral("user/zjll.plist")},
+            {cachesFolder + QStringLiteral("/home/user/tabPersistent.plist"),
+             {},
+             QStringLiteral("user/tabPersistent.plist")},
+            {cachesFolder + QStringLiteral("/home/user/hqunitviewclosestat.plist"),
+             {},
+             QStringLiteral("user/hqunitviewclosestat.plist")}};
 }
 
 }  // namespace kiv::app

@@ -17,7 +17,8 @@
 // written by another program) stays and renews the copy.
 //
 // Property lists of the user's (settings, the local watch-list store, the
-// trading account history): one that no longer reads would be read as
+// trading account history, and of the home folder's "user/" the securities
+// last looked at, the pages' state and history, the panels closed): one that no longer reads would be read as
 // empty and written over at the next change. It is set aside beside itself
 // and its last good copy "<file>.bak" (written before the file at every
 // save, writeFileKeepingCopy) put back in its place; with no copy that
@@ -51,12 +52,15 @@ std::vector<kiv::platform::HomeFileRepair> RepairWatchListFiles(const QString& u
 struct UserPropertyList {
     QString path;
     QStringList keys;
+    // As the notice names it: the file's name when empty.
+    QString shown;
 };
 
 // Mends each of the files that exists and is no property list.
 std::vector<kiv::platform::HomeFileRepair> MendUnreadablePropertyLists(const std::vector<UserPropertyList>& files);
 
-// The user's own property lists of the caches and data folders.
+// The user's own property lists of the caches folder (its home folder's
+// "user/" among them) and of the data folder.
 std::vector<UserPropertyList> UserPropertyLists(const QString& cachesFolder, const QString& dataFolder);
 
 }  // namespace kiv::app

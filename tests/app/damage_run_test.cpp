@@ -31,12 +31,15 @@
 #include "app/KivAppVersion.h"
 #include "app/StartUpRepair.h"
 #include "file_damage.h"
+#include "quote/lists/KIVLastedReviewImp.h"
 #include "quote/lists/KIVZXGMgr.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/config/ControllerCustomSetting.h"
 #include "ui/config/CustomSetting.h"
+#include "ui/config/FrameConfigInfo.h"
+#include "ui/config/HQUnitViewCloseStatuCache.h"
 #include "ui/platform/AtomicFile.h"
 #include "ui/platform/HomeArchive.h"
 #include "ui/platform/Paths.h"
@@ -120,10 +123,12 @@ public:
         SaveAccountHistory();
         SaveWatchLists();
         SaveHosts();
+        SaveScreenState();
         // Before any start renews a copy: the saves themselves keep them.
         for (const std::string& file :
              {caches() + "/customsetting.plist", caches() + "/zxg_local.plist", data() + "/tradehisacc.plist",
-              data() + "/controllercustomsetting_userdata.plist"})
+              data() + "/controllercustomsetting_userdata.plist", caches() + "/home/user/zjll.plist",
+              caches() + "/home/user/tabPersistent.plist", caches() + "/home/user/hqunitviewclosestat.plist"})
             EXPECT_EQ(kivtest::readFile(file + ".bak"), kivtest::readFile(file)) << file << ": the save keeps its copy";
         EXPECT_TRUE(Start().home.repairs.empty()) << "a used home starts without a repair";
     }
@@ -161,6 +166,25 @@ private:
         settings.setMarketShowType(2);
         settings.setLastTabIndex(3);
         settings.flush();
+    }
+    // What the screens keep of the user's of the home folder: the
+    // securities last looked at, the pages' history and choices, the
+    // panels closed.
+    static void SaveScreenState() {
+        KIVLastedReviewImp reviewed;
+        for (const auto& [code, setcode] : std::initializer_list<std::pair<const char*, int>>{
+                 {"600519", 1}, {"00700", 31}, {"000001", 0}, {"600519", 1}}) {
+            EXPECT_TRUE(reviewed.Review({{"ZQCODE", code}, {"ZQSETCODE", setcode}, {"TARGET", 0}}));
+        }
+        FrameConfigInfo frames;
+        frames.AddHistoryStock("1", "600000");
+        frames.AddHistoryStock("0", "300750");
+        frames.setTabPersistents("lastPage", QVariantList{2, "F10"});
+        frames.flushPersistents();
+        HQUnitViewCloseStatuCache panels(paths::cachesFolder() + "/home/user/hqunitviewclosestat.plist");
+        panels.setClose("HQ_PK", true);
+        panels.setClose("HQ_CJMX", false);
+        panels.flush();
     }
     static void SaveLocalWatchList() {
         KIVZXGMgr store;
@@ -270,6 +294,9 @@ const std::vector<UserFile>& UserFiles() {
         {"user_guest/TECH.blk", "documents/user_guest/TECH.blk", "securities", LineUnits},
         {"user_guest/blocknew.cfg", "documents/user_guest/blocknew.cfg", "groups", RecordUnits},
         {"syscfg/taapi.xml", "caches/home/syscfg/taapi.xml", "hosts", HostUnits},
+        {"user/zjll.plist", "caches/home/user/zjll.plist", "securities", PlistUnits},
+        {"user/tabPersistent.plist", "caches/home/user/tabPersistent.plist", "entries", PlistUnits},
+        {"user/hqunitviewclosestat.plist", "caches/home/user/hqunitviewclosestat.plist", "panels", PlistUnits},
     };
     return files;
 }

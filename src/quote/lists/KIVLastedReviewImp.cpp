@@ -35,5 +35,5 @@ bool KIVLastedReviewImp::Review(const QVariantMap& entry) {
     }
     m_array.prepend(entry);
     QDir().mkpath(QFileInfo(FilePath()).absolutePath());
-    return kiv::platform::writePropertyListFile(FilePath(), m_array).ok();
+    return kiv::platform::writePropertyListFileKeepingCopy(FilePath(), m_array).ok();
 }

@@ -46,7 +46,7 @@ void FrameConfigInfo::flushPersistents() {
     const QString path = PersistentsPath();
     kiv::platform::makeFolder(QFileInfo(path).absolutePath());
     // A failed write keeps the state in memory; the next flush writes it again.
-    static_cast<void>(kiv::platform::writePropertyListFile(path, *m_tabPersistents));
+    static_cast<void>(kiv::platform::writePropertyListFileKeepingCopy(path, *m_tabPersistents));
 }
 
 void FrameConfigInfo::AddHistoryStock(const QString& setcode, const QString& code) {

@@ -26,7 +26,7 @@ void HQUnitViewCloseStatuCache::flush() {
     QVariantMap map;
     for (auto it = m_dict.constBegin(); it != m_dict.constEnd(); ++it) map.insert(it.key(), it.value());
     KivUtil::CreatePath(m_path.section(u'/', 0, -2));
-    (void)kiv::platform::writePropertyListFile(m_path, map);
+    (void)kiv::platform::writePropertyListFileKeepingCopy(m_path, map);
 }
 
 bool HQUnitViewCloseStatuCache::isClose(const QString& key, bool configFlag) const {
