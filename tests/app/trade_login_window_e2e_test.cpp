@@ -2,13 +2,15 @@
 // program against the local market, as a trader meets it. It is a trading
 // login only, centred on the main window, and Escape leaves it; the first
 // click on the password field after an account typed from the list takes
-// every key typed next; and the credit page without a credit account asks
-// for the credit login, through which the credit account comes in.
+// every key typed next; its tips line reads in either skin; and the credit
+// page without a credit account asks for the credit login, through which
+// the credit account comes in.
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -81,6 +83,38 @@ TEST_F(LoginWindowInApp, IsATradingLoginOnlyCentredOnTheMainWindow) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(delegate->appMainWindowController()->window()->isVisible());
+}
+
+// The tips line under the form reads in either skin: its text stands out
+// from the window's colour there, whichever skin the main window's menu
+// chose before the login opened.
+TEST_F(LoginWindowInApp, TheTipsLineReadsInEitherSkin) {
+    Launch(QStringLiteral("8.23"));
+    if (HasFatalFailure()) return;
+    for (const bool white : {true, false}) {
+        SCOPED_TRACE(white ? "white" : "black");
+        if (white) delegate->OnSysSet_Whiteface();
+        else delegate->OnSysSet_Blackface();
+        delegate->menuClick(7100);
+        QWidget* window = ActiveLoginWindow();
+        ASSERT_NE(window, nullptr);
+        KivTradeLoginControllerV2* form = Form();
+        QTest::mouseClick(form->password_Text, Qt::LeftButton);
+        QLabel* tips = form->showTipsLabel;
+        ASSERT_EQ(tips->text(), QStringLiteral("请输入交易密码"));
+        // The line as the window paints it; its colour at the right end,
+        // past the text, is the window's there.
+        const QImage shot = window->grab().toImage();
+        const QRect line(tips->mapTo(window, QPoint(0, 0)), tips->size());
+        const int ground = shot.pixelColor(line.right() - 2, line.center().y()).lightness();
+        int contrast = 0;
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            for (int x = line.left(); x < line.left() + line.width() / 2; ++x)
+                contrast = std::max(contrast, std::abs(shot.pixelColor(x, y).lightness() - ground));
+        EXPECT_GT(contrast, 120) << "the text's lightness lies within " << contrast << " of the window's " << ground;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+        ASSERT_FALSE(window->isVisible());
+    }
 }
 
 TEST_F(LoginWindowInApp, TheFirstClickOnThePasswordTakesEveryKeyTypedNext) {

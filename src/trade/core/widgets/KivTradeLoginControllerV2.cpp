@@ -177,11 +177,11 @@ void KivTradeLoginControllerV2::viewDidLoad() {
     tipsFont.setPixelSize(13);
     showTipsLabel->setFont(tipsFont);
     showTipsLabel->setIndent(kFormX);
-    // The window is drawn dark: the tips take the window's text colour, or
-    // white in the edition that asks for it; black would not be read.
-    const bool white = m_services.custom && m_services.custom->m_qsjc() == QLatin1String("WELB");
-    showTipsLabel->setStyleSheet(white ? QStringLiteral("color: white; background: transparent;")
-                                       : QStringLiteral("background: transparent;"));
+    // The tips take the window's text colour of the skin shown, or white in
+    // the edition that asks for it. A style sheet would fix the colour the
+    // label had when it was polished, which the other skin cannot read.
+    if (m_services.custom && m_services.custom->m_qsjc() == QLatin1String("WELB"))
+        showTipsLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
     // The form's controls, made once; the rows place those they show.
     m_segment = new QWidget(tradeForm);
