@@ -14,6 +14,7 @@
 #include "vezeveza/check.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -55,10 +56,39 @@ bool CMainCalcInterface::ReloadUserFormulas() {
     return ReadUserFormulaFile();
 }
 
+namespace {
+
+std::string LastGoodCopyPath(const char* path) { return std::string(path) + ".bak"; }
+
+// A file that holds more than the header an empty store writes, yet no
+// records: bytes overwritten (zeros), not a store the user emptied.
+bool HoldsBytesButNoStore(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > UserFormulaFile::kHeaderSize;
+}
+
+void DropUserFormulas() {
+    CFormulaLists& lists = CFormulaLists::Instance();
+    lists.FreeUserRecords(false);
+    SharedCompileState::Instance().ForgetFrom(lists.SystemCount());
+}
+
+}  // namespace
+
 bool CMainCalcInterface::ReadUserFormulaFile() {
-    UserFormulaFile::ReadResult result;
-    const bool taken = UserFormulaFile::Read(path_, &result);
-    keepOldFile_ = result == UserFormulaFile::ReadResult::Refused || result == UserFormulaFile::ReadResult::Partial;
+    using Result = UserFormulaFile::ReadResult;
+    Result result;
+    bool taken = UserFormulaFile::Read(path_, &result);
+    keepOldFile_ = result == Result::Refused || result == Result::Partial ||
+                   (result == Result::Missing && HoldsBytesButNoStore(path_));
+    if (!keepOldFile_) return taken;
+    // A damaged file: the formulas of the last good copy every save keeps,
+    // when it reads whole; the file itself is kept aside at the next save.
+    DropUserFormulas();
+    Result copied;
+    if (UserFormulaFile::Read(LastGoodCopyPath(path_).c_str(), &copied) && copied == Result::Complete) return true;
+    DropUserFormulas();
+    taken = UserFormulaFile::Read(path_, &result);
     return taken;
 }
 
@@ -67,6 +97,8 @@ bool CMainCalcInterface::SaveUserFormulas() {
     const std::string kept = std::string(path_) + ".refused";
     const bool moved = keepOldFile_ && std::rename(path_, kept.c_str()) == 0;
     if (keepOldFile_ && !moved && errno != ENOENT) return false;
+    // The copy first: at any moment one of the two holds the last save.
+    static_cast<void>(UserFormulaFile::Write(LastGoodCopyPath(path_).c_str()));
     if (UserFormulaFile::Write(path_) != 1) {
         if (moved) std::rename(kept.c_str(), path_);
         return false;

@@ -43,9 +43,11 @@ public:
     // Drops the user formulas and reads the file again: true when a user
     // formula was taken; false before LoadUserFormulas.
     bool ReloadUserFormulas();
-    // Writes the user formulas to the file: true when written. A file the
-    // last load refused or took only in part is first kept beside it as
-    // "<path>.refused", so that nothing of it is lost.
+    // Writes the user formulas to the file, after its last good copy
+    // "<path>.bak": true when the file is written. A file the last load
+    // refused, took only in part or found overwritten is first kept beside
+    // it as "<path>.refused", so that nothing of it is lost; that load took
+    // the formulas of the copy where it reads whole.
     bool SaveUserFormulas();
     const char* GetUserFormulaPath() const { return path_; }
 

@@ -257,6 +257,42 @@ TEST_F(UserFileTest, DamagedFilesAreRefusedWithoutLoss) {
     }
 }
 
+// Formulas the user saved, the file then damaged as a crash or a disk
+// fault leaves it: the next engine has them from the last good copy the
+// saves keep, and its save keeps the damaged file aside and writes the
+// formulas whole again.
+TEST_F(UserFileTest, ADamagedFileComesBackFromItsLastGoodCopy) {
+    Engine();
+    Add("AAA", "X:MA(C,N);", "均线帮助");
+    Add("BBB", "Y:AAA.X*2;");
+    calc_.reset();
+    const std::vector<unsigned char> saved = ReadBytes(path_);
+    ASSERT_EQ(ReadBytes(path_ + ".bak"), saved) << "the save keeps its copy";
+    std::vector<unsigned char> random(saved.size());
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<unsigned char>((i * 151 + 7) & 0xFF);
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"cut to half", std::vector<unsigned char>(saved.begin(), saved.begin() + static_cast<long>(saved.size() / 2))},
+        {"zeroed", std::vector<unsigned char>(saved.size(), 0)},
+        {"random bytes", random},
+        {"emptied", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path_, c.bytes);
+        std::filesystem::remove(path_ + ".refused");
+        Engine();
+        ASSERT_EQ(UserCount(), 2);
+        EXPECT_STREQ(User(0)->acCode, "AAA");
+        EXPECT_STREQ(User(1)->lpszDefTxt, "Y:AAA.X*2;");
+        calc_.reset();
+        EXPECT_EQ(ReadBytes(path_ + ".refused"), c.bytes) << "the damaged file is kept";
+        EXPECT_EQ(ReadBytes(path_), saved) << "written whole again";
+    }
+}
+
 TEST_F(UserFileTest, OtherListsAndFurtherBytesAreSteppedOver) {
     WriteBytes(path_, BuildFile({{"AAA", "X:C;", "", "", 0, 8},
                                  {"BBB", "Y:O;", "P", "H"},
