@@ -277,20 +277,11 @@ void KivMultiStockViewController::Reload() {
     if (selzqdm.isEmpty()) {
         // A list on a security's page opens on the row of the security
         // shown (or on none) and hands the page no other.
-        bool onPage = m_bgggnflag;
-        QString code;
-        std::uint64_t setcode = 0;
-        for (const KivMacBaseViewController* up = parentvc(); up; up = up->parentvc()) {
-            onPage = onPage || up->m_bgggnflag;
-            if (code.isEmpty()) {
-                code = up->curcode();
-                setcode = up->cursetcode();
-            }
-        }
-        if (!onPage) return SelectProgrammatically(0, false);
-        if (code.isEmpty()) return;
-        selzqdm = code;
-        nselsetcode = static_cast<qint32>(setcode);
+        const PageShown page = SecurityOfPage();
+        if (!page.onPage) return SelectProgrammatically(0, false);
+        if (page.code.isEmpty()) return;
+        selzqdm = page.code;
+        nselsetcode = page.setcode;
     }
     // The security chosen stays chosen on the row a refresh has moved it
     // to; when it has left the rows shown, none is chosen in its place.
@@ -300,9 +291,33 @@ void KivMultiStockViewController::Reload() {
     }
 }
 
+KivMultiStockViewController::PageShown KivMultiStockViewController::SecurityOfPage() const {
+    PageShown page;
+    page.onPage = m_bgggnflag;
+    for (const KivMacBaseViewController* up = parentvc(); up; up = up->parentvc()) {
+        page.onPage = page.onPage || up->m_bgggnflag;
+        if (page.code.isEmpty()) {
+            page.code = up->curcode();
+            page.setcode = static_cast<qint32>(up->cursetcode());
+        }
+    }
+    return page;
+}
+
 bool KivMultiStockViewController::ChooseAgainAfterShow() {
     if (!m_chosenBeforeShow || !m_table || m_model->rowCount() <= 0) return false;
-    const auto [code, market] = *std::exchange(m_chosenBeforeShow, std::nullopt);
+    auto [code, market] = *std::exchange(m_chosenBeforeShow, std::nullopt);
+    // On a security's page the list chooses the security the page shows
+    // now and hands the page nothing: the page may have been given another
+    // security while the list waited for its rows (a switch to a security
+    // shows the page first), and the list's own last choice must not take
+    // it back.
+    const PageShown page = SecurityOfPage();
+    if (page.onPage) {
+        if (page.code.isEmpty()) return false;
+        code = page.code;
+        market = page.setcode;
+    }
     int at = -1;
     for (int row = 0; row < m_model->rowCount() && at < 0; ++row) {
         const auto [rowCode, rowMarket] = CodeAndMarket(row);
@@ -314,6 +329,12 @@ bool KivMultiStockViewController::ChooseAgainAfterShow() {
     selectRow = -1;
     if (at < 0) return false;
     selectRow = at;
+    if (page.onPage) {
+        selzqdm = code;
+        nselsetcode = market;
+        SelectProgrammatically(at, true);
+        return true;
+    }
     m_announce = Announcement{false};
     SelectProgrammatically(at, true);
     AnnounceSelection();

@@ -209,4 +209,12 @@ private:
     // Chooses m_chosenBeforeShow again once rows are shown; false when
     // there is none to choose.
     bool ChooseAgainAfterShow();
+    // Whether the list is on a security's page, and the security that page
+    // shows (no code when it shows none yet).
+    struct PageShown {
+        bool onPage = false;
+        QString code;
+        qint32 setcode = 0;
+    };
+    PageShown SecurityOfPage() const;
 };

@@ -415,6 +415,47 @@ TEST_F(MultiStockView, OnASecuritysPageTheListOpensOnTheSecurityShown) {
     }
 }
 
+// Back on a security's page, the list chooses the security the page shows
+// when its rows come, which a switch to a security may have changed since
+// the page was shown, and never takes the page back to its own last row.
+TEST_F(MultiStockView, BackOnASecuritysPageTheListChoosesWhatThePageShowsNow) {
+    const struct {
+        const char* what;
+        const char* shownNow;
+        int row;  // -1: not among the rows (the row chosen before stays)
+    } cases[] = {{"the same security", "600001", 1},
+                 {"another security among the rows", "600003", 3},
+                 {"another security not among them", "600999", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KivMacBaseViewController page(&delegate, nullptr, std::nullopt);
+        page.setCurcode(QStringLiteral("600001"));
+        page.setCursetcode(1);
+        KivMacBaseViewController container(&delegate, nullptr, std::nullopt);
+        container.m_bgggnflag = true;
+        container.setParentvc(&page);
+        auto screen = Screen("SHAG");
+        screen->setParentvc(&container);
+        Show(*screen);
+        AnswerList(5);
+        ASSERT_EQ(screen->tableView()->selectionModel()->selectedRows().value(0).row(), 1);
+        screen->view()->hide();
+
+        host.messages.clear();
+        Show(*screen);
+        page.setCurcode(QString::fromLatin1(c.shownNow));
+        AnswerList(5);
+        if (c.row >= 0) {
+            const QModelIndexList selected = screen->tableView()->selectionModel()->selectedRows();
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_EQ(selected.first().row(), c.row);
+        }
+        EXPECT_TRUE(host.messages.isEmpty())
+            << "the page was handed "
+            << host.messages.value(0).value("PARAM0").toMap().value("ZQCODE").toString().toStdString();
+    }
+}
+
 TEST_F(MultiStockView, GgviewOnceAndAgainAfterHideAndShow) {
     auto screen = Screen("SHAG");
     Show(*screen);
