@@ -1,6 +1,7 @@
 // A run of damaged files over every file a user changes in a used home:
-// the settings (both files), the local watch-list store and the trading
-// account history saved by the program's own writers, the watch-lists by
+// the settings (both files), the local watch-list store, the trading
+// account history, the home folder's "user/" files of the screens and the
+// formulas saved by the program's own writers, the watch-lists by
 // the watch-list service's saves, the hosts of the engine configuration
 // seen by a start. Every one of them has the last good copy its saves keep;
 // each is damaged four ways and the start-up's repair runs: what comes back
@@ -31,6 +32,8 @@
 #include "app/KivAppVersion.h"
 #include "app/StartUpRepair.h"
 #include "file_damage.h"
+#include "formula/formula_test_support.h"
+#include "formula/main_calc_interface.h"
 #include "quote/lists/KIVLastedReviewImp.h"
 #include "quote/lists/KIVZXGMgr.h"
 #include "support/files.h"
@@ -99,11 +102,30 @@ Units HostUnits(const std::string& bytes) {
     return units;
 }
 
+// The user formulas as the program has them: the names and texts an
+// engine loads from the file (its last good copy beside it), saved again as
+// the engine saves at its end.
+Units FormulaUnits(const std::string& path) {
+    Units units;
+    CMainCalcInterface calc;
+    calc.LoadUserFormulas(path.c_str());
+    for (int k = 0; k < calc.GetGroupFormulaCount(0, kUserFormulaGroup); ++k) {
+        const tag_INDEXINFO* formula = calc.GetGroupFormula(0, kUserFormulaGroup, k);
+        units.push_back(std::string(formula->acCode) + "=" + (formula->lpszDefTxt ? formula->lpszDefTxt : ""));
+    }
+    return units;
+}
+
 struct UserFile {
     const char* shown;  // as the table names it
     std::string path;   // below the test's root
     const char* unit;   // the name of its units, in the table
     Units (*units)(const std::string&);
+    // What the program reads of the file, when it reads more than the
+    // file's bytes (the formulas' engine takes their copy): by path.
+    Units (*loaded)(const std::string&) = nullptr;
+
+    Units read(const std::string& at) const { return loaded ? loaded(at) : units(kivtest::readFile(at)); }
 };
 
 // The used home, made once: the folders of a program that was started,
@@ -124,11 +146,13 @@ public:
         SaveWatchLists();
         SaveHosts();
         SaveScreenState();
+        SaveFormulas();
         // Before any start renews a copy: the saves themselves keep them.
         for (const std::string& file :
              {caches() + "/customsetting.plist", caches() + "/zxg_local.plist", data() + "/tradehisacc.plist",
               data() + "/controllercustomsetting_userdata.plist", caches() + "/home/user/zjll.plist",
-              caches() + "/home/user/tabPersistent.plist", caches() + "/home/user/hqunitviewclosestat.plist"})
+              caches() + "/home/user/tabPersistent.plist", caches() + "/home/user/hqunitviewclosestat.plist",
+              caches() + "/PriGS.dat"})
             EXPECT_EQ(kivtest::readFile(file + ".bak"), kivtest::readFile(file)) << file << ": the save keeps its copy";
         EXPECT_TRUE(Start().home.repairs.empty()) << "a used home starts without a repair";
     }
@@ -185,6 +209,17 @@ private:
         panels.setClose("HQ_PK", true);
         panels.setClose("HQ_CJMX", false);
         panels.flush();
+    }
+    // Two formulas of the user's made in the engine, saved at its end as
+    // the program's core saves them.
+    static void SaveFormulas() {
+        CMainCalcInterface calc;
+        ASSERT_TRUE(calc.LoadUserFormulas((paths::cachesFolder() + "/PriGS.dat").toUtf8().constData()));
+        for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"MYMA", "X:MA(C,N);"}, {"MYVOL", "Y:VOL*2;"}}) {
+            const formulatest::Record formula = formulatest::MakeRecord(name, text, 0, "N 5");
+            EXPECT_EQ(calc.AddFormula(formula.get()), 1) << name;
+        }
     }
     static void SaveLocalWatchList() {
         KIVZXGMgr store;
@@ -297,6 +332,7 @@ const std::vector<UserFile>& UserFiles() {
         {"user/zjll.plist", "caches/home/user/zjll.plist", "securities", PlistUnits},
         {"user/tabPersistent.plist", "caches/home/user/tabPersistent.plist", "entries", PlistUnits},
         {"user/hqunitviewclosestat.plist", "caches/home/user/hqunitviewclosestat.plist", "panels", PlistUnits},
+        {"PriGS.dat", "caches/PriGS.dat", "formulas", nullptr, FormulaUnits},
     };
     return files;
 }
@@ -315,7 +351,7 @@ TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost)
         const std::string path = home.root() + "/" + file.path;
         const std::string saved = kivtest::readFile(path);
         const fs::perms mode = fs::status(path).permissions();
-        const Units had = file.units(saved);
+        const Units had = file.read(path);
         EXPECT_EQ(kivtest::readFile(path + ".bak"), saved) << file.shown << ": its saves keep its last good copy";
         ASSERT_FALSE(had.empty()) << file.shown << " holds something of the user's";
         for (kivtest::FileDamage damage : kivtest::kFileDamages) {
@@ -333,7 +369,7 @@ TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost)
             for (const kiv::platform::HomeFileRepair& repair : start.home.repairs)
                 EXPECT_TRUE(logged.contains(repair.reason))
                     << "the log keeps the reason: " << repair.reason.toStdString();
-            const Units back = file.units(kivtest::readFile(path));
+            const Units back = file.read(path);
             EXPECT_EQ(fs::status(path).permissions(), mode) << "the file keeps its mode";
             const std::string said = NoticeLineOf(start.notice, QString::fromUtf8(file.shown));
             EXPECT_FALSE(HasLatinOutsideNames(start.notice)) << "the notice is Chinese: " << start.notice.toStdString();
