@@ -4,10 +4,15 @@
 // the switch takes no room and the chip panel stays off until its action runs,
 // which switches it on and off. The title of the indicator pane opens the
 // chooser, whose "指标编辑" segment offers "+ 新建指标", which opens the formula
-// editor's window.
+// editor's window. The chart keeps its chooser, which takes the skin in
+// force each time it is shown.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QtTest/QTest>
 
 #include "CurrentScreen.h"
@@ -136,6 +141,81 @@ TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
         ASSERT_TRUE(QTest::qWaitFor([] { return ShownTopWindowTitled(QStringLiteral("新建公式")) != nullptr; },
                                     kKlineEntryWaitMs))
             << "the formula editor's window";
+        window->close();
+    }
+    SessionMgr::Instance().Shutdown();
+    kiv::platform::AlertPresenter::install(nullptr);
+}
+
+// The lightness (0 dark to 1 light) of the commonest colour the chooser
+// shows in its list's area, as drawn.
+double ChooserListLightness(EKivSelFxtZb& chooser) {
+    const QImage shown = chooser.grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = shown.height() / 4; y < shown.height() * 3 / 4; y += 3)
+        for (int x = 0; x < shown.width(); x += 3) ++counts[shown.pixel(x, y)];
+    QRgb commonest = 0;
+    int most = -1;
+    for (const auto& [colour, count] : counts)
+        if (count > most) commonest = colour, most = count;
+    return QColor(commonest).lightnessF();
+}
+
+// The chart keeps its indicator chooser: opened in the black skin, then in
+// the white one after the user switched the skin from the menu, it shows
+// the white skin's light list, where it kept the black skin's.
+TEST(KlineChooserSkinMarket, TheIndicatorChooserTakesTheSkinSwitchedTo) {
+    kiv::platform::RecordingAlertPresenter alerts;
+    kiv::platform::AlertPresenter::install(&alerts);
+    bridgetest::MarketRig rig;
+    const market::Security& stock = bridgetest::FirstShanghaiStock(*rig);
+    {
+        marketrig::MarketDelegate delegate(rig->QuotePort());
+        delegate.setBundleVersion(QStringLiteral("9.67"));
+        bool shown = false;
+        QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
+        delegate.applicationDidFinishLaunching();
+        marketrig::PressQuotesOnlyWhenShown(delegate);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kKlineEntryWaitMs));
+        MainFrameWindow* window = delegate.appMainWindowController()->window();
+        window->resize(1400, 900);
+        delegate.OnSysSet_Blackface();
+        delegate.SWitchGg(QString::fromStdString(stock.m_strCode), stock.m_nSetcode);
+        kiv::screens::KivGgComboController* gg = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (gg = apptest::Current<kiv::screens::KivGgComboController>(delegate)) != nullptr; },
+            kKlineEntryWaitMs));
+        auto* page = dynamic_cast<kiv::screens::KivFxZstViewController*>(gg->m_zsfxtvc());
+        ASSERT_NE(page, nullptr);
+        const auto daily = static_cast<std::size_t>(kiv::screens::FxZstPeriodTitles().indexOf(QStringLiteral("日K")));
+        ASSERT_LT(daily, page->m_fxzsSeg()->segviewarr().size());
+        EFxtCheckView* button = page->m_fxzsSeg()->segviewarr()[daily];
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        EKivFxtView* kline = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                kline = ShownKlineIn(window);
+                return kline && !kline->model().m_AnalyseData.empty() && kline->childNamed(QStringLiteral("prezb")) &&
+                       kline->childNamed(QStringLiteral("prezb"))->isVisible();
+            },
+            kKlineEntryWaitMs));
+        double lightness[2] = {-1, -1};
+        for (int skin : {0, 1}) {
+            SCOPED_TRACE(skin == 0 ? "black skin" : "white skin");
+            if (skin == 1) delegate.OnSysSet_Whiteface();
+            QTest::qWait(300);
+            QTest::mouseClick(kline->childNamed(QStringLiteral("prezb")), Qt::LeftButton);
+            EKivSelFxtZb* chooser = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = ShownWidgetOfType<EKivSelFxtZb>()) != nullptr; },
+                                        kKlineEntryWaitMs));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser->window()));
+            lightness[skin] = ChooserListLightness(*chooser);
+            chooser->window()->close();
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return ShownWidgetOfType<EKivSelFxtZb>() == nullptr; }, kKlineEntryWaitMs));
+        }
+        EXPECT_LT(lightness[0], 0.3) << "the black skin's list";
+        EXPECT_GT(lightness[1], 0.7) << "the white skin's list";
         window->close();
     }
     SessionMgr::Instance().Shutdown();

@@ -186,10 +186,29 @@ void EKivSelFxtZb::setZbIndex(int index) {
 }
 
 void EKivSelFxtZb::Reset(bool mainPane, bool timeShare) {
+    takeSkin();
     m_model.Reset(mainPane, timeShare);
     m_segment->SelSegment(0);
     stripAlpha();
     rebuildTable();
+}
+
+void EKivSelFxtZb::takeSkin() {
+    // A chart keeps its chooser for its life and shows it again after the
+    // user changed the skin: each showing takes the colours and images of
+    // the skin in force.
+    const ChooserLook look = chooserLook(m_SDKDelegate);
+    if (look.back == m_look->back && look.titleBack == m_look->titleBack && look.text == m_look->text &&
+        look.selected == m_look->selected && look.note == m_look->note && look.add.cacheKey() == m_look->add.cacheKey())
+        return;
+    *m_look = look;
+    for (QWidget* area : {static_cast<QWidget*>(m_scroll), m_scroll->viewport()}) {
+        QPalette palette = area->palette();
+        palette.setColor(QPalette::Window, look.back);
+        area->setPalette(palette);
+    }
+    if (m_strip) m_strip->takeLook();
+    update();
 }
 
 void EKivSelFxtZb::OnClick(int, int index) {

@@ -83,6 +83,8 @@ public:
     void ShowForPane(int zbindex, bool mainPane, bool timeShare, KivVCProtocol* vc, KivWndDelegate* windowOwner);
     void setZbIndex(int index);
     void Reset(bool mainPane, bool timeShare);
+    // The colours and images of the skin in force (Reset takes them).
+    void takeSkin();
     void setM_strbreedlb(const QString& breed) { m_model.m_strbreedlb = breed; }
     const QString& m_strbreedlb() const { return m_model.m_strbreedlb; }
     void setVcdelegate(KivVCProtocol* vc) { m_vcdelegate = vc; }

@@ -210,6 +210,12 @@ void KivSelFxtZbView2::setFrame(const QRect& frame) {
     m_label->setFrame(QRect(QPoint(), frame.size()));
 }
 
+void KivSelFxtZbView2::takeLook() {
+    m_label->setFont(look_->font);
+    m_label->setTextColor(look_->text);
+    update();
+}
+
 void KivSelFxtZbView2::OnNewYhzb() {
     if (m_delegate) m_delegate->OnClickNewGs();
 }

@@ -113,6 +113,8 @@ public:
     KivSelFxtZbView2(const QRect& frame, std::shared_ptr<const ChooserLook> look, KivSelFxtZbDelegate* fxtdele,
                      QWidget* parent = nullptr);
     void setFrame(const QRect& frame);
+    // The shared look changed (another skin): the label takes its colours.
+    void takeLook();
     // The button: the chooser is asked for a new formula.
     void OnNewYhzb();
     void setM_delegate(KivFxtZbDelegate* chooser) { m_delegate = chooser; }
