@@ -4,10 +4,12 @@
 // all are drawn.
 #include <functional>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include "SessionManager/bridge/SessionMgr.h"
@@ -22,6 +24,8 @@
 #include "app/MainFrameWindow.h"
 #include "charts/indicators/EFxtCheckView.h"
 #include "charts/indicators/EFxtSegment.h"
+#include "charts/indicators/EKivSelFxtZb.h"
+#include "charts/indicators/KivSelFxtZbViewCell.h"
 #include "charts/kline/EKivFxtView.h"
 #include "charts/kline/KivFxtView.h"
 #include "market/Calendar.h"
@@ -286,23 +290,99 @@ void ClickPeriod(KivAppDelegate& delegate, const QString& title) {
     }
 }
 
+// The daily chart of the single-stock page, shown.
+EKivFxtView* DailyChart(KivAppDelegate& delegate) {
+    auto* gg = Current<kiv::screens::KivGgComboController>(delegate);
+    auto* charts = dynamic_cast<kiv::screens::KivFxZstViewController*>(gg ? gg->m_zsfxtvc() : nullptr);
+    auto* host = charts && charts->m_efxt() ? dynamic_cast<KivFxtView*>(charts->m_efxt()->widget()) : nullptr;
+    return host ? host->chart() : nullptr;
+}
+
+// A left click in the middle of a widget, as a user makes it.
+void Click(QWidget* widget, QPointF at = {-1, -1}) {
+    if (!widget) return;
+    if (at.x() < 0) at = QRectF(widget->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &click);
+    }
+}
+
 // The daily chart of the single-stock page clicked at 60 % of its bars and
 // 40 % of its price pane, as a user clicks to bring up the crosshair and
 // the bar's data box.
 void ClickDailyChart(KivAppDelegate& delegate) {
-    auto* gg = Current<kiv::screens::KivGgComboController>(delegate);
-    auto* charts = dynamic_cast<kiv::screens::KivFxZstViewController*>(gg ? gg->m_zsfxtvc() : nullptr);
-    auto* host = charts && charts->m_efxt() ? dynamic_cast<KivFxtView*>(charts->m_efxt()->widget()) : nullptr;
-    EKivFxtView* chart = host ? host->chart() : nullptr;
+    EKivFxtView* chart = DailyChart(delegate);
     if (!chart) return;
     const kiv::charts::FxtModel& m = chart->model();
-    const QPointF at(m.kLineRect.x + (m.m_DrawNum * 0.6 + 0.5) * m.dPer, m.kLineRect.y + m.kLineRect.height * 0.4);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, at, chart->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(chart, &click);
-    }
+    Click(chart, QPointF(m.kLineRect.x + (m.m_DrawNum * 0.6 + 0.5) * m.dPer, m.kLineRect.y + m.kLineRect.height * 0.4));
 }
+
+// A shown window of the program whose title is that, or that holds a shown
+// widget of the type.
+template <class Widget>
+QWidget* ShownWindow(const QString& title = {}) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        if (!title.isEmpty() && top->windowTitle() == title) return top;
+        if (title.isEmpty())
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (w->isVisible() && dynamic_cast<Widget*>(w)) return top;
+    }
+    return nullptr;
+}
+
+// The indicator chooser of the daily chart's bottom pane as its title opens
+// it, on its 指标编辑 part, or the formula editor that part's "+ 新建指标"
+// opens; the window is drawn and closed with the shot.
+class ChooserShot : public QWidget {
+public:
+    ChooserShot(bool white, bool editor) : m_program(Program()) {
+        m_program.switchSkin(white);
+        KivAppDelegate& d = m_program.delegate();
+        m_program.window->resize(1400, 900);
+        OpenStock(d);
+        ClickPeriod(d, QStringLiteral("日K"));
+        WaitFor([&] { return DailyChart(d) && !DailyChart(d)->model().m_AnalyseData.empty(); }, 10000);
+        EKivFxtView* chart = DailyChart(d);
+        if (!chart) return;
+        Click(chart->childNamed(QStringLiteral("prezb")));
+        WaitFor([] { return ShownWindow<EKivSelFxtZb>() != nullptr; }, 5000);
+        m_chooser = ShownWindow<EKivSelFxtZb>();
+        EKivSelFxtZb* chooser = nullptr;
+        if (m_chooser)
+            for (QWidget* w : m_chooser->findChildren<QWidget*>())
+                if (!chooser) chooser = dynamic_cast<EKivSelFxtZb*>(w);
+        if (!chooser || !chooser->m_zbseg()) return;
+        EFxtSegment* bar = chooser->m_zbseg();
+        const QPoint editing(bar->width() / 2, bar->height() / 2);
+        if (QWidget* segment = bar->childAt(editing)) Click(segment, segment->mapFrom(bar, editing));
+        WaitFor([] { return false; }, 500);
+        if (editor && chooser->m_newzbview() && chooser->m_newzbview()->label14()) {
+            Click(chooser->m_newzbview()->label14());
+            WaitFor([] { return false; }, kAnswersMs * 2);
+            m_editor = ShownWindow<QWidget>(QStringLiteral("新建公式"));
+        }
+    }
+    ~ChooserShot() override {
+        for (QWidget* w : {m_editor.data(), m_chooser.data()})
+            if (w) w->close();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QWidget* shown = m_editor ? m_editor.data() : m_chooser.data();
+        if (!shown) return;
+        QPainter painter(this);
+        shown->render(&painter);
+    }
+
+private:
+    StartedProgram& m_program;
+    QPointer<QWidget> m_chooser;
+    QPointer<QWidget> m_editor;
+};
 
 }  // namespace
 
@@ -390,6 +470,10 @@ KIV_COMPOSITE_SHOTS(composite_gg_crosshair, "composite-ggcombo-daily-crosshair",
         ClickDailyChart(d);
     });
 })
+KIV_COMPOSITE_SHOTS(composite_gg_chooser, "composite-ggcombo-indicator-editing", QSize(1024, 622),
+                    { return std::make_unique<ChooserShot>(white, false); })
+KIV_COMPOSITE_SHOTS(composite_gg_formula_editor, "composite-ggcombo-formula-editor", QSize(400, 622),
+                    { return std::make_unique<ChooserShot>(white, true); })
 // The daily K-line of a Hong Kong share and of a Beijing share.
 KIV_COMPOSITE_SHOTS(composite_gg_hk_daily, "composite-ggcombo-hk-daily", QSize(1400, 900), {
     return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
