@@ -5,6 +5,12 @@
   'use strict';
 
   var seq = 0;
+  // The answer names are this page's own. A call of the page this view
+  // showed before (the view loaded anew while the call was out) is
+  // answered here all the same; its answer names no function of this page
+  // and is dropped, instead of being taken for this page's call of the
+  // same number.
+  var page = Date.now().toString(36) + Math.floor(Math.random() * 1e9).toString(36);
 
   // A parameter of the page's address: its query, else its fragment (the
   // risk-assessment window's page has no query).
@@ -23,7 +29,7 @@
 
   // Registers a one-time answer function and returns its path.
   function answer(fn) {
-    var name = 'a' + (++seq);
+    var name = 'a' + page + '_' + (++seq);
     KivBridge.answers[name] = function () {
       delete KivBridge.answers[name];
       fn.apply(null, arguments);
