@@ -162,6 +162,8 @@ TEST_F(LoginWindowInApp, TheCreditPageWithoutACreditAccountAsksForTheCreditLogin
         << "the credit page offers its login";
     KivTradeLoginControllerV2* form = Form();
     EXPECT_EQ(form->yyb_Combobox->currentText(), creditBranch) << "the login asks for a credit account";
+    EXPECT_EQ(form->account_Combobox->currentText(), QString())
+        << "no credit account is remembered: the ordinary one logged in is not offered";
 
     form->account_Combobox->setEditText(QString::fromLatin1(kLoginCreditAccount));
     form->password_Text->setText(QStringLiteral("111111"));

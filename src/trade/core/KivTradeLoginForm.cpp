@@ -234,6 +234,11 @@ void KivTradeLoginForm::selectSegment(int index) {
 void KivTradeLoginForm::ChooseHostType(std::uint64_t hostType) {
     if (selectHostType == hostType || !getBranchID(0, hostType)) return;
     SelectHostType(hostType);
+    // The account left in the field is one of the other kind: the latest
+    // remembered of this kind takes its place, as a pick from the list
+    // would, or the field is left for the user to type one.
+    if (numberOfItemsInComboBox(kTagAccount) > 0) comboBoxSelectionDidChange(kTagAccount, 0);
+    else m_entries.setText(KivTradeLoginEntries::Account, QString());
     m_entries.formChanged();
 }
 

@@ -90,7 +90,8 @@ public:
     QStringList segmentTitles() const;
     void selectSegment(int index);
     // The login a trading page asks for: the first branch of that host
-    // type, unless the branch chosen already serves it.
+    // type and the latest account remembered of it, unless the branch
+    // chosen already serves it.
     void ChooseHostType(std::uint64_t hostType);
 
     // ---- Entries ----

@@ -1,7 +1,8 @@
 // The trading login form's model: the rows and their conditions, the pick
-// lists by tag, the history pick, the focus prompts and Return moves, the
-// input check in its order (the code asked for only while its row shows)
-// and the virtual branch id with the rules of firms 4, 18 and 27.
+// lists by tag, the history pick, a trading page's login of its own kind,
+// the focus prompts and Return moves, the input check in its order (the
+// code asked for only while its row shows) and the virtual branch id with
+// the rules of firms 4, 18 and 27.
 #include "LoginFixture.h"
 #include <QRegularExpression>
 
@@ -128,6 +129,35 @@ TEST_F(TradeLoginFormTest, PickListsByTagAndTheirSelections) {
     EXPECT_EQ(f.numberOfItemsInComboBox(2), 1) << "now the credit history";
     f.comboBoxSelectionDidChange(2, 0);
     EXPECT_EQ(f.selectAccountType, 8u);
+}
+
+// A trading page's login of its own kind: the branch of that kind and, in
+// place of the account typed for the other kind, the latest remembered of
+// this kind with its mode, or an empty field when none is remembered.
+TEST_F(TradeLoginFormTest, APagesLoginOffersTheLatestAccountOfItsKind) {
+    KivTradeLoginForm& f = Form(kDemo);
+    Core().AddHistAccountInfo(7100, "55501", 0, 9, "8", "K1");
+    Core().AddHistAccountInfo(7100, "55502", 1, 8, "9", "K2");
+    Core().AddHistAccountInfo(7100, "55503", 1, 8, "9", "K3");
+    entries.texts[KivTradeLoginEntries::Account] = "55501";
+    f.ChooseHostType(1);
+    EXPECT_EQ(f.selectHostType, 1u);
+    EXPECT_EQ(f.selectBranchID, "9");
+    EXPECT_EQ(entries.texts.value(KivTradeLoginEntries::Account), "55503") << "the latest credit account";
+    EXPECT_EQ(f.selectAccountType, 8u);
+    f.ChooseHostType(0);
+    EXPECT_EQ(entries.texts.value(KivTradeLoginEntries::Account), "55501");
+    EXPECT_EQ(f.zhlxText(), "客户号") << "the remembered account's mode";
+
+    // Nothing remembered of the credit kind.
+    Core().DelHistAccountInfo(7100, "55502", 1, 8, "9");
+    Core().DelHistAccountInfo(7100, "55503", 1, 8, "9");
+    f.ChooseHostType(1);
+    EXPECT_EQ(entries.texts.value(KivTradeLoginEntries::Account), QString()) << "no ordinary account is offered";
+    // The branch already of that kind: what the user typed stays.
+    entries.texts[KivTradeLoginEntries::Account] = "77701";
+    f.ChooseHostType(1);
+    EXPECT_EQ(entries.texts.value(KivTradeLoginEntries::Account), "77701");
 }
 
 TEST_F(TradeLoginFormTest, SegmentsAndFirmsPick) {
