@@ -79,7 +79,7 @@ void ETradeWTCancelView::applyColours() {
 }
 
 void ETradeWTCancelView::reloadData() {
-    const std::vector<int> kept = kivgrid::Unchanged(selectedRows(), m_rows->refresh());
+    const std::vector<int> kept = kivgrid::RefreshKeepingChoice(*myTableView, *m_rows);
     const auto& columns = m_model->columns();
     for (int i = 0; i < int(columns.size()); ++i)
         tableHeadView->resizeSection(i, std::max(1, columns[std::size_t(i)].width));

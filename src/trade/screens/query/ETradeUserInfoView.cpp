@@ -115,7 +115,7 @@ void ETradeUserInfoView::applyColours() {
 
 void ETradeUserInfoView::reloadData() {
     // A reload keeps the rows chosen, as far as the grid still has them.
-    const std::vector<int> kept = kivgrid::Unchanged(selectedRows(), m_rows->refresh());
+    const std::vector<int> kept = kivgrid::RefreshKeepingChoice(*myTableView, *m_rows);
     const auto& columns = m_model->columns();
     for (int i = 0; i < int(columns.size()); ++i) {
         // Columns keep the width the model gave them.

@@ -5,6 +5,7 @@
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/query/grid/GridAnswerText.h"
 #include "trade/screens/query/grid/GridColumns.h"
+#include "trade/screens/query/grid/GridRowKey.h"
 #include "ui/config/CustomSetting.h"
 #include "web/parse/ParseRecv.h"
 
@@ -67,6 +68,7 @@ void GridScreenModel::EmptyRows() {
 }
 
 void GridScreenModel::reload() {
+    m_keyCells = kivgrid::KeyCells(m_columns);
     if (m_table) m_table->reloadData();
 }
 
@@ -78,6 +80,10 @@ KivRgba GridScreenModel::rowColour(int row) const {
     if (row < 0 || row >= showDataArray.size() || showDataArray[row].isEmpty()) return ParseRecv::kWhite;
     const QVariant& last = showDataArray[row].last();
     return last.canConvert<KivRgba>() ? last.value<KivRgba>() : ParseRecv::kWhite;
+}
+
+QString GridScreenModel::rowKey(int row) const {
+    return row >= 0 && row < showDataArray.size() ? kivgrid::KeyOfRow(showDataArray[row], m_keyCells) : QString();
 }
 
 void GridScreenModel::didClickTableColumn(int section) {

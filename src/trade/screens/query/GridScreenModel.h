@@ -59,6 +59,9 @@ public:
     const std::vector<MyNSTableColumn>& columns() const override { return m_columns; }
     int numberOfRows() const override { return int(showDataArray.size()); }
     KivRgba rowColour(int row) const override;
+    // The shown row's order number, or what else names it in its list
+    // (grid/GridRowKey.h).
+    QString rowKey(int row) const override;
     bool allowsMultipleSelection() const { return m_multipleSelection; }
 
     // ---- Sorting ----
@@ -101,7 +104,8 @@ protected:
     void GatherAnew();
     // The rows answered and shown go, and the table is told.
     void EmptyRows();
-    // The rows or columns changed; the frames changed.
+    // The rows or columns changed (the cells that name a row are read
+    // again from the columns); the frames changed.
     void reload();
     void layoutChanged();
 
@@ -120,5 +124,7 @@ protected:
     bool m_multipleSelection = false;
 
 private:
+    // The places in a row of the cells that name it (kivgrid::KeyCells).
+    std::vector<int> m_keyCells;
     kiv::platform::Timer m_resortTimer;
 };

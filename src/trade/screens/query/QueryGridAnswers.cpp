@@ -99,8 +99,10 @@ void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& opt
     if (screen == kHoldingsQuery && toolbarShowFlag) GetGfcxInfo(p.get());
     std::unique_ptr<ParseRecv> columns;
     if (screen == kFundsQuery) {
+        // The cells of the funds rows, in the order the parser gives them.
         columns = ColumnParser({QStringLiteral("币种"), QStringLiteral("余额"), QStringLiteral("可用"),
-                                QStringLiteral("参考市值"), QStringLiteral("资产"), QStringLiteral("盈亏")});
+                                QStringLiteral("参考市值"), QStringLiteral("资产"), QStringLiteral("盈亏")},
+                               {132, 300, 301, 205, 310, 204});
         int rows = 0;
         bool success = false;
         m_positionstr = getCXInfo(p.get(), columns.get(), rawDataArray, kFundsQuery, &rows, &success);
@@ -264,7 +266,7 @@ int QueryGridModel::GetGdInfo(QList<Row>& rows, ParseRecv* columns) {
     return int(rows.size());
 }
 
-std::unique_ptr<ParseRecv> QueryGridModel::ColumnParser(const QStringList& titles) {
+std::unique_ptr<ParseRecv> QueryGridModel::ColumnParser(const QStringList& titles, const std::vector<int>& fields) {
     std::unique_ptr<ParseRecv> parser = NewParser();
     parser->sFieldColstr.reserve(titles.size() + 1);
     for (int i = 0; i < titles.size(); ++i) {
@@ -272,7 +274,7 @@ std::unique_ptr<ParseRecv> QueryGridModel::ColumnParser(const QStringList& title
         field.setM_sFieldName(titles[i]);
         field.setM_bvisible(true);
         field.setM_cFieldType(0);
-        field.setM_dwFieldId(0);
+        field.setM_dwFieldId(std::size_t(i) < fields.size() ? fields[std::size_t(i)] : 0);
         field.setNvisibleindex(i);
         field.setIndex(i);
         m_widths.widen(field, titles[i]);

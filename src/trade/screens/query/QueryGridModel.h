@@ -170,8 +170,9 @@ public:
     void handleResult(int response, int tag);
     bool IsDBPHzflag() const { return WTtag2 == 111; }
     void SetHzfx(int direction) { m_nHZFX = direction; }
-    // A parser that carries only columns with these titles.
-    std::unique_ptr<ParseRecv> ColumnParser(const QStringList& titles);
+    // A parser that carries only columns with these titles, showing these
+    // answer fields where given.
+    std::unique_ptr<ParseRecv> ColumnParser(const QStringList& titles, const std::vector<int>& fields = {});
 
     // ---- Funds summary ----
     QString getCXInfo(ParseRecv* parser, QList<Row>& rows, int queryIndex, int* rownum, bool* sucflag);

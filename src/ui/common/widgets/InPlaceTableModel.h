@@ -41,6 +41,11 @@ public:
     // The rows the last refresh named changed, ascending (none after a
     // reset).
     const std::vector<int>& changedRows() const { return m_changed; }
+    // The keys of the rows as the views know them (those of the last
+    // refresh or reset), row by row; none when they do not line rows up
+    // (see RowKey). A view that keeps rows of its own by key finds them
+    // here before and after a refresh.
+    const std::vector<QString>& rowKeys() const { return m_keys; }
 
 protected:
     explicit InPlaceTableModel(QObject* parent, Order order = Order::Rows)

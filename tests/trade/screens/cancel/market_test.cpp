@@ -3,7 +3,9 @@
 // An order placed on the order form below the market shows in the
 // cancellable list, is cancelled after the confirmation and is gone from
 // the list that reloads; a filled order of today's orders is refused with
-// the firm's reason; two orders go in one run.
+// the firm's reason; two orders go in one run; an order cancelled from
+// another screen leaves the trader's list as one row, the order chosen
+// still chosen.
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -15,11 +17,13 @@
 #include <gtest/gtest.h>
 
 #include "market/TradeDeskAnswers.h"
+#include "support/ui/ModelChanges.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/cancel/ETradeWTCancelView.h"
 #include "trade/screens/order_entry/widgets/myTableView2.h"
 #include "trade/screens/order_form/ETradeWTView.h"
 #include "trade/screens/order_form/OrderFormMarketRig.h"
+#include "trade/screens/query/ETradeFuncBarView.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
 namespace {
@@ -156,6 +160,50 @@ TEST_F(CancelScreenMarket, TwoOrdersInOneRun) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !screen->model().isBusy() && screen->model().numberOfRows() == 0; }, kWaitMs));
     EXPECT_EQ(m->Desk()->FrozenCash("10001"), 0);
+}
+
+// Three open orders, the last one chosen on the trader's screen; the
+// middle one is cancelled from a second cancel screen. The trader's
+// refresh takes the middle row out as one row, tells no other row changed,
+// and the last order stays chosen.
+TEST_F(CancelScreenMarket, AnOrderCancelledInTheMiddleGoesAsOneRowAndTheChosenOrderStays) {
+    const market::Quote q = m->Data().QuoteAt(*rig.bought, m->Clock().Now(), 1);
+    std::vector<QString> numbers;
+    for (const long long quantity : {100, 200, 300}) {
+        numbers.push_back(QString::fromStdString(Place(*rig.bought, "0", q.m_fDownLimit, quantity)));
+        ASSERT_FALSE(numbers.back().isEmpty());
+    }
+    auto screen = Screen();
+    screen->show();
+    screen->viewDidAppear();
+    ASSERT_TRUE(Loaded(*screen));
+    ASSERT_EQ(screen->model().numberOfRows(), 3);
+    ASSERT_EQ(RowOf(*screen, numbers[1]), 1) << "the orders in the order they were placed";
+    screen->table()->selectRow(RowOf(*screen, numbers[2]));
+
+    auto other = Screen();
+    other->viewDidAppear();
+    ASSERT_TRUE(Loaded(*other));
+    other->table()->selectRow(RowOf(*other, numbers[1]));
+    const std::size_t before = alerts.records().size();
+    other->model().myWtCancel();
+    ASSERT_EQ(AlertAfter(before + 1), "撤单已提交!");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !other->model().isBusy() && other->model().numberOfRows() == 2; }, kWaitMs));
+
+    kivtest::ModelChanges changes(*screen->table()->model());
+    QTest::mouseClick(screen->barView()->control(FbControl::refreshButton), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !screen->model().isBusy() && screen->model().numberOfRows() == 2; }, kWaitMs));
+    EXPECT_EQ(changes.resets(), 0);
+    EXPECT_EQ(changes.removed(), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_TRUE(changes.inserted().empty());
+    EXPECT_TRUE(changes.changedRows().empty());
+    const std::vector<int> chosen = screen->selectedRows();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(screen->model().cellText(chosen[0], 2).toStdString(), numbers[2].toStdString())
+        << "the chosen order stays chosen";
+    EXPECT_EQ(screen->model().cellText(0, 2).toStdString(), numbers[0].toStdString());
 }
 
 // The cancellable list shows the firm's order date and time as a reader

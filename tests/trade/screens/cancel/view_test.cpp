@@ -1,7 +1,10 @@
 // The cancel screen as it is drawn and clicked: the selected rows in the
 // selection colour, several rows chosen with Ctrl and Shift, the sort arrow
 // in its own colour after the title, the bar over the grid and the empty
-// strip below it.
+// strip below it, and reloads that tell the table only the orders that
+// came, went or changed.
+#include <functional>
+
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -102,6 +105,67 @@ TEST_F(CancelScreenView, AReloadWithOneChangedOrderNamesThatRowAloneAndKeepsTheC
     EXPECT_EQ(changes.resets(), 0);
     EXPECT_EQ(changes.removed(), (std::vector<std::pair<int, int>>{{4, 4}}));
     EXPECT_TRUE(changes.changedRows().empty());
+}
+
+// The orders line up by their contract numbers from reload to reload: an
+// order gone from the middle (cancelled or filled) is one row removed, a
+// new one one row inserted, a changed order one row changed, and the order
+// chosen stays chosen wherever its row now stands.
+TEST_F(CancelScreenView, AReloadLinesTheOrdersUpByTheirContractNumbers) {
+    using Orders = std::vector<std::vector<std::string>>;
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        std::function<void(Orders&)> edit;
+        Runs removed;
+        Runs inserted;
+        std::vector<int> changed;
+        // Where the chosen order (contract 8, row 3 before) stands after.
+        int chosen;
+    };
+    const auto order = [](const char* contract) { return canceltest::Order(contract, "600009"); };
+    const Case cases[] = {
+        {"one gone from the middle", [](Orders& o) { o.erase(o.begin() + 1); }, {{1, 1}}, {}, {}, 2},
+        {"one new on top", [&](Orders& o) { o.insert(o.begin(), order("10")); }, {}, {{0, 0}}, {}, 4},
+        {"one new between", [&](Orders& o) { o.insert(o.begin() + 2, order("10")); }, {}, {{2, 2}}, {}, 4},
+        {"the chosen order changed", [](Orders& o) { o[3][5] = "50"; }, {}, {}, {3}, 3},
+        {"two gone and one new",
+         [&](Orders& o) {
+             o.erase(o.begin() + 2);
+             o.erase(o.begin());
+             o.push_back(order("10"));
+         },
+         {{2, 2}, {0, 0}},
+         {{3, 3}},
+         {},
+         1},
+    };
+    kivtest::renderWidget(*screen, {700, 300});
+    QTableView* table = screen->table();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Orders orders;
+        for (int i = 0; i < 5; ++i) orders.push_back(canceltest::Order(std::to_string(5 + i)));
+        const auto answer = [&] {
+            screen->model().refreshpage1();
+            screen->model().OnReceiveData(webtest::Answer(canceltest::Orders(orders)), "7");
+        };
+        answer();
+        table->selectRow(3);
+        ASSERT_EQ(screen->selectedRows(), std::vector<int>{3});
+        kivtest::ModelChanges changes(*table->model());
+        c.edit(orders);
+        answer();
+        EXPECT_EQ(changes.resets(), 0);
+        EXPECT_EQ(changes.removed(), c.removed);
+        EXPECT_EQ(changes.inserted(), c.inserted);
+        EXPECT_EQ(changes.changedRows(), c.changed);
+        ASSERT_EQ(table->model()->rowCount(), int(orders.size()));
+        EXPECT_EQ(screen->selectedRows(), std::vector<int>{c.chosen});
+        EXPECT_EQ(screen->model().cellText(c.chosen, 0).toStdString(), "8") << "the chosen order";
+        for (int row = 0; row < int(orders.size()); ++row)
+            EXPECT_EQ(screen->model().cellText(row, 0).toStdString(), orders[std::size_t(row)][0]) << row;
+    }
 }
 
 TEST_F(CancelScreenView, AReloadOfALongListKeepsItsRowsScrollAndChoiceUntilTheAnswer) {

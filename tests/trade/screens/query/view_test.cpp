@@ -1,7 +1,10 @@
 // The grid as it is drawn: the sort arrow in its own colour beside the
 // title, the selected row's colour by tag, cell texts at the right edge of
-// their cells in the row's colour, the tip strip of the priority list, and
-// the function bar over the grid.
+// their cells in the row's colour, the tip strip of the priority list, the
+// function bar over the grid, and reloads that tell the table only the rows
+// that came, went or changed.
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -124,6 +127,149 @@ TEST_F(QueryGridView, AReloadWithOneChangedRowNamesThatRowAloneAndKeepsTheChoice
     EXPECT_EQ(changes.changedRows(), std::vector<int>{1});
     EXPECT_EQ(grid->selectedRows(), std::vector<int>{2});
     EXPECT_EQ(grid->table()->model()->data(grid->table()->model()->index(1, 0)).toString(), "9.90");
+}
+
+// Each list lines its rows up by what names them in it: an order or a deal
+// by its number, a holding by its security and shareholder codes, a funds
+// line by its currency, a transfer by its serial number. A row gone from
+// the middle is one row removed, a new one one row inserted, a changed one
+// one row changed, and the row chosen stays chosen where it now stands. A
+// list whose rows name nothing (the transfers without serial numbers) is
+// lined up by position.
+TEST_F(QueryGridView, AReloadLinesTheRowsUpByWhatNamesThem) {
+    using Rows = std::vector<std::vector<std::string>>;
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        int tag2;
+        std::vector<querytest::Column> columns;
+        Rows before;
+        Rows after;
+        int chosenBefore;
+        Runs removed;
+        Runs inserted;
+        std::vector<int> changed;
+        int chosenAfter;
+    };
+    const std::vector<querytest::Column> orders = {
+        {142, "委托日期"}, {146, "合同编号"}, {140, "证券代码"}, {145, "委托价格"}};
+    const std::vector<querytest::Column> deals = {
+        {150, "成交编号"}, {146, "合同编号"}, {140, "证券代码"}, {152, "成交数量"}};
+    const std::vector<querytest::Column> holdings = {
+        {140, "证券代码"}, {141, "证券名称"}, {200, "股份余额"}, {123, "股东代码"}};
+    const std::vector<querytest::Column> funds = {
+        {121, "资金帐号"}, {132, "币种"}, {300, "资金余额"}, {301, "可用资金"}};
+    const std::vector<querytest::Column> transfers = {
+        {142, "转账日期"}, {1106, "流水号"}, {323, "业务名称"}, {316, "转账金额"}};
+    const std::vector<querytest::Column> bareTransfers = {{142, "转账日期"}, {323, "业务名称"}, {316, "转账金额"}};
+    const Case cases[] = {
+        {"an order gone from the middle",
+         57,
+         orders,
+         {{"20240517", "5", "600001", "10.50"},
+          {"20240517", "6", "600002", "9.80"},
+          {"20240517", "7", "600003", "12.00"},
+          {"20240517", "8", "600001", "10.40"}},
+         {{"20240517", "5", "600001", "10.50"},
+          {"20240517", "7", "600003", "12.00"},
+          {"20240517", "8", "600001", "10.40"}},
+         2,
+         {{1, 1}},
+         {},
+         {},
+         1},
+        {"a new deal of the same order on top",
+         58,
+         deals,
+         {{"D2", "5", "600001", "100"}, {"D1", "5", "600001", "100"}, {"D0", "4", "600002", "300"}},
+         {{"D3", "5", "600001", "200"},
+          {"D2", "5", "600001", "100"},
+          {"D1", "5", "600001", "100"},
+          {"D0", "4", "600002", "300"}},
+         1,
+         {},
+         {{0, 0}},
+         {},
+         2},
+        {"a holding sold out above the chosen one, another changed",
+         146,
+         holdings,
+         {{"600001", "浦发银行", "100", "A000000001"},
+          {"600001", "浦发银行", "200", "A000000002"},
+          {"600002", "邯郸钢铁", "300", "A000000001"}},
+         {{"600001", "浦发银行", "250", "A000000002"}, {"600002", "邯郸钢铁", "300", "A000000001"}},
+         1,
+         {{0, 0}},
+         {},
+         {0},
+         0},
+        {"a currency's funds come between",
+         10,
+         funds,
+         {{"1000001", "0", "1000.00", "900.00"}, {"1000001", "2", "50.00", "50.00"}},
+         {{"1000001", "0", "1000.00", "900.00"},
+          {"1000001", "1", "20.00", "20.00"},
+          {"1000001", "2", "50.00", "40.00"}},
+         1,
+         {},
+         {{1, 1}},
+         {2},
+         2},
+        {"a new transfer on top",
+         143,
+         transfers,
+         {{"20240516", "S1", "银行转证券", "100.00"}, {"20240515", "S0", "银行转证券", "100.00"}},
+         {{"20240517", "S2", "证券转银行", "100.00"},
+          {"20240516", "S1", "银行转证券", "100.00"},
+          {"20240515", "S0", "银行转证券", "100.00"}},
+         1,
+         {},
+         {{0, 0}},
+         {},
+         2},
+        {"transfers without serial numbers: by position",
+         143,
+         bareTransfers,
+         {{"20240516", "银行转证券", "100.00"}, {"20240515", "银行转证券", "200.00"}},
+         {{"20240517", "证券转银行", "100.00"},
+          {"20240516", "银行转证券", "100.00"},
+          {"20240515", "银行转证券", "200.00"}},
+         1,
+         {},
+         {{2, 2}},
+         {0, 1},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto grid = Grid(c.tag2);
+        // The holdings' funds summary waits for a funds answer of its own.
+        if (c.tag2 == QueryGridModel::kHoldingsQuery) grid->setToolbarShowFlag(false);
+        grid->resize(500, 200);
+        Answer(*grid, querytest::AnswerText(c.columns, c.before, int(c.before.size())), c.tag2);
+        QTableView* table = grid->table();
+        ASSERT_EQ(table->model()->rowCount(), int(c.before.size()));
+        table->selectRow(c.chosenBefore);
+        ASSERT_EQ(grid->selectedRows(), std::vector<int>{c.chosenBefore});
+        const auto shown = [&](int row) {
+            QStringList cells;
+            for (int column = 0; column < table->model()->columnCount(); ++column)
+                cells << table->model()->index(row, column).data().toString();
+            return cells;
+        };
+        const QStringList chosen = shown(c.chosenBefore);
+        kivtest::ModelChanges changes(*table->model());
+        grid->model().refreshpage1();
+        Answer(*grid, querytest::AnswerText(c.columns, c.after, int(c.after.size())), c.tag2);
+        EXPECT_EQ(changes.resets(), 0);
+        EXPECT_EQ(changes.removed(), c.removed);
+        EXPECT_EQ(changes.inserted(), c.inserted);
+        EXPECT_EQ(changes.changedRows(), c.changed);
+        ASSERT_EQ(table->model()->rowCount(), int(c.after.size()));
+        EXPECT_EQ(grid->selectedRows(), std::vector<int>{c.chosenAfter});
+        if (std::find(c.changed.begin(), c.changed.end(), c.chosenAfter) == c.changed.end())
+            EXPECT_EQ(shown(c.chosenAfter), chosen) << "the row chosen shows what it showed";
+    }
 }
 
 TEST_F(QueryGridView, AReloadOfALongGridKeepsItsRowsScrollAndChoiceUntilTheAnswer) {

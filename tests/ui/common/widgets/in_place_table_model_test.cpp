@@ -158,6 +158,31 @@ TEST(InPlaceTableModel, TheSelectionFollowsItsKeyedRow) {
     EXPECT_EQ(view.currentIndex().data().toString(), "3");
 }
 
+// A view that keeps rows of its own by key (the trading grids' chosen
+// orders) reads the keys the views know the rows by, then those after a
+// refresh.
+TEST(InPlaceTableModel, TheKeysAreThoseOfTheRowsTheViewsKnow) {
+    using Keys = std::vector<QString>;
+    TextTable model;
+    model.keyed = true;
+    model.rows = Named({1, 2, 3});
+    model.Reset();
+    EXPECT_EQ(model.rowKeys(), (Keys{"1", "2", "3"}));
+    model.rows = Named({3, 1});
+    EXPECT_EQ(model.rowKeys(), (Keys{"1", "2", "3"})) << "until the views are told";
+    model.Refresh();
+    EXPECT_EQ(model.rowKeys(), (Keys{"3", "1"}));
+    model.rows = Named({3, 3});
+    model.Refresh();
+    EXPECT_TRUE(model.rowKeys().empty()) << "a key twice lines nothing up";
+    model.rows = Named({4});
+    model.Refresh();
+    EXPECT_EQ(model.rowKeys(), Keys{"4"});
+    model.keyed = false;
+    model.Refresh();
+    EXPECT_TRUE(model.rowKeys().empty());
+}
+
 TEST(InPlaceTableModel, TheCountsAreThoseAnnouncedUntilTheNextRefresh) {
     TextTable model;
     model.rows = Numbered(4);

@@ -5,6 +5,9 @@
 #include <QAbstractItemView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QSet>
+
+#include "trade/screens/query/grid/GridTableModel.h"
 
 namespace kivgrid {
 
@@ -20,6 +23,22 @@ std::vector<int> Unchanged(const std::vector<int>& chosen, const std::vector<int
     std::vector<int> kept;
     for (int row : chosen)
         if (!std::binary_search(changed.begin(), changed.end(), row)) kept.push_back(row);
+    return kept;
+}
+
+std::vector<int> RefreshKeepingChoice(const QAbstractItemView& table, GridTableModel& rows) {
+    // The keys of the rows chosen, taken before the refresh names others.
+    const std::vector<QString>& before = rows.rowKeys();
+    QSet<QString> chosen;
+    for (int row : SelectedRows(table))
+        if (row >= 0 && std::size_t(row) < before.size()) chosen.insert(before[std::size_t(row)]);
+    const bool keyed = !before.empty();
+    const std::vector<int>& changed = rows.refresh();
+    const std::vector<QString>& now = rows.rowKeys();
+    if (!keyed || now.empty()) return Unchanged(SelectedRows(table), changed);
+    std::vector<int> kept;
+    for (std::size_t row = 0; row < now.size(); ++row)
+        if (chosen.contains(now[row])) kept.push_back(int(row));
     return kept;
 }
 

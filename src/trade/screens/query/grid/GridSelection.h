@@ -1,7 +1,7 @@
 // The selection rules of the trading grids' tables: a reload keeps the
-// rows chosen as far as the grid still has them, and a grid never shows
-// an empty selection while it has a row it allows (the first such row is
-// chosen).
+// rows chosen as far as the grid still has them (an order chosen stays
+// chosen wherever its row now stands), and a grid never shows an empty
+// selection while it has a row it allows (the first such row is chosen).
 //
 // Thread-safety: main thread.
 #pragma once
@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class GridTableModel;
 class QAbstractItemView;
 
 namespace kivgrid {
@@ -21,6 +22,12 @@ std::vector<int> SelectedRows(const QAbstractItemView& table);
 // changed) is chosen no more, so that no request goes out for a row the
 // user did not choose.
 std::vector<int> Unchanged(const std::vector<int>& chosen, const std::vector<int>& changed);
+
+// Refreshes the table's rows (GridTableModel::refresh) and answers the
+// rows to keep chosen: where the rows name themselves before and after,
+// the rows now of the orders chosen, whether they moved or changed; else
+// the rows chosen that still show what they showed (Unchanged).
+std::vector<int> RefreshKeepingChoice(const QAbstractItemView& table, GridTableModel& rows);
 
 // After a reload of a grid of rowCount rows: exactly the kept rows it
 // still has stay selected (with dropKept, none), then, when nothing is

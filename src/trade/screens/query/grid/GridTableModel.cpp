@@ -35,6 +35,8 @@ int GridTableModel::SourceRows() const { return m_grid.numberOfRows(); }
 
 int GridTableModel::SourceColumns() const { return int(m_grid.columns().size()); }
 
+QString GridTableModel::RowKey(int row) const { return m_grid.rowKey(row); }
+
 QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {

@@ -18,7 +18,9 @@ class MyNSTableColumn;
 class PositionInfo;
 
 // What a grid shows: its rows in display order, its columns, the text of a
-// cell ("" past the row) and the row's text colour.
+// cell ("" past the row), the row's text colour and what names the row
+// from reload to reload (an order's number; "" for none, when rows are
+// lined up by position).
 class GridRows {
 public:
     virtual ~GridRows() = default;
@@ -26,6 +28,7 @@ public:
     virtual const std::vector<MyNSTableColumn>& columns() const = 0;
     virtual QString cellText(int row, int column) const = 0;
     virtual KivRgba rowColour(int row) const = 0;
+    virtual QString rowKey(int row) const = 0;
 };
 
 // What a grid's model asks of the table that shows it.
@@ -42,8 +45,9 @@ public:
 };
 
 // Refreshed in place (ui/common/widgets/InPlaceTableModel.h): a reload
-// tells the table only of the rows that changed, so it keeps its scroll
-// position and selection.
+// tells the table only of the rows that changed, and of rows that name
+// themselves (GridRows::rowKey) added or dropped anywhere as rows, so it
+// keeps its scroll position and selection.
 class GridTableModel : public InPlaceTableModel {
     Q_OBJECT
 public:
@@ -63,6 +67,7 @@ public:
 protected:
     int SourceRows() const override;
     int SourceColumns() const override;
+    QString RowKey(int row) const override;
 
 private:
     const GridRows& m_grid;
