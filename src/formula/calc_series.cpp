@@ -44,10 +44,34 @@ CALC_WIDE_BITS_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool 
             FillBits(at, n, bits);
         }
     };
-    // Chunk by chunk: the differences of its words, whose halves are then
-    // folded down to two words to be told at once. A short last chunk is a
-    // multiple of kWords; the words after it go one by one.
+    // Whether a vector of differences holds any: its halves folded down to
+    // two words to be told at once.
+    const auto anyDiffer = [](const Words16& differ) {
+        Words8 low, high;
+        std::memcpy(&low, &differ, sizeof low);
+        std::memcpy(&high, reinterpret_cast<const char*>(&differ) + sizeof low, sizeof high);
+        const Words8 half = low | high;
+        uint64_t quarters[4];
+        std::memcpy(quarters, &half, sizeof quarters);
+        return ((quarters[0] | quarters[1]) | (quarters[2] | quarters[3])) != 0;
+    };
+    // The chunks start on a vector boundary: a series starts wherever its
+    // buffer and the bars before it put it (series k of a line at 4kn
+    // bytes), and a read that straddles two cache lines costs two. The
+    // words before the first boundary are told by one read of a vector.
     size_t i = 0;
+    if (count >= 2 * kWords) {
+        const size_t skew = reinterpret_cast<uintptr_t>(p) % sizeof(Words16);
+        const size_t head = skew ? (sizeof(Words16) - skew) / sizeof(float) : 0;
+        if (head) {
+            Words16 words;
+            std::memcpy(&words, p, sizeof words);
+            if (anyDiffer(words ^ bits)) fill(p, head);
+            i = head;
+        }
+    }
+    // Chunk by chunk: the differences of its words. A short last chunk is a
+    // multiple of kWords; the words after it go one by one.
     while (count - i >= kWords) {
         const size_t left = count - i;
         const size_t n = left >= kChunk ? kChunk : left / kWords * kWords;
@@ -65,14 +89,7 @@ CALC_WIDE_BITS_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool 
             std::memcpy(&words, p + j, sizeof words);
             differ[0] |= words ^ bits;
         }
-        const Words16 any = differ[0] | differ[1] | differ[2] | differ[3];
-        Words8 low, high;
-        std::memcpy(&low, &any, sizeof low);
-        std::memcpy(&high, reinterpret_cast<const char*>(&any) + sizeof low, sizeof high);
-        const Words8 half = low | high;
-        uint64_t quarters[4];
-        std::memcpy(quarters, &half, sizeof quarters);
-        if ((quarters[0] | quarters[1]) | (quarters[2] | quarters[3])) fill(p + i, n);
+        if (anyDiffer(differ[0] | differ[1] | differ[2] | differ[3])) fill(p + i, n);
         i += n;
     }
     for (; i < count; ++i) {

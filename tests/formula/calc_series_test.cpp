@@ -56,6 +56,36 @@ TEST(CalcSeries, RefillNoValueLeavesOnlyTheMarker) {
     for (float v : values) EXPECT_EQ(std::bit_cast<uint32_t>(v), kNoValueBits);
 }
 
+TEST(CalcSeries, RefillsFromEveryAlignmentReachEveryElementAndNoOther) {
+    // A range starting at each word of a 64-byte line (a series of a line
+    // starts wherever the bars before it put it), one element off the
+    // marker at each place near both of its ends, between neighbours that
+    // must stay as they are.
+    constexpr size_t kLine = 16;
+    for (const size_t count : {size_t{32}, size_t{33}, size_t{47}, size_t{100}, size_t{1100}}) {
+        for (size_t start = 0; start < kLine; ++start) {
+            std::vector<size_t> strays;
+            for (size_t at = 0; at < 40 && at < count; ++at) strays.push_back(at);
+            for (size_t back = 1; back <= 20 && back <= count; ++back) strays.push_back(count - back);
+            for (const size_t at : strays) {
+                std::vector<float> memory(count + 3 * kLine, kNoValue);
+                float* line = memory.data();
+                while (reinterpret_cast<uintptr_t>(line) % (kLine * sizeof(float)) != 0) ++line;
+                float* p = line + start;
+                if (start > 0) p[-1] = 7.0f;
+                p[count] = 7.0f;
+                p[at] = 1.5f;
+                RefillNoValue(p, count);
+                size_t off = 0;
+                for (size_t i = 0; i < count; ++i) off += std::bit_cast<uint32_t>(p[i]) != kNoValueBits;
+                EXPECT_EQ(off, 0u) << count << " from word " << start << ", stray at " << at;
+                EXPECT_EQ(p[count], 7.0f) << "written past the range, " << count << " from word " << start;
+                if (start > 0) EXPECT_EQ(p[-1], 7.0f) << "written before the range, from word " << start;
+            }
+        }
+    }
+}
+
 TEST(CalcSeries, CopiesOfEveryLengthAndAlignmentCarryEveryValue) {
     // Short copies and long ones (streamed), into aligned and unaligned
     // destinations, each next to elements that must stay as they are.
