@@ -144,27 +144,41 @@ int FirstValid(const float* x, int n) {
     return i;
 }
 
-CALC_WIDE_LOOP int FirstWithoutValue(const float* x, int from, int n) {
+// Both loops below read the bars short of a last whole chunk as the chunk
+// that ends with them: one more vector pass instead of up to 63 steps of a
+// data-dependent loop, which over a short chart cost as much as the chunks.
+// They only compare bits, which the widest form may do.
+CALC_WIDE_BITS_LOOP int FirstWithoutValue(const float* x, int from, int n) {
     constexpr int kChunk = 64;
+    const auto missingIn = [x](int at) {
+        int missing = 0;
+        for (int j = at; j < at + kChunk; ++j) missing += !IsValidValue(x[j]);
+        return missing;
+    };
     int i = from < 0 ? 0 : from;
     for (; i + kChunk <= n; i += kChunk) {
-        int missing = 0;
-        for (int j = i; j < i + kChunk; ++j) missing += !IsValidValue(x[j]);
-        if (missing) break;
+        if (missingIn(i)) break;
     }
+    // A chunk reaching back before `from` may meet a gap there: the steps
+    // then find the answer.
+    if (i < n && i + kChunk > n && n >= kChunk && !missingIn(n - kChunk)) return n;
     while (i < n && IsValidValue(x[i])) ++i;
     return i;
 }
 
-CALC_WIDE_LOOP bool SameOnEveryBar(const float* x, int n) {
+CALC_WIDE_BITS_LOOP bool SameOnEveryBar(const float* x, int n) {
     constexpr int kChunk = 64;
     const uint32_t first = std::bit_cast<uint32_t>(x[0]);
+    const auto differIn = [x, first](int at) {
+        uint32_t differ = 0;
+        for (int j = at; j < at + kChunk; ++j) differ |= std::bit_cast<uint32_t>(x[j]) ^ first;
+        return differ;
+    };
     int i = 0;
     for (; i + kChunk <= n; i += kChunk) {
-        uint32_t differ = 0;
-        for (int j = i; j < i + kChunk; ++j) differ |= std::bit_cast<uint32_t>(x[j]) ^ first;
-        if (differ) return false;
+        if (differIn(i)) return false;
     }
+    if (i < n && n >= kChunk) return differIn(n - kChunk) == 0;
     for (; i < n; ++i) {
         if (std::bit_cast<uint32_t>(x[i]) != first) return false;
     }

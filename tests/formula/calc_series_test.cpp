@@ -19,7 +19,7 @@ TEST(CalcSeries, FirstWithoutValueFindsTheGapAfterTheStart) {
             std::vector<float> x(n, 1.5f);
             x[at] = gap;
             x[0] = at == 0 ? gap : kNoValue;  // a gap before every start but 0
-            for (int from : {0, 1, 5, 63, 64, 65, 130}) {
+            for (int from : {0, 1, 5, 63, 64, 65, 130, 150, 190}) {
                 const int expected = from == 0 ? 0 : at >= from ? at : n;
                 EXPECT_EQ(FirstWithoutValue(x.data(), from, n), expected) << "gap at " << at << " from " << from;
             }
@@ -31,6 +31,22 @@ TEST(CalcSeries, FirstWithoutValueFindsTheGapAfterTheStart) {
     const float inf = INFINITY;
     const std::vector<float> infinite(70, inf);
     EXPECT_EQ(FirstWithoutValue(infinite.data(), 3, 70), 70) << "infinities are values";
+}
+
+TEST(CalcSeries, SameOnEveryBarTellsEveryBarsBits) {
+    for (int n = 1; n <= 200; ++n) {
+        const std::vector<float> same(static_cast<size_t>(n), 0.0f);
+        EXPECT_TRUE(SameOnEveryBar(same.data(), n)) << n;
+        // One bar off, at each place: another value, or the same value with
+        // other bits (a negative zero).
+        for (int at = 1; at < n; ++at) {
+            for (float other : {0.5f, -0.0f}) {
+                std::vector<float> x = same;
+                x[static_cast<size_t>(at)] = other;
+                EXPECT_FALSE(SameOnEveryBar(x.data(), n)) << n << " bars, " << other << " at " << at;
+            }
+        }
+    }
 }
 
 TEST(CalcSeries, RefillNoValueLeavesOnlyTheMarker) {

@@ -307,6 +307,15 @@ TEST(WindowExtreme, RewrittenWindowsMeanTheirLengthAgain) {
             stray[static_cast<size_t>(n) - 5] = static_cast<float>(n - 4);
             WindowExtremeExpectExactly(call(kHhv, {x, stray}), ScanEveryWindow(x, PlainWindows(stray), Pick::High),
                                        what + ", stray bar count");
+            // A window of one bar among the leading bars, where the length
+            // still reaches past the bars so far.
+            for (int lead = 1; lead + 1 < c && lead < n; ++lead) {
+                Series oneBar = rewritten;
+                oneBar[static_cast<size_t>(lead)] = 1;
+                WindowExtremeExpectExactly(call(kHhv, {x, oneBar}),
+                                           ScanEveryWindow(x, PlainWindows(oneBar), Pick::High),
+                                           what + ", one bar's window at bar " + std::to_string(lead));
+            }
         }
     }
 }

@@ -78,21 +78,34 @@ inline int ChooseExtreme(bool first, int a, int b) {
     return (a & mask) | (b & ~mask);
 }
 
+// OneWindowLength for a c below 1, the whole history on every bar: each bar
+// holds c or its bar count i + 1.
+CALC_WIDE_LOOP bool WholeHistoryEveryBar(const float* N, int n) {
+    const uint32_t bits = std::bit_cast<uint32_t>(N[n - 1]);
+    uint32_t differ = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool rewritten = N[i] == static_cast<float>(i + 1);
+        differ |= static_cast<uint32_t>(std::bit_cast<uint32_t>(N[i]) != bits) & static_cast<uint32_t>(!rewritten);
+    }
+    return differ == 0;
+}
+
 // Whether the window series means one length c = N[n - 1] on every bar:
 // each bar holds c, or the bar count i + 1 where the rewrite gives that
 // anyway (c below 1, or beyond the bars so far). A series holding one value
 // is such a series, and so is one this rewrite has already been through.
-CALC_WIDE_LOOP bool OneWindowLength(const float* N, int n) {
+bool OneWindowLength(const float* N, int n) {
     const float c = N[n - 1];
+    if (TruncToInt(c) < 1) return WholeHistoryEveryBar(N, n);
+    // The bars so far stay below c only on the leading bars (the bound
+    // grows with the bar); from the first bar that reaches it on, every bar
+    // must hold c itself, which its bits tell.
     const uint32_t bits = std::bit_cast<uint32_t>(c);
-    const bool whole = TruncToInt(c) < 1;
-    uint32_t differ = 0;
-    for (int i = 0; i < n; ++i) {
-        const float bar = static_cast<float>(i + 1);
-        const bool rewritten = (N[i] == bar) & (whole | (c > bar + kCalcEpsilon));
-        differ |= static_cast<uint32_t>(std::bit_cast<uint32_t>(N[i]) != bits) & static_cast<uint32_t>(!rewritten);
+    int i = 0;
+    for (; i < n && c > static_cast<float>(i + 1) + kCalcEpsilon; ++i) {
+        if (std::bit_cast<uint32_t>(N[i]) != bits && N[i] != static_cast<float>(i + 1)) return false;
     }
-    return differ == 0;
+    return i == n || SameOnEveryBar(N + i, n - i);
 }
 
 // The rewrite of a window series meaning the one length c. Only the leading
