@@ -129,6 +129,9 @@ public:
     // A call of a function that reads its arguments only (the operators
     // among them); calls converted to another period are not.
     static bool ReadsArgumentsOnly(const CompiledRow& row);
+    // Whether the call leaves its operand k as it was: one reading its
+    // arguments only, or operand 0 of one that keeps its first argument.
+    static bool KeepsOperand(const CompiledRow& row, int k);
 
     // Volume unit of the current security (GetVolUnit).
     float VolUnit() const;

@@ -211,12 +211,11 @@ void CCalcContext::LayOutRows(const CompiledFormula* compiled, int* fieldReads) 
         // Variables and output lines live to the end of the run.
         if (kind == ROW_ASSIGN || kind == ROW_OUTPUT) rowKept_[i] = 1;
         if (!HasOperands(rows[i])) continue;
-        const bool readsOnly = ReadsArgumentsOnly(rows[i]);
         for (int k = 0; k < kMaxRowOperands && rows[i].operands[k] >= 0; ++k) {
             const int o = rows[i].operands[k];
             if (o >= rowCount) continue;
             rowUsed_[o] = 1;
-            if (!readsOnly) rowRewritten_[o] = 1;
+            if (!KeepsOperand(rows[i], k)) rowRewritten_[o] = 1;
             if (lastUse_[o] < i) lastUse_[o] = i;
         }
     }
@@ -477,7 +476,9 @@ int CCalcContext::EvaluateOnDemand(int r) {
 int CCalcContext::PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& args) {
     const CompiledRow& row = rows[i];
     // A function that may change its arguments may change a constant row.
-    const bool readsOnly = (FindCalcFunctionFlags(row.id) & kCalcReadsArgumentsOnly) != 0;
+    const uint32_t flags = FindCalcFunctionFlags(row.id);
+    const bool readsOnly = (flags & kCalcReadsArgumentsOnly) != 0;
+    const bool keepsFirst = (flags & kCalcKeepsFirstArgument) != 0;
     args.n_ = barCount;
     args.result_ = out;
     args.resultSeries_ = outSeries;
@@ -497,7 +498,7 @@ int CCalcContext::PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& a
             FillNoValue(rows[o].buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer, 2);
             rowSeries_[o] = 1;
         }
-        if (!readsOnly) pool.Unmark(rows[o].buffer);
+        if (!readsOnly && !(k == 0 && keepsFirst)) pool.Unmark(rows[o].buffer);
         args.values_[k] = rows[o].buffer;
         args.series_[k] = &rowSeries_[o];
         args.rows_[k] = &rows[o];

@@ -48,6 +48,12 @@ bool CCalcContext::ReadsArgumentsOnly(const CompiledRow& row) {
     return (FindCalcFunctionFlags(row.id) & kCalcReadsArgumentsOnly) != 0;
 }
 
+bool CCalcContext::KeepsOperand(const CompiledRow& row, int k) {
+    if (row.kind != ROW_OPERATOR && !(row.kind == ROW_FUNCTION && row.period == kNoPeriod)) return false;
+    const uint32_t flags = FindCalcFunctionFlags(row.id);
+    return (flags & kCalcReadsArgumentsOnly) != 0 || (k == 0 && (flags & kCalcKeepsFirstArgument) != 0);
+}
+
 bool CCalcContext::HasOperands(const CompiledRow& row) {
     if (row.kind == ROW_NUMBER || row.kind == ROW_SECURITY) return false;
     return !(row.kind == ROW_FUNCTION && row.id == kFunctionIdIfc && row.operands[2] < 0);
@@ -112,12 +118,11 @@ void CCalcContext::ShareRepeatedRows() {
     writingReaders_.assign(static_cast<size_t>(count), 0);
     for (int j = 0; j < count; ++j) {
         if (!HasOperands(rows[j])) continue;
-        const bool reads = ReadsArgumentsOnly(rows[j]);
         for (int k = 0; k < kMaxRowOperands && rows[j].operands[k] >= 0; ++k) {
             const int o = rows[j].operands[k];
             if (o >= count) continue;
             ++readerCount_[o];
-            if (!reads) ++writingReaders_[o];
+            if (!KeepsOperand(rows[j], k)) ++writingReaders_[o];
         }
     }
     for (int i = 0; i < count; ++i) {

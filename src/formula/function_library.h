@@ -121,6 +121,10 @@ constexpr uint32_t kCalcReadsArgumentsOnly = 0x2;
 // ctx.TailFrom() above 0, the bars from there on; one that keeps a running
 // state goes on from its ctx.RowResume() point.
 constexpr uint32_t kCalcCausal = 0x4;
+// The function changes nothing but its arguments after the first (HHV and
+// its relatives rewrite their window lengths in place): its first argument
+// may be a buffer that other rows read too.
+constexpr uint32_t kCalcKeepsFirstArgument = 0x8;
 
 struct CalcFunctionBinding {
     int32_t id;

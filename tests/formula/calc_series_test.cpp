@@ -96,7 +96,9 @@ TEST(CalcSeries, RefillsFromEveryAlignmentReachEveryElementAndNoOther) {
                 for (size_t i = 0; i < count; ++i) off += std::bit_cast<uint32_t>(p[i]) != kNoValueBits;
                 EXPECT_EQ(off, 0u) << count << " from word " << start << ", stray at " << at;
                 EXPECT_EQ(p[count], 7.0f) << "written past the range, " << count << " from word " << start;
-                if (start > 0) EXPECT_EQ(p[-1], 7.0f) << "written before the range, from word " << start;
+                if (start > 0) {
+                    EXPECT_EQ(p[-1], 7.0f) << "written before the range, from word " << start;
+                }
             }
         }
     }

@@ -37,6 +37,8 @@ TEST_F(SharedRowsTest, RepeatedCallsGiveWhatSeparateCallsGive) {
          "X:STD(C,5)-STD(C+0,5.5)+MA(C,5)*1.5-MA(C+0,5)*1.25;", ""},
         {"a reader that rewrites its argument", "X:HHV(H,MA(C,3))+MA(C,3);Y:LLV(L,STD(C,4)*10)-STD(C,4)*10;",
          "X:HHV(H,MA(C,3))+MA(C+0,3);Y:LLV(L,STD(C,4)*10)-STD(C+0,4)*10;", ""},
+        {"windows that keep their first argument", "X:HHV(MA(C,3),4)+MA(C,3);Y:LLV(MA(C,3),5)*HHVBARS(MA(C,3),4);",
+         "X:HHV(MA(C,3),4)+MA(C+0,3);Y:LLV(MA(C*1,3),5)*HHVBARS(MA(C-0,3),4);", ""},
         {"named values read twice", "A:=STD(C,5);X:A+STD(C,5);Y:A*STD(C,5);",
          "A:=STD(C,5);X:A+STD(C+0,5);Y:A*STD(C+0,5);", ""},
     };

@@ -367,7 +367,7 @@ int Rank(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-constexpr uint32_t kWindowFlags = kCalcWritesEveryBar;
+constexpr uint32_t kWindowFlags = kCalcWritesEveryBar | kCalcKeepsFirstArgument;
 
 const CalcFunctionBinding kWindowExtremeBindings[] = {
     {1068, WindowExtreme<Pick::High>, kWindowFlags | kCalcCausal},
