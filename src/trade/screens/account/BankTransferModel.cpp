@@ -21,14 +21,7 @@ QString BankItem(const Yhxxmx& bank) { return QStringLiteral("%1  %2").arg(bank.
 
 BankTransferModel::BankTransferModel(int hostType, const CustomSetting* custom, const KivColorSet* colors,
                                      ActiveClient accounts)
-    : m_nhostype(hostType),
-      m_custom(custom),
-      m_colors(colors),
-      m_qsjc(custom ? custom->m_qsjc() : QString()),
-      m_accounts(std::move(accounts)) {
-    if (m_accounts) m_pclient = m_accounts(m_nhostype);
-    m_bselbz = IsSelBzFlag();
-}
+    : AccountModel(hostType, custom, colors, std::move(accounts)), m_bselbz(IsSelBzFlag()) {}
 
 BankTransferModel::~BankTransferModel() = default;
 

@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "trade/screens/account/AccountModel.h"
 #include "trade/screens/account/BankLayout.h"
 #include "trade/screens/order_form/OrderFormCollaborators.h"
 #include "trade/screens/order_form/OrderFormRequest.h"
@@ -54,10 +55,8 @@ public:
     virtual void refresh() = 0;
 };
 
-class BankTransferModel {
+class BankTransferModel : public AccountModel<BankInputs> {
 public:
-    using ActiveClient = FuncBarModel::ActiveClient;
-
     // Request kinds.
     static constexpr int kBanks = 3;
     static constexpr int kTransfer = 14;
@@ -72,13 +71,6 @@ public:
 
     BankTransferModel(int hostType, const CustomSetting* custom, const KivColorSet* colors, ActiveClient accounts);
     ~BankTransferModel();
-    BankTransferModel(const BankTransferModel&) = delete;
-    BankTransferModel& operator=(const BankTransferModel&) = delete;
-
-    void setTradeLink(OrderFormTradeLink* link) { m_link = link; }
-    void setAlertSink(OrderFormAlertSink* sink) { m_alerts = sink; }
-    void setInputs(BankInputs* inputs) { m_inputs = inputs; }
-    bool isEdition(const char* code) const { return m_qsjc == QLatin1String(code); }
 
     // ---- The screen ----
     void setTag(int mode);
@@ -137,8 +129,6 @@ public:
     void dealErrorFocus(int alertTag);
 
     // ---- Fields (names as the trading screens know them) ----
-    std::shared_ptr<KivTC50ClientInfo> m_pclient;
-    int m_nhostype;
     bool m_bselbz;
     bool m_bqueryyhflag = false;
     // The serial number of a polled balance query: none before the first,
@@ -166,13 +156,6 @@ private:
     void EndPoll();
     void refresh();
 
-    const CustomSetting* m_custom;
-    const KivColorSet* m_colors;
-    QString m_qsjc;
-    ActiveClient m_accounts;
-    OrderFormTradeLink* m_link = nullptr;
-    OrderFormAlertSink* m_alerts = nullptr;
-    BankInputs* m_inputs = nullptr;
     int m_tag = 10;
     QSizeF viewRect;
     BankScreenLayout m_layout;

@@ -35,12 +35,7 @@ std::map<DbpControl, QRectF> LayOutCollateralEntry(QSizeF size, bool tirb) {
 
 CollateralEntryModel::CollateralEntryModel(const CustomSetting* custom, const KivColorSet* colors,
                                            ActiveClient accounts)
-    : m_custom(custom),
-      m_colors(colors),
-      m_qsjc(custom ? custom->m_qsjc() : QString()),
-      m_accounts(std::move(accounts)) {
-    if (m_accounts) m_pclient = m_accounts(kCreditHost);
-}
+    : AccountModel(kCreditHost, custom, colors, std::move(accounts)) {}
 
 CollateralEntryModel::~CollateralEntryModel() { dropPassword(); }
 

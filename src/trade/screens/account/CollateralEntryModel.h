@@ -24,10 +24,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "trade/screens/account/AccountModel.h"
 #include "trade/screens/order_screens/DbpTradeDelegate.h"
 #include "trade/screens/order_form/OrderFormCollaborators.h"
 #include "trade/screens/order_form/OrderFormRequest.h"
-#include "trade/screens/query/FuncBarModel.h"
 #include "ui/common/DateSave.h"
 #include "ui/platform/Timer.h"
 
@@ -50,10 +50,8 @@ enum class DbpControl { nameLabel1, nameLabel2, ptGDDMText, passwordText, doneBu
 // edition TIRB.
 std::map<DbpControl, QRectF> LayOutCollateralEntry(QSizeF size, bool tirb);
 
-class CollateralEntryModel {
+class CollateralEntryModel : public AccountModel<DbpInputs> {
 public:
-    using ActiveClient = FuncBarModel::ActiveClient;
-
     static constexpr int kCreditHost = 1;
     static constexpr int kQueryKind = 125;
     static constexpr int kAlertTag = 4;
@@ -61,11 +59,7 @@ public:
     CollateralEntryModel(const CustomSetting* custom, const KivColorSet* colors, ActiveClient accounts);
     ~CollateralEntryModel();
 
-    void setTradeLink(OrderFormTradeLink* link) { m_link = link; }
-    void setAlertSink(OrderFormAlertSink* sink) { m_alerts = sink; }
     void setTradeDelegate(DbpTradeDelegate* delegate) { tradeDelegate = delegate; }
-    void setInputs(DbpInputs* inputs) { m_inputs = inputs; }
-    bool isEdition(const char* code) const { return m_qsjc == QLatin1String(code); }
 
     QString accountCaption() const;
     static QString passwordCaption() { return QStringLiteral("普通账号密码: "); }
@@ -85,7 +79,6 @@ public:
     // The focus 0.1 s after an alert: the password field for tag 1.
     void dealErrorFocus(int alertTag);
 
-    std::shared_ptr<KivTC50ClientInfo> m_pclient;
     DateSave saveDate;
     QVariantList m_gddmarr;
     DbpTradeDelegate* tradeDelegate = nullptr;
@@ -94,12 +87,5 @@ private:
     void alert(const QString& text);
     void dropPassword();
 
-    const CustomSetting* m_custom;
-    const KivColorSet* m_colors;
-    QString m_qsjc;
-    ActiveClient m_accounts;
-    OrderFormTradeLink* m_link = nullptr;
-    OrderFormAlertSink* m_alerts = nullptr;
-    DbpInputs* m_inputs = nullptr;
     kiv::platform::Timer m_focusTimer;
 };

@@ -42,13 +42,7 @@ std::map<PwControl, QRectF> LayOutPasswordScreen(double h) {
 
 PasswordChangeModel::PasswordChangeModel(int hostType, const CustomSetting* custom, const KivColorSet* colors,
                                          ActiveClient accounts)
-    : m_nhostype(hostType),
-      m_custom(custom),
-      m_colors(colors),
-      m_qsjc(custom ? custom->m_qsjc() : QString()),
-      m_accounts(std::move(accounts)) {
-    if (m_accounts) m_pclient = m_accounts(m_nhostype);
-}
+    : AccountModel(hostType, custom, colors, std::move(accounts)) {}
 
 PasswordChangeModel::~PasswordChangeModel() = default;
 

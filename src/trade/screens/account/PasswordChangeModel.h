@@ -24,9 +24,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "trade/screens/account/AccountModel.h"
 #include "trade/screens/order_form/OrderFormCollaborators.h"
 #include "trade/screens/order_form/OrderFormRequest.h"
-#include "trade/screens/query/FuncBarModel.h"
 #include "ui/platform/Timer.h"
 
 class CustomSetting;
@@ -61,20 +61,13 @@ enum class PwControl {
 // The screen's frames for its height, top-down.
 std::map<PwControl, QRectF> LayOutPasswordScreen(double height);
 
-class PasswordChangeModel {
+class PasswordChangeModel : public AccountModel<PasswordInputs> {
 public:
-    using ActiveClient = FuncBarModel::ActiveClient;
-
     static constexpr int kCurrent = 1, kNew = 2, kConfirm = 3, kButton = 4;
     static constexpr int kTradeKind = 13, kFundKind = 127;
 
     PasswordChangeModel(int hostType, const CustomSetting* custom, const KivColorSet* colors, ActiveClient accounts);
     ~PasswordChangeModel();
-
-    void setTradeLink(OrderFormTradeLink* link) { m_link = link; }
-    void setAlertSink(OrderFormAlertSink* sink) { m_alerts = sink; }
-    void setInputs(PasswordInputs* inputs) { m_inputs = inputs; }
-    bool isEdition(const char* code) const { return m_qsjc == QLatin1String(code); }
 
     // 8 digits in edition GALF, 6 in the others.
     int maxLength() const { return isEdition("GALF") ? 8 : 6; }
@@ -101,8 +94,6 @@ public:
     void stopanimate();
     void cleanscreen();
 
-    std::shared_ptr<KivTC50ClientInfo> m_pclient;
-    int m_nhostype;
     int nxgmmlx = 0;
     bool alertFlag = false;
     const QStringList m_xgmmlxArr{QStringLiteral("交易密码"), QStringLiteral("资金密码")};
@@ -114,13 +105,6 @@ private:
     void clear(int f);
     void focus(int f);
 
-    const CustomSetting* m_custom;
-    const KivColorSet* m_colors;
-    QString m_qsjc;
-    ActiveClient m_accounts;
-    OrderFormTradeLink* m_link = nullptr;
-    OrderFormAlertSink* m_alerts = nullptr;
-    PasswordInputs* m_inputs = nullptr;
     bool m_bbusy = false;
     // The current field is emptied once the wrong-password alert is gone.
     bool m_clearCurrentAfterAlert = false;
