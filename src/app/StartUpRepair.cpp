@@ -1,6 +1,7 @@
 #include "app/StartUpRepair.h"
 
 #include "app/KivScreenLog.h"
+#include "app/SecretStoreRepair.h"
 #include "app/UserFileRepair.h"
 #include "ui/platform/AtomicFile.h"
 
@@ -23,6 +24,7 @@ StartUpRepair RepairAtStartUp(const QString& archivePath, const QString& cachesF
         repairs.push_back(std::move(repair));
     for (HomeFileRepair& repair : MendUnreadablePropertyLists(UserPropertyLists(cachesFolder, dataFolder)))
         repairs.push_back(std::move(repair));
+    if (std::optional<HomeFileRepair> secrets = MendSecretStore(dataFolder)) repairs.push_back(*std::move(secrets));
     if (result.home.kind == kiv::platform::HomeUnpackResult::Failed)
         qCWarning(kivScreens, "the home archive was not unpacked: %s", qPrintable(result.home.error));
     for (const HomeFileRepair& repair : repairs) {

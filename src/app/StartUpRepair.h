@@ -2,7 +2,8 @@
 // model or service reads them, on the unpacking's worker thread: the home
 // archive unpacked or the home checked (HomeArchive), the temporaries that
 // interrupted saves left removed, the watch-list files and the user's
-// property lists mended (UserFileRepair). Each repair is logged with its
+// property lists (UserFileRepair) and the secret store (SecretStoreRepair)
+// mended. Each repair is logged with its
 // technical reason; the user reads the one notice, in Chinese.
 //
 // Thread-safety: any thread, before the models start.

@@ -1,7 +1,8 @@
 // A run of damaged files over every file a user changes in a used home:
 // the settings (both files), the local watch-list store, the trading
 // account history, the home folder's "user/" files of the screens and the
-// formulas saved by the program's own writers, the watch-lists by
+// formulas saved by the program's own writers, the saved passwords by the
+// settings' save into the secret store, the watch-lists by
 // the watch-list service's saves, the hosts of the engine configuration
 // seen by a start. Every one of them has the last good copy its saves keep;
 // each is damaged four ways and the start-up's repair runs: what comes back
@@ -44,7 +45,9 @@
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/config/HQUnitViewCloseStatuCache.h"
 #include "ui/platform/AtomicFile.h"
+#include "ui/platform/FileSecretStore.h"
 #include "ui/platform/HomeArchive.h"
+#include "ui/platform/KeyedArchive.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/PropertyList.h"
 #include "ui/platform/XmlDocument.h"
@@ -116,6 +119,24 @@ Units FormulaUnits(const std::string& path) {
     return units;
 }
 
+// The accounts whose passwords the user had the program keep.
+const char* const kPasswordAccounts[] = {"3100001", "880001"};
+
+// The saved passwords as a login reads them: from the secret store of the
+// file's folder, sealed under that folder's key.
+Units PasswordUnits(const std::string& path) {
+    Units units;
+    const kiv::platform::FileSecretStore store(QString::fromStdString(fs::path(path).parent_path().string()));
+    for (const char* account : kPasswordAccounts) {
+        const QString key = ControllerCustomSetting::AccountPasswordKey(QString::fromLatin1(account));
+        const std::optional<QByteArray> sealed = store.secret(key, key);
+        if (!sealed) continue;
+        const auto password = kiv::platform::KeyedUnarchiver::unarchiveObject(*sealed);
+        units.push_back(std::string(account) + "=" + (password ? password.value().toString().toStdString() : "?"));
+    }
+    return units;
+}
+
 struct UserFile {
     const char* shown;  // as the table names it
     std::string path;   // below the test's root
@@ -138,6 +159,7 @@ public:
         paths::setFolder(paths::Folder::Documents, QString::fromStdString(documents()));
         fs::create_directories(data());
         fs::create_directories(documents() + "/user_guest");
+        kiv::platform::SecretStore::install(&m_secrets);
         EXPECT_NE(Start().home.kind, kiv::platform::HomeUnpackResult::Failed);
         SaveSettings();
         SaveControllerSettings();
@@ -152,11 +174,12 @@ public:
              {caches() + "/customsetting.plist", caches() + "/zxg_local.plist", data() + "/tradehisacc.plist",
               data() + "/controllercustomsetting_userdata.plist", caches() + "/home/user/zjll.plist",
               caches() + "/home/user/tabPersistent.plist", caches() + "/home/user/hqunitviewclosestat.plist",
-              caches() + "/PriGS.dat"})
+              caches() + "/PriGS.dat", data() + "/keychain"})
             EXPECT_EQ(kivtest::readFile(file + ".bak"), kivtest::readFile(file)) << file << ": the save keeps its copy";
         EXPECT_TRUE(Start().home.repairs.empty()) << "a used home starts without a repair";
     }
     ~UsedHome() {
+        kiv::platform::SecretStore::install(nullptr);
         for (auto folder : {paths::Folder::Caches, paths::Folder::Data, paths::Folder::Documents})
             paths::setFolder(folder, {});
     }
@@ -183,12 +206,14 @@ private:
         settings.flush();
     }
     // The skin, the market list's form and the last page chosen: the
-    // user-data file of the data folder.
+    // user-data file of the data folder; the passwords of two accounts, in
+    // the secret store beside it.
     static void SaveControllerSettings() {
         ControllerCustomSetting settings(0);
         settings.setSchemeType(1);
         settings.setMarketShowType(2);
         settings.setLastTabIndex(3);
+        settings.setPulAccountPwdDic({{kPasswordAccounts[0], "pw-one"}, {kPasswordAccounts[1], "pw-credit"}});
         settings.flush();
     }
     // What the screens keep of the user's of the home folder: the
@@ -269,6 +294,7 @@ private:
     }
 
     kivtest::TempDir m_dir;
+    kiv::platform::FileSecretStore m_secrets{QString::fromStdString(data())};
 };
 
 std::string NoticeLineOf(const QString& notice, const QString& file) {
@@ -333,6 +359,7 @@ const std::vector<UserFile>& UserFiles() {
         {"user/tabPersistent.plist", "caches/home/user/tabPersistent.plist", "entries", PlistUnits},
         {"user/hqunitviewclosestat.plist", "caches/home/user/hqunitviewclosestat.plist", "panels", PlistUnits},
         {"PriGS.dat", "caches/PriGS.dat", "formulas", nullptr, FormulaUnits},
+        {"keychain", "data/keychain", "passwords", nullptr, PasswordUnits},
     };
     return files;
 }
@@ -390,6 +417,31 @@ TEST(DamageRun, EveryUserFileDamagedFourWaysComesBackOrTheNoticeSaysWhatWasLost)
         }
     }
     if (const char* out = std::getenv("KIV_DAMAGE_TABLE")) std::ofstream(out, std::ios::binary) << table;
+}
+
+// The secret store and its copy both damaged (or sealed under a key that is
+// gone): the passwords cannot come back, and the notice says so plainly,
+// the reason in the log; the store then reads empty, without an error.
+TEST(DamageRun, WhenNeitherTheStoreNorItsCopyOpensTheNoticeSaysThePasswordsMustBeEnteredAgain) {
+    UsedHome home;
+    const std::string path = home.data() + "/keychain";
+    const std::string damaged = kivtest::DamagedBytes(kivtest::readFile(path), kivtest::FileDamage::Truncated);
+    kivtest::writeFile(path, damaged);
+    kivtest::writeFile(path + ".bak", damaged);
+    LogCapture log;
+    const kiv::app::StartUpRepair start = home.Start();
+    const QString logged = log.take();
+    const std::string said = NoticeLineOf(start.notice, QStringLiteral("keychain"));
+    EXPECT_NE(said.find("保存的密码已无法读出，请在登录时重新输入"), std::string::npos) << said;
+    EXPECT_FALSE(HasLatinOutsideNames(start.notice)) << start.notice.toStdString();
+    ASSERT_EQ(start.home.repairs.size(), 1u);
+    EXPECT_TRUE(logged.contains(start.home.repairs.front().reason)) << logged.toStdString();
+    EXPECT_EQ(kivtest::readFile(start.home.repairs.front().keptAs.toStdString()), damaged);
+    EXPECT_TRUE(PasswordUnits(path).empty());
+    const kiv::platform::FileSecretStore store(QString::fromStdString(home.data()));
+    EXPECT_FALSE(store.secret(QStringLiteral("any"), QStringLiteral("any")));
+    EXPECT_TRUE(store.lastError().isEmpty()) << store.lastError().toStdString();
+    EXPECT_TRUE(home.Start().home.repairs.empty()) << "said once";
 }
 
 pid_t DeadPid() {

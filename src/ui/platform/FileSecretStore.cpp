@@ -8,6 +8,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QFile>
+#include <QFileInfo>
 
 #include "ui/platform/AtomicFile.h"
 #include "ui/platform/Crypto.h"
@@ -30,6 +31,14 @@ bool createKeyFile(const QString& path, const QByteArray& key) {
     ok = ::close(fd) == 0 && ok;
     if (!ok) ::unlink(name.constData());
     return ok;
+}
+
+// A free name beside path for a damaged store: ".damaged", ".damaged2" ...
+QString storeAsideName(const QString& path) {
+    QString aside = path + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(".damaged%1").arg(n);
+    return aside;
 }
 
 }  // namespace
@@ -64,11 +73,13 @@ Outcome<QByteArray> FileSecretStore::key(bool create) const {
     return key(false);
 }
 
-Outcome<FileSecretStore::Items> FileSecretStore::load() const {
-    if (!QFile::exists(storePath())) return Outcome<Items>::success(Items());
-    Outcome<QByteArray> file = readWholeFile(storePath());
-    if (!file) return Outcome<Items>::failure(storePath() + QStringLiteral(": ") + file.error());
-    const QString damaged = storePath() + QStringLiteral(": the store is damaged or was sealed under another key");
+Outcome<FileSecretStore::Items> FileSecretStore::load() const { return load(storePath()); }
+
+Outcome<FileSecretStore::Items> FileSecretStore::load(const QString& path) const {
+    if (!QFile::exists(path)) return Outcome<Items>::success(Items());
+    Outcome<QByteArray> file = readWholeFile(path);
+    if (!file) return Outcome<Items>::failure(path + QStringLiteral(": ") + file.error());
+    const QString damaged = path + QStringLiteral(": the store is damaged or was sealed under another key");
     if (!file.value().startsWith(kHead)) return Outcome<Items>::failure(damaged);
     Outcome<QByteArray> sealingKey = key(false);
     if (!sealingKey) return Outcome<Items>::failure(sealingKey.error());
@@ -105,7 +116,7 @@ Status FileSecretStore::save(const Items& items) {
     std::optional<QByteArray> sealed = crypto::seal(sealingKey.value(), plain, kHead);
     crypto::wipe(plain);
     if (!sealed) return Status::failure(QStringLiteral("cannot seal the store"));
-    return writeFileAtomically(storePath(), kHead + *sealed, 0600);
+    return writeFileKeepingCopy(storePath(), kHead + *sealed, 0600);
 }
 
 Status FileSecretStore::setSecret(const QString& service, const QString& account, const QByteArray& value) {
@@ -114,7 +125,9 @@ Status FileSecretStore::setSecret(const QString& service, const QString& account
     if (!items) {
         QFile::remove(storePath() + QStringLiteral(".damaged"));
         QFile::rename(storePath(), storePath() + QStringLiteral(".damaged"));
-        items = Outcome<Items>::success(Items());
+        // The copy is written over by this save: what it holds goes on.
+        items = load(lastGoodCopyPath(storePath()));
+        if (!items) items = Outcome<Items>::success(Items());
     }
     Items updated = std::move(items).value();
     updated.values[{service, account}] = value;
@@ -143,6 +156,27 @@ bool FileSecretStore::removeSecret(const QString& service, const QString& accoun
     Status saved = save(updated);
     setError(saved.error());
     return saved.ok();
+}
+
+FileSecretStore::Mend FileSecretStore::mendFromLastGoodCopy() {
+    std::lock_guard lock(m_mutex);
+    const QString copyPath = lastGoodCopyPath(storePath());
+    if (!QFileInfo(storePath()).isFile()) return {};
+    const Outcome<Items> items = load();
+    if (items) {
+        const Outcome<QByteArray> bytes = readWholeFile(storePath());
+        if (bytes && readWholeFile(copyPath).valueOr(QByteArray()) != bytes.value())
+            static_cast<void>(writeFileAtomically(copyPath, bytes.value(), 0600));
+        return {};
+    }
+    QString reason = items.error();
+    if (reason.startsWith(storePath())) reason = reason.mid(storePath().size() + 2);
+    const QString aside = storeAsideName(storePath());
+    const bool copyOpens = QFileInfo(copyPath).isFile() && load(copyPath).ok();
+    const Outcome<QByteArray> copy = copyOpens ? readWholeFile(copyPath) : Outcome<QByteArray>::failure({});
+    if (!QFile::rename(storePath(), aside)) return {Mend::Lost, reason, {}};
+    if (copy && writeFileAtomically(storePath(), copy.value(), 0600)) return {Mend::PutBack, reason, aside};
+    return {Mend::Lost, reason + (copyOpens ? QString() : QStringLiteral("; its copy does not open either")), aside};
 }
 
 }  // namespace kiv::platform

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,20 @@ TEST_F(FileSecretStoreTest, FilesAreOwnerOnly) {
     EXPECT_EQ(modeOf(store.keyPath()), 0600u);
     ASSERT_TRUE(store.setSecret("svc", "acct", "again"));
     EXPECT_EQ(modeOf(store.storePath()), 0600u);
+    EXPECT_EQ(modeOf(store.storePath() + ".bak"), 0600u);
+}
+
+// Every save keeps the store's last good copy: the same sealed bytes, as
+// private as the store, and no key of its own beside it.
+TEST_F(FileSecretStoreTest, EachSaveKeepsTheSealedStoreAsItsCopy) {
+    FileSecretStore store(folder());
+    ASSERT_TRUE(store.setSecret("svc", "acct", "value"));
+    ASSERT_TRUE(store.setSecret("svc", "other", "second"));
+    const std::string copy = (store.storePath() + ".bak").toStdString();
+    EXPECT_EQ(kivtest::readFile(copy), kivtest::readFile(store.storePath().toStdString()));
+    EXPECT_EQ(modeOf(QString::fromStdString(copy)), 0600u);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name),
+              QStringList({"keychain", "keychain.bak", "keychain.key"}));
 }
 
 // Neither the value nor the names of the item appear in either file, in
@@ -61,7 +77,7 @@ TEST_F(FileSecretStoreTest, NothingIsWrittenInTheClear) {
     const QString service = QString::fromUtf8("交易密码服务");
     const QByteArray secret = "correct-horse-battery-staple";
     ASSERT_TRUE(store.setSecret(service, "zhanghao-8888", secret));
-    for (const QString& path : {store.storePath(), store.keyPath()}) {
+    for (const QString& path : {store.storePath(), store.storePath() + ".bak", store.keyPath()}) {
         const QByteArray bytes = QByteArray::fromStdString(kivtest::readFile(path.toStdString()));
         for (const QByteArray& needle :
              {secret, secret.toBase64(), secret.toHex(), service.toUtf8(), QByteArray("zhanghao-8888")}) {
@@ -87,14 +103,80 @@ TEST_F(FileSecretStoreTest, ADamagedStoreReadsAsEmptyWithAnError) {
     EXPECT_FALSE(store.lastError().isEmpty());
 }
 
-TEST_F(FileSecretStoreTest, AWriteOverADamagedStoreKeepsTheDamagedFileAside) {
+// A store damaged while the program runs: the next save keeps the damaged
+// file aside and goes on from the items of the copy it is about to write
+// over, so the copy's passwords are not lost with the file.
+TEST_F(FileSecretStoreTest, AWriteOverADamagedStoreKeepsTheDamagedFileAsideAndTheCopysItems) {
     FileSecretStore store(folder());
     ASSERT_TRUE(store.setSecret("svc", "old", "value"));
     kivtest::writeFile(store.storePath().toStdString(), "garbage");
     ASSERT_TRUE(store.setSecret("svc", "new", "fresh"));
     EXPECT_EQ(store.secret("svc", "new"), QByteArray("fresh"));
-    EXPECT_FALSE(store.secret("svc", "old"));
+    EXPECT_EQ(store.secret("svc", "old"), QByteArray("value"));
     EXPECT_EQ(kivtest::readFile((store.storePath() + ".damaged").toStdString()), "garbage");
+    kivtest::writeFile(store.storePath().toStdString(), "garbage");
+    kivtest::writeFile((store.storePath() + ".bak").toStdString(), "garbage too");
+    ASSERT_TRUE(store.setSecret("svc", "newer", "fresher"));
+    EXPECT_EQ(store.secret("svc", "newer"), QByteArray("fresher"));
+    EXPECT_FALSE(store.secret("svc", "old"));
+}
+
+// The start-up's mend of a store that no longer opens, for the damages a
+// crash, a disk fault or another program leave: the last good copy put
+// back, the damaged file kept aside; neither opening, the store is empty
+// (and reads without an error) and says it lost its items.
+TEST_F(FileSecretStoreTest, ADamagedStoreComesBackFromItsCopyAtTheStart) {
+    const auto cut = [](QByteArray bytes) { return bytes.left(bytes.size() / 2 + 3); };
+    const auto zeroed = [](QByteArray bytes) { return QByteArray(bytes.size(), '\0'); };
+    const auto flipped = [](QByteArray bytes) {
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+        return bytes;
+    };
+    const auto emptied = [](const QByteArray&) { return QByteArray(); };
+    const std::vector<std::pair<const char*, std::function<QByteArray(QByteArray)>>> damages = {
+        {"cut", cut}, {"zeroed", zeroed}, {"a byte changed", flipped}, {"emptied", emptied}};
+    for (const auto& [name, damage] : damages) {
+        for (const bool copyToo : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (copyToo ? ", the copy too" : ""));
+            QDir(folder()).removeRecursively();
+            FileSecretStore store(folder());
+            ASSERT_TRUE(store.setSecret("svc", "a", "one"));
+            ASSERT_TRUE(store.setSecret("svc", "b", "two"));
+            const std::string path = store.storePath().toStdString();
+            const QByteArray damaged = damage(QByteArray::fromStdString(kivtest::readFile(path)));
+            kivtest::writeFile(path, damaged.toStdString());
+            if (copyToo) kivtest::writeFile(path + ".bak", damaged.toStdString());
+
+            const FileSecretStore::Mend mend = FileSecretStore(folder()).mendFromLastGoodCopy();
+            EXPECT_EQ(mend.kind, copyToo ? FileSecretStore::Mend::Lost : FileSecretStore::Mend::PutBack);
+            EXPECT_FALSE(mend.reason.isEmpty());
+            EXPECT_EQ(kivtest::readFile(mend.keptAs.toStdString()), damaged.toStdString());
+            FileSecretStore reopened(folder());
+            EXPECT_EQ(reopened.secret("svc", "a"), copyToo ? std::nullopt : std::optional(QByteArray("one")));
+            EXPECT_EQ(reopened.secret("svc", "b"), copyToo ? std::nullopt : std::optional(QByteArray("two")));
+            EXPECT_TRUE(reopened.lastError().isEmpty()) << reopened.lastError().toStdString();
+            if (!copyToo) EXPECT_EQ(modeOf(store.storePath()), 0600u);
+            EXPECT_EQ(FileSecretStore(folder()).mendFromLastGoodCopy().kind, FileSecretStore::Mend::Sound);
+        }
+    }
+}
+
+// A store that opens is what the user has, whoever wrote it: its copy
+// follows it (a store saved before the copies has none), so a later mend
+// never puts back anything older.
+TEST_F(FileSecretStoreTest, AStoreThatOpensRenewsItsCopy) {
+    FileSecretStore store(folder());
+    ASSERT_TRUE(store.setSecret("svc", "a", "one"));
+    const std::string copy = (store.storePath() + ".bak").toStdString();
+    const std::string older = kivtest::readFile(copy);
+    ASSERT_TRUE(store.setSecret("svc", "a", "two"));
+    kivtest::writeFile(copy, older);
+    EXPECT_EQ(store.mendFromLastGoodCopy().kind, FileSecretStore::Mend::Sound);
+    EXPECT_EQ(kivtest::readFile(copy), kivtest::readFile(store.storePath().toStdString()));
+    EXPECT_EQ(modeOf(QString::fromStdString(copy)), 0600u);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(copy)));
+    EXPECT_EQ(store.mendFromLastGoodCopy().kind, FileSecretStore::Mend::Sound);
+    EXPECT_EQ(kivtest::readFile(copy), kivtest::readFile(store.storePath().toStdString()));
 }
 
 TEST_F(FileSecretStoreTest, AStoreWhoseKeyIsGoneCannotBeOpened) {
