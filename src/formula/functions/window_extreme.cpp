@@ -145,14 +145,17 @@ constexpr int kLanes = 4;
 
 // The tails of kLanesNow whole blocks of `length` bars from `first`, one
 // after another: from each block's last bar back, a bar that nothing after it
-// displaces is where its tail's scan ends.
+// displaces is where its tail's scan ends. The value that scan ends on is
+// the extreme of the bars after (the highest for the High picks, the lowest
+// for the Low picks), so a bar is told against it: no second running
+// extreme.
 template <Pick kPick, int kLanesNow>
 CALC_WIDE_LOOP void TailPass(const float* x, int first, int length, Tails tails) {
-    float tail[kLanesNow], after[kLanesNow];
+    float tail[kLanesNow];
     int tailAt[kLanesNow];
     for (int lane = 0; lane < kLanesNow; ++lane) {
         const int last = first + lane * length + length - 1;
-        tail[lane] = after[lane] = tails.value[last] = x[last];
+        tail[lane] = tails.value[last] = x[last];
         tailAt[lane] = last;
         if constexpr (CountsBars(kPick)) tails.bar[last] = last;
     }
@@ -160,10 +163,9 @@ CALC_WIDE_LOOP void TailPass(const float* x, int first, int length, Tails tails)
         for (int lane = 0; lane < kLanesNow; ++lane) {
             const int s = first + lane * length + length - back;
             const float v = x[s];
-            const bool survives = !Displaces<kPick>(v, after[lane]);
+            const bool survives = !Displaces<kPick>(v, tail[lane]);
             tail[lane] = survives ? v : tail[lane];
             tailAt[lane] = survives ? s : tailAt[lane];
-            after[lane] = WindowExtremeOf<kPick>(after[lane], v);
             tails.value[s] = tail[lane];
             if constexpr (CountsBars(kPick)) tails.bar[s] = tailAt[lane];
         }
@@ -173,7 +175,9 @@ CALC_WIDE_LOOP void TailPass(const float* x, int first, int length, Tails tails)
 // The windows ending in kLanesNow blocks from `first` (none of them the
 // first block), `count` bars of each: bar block+t takes the tail of the block
 // before from block-length+t+1 and the scan of its own block's head up to
-// block+t; the last bar's window is its whole block.
+// block+t; the last bar's window is its whole block. The head's extreme
+// runs beside its scan (the same value): told against it, the comparison
+// with the tail does not wait on the scan's choice.
 template <Pick kPick, int kLanesNow>
 CALC_WIDE_LOOP void HeadPass(const float* x, int first, int length, int count, Tails tails, float* out) {
     float headValue[kLanesNow], extreme[kLanesNow];
