@@ -416,14 +416,29 @@ void EKivBaseInfoView::FinishLabel(NSLabel* label, int tag, bool positionMode, c
     } else if (caption) {
         FitFont(label, QStringLiteral("GGHQ3_FontName"), QStringLiteral("GGHQ3_FontNameBold"), label->width());
     } else {
-        // Caption and value share one cell: the value fits beside the caption.
-        const NSLabel* captionLabel = m_labelarr[static_cast<std::size_t>(tag) - 1];
-        float used = 0;
-        if (captionLabel->font()) {
-            used = static_cast<float>(
-                sizeWithMyFont(captionLabel->text(), *captionLabel->font(), m_custom->fiosversion()).width());
+        // Caption and value share one cell: the value fits beside the caption
+        // with a space between them, so a long caption (每股净资产) never
+        // reads as one word with its number. When the value cannot shrink
+        // enough, the caption gives up size too.
+        NSLabel* captionLabel = m_labelarr[static_cast<std::size_t>(tag) - 1];
+        const auto captionRoom = [&] {
+            if (!captionLabel->font() || captionLabel->text().isEmpty()) return 0.0f;
+            const QFont& font = *captionLabel->font();
+            return static_cast<float>(sizeWithMyFont(captionLabel->text(), font, m_custom->fiosversion()).width() +
+                                      QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+        };
+        FitFont(label, QStringLiteral("GGHQ3_FontNum"), QStringLiteral("GGHQ3_FontNumBold"),
+                label->width() - captionRoom());
+        const auto valueWidth = [&] {
+            return label->font() ? static_cast<float>(
+                                       sizeWithMyFont(label->text(), *label->font(), m_custom->fiosversion()).width())
+                                 : 0.0f;
+        };
+        if (valueWidth() > label->width() - captionRoom() - 2) {
+            FitFont(captionLabel, QStringLiteral("GGHQ3_FontName"), QStringLiteral("GGHQ3_FontNameBold"),
+                    captionLabel->width() - valueWidth() -
+                        static_cast<float>(QFontMetricsF(*label->font()).horizontalAdvance(QLatin1Char(' '))));
         }
-        FitFont(label, QStringLiteral("GGHQ3_FontNum"), QStringLiteral("GGHQ3_FontNumBold"), label->width() - used);
     }
     label->setAlpha(1);
 }

@@ -1,0 +1,89 @@
+// End to end: the single-stock page's quote panel as the program lays it
+// out (shipped layout, panel width, fonts and skins) against the local
+// market: every caption of the grid ends a visible space before its value
+// begins, for a security of every kind in both skins.
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QtTest/QTest>
+
+#include "app/KivAppMainWindowController.h"
+#include "app/QuoteTruthRig.h"
+#include "quote/panels/EKivBaseInfoView.h"
+#include "quote/panels/KivBaseInfoViewController.h"
+#include "quote/screens/KivGgComboController.h"
+#include "quote/screens/KivGgInfoComboController.h"
+#include "ui/common/widgets/NSLabel.h"
+
+using namespace kiv::screens;
+using truthtest::kWaitMs;
+
+namespace {
+
+EKivBaseInfoView* PanelOf(KivGgComboController& gg) {
+    auto* controller = dynamic_cast<KivBaseInfoViewController*>(gg.m_gginfovc()->m_baseinfo());
+    return controller ? qobject_cast<EKivBaseInfoView*>(controller->view()) : nullptr;
+}
+
+// Where a label's text is drawn, in its panel's coordinates: a caption from
+// its left edge, a value up to its right edge.
+double TextRight(const NSLabel& label) {
+    return label.x() + label.textRect().x() + QFontMetricsF(*label.font()).horizontalAdvance(label.text());
+}
+double TextLeft(const NSLabel& label) { return label.x() + label.textRect().x(); }
+
+void CheckGrid(const EKivBaseInfoView& panel, const std::string& what) {
+    int pairs = 0;
+    for (int tag = 11; tag + 1 <= 76; tag += 2) {
+        const NSLabel* caption = panel.labelWithTag(tag);
+        const NSLabel* value = panel.labelWithTag(tag + 1);
+        if (!caption || !value || caption->text().isEmpty() || value->text().isEmpty()) continue;
+        if (!caption->isVisible() || !value->isVisible() || !caption->font() || !value->font()) continue;
+        if (caption->y() != value->y()) continue;
+        ++pairs;
+        const double space = QFontMetricsF(*value->font()).horizontalAdvance(QLatin1Char(' '));
+        EXPECT_LE(TextRight(*caption) + space, TextLeft(*value) + 0.5)
+            << what << ": \"" << caption->text().toStdString() << "\" ends at " << TextRight(*caption)
+            << ", its value \"" << value->text().toStdString() << "\" starts at " << TextLeft(*value) << " (cell "
+            << caption->x() << " + " << caption->width() << ")";
+    }
+    EXPECT_GT(pairs, 0) << what << ": no grid row shown";
+}
+
+TEST(BaseInfoGridFitMarket, EveryCaptionEndsASpaceBeforeItsValueInBothSkins) {
+    truthtest::Program program;
+    ASSERT_TRUE(program.Start(QStringLiteral("9.881")));
+    program.SetTime(10 * 3600 + 30 * 60);
+    std::vector<truthtest::Pick> picks = truthtest::EveryKind(program.Market());
+    for (const market::Security& s : program.Market().Universe().All()) {
+        if (s.m_kind == market::Kind::kStock && s.m_strCode.rfind("83", 0) == 0) {
+            picks.push_back({"北交所", &s});
+            break;
+        }
+    }
+    for (const bool white : {false, true}) {
+        if (white) program.Delegate().OnSysSet_Whiteface();
+        for (const truthtest::Pick& pick : picks) {
+            if (!pick.security) continue;
+            const market::Security& s = *pick.security;
+            const std::string what = std::string(pick.kind) + (white ? " white" : " black");
+            program.Delegate().appMainWindowController()->SWitchGg(QString::fromStdString(s.m_strCode), s.m_nSetcode);
+            KivGgComboController* gg = nullptr;
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return (gg = program.Current<KivGgComboController>()) != nullptr; }, kWaitMs));
+            EKivBaseInfoView* panel = PanelOf(*gg);
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return panel->m_info() && panel->m_info()->gpcode == QString::fromStdString(s.m_strCode) &&
+                           !panel->labelWithTag(12)->text().isEmpty();
+                },
+                kWaitMs))
+                << what << ": the panel never showed " << s.m_strCode;
+            QTest::qWait(50);
+            CheckGrid(*panel, what);
+        }
+    }
+}
+
+}  // namespace
