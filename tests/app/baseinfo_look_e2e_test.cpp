@@ -1,14 +1,21 @@
 // End to end: the single-stock page's quote panel as the program lays it
-// out (shipped layout, panel width, fonts and skins) against the local
-// market: every caption of the grid ends a visible space before its value
-// begins, for a security of every kind in both skins.
+// out and colours it (shipped layout, panel width, fonts and skins) against
+// the local market: every caption of the grid ends a visible space before
+// its value begins, for a security of every kind in both skins, and the
+// delayed market's notice reads clearly on the skin switched to.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <tuple>
+
 #include <QFontMetricsF>
+#include <QImage>
 #include <QtTest/QTest>
 
 #include "app/KivAppMainWindowController.h"
 #include "app/QuoteTruthRig.h"
+#include "quote/panels/BaseInfoValues.h"
 #include "quote/panels/EKivBaseInfoView.h"
 #include "quote/panels/KivBaseInfoViewController.h"
 #include "quote/screens/KivGgComboController.h"
@@ -50,6 +57,35 @@ void CheckGrid(const EKivBaseInfoView& panel, const std::string& what) {
     EXPECT_GT(pairs, 0) << what << ": no grid row shown";
 }
 
+// The relative luminance of a colour and the contrast of two, as the web's
+// accessibility guidelines define them.
+double Luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most of a rectangle of the panel as drawn has: the background
+// a label's text stands on.
+QColor BackgroundUnder(EKivBaseInfoView& panel, const QRect& rect) {
+    const QImage image = panel.grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.rect().contains(x, y)) ++counts[image.pixel(x, y)];
+        }
+    }
+    QRgb most = 0;
+    int best = -1;
+    for (const auto& [rgb, count] : counts) {
+        if (count > best) std::tie(most, best) = std::tie(rgb, count);
+    }
+    return QColor::fromRgb(most);
+}
+
 TEST(BaseInfoGridFitMarket, EveryCaptionEndsASpaceBeforeItsValueInBothSkins) {
     truthtest::Program program;
     ASSERT_TRUE(program.Start(QStringLiteral("9.881")));
@@ -83,6 +119,36 @@ TEST(BaseInfoGridFitMarket, EveryCaptionEndsASpaceBeforeItsValueInBothSkins) {
             QTest::qWait(50);
             CheckGrid(*panel, what);
         }
+    }
+}
+
+TEST(BaseInfoDelayNoticeMarket, TheDelayNoticeReadsOnTheSkinSwitchedTo) {
+    truthtest::Program program;
+    ASSERT_TRUE(program.Start(QStringLiteral("9.882")));
+    program.SetTime(10 * 3600 + 30 * 60);
+    const market::Security* hk = truthtest::FindKind(program.Market(), "港股");
+    ASSERT_NE(hk, nullptr);
+    program.Delegate().appMainWindowController()->SWitchGg(QString::fromStdString(hk->m_strCode), hk->m_nSetcode);
+    KivGgComboController* gg = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (gg = program.Current<KivGgComboController>()) != nullptr; }, kWaitMs));
+    EKivBaseInfoView* panel = PanelOf(*gg);
+    ASSERT_NE(panel, nullptr);
+    for (const bool white : {false, true}) {
+        SCOPED_TRACE(white ? "white skin" : "black skin");
+        if (white) program.Delegate().OnSysSet_Whiteface();
+        const NSLabel* notice = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                notice = panel->labelWithTag(kiv::baseinfo::kTagStatus);
+                return notice && notice->text().startsWith(QStringLiteral("行情延时最少"));
+            },
+            kWaitMs))
+            << "no delay notice on " << hk->m_strCode;
+        QTest::qWait(100);
+        ASSERT_TRUE(notice->textColor1().has_value());
+        const QColor back = BackgroundUnder(*panel, notice->geometry());
+        EXPECT_GE(Contrast(*notice->textColor1(), back), 4.5)
+            << "notice " << notice->textColor1()->name().toStdString() << " on " << back.name().toStdString();
     }
 }
 

@@ -525,8 +525,10 @@ void EKivBaseInfoView::ShowStatus(const EKivSinHqInfo& info) {
         m_pyslabel->lower();
         return;
     }
-    // The delay notice keeps the name colour; the other notes are numbers'.
-    if (delay <= 0) SetColour(m_pyslabel, m_ColourInfo->GGHQ2_NumColor());
+    // The delay notice takes the name colour, the other notes the numbers',
+    // of the skin shown now: a notice kept in the colour of the skin the
+    // panel was built in is pale grey on the white skin's light header.
+    SetColour(m_pyslabel, delay > 0 ? m_ColourInfo->GGHQ3_NameColor() : m_ColourInfo->GGHQ2_NumColor());
     const bool bold = static_cast<int>(m_PosInfo->valueForKey(QStringLiteral("GGHQ3_FontNumBold"))) != 0;
     // The line is shrunk until it fits its strip whole, in width and height.
     int size = 10;
