@@ -66,7 +66,10 @@ EUF10::EUF10(const QRect& frame, F10Host* host, QWidget* parent)
     }
     m_textView = new QPlainTextEdit(this);
     m_textView->setReadOnly(true);
-    m_textView->setFont(font);
+    // The chapters lay their tables out in a terminal's columns: in a font
+    // whose full-width characters are two Latin cells the values stand
+    // under their headers.
+    m_textView->setFont(kiv::platform::columnFont(kFontSize));
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_textView->setGeometry(0, kBand, std::max(0, frame.width()), std::max(0, frame.height() - kBand));

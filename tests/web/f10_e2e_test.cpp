@@ -55,6 +55,44 @@ double TextEnd(const QTextBlock& block) {
     return layout->lineAt(0).cursorToX(static_cast<int>(body.size()), QTextLine::Leading);
 }
 
+// The rules and rows of the first table of a chapter, as the page shows it
+// once its title is clicked.
+struct ShownTable {
+    std::vector<QTextBlock> rules, rows;
+};
+ShownTable OpenFirstTable(EUF10& view, const QString& name) {
+    ShownTable table;
+    int index = -1;
+    for (int k = 0; k < 16 && index < 0; ++k)
+        if (view.titleValue().at(k).sTitle == name) index = k;
+    EXPECT_GE(index, 0) << name.toStdString();
+    if (index < 0) return table;
+    QTest::mouseClick(&view, Qt::LeftButton, {}, view.titleField(index)->geometry().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.shownText().startsWith(QStringLiteral("【") + name); }, kWaitMs))
+        << name.toStdString();
+    // Laid out as shown.
+    static_cast<void>(kivtest::renderWidget(view, view.size()));
+    for (QTextBlock b = view.textView()->document()->begin(); b.isValid(); b = b.next()) {
+        QString body = b.text();
+        body.remove(QLatin1Char('\r'));
+        const bool rule = !body.isEmpty() && body.count(QChar(0x2500)) == body.size();
+        if (rule) table.rules.push_back(b);
+        else if (!table.rules.empty() && !body.trimmed().isEmpty()) table.rows.push_back(b);
+        if (!table.rules.empty() && body.trimmed().isEmpty()) break;
+    }
+    while (!table.rows.empty() && !table.rules.empty() &&
+           table.rows.back().blockNumber() > table.rules.back().blockNumber())
+        table.rows.pop_back();
+    return table;
+}
+
+// The page asked for one of the market's Shanghai A-shares, its chapter
+// list in.
+void OpenStock(EUF10& view, const market::Security& stock) {
+    view.getF10Data(QString::fromStdString(stock.m_strCode), 1, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.titleValue().size() >= 16; }, kWaitMs));
+}
+
 // Each table of the chapters with tables: its rules reach the end of the
 // last column of every row they frame, and end near the widest of them.
 // The cleaned text is laid out for a terminal's columns; drawn as it came,
@@ -63,33 +101,11 @@ TEST_F(F10PageE2E, TableRulesReachTheLastColumn) {
     KivCoreF10Host f10host(Core());
     EUF10 view(QRect(0, 0, 1024, 640), &f10host);
     view.resize(1024, 640);
-    const market::Security& stock = rig.ShanghaiStock();
-    view.getF10Data(QString::fromStdString(stock.m_strCode), 1, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.titleValue().size() >= 16; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(OpenStock(view, rig.ShanghaiStock()));
     const QFontMetricsF metrics(view.textView()->font());
     const double em = metrics.horizontalAdvance(QStringLiteral("中"));
     for (const char* title : {"财务分析", "股东研究", "分红融资"}) {
-        const QString name = QString::fromUtf8(title);
-        int index = -1;
-        for (int k = 0; k < 16 && index < 0; ++k)
-            if (view.titleValue().at(k).sTitle == name) index = k;
-        ASSERT_GE(index, 0) << title;
-        QTest::mouseClick(&view, Qt::LeftButton, {}, view.titleField(index)->geometry().center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownText().startsWith(QStringLiteral("【") + name); }, kWaitMs))
-            << title;
-        // Laid out as shown.
-        static_cast<void>(kivtest::renderWidget(view, QSize(1024, 640)));
-        // The rules and rows of the first table on the page.
-        std::vector<QTextBlock> rules, rows;
-        for (QTextBlock b = view.textView()->document()->begin(); b.isValid(); b = b.next()) {
-            QString body = b.text();
-            body.remove(QLatin1Char('\r'));
-            const bool rule = !body.isEmpty() && body.count(QChar(0x2500)) == body.size();
-            if (rule) rules.push_back(b);
-            else if (!rules.empty() && !body.trimmed().isEmpty()) rows.push_back(b);
-            if (!rules.empty() && body.trimmed().isEmpty()) break;
-        }
-        while (!rows.empty() && rows.back().blockNumber() > rules.back().blockNumber()) rows.pop_back();
+        const auto [rules, rows] = OpenFirstTable(view, QString::fromUtf8(title));
         ASSERT_GE(rules.size(), 3u) << title;
         ASSERT_GE(rows.size(), 2u) << title;
         double widest = 0;
@@ -101,6 +117,46 @@ TEST_F(F10PageE2E, TableRulesReachTheLastColumn) {
                                        << ", its last column at " << widest;
             EXPECT_LE(end, widest + 4 * em) << title << ": the rule of line " << rule.blockNumber() << " runs on to "
                                             << end << " past its last column at " << widest;
+        }
+    }
+}
+
+// Where each cell of a shown row begins, as the page's text layout places
+// it: the cells are the runs of text between two blanks or more.
+std::vector<double> CellStarts(const QTextBlock& block) {
+    std::vector<double> starts;
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() != 1) return starts;
+    const QString text = block.text();
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (text[k].isSpace()) continue;
+        const bool first = k == 0 || (k >= 2 && text[k - 1].isSpace() && text[k - 2].isSpace());
+        if (first) starts.push_back(layout->lineAt(0).cursorToX(static_cast<int>(k), QTextLine::Leading));
+    }
+    return starts;
+}
+
+// The chapters' tables are laid out in a terminal's columns (a full-width
+// character two): every value of a table starts where its header does, in
+// pixels, as the page draws it.
+TEST_F(F10PageE2E, TableValuesStandUnderTheirHeaders) {
+    KivCoreF10Host f10host(Core());
+    EUF10 view(QRect(0, 0, 1024, 640), &f10host);
+    view.resize(1024, 640);
+    ASSERT_NO_FATAL_FAILURE(OpenStock(view, rig.ShanghaiStock()));
+    for (const char* title : {"财务分析", "股东研究", "股本结构"}) {
+        const auto [rules, rows] = OpenFirstTable(view, QString::fromUtf8(title));
+        ASSERT_GE(rows.size(), 2u) << title;
+        const std::vector<double> header = CellStarts(rows.front());
+        ASSERT_GE(header.size(), 2u) << title << ": " << rows.front().text().toStdString();
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const std::vector<double> cells = CellStarts(rows[r]);
+            ASSERT_EQ(cells.size(), header.size()) << title << ": " << rows[r].text().toStdString();
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                EXPECT_NEAR(cells[c], header[c], 0.5)
+                    << title << ", row " << r << ", column " << c + 1 << ": \"" << rows[r].text().toStdString()
+                    << "\" under \"" << rows.front().text().toStdString() << "\"";
+            }
         }
     }
 }

@@ -53,6 +53,15 @@ QFont kivFont(const QString& partFontName, qreal points, bool bold) {
 
 QFont systemFont(qreal points, bool bold) { return kivFont(QString(), points, bold); }
 
+QFont columnFont(qreal points) {
+    QFont font;
+    font.setFamilies({QLatin1String(kColumnFontFamily), QLatin1String(kCjkMonoFontFamily)});
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points))));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
 bool cjkFontInstalled() { return QFontDatabase::families().contains(QLatin1String(kCjkFontFamily)); }
 
 }  // namespace kiv::platform

@@ -17,6 +17,10 @@ namespace kiv::platform {
 // The pinned CJK family (Debian's fonts-wqy-microhei) and its monospaced face.
 inline constexpr char kCjkFontFamily[] = "WenQuanYi Micro Hei";
 inline constexpr char kCjkMonoFontFamily[] = "WenQuanYi Micro Hei Mono";
+// A face of Debian's fonts-wqy-zenhei whose CJK glyphs (box lines too) are
+// exactly two Latin cells wide: the micro-hei monospaced face's CJK glyphs
+// are not, so text laid out in a terminal's columns would drift in it.
+inline constexpr char kColumnFontFamily[] = "WenQuanYi Zen Hei Mono";
 
 // The installed family for a font name a screen asks for: monospaced names
 // ("Menlo", "Monaco", "Courier", "Courier New") give the monospaced face,
@@ -28,6 +32,10 @@ QString fontFamilyFor(const QString& partFontName);
 QFont kivFont(const QString& partFontName, qreal points, bool bold = false);
 // The system font (systemFontOfSize: and boldSystemFontOfSize: of the screens).
 QFont systemFont(qreal points, bool bold = false);
+// The font for text laid out in a terminal's columns (a full-width
+// character two columns, any other one), at size points in whole pixels;
+// falls back to the monospaced face when the column face is missing.
+QFont columnFont(qreal points);
 
 // True when the pinned family is installed. Needs a QGuiApplication.
 bool cjkFontInstalled();
