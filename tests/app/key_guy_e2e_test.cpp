@@ -1,12 +1,16 @@
 // End to end: the keyboard spirit of the program started against the local
 // market in this process, as a trader uses it: Enter opens the first
-// security found and closes the spirit, Escape closes it, and a skin
-// change recolours it.
+// security found and closes the spirit, Escape closes it, a skin change
+// recolours it, and a name longer than its column ends in "…".
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QtTest/QTest>
+
+#include <tuple>
 
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/market_rig.h"
@@ -118,6 +122,45 @@ TEST_F(KeyGuyEndToEnd, TheSpiritTakesTheSkinSwitchedTo) {
     EXPECT_EQ(shown(), white);
     delegate->OnSysSet_Blackface();
     EXPECT_EQ(shown(), black);
+}
+
+// The name column keeps its width: a name wider than it is drawn elided,
+// so the cell's text stops short of the cell's side instead of showing
+// half a character cut by it.
+TEST_F(KeyGuyEndToEnd, ANameLongerThanItsColumnEndsInAnEllipsis) {
+    CallUpAndType(QStringLiteral("60"));
+    NSRightClickSelTableView* table = Table();
+    const QAbstractItemModel* model = table->model();
+    // The widest name found, wider than its column's text.
+    int widest = -1;
+    double widestAdvance = 0;
+    const int room = table->columnWidth(0) - 2 * 2;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex name = model->index(row, 0);
+        const QFont font = name.data(Qt::FontRole).value<QFont>();
+        const double advance = QFontMetricsF(font).horizontalAdvance(name.data().toString());
+        if (advance > widestAdvance) std::tie(widest, widestAdvance) = std::tie(row, advance);
+    }
+    ASSERT_GE(widest, 0);
+    ASSERT_GT(widestAdvance, room) << "no name found wider than its column: "
+                                   << model->index(widest, 0).data().toString().toStdString();
+    table->scrollTo(model->index(widest, 0));
+    const QRect cell = table->visualRect(model->index(widest, 0));
+    const QImage drawn = table->viewport()->grab().toImage();
+    const QColor back = drawn.pixelColor(cell.left(), cell.top() + 1);
+    // Ink in the last pixel columns of the text's room: a glyph cut there.
+    const int edge = cell.left() + 2 + room;
+    int inkAtEdge = 0, ink = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x < edge; ++x) {
+            if (drawn.pixelColor(x, y) == back) continue;
+            ++ink;
+            if (x >= edge - 2) ++inkAtEdge;
+        }
+    }
+    EXPECT_GT(ink, 0) << "the name is drawn";
+    EXPECT_EQ(inkAtEdge, 0) << "\"" << model->index(widest, 0).data().toString().toStdString()
+                            << "\" is cut at its column's side (" << table->columnWidth(0) << " px)";
 }
 
 }  // namespace

@@ -120,7 +120,11 @@ QWidget* KivZXGAddView::loadView() {
         *m_table, m_model, [this](int row) { return row >= 0 && row < numberOfRowsInTableView(); }, kRowHeight);
     m_table->horizontalHeader()->hide();
     QAbstractItemDelegate* old = m_table->itemDelegate();
-    m_table->setItemDelegate(new AddCellDelegate(TableRow(), m_table));
+    // The name column keeps its quarter of the panel: a longer name
+    // (*ST海纳食品) ends in "…" rather than in half a character.
+    auto* cells = new AddCellDelegate(TableRow(), m_table);
+    cells->setElideMode(Qt::ElideRight);
+    m_table->setItemDelegate(cells);
     delete old;
     const int column = int((kWidth - 20) * 0.25);
     for (int c = 0; c < 3; ++c) m_table->setColumnWidth(c, column);

@@ -60,7 +60,7 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         (!m_selectionShown || m_selectionShown()))
         row.m_backcolor = m_row.m_selcolor;
     row.drawBackgroundInRect(*painter, option.rect);
-    const QString text = index.data(Qt::DisplayRole).toString();
+    QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty()) return;
     const QVariant font = index.data(Qt::FontRole);
     const QVariant colour = index.data(Qt::ForegroundRole);
@@ -69,8 +69,9 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setClipRect(option.rect);
     painter->setFont(font.isValid() ? font.value<QFont>() : option.font);
     painter->setPen(colour.isValid() ? colour.value<QColor>() : option.palette.color(QPalette::Text));
-    DrawText(*painter, option.rect.adjusted(kTextInset, 0, -kTextInset, 0),
-             alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter), text);
+    const QRect place = option.rect.adjusted(kTextInset, 0, -kTextInset, 0);
+    if (m_elide != Qt::ElideNone) text = QFontMetricsF(painter->font()).elidedText(text, m_elide, place.width());
+    DrawText(*painter, place, alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter), text);
     painter->restore();
 }
 

@@ -67,7 +67,8 @@ private:
 
 // The rows of a list table: TableRow's background and lines, then the
 // cell's text drawn once in its font, colour and alignment, clipped to the
-// cell (no eliding, no focus frame: the cells are plain labels). A table
+// cell (no eliding unless asked, no focus frame: the cells are plain
+// labels). A table
 // draws the same texts repaint after repaint: each text of one line is laid
 // out once per font and kept, in one store for the cells of every list
 // (lists are painted on the main thread only).
@@ -83,6 +84,10 @@ public:
     // Whether the selected row shows in the selection colour now (always
     // when not given).
     void setSelectionShown(std::function<bool()> shown) { m_selectionShown = std::move(shown); }
+    // How a text wider than its cell is shortened: by default it is not
+    // (clipped at the cell's side); a list of fixed columns whose texts may
+    // be longer (a long name) elides them so no glyph shows cut.
+    void setElideMode(Qt::TextElideMode mode) { m_elide = mode; }
 
     // The text's inset from the cell's sides.
     static constexpr int kTextInset = 2;
@@ -112,6 +117,7 @@ private:
 
     TableRow m_row;
     std::function<bool()> m_selectionShown;
+    Qt::TextElideMode m_elide = Qt::ElideNone;
 };
 
 // The table of the list screens. A key that moves the selection (arrows,
