@@ -7,10 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -103,15 +107,42 @@ int syncPath(const std::string& path, int flags) {
     return flags & O_DIRECTORY && result == EINVAL ? 0 : result;
 }
 
-// Syncs the file system that holds folder: every file and folder written
-// under it, in one call and one journal commit, where a sync per file
-// waits for a commit and a device flush of its own.
-QString syncFileSystemOf(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return failure(folder, "cannot open the folder", errno);
-    const int result = ::syncfs(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result == 0 ? QString() : failure(folder, "cannot flush", result);
+// Syncs each of paths (files, or folders with O_DIRECTORY) on a few
+// threads: the journal commits the syncs that wait together in one, so
+// the unpacking waits for a few commits, not one per file, and flushes
+// only what it wrote (a sync of the whole file system would wait for every
+// other program's writes too). The first failure, or empty.
+QString syncEach(const std::vector<std::string>& paths, int flags) {
+    constexpr std::size_t kThreads = 4;
+    std::atomic<std::size_t> next{0};
+    std::mutex failed;
+    QString error;
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+            if (const int result = syncPath(paths[i], flags); result != 0) {
+                std::lock_guard lock(failed);
+                if (error.isEmpty()) error = failure(paths[i], "cannot flush", result);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < std::min(kThreads, paths.size()); ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    return error;
+}
+
+// The folder and every folder under it, links not followed.
+std::vector<std::string> foldersUnder(const std::string& folder) {
+    std::vector<std::string> folders{folder};
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code unread;
+        if (it->symlink_status(unread).type() == std::filesystem::file_type::directory)
+            folders.push_back(it->path().string());
+    }
+    return folders;
 }
 
 }  // namespace
@@ -178,15 +209,20 @@ QString HomeStaging::put(const QString& path, const QByteArray& bytes) {
     if (fd < 0) return failure(target, "cannot create the file", errno);
     bool written = writeWhole(fd, bytes);
     const int error = errno;
+    // The writeback begins now, while the next files are made, so that the
+    // commit's syncs find little left to write.
+    if (written) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0) written = false;
     if (!written) return failure(target, "cannot write", error);
     if (st.st_mode != 0 && S_ISREG(st.st_mode)) ::chmod(target.c_str(), mode);
+    m_written.push_back(target);
     return {};
 }
 
 QString HomeStaging::commit(const QString& homeFolder) {
-    if (QString error = syncFileSystemOf(encoded(m_folder)); !error.isEmpty()) return error;
     const std::string staged = encoded(home());
+    if (QString error = syncEach(m_written, 0); !error.isEmpty()) return error;
+    if (QString error = syncEach(foldersUnder(staged), O_DIRECTORY); !error.isEmpty()) return error;
     const std::string target = encoded(homeFolder);
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0) {

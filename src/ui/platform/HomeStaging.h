@@ -6,7 +6,8 @@
 // home's tree is linked into it (its files hard-linked, not copied; its
 // folders, links and modes as they are), then the unpacking writes its
 // files there. A write replaces the linked name and never touches the old
-// home's file. The commit syncs every file written, then every folder, and
+// home's file. The commit syncs every file written (only those: the linked
+// files are the old home's, already on the disk), then every folder, and
 // exchanges the two folders in one rename (or, where the file system
 // cannot exchange, moves the old one to "<caches>/.home-old-<pid>" and the
 // new one in); the old tree is removed after. What a crash leaves is put
@@ -14,6 +15,9 @@
 //
 // Thread-safety: one object per unpacking; its thread alone.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -54,6 +58,7 @@ public:
 private:
     QString m_caches;
     QString m_folder;
+    std::vector<std::string> m_written;  // the files put, to be synced
 };
 
 }  // namespace kiv::platform
