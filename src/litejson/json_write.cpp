@@ -85,11 +85,12 @@ inline bool WriteText(const char* pText, int nText, bool bEscape, char* pBuffer,
 }
 
 // Most texts of a tree (keys, codes, names, short values) are short and
-// need no escape: those are copied inline instead of through the escaping
-// routine and the library's copy. A byte below 14, a quote, a backslash or
+// need no escape: those are copied in a few moves (clibCopyShort) instead
+// of through the escaping routine and a call to memcpy. A byte below 14, a quote, a backslash or
 // a slash is a byte clibJsonEscapeN may change (or a zero that ends the
 // text there): a text holding one goes through it.
 constexpr int kShortText = 32;
+static_assert(kShortText <= kClibCopyShortMost);
 
 struct CJsonWriteBytes {
     bool bSpecial[256] = {};
@@ -105,26 +106,6 @@ bool IsPlainShort(const char* pText, int nText) {
     for (int i = 0; i < nText; ++i)
         bSpecial |= kJsonWriteBytes.bSpecial[static_cast<unsigned char>(pText[i])];
     return !bSpecial;
-}
-
-// Copies 1 to kShortText bytes as two pieces of one fixed size that overlap
-// in the middle: a few moves instead of a call.
-void CopyShort(char* pDest, const char* pSrc, int nLength) {
-    static_assert(kShortText <= 32);
-    if (nLength >= 16) {
-        std::memcpy(pDest, pSrc, 16);
-        std::memcpy(pDest + nLength - 16, pSrc + nLength - 16, 16);
-    } else if (nLength >= 8) {
-        std::memcpy(pDest, pSrc, 8);
-        std::memcpy(pDest + nLength - 8, pSrc + nLength - 8, 8);
-    } else if (nLength >= 4) {
-        std::memcpy(pDest, pSrc, 4);
-        std::memcpy(pDest + nLength - 4, pSrc + nLength - 4, 4);
-    } else {
-        pDest[0] = pSrc[0];
-        pDest[nLength / 2] = pSrc[nLength / 2];
-        pDest[nLength - 1] = pSrc[nLength - 1];
-    }
 }
 
 // A number read from a text its digits give back holds no text: it is
@@ -173,7 +154,7 @@ public:
         const int nText = str.GetLength();
         if (m_pBuffer && nText > 0 && nText <= kShortText && nText <= m_nLength - m_nPosition &&
             (!bEscape || IsPlainShort(pText, nText))) {
-            CopyShort(m_pBuffer + m_nPosition, pText, nText);
+            clibCopyShort(m_pBuffer + m_nPosition, pText, nText);
             m_nPosition += nText;
             return true;
         }

@@ -267,6 +267,29 @@ private:
     friend class TClibStrReturns;
 };
 
+// The most bytes clibCopyShort copies.
+inline constexpr int kClibCopyShortMost = 32;
+
+// Copies 1 to kClibCopyShortMost bytes as two pieces of one fixed size that
+// overlap in the middle: a few moves instead of a loop or a call, for texts
+// made or written by the thousand.
+inline void clibCopyShort(char* pDest, const char* pSrc, int nLength) {
+    if (nLength >= 16) {
+        std::memcpy(pDest, pSrc, 16);
+        std::memcpy(pDest + nLength - 16, pSrc + nLength - 16, 16);
+    } else if (nLength >= 8) {
+        std::memcpy(pDest, pSrc, 8);
+        std::memcpy(pDest + nLength - 8, pSrc + nLength - 8, 8);
+    } else if (nLength >= 4) {
+        std::memcpy(pDest, pSrc, 4);
+        std::memcpy(pDest + nLength - 4, pSrc + nLength - 4, 4);
+    } else {
+        pDest[0] = pSrc[0];
+        pDest[nLength / 2] = pSrc[nLength / 2];
+        pDest[nLength - 1] = pSrc[nLength - 1];
+    }
+}
+
 // Texts made by the thousand, for a reader that builds a tree of them: the
 // buffers of texts of up to kSmallText bytes come from a pool of their own,
 // sized for them (most values of a document are that short), a chain at a
@@ -300,31 +323,13 @@ public:
         pData->nDataLength = nLength;
         pData->nAllocLength = kSmallText;
         char* pText = pData->data();
-        CopyShort(pText, pch, nLength);
+        clibCopyShort(pText, pch, nLength);
         pText[nLength] = '\0';
         str.m_pchData = pText;
     }
 
 private:
-    // Copies 1 to kSmallText bytes as two pieces of one fixed size that
-    // overlap in the middle: a few moves instead of a loop or a call.
-    static void CopyShort(char* pDest, const char* pSrc, int nLength) {
-        static_assert(kSmallText <= 32);
-        if (nLength >= 16) {
-            std::memcpy(pDest, pSrc, 16);
-            std::memcpy(pDest + nLength - 16, pSrc + nLength - 16, 16);
-        } else if (nLength >= 8) {
-            std::memcpy(pDest, pSrc, 8);
-            std::memcpy(pDest + nLength - 8, pSrc + nLength - 8, 8);
-        } else if (nLength >= 4) {
-            std::memcpy(pDest, pSrc, 4);
-            std::memcpy(pDest + nLength - 4, pSrc + nLength - 4, 4);
-        } else {
-            pDest[0] = pSrc[0];
-            pDest[nLength / 2] = pSrc[nLength / 2];
-            pDest[nLength - 1] = pSrc[nLength - 1];
-        }
-    }
+    static_assert(kSmallText <= kClibCopyShortMost);
     bool Refill();
     void* m_pHead = nullptr;
     void* m_pTail = nullptr;
