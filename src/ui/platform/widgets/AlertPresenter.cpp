@@ -22,9 +22,16 @@ namespace {
 std::atomic<AlertPresenter*> g_installed{nullptr};
 QPointer<QWidget> g_alertMainWindow;
 
+// The lines a box shows. Empty lines at the end show nothing but would
+// stand as an empty band between the text and the buttons (an order's
+// confirmation ends in several), so the text ends with its last line that
+// shows something.
 QString plainLines(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    text.truncate(end);
     return text;
 }
 

@@ -45,9 +45,11 @@ struct AlertRequest {
     enum class Style { Warning, Informational, Critical };
 
     Style style = Style::Warning;
-    QString messageText;      // the headline
-    QString informativeText;  // the text below it; "\r" and "\r\n" break lines
-    QStringList buttons;      // left to right as the screen lists them; none gives one "确定"
+    QString messageText;  // the headline
+    // The text below it; "\r" and "\r\n" break lines; empty lines at its end
+    // show nothing.
+    QString informativeText;
+    QStringList buttons;  // left to right as the screen lists them; none gives one "确定"
     // The window the alert belongs to: shown as a sheet (window-modal) on
     // it while it is on screen; otherwise over the active or main window,
     // in front of it and not blocking it (application-modal when no window
@@ -95,9 +97,10 @@ public:
     static QWidget* mainWindow();
 };
 
-// The program's presenter: a QMessageBox, texts always shown as plain text,
-// titled with the program's name and wide enough for its title bar to show
-// that name in full beside the window's icon and buttons.
+// The program's presenter: a QMessageBox, texts always shown as plain text
+// and ending with their last line that shows something (the box is as tall
+// as those lines), titled with the program's name and wide enough for its
+// title bar to show that name in full beside the window's icon and buttons.
 class MessageBoxAlertPresenter final : public AlertPresenter {
 public:
     MessageBoxAlertPresenter();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "support/ui/MessageBoxProbe.h"
 #include "support/ui/RenderProbe.h"
 
 namespace kiv::platform {
@@ -210,6 +213,56 @@ TEST(MessageBoxAlertPresenter, ABoxWithoutAShownWindowStaysInFrontOfTheMainWindo
     AlertPresenter::setMainWindow(nullptr);
     main.hide();
     EXPECT_EQ(alertOwner(request("x")), nullptr);
+}
+
+// A box is as tall as the lines of its text that show: the empty lines a
+// text ends with (an order's confirmation ends in several) leave no more
+// room above the buttons than a text of one line has, and a long text
+// still shows whole.
+TEST(MessageBoxAlertPresenter, TheButtonsFollowTheLastLineOfTheText) {
+    QWidget window;
+    window.resize(700, 500);
+    window.show();
+    MessageBoxAlertPresenter presenter;
+    const auto shown = [&](const QString& text) {
+        AlertRequest alert = request(QString::fromUtf8("交易确认"), {"确定", "取消"});
+        alert.informativeText = text;
+        alert.window = &window;
+        presenter.present(alert, nullptr);
+        QMessageBox* box = openBox();
+        const kivtest::MessageBoxFit fit = box ? kivtest::measureMessageBox(*box) : kivtest::MessageBoxFit{};
+        if (box) box->close();
+        QCoreApplication::processEvents();
+        return fit;
+    };
+    const kivtest::MessageBoxFit oneLine = shown(QString::fromUtf8("委托已提交"));
+    ASSERT_GT(oneLine.lineSpacing, 0);
+    ASSERT_GT(oneLine.band, 0) << "the line runs into the buttons";
+    ASSERT_TRUE(oneLine.wholeTextShown);
+    ASSERT_EQ(openBox(), nullptr);
+
+    QString longText;
+    for (int line = 1; line <= 16; ++line) longText += QString::fromUtf8("第%1行\r").arg(line);
+    longText += QString(160, QChar(0x59D4)) + QString::fromUtf8("\r\r\r\r");
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"confirmation",
+         QString::fromUtf8("请确认以下信息:\r\r操作类别:   融资买入\r股票代码:   600000 浦发银行\r委托数量:   100股\r"
+                           "\r(如果股东代码有误，请选择正确的股东代码.)\r\r\r\r\r\r")},
+        {"warning", QString::fromUtf8("买入数量大于最大可买,\r\n交易可能不会成功!\r\r\r\r")},
+        {"one empty line", QString::fromUtf8("委托已提交\r\n")},
+        {"long", longText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kivtest::MessageBoxFit fit = shown(c.text);
+        EXPECT_LE(std::abs(fit.band - oneLine.band), oneLine.lineSpacing / 2)
+            << fit.band << " px above the buttons, " << oneLine.band << " px under a text of one line";
+        EXPECT_TRUE(fit.wholeTextShown);
+        ASSERT_EQ(openBox(), nullptr);
+    }
 }
 
 TEST(MessageBoxAlertPresenter, RunModalReturnsTheButtonPressed) {
