@@ -28,14 +28,14 @@ CALC_WIDE_LOOP void FillBits(float* p, size_t count, uint32_t bits) {
 
 // The word `bits` over p[0, count), written only into the chunks that hold
 // something else: a buffer that holds it already is only read, which costs
-// less than writing it again.
-CALC_WIDE_BITS_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool bytesAlike) {
-    // Sixteen words as one vector (one register of the widest form); the
-    // differences gather in four of them, so that the reads do not wait on
-    // one running OR, and are told once a chunk.
-    typedef uint32_t Words16 __attribute__((vector_size(64)));
-    typedef uint32_t Words8 __attribute__((vector_size(32)));
-    constexpr size_t kWords = sizeof(Words16) / sizeof(float);
+// less than writing it again. Words is the vector the words are read by, of
+// the width of one register of the form it is built for: a wider one than
+// the form holds goes through memory on every read.
+template <typename Words>
+[[gnu::always_inline]] inline void RefillBitsBy(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+    // The differences gather in four vectors, so that the reads do not wait
+    // on one running OR, and are told once a chunk.
+    constexpr size_t kWords = sizeof(Words) / sizeof(float);
     constexpr size_t kChunk = 1024;
     const auto fill = [bits, bytesAlike](float* at, size_t n) {
         if (bytesAlike) {
@@ -44,16 +44,14 @@ CALC_WIDE_BITS_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool 
             FillBits(at, n, bits);
         }
     };
-    // Whether a vector of differences holds any: its halves folded down to
-    // two words to be told at once.
-    const auto anyDiffer = [](const Words16& differ) {
-        Words8 low, high;
-        std::memcpy(&low, &differ, sizeof low);
-        std::memcpy(&high, reinterpret_cast<const char*>(&differ) + sizeof low, sizeof high);
-        const Words8 half = low | high;
-        uint64_t quarters[4];
-        std::memcpy(quarters, &half, sizeof quarters);
-        return ((quarters[0] | quarters[1]) | (quarters[2] | quarters[3])) != 0;
+    // Whether a vector of differences holds any: folded down to 64-bit
+    // parts to be told at once.
+    const auto anyDiffer = [](const Words& differ) {
+        uint64_t parts[sizeof(Words) / sizeof(uint64_t)];
+        std::memcpy(parts, &differ, sizeof parts);
+        uint64_t any = 0;
+        for (const uint64_t part : parts) any |= part;
+        return any != 0;
     };
     // The chunks start on a vector boundary: a series starts wherever its
     // buffer and the bars before it put it (series k of a line at 4kn
@@ -61,10 +59,10 @@ CALC_WIDE_BITS_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool 
     // words before the first boundary are told by one read of a vector.
     size_t i = 0;
     if (count >= 2 * kWords) {
-        const size_t skew = reinterpret_cast<uintptr_t>(p) % sizeof(Words16);
-        const size_t head = skew ? (sizeof(Words16) - skew) / sizeof(float) : 0;
+        const size_t skew = reinterpret_cast<uintptr_t>(p) % sizeof(Words);
+        const size_t head = skew ? (sizeof(Words) - skew) / sizeof(float) : 0;
         if (head) {
-            Words16 words;
+            Words words;
             std::memcpy(&words, p, sizeof words);
             if (anyDiffer(words ^ bits)) fill(p, head);
             i = head;
@@ -75,17 +73,17 @@ CALC_WIDE_BITS_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool 
     while (count - i >= kWords) {
         const size_t left = count - i;
         const size_t n = left >= kChunk ? kChunk : left / kWords * kWords;
-        Words16 differ[4] = {};
+        Words differ[4] = {};
         size_t j = i;
         for (; j + 4 * kWords <= i + n; j += 4 * kWords) {
             for (size_t k = 0; k < 4; ++k) {
-                Words16 words;
+                Words words;
                 std::memcpy(&words, p + j + k * kWords, sizeof words);
                 differ[k] |= words ^ bits;
             }
         }
         for (; j < i + n; j += kWords) {
-            Words16 words;
+            Words words;
             std::memcpy(&words, p + j, sizeof words);
             differ[0] |= words ^ bits;
         }
@@ -98,6 +96,35 @@ CALC_WIDE_BITS_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool 
         if (word != bits) p[i] = std::bit_cast<float>(bits);
     }
 }
+
+typedef uint32_t Words8 __attribute__((vector_size(32)));
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+typedef uint32_t Words16 __attribute__((vector_size(64)));
+
+// Built for AVX-512 with vectors of sixteen words, and for AVX2 and the
+// baseline with vectors of eight; the processor's form is chosen once.
+__attribute__((target("avx512f"))) void RefillBitsWide(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+    RefillBitsBy<Words16>(p, count, bits, bytesAlike);
+}
+
+CALC_WIDE_LOOP void RefillBitsNarrow(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+    RefillBitsBy<Words8>(p, count, bits, bytesAlike);
+}
+
+void RefillBits(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    if (wide) {
+        RefillBitsWide(p, count, bits, bytesAlike);
+    } else {
+        RefillBitsNarrow(p, count, bits, bytesAlike);
+    }
+}
+#else
+void RefillBits(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+    RefillBitsBy<Words8>(p, count, bits, bytesAlike);
+}
+#endif
 
 }  // namespace
 
