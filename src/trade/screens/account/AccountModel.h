@@ -3,6 +3,8 @@
 // the settings and colours the answers are read with, the accounts to ask
 // for the active customer, and the roads to their screen that AccountScreen
 // hands in: the screen's fields (Inputs), its alerts and its trading link.
+// AccountInputs: the screen's fields named by a Field, as the bank-transfer
+// and password-change models read and change them.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -18,6 +20,17 @@
 
 class KivColorSet;
 class KivTC50ClientInfo;
+
+template <class Field>
+class AccountInputs {
+public:
+    virtual ~AccountInputs() = default;
+    virtual QString text(Field field) const = 0;
+    virtual void clear(Field field) = 0;
+    virtual void focus(Field field) = 0;
+    // What the screen shows of the model changed.
+    virtual void refresh() = 0;
+};
 
 template <class Inputs>
 class AccountModel {

@@ -43,17 +43,10 @@ class KivColorSet;
 class KivTC50ClientInfo;
 class ParseRecv;
 
-// The screen's fields as the model reads and changes them.
-class BankInputs {
-public:
-    virtual ~BankInputs() = default;
-    // The text of zjmmText, yhmmText or zzjeText.
-    virtual QString text(BankControl field) const = 0;
-    virtual void clear(BankControl field) = 0;
-    virtual void focus(BankControl control) = 0;
-    // The frames, titles, outputs or busy state changed.
-    virtual void refresh() = 0;
-};
+// The screen's fields as the model reads and changes them: the texts of
+// zjmmText, yhmmText and zzjeText; a refresh when the frames, titles,
+// outputs or busy state changed.
+using BankInputs = AccountInputs<BankControl>;
 
 class BankTransferModel : public AccountModel<BankInputs> {
 public:

@@ -34,16 +34,9 @@ class KivColorSet;
 class KivTC50ClientInfo;
 
 // The screen's fields: 1 the current password, 2 the new one, 3 its
-// confirmation, 4 the confirm button.
-class PasswordInputs {
-public:
-    virtual ~PasswordInputs() = default;
-    virtual QString text(int field) const = 0;
-    virtual void clear(int field) = 0;
-    virtual void focus(int field) = 0;
-    // The captions, the busy state or the enabled fields changed.
-    virtual void refresh() = 0;
-};
+// confirmation, 4 the confirm button; a refresh when the captions, the busy
+// state or the enabled fields changed.
+using PasswordInputs = AccountInputs<int>;
 
 enum class PwControl {
     showTipsLabel,
