@@ -76,6 +76,19 @@ const char* const kBreedFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 }  // namespace
 
+// The shipped breed files: a Beijing share's chart has the A shares'
+// period bar, as a Hong Kong share's has its own.
+TEST(KlineInputPeriod, ShippedFilesGiveBeijingSharesTheASharePeriodBar) {
+    const QString home = QStringLiteral(KIV_SOURCE_DIR "/home/");
+    const FxtBreedBar share = readBreedBar(breedBarPath(home, QStringLiteral("AGG")));
+    ASSERT_FALSE(share.bar.empty());
+    EXPECT_FALSE(readBreedBar(breedBarPath(home, QStringLiteral("HKGG"))).bar.empty());
+    const FxtBreedBar beijing = readBreedBar(breedBarPath(home, QStringLiteral("SBGG")));
+    EXPECT_EQ(beijing.bar, share.bar);
+    EXPECT_EQ(beijing.menu, share.menu);
+    EXPECT_EQ(beijing.midCount, share.midCount);
+}
+
 TEST(KlineInputPeriod, BreedFileBuildsThePeriodBar) {
     TempHome home;
     home.write("config/breedlable_ABGG.xml", kBreedFile);

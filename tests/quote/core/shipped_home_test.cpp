@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include <QDateTime>
@@ -144,6 +145,30 @@ TEST_F(ShippedHome, BreedHqCoversEveryBreed) {
     EXPECT_TRUE(settings.GetGgPzxxCanJy("AGG"));
     EXPECT_TRUE(settings.GetGgPzxxCanL2("KCB"));
     EXPECT_FALSE(settings.GetGgPzxxCanJy("JYSZS"));
+}
+
+// A Beijing share trades as an A share does (five levels, daily limits):
+// its panel has the A shares' 量比 and 委比 rows beside its limits.
+TEST_F(ShippedHome, BeijingSharesShowTheAShareGridRows) {
+    BreedQuoteSettings settings;
+    settings.LoadPzxx();
+    const auto captionsOf = [&](const char* breed) {
+        std::map<QString, int> captions;
+        const auto fields = settings.GetGgPzxxDict(QString::fromLatin1(breed));
+        const auto* list = fields ? std::get_if<QList<EKivGgPzxx>>(&*fields) : nullptr;
+        if (list) {
+            for (const EKivGgPzxx& field : *list) captions[field.name] = field.index;
+        }
+        return captions;
+    };
+    const std::map<QString, int> share = captionsOf("AGG");
+    const std::map<QString, int> beijing = captionsOf("SBGG");
+    for (const char* caption : {"量比", "委比", "涨停价", "跌停价", "外盘", "内盘", "换手率"}) {
+        const QString name = QString::fromUtf8(caption);
+        ASSERT_EQ(share.count(name), 1u) << caption;
+        EXPECT_EQ(beijing.count(name), 1u) << "the Beijing grid has no " << caption;
+        if (beijing.count(name)) EXPECT_EQ(beijing.at(name), share.at(name)) << caption;
+    }
 }
 
 TEST_F(ShippedHome, HyDictHoldsTheLocalMarketsIndustries) {
