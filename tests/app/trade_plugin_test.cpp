@@ -175,7 +175,7 @@ TEST(TradePlugin, TheShippedTradingPagesNameTradingViews) {
     EXPECT_EQ(tabs,
               (QStringList{"ComboJY_Buy 0,0,0", "ComboJY_Sell 1,0,0", "ComboJY_Cancel 0,0", "ComboJY_DRWT 0,0",
                            "ComboJY_Query 2,146,0", "ComboJY_Query 2,57,0", "ComboJY_PassWord 0,0",
-                           "ComboJY_XyBuy 0,0,1,XYUPQUERY,XYDOWNQUERY", "ComboJY_XySell 1,0,1,XYUPQUERY,XYDOWNQUERY",
+                           "ComboJY_XyBuy2 0,0,1,XYUPQUERY,XYDOWNQUERY", "ComboJY_XySell2 1,1,1,XYUPQUERY,XYDOWNQUERY",
                            "ComboJY_XyBuy2 2,2,1,XYUPQUERY,XYDOWNQUERY", "ComboJY_XySell2 3,3,1,XYUPQUERY,XYDOWNQUERY",
                            "ComboJY_Cancel 0,1", "ComboJY_DRWT 0,1", "ComboJY_Query 2,146,1", "ComboJY_Query 2,29,1",
                            "ComboJY_PassWord 0,1"}));

@@ -1,0 +1,165 @@
+// End to end: the credit page's collateral buy and sell tabs, in the
+// program against the local market, the credit account logged in from the
+// menu's login window. Each tab's form takes its price from the quote and
+// the most that may be bought or sold from the firm, confirms the
+// collateral trade it is titled with, and the collateral buy the user
+// confirms is paid with the account's own cash, not lent on its financing
+// line.
+#include <cstdlib>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "TradePageRig.h"
+#include "app/KivAppMainWindowController.h"
+#include "market/TradeDesk.h"
+#include "market/TradeDeskAnswers.h"
+#include "trade/core/KivJyCoreV2.h"
+#include "trade/core/widgets/KivTradeLoginControllerV2.h"
+#include "trade/core/widgets/KivTradeLoginWindowController.h"
+#include "trade/screens/order_form/ETradeWTView.h"
+#include "trade/screens/order_screens/widgets/KivComboBuyController2.h"
+#include "trade/screens/order_screens/widgets/KivTradeController.h"
+
+namespace {
+
+using tradepagetest::TradePageRig;
+
+constexpr char kCollateralAccount[] = "20001";
+
+class CreditCollateralTabs : public TradePageRig {
+protected:
+    void Customise(market::MarketOptions& options) override {
+        market::DemoAccount credit =
+            marketrig::DemoAccountOf(kCollateralAccount, "200000001", "王五", market::DemoAccount::kCredit);
+        credit.m_dCash = 500000;
+        credit.m_dCreditLine = 300000;
+        options.m_accounts = {options.m_accounts.front(), credit};
+    }
+
+    // Logs the credit account in from the menu's login window; whether it is in.
+    bool CreditLogin() {
+        delegate->menuClick(7100);
+        KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
+        if (!login || !delegate->GetTradeLoginWindow()->isVisible()) return false;
+        const int branch = login->yyb_Combobox->findText(QStringLiteral("演示证券融资融券部"));
+        if (branch < 0) return false;
+        login->yyb_Combobox->setCurrentIndex(branch);
+        emit login->yyb_Combobox->activated(branch);
+        login->account_Combobox->setEditText(QString::fromLatin1(kCollateralAccount));
+        login->password_Text->setText(QStringLiteral("111111"));
+        login->m_loginbutton->click();
+        return QTest::qWaitFor(
+            [&] {
+                return !delegate->GetTradeLoginWindow()->isVisible() &&
+                       KivJyCoreV2::sharedInstance().GetActiveClientInfo(1);
+            },
+            kWaitMs);
+    }
+
+    // The order form of the credit page's tab at index, once shown; null
+    // when the tab holds no such form.
+    ETradeWTView* CreditForm(int index) {
+        delegate->appMainWindowController()->SwitchXyJy();
+        auto* screen = PageTabAs<KivComboBuyController2>(index);
+        if (!screen || !QTest::qWaitFor([&] { return screen->view()->isVisible(); }, kWaitMs)) return nullptr;
+        auto* form = dynamic_cast<ETradeWTView*>(screen->m_buyvc()->m_wtview());
+        if (!form || !QTest::qWaitFor([&] { return form->control(OfControl::DoneButton)->isVisible(); }, kWaitMs))
+            return nullptr;
+        return form;
+    }
+
+    // The desk's answer (field 201, the most that may be traded) to a
+    // maximum-quantity request of the account with that direction flag and
+    // price.
+    long long DeskMost(const std::string& code, const char* flag, const QString& price) {
+        CTcLoopbackResult r;
+        m->Desk()->Call(
+            market::CTradeDesk::kMaxQuantity, kCollateralAccount,
+            [&](WORD id) {
+                switch (id) {
+                    case 140: return code;
+                    case 949: return price.toStdString();
+                    case 130: return std::string(flag);
+                    case 166: return std::string("0");
+                    default: return std::string();
+                }
+            },
+            &r);
+        for (std::size_t i = 0; i < r.m_fields.size() && !r.m_rows.empty(); ++i)
+            if (r.m_fields[i] == 201) return std::atoll(r.m_rows[0][i].c_str());
+        return -1;
+    }
+};
+
+TEST_F(CreditCollateralTabs, EachTabConfirmsItsCollateralTradeAtTheQuotesPrice) {
+    Launch(QStringLiteral("9.92"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(CreditLogin()) << "the credit account logs in";
+    ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
+    const market::Security* stock = tradepagetest::TradableShanghaiShare(*m);
+    ASSERT_NE(stock, nullptr);
+
+    struct Case {
+        int tab;
+        bool buy;
+        const char* operation;
+        const char* flag;  // the plain direction the firm counts the most by
+    };
+    for (const Case& c : {Case{0, true, "担保品买入", "0"}, Case{1, false, "担保品卖出", "1"}}) {
+        SCOPED_TRACE(c.operation);
+        ETradeWTView* form = CreditForm(c.tab);
+        ASSERT_NE(form, nullptr) << "the credit page's tab " << c.tab << " is the older form's " << c.operation;
+        auto* button = qobject_cast<QPushButton*>(form->control(OfControl::DoneButton));
+        auto* codeField = qobject_cast<QLineEdit*>(form->control(OfControl::CodeField));
+        auto* priceField = qobject_cast<QLineEdit*>(form->control(OfControl::PriceField));
+        auto* qtyField = qobject_cast<QLineEdit*>(form->control(OfControl::QtyField));
+        ASSERT_TRUE(button && codeField && priceField && qtyField);
+        QTest::keyClicks(codeField, QString::fromStdString(stock->m_strCode));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !priceField->text().isEmpty() && !form->model().text(OfControl::MaxField).isEmpty(); },
+            kWaitMs))
+            << "the security's look-ups: price \"" << priceField->text().toStdString() << "\"";
+        const market::Quote q = m->Data().QuoteAt(*stock, m->Clock().Now(), 5);
+        ASSERT_FALSE(q.m_levels.empty());
+        const float side = c.buy ? q.m_levels.front().m_fSellPrice : q.m_levels.front().m_fBuyPrice;
+        EXPECT_EQ(priceField->text().toStdString(), market::Decimal(side, stock->m_nDecimals))
+            << "priced at the book's opposite best";
+        const long long most = DeskMost(stock->m_strCode, c.flag, priceField->text());
+        ASSERT_GE(most, 0);
+        EXPECT_TRUE(form->model().text(OfControl::MaxField).contains(QString::number(most)))
+            << form->model().text(OfControl::MaxField).toStdString() << " against the firm's " << most;
+
+        qtyField->clear();
+        QTest::keyClicks(qtyField, QStringLiteral("100"));
+        const std::size_t before = alerts.records().size();
+        button->click();
+        const auto* confirmation = AlertAt(before);
+        ASSERT_NE(confirmation, nullptr) << "the button asks no confirmation";
+        const QString text = confirmation->request.informativeText;
+        EXPECT_TRUE(text.contains(QStringLiteral("操作类别:   ") + QString::fromUtf8(c.operation)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("融资")) || text.contains(QStringLiteral("融券")))
+            << text.toStdString();
+        if (!c.buy) {
+            ASSERT_TRUE(alerts.respond(kiv::platform::kAlertSecondButtonReturn)) << "取消 leaves the order";
+            continue;
+        }
+        // The collateral buy goes to the firm: paid with the account's own
+        // cash (a margin buy's loan would have paid for it instead).
+        const double cash = m->Desk()->Cash(kCollateralAccount);
+        Confirm();
+        const auto* result = AlertAt(before + 1);
+        ASSERT_NE(result, nullptr) << "no result";
+        EXPECT_TRUE(result->request.informativeText.startsWith(QStringLiteral("委托已提交")))
+            << result->request.informativeText.toStdString();
+        Confirm();
+        EXPECT_EQ(m->Desk()->OrderCount(kCollateralAccount), 1);
+        EXPECT_LT(m->Desk()->Cash(kCollateralAccount), cash - 100 * side + 0.005)
+            << "the account's own cash pays for the buy";
+    }
+    EXPECT_EQ(m->Desk()->OrderCount(kCollateralAccount), 1) << "the sale was answered 取消";
+}
+
+}  // namespace
