@@ -139,22 +139,20 @@ QSizeF drawInMyRect(QPainter& painter, const QString& text, const QRectF& rect, 
     return sizeWithMyFont(text, font, iosversion);
 }
 
+// The "2" forms measure as the plain ones (sizeWithMyFont2 is sizeWithMyFont), so they draw through them.
 QSizeF drawInMyRect2(QPainter& painter, const QString& text, const QRectF& rect, const QFont& font, float iosversion,
                      const QColor& txtcolor) {
-    drawLaidOut(painter, text, rect, font, KivLineBreak::WordWrapping, KivTextAlign::Left, txtcolor);
-    return sizeWithMyFont2(text, font, iosversion);
+    return drawInMyRect(painter, text, rect, font, iosversion, txtcolor);
 }
 
 QSizeF drawInMyRect2(QPainter& painter, const QString& text, const QRectF& rect, const QFont& font,
                      quint64 lineBreakMode, float iosversion, const QColor& txtcolor) {
-    drawLaidOut(painter, text, rect, font, lineBreakMode, KivTextAlign::Left, txtcolor);
-    return sizeWithMyFont2(text, font, iosversion);
+    return drawInMyRect(painter, text, rect, font, lineBreakMode, iosversion, txtcolor);
 }
 
 QSizeF drawInMyRect2(QPainter& painter, const QString& text, const QRectF& rect, const QFont& font,
                      quint64 lineBreakMode, qint64 alignment, float iosversion, const QColor& txtcolor) {
-    drawLaidOut(painter, text, rect, font, lineBreakMode, alignment, txtcolor);
-    return sizeWithMyFont2(text, font, iosversion);
+    return drawInMyRect(painter, text, rect, font, lineBreakMode, alignment, iosversion, txtcolor);
 }
 
 QSizeF drawAtMyPoint(QPainter& painter, const QString& text, const QPointF& point, const QFont& font, float iosversion,
