@@ -70,6 +70,33 @@ qsizetype Fitting(const QByteArray& answer, qsizetype offset, qsizetype size, qi
     return std::min<qint64>(announced, (answer.size() - offset) / size);
 }
 
+// Where the records of a plain code list lie: the first record's offset, the
+// record's size, and in each record (after its market number at 0) the
+// offsets and sizes of the code, name and spell texts.
+struct CodeRecordLayout {
+    qsizetype first, size, code, codeSize, name, nameSize, spell, spellSize;
+};
+
+// The announced records of a plain code list that the answer really holds;
+// Setcode is the width of the record's market number.
+template <typename Setcode>
+std::vector<StockInfoKey> ReadCodeRecords(const QByteArray& answer, qint64 announced, const CodeRecordLayout& layout) {
+    const qsizetype count = Fitting(answer, layout.first, layout.size, announced);
+    std::vector<StockInfoKey> codes;
+    codes.reserve(static_cast<std::size_t>(count));
+    Texts texts(answer);
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype at = layout.first + i * layout.size;
+        StockInfoKey key;
+        key.setcode = At<Setcode>(answer, at);
+        key.gpcode = texts.at(at + layout.code, layout.codeSize);
+        key.gpname = texts.at(at + layout.name, layout.nameSize);
+        key.gpspell = texts.at(at + layout.spell, layout.spellSize);
+        codes.push_back(key);
+    }
+    return codes;
+}
+
 QByteArray ProbeBody(std::uint16_t function) {
     return Writer().u16(function).u8(8).text("123456", 11).u32(4000).u32(4000).bytes();
 }
@@ -137,38 +164,12 @@ std::optional<ExtendedBase> ReadExtendedBase4623(const QByteArray& answer, bool 
 
 std::vector<StockInfoKey> ReadCodes4210(const QByteArray& answer) {
     if (answer.size() < 2) return {};
-    const qsizetype count = Fitting(answer, 2, 30, At<std::int16_t>(answer, 0));
-    std::vector<StockInfoKey> codes;
-    codes.reserve(static_cast<std::size_t>(count));
-    Texts texts(answer);
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype at = 2 + i * 30;
-        StockInfoKey key;
-        key.setcode = At<std::uint16_t>(answer, at);
-        key.gpcode = texts.at(at + 2, 6);
-        key.gpname = texts.at(at + 10, 8);
-        key.gpspell = texts.at(at + 26, 4);
-        codes.push_back(key);
-    }
-    return codes;
+    return ReadCodeRecords<std::uint16_t>(answer, At<std::int16_t>(answer, 0), {2, 30, 2, 6, 10, 8, 26, 4});
 }
 
 std::vector<StockInfoKey> ReadCodes4682(const QByteArray& answer) {
     if (answer.size() < 8) return {};
-    const qsizetype count = Fitting(answer, 8, 35, At<std::uint32_t>(answer, 4));
-    std::vector<StockInfoKey> codes;
-    codes.reserve(static_cast<std::size_t>(count));
-    Texts texts(answer);
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype at = 8 + i * 35;
-        StockInfoKey key;
-        key.setcode = At<std::uint8_t>(answer, at);
-        key.gpcode = texts.at(at + 1, 6);
-        key.gpname = texts.at(at + 7, 16);
-        key.gpspell = texts.at(at + 23, 8);
-        codes.push_back(key);
-    }
-    return codes;
+    return ReadCodeRecords<std::uint8_t>(answer, At<std::uint32_t>(answer, 4), {8, 35, 1, 6, 7, 16, 23, 8});
 }
 
 std::vector<StockInfoKey> ReadExtendedCodes9205(const QByteArray& answer) {
