@@ -1,7 +1,8 @@
 // The demo firm's credit business on function 202 and 110: a margin buy lent
-// on the financing line, collateral moved from and to the ordinary account
-// of the same customer, a cash repayment of the contracts, a contract
-// extension, and the amounts owed; what an ordinary account may not do.
+// on the financing line, a short sale of lent shares, collateral moved from
+// and to the ordinary account of the same customer, a cash repayment of the
+// contracts, a contract extension, and the amounts owed; what an ordinary
+// account may not do.
 #include "desk_answer.h"
 #include "market/TradeDeskAnswers.h"
 #include "market_fixture.h"
@@ -51,6 +52,19 @@ protected:
                                          const char* password = "111111") {
         return {{130, "74"},    {140, code},     {144, quantity},    {166, direction},
                 {298, "20002"}, {158, password}, {244, "A000000003"}};
+    }
+
+    // The first share of a market whose code starts so with a bid, other
+    // than the one the credit account holds.
+    const market::Security* TradedShare(int nSetcode, const char* prefix) {
+        for (const market::Security& s : m->Universe().All()) {
+            if (s.m_kind != market::Kind::kStock || s.m_nSetcode != nSetcode || s.m_strCode.rfind(prefix, 0) != 0 ||
+                s.m_strCode == creditCode)
+                continue;
+            const market::Quote q = m->Data().QuoteAt(s, m->Clock().Now(), 1);
+            if (q.m_bTraded && !q.m_levels.empty() && q.m_levels.front().m_fBuyPrice > 0) return &s;
+        }
+        return nullptr;
     }
 
     kivtest::TempDir state;
@@ -197,6 +211,76 @@ TEST_F(CreditDesk, AContractIsExtendedByItsNumber) {
     const std::string low = market::Decimal(m->Data().QuoteAt(s, Now(), 1).m_fDownLimit, s.m_nDecimals);
     ASSERT_EQ(Call(202, "20001", {{130, "69"}, {140, creditCode}, {144, "100"}, {145, low}}).m_nReturn, 0);
     EXPECT_EQ(extend("1000000002", "10", "").m_nReturn, 0);
+}
+
+TEST_F(CreditDesk, AShortSaleSellsLentSharesAndFreezesItsProceeds) {
+    const market::Security* s = TradedShare(market::kSH, "60");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(m->Desk()->Quantity("20001", market::kSH, s->m_strCode), 0) << "the account holds none";
+    const double bid = m->Data().QuoteAt(*s, m->Clock().Now(), 1).m_levels.front().m_fBuyPrice;
+    const std::string price = market::Decimal(bid, s->m_nDecimals);
+
+    // The most that may be sold short: the pool's shares the rest of the
+    // line (100,000 less the 10,000 owed) covers at the price.
+    const long long funds = std::stoll(AnswerField(Call(1124, "20001", {{130, "70"}, {140, s->m_strCode}}), 201));
+    const long long most =
+        std::stoll(AnswerField(Call(110, "20001", {{130, "70"}, {140, s->m_strCode}, {949, price}}), 201));
+    EXPECT_GT(funds, 0);
+    EXPECT_GT(most, 0);
+    EXPECT_LE(static_cast<double>(most) * std::stod(price), 90000.0 + 1e-6);
+
+    const CTcLoopbackResult placed =
+        Call(202, "20001", {{130, "70"}, {140, s->m_strCode}, {144, "100"}, {145, price}, {166, "0"}});
+    ASSERT_EQ(placed.m_nReturn, 0) << placed.m_strMessage;
+    EXPECT_EQ(m->Desk()->Borrowed("20001", market::kSH, s->m_strCode), 100) << "filled at the best bid";
+    EXPECT_EQ(m->Desk()->Quantity("20001", market::kSH, s->m_strCode), 0) << "nothing bought";
+    const double value = std::stod(price) * 100;
+    EXPECT_NEAR(m->Desk()->ShortProceeds("20001"), value - market::DealFee(value, true), 0.005);
+    EXPECT_NEAR(m->Desk()->Cash("20001"), 50000.0, 0.005) << "the proceeds are frozen, the cash untouched";
+    EXPECT_NEAR(m->Desk()->Withdrawable("20001"), 50000.0, 0.005);
+    const CTcLoopbackResult owed = Call(3216, "20001", {{130, "70"}});
+    ASSERT_EQ(owed.m_rows.size(), 1u);
+    EXPECT_EQ(AnswerCell(owed, 0, 140), s->m_strCode);
+    EXPECT_EQ(AnswerCell(owed, 0, 201), "100");
+
+    // The shares sold are off the line: the old most is now too many.
+    EXPECT_EQ(
+        Call(202, "20001", {{130, "70"}, {140, s->m_strCode}, {144, std::to_string(most)}, {145, price}}).m_strMessage,
+        "可融券数量不足");
+
+    // The same market again, from the state file: the shares are still owed.
+    const std::string code = s->m_strCode;
+    const double proceeds = m->Desk()->ShortProceeds("20001");
+    m.reset();
+    MakeAndStart(kDay, kMorning + 60, true);
+    EXPECT_EQ(m->Desk()->Borrowed("20001", market::kSH, code), 100);
+    EXPECT_DOUBLE_EQ(m->Desk()->ShortProceeds("20001"), proceeds);
+    EXPECT_NEAR(m->Desk()->Cash("20001"), 50000.0, 0.005);
+}
+
+TEST_F(CreditDesk, AShortSaleIsRefusedOutsideThePoolAndOnAnOrdinaryAccount) {
+    const market::Security* pool = TradedShare(market::kSH, "60");
+    const market::Security* chinext = TradedShare(market::kSZ, "30");
+    ASSERT_NE(pool, nullptr);
+    ASSERT_NE(chinext, nullptr);
+    struct Case {
+        const char* account;
+        const market::Security* s;
+        const char* refusal;
+    };
+    for (const Case& c :
+         {Case{"20001", chinext, "该证券不是融券标的"}, Case{"20002", pool, "非信用账户不能融券卖出"}}) {
+        const double bid = m->Data().QuoteAt(*c.s, m->Clock().Now(), 1).m_levels.front().m_fBuyPrice;
+        const double cash = m->Desk()->Cash(c.account);
+        EXPECT_EQ(
+            Call(202, c.account,
+                 {{130, "70"}, {140, c.s->m_strCode}, {144, "100"}, {145, market::Decimal(bid, c.s->m_nDecimals)}})
+                .m_strMessage,
+            c.refusal)
+            << c.s->m_strCode;
+        EXPECT_EQ(AnswerField(Call(1124, c.account, {{130, "70"}, {140, c.s->m_strCode}}), 201), "0");
+        EXPECT_NEAR(m->Desk()->Cash(c.account), cash, 0.005) << "no buy was booked";
+    }
 }
 
 TEST_F(CreditDesk, TheGuaranteeRatioFollowsWhatIsOwed) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <fcntl.h>
@@ -114,9 +115,13 @@ void CTradeDesk::NewDay(State& state, int nDate) {
 }
 
 double CTradeDesk::WithdrawableLocked(const State& state, int nDate) const {
+    // A short sale's proceeds never reach the cash.
+    std::set<std::string> shorts;
+    for (const Order& order : state.m_orders)
+        if (order.m_bShort) shorts.insert(order.m_strNumber);
     double dProceeds = 0;
     for (const Deal& deal : state.m_deals) {
-        if (deal.m_nDate != nDate || deal.m_nSide != 1) continue;
+        if (deal.m_nDate != nDate || deal.m_nSide != 1 || shorts.count(deal.m_strOrder)) continue;
         const double dRate = deal.m_nSetcode == kHK ? ConnectRate(deal.m_nDate) : 1.0;
         const double dValue = deal.m_dPrice * static_cast<double>(deal.m_nQuantity) * dRate;
         dProceeds += dValue - DealFee(dValue, true);
@@ -145,6 +150,8 @@ void CTradeDesk::Fill(State& state, Order& order, double dPrice, long long nQuan
         holding.m_nQuantity += nQuantity;
         holding.m_nBoughtToday += nQuantity;
         holding.m_nBoughtDate = now.m_nDate;
+    } else if (order.m_bShort) {
+        FillShort(state, order, nQuantity, dValue, dFee);
     } else {
         holding.m_nQuantity -= nQuantity;
         holding.m_nFrozen -= nQuantity;
@@ -173,7 +180,7 @@ void CTradeDesk::EndOrder(State& state, Order& order) {
         state.m_dFrozen -= order.m_dFrozen;
         if (!order.m_strLoan.empty()) ReturnLoan(state, order, order.m_dFrozen);
         order.m_dFrozen = 0;
-    } else if (nLeft > 0) {
+    } else if (nLeft > 0 && !order.m_bShort) {
         state.m_holdings[{order.m_nSetcode, order.m_strCode}].m_nFrozen -= nLeft;
     }
 }
@@ -231,9 +238,10 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     // Without an account type the security found names the market the
     // order and its holding belong to.
     const int nSetcode = p->m_nSetcode;
-    // Sales: 1, the market-mode sale 68, the STAR after-hours sale 103.
+    // Sales: 1, the market-mode sale 68, the STAR after-hours sale 103 and
+    // a credit account's short sale 70.
     const std::string flag = field(130);
-    const int nSide = flag == "1" || flag == "68" || flag == "103" || flag == "S" ? 1 : 0;
+    const int nSide = flag == "1" || flag == "68" || flag == "103" || flag == "S" || flag == "70" ? 1 : 0;
     // Mode 10 (flags 102 and 103) is the STAR market's after-hours fixed
     // price; every other mode but the limit order (0) is a market mode.
     const bool bAfterHours = field(166) == "10" || flag == "102" || flag == "103";
@@ -278,6 +286,10 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
         order.m_dFrozen = dNeed;
         state.m_dCash -= dNeed;
         state.m_dFrozen += dNeed;
+    } else if (flag == "70") {
+        // A short sale sells shares the firm lends, not held ones.
+        if (!Borrow(state, *p, nQuantity, dReserve, pResult)) return;
+        order.m_bShort = true;
     } else {
         Holding& holding = state.m_holdings[{nSetcode, code}];
         const long long nSellable = holding.m_nQuantity - holding.m_nBoughtToday - holding.m_nFrozen;
@@ -553,7 +565,8 @@ void CTradeDesk::Save() {
                     : o.m_bAfterHours ? 2
                                       : 0)
                 << " " << o.m_dPrice << " " << o.m_nQuantity << " " << o.m_nFilled << " " << o.m_nCancelled << " "
-                << o.m_dFrozen << " " << (o.m_strLoan.empty() ? "-" : o.m_strLoan) << "\n";
+                << o.m_dFrozen << " " << (o.m_strLoan.empty() ? "-" : o.m_strLoan) << " " << (o.m_bShort ? 1 : 0)
+                << "\n";
         }
         for (const Deal& d : s.m_deals) {
             out << "deal " << strAccount << " " << d.m_strNumber << " " << d.m_strOrder << " " << d.m_nDate << " "
@@ -561,6 +574,7 @@ void CTradeDesk::Save() {
                 << " " << d.m_nQuantity << "\n";
         }
         SaveContracts(out, strAccount, s);
+        SaveShorts(out, strAccount, s);
         SaveBanks(out, strAccount, s);
     }
     const std::string text = out.str();
@@ -607,6 +621,7 @@ void CTradeDesk::Load() {
             s.m_orders.clear();
             s.m_deals.clear();
             s.m_contracts.clear();
+            s.m_shorts.clear();
             s.m_banks.clear();
             s.m_moves.clear();
         }
@@ -630,6 +645,10 @@ void CTradeDesk::Load() {
             // Files written before loans were kept end here.
             std::string loan;
             if (fields >> loan && loan != "-") o.m_strLoan = loan;
+            // and before short sales were: an order read that far is whole.
+            int nShort = 0;
+            if (fields >> nShort) o.m_bShort = nShort == 1;
+            else if (fields.eof()) fields.clear();
             o.m_bMarket = nMarket == 1;
             o.m_bAfterHours = nMarket == 2;
             s.m_orders.push_back(o);
@@ -640,6 +659,8 @@ void CTradeDesk::Load() {
             s.m_deals.push_back(d);
         } else if (kind == "contract") {
             LoadContract(fields, s);
+        } else if (kind == "short") {
+            LoadShort(fields, s);
         } else {
             LoadBankLine(kind, fields, s);
         }

@@ -185,6 +185,10 @@ public:
     // account until the next trading day.
     double Withdrawable(const std::string& strAccount);
     double FrozenCash(const std::string& strAccount);
+    // The shares of a security a credit account owes for its short sales
+    // and the proceeds held for them.
+    long long Borrowed(const std::string& strAccount, int nSetcode, const std::string& strCode);
+    double ShortProceeds(const std::string& strAccount);
     long long Quantity(const std::string& strAccount, int nSetcode, const std::string& strCode);
     int OrderCount(const std::string& strAccount);
     // The account's orders of the day still open (neither filled nor
@@ -237,6 +241,9 @@ private:
         // A margin buy: the financing contract whose loan pays for it (its
         // amount is what the fills cost, the rest goes back to the line).
         std::string m_strLoan;
+        // A short sale (130 "70"): its fills borrow the shares from the
+        // firm's lending pool instead of selling held ones.
+        bool m_bShort = false;
         bool Open() const { return m_nFilled + m_nCancelled < m_nQuantity; }
     };
     struct Deal {
@@ -264,6 +271,14 @@ private:
         int m_nExtensions = 0;
         double Owed() const { return m_dAmount - m_dRepaid; }
     };
+    // The shares a credit account owes the firm for its short sales of one
+    // security, what they sold for and the proceeds, held frozen until the
+    // shares are bought back.
+    struct ShortSale {
+        long long m_nQuantity = 0;
+        double m_dValue = 0;
+        double m_dProceeds = 0;
+    };
     // A transfer between a bank and the fund account (900).
     struct BankMove {
         std::string m_strSerial;
@@ -287,6 +302,7 @@ private:
         int m_nNextDeal = 1;
         std::vector<Contract> m_contracts;
         int m_nNextContract = 1;
+        std::map<std::pair<int, std::string>, ShortSale> m_shorts;
         // The banks' side: balances by bank code (none: the bank's start),
         // the transfers, the dollar cash, the next serial number and the
         // polls each pending balance query still answers "pending".
@@ -346,6 +362,19 @@ private:
     // 75); false: not a credit flag.
     bool CreditMaxQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     double CreditOwed(const State& state) const;
+    // The shares of a security a credit account may still borrow for a
+    // short sale at a price: what is left of the pool's share for the
+    // account, in whole lots the rest of the line covers (0 for a security
+    // outside the pool or an account that is not a credit one).
+    long long Lendable(const State& state, const Security& s, double dPrice) const;
+    // The firm lends the shares of a short sale; false (and the refusal
+    // written) when it may not.
+    bool Borrow(const State& state, const Security& s, long long nQuantity, double dPrice,
+                CTcLoopbackResult* pResult) const;
+    // A short sale's fill: the shares become owed, the proceeds frozen.
+    static void FillShort(State& state, const Order& order, long long nQuantity, double dValue, double dFee);
+    static void SaveShorts(std::ostream& out, const std::string& strAccount, const State& state);
+    static void LoadShort(std::istream& fields, State& state);
     void OpenContracts(State& state);
     void SaveContracts(std::ostream& out, const std::string& strAccount, const State& state) const;
     static void LoadContract(std::istream& fields, State& state);

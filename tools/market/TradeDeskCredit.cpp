@@ -62,11 +62,18 @@ double CTradeDesk::CreditOwed(const State& state) const {
 
 std::string CTradeDesk::GuaranteeRatio(const State& state) {
     if (state.m_config.m_nKind != DemoAccount::kCredit) return {};
-    const double dOwed = CreditOwed(state);
+    const MarketTime now = m_clock.Now();
+    // The shares owed for short sales count at their price now, their
+    // frozen proceeds among the assets.
+    double dOwed = CreditOwed(state);
+    double dAssets = state.m_dCash + state.m_dFrozen;
+    for (const auto& [key, sale] : state.m_shorts) {
+        if (const Security* p = SecurityOf(key.first, key.second))
+            dOwed += m_data.QuoteAt(*p, now, 0).Price() * static_cast<double>(sale.m_nQuantity);
+        dAssets += sale.m_dProceeds;
+    }
     // Owing nothing, the ratio is the firm's ceiling.
     if (dOwed <= 0.005) return "999.00%";
-    double dAssets = state.m_dCash + state.m_dFrozen;
-    const MarketTime now = m_clock.Now();
     for (const auto& [key, h] : state.m_holdings) {
         if (const Security* p = SecurityOf(key.first, key.second))
             dAssets += m_data.QuoteAt(*p, now, 0).Price() * static_cast<double>(h.m_nQuantity);
@@ -224,8 +231,9 @@ bool CTradeDesk::CreditOrder(State& state, const std::function<std::string(WORD)
 bool CTradeDesk::CreditMaxQuantity(State& state, const std::function<std::string(WORD)>& field,
                                    CTcLoopbackResult* pResult) {
     const std::string flag = field(130);
-    if (flag != "69" && flag != "74" && flag != "75") return false;
     const bool bCredit = state.m_config.m_nKind == DemoAccount::kCredit;
+    // An ordinary account's 70 is a plain sale of what it holds.
+    if (flag != "69" && flag != "74" && flag != "75" && !(flag == "70" && bCredit)) return false;
     if (flag == "75") {
         pResult->m_fields = {301, 201};
         pResult->m_rows = {{Decimal(state.m_dCash, 2), Decimal(bCredit ? CreditOwed(state) : 0, 2)}};
@@ -237,12 +245,14 @@ bool CTradeDesk::CreditMaxQuantity(State& state, const std::function<std::string
         return true;
     }
     long long nMost = 0;
-    if (bCredit && flag == "69") {
-        double dPrice = std::atof(field(949).c_str());
-        if (dPrice <= 0) {
-            const Quote q = m_data.QuoteAt(*p, m_clock.Now(), 1);
-            dPrice = q.m_fUpLimit > 0 ? q.m_fUpLimit : q.Price() * 1.1;
-        }
+    double dPrice = std::atof(field(949).c_str());
+    if (dPrice <= 0) {
+        const Quote q = m_data.QuoteAt(*p, m_clock.Now(), 1);
+        dPrice = q.m_fUpLimit > 0 ? q.m_fUpLimit : q.Price() * 1.1;
+    }
+    if (flag == "70") {
+        nMost = Lendable(state, *p, dPrice);
+    } else if (bCredit && flag == "69") {
         const double dLine = std::max(0.0, state.m_config.m_dCreditLine - CreditOwed(state));
         const int nLot = std::max(1, p->m_nLot);
         long long lots = static_cast<long long>(dLine / (dPrice * nLot));

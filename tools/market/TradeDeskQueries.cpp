@@ -71,6 +71,8 @@ const std::vector<Column> kBankColumns = {
 const std::vector<Column> kFinancingColumns = {
     {759, "合约编号"}, {522, "开仓日期"}, {140, "证券代码"}, {141, "证券名称"}, {201, "合约数量"},
     {330, "融资金额"}, {331, "已还金额"}, {332, "未还负债"}, {333, "到期日期"}, {125, "帐号类别", true}};
+const std::vector<Column> kShortColumns = {{140, "证券代码"},     {141, "证券名称"},     {201, "未还数量"},
+                                           {330, "融券卖出金额"}, {332, "冻结卖出资金"}, {125, "帐号类别", true}};
 const std::vector<Column> kCollateralColumns = {{140, "证券代码"},      {141, "证券名称"}, {123, "股东代码"},
                                                 {201, "可划数量"},      {101, "交易市场"}, {121, "资金帐号"},
                                                 {125, "帐号类别", true}};
@@ -162,16 +164,23 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
         case kPositions:
         case kCreditHoldings: {
             if (wFunc == kCreditHoldings && (field(130) == "69" || field(130) == "70")) {
-                // The financing (69) and the short sales (70, none lent).
+                // The financing (69) and the shares owed for short sales (70).
                 MatchLocked(state, now);
-                if (field(130) == "69") {
-                    for (const Contract& c : state.m_contracts) {
-                        if (c.Owed() <= 0.005) continue;
-                        rows.push_back({c.m_strNumber, std::to_string(c.m_nDate), c.m_strCode,
-                                        nameOf(c.m_nSetcode, c.m_strCode), std::to_string(c.m_nQuantity),
-                                        Money(c.m_dAmount), Money(c.m_dRepaid), Money(c.Owed()),
-                                        std::to_string(c.m_nDueDate), c.m_nSetcode == kSH ? "1" : "0"});
+                if (field(130) == "70") {
+                    for (const auto& [key, sale] : state.m_shorts) {
+                        if (sale.m_nQuantity <= 0) continue;
+                        rows.push_back({key.second, nameOf(key.first, key.second), std::to_string(sale.m_nQuantity),
+                                        Money(sale.m_dValue), Money(sale.m_dProceeds), key.first == kSH ? "1" : "0"});
                     }
+                    Answer(pResult, kShortColumns, rows, field);
+                    return true;
+                }
+                for (const Contract& c : state.m_contracts) {
+                    if (c.Owed() <= 0.005) continue;
+                    rows.push_back({c.m_strNumber, std::to_string(c.m_nDate), c.m_strCode,
+                                    nameOf(c.m_nSetcode, c.m_strCode), std::to_string(c.m_nQuantity),
+                                    Money(c.m_dAmount), Money(c.m_dRepaid), Money(c.Owed()),
+                                    std::to_string(c.m_nDueDate), c.m_nSetcode == kSH ? "1" : "0"});
                 }
                 Answer(pResult, kFinancingColumns, rows, field);
                 return true;

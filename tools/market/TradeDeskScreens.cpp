@@ -217,7 +217,13 @@ void CTradeDesk::SecurityFunds(State& state, const std::function<std::string(WOR
     const MarketTime now = m_clock.Now();
     MatchLocked(state, now);
     long long nMost = 0;
-    if (IsSellFlag(field(130))) {
+    if (field(130) == "70" && state.m_config.m_nKind == DemoAccount::kCredit) {
+        // A short sale sells what the firm lends, at the best bid.
+        const Quote q = m_data.QuoteAt(*p, now, 1);
+        const double dBid =
+            !q.m_levels.empty() && q.m_levels.front().m_fBuyPrice > 0 ? q.m_levels.front().m_fBuyPrice : q.Price();
+        nMost = Lendable(state, *p, dBid);
+    } else if (IsSellFlag(field(130))) {
         nMost = Sellable(state, *p);
     } else {
         const Quote q = m_data.QuoteAt(*p, now, 1);
