@@ -171,7 +171,7 @@ TEST(KlineChooserSkinMarket, TheIndicatorChooserTakesTheSkinSwitchedTo) {
     const market::Security& stock = bridgetest::FirstShanghaiStock(*rig);
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.67"));
+        delegate.setBundleVersion(QStringLiteral("9.69"));
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
