@@ -1,6 +1,7 @@
 #include "app/SkinPalette.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -53,4 +54,9 @@ void ApplySkinPaletteToApplication(std::uint64_t scheme) {
     if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(SkinPalette(scheme, QApplication::palette()));
+    // The style keeps the pieces it drew (bevels, frames, arrows) keyed by
+    // the palette they were drawn with; a skin change gives every palette a
+    // new key, so the old skin's pieces are never drawn again, yet they
+    // would stay until the cache is full (10 MB of the program's heap).
+    QPixmapCache::clear();
 }
