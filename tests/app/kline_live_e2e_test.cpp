@@ -235,10 +235,17 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
             kKlineLiveWaitMs));
         EXPECT_GT(c.model().m_ReadNum, 100);
         {
-            const std::vector<market::KBar> bars = MarketBars(rig, stock, market::kDay, fq);
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return c.label(QStringLiteral("vol1")) == FxtVolumeText(bars.back().m_dVolume); },
-                                kKlineLiveWaitMs));
+            // The market's clock runs on: the newest bar is read again at
+            // each look, so that a trade between the read and the chart's
+            // refresh is not taken for a wrong caption.
+            std::vector<market::KBar> bars;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    bars = MarketBars(rig, stock, market::kDay, fq);
+                    return c.label(QStringLiteral("vol1")) == FxtVolumeText(bars.back().m_dVolume);
+                },
+                kKlineLiveWaitMs))
+                << "shown " << c.label(QStringLiteral("vol1")).toStdString();
             ExpectCaptionsOf(c, bars);
             ExpectReadableAxes(c);
             // The crosshair by the keyboard, on the newest bar: its box.
