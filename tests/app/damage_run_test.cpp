@@ -35,6 +35,7 @@
 #include "file_damage.h"
 #include "formula/formula_test_support.h"
 #include "formula/main_calc_interface.h"
+#include "quote/core/KivCore.h"
 #include "quote/lists/KIVLastedReviewImp.h"
 #include "quote/lists/KIVZXGMgr.h"
 #include "support/files.h"
@@ -105,11 +106,27 @@ Units HostUnits(const std::string& bytes) {
     return units;
 }
 
+// The formula engine keeps its formulas for the whole process, and a store
+// made and gone empties them: a program started earlier in this process,
+// whose core lives on, reads its own back from its file.
+struct ProgramFormulasReread {
+    ProgramFormulasReread() = default;
+    ProgramFormulasReread(const ProgramFormulasReread&) = delete;
+    ProgramFormulasReread& operator=(const ProgramFormulasReread&) = delete;
+    ~ProgramFormulasReread() {
+        KivCore* core = KivCore::sharedInstanceIfMade();
+        CMainCalcInterface* engine = core ? core->GetTCalc() : nullptr;
+        const std::string path = engine ? engine->GetUserFormulaPath() : std::string();
+        if (!path.empty()) engine->LoadUserFormulas(path.c_str());
+    }
+};
+
 // The user formulas as the program has them: the names and texts an
 // engine loads from the file (its last good copy beside it), saved again as
 // the engine saves at its end.
 Units FormulaUnits(const std::string& path) {
     Units units;
+    const ProgramFormulasReread reread;
     CMainCalcInterface calc;
     calc.LoadUserFormulas(path.c_str());
     for (int k = 0; k < calc.GetGroupFormulaCount(0, kUserFormulaGroup); ++k) {
@@ -238,6 +255,7 @@ private:
     // Two formulas of the user's made in the engine, saved at its end as
     // the program's core saves them.
     static void SaveFormulas() {
+        const ProgramFormulasReread reread;
         CMainCalcInterface calc;
         ASSERT_TRUE(calc.LoadUserFormulas((paths::cachesFolder() + "/PriGS.dat").toUtf8().constData()));
         for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{

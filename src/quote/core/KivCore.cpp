@@ -87,6 +87,8 @@ KivCore* KivCore::sharedInstanceios(KIVCoreSDKDelegate* host) {
     return g_sharedCore;
 }
 
+KivCore* KivCore::sharedInstanceIfMade() { return g_sharedCore; }
+
 std::unique_ptr<KivCore> KivCore::Create(KIVCoreSDKDelegate* host) {
     std::unique_ptr<KivCore> core(new KivCore(EngineLater{}));
     core->m_maccoresdk = host;

@@ -148,6 +148,8 @@ public:
     // The one core; the first call makes it with host as its host and runs
     // the start-up; later calls ignore their argument.
     static KivCore* sharedInstanceios(KIVCoreSDKDelegate* host);
+    // The one core when it was made, null before: asks without making it.
+    static KivCore* sharedInstanceIfMade();
     // A core of its own through the same start-up (tests, measurements).
     static std::unique_ptr<KivCore> Create(KIVCoreSDKDelegate* host);
 
