@@ -196,7 +196,7 @@ QByteArray versionDocument(const QString& version) {
 // The same version: only the files changed since the last check are read
 // (all of them without a record of that check).
 HomeUnpackResult checkUpToDate(const QString& archivePath, const QString& home, const QString& version) {
-    const std::optional<std::map<QString, HomeFileStamp>> stamps = readHomeStamps(home, version);
+    const std::optional<std::map<QString, FileStamp>> stamps = readHomeStamps(home, version);
     std::set<QString> changed;
     if (stamps) {
         for (const QString& name : changedHomeFiles(home, *stamps)) changed.insert(name);

@@ -1,13 +1,12 @@
 // HomeStamps: what the files of the home folder were when the unpacking
 // last checked them, kept in home/syscfg/version.stamps: per file of the
-// archive its size, modification time to the nanosecond and inode. Every
-// write of a file, in place or through a replacing rename, changes one of
-// them; a start whose version is recorded checks only the files whose
-// stamp changed since, instead of reading and parsing every file of the
-// archive.
+// archive its stamp (FileStamp.h) but the change time. Every write of a file, in place or
+// through a replacing rename, changes it; a start whose version is recorded
+// checks only the files whose stamp changed since, instead of reading and
+// parsing every file of the archive.
 //
-// The record is a cache: one that is missing, unreadable or of another
-// version is no record, and every file is checked.
+// The record is a cache: one that is missing, unreadable, of another
+// version or of another form is no record, and every file is checked.
 //
 // Thread-safety: plain functions over files; any thread.
 #pragma once
@@ -18,27 +17,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/platform/FileStamp.h"
 #include "ui/platform/Outcome.h"
 
 namespace kiv::platform {
 
-struct HomeFileStamp {
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    quint64 inode = 0;
-    bool operator==(const HomeFileStamp&) const = default;
-};
-
-// The stamp of a regular file; none for one missing or of another kind.
-std::optional<HomeFileStamp> homeFileStamp(const QString& path);
-
 // The file names below home (e.g. "syscfg/UIConfig.xml") and their stamps
 // as last recorded for version; none without a record of that version.
-std::optional<std::map<QString, HomeFileStamp>> readHomeStamps(const QString& home, const QString& version);
+std::optional<std::map<QString, FileStamp>> readHomeStamps(const QString& home, const QString& version);
 
 // Of the recorded names, those whose file is missing or differs from its
 // stamp.
-QStringList changedHomeFiles(const QString& home, const std::map<QString, HomeFileStamp>& stamps);
+QStringList changedHomeFiles(const QString& home, const std::map<QString, FileStamp>& stamps);
 
 // Records the stamps the files of names have now, for version.
 Status writeHomeStamps(const QString& home, const QString& version, const QStringList& names);

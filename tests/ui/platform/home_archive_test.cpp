@@ -223,7 +223,7 @@ TEST_F(HomeArchiveTest, EveryWriteOfAFileChangesItsStamp) {
         SCOPED_TRACE(w.note);
         const HomeUnpackResult checked = unpackHomeArchive(zip, caches(), "1.0");
         EXPECT_EQ(checked.kind, HomeUnpackResult::UpToDate);
-        const std::optional<std::map<QString, HomeFileStamp>> stamps = readHomeStamps(home, "1.0");
+        const std::optional<std::map<QString, FileStamp>> stamps = readHomeStamps(home, "1.0");
         ASSERT_TRUE(stamps);
         EXPECT_EQ(stamps->size(), Shipped().size() + 1) << "the archive's files and the version file";
         EXPECT_EQ(changedHomeFiles(home, *stamps), QStringList());
@@ -234,8 +234,20 @@ TEST_F(HomeArchiveTest, EveryWriteOfAFileChangesItsStamp) {
     ASSERT_EQ(missing.repairs.size(), 1u) << "the file removed last is found missing";
     EXPECT_EQ(cached("home/syscfg/a.txt"), "one");
     EXPECT_FALSE(readHomeStamps(home, "1.1")) << "the record of another version is none";
-    kivtest::writeFile(caches().toStdString() + "/home/syscfg/version.stamps", "kiv-home-stamps 1\t1.0\nnot a line\n");
+    kivtest::writeFile(caches().toStdString() + "/home/syscfg/version.stamps", "kiv-home-stamps 2\t1.0\nnot a line\n");
     EXPECT_FALSE(readHomeStamps(home, "1.0")) << "a damaged record is none";
+}
+
+// An update stages the new home beside the old one, linking the files it
+// keeps: the record it leaves is trusted by the next start, which checks
+// nothing, although the old home's links to those files are gone since.
+TEST_F(HomeArchiveTest, TheStartAfterAnUpdateFindsNothingChanged) {
+    const QString zip = archive(Shipped());
+    ASSERT_EQ(unpackHomeArchive(zip, caches(), "1.0").kind, HomeUnpackResult::Unpacked);
+    ASSERT_EQ(unpackHomeArchive(zip, caches(), "1.1").kind, HomeUnpackResult::Unpacked);
+    const std::optional<std::map<QString, FileStamp>> stamps = readHomeStamps(caches() + "/home", "1.1");
+    ASSERT_TRUE(stamps);
+    EXPECT_EQ(changedHomeFiles(caches() + "/home", *stamps), QStringList());
 }
 
 // The engine configuration holds the user's hosts: a damaged one keeps
