@@ -14,6 +14,7 @@
 #include "formula/calc_series.h"
 #include "formula/functions/families.h"
 #include "formula/functions/related_security.h"
+#include "formula/rounded_quotients.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,10 +121,13 @@ enum class Spread { Var, Std, VarP, StdP };
 constexpr bool IsRoot(Spread spread) { return spread == Spread::Std || spread == Spread::StdP; }
 
 // Windows slid per block: the differences the sums take on run as one loop,
-// the sums bar after bar, then the divisions and square roots of the block
-// as one loop again; both outer loops vectorise, each operation being the
-// same correctly rounded one as when taken bar by bar.
-constexpr int kSpreadBlock = 256;
+// the sums bar after bar, then the square roots (and divisions) of the block
+// as one loop again; both outer loops vectorise, each result being the float
+// the correctly rounded operations taken bar by bar give. The sums wait on
+// the latency of one addition a bar and leave the divider idle, the roots
+// keep the divider busy: blocks this short let the processor run one
+// block's roots beside the next block's sums.
+constexpr int kSpreadBlock = 32;
 
 // The sums of the values of a window and of their squares.
 struct WindowSums {
@@ -140,20 +144,10 @@ WindowSums SumWindow(const float* x, int64_t N, int64_t last) {
     return w;
 }
 
-// out[j] = numerators[j] / divisor, or its square root, as a float.
-CALC_WIDE_LOOP void Spreads(const double* numerators, int m, double divisor, bool root, float* out) {
-    if (root) {
-        for (int j = 0; j < m; ++j) out[j] = static_cast<float>(std::sqrt(numerators[j] / divisor));
-    } else {
-        for (int j = 0; j < m; ++j) out[j] = static_cast<float>(numerators[j] / divisor);
-    }
-}
-
 // What each bar j in [from, m) adds to the sums of values and of squares as
 // `entering[j]` comes into the window and `leaving[j]` goes out; false when
 // an entering value is none.
-CALC_WIDE_LOOP bool SlideDifferences(const float* entering, const float* leaving, int from, int m, double* ds,
-                                     double* dq) {
+inline bool SlideDifferences(const float* entering, const float* leaving, int from, int m, double* ds, double* dq) {
     int missing = 0;
     for (int j = from; j < m; ++j) {
         const double a = entering[j];
@@ -172,9 +166,11 @@ CALC_WIDE_LOOP bool SlideDifferences(const float* entering, const float* leaving
 // and stops at the first block that reaches `to` or beyond, leaving the
 // sums and the next block's start behind to go on from there. out points at
 // bar `base`. False when a value that came into the window is none.
-bool SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, int64_t to, double divisor, bool root,
-                         float* out, int64_t base, WindowSums* slid, int64_t* next) {
+CALC_WIDE_LOOP bool SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, int64_t to,
+                                        double divisor, bool root, float* out, int64_t base, WindowSums* slid,
+                                        int64_t* next) {
     const double count = static_cast<double>(N);
+    const double inverse = 1 / divisor;
     WindowSums sums = *slid;
     double numerators[kSpreadBlock];
     double ds[kSpreadBlock];
@@ -211,7 +207,7 @@ bool SlideVarianceBlocks(const float* x, int64_t N, int64_t first, int64_t end, 
             }
         }
         sums = {s, q};
-        Spreads(numerators, m, divisor, root, out + (start - base));
+        RoundQuotients(numerators, m, divisor, inverse, root, out + (start - base));
     }
     *slid = sums;
     *next = start;
