@@ -36,20 +36,20 @@ struct CJsonChildren::CIndex {
     std::uint64_t generation;
 };
 
-std::size_t CJsonChildren::BytesFor(int nCapacity) {
+CJsonChildren::CJsonChildren(bool bObject, int nCapacity)
+    : m_nCapacity(static_cast<unsigned>(nCapacity)), m_bObject(bObject ? 1u : 0u) {
     static_assert(offsetof(CJsonChildren, m_items) + kSmallCapacity * sizeof(JsonVariant*) ==
                   kJsonSmallChildrenBytes);
-    return offsetof(CJsonChildren, m_items) +
-           static_cast<std::size_t>(nCapacity) * sizeof(JsonVariant*);
 }
-
-CJsonChildren::CJsonChildren(bool bObject, int nCapacity)
-    : m_nCapacity(static_cast<unsigned>(nCapacity)), m_bObject(bObject ? 1u : 0u) {}
 
 CJsonChildren::~CJsonChildren() { delete m_pIndex; }
 
-CJsonChildren* CJsonChildren::Allocate(bool bObject, int nCapacity) {
-    void* p = JsonPoolTakeChildren(bObject, BytesFor(nCapacity));
+CJsonChildren* CJsonChildren::Allocate(bool bObject, int nCapacity, CJsonPoolSupply* pSupply) {
+    const std::size_t nBytes = BytesFor(static_cast<unsigned>(nCapacity));
+    EJsonBlocks eKind;
+    void* p = pSupply && JsonChildrenBlocks(bObject, nBytes, &eKind)
+                  ? pSupply->Take(eKind)
+                  : JsonPoolTakeChildren(bObject, nBytes);
     return p ? ::new (p) CJsonChildren(bObject, nCapacity) : nullptr;
 }
 
@@ -58,18 +58,18 @@ CJsonChildren* CJsonChildren::Create(bool bObject) { return Allocate(bObject, kS
 void CJsonChildren::Destroy(CJsonChildren* pChildren) {
     if (!pChildren) return;
     const bool bObject = pChildren->IsObject();
-    const std::size_t nBytes = BytesFor(static_cast<int>(pChildren->m_nCapacity));
+    const std::size_t nBytes = BytesFor(pChildren->m_nCapacity);
     pChildren->~CJsonChildren();
     JsonPoolGiveChildren(bObject, pChildren, nBytes);
 }
 
-bool CJsonChildren::Grow(CJsonChildren** ppChildren, int nCount) {
+bool CJsonChildren::Grow(CJsonChildren** ppChildren, int nCount, CJsonPoolSupply* pSupply) {
     CJsonChildren* pOld = *ppChildren;
     if (nCount > kMaxCapacity) return false;
     int nCapacity = static_cast<int>(pOld->m_nCapacity);
     while (nCapacity < nCount)
         nCapacity = nCapacity > kMaxCapacity / 2 ? kMaxCapacity : nCapacity * 2 + 2;
-    CJsonChildren* pNew = Allocate(pOld->IsObject(), nCapacity);
+    CJsonChildren* pNew = Allocate(pOld->IsObject(), nCapacity, pSupply);
     if (!pNew) return false;
     pNew->m_nCount = pOld->m_nCount;
     std::memcpy(pNew->m_items, pOld->m_items,
@@ -78,7 +78,13 @@ bool CJsonChildren::Grow(CJsonChildren** ppChildren, int nCount) {
     pNew->m_pIndex = pOld->m_pIndex;
     pOld->m_pIndex = nullptr;
     pOld->m_nCount = 0;
-    Destroy(pOld);
+    EJsonBlocks eKind;
+    if (pSupply && JsonChildrenBlocks(pOld->IsObject(), BytesFor(pOld->m_nCapacity), &eKind)) {
+        pOld->~CJsonChildren();
+        pSupply->Give(eKind, pOld);
+    } else {
+        Destroy(pOld);
+    }
     *ppChildren = pNew;
     return true;
 }

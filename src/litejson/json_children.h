@@ -36,22 +36,29 @@ public:
     // Gives the block back; the children's references are the caller's.
     // Null is ignored.
     static void Destroy(CJsonChildren* pChildren);
-    // The same, a small block joining the returns of a tree's release (a
-    // block that small has no index to delete).
+    // The same, a block of the pool without an index joining the returns of
+    // a tree's release.
     static void Destroy(CJsonChildren* pChildren, CJsonPoolReturns& returns) {
-        if (!pChildren || pChildren->m_nCapacity > kSmallCapacity || pChildren->m_pIndex ||
-            !returns.Alive()) {
+        EJsonBlocks eKind;
+        if (!pChildren || pChildren->m_pIndex || !returns.Alive() ||
+            !JsonChildrenBlocks(pChildren->IsObject(), BytesFor(pChildren->m_nCapacity), &eKind)) {
             Destroy(pChildren);
             return;
         }
-        returns.Give(pChildren->IsObject() ? EJsonBlocks::ObjectLists : EJsonBlocks::Arrays,
-                     pChildren);
+        returns.Give(eKind, pChildren);
     }
     // Makes room for nCount handles in all, moving the block when it grows:
     // *ppChildren is then the new block. False, nothing changed, when no
     // memory can be had.
     static bool Reserve(CJsonChildren** ppChildren, int nCount) {
-        return nCount <= static_cast<int>((*ppChildren)->m_nCapacity) || Grow(ppChildren, nCount);
+        return nCount <= static_cast<int>((*ppChildren)->m_nCapacity) ||
+               Grow(ppChildren, nCount, nullptr);
+    }
+    // The same for a reader: pool blocks are taken from its supply, and the
+    // block left behind goes back to it, to be handed out next.
+    static bool Reserve(CJsonChildren** ppChildren, int nCount, CJsonPoolSupply& supply) {
+        return nCount <= static_cast<int>((*ppChildren)->m_nCapacity) ||
+               Grow(ppChildren, nCount, &supply);
     }
 
     bool IsObject() const { return m_bObject != 0; }
@@ -92,12 +99,15 @@ private:
     // index.
     static constexpr int kIndexFrom = 16;
 
-    static bool Grow(CJsonChildren** ppChildren, int nCount);
+    static bool Grow(CJsonChildren** ppChildren, int nCount, CJsonPoolSupply* pSupply);
     // Enters the last handle into the index.
     void IndexLast();
     // Bytes of a block with room for nCapacity handles.
-    static std::size_t BytesFor(int nCapacity);
-    static CJsonChildren* Allocate(bool bObject, int nCapacity);
+    static std::size_t BytesFor(unsigned nCapacity) {
+        return offsetof(CJsonChildren, m_items) + nCapacity * sizeof(JsonVariant*);
+    }
+    // A block from the supply when one is given and its size is a pool's.
+    static CJsonChildren* Allocate(bool bObject, int nCapacity, CJsonPoolSupply* pSupply = nullptr);
     // The index, built or rebuilt as needed; null while the object is small.
     CIndex* Index() { return m_pIndex || m_nCount >= kIndexFrom ? CurrentIndex() : nullptr; }
     CIndex* CurrentIndex();

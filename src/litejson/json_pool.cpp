@@ -42,6 +42,11 @@ public:
 
     TClibThreadBlocks* Children(bool bObject) const { return bObject ? m_pObjectLists : m_pArrays; }
     TClibThreadBlocks* Blocks(EJsonBlocks eKind) const {
+        const int nKind = static_cast<int>(eKind);
+        if (nKind >= static_cast<int>(EJsonBlocks::MediumArrays))
+            return m_pMedium[1][nKind - static_cast<int>(EJsonBlocks::MediumArrays)];
+        if (nKind >= static_cast<int>(EJsonBlocks::MediumObjectLists))
+            return m_pMedium[0][nKind - static_cast<int>(EJsonBlocks::MediumObjectLists)];
         return eKind == EJsonBlocks::Variants ? m_pVariants
                                               : Children(eKind == EJsonBlocks::ObjectLists);
     }
@@ -140,8 +145,12 @@ bool CJsonPoolSupply::Refill(EJsonBlocks eKind) {
     return chain.nCount > 0;
 }
 
+void CJsonPoolSupply::GiveToPool(EJsonBlocks eKind, void* p) {
+    if (g_pool.IsAlive()) g_pool.Give(g_pool.Blocks(eKind), p);
+}
+
 CJsonPoolSupply::~CJsonPoolSupply() {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kJsonBlockKinds; ++i) {
         Chain& chain = m_chains[i];
         if (chain.nCount && g_pool.IsAlive())
             g_pool.Blocks(static_cast<EJsonBlocks>(i))
@@ -152,7 +161,7 @@ CJsonPoolSupply::~CJsonPoolSupply() {
 CJsonPoolReturns::CJsonPoolReturns() : m_bAlive(g_pool.IsAlive()) {}
 
 CJsonPoolReturns::~CJsonPoolReturns() {
-    for (int i = 0; i < 3; ++i) Flush(static_cast<EJsonBlocks>(i));
+    for (int i = 0; i < kJsonBlockKinds; ++i) Flush(static_cast<EJsonBlocks>(i));
 }
 
 void CJsonPoolReturns::Flush(EJsonBlocks eKind) {

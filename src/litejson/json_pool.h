@@ -58,9 +58,35 @@ void* JsonPoolTakeChildren(bool bObject, std::size_t nBytes);
 // is not alive. Null is ignored.
 void JsonPoolGiveChildren(bool bObject, void* p, std::size_t nBytes);
 
-// The kinds of pool blocks: nodes without a link, and the small blocks of
-// children of objects and of arrays.
-enum class EJsonBlocks { Variants, ObjectLists, Arrays };
+// The kinds of pool blocks: nodes without a link, the small blocks of
+// children of objects and of arrays, and their medium classes in order.
+enum class EJsonBlocks {
+    Variants,
+    ObjectLists,
+    Arrays,
+    MediumObjectLists,
+    LargerObjectLists = MediumObjectLists + kJsonMediumClasses - 1,
+    MediumArrays,
+    LargerArrays = MediumArrays + kJsonMediumClasses - 1,
+};
+constexpr int kJsonBlockKinds = static_cast<int>(EJsonBlocks::LargerArrays) + 1;
+// The kind of pool block that holds children of nBytes; false for larger
+// ones, which come from the heap.
+inline bool JsonChildrenBlocks(bool bObject, std::size_t nBytes, EJsonBlocks* peKind) {
+    if (nBytes <= kJsonSmallChildrenBytes) {
+        *peKind = bObject ? EJsonBlocks::ObjectLists : EJsonBlocks::Arrays;
+        return true;
+    }
+    const int nFirst =
+        static_cast<int>(bObject ? EJsonBlocks::MediumObjectLists : EJsonBlocks::MediumArrays);
+    for (int i = 0; i < kJsonMediumClasses; ++i) {
+        if (nBytes <= kJsonMediumChildrenBytes[i]) {
+            *peKind = static_cast<EJsonBlocks>(nFirst + i);
+            return true;
+        }
+    }
+    return false;
+}
 
 // Blocks taken from the pool a chain at a time, for a reader that makes a
 // whole tree: one call to the thread's front per chain of blocks instead of
@@ -86,15 +112,31 @@ public:
         __builtin_prefetch(chain.pHead, 1);
         return p;
     }
+    // Takes back a block of the kind, already destroyed, to hand it out
+    // again first; one the chain has no room for goes back to the pool.
+    void Give(EJsonBlocks eKind, void* p) {
+        Chain& chain = m_chains[static_cast<int>(eKind)];
+        if (chain.nCount >= kMost) {
+            GiveToPool(eKind, p);
+            return;
+        }
+        *static_cast<void**>(p) = chain.pHead;
+        if (!chain.nCount) chain.pTail = p;
+        chain.pHead = p;
+        ++chain.nCount;
+    }
 
 private:
+    // The most blocks a chain goes back to the pool with.
+    static constexpr int kMost = 256;
     struct Chain {
         void* pHead = nullptr;
         void* pTail = nullptr;
         int nCount = 0;
     };
     bool Refill(EJsonBlocks eKind);
-    Chain m_chains[3];
+    static void GiveToPool(EJsonBlocks eKind, void* p);
+    Chain m_chains[kJsonBlockKinds];
 };
 
 // Blocks given back a chain at a time, for releasing a tree; every full
@@ -130,7 +172,7 @@ private:
     };
     void Flush(EJsonBlocks eKind);
     bool m_bAlive;
-    Chain m_chains[3];
+    Chain m_chains[kJsonBlockKinds];
     TClibStrReturns m_texts;
 };
 

@@ -751,7 +751,7 @@ struct CJson::CParser {
                 return true;
             }
         }
-        if (!CJsonChildren::Reserve(&children, nIndex + 1) ||
+        if (!CJsonChildren::Reserve(&children, nIndex + 1, m_supply) ||
             (pMember && !pMember->pKeys->Added(*children, *pMember->pKey, nIndex))) {
             CLIBVERIFY(!"the node could not be added");
             hParent->m_pContainer = children;

@@ -123,6 +123,55 @@ TEST(JsonPool, ChildrenOfEverySizeAreCountedAndGoBack) {
     EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
 }
 
+// A reader grows lists through its own supply: the block a list leaves
+// behind is handed out next, and blocks go back to the pool they came from.
+// Readings of many lists of each size around the class limits, held side by
+// side, each write back exactly their text: a block handed out under a
+// larger class than its own would overlap its neighbour, and one kept past
+// the chain's limit would be lost to the counts.
+TEST(JsonPool, ListsGrownWhileReadingKeepTheirChildrenAcrossReadings) {
+    const JsonPoolCounts before = JsonPoolGetCounts();
+    const int sizes[] = {7, 14, 15, 30, 31, 6, 62, 63};
+    std::vector<std::string> texts;
+    for (int nFirst = 0; nFirst < 3; ++nFirst) {
+        std::string text = "[";
+        for (int i = 0; i < 700; ++i) {
+            const int n = sizes[(i * 5 + nFirst) % std::size(sizes)];
+            const bool bObject = (i + nFirst) % 3 == 0;
+            text += i ? "," : "";
+            text += bObject ? "{" : "[";
+            for (int k = 0; k < n; ++k) {
+                text += k ? "," : "";
+                // As the compact text writes them.
+                if (bObject) text += "\"k" + std::to_string(k) + "\": ";
+                text += std::to_string(i * 100 + k);
+            }
+            text += bObject ? "}" : "]";
+        }
+        texts.push_back(text + "]");
+    }
+    {
+        std::vector<JsonVariant*> roots;
+        for (const std::string& text : texts)
+            roots.push_back(JsonParseBuffer(text.data(), static_cast<int>(text.size()), 936, 936));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            ASSERT_NE(roots[i], nullptr);
+            EXPECT_TRUE(jsontest::Compact(roots[i]) == texts[i]) << i;
+        }
+        // One list kept past its tree keeps its children: the second text's
+        // 18th, an object of 62 members.
+        jsontest::Handle kept(JsonVariantGetAt(roots[1], 17, FALSE));
+        for (JsonVariant*& hRoot : roots) JsonVariantReleaseAndClear(&hRoot);
+        jsontest::Handle again(
+            JsonParseBuffer(texts[0].data(), static_cast<int>(texts[0].size()), 936, 936));
+        EXPECT_TRUE(jsontest::Compact(again) == texts[0]);
+        EXPECT_EQ(JsonVariantGetCount(kept), 62);
+        jsontest::Handle last(JsonVariantGetByName(kept, "k61", FALSE));
+        EXPECT_EQ(JsonVariantGetInt(last), 1761);
+    }
+    EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
+}
+
 // The node of the handle and every node under it, in document order.
 void InDocumentOrder(JsonVariant* h, std::vector<JsonVariant*>& out) {
     out.push_back(h);
