@@ -2,12 +2,17 @@
 // out and colours it (shipped layout, panel width, fonts and skins) against
 // the local market: every caption of the grid ends a visible space before
 // its value begins, for a security of every kind in both skins, and the
-// delayed market's notice reads clearly on the skin switched to.
+// delayed market's notice reads clearly on the skin switched to, and every
+// text the panel shows stands whole inside it, apart from every other one,
+// at the window sizes the program opens with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <tuple>
+#include <vector>
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -55,6 +60,58 @@ void CheckGrid(const EKivBaseInfoView& panel, const std::string& what) {
             << caption->x() << " + " << caption->width() << ")";
     }
     EXPECT_GT(pairs, 0) << what << ": no grid row shown";
+}
+
+// A shown text of the panel: the ink of its glyphs as its label draws them
+// (the line's top at the label's text place, the baseline an ascent below
+// it), in the panel's coordinates.
+struct ShownText {
+    QString text;
+    QRectF ink;
+};
+
+std::vector<ShownText> ShownTexts(const EKivBaseInfoView& panel) {
+    std::vector<ShownText> shown;
+    for (const NSLabel* label : panel.findChildren<NSLabel*>(Qt::FindDirectChildrenOnly)) {
+        // A label of no size (a header slot the configured layout leaves
+        // unplaced) draws nothing.
+        if (!label->isVisible() || label->alpha() <= 0 || label->text().isEmpty() || !label->font() ||
+            label->width() <= 0 || label->height() <= 0)
+            continue;
+        const QFontMetricsF metrics(*label->font());
+        const QPointF baseline = QPointF(label->pos()) + label->textRect().topLeft() + QPointF(0, metrics.ascent());
+        shown.push_back({label->text(), metrics.tightBoundingRect(label->text()).translated(baseline)});
+    }
+    return shown;
+}
+
+std::string Describe(const QRectF& r) {
+    std::ostringstream out;
+    out << '(' << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ')';
+    return out.str();
+}
+std::string Describe(const ShownText& t) { return '"' + t.text.toStdString() + "\" " + Describe(t.ink); }
+
+void CheckTextsApartAndInside(const EKivBaseInfoView& panel, const std::string& what) {
+    const std::vector<ShownText> shown = ShownTexts(panel);
+    // Half a pixel of antialiasing is neither a cut nor an overlap.
+    const auto within = [](const QRectF& outer, const QRectF& inner) {
+        return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner);
+    };
+    const auto overlap = [](const QRectF& a, const QRectF& b) {
+        const QRectF both = a.intersected(b);
+        return both.width() > 0.5 && both.height() > 0.5;
+    };
+    const QRectF inside(0, 0, panel.width(), panel.height());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(within(inside, shown[i].ink)) << what << ": " << Describe(shown[i]) << " runs out of the panel "
+                                                  << panel.width() << " x " << panel.height();
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(overlap(shown[i].ink, shown[j].ink))
+                << what << ": " << Describe(shown[i]) << " overlaps " << Describe(shown[j]);
+        }
+    }
+    EXPECT_GT(shown.size(), 6u) << what << ": the panel shows next to nothing";
 }
 
 // The relative luminance of a colour and the contrast of two, as the web's
@@ -118,6 +175,61 @@ TEST(BaseInfoGridFitMarket, EveryCaptionEndsASpaceBeforeItsValueInBothSkins) {
                 << what << ": the panel never showed " << s.m_strCode;
             QTest::qWait(50);
             CheckGrid(*panel, what);
+        }
+    }
+}
+
+// The panel has the page's fixed height whatever the window: a grid row
+// that reaches below it would be cut, or stand on the order book's first
+// row.
+TEST(BaseInfoRowsMarket, EveryShownTextStandsWholeInsideThePanelAndApartAtEveryWindowSize) {
+    truthtest::Program program;
+    ASSERT_TRUE(program.Start(QStringLiteral("9.883")));
+    program.SetTime(10 * 3600 + 30 * 60);
+    std::vector<const market::Security*> picks;
+    for (const char* kind : {"上证主板", "科创板", "港股", "指数"})
+        picks.push_back(truthtest::FindKind(program.Market(), kind));
+    for (const market::Security& s : program.Market().Universe().All()) {
+        if (s.m_kind == market::Kind::kStock && s.m_strCode.rfind("83", 0) == 0) {
+            picks.push_back(&s);
+            break;
+        }
+    }
+    // The smallest window the program opens (its screen here is smaller),
+    // the pages' design size and a full-HD screen.
+    const QSize sizes[] = {QSize(KivAppMainWindowController::kMinimumWidth, KivAppMainWindowController::kMinimumHeight),
+                           QSize(1400, 900), QSize(1920, 1080)};
+    for (const QSize& size : sizes) {
+        program.Delegate().appMainWindowController()->window()->resize(size);
+        for (const market::Security* s : picks) {
+            ASSERT_NE(s, nullptr) << "the market lacks a kind of security";
+            const std::string what =
+                s->m_strCode + " at " + std::to_string(size.width()) + " x " + std::to_string(size.height());
+            program.Delegate().appMainWindowController()->SWitchGg(QString::fromStdString(s->m_strCode), s->m_nSetcode);
+            KivGgComboController* gg = nullptr;
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return (gg = program.Current<KivGgComboController>()) != nullptr; }, kWaitMs));
+            EKivBaseInfoView* panel = PanelOf(*gg);
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return panel->m_info() && panel->m_info()->gpcode == QString::fromStdString(s->m_strCode) &&
+                           !panel->labelWithTag(12)->text().isEmpty();
+                },
+                kWaitMs))
+                << what << ": the panel never showed it";
+            QTest::qWait(50);
+            CheckTextsApartAndInside(*panel, what);
+            // The panel holds the six rows of an A-share's figures, through
+            // its book value and share capital.
+            if (s->IsAShareMarket() && s->m_kind == market::Kind::kStock) {
+                const std::vector<ShownText> shown = ShownTexts(*panel);
+                for (const char* caption : {"每股净资产", "流通股", "总股本"}) {
+                    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                            [&](const ShownText& t) { return t.text == QString::fromUtf8(caption); }))
+                        << what << ": " << caption << " is not shown";
+                }
+            }
         }
     }
 }

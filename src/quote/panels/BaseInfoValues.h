@@ -32,6 +32,8 @@ inline constexpr float kPresent = 0.00001f;
 // The slots of the panel's labels: 0 to 76 (0 to 14 in the compact style).
 inline constexpr int kSlotCount = 77;
 inline constexpr int kCompactSlotCount = 15;
+// The first slot of the grid under the header (normal style).
+inline constexpr int kFirstGridSlot = 11;
 
 // Tags of the panel's other views.
 inline constexpr int kTagStatus = 2001;

@@ -203,6 +203,7 @@ void EKivBaseInfoView::initlabelEx() {
     }
     m_tagged.clear();
     m_labelarr.clear();
+    m_gridLabels.clear();
     m_pyslabel = nullptr;
 
     const bool compact = Compact();
@@ -256,6 +257,7 @@ void EKivBaseInfoView::initlabelEx() {
         }
         NSLabel* label = AddLabel(SlotLayout(m, in, i), i);
         m_labelarr.push_back(label);
+        if (!compact && i >= kFirstGridSlot) m_gridLabels.push_back(label);
         if (i == 0) BuildHeaderSpecials(m, positionMode);
     }
     if (!positionMode && !m_dictexMap.isEmpty()) {
@@ -266,6 +268,19 @@ void EKivBaseInfoView::initlabelEx() {
         SetColour(expander, m_ColourInfo->GGHQ1_MoreTxtColor());
         m_labelarr.push_back(expander);
     }
+    ShowGridRowsThatFit();
+}
+
+void EKivBaseInfoView::ShowGridRowsThatFit() {
+    // The grid always has its eleven rows, and the page gives the panel a
+    // fixed height: a row reaching below it would be drawn cut off, against
+    // the order book under the panel.
+    for (NSLabel* label : m_gridLabels) label->setVisible(label->geometry().bottom() < height());
+}
+
+void EKivBaseInfoView::resizeEvent(QResizeEvent* event) {
+    KivBaseInfoDisplay::resizeEvent(event);
+    ShowGridRowsThatFit();
 }
 
 void EKivBaseInfoView::BuildHeaderSpecials(const Metrics& m, bool positionMode) {

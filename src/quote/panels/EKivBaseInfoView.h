@@ -150,6 +150,9 @@ protected:
     // The width of a text in a font of that size and weight (cached).
     float MeasureText(const QString& text, int size, bool bold);
     void PaintBackground();
+    // Shows the grid rows the panel's height holds whole and hides the rest.
+    void ShowGridRowsThatFit();
+    void resizeEvent(QResizeEvent* event) override;
     // The header's background image of the skin now set.
     void PaintHeader();
     QString F(const QString& text) const;
@@ -160,6 +163,7 @@ protected:
     CustomSetting* m_custom = nullptr;
     QRect m_rect;
     std::vector<NSLabel*> m_labelarr;
+    std::vector<NSLabel*> m_gridLabels;  // the grid's captions and values, in slot order
     QMap<int, EKivGgPzxx> m_pzxxdict;
     std::optional<EKivSinHqInfo> m_quote;
     QString m_breed;

@@ -151,6 +151,32 @@ TEST_F(BaseInfoGrid, NormalStyleBuildsEveryRow) {
     EXPECT_FALSE(panel->IsHaveYpFlag());
 }
 
+// Rows at 96, 120, 144 ... each 18 high: a panel of 161 holds the first
+// two whole and cuts the third (144 to 162) off; one of 162 holds it.
+TEST_F(BaseInfoGrid, TheGridShowsOnlyTheRowsThePanelHoldsWhole) {
+    core.breedFields["ABGG"] = ShareFields(false);
+    const auto panel = Panel(0, 1);
+    panel->show();
+    const struct {
+        int height;
+        int rowsShown;
+    } cases[] = {{161, 2}, {162, 3}, {185, 3}, {186, 4}, {90, 0}, {600, 11}, {161, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        panel->resize(320, c.height);
+        for (int slot = 11; slot <= 76; ++slot) {
+            const int row = (slot - 11) / 6;
+            EXPECT_EQ(panel->labelWithTag(slot)->isHidden(), row >= c.rowsShown) << slot;
+        }
+        // The header stays whatever the height.
+        EXPECT_FALSE(panel->labelWithTag(4)->isHidden());
+    }
+    // A rebuild (new labels) keeps to the height the panel has (161).
+    panel->OnExtraBase();
+    EXPECT_FALSE(panel->labelWithTag(22)->isHidden());
+    EXPECT_TRUE(panel->labelWithTag(23)->isHidden());
+}
+
 TEST_F(BaseInfoGrid, NoExpanderWithoutRows) {
     const auto panel = Panel(0, 0);
     EXPECT_EQ(panel->labelarr().size(), 77u);
