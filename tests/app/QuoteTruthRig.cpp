@@ -16,6 +16,7 @@
 #include "app/MainFrameWindow.h"
 #include "market/AfterHours.h"
 #include "marketrig/QuotesOnly.h"
+#include "support/bundle_version.h"
 #include "ui/common/KivUtil.h"
 
 namespace truthtest {
@@ -182,9 +183,9 @@ Program::~Program() {
     if (!m_hadSettings) QFile::remove(m_settings);
 }
 
-bool Program::Start(const QString& bundleVersion) {
+bool Program::Start() {
     m_delegate = std::make_unique<marketrig::MarketDelegate>(m_rig->QuotePort());
-    m_delegate->setBundleVersion(bundleVersion);
+    m_delegate->setBundleVersion(kivtest::FreshBundleVersion());
     QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [this] { m_shown = true; });
     m_delegate->applicationDidFinishLaunching();
     marketrig::PressQuotesOnlyWhenShown(*m_delegate);

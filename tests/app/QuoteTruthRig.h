@@ -99,9 +99,10 @@ public:
     Program();
     ~Program();
 
-    // Starts the program and waits for its main window; false (with a
-    // test failure) when it does not come.
-    bool Start(const QString& bundleVersion);
+    // Starts the program on a home of its own (a bundle version no other
+    // start of the process had) and waits for its main window; false (with
+    // a test failure) when it does not come.
+    bool Start();
 
     market::CMarket& Market() { return *m_rig; }
     bridgetest::MarketRig& Rig() { return m_rig; }

@@ -13,6 +13,7 @@
 #include "app/KivTabViewController.h"
 #include "app/MainFrameWindow.h"
 #include "market/Calendar.h"
+#include "support/bundle_version.h"
 #include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
@@ -63,9 +64,9 @@ void TradePageRig::TearDown() {
     if (m) m->Stop();
 }
 
-void TradePageRig::Launch(const QString& version, bool tradingPage) {
+void TradePageRig::Launch(bool tradingPage) {
     delegate = std::make_unique<marketrig::TradingDelegate>(m->QuotePort(), m->TradePort());
-    delegate->setBundleVersion(version);
+    delegate->setBundleVersion(kivtest::FreshBundleVersion());
     delegate->setJobTimeOutMs(kJobTimeOutMs);
     QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [this] { shown = true; });
     delegate->applicationDidFinishLaunching();

@@ -49,11 +49,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program on its own home (one per bundle version) and logs
-    // the demo account in; the main window shows the trading page, unless
-    // tradingPage is false (it then stays on the quote page, and the
-    // trading page is not made yet).
-    void Launch(const QString& version, bool tradingPage = true);
+    // Starts the program on a home of its own (a bundle version no other
+    // start of the process had) and logs the demo account in; the main
+    // window shows the trading page, unless tradingPage is false (it then
+    // stays on the quote page, and the trading page is not made yet).
+    void Launch(bool tradingPage = true);
     // The screen of the trading page's tab at index (the tab selected), or
     // of a tab set's tab; null when it is of another class.
     KivMacBaseViewController* PageTab(int index);

@@ -27,7 +27,6 @@ enum class Way { In, Out };
 
 struct BankCase {
     const char* name;
-    const char* version;
     Way way;
     TradeFault fault;
     Link link;
@@ -60,7 +59,7 @@ protected:
 
 TEST_P(BankOutcomes, TheMessageTellsTheOutcomeAndTheTransferListShowsTheMarketsMoves) {
     const BankCase& c = GetParam();
-    Launch(QString::fromLatin1(c.version));
+    Launch();
     if (HasFatalFailure()) return;
     KivMacBaseViewController* bankTabs = PageTab(6);
     auto* controller = dynamic_cast<KivBankController*>(SetTab(bankTabs, c.way == Way::In ? 0 : 1));
@@ -113,21 +112,21 @@ TEST_P(BankOutcomes, TheMessageTellsTheOutcomeAndTheTransferListShowsTheMarketsM
 
 INSTANTIATE_TEST_SUITE_P(
     TradeOutcomes, BankOutcomes,
-    ::testing::Values(BankCase{"inRefused", "8.71", Way::In, TradeFault::kNone, Link::Up, "000000", "1000",
+    ::testing::Values(BankCase{"inRefused", Way::In, TradeFault::kNone, Link::Up, "000000", "1000",
                                "转帐请求失败,证券系统返回的原因:\r银行密码错误", false},
-                      BankCase{"inLostAfterTheFirmTookIt", "8.72", Way::In, TradeFault::kTakeThenDrop, Link::Up,
-                               "123456", "1000", "转账结果未知,请查询资金后再操作", true},
-                      BankCase{"inFirmSilent", "8.73", Way::In, TradeFault::kTakeSilently, Link::Up, "123456", "1000",
+                      BankCase{"inLostAfterTheFirmTookIt", Way::In, TradeFault::kTakeThenDrop, Link::Up, "123456",
+                               "1000", "转账结果未知,请查询资金后再操作", true},
+                      BankCase{"inFirmSilent", Way::In, TradeFault::kTakeSilently, Link::Up, "123456", "1000",
                                "转账结果未知,请查询资金后再操作", true},
-                      BankCase{"inNotSent", "8.74", Way::In, TradeFault::kNone, Link::Breaks, "123456", "1000",
+                      BankCase{"inNotSent", Way::In, TradeFault::kNone, Link::Breaks, "123456", "1000",
                                "交易连接已断开,转账未发送", false},
-                      BankCase{"outRefused", "8.75", Way::Out, TradeFault::kNone, Link::Up, "111111", "2000000",
+                      BankCase{"outRefused", Way::Out, TradeFault::kNone, Link::Up, "111111", "2000000",
                                "转帐请求失败,证券系统返回的原因:\r可取资金不足", false},
-                      BankCase{"outLostAfterTheFirmTookIt", "8.76", Way::Out, TradeFault::kTakeThenDrop, Link::Up,
-                               "111111", "1000", "转账结果未知,请查询资金后再操作", true},
-                      BankCase{"outFirmSilent", "8.77", Way::Out, TradeFault::kTakeSilently, Link::Up, "111111", "1000",
+                      BankCase{"outLostAfterTheFirmTookIt", Way::Out, TradeFault::kTakeThenDrop, Link::Up, "111111",
+                               "1000", "转账结果未知,请查询资金后再操作", true},
+                      BankCase{"outFirmSilent", Way::Out, TradeFault::kTakeSilently, Link::Up, "111111", "1000",
                                "转账结果未知,请查询资金后再操作", true},
-                      BankCase{"outNotSent", "8.78", Way::Out, TradeFault::kNone, Link::Breaks, "111111", "1000",
+                      BankCase{"outNotSent", Way::Out, TradeFault::kNone, Link::Breaks, "111111", "1000",
                                "交易连接已断开,转账未发送", false}),
     [](const ::testing::TestParamInfo<BankCase>& info) { return std::string(info.param.name); });
 

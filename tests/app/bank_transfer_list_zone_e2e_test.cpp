@@ -77,7 +77,7 @@ TEST_F(TransferListInAnotherZone, TodaysTransferIsListedUpToTheFirmsTradingDay) 
               market::DateOfDay(market::DayNumber(firmDay) - 1))
         << "the computer's clock is not in another zone";
 
-    Launch(QStringLiteral("8.19"));
+    Launch();
     if (HasFatalFailure()) return;
     KivMacBaseViewController* bankTabs = PageTab(6);
     auto* controller = dynamic_cast<KivBankController*>(SetTab(bankTabs, 0));

@@ -145,7 +145,7 @@ QColor BackgroundUnder(EKivBaseInfoView& panel, const QRect& rect) {
 
 TEST(BaseInfoGridFitMarket, EveryCaptionEndsASpaceBeforeItsValueInBothSkins) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.881")));
+    ASSERT_TRUE(program.Start());
     program.SetTime(10 * 3600 + 30 * 60);
     std::vector<truthtest::Pick> picks = truthtest::EveryKind(program.Market());
     for (const market::Security& s : program.Market().Universe().All()) {
@@ -184,7 +184,7 @@ TEST(BaseInfoGridFitMarket, EveryCaptionEndsASpaceBeforeItsValueInBothSkins) {
 // row.
 TEST(BaseInfoRowsMarket, EveryShownTextStandsWholeInsideThePanelAndApartAtEveryWindowSize) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.883")));
+    ASSERT_TRUE(program.Start());
     program.SetTime(10 * 3600 + 30 * 60);
     std::vector<const market::Security*> picks;
     for (const char* kind : {"上证主板", "科创板", "港股", "指数"})
@@ -236,7 +236,7 @@ TEST(BaseInfoRowsMarket, EveryShownTextStandsWholeInsideThePanelAndApartAtEveryW
 
 TEST(BaseInfoDelayNoticeMarket, TheDelayNoticeReadsOnTheSkinSwitchedTo) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.882")));
+    ASSERT_TRUE(program.Start());
     program.SetTime(10 * 3600 + 30 * 60);
     const market::Security* hk = truthtest::FindKind(program.Market(), "港股");
     ASSERT_NE(hk, nullptr);

@@ -26,7 +26,6 @@ enum class Which { Filled, Open };
 
 struct CancelCase {
     const char* name;
-    const char* version;
     TradeFault fault;
     Link link;
     Which which;       // the order cancelled
@@ -76,7 +75,7 @@ TEST_P(CancelOutcomes, TheResultTellsTheOutcomeAndTheReloadedListShowsTheMarkets
     ASSERT_FALSE(filled.empty() || open.empty());
     ASSERT_EQ(m->Desk()->OpenOrderCount(kAccount), 1) << "the buy at the ask filled, the one at the limit not";
 
-    Launch(QString::fromLatin1(c.version));
+    Launch();
     if (HasFatalFailure()) return;
     auto* today = PageTabAs<KivCancelController>(3);
     ASSERT_TRUE(today && today->cancelView());
@@ -121,14 +120,13 @@ TEST_P(CancelOutcomes, TheResultTellsTheOutcomeAndTheReloadedListShowsTheMarkets
 }
 
 INSTANTIATE_TEST_SUITE_P(TradeOutcomes, CancelOutcomes,
-                         ::testing::Values(CancelCase{"refused", "8.61", TradeFault::kNone, Link::Up, Which::Filled,
+                         ::testing::Values(CancelCase{"refused", TradeFault::kNone, Link::Up, Which::Filled,
                                                       "撤单失败!\r\r证券系统返回的原因:\r委托已成交,不能撤单", false},
-                                           CancelCase{"lostAfterTheFirmTookIt", "8.62", TradeFault::kTakeThenDrop,
-                                                      Link::Up, Which::Open, "撤单结果未知,请到当日委托中查询确认",
-                                                      true},
-                                           CancelCase{"firmSilent", "8.63", TradeFault::kTakeSilently, Link::Up,
+                                           CancelCase{"lostAfterTheFirmTookIt", TradeFault::kTakeThenDrop, Link::Up,
                                                       Which::Open, "撤单结果未知,请到当日委托中查询确认", true},
-                                           CancelCase{"notSent", "8.64", TradeFault::kNone, Link::Breaks, Which::Open,
+                                           CancelCase{"firmSilent", TradeFault::kTakeSilently, Link::Up, Which::Open,
+                                                      "撤单结果未知,请到当日委托中查询确认", true},
+                                           CancelCase{"notSent", TradeFault::kNone, Link::Breaks, Which::Open,
                                                       "交易连接已断开,撤单未发送", false}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 

@@ -32,6 +32,7 @@
 #include "quote/screens/KivGpTitleView.h"
 #include "quote/screens/KivQuoteComposites.h"
 #include "quote/screens/KivZstView.h"
+#include "support/bundle_version.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/widgets/AlertPresenter.h"
@@ -59,7 +60,7 @@ TEST(CompositeMarket, PagesShowTheMarket) {
     bridgetest::MarketRig rig;
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.75"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();

@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(CreditCollateralTabs, EachTabConfirmsItsCollateralTradeAtTheQuotesPrice) {
-    Launch(QStringLiteral("9.92"));
+    Launch();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(CreditLogin()) << "the credit account logs in";
     ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();

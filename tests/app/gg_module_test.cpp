@@ -11,6 +11,7 @@
 #include "app/KivAppDelegate.h"
 #include "app/KivMacGG.h"
 #include "quote/screens/KivFxZstViewController.h"
+#include "support/bundle_version.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(GGModule, AfterStartUpTheFactoryBuildsEachClassByName) {
     shelltest::FakeLoginWindow login(log);
     {
         KivAppDelegate delegate;
-        delegate.setBundleVersion("5.1");
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         delegate.setTradeCore(&core);
         delegate.setTradeLoginWindow(&login);
         delegate.setStartUpObserver([&](const QString& step) { log.append(step); });

@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(HoldingsPage, PricesAreTheQuotesAndEachCurrencySumsItsOwnHoldings) {
-    Launch(QStringLiteral("8.41"));
+    Launch();
     if (HasFatalFailure()) return;
     auto* holdings = PageTabAs<KivQueryController>(4);
     ASSERT_TRUE(holdings && holdings->queryView());

@@ -19,6 +19,7 @@
 #include "app/MainFrameWindow.h"
 #include "market/Market.h"
 #include "marketrig/MarketDelegate.h"
+#include "support/bundle_version.h"
 #include "support/loopback_server.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
@@ -96,10 +97,11 @@ protected:
         std::string error;
         ASSERT_TRUE(m->Start(&error)) << error;
     }
-    // The program up to its login window; its login controller.
-    KivTradeLoginControllerV2* Launch(const QString& version) {
+    // The program up to its login window; its login controller. Its
+    // version (9.x) is older than the forcing host's 10.00.
+    KivTradeLoginControllerV2* Launch() {
         delegate = std::make_unique<SilentFirstDelegate>(m->QuotePort(), silent.Port());
-        delegate->setBundleVersion(version);
+        delegate->setBundleVersion(kivtest::FreshBundleVersion());
         delegate->setTerminator([this] { ++terminations; });
         QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [this] { shown = true; });
         delegate->applicationDidFinishLaunching();
@@ -122,7 +124,7 @@ protected:
 
 TEST_F(HqBaseDataProgram, TheSearchPicksTheMarketAndItsBaseDataLeadsToTheMainWindow) {
     StartMarket(market::ProgramVersion());
-    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.73"));
+    KivTradeLoginControllerV2* login = Launch();
     ASSERT_NE(login, nullptr);
     ASSERT_EQ(login->siteFinder().m_tradesites().size(), 2u);
     EXPECT_EQ(login->g_pHqComm, delegate->GetHqHostComm());
@@ -154,7 +156,7 @@ TEST_F(HqBaseDataProgram, TheSearchPicksTheMarketAndItsBaseDataLeadsToTheMainWin
 
 TEST_F(HqBaseDataProgram, AForcedUpgradeEndsTheProgramAfterItsAlert) {
     StartMarket({10, 0, true});
-    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.74"));
+    KivTradeLoginControllerV2* login = Launch();
     ASSERT_NE(login, nullptr);
     login->FindFastedHqSite();
     ASSERT_TRUE(QTest::qWaitFor([&] { return terminations > 0; }, kHqBaseDataProgramWaitMs))

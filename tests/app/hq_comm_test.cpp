@@ -8,6 +8,7 @@
 #include "SessionManager/bridge/SessionMgr.h"
 #include "ShellDoors.h"
 #include "app/KivAppDelegate.h"
+#include "support/bundle_version.h"
 #include "web/comm/EComm.h"
 
 namespace {
@@ -18,7 +19,7 @@ TEST(AppHqComm, MadeWithTheHostListAndAnsweredByTheDelegate) {
     shelltest::FakeLoginWindow login(log);
     {
         KivAppDelegate delegate;
-        delegate.setBundleVersion("5.1");
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         delegate.setTradeCore(&core);
         delegate.setTradeLoginWindow(&login);
         bool madeAfterHostList = false;

@@ -21,6 +21,7 @@
 #include "app/MainFrameWindow.h"
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
+#include "support/bundle_version.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivStyleQt.h"
@@ -38,8 +39,7 @@ protected:
         delegate = std::make_unique<marketrig::MarketDelegate>(rig->QuotePort());
         // A version of each test's own: the shipped home is unpacked afresh
         // for each start-up in this process.
-        static int starts = 0;
-        delegate->setBundleVersion(QStringLiteral("9.76%1").arg(++starts));
+        delegate->setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate->applicationDidFinishLaunching();

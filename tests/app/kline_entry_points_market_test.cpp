@@ -32,6 +32,7 @@
 #include "marketrig/QuotesOnly.h"
 #include "quote/screens/KivFxZstViewController.h"
 #include "quote/screens/KivGgComboController.h"
+#include "support/bundle_version.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 #include "ui/platform/widgets/ViewAlpha.h"
@@ -66,7 +67,7 @@ TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
     const market::Security& stock = bridgetest::FirstShanghaiStock(*rig);
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.67"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
@@ -171,7 +172,7 @@ TEST(KlineChooserSkinMarket, TheIndicatorChooserTakesTheSkinSwitchedTo) {
     const market::Security& stock = bridgetest::FirstShanghaiStock(*rig);
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.69"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();

@@ -31,6 +31,7 @@
 #include "quote/core/KivCore.h"
 #include "quote/screens/KivFxZstViewController.h"
 #include "quote/screens/KivGgComboController.h"
+#include "support/bundle_version.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/widgets/AlertPresenter.h"
@@ -201,7 +202,7 @@ TEST(KlineLiveMarket, TheChartFollowsTheMarketThroughASessionIntoTheNextDay) {
     const QString code = QString::fromStdString(stock.m_strCode);
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.75"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();

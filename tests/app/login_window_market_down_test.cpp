@@ -27,6 +27,7 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/bundle_version.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/common/QuoteLinkState.h"
@@ -116,9 +117,10 @@ protected:
         kiv::platform::AlertPresenter::install(nullptr);
     }
 
-    // Launches the delegate and waits for its login window.
-    void Launch(marketrig::TradingDelegate& delegate, const char* version) {
-        delegate.setBundleVersion(QString::fromLatin1(version));
+    // Launches the delegate on a home of its own and waits for its login
+    // window.
+    void Launch(marketrig::TradingDelegate& delegate) {
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [this] { shown = true; });
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(
@@ -147,7 +149,7 @@ TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnect
     market::CMarket m(options);
     {
         marketrig::TradingDelegate delegate(quotePort, tradePort);
-        ASSERT_NO_FATAL_FAILURE(Launch(delegate, "9.61"));
+        ASSERT_NO_FATAL_FAILURE(Launch(delegate));
         KivTradeLoginControllerV2* login = ShownLoginForm();
         ASSERT_NE(login, nullptr);
 
@@ -226,7 +228,7 @@ TEST_F(LoginWindowMarketDown, ATradingLoginWithoutQuotesOpensTheMainWindowAndQuo
     market::CMarket quotes(quoteOptions);
     {
         marketrig::TradingDelegate delegate(quotePort, firm.TradePort());
-        ASSERT_NO_FATAL_FAILURE(Launch(delegate, "9.62"));
+        ASSERT_NO_FATAL_FAILURE(Launch(delegate));
         KivTradeLoginControllerV2* login = ShownLoginForm();
         ASSERT_NE(login, nullptr);
         // The account as typed with a blank after it.

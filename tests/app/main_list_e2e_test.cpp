@@ -20,6 +20,7 @@
 #include "marketrig/QuotesOnly.h"
 #include "quote/lists/widgets/KivMGViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
+#include "support/bundle_version.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/KivStyleQt.h"
@@ -62,7 +63,7 @@ TEST(MainWindowList, TheQuotePageListFillsFromTheMarketAndFollowsTheSkin) {
         marketrig::MarketDelegate delegate(rig->QuotePort());
         // A version of its own: the start-up tests of this program unpack the
         // shipped home afresh after this one.
-        delegate.setBundleVersion(QStringLiteral("9.6"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         KivMultiStockViewController* list = nullptr;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { list = QuotePageList(delegate); });
         delegate.applicationDidFinishLaunching();
@@ -110,7 +111,7 @@ TEST(MainWindowList, TheFirstZoneHoldsBothExchangesAndTheKeysReachItsLastRow) {
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
         // A version of its own, as above.
-        delegate.setBundleVersion(QStringLiteral("9.62"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shownWindow = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shownWindow = true; });
         delegate.applicationDidFinishLaunching();

@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(OrderConfirmBox, TheMarginBuysConfirmationFitsItsTextInEitherSkin) {
-    Launch(QStringLiteral("9.91"));
+    Launch();
     if (HasFatalFailure()) return;
     ETradeWTView* form = MarginBuyForm();
     ASSERT_NE(form, nullptr) << "the credit page's third tab is the margin buy";

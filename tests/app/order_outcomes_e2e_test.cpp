@@ -32,7 +32,6 @@ using tradepagetest::Link;
 
 struct OrderCase {
     const char* name;
-    const char* version;
     TradeFault fault;
     Link link;
     long long quantity;  // of the buy
@@ -45,7 +44,7 @@ class OrderOutcomes : public TradePageRig, public ::testing::WithParamInterface<
 
 TEST_P(OrderOutcomes, TheSheetTellsTheOutcomeAndTheTabsShowTheMarketsOrders) {
     const OrderCase& c = GetParam();
-    Launch(QString::fromLatin1(c.version));
+    Launch();
     if (HasFatalFailure()) return;
     auto* combo = PageTabAs<KivComboBuyController>(0);
     ASSERT_NE(combo, nullptr);
@@ -108,15 +107,14 @@ TEST_P(OrderOutcomes, TheSheetTellsTheOutcomeAndTheTabsShowTheMarketsOrders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TradeOutcomes, OrderOutcomes,
-                         ::testing::Values(OrderCase{"refused", "8.51", TradeFault::kNone, Link::Up, 1000000,
-                                                     "委托失败", "可用资金不足", false},
-                                           OrderCase{"lostAfterTheFirmTookIt", "8.52", TradeFault::kTakeThenDrop,
-                                                     Link::Up, 100, "委托结果未知",
-                                                     "委托结果未知,请到当日委托中查询确认", true},
-                                           OrderCase{"firmSilent", "8.53", TradeFault::kTakeSilently, Link::Up, 100,
+                         ::testing::Values(OrderCase{"refused", TradeFault::kNone, Link::Up, 1000000, "委托失败",
+                                                     "可用资金不足", false},
+                                           OrderCase{"lostAfterTheFirmTookIt", TradeFault::kTakeThenDrop, Link::Up, 100,
                                                      "委托结果未知", "委托结果未知,请到当日委托中查询确认", true},
-                                           OrderCase{"notSent", "8.54", TradeFault::kNone, Link::Breaks, 100,
-                                                     "委托未发送", "交易连接已断开,委托未发送", false}),
+                                           OrderCase{"firmSilent", TradeFault::kTakeSilently, Link::Up, 100,
+                                                     "委托结果未知", "委托结果未知,请到当日委托中查询确认", true},
+                                           OrderCase{"notSent", TradeFault::kNone, Link::Breaks, 100, "委托未发送",
+                                                     "交易连接已断开,委托未发送", false}),
                          [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "marketrig/TradingDelegate.h"
 #include "quote/panels/DataFulltickComponent.h"
 #include "quote/panels/KivMmpViewController.h"
+#include "support/bundle_version.h"
 #include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/screens/cancel/ETradeWTCancelView.h"
 #include "trade/screens/controllers/KivCancelController.h"
@@ -103,7 +104,7 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
         marketrig::TradingDelegate delegate(m.QuotePort(), m.TradePort());
         // A version of each run's own: the home is unpacked afresh, with the
         // trading host the run points at the market.
-        delegate.setBundleVersion(queryTabs == QueryTabs::StandIns ? QStringLiteral("9.78") : QStringLiteral("9.79"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         // Registered before the program's own screens, so the stand-ins win.

@@ -22,6 +22,7 @@
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
 #include "quote/panels/EKivBaseInfoView.h"
+#include "support/bundle_version.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
@@ -63,8 +64,7 @@ protected:
         delegate = std::make_unique<marketrig::MarketDelegate>(rig->QuotePort());
         // A version of each test's own: the shipped home is unpacked afresh
         // for each start-up in this process.
-        static int starts = 0;
-        delegate->setBundleVersion(QStringLiteral("9.78%1").arg(++starts));
+        delegate->setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate->applicationDidFinishLaunching();

@@ -25,7 +25,6 @@ using tradepagetest::Link;
 
 struct PasswordCase {
     const char* name;
-    const char* version;
     TradeFault fault;
     Link link;
     const char* fresh;
@@ -34,12 +33,12 @@ struct PasswordCase {
 };
 
 const PasswordCase kCases[] = {
-    {"refused", "8.81", TradeFault::kNone, Link::Up, "12345678901234567", "错误信息:-40新密码应为1到16个字符", false},
-    {"lostAfterTheFirmTookIt", "8.82", TradeFault::kTakeThenDrop, Link::Up, "222333",
+    {"refused", TradeFault::kNone, Link::Up, "12345678901234567", "错误信息:-40新密码应为1到16个字符", false},
+    {"lostAfterTheFirmTookIt", TradeFault::kTakeThenDrop, Link::Up, "222333",
      "密码修改结果未知,请退出后用能登录的密码重新登录", true},
-    {"firmSilent", "8.83", TradeFault::kTakeSilently, Link::Up, "222333",
-     "密码修改结果未知,请退出后用能登录的密码重新登录", true},
-    {"notSent", "8.84", TradeFault::kNone, Link::Breaks, "222333", "交易连接已断开,密码修改未发送", false},
+    {"firmSilent", TradeFault::kTakeSilently, Link::Up, "222333", "密码修改结果未知,请退出后用能登录的密码重新登录",
+     true},
+    {"notSent", TradeFault::kNone, Link::Breaks, "222333", "交易连接已断开,密码修改未发送", false},
 };
 
 constexpr char kOld[] = "111111";
@@ -78,7 +77,7 @@ protected:
 
 TEST_P(PasswordOutcomes, TheMessageTellsTheOutcomeAndTheNextLoginSettlesThePassword) {
     const PasswordCase& c = GetParam();
-    Launch(QString::fromLatin1(c.version));
+    Launch();
     if (HasFatalFailure()) return;
     int relogins = 0;
     QObject observer;

@@ -52,7 +52,7 @@ int aloneInkHeight(const NSLabel& shown, qreal dpr) {
 
 TEST(PeriodStripMarket, TheHongKongPageShowsItsPeriodTitlesWhole) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.81")));
+    ASSERT_TRUE(program.Start());
     const market::Security* hk = truthtest::FindKind(program.Market(), "港股");
     ASSERT_NE(hk, nullptr);
     KivAppDelegate& delegate = program.Delegate();

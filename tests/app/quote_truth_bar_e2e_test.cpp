@@ -24,6 +24,7 @@
 #include "app/QuoteTruthRig.h"
 #include "marketrig/QuotesOnly.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/bundle_version.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/platform/NotificationCenter.h"
@@ -36,7 +37,7 @@ namespace truth_bar {
 
 TEST(QuoteTruthMarket, TheBottomBarsIndexesAreTheMarketsAtEveryMoment) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.82")));
+    ASSERT_TRUE(program.Start());
     auto* bar = dynamic_cast<IndexQuoteBarView*>(program.Delegate().appMainWindowController()->window()->bottomBar());
     ASSERT_NE(bar, nullptr);
     truthtest::Table table;
@@ -111,7 +112,7 @@ TEST(QuoteTruthMarket, TheBottomBarsIndexesMoveOnAfterATradingLogin) {
     KivJyCoreV2::ResetSharedInstanceForTesting();
     {
         marketrig::TradingDelegate delegate(m.QuotePort(), m.TradePort());
-        delegate.setBundleVersion(QStringLiteral("9.89"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();

@@ -325,7 +325,7 @@ bool WaitForMoment(const Page& page, const market::Security& s, truthtest::Progr
 
 TEST(QuoteTruthMarket, TheSingleStockPageShowsTheMarketForEveryKindOfSecurity) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.81")));
+    ASSERT_TRUE(program.Start());
     truthtest::Table table;
     // An hour into the day, then the afternoon: the page follows the clock.
     for (const int nMoment : {10 * 3600 + 30 * 60 + 20, 13 * 3600 + 47 * 60 + 40}) {

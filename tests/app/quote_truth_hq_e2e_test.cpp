@@ -97,7 +97,7 @@ void CheckList(truthtest::Table& table, KivMultiStockViewController& list, truth
 
 TEST(QuoteTruthMarket, TheQuotePageListsShowTheMarketAndTakeKeysWhereverTheFocusIs) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.83")));
+    ASSERT_TRUE(program.Start());
     auto* hq = program.Current<KivHqComboController>();
     ASSERT_NE(hq, nullptr) << "the first page is the quote composite";
     auto* tabs = dynamic_cast<KivTabViewController*>(hq->m_tabvc());

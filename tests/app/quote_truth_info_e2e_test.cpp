@@ -71,7 +71,7 @@ KivWebViewController* WebTab(KivMacBaseViewController* tabs, int index) {
 
 TEST(QuoteTruthMarket, BlocksAndF10ShowOnTheSingleStockAndInformationPagesForEveryKind) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.84")));
+    ASSERT_TRUE(program.Start());
     truthtest::Table table;
     for (const truthtest::Pick& pick : truthtest::EveryKind(program.Market())) {
         if (!pick.security) continue;

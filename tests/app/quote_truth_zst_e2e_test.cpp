@@ -86,7 +86,7 @@ void CheckCaptions(truthtest::Table& table, kiv::charts::EKivZstView& chart, tru
 
 TEST(QuoteTruthMarket, TheTimeShareChartFollowsTheClockAndTheIndicatorCatalogue) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.85")));
+    ASSERT_TRUE(program.Start());
     const market::Security* first = truthtest::FindKind(program.Market(), "上证主板");
     const market::Security* second = truthtest::FindKind(program.Market(), "深证主板");
     ASSERT_TRUE(first && second);
@@ -173,7 +173,7 @@ EKivFxtView* KlineOf(truthtest::Program& program) {
 // not the minutes and bars of the security shown before it.
 TEST(QuoteTruthMarket, ACodeWithoutDataShowsNoneOfTheSecurityBefore) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.87")));
+    ASSERT_TRUE(program.Start());
     const market::Security* stock = truthtest::FindKind(program.Market(), "上证主板");
     ASSERT_NE(stock, nullptr);
     const QString absent = QStringLiteral("783901");
@@ -211,7 +211,7 @@ TEST(QuoteTruthMarket, ACodeWithoutDataShowsNoneOfTheSecurityBefore) {
 // equal-weighted index, apart from the index's own line.
 TEST(QuoteTruthMarket, AnIndexChartDrawsTheMarketsLeadBarsAndEqualWeightedLine) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.86")));
+    ASSERT_TRUE(program.Start());
     const market::Security* index = program.Market().Universe().Find(1, "999999");
     ASSERT_NE(index, nullptr);
     program.SetTime(14 * 3600 + 30 * 60);
@@ -261,7 +261,7 @@ void ClickPane(kiv::charts::EKivZstView& chart, int pane) {
 // which the bottom pane already showed.
 TEST(QuoteTruthMarket, TheVolumePaneKeepsTheVolumeThroughClicksAndKeys) {
     truthtest::Program program;
-    ASSERT_TRUE(program.Start(QStringLiteral("9.85")));
+    ASSERT_TRUE(program.Start());
     const market::Security* first = truthtest::FindKind(program.Market(), "上证主板");
     const market::Security* second = truthtest::FindKind(program.Market(), "深证主板");
     ASSERT_TRUE(first && second);

@@ -22,6 +22,7 @@
 #include "quote/screens/KivQuoteComposites.h"
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
+#include "support/bundle_version.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/IndicatorTabStrip.h"
 #include "ui/platform/HomeArchive.h"
@@ -85,9 +86,10 @@ TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
     kiv::platform::RecordingAlertPresenter alerts;
     kiv::platform::AlertPresenter::install(&alerts);
     bridgetest::MarketRig rig;
+    const QString version = kivtest::FreshBundleVersion();
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.7"));
+        delegate.setBundleVersion(version);
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
@@ -96,9 +98,9 @@ TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
         EXPECT_EQ(delegate.repointError(), QString());
         EXPECT_FALSE(delegate.GetTradeLoginWindow()->isVisible()) << "the login window let the user through";
 
-        EXPECT_EQ(kiv::platform::recordedHomeVersion(kiv::platform::paths::cachesFolder()), "9.7");
-        EXPECT_EQ(delegate.version().verMajor, 9u);
-        EXPECT_EQ(delegate.version().verMinor, 7u);
+        EXPECT_EQ(kiv::platform::recordedHomeVersion(kiv::platform::paths::cachesFolder()), version);
+        EXPECT_EQ(delegate.version().verMajor, version.section(u'.', 0, 0).toULongLong());
+        EXPECT_EQ(delegate.version().verMinor, version.section(u'.', 1, 1).toULongLong());
         const QVariantMap quotes = delegate.m_dicClusterGroup().value("100").toMap();
         EXPECT_EQ(quotes.value("Name").toString(), "行情主站");
         EXPECT_FALSE(quotes.value("100").toList().isEmpty());
@@ -148,7 +150,7 @@ TEST(StartUpEndToEnd, WithoutTheQuoteClusterTheQuoteAlertShowsOnce) {
         NoQuoteClusterDelegate delegate(rig->QuotePort());
         // A version of its own: the shipped home is unpacked afresh even
         // after another start-up in this process.
-        delegate.setBundleVersion(QStringLiteral("9.8"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
@@ -180,7 +182,7 @@ TEST(StartUpEndToEnd, TheTitleStripFollowsThePageAtOnce) {
     bridgetest::MarketRig rig;
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.72"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
@@ -240,7 +242,7 @@ TEST(StartUpEndToEnd, ClosingTheMainWindowEndsTheProgramWithTheWizardAndABoxOpen
     bridgetest::MarketRig rig;
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.73"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         int ended = 0;

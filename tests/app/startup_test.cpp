@@ -15,6 +15,7 @@
 #include "app/ClusterTable.h"
 #include "app/KivAppDelegate.h"
 #include "app/KivAppVersion.h"
+#include "support/bundle_version.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 #include "app/MessageCenter.h"
 #include "quote/core/KivCore.h"
@@ -114,9 +115,10 @@ TEST(StartUpOrder, StepsRunInOrderAndWaitForTheLoginWindow) {
     QStringList log;
     shelltest::FakeTradeCore core(log);
     shelltest::FakeLoginWindow login(log);
+    const QString version = kivtest::FreshBundleVersion();
     {
         KivAppDelegate delegate;
-        delegate.setBundleVersion("5.1");
+        delegate.setBundleVersion(version);
         delegate.setTradeCore(&core);
         delegate.setTradeLoginWindow(&login);
         delegate.setStartUpObserver([&](const QString& step) {
@@ -148,7 +150,7 @@ TEST(StartUpOrder, StepsRunInOrderAndWaitForTheLoginWindow) {
         EXPECT_FALSE(delegate.hasMainWindowController());
         EXPECT_NE(delegate.m_pMsgCenter(), nullptr);
         EXPECT_NE(delegate.sysConfigView(), nullptr);
-        EXPECT_EQ(delegate.version().verMajor, 5u);
+        EXPECT_EQ(delegate.version().verMajor, version.section(u'.', 0, 0).toULongLong());
         EXPECT_FALSE(delegate.m_dicClusterGroup().isEmpty());
 
         delegate.ShowMainWindow();
@@ -172,7 +174,7 @@ TEST(StartUpOrder, TheQuoteCoreIsHostedByTheLiveDelegateOnly) {
         log.clear();
         {
             KivAppDelegate delegate;
-            delegate.setBundleVersion("5.1");
+            delegate.setBundleVersion(kivtest::FreshBundleVersion());
             delegate.setTradeCore(&core);
             delegate.setTradeLoginWindow(&login);
             delegate.applicationDidFinishLaunching();

@@ -13,6 +13,7 @@
 #include "app/EUSysConfig.h"
 #include "app/KivAppDelegate.h"
 #include "app/KivTradeCoreDoor.h"
+#include "support/bundle_version.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/ControllerCustomSetting.h"
@@ -27,6 +28,7 @@ TEST(TradeCoreDoor, TheStartUpLoadsTheProgramsTradingCore) {
     shelltest::FakeLoginWindow login(log);
     {
         KivAppDelegate delegate;
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         delegate.setTradeLoginWindow(&login);
         delegate.setStartUpObserver([&](const QString& step) { log.append(step); });
         delegate.applicationDidFinishLaunching();

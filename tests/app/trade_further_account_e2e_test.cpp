@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(FurtherAccount, LogsInFromTheMenuBesideTheFirstAndThePickShowsItsFunds) {
-    Launch(QStringLiteral("8.93"));
+    Launch();
     if (HasFatalFailure()) return;
     // Watched by whether it still exists: a page made anew may take the
     // address of the one it replaces.

@@ -31,6 +31,7 @@
 #include "app/MainFrameWindow.h"
 #include "market/Universe.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/bundle_version.h"
 #include "support/passwords.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/KivQuotesOnlyRoad.h"
@@ -83,11 +84,11 @@ protected:
         m->Stop();
     }
 
-    // Starts the program on a fresh home (one per bundle version) and waits
-    // for the login window.
-    KivTradeLoginControllerV2* Launch(const QString& version) {
+    // Starts the program on a fresh home (a bundle version no other start
+    // of the process had) and waits for the login window.
+    KivTradeLoginControllerV2* Launch() {
         delegate = std::make_unique<marketrig::TradingDelegate>(m->QuotePort(), m->TradePort(), true);
-        delegate->setBundleVersion(version);
+        delegate->setBundleVersion(kivtest::FreshBundleVersion());
         QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [this] { shown = true; });
         delegate->applicationDidFinishLaunching();
         const bool up =
@@ -127,7 +128,6 @@ protected:
 
 struct AccountCase {
     const char* name;
-    const char* version;
     const char* branch;
     const char* account;
     int hostType;
@@ -140,7 +140,7 @@ class TradeLoginMarketAccounts : public TradeLoginMarketE2E, public ::testing::W
 
 TEST_P(TradeLoginMarketAccounts, LogsInThroughItsBranchAndTheMainWindowFollows) {
     const AccountCase& c = GetParam();
-    KivTradeLoginControllerV2* login = Launch(QString::fromLatin1(c.version));
+    KivTradeLoginControllerV2* login = Launch();
     ASSERT_NE(login, nullptr);
     LogIn(*login, QString::fromUtf8(c.branch), QString::fromLatin1(c.account), QString::fromLatin1(kPassword));
     ASSERT_TRUE(AwaitOutcome());
@@ -164,14 +164,14 @@ TEST_P(TradeLoginMarketAccounts, LogsInThroughItsBranchAndTheMainWindowFollows) 
 
 INSTANTIATE_TEST_SUITE_P(
     TradeLoginMarket, TradeLoginMarketAccounts,
-    ::testing::Values(AccountCase{"credit", "9.31", "演示证券融资融券部", "20001", 1, "200000001", "王五", 2}),
+    ::testing::Values(AccountCase{"credit", "演示证券融资融券部", "20001", 1, "200000001", "王五", 2}),
     [](const ::testing::TestParamInfo<AccountCase>& info) { return std::string(info.param.name); });
 
 // The option account logs in through its own site, is told that no trading
 // page takes it, and the ordinary page still asks for a login, through which
 // the ordinary account comes in and shows.
 TEST_F(TradeLoginMarketE2E, TheOptionAccountIsToldItHasNoTradingPageAndThePagesStillLogIn) {
-    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.32"));
+    KivTradeLoginControllerV2* login = Launch();
     ASSERT_NE(login, nullptr);
     LogIn(*login, QStringLiteral("演示证券期权部"), QStringLiteral("30001"), QString::fromLatin1(kPassword));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.empty(); }, kTradeLoginMarketAccountsWaitMs));
@@ -226,7 +226,7 @@ TEST_F(TradeLoginMarketE2E, TheOptionAccountIsToldItHasNoTradingPageAndThePagesS
 // in front of it.
 TEST_F(TradeLoginMarketE2E, TheOptionNoticeStaysInFrontOfTheMainWindowThatFollows) {
     kiv::platform::AlertPresenter::install(nullptr);
-    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.36"));
+    KivTradeLoginControllerV2* login = Launch();
     ASSERT_NE(login, nullptr);
     QWidget* loginWindow = delegate->GetTradeLoginWindow();
     LogIn(*login, QStringLiteral("演示证券期权部"), QStringLiteral("30001"), QString::fromLatin1(kPassword));
@@ -258,7 +258,7 @@ TEST_F(TradeLoginMarketE2E, TheOptionNoticeStaysInFrontOfTheMainWindowThatFollow
 }
 
 TEST_F(TradeLoginMarketE2E, AWrongPasswordAtTheOptionSiteIsRefusedWithTheFirmsText) {
-    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.33"));
+    KivTradeLoginControllerV2* login = Launch();
     ASSERT_NE(login, nullptr);
     LogIn(*login, QStringLiteral("演示证券期权部"), QStringLiteral("30001"), QStringLiteral("999999"));
     ASSERT_TRUE(AwaitOutcome());
@@ -274,7 +274,7 @@ TEST_F(TradeLoginMarketE2E, AWrongPasswordAtTheOptionSiteIsRefusedWithTheFirmsTe
 
 TEST_F(TradeLoginMarketE2E, ADroppedLinkLogsInAgainSilentlyAndThePasswordStaysOffTheWireAndTheLogs) {
     m->RecordReceivedBytes();
-    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.34"));
+    KivTradeLoginControllerV2* login = Launch();
     ASSERT_NE(login, nullptr);
     LogIn(*login, QStringLiteral("演示证券北京营业部"), QStringLiteral("10001"), QString::fromLatin1(kPassword));
     ASSERT_TRUE(AwaitOutcome());
@@ -320,7 +320,7 @@ TEST_F(TradeLoginMarketE2E, ADroppedLinkLogsInAgainSilentlyAndThePasswordStaysOf
 
 TEST_F(TradeLoginMarketE2E, QuotesOnlyGoesOnWhenTheGuestCheckIsRefused) {
     KivQuotesOnlyRoad::ResetRetryDelayForTesting();
-    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.35"));
+    KivTradeLoginControllerV2* login = Launch();
     ASSERT_NE(login, nullptr);
     const int checks = m->Quotes()->GuestCheckCount();
     m->FailGuestChecks(1, "系统繁忙");
@@ -336,7 +336,7 @@ TEST_F(TradeLoginMarketE2E, QuotesOnlyGoesOnWhenTheGuestCheckIsRefused) {
 // of the quotes-only road are gone, the window is centred on the main
 // window, and the account logs in through it.
 TEST_F(TradeLoginMarketE2E, TheLoginFromAQuotesOnlySessionIsATradingLoginCentredOnTheMainWindow) {
-    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.37"));
+    KivTradeLoginControllerV2* login = Launch();
     ASSERT_NE(login, nullptr);
     QWidget* window = delegate->GetTradeLoginWindow();
     login->hqButton->click();
@@ -383,7 +383,7 @@ TEST_P(TradeLoginMarketPasswords, APasswordOfAnyCharactersLogsInFromTheLoginWind
     ASSERT_TRUE(m->Desk()->Call(
         106, "10001", [&](WORD id) { return id == 136 ? market::Gbk(c.trade) : std::string(); }, &changed));
     ASSERT_EQ(changed.m_nReturn, 0) << changed.m_strMessage;
-    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.5%1").arg(GetParam()));
+    KivTradeLoginControllerV2* login = Launch();
     ASSERT_NE(login, nullptr);
     LogIn(*login, QStringLiteral("演示证券北京营业部"), QStringLiteral("10001"), QString::fromUtf8(c.trade));
     ASSERT_TRUE(AwaitOutcome());

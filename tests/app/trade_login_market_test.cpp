@@ -18,6 +18,7 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/bundle_version.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/platform/NotificationCenter.h"
@@ -56,10 +57,12 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
         KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
         // No account remembered from before.
         QFile::remove(KivJyCoreV2::HistAccountPath());
+        // A new version per case unpacks a fresh home, pointed again; the
+        // next start after the login keeps it.
+        const QString version = kivtest::FreshBundleVersion();
         {
             TradingDelegate delegate(m.QuotePort(), m.TradePort());
-            // A new version per case unpacks a fresh home, pointed again.
-            delegate.setBundleVersion(c.passes ? QStringLiteral("9.21") : QStringLiteral("9.22"));
+            delegate.setBundleVersion(version);
             bool shown = false;
             QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
             delegate.applicationDidFinishLaunching();
@@ -110,7 +113,7 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
         if (c.passes) {
             // The next start of the program fills the account remembered.
             TradingDelegate next(m.QuotePort(), m.TradePort());
-            next.setBundleVersion(QStringLiteral("9.21"));
+            next.setBundleVersion(version);
             next.applicationDidFinishLaunching();
             ASSERT_TRUE(
                 QTest::qWaitFor([&] { return next.hasLoginWindow() && next.GetTradeLoginWindow()->isVisible(); },

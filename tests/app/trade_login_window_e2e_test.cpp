@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(LoginWindowInApp, IsATradingLoginOnlyCentredOnTheMainWindow) {
-    Launch(QStringLiteral("8.14"));
+    Launch();
     if (HasFatalFailure()) return;
     delegate->menuClick(7100);
     QWidget* window = ActiveLoginWindow();
@@ -89,7 +89,7 @@ TEST_F(LoginWindowInApp, IsATradingLoginOnlyCentredOnTheMainWindow) {
 // from the window's colour there, whichever skin the main window's menu
 // chose before the login opened.
 TEST_F(LoginWindowInApp, TheTipsLineReadsInEitherSkin) {
-    Launch(QStringLiteral("8.23"));
+    Launch();
     if (HasFatalFailure()) return;
     for (const bool white : {true, false}) {
         SCOPED_TRACE(white ? "white" : "black");
@@ -118,7 +118,7 @@ TEST_F(LoginWindowInApp, TheTipsLineReadsInEitherSkin) {
 }
 
 TEST_F(LoginWindowInApp, TheFirstClickOnThePasswordTakesEveryKeyTypedNext) {
-    Launch(QStringLiteral("8.15"));
+    Launch();
     if (HasFatalFailure()) return;
     delegate->menuClick(7100);
     QWidget* window = ActiveLoginWindow();
@@ -149,7 +149,7 @@ TEST_F(LoginWindowInApp, TheFirstClickOnThePasswordTakesEveryKeyTypedNext) {
 }
 
 TEST_F(LoginWindowInApp, TheCreditPageWithoutACreditAccountAsksForTheCreditLogin) {
-    Launch(QStringLiteral("8.16"));
+    Launch();
     if (HasFatalFailure()) return;
     const QString creditBranch = BranchOf(1);
     ASSERT_FALSE(creditBranch.isEmpty());

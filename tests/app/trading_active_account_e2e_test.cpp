@@ -101,7 +101,7 @@ protected:
 };
 
 TEST_F(ActiveAccount, TheAccountPageFollowsALoginAndASwitch) {
-    Launch(QStringLiteral("8.17"));
+    Launch();
     if (HasFatalFailure()) return;
     auto* web = PageTabAs<KivWebViewController>(kAccountPageTab);
     ASSERT_NE(web, nullptr) << "the account page is a web page";
@@ -126,7 +126,7 @@ TEST_F(ActiveAccount, TheAccountPageFollowsALoginAndASwitch) {
 }
 
 TEST_F(ActiveAccount, APageMadeAfterTwoLoginsListsBothAndShowsTheActiveOne) {
-    Launch(QStringLiteral("8.18"), false);
+    Launch(false);
     if (HasFatalFailure()) return;
     // The login from the menu turns the main window to the trading page,
     // which is made now.

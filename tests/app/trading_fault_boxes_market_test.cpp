@@ -16,6 +16,7 @@
 #include "app/MainFrameWindow.h"
 #include "market/Market.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/bundle_version.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/platform/NotificationCenter.h"
@@ -61,7 +62,7 @@ TEST(TradingFaultBoxesMarket, OneBoxForTheFailedQueriesGoneOnceTheLinkIsBack) {
     KivJyCoreV2::ResetSharedInstanceForTesting();
     {
         marketrig::TradingDelegate delegate(m.QuotePort(), m.TradePort());
-        delegate.setBundleVersion(QStringLiteral("9.68"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();

@@ -135,7 +135,7 @@ protected:
 };
 
 TEST_F(TradingForms, ADoubleClickedHoldingFillsTheSellForm) {
-    Launch(QStringLiteral("8.61"));
+    Launch();
     if (HasFatalFailure()) return;
     auto* sell = PageTabAs<KivComboBuyController>(1);
     ASSERT_NE(sell, nullptr);
@@ -205,7 +205,7 @@ TEST_F(TradingForms, ADoubleClickedHoldingFillsTheSellForm) {
 }
 
 TEST_F(TradingForms, TheMarginBuyButtonChecksTheQuantityAndPlacesTheOrder) {
-    Launch(QStringLiteral("8.62"));
+    Launch();
     if (HasFatalFailure()) return;
     ETradeWTView* form = MarginBuyForm();
     ASSERT_NE(form, nullptr) << "the credit page's third tab is the margin buy";
@@ -266,7 +266,7 @@ TEST_F(TradingForms, TheMarginBuyButtonChecksTheQuantityAndPlacesTheOrder) {
 // look-ups' answers coming after it (the funds, the largest quantity) do
 // not take the focus from the field the user types in.
 TEST_F(TradingForms, ReturnInTheMarginBuysCodeFieldMovesToThePriceAndTheQuantity) {
-    Launch(QStringLiteral("8.63"));
+    Launch();
     if (HasFatalFailure()) return;
     ETradeWTView* form = MarginBuyForm();
     ASSERT_NE(form, nullptr);
@@ -312,7 +312,7 @@ TEST_F(TradingForms, ReturnInTheMarginBuysCodeFieldMovesToThePriceAndTheQuantity
 // loan, so the holdings summary's balance stays the account's own cash, as
 // the firm's funds answer gives it, before and after the fill.
 TEST_F(TradingForms, AnOpenMarginBuyLeavesTheBalanceAtTheAccountsOwnCash) {
-    Launch(QStringLiteral("8.64"));
+    Launch();
     if (HasFatalFailure()) return;
     ETradeWTView* form = MarginBuyForm();
     ASSERT_NE(form, nullptr);
@@ -367,7 +367,7 @@ TEST_F(TradingForms, AnOpenMarginBuyLeavesTheBalanceAtTheAccountsOwnCash) {
 // The most that may be bought at the price the user types: the firm's
 // answer for that price, after the answer for the price the form filled in.
 TEST_F(TradingForms, TheMostThatMayBeBoughtFollowsThePriceTyped) {
-    Launch(QStringLiteral("8.65"));
+    Launch();
     if (HasFatalFailure()) return;
     auto* buy = PageTabAs<KivComboBuyController>(0);
     ASSERT_NE(buy, nullptr);

@@ -19,6 +19,7 @@
 #include "app/MainFrameWindow.h"
 #include "marketrig/MarketHome.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/bundle_version.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/config/ControllerCustomSetting.h"
@@ -105,7 +106,7 @@ TEST_F(TradingIdleLock, TheBuyTabsRefreshesKeepNoTradeUnlockedOnlyTheUsersInputD
     KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
     {
         BuyTabDelegate delegate(m.QuotePort(), m.TradePort());
-        delegate.setBundleVersion(QStringLiteral("9.64"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();

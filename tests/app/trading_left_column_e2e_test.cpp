@@ -14,7 +14,7 @@ using tradepagetest::TradePageRig;
 class LeftColumn : public TradePageRig {};
 
 TEST_F(LeftColumn, NamesEachTradingPageApart) {
-    Launch(QStringLiteral("8.32"));
+    Launch();
     if (HasFatalFailure()) return;
     KivMacTabBar* bar = delegate->appMainWindowController()->tabBar();
     ASSERT_NE(bar, nullptr);

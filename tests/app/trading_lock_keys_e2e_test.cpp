@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(LockKeys, AClickOnThePagesOwnButtonLeavesThePasswordTheKeys) {
-    Launch(QStringLiteral("8.21"));
+    Launch();
     if (HasFatalFailure()) return;
     MainWindow()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(MainWindow()));
@@ -78,7 +78,7 @@ TEST_F(LockKeys, AClickOnThePagesOwnButtonLeavesThePasswordTheKeys) {
 }
 
 TEST_F(LockKeys, ALockWhileTheKeyboardSpiritHoldsTheKeysTakesThemBack) {
-    Launch(QStringLiteral("8.22"));
+    Launch();
     if (HasFatalFailure()) return;
     MainWindow()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(MainWindow()));

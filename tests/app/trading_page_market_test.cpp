@@ -20,6 +20,7 @@
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/MarketHome.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/bundle_version.h"
 #include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
@@ -85,7 +86,7 @@ TEST(TradingPageMarket, LoginLabelIdleLockAndUnlock) {
     KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
     {
         PageTradingDelegate delegate(m.QuotePort(), m.TradePort());
-        delegate.setBundleVersion(QStringLiteral("9.41"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
@@ -168,7 +169,7 @@ TEST(TradingPageMarket, TheCreditAccountHasItsPageAndAPickSwitchesTheOrdinaryAcc
     KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
     {
         PageTradingDelegate delegate(m.QuotePort(), m.TradePort());
-        delegate.setBundleVersion(QStringLiteral("9.75"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();

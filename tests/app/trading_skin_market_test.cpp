@@ -24,6 +24,7 @@
 #include "app/MainFrameWindow.h"
 #include "marketrig/MarketHome.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/bundle_version.h"
 #include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
@@ -105,7 +106,7 @@ TEST(TradingSkinMarket, TheTradingPagesControlsFollowTheSkin) {
     KivJyCoreV2::ResetSharedInstanceForTesting();
     {
         SkinDelegate delegate(m.QuotePort(), m.TradePort());
-        delegate.setBundleVersion(QStringLiteral("9.66"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();

@@ -27,7 +27,6 @@ using tradepagetest::Link;
 
 struct WebCase {
     const char* name;
-    const char* version;
     TradeFault fault;
     Link link;
     const char* quantity;
@@ -40,7 +39,7 @@ class WebTradeOutcomes : public TradePageRig, public ::testing::WithParamInterfa
 
 TEST_P(WebTradeOutcomes, ThePageHearsTheOutcomeAndTheConfirmationShowsWhatTheMarketHolds) {
     const WebCase& c = GetParam();
-    Launch(QString::fromLatin1(c.version));
+    Launch();
     if (HasFatalFailure()) return;
     const market::Security* stock = nullptr;
     for (const market::Security& s : m->Universe().All())
@@ -97,15 +96,15 @@ TEST_P(WebTradeOutcomes, ThePageHearsTheOutcomeAndTheConfirmationShowsWhatTheMar
 }
 
 INSTANTIATE_TEST_SUITE_P(TradeOutcomes, WebTradeOutcomes,
-                         ::testing::Values(WebCase{"refused", "8.91", TradeFault::kNone, Link::Up, "1000000", false,
+                         ::testing::Values(WebCase{"refused", TradeFault::kNone, Link::Up, "1000000", false,
                                                    "可用资金不足", false},
-                                           WebCase{"lostAfterTheFirmTookIt", "8.92", TradeFault::kTakeThenDrop,
-                                                   Link::Up, "100", false, "委托结果未知,请到当日委托中查询确认", true},
-                                           WebCase{"firmSilent", "8.93", TradeFault::kTakeSilently, Link::Up, "100",
+                                           WebCase{"lostAfterTheFirmTookIt", TradeFault::kTakeThenDrop, Link::Up, "100",
                                                    false, "委托结果未知,请到当日委托中查询确认", true},
-                                           WebCase{"notSent", "8.94", TradeFault::kNone, Link::Breaks, "100", false,
+                                           WebCase{"firmSilent", TradeFault::kTakeSilently, Link::Up, "100", false,
+                                                   "委托结果未知,请到当日委托中查询确认", true},
+                                           WebCase{"notSent", TradeFault::kNone, Link::Breaks, "100", false,
                                                    "交易连接已断开,委托未发送", false},
-                                           WebCase{"aFieldNamedTwice", "8.95", TradeFault::kNone, Link::Up, "100", true,
+                                           WebCase{"aFieldNamedTwice", TradeFault::kNone, Link::Up, "100", true,
                                                    "请求中的字段重复,未发送", false}),
                          [](const ::testing::TestParamInfo<WebCase>& info) { return std::string(info.param.name); });
 

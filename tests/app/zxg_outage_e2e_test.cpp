@@ -17,6 +17,7 @@
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
 #include "quote/core/KivZXGManager.h"
+#include "support/bundle_version.h"
 #include "ui/common/QuoteLinkState.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
@@ -50,7 +51,7 @@ TEST(WatchListOutageEndToEnd, RowsKeepTheirNamesAndShowTheirLastFiguresAsStale) 
     bridgetest::MarketRig rig;
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.77"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();

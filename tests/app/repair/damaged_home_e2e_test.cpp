@@ -20,6 +20,7 @@
 #include "app/MessageCenter.h"
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
+#include "support/bundle_version.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/common/QuoteLinkState.h"
 #include "ui/config/FrameConfigInfo.h"
@@ -32,7 +33,6 @@ namespace {
 namespace paths = kiv::platform::paths;
 
 constexpr int kDamagedHomeWaitMs = 60000;
-const QString kVersion = QStringLiteral("9.76");
 
 enum class Damage { Cut, Garbage, Empty };
 
@@ -78,9 +78,12 @@ protected:
 };
 
 TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
+    // The home is unpacked under the version the program then starts with:
+    // the start finds its own version recorded and only mends.
+    const QString version = kivtest::FreshBundleVersion();
     const QString caches = paths::cachesFolder();
     QDir(caches).removeRecursively();
-    ASSERT_EQ(kiv::platform::unpackHomeArchive(kiv::platform::homeArchivePath(), caches, kVersion).kind,
+    ASSERT_EQ(kiv::platform::unpackHomeArchive(kiv::platform::homeArchivePath(), caches, version).kind,
               kiv::platform::HomeUnpackResult::Unpacked);
     const QString path = paths::homeFolder() + QString::fromLatin1(GetParam().file);
     QFile file(path);
@@ -95,7 +98,7 @@ TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
     bridgetest::MarketRig rig;
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(kVersion);
+        delegate.setBundleVersion(version);
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
@@ -133,7 +136,7 @@ TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
         const QString aside = path + QStringLiteral(".damaged");
         const bool versionFile = QString::fromLatin1(GetParam().file) == QLatin1String("syscfg/version.plist");
         if (versionFile) {
-            EXPECT_EQ(kiv::platform::recordedHomeVersion(caches), kVersion) << "recorded anew";
+            EXPECT_EQ(kiv::platform::recordedHomeVersion(caches), version) << "recorded anew";
         }
         // The rig points the engine configuration at its market once the
         // home is mended: that file is the shipped one with other ports.

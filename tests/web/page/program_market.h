@@ -20,6 +20,7 @@
 #include "market/Market.h"
 #include "market/MarketConfig.h"
 #include "marketrig/MarketDelegate.h"
+#include "support/bundle_version.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/platform/widgets/AlertPresenter.h"
@@ -55,9 +56,7 @@ protected:
         m_delegate = std::make_unique<marketrig::MarketDelegate>(m_market->QuotePort(), m_market->TradePort());
         // A version of its own per test unpacks a fresh home, pointed at this
         // test's market, when the tests run in one process.
-        m_delegate->setBundleVersion(
-            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + '-' +
-            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_delegate->setBundleVersion(kivtest::FreshBundleVersion());
         // The delegate outlives this set-up and may show its window again
         // (a reconnection): the flag lives as long as it.
         QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [this] { m_mainShown = true; });

@@ -18,6 +18,7 @@
 #include "market/Market.h"
 #include "market/TradeDeskAnswers.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/bundle_version.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginControllerV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
@@ -88,7 +89,7 @@ TEST(TradeControllersProgram, TheTradingScreensAreReachedAfterALogin) {
     KivJyCoreV2::ResetSharedInstanceForTesting();
     {
         marketrig::TradingDelegate delegate(m.QuotePort(), m.TradePort());
-        delegate.setBundleVersion(QStringLiteral("9.83"));
+        delegate.setBundleVersion(kivtest::FreshBundleVersion());
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
