@@ -32,12 +32,14 @@ CALC_WIDE_LOOP void FillBits(float* p, size_t count, uint32_t bits) {
 // the width of one register of the form it is built for: a wider one than
 // the form holds goes through memory on every read.
 template <typename Words>
-[[gnu::always_inline]] inline void RefillBitsBy(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+[[gnu::always_inline]] inline bool RefillBitsBy(float* p, size_t count, uint32_t bits, bool bytesAlike) {
     // The differences gather in four vectors, so that the reads do not wait
     // on one running OR, and are told once a chunk.
     constexpr size_t kWords = sizeof(Words) / sizeof(float);
     constexpr size_t kChunk = 1024;
-    const auto fill = [bits, bytesAlike](float* at, size_t n) {
+    bool wrote = false;
+    const auto fill = [bits, bytesAlike, &wrote](float* at, size_t n) {
+        wrote = true;
         if (bytesAlike) {
             std::memset(at, static_cast<int>(bits & 0xFF), n * sizeof(float));
         } else {
@@ -93,8 +95,12 @@ template <typename Words>
     for (; i < count; ++i) {
         uint32_t word;
         std::memcpy(&word, p + i, sizeof word);
-        if (word != bits) p[i] = std::bit_cast<float>(bits);
+        if (word != bits) {
+            p[i] = std::bit_cast<float>(bits);
+            wrote = true;
+        }
     }
+    return wrote;
 }
 
 typedef uint32_t Words8 __attribute__((vector_size(32)));
@@ -104,25 +110,21 @@ typedef uint32_t Words16 __attribute__((vector_size(64)));
 
 // Built for AVX-512 with vectors of sixteen words, and for AVX2 and the
 // baseline with vectors of eight; the processor's form is chosen once.
-__attribute__((target("avx512f"))) void RefillBitsWide(float* p, size_t count, uint32_t bits, bool bytesAlike) {
-    RefillBitsBy<Words16>(p, count, bits, bytesAlike);
+__attribute__((target("avx512f"))) bool RefillBitsWide(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+    return RefillBitsBy<Words16>(p, count, bits, bytesAlike);
 }
 
-CALC_WIDE_LOOP void RefillBitsNarrow(float* p, size_t count, uint32_t bits, bool bytesAlike) {
-    RefillBitsBy<Words8>(p, count, bits, bytesAlike);
+CALC_WIDE_LOOP bool RefillBitsNarrow(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+    return RefillBitsBy<Words8>(p, count, bits, bytesAlike);
 }
 
-void RefillBits(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+bool RefillBits(float* p, size_t count, uint32_t bits, bool bytesAlike) {
     static const bool wide = __builtin_cpu_supports("avx512f");
-    if (wide) {
-        RefillBitsWide(p, count, bits, bytesAlike);
-    } else {
-        RefillBitsNarrow(p, count, bits, bytesAlike);
-    }
+    return wide ? RefillBitsWide(p, count, bits, bytesAlike) : RefillBitsNarrow(p, count, bits, bytesAlike);
 }
 #else
-void RefillBits(float* p, size_t count, uint32_t bits, bool bytesAlike) {
-    RefillBitsBy<Words8>(p, count, bits, bytesAlike);
+bool RefillBits(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+    return RefillBitsBy<Words8>(p, count, bits, bytesAlike);
 }
 #endif
 
@@ -145,7 +147,7 @@ void CopyFloats(float* to, const float* from, size_t count) {
     else std::memcpy(to, from, count * sizeof(float));
 }
 
-void RefillNoValue(float* p, size_t count) { RefillBits(p, count, kNoValueBits, true); }
+bool RefillNoValue(float* p, size_t count) { return RefillBits(p, count, kNoValueBits, true); }
 
 void RefillRange(float* x, int first, int end, float v) {
     if (first < 0) first = 0;

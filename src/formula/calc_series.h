@@ -80,8 +80,8 @@ inline size_t CalcBufferFloats(int n) { return static_cast<size_t>(n) * kSeriesP
 inline void FillNoValue(float* p, size_t count) { std::memset(p, kNoValueByte, count * sizeof(float)); }
 // The same, writing only where p does not hold the marker yet: an output
 // buffer filled by the previous run is then only read, which costs less
-// than writing it again.
-void RefillNoValue(float* p, size_t count);
+// than writing it again. Whether anything was written.
+bool RefillNoValue(float* p, size_t count);
 
 inline void SetTrailer(float* buffer, int n, int drawKind, int seriesCount) {
     buffer[static_cast<size_t>(n) * kSeriesPerBuffer] = static_cast<float>(drawKind);

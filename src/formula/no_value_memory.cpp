@@ -124,19 +124,25 @@ void NoValueMemory::Reset(size_t offset, size_t count) {
         RefillNoValue(begin, count);
         return;
     }
-    // A short range is checked and rewritten where it differs: reading a
-    // few pages costs less than the system call that drops them.
-    if (count * sizeof(float) < kCheckedBytes) {
-        RefillNoValue(begin, count);
-        return;
-    }
-    // The pages inside the range are dropped; the parts of the pages at its
-    // ends are rewritten where they differ.
     const size_t page = PageBytes();
     const auto from = reinterpret_cast<uintptr_t>(begin);
     const uintptr_t to = from + count * sizeof(float);
     const uintptr_t first = (from + page - 1) / page * page;
     const uintptr_t last = to / page * page;
+    // A short range is checked and rewritten where it differs: reading a
+    // few pages costs less than the system call that drops them. Where
+    // something had to be rewritten, its whole pages are dropped after all
+    // (holding the marker by then, a drop that fails changes nothing): they
+    // are the file's pages again, which the same range of every other block
+    // reads too, so that the checks of the next runs read one copy of them
+    // (the lines of a formula then share the cache) instead of one each.
+    if (count * sizeof(float) < kCheckedBytes) {
+        if (RefillNoValue(begin, count) && first < last)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+        return;
+    }
+    // The pages inside the range are dropped; the parts of the pages at its
+    // ends are rewritten where they differ.
     if (first >= last) {
         RefillNoValue(begin, count);
         return;

@@ -1,7 +1,8 @@
 // Output memory that reads as the no-value marker: whatever was written into
 // a block, a reset range reads as the marker afterwards, and what lies
 // outside it keeps its contents, for ranges that start and end inside pages
-// as for ranges over many whole pages.
+// as for ranges over many whole pages; the whole pages a short reset had to
+// rewrite are the file's shared pages again afterwards.
 #include "formula/calc_series.h"
 #include "formula/no_value_memory.h"
 
@@ -9,6 +10,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +54,48 @@ TEST(NoValueMemoryTest, ResetRangesReadAsNoValueWhateverWasWrittenThere) {
     std::fill(p, p + kFloats, 0.0f);
     block.Reset(kFloats, 10);
     EXPECT_EQ(p[kFloats - 1], 0.0f);
+}
+
+// Whether the page holding p maps a file (the kernel's page map, bit 61)
+// rather than memory of the process's own; false when it cannot be told.
+bool MapsFilePage(const void* p, bool* told) {
+    const long page = sysconf(_SC_PAGESIZE);
+    const int fd = open("/proc/self/pagemap", O_RDONLY);
+    uint64_t entry = 0;
+    const off_t at = static_cast<off_t>(reinterpret_cast<uintptr_t>(p) / static_cast<uintptr_t>(page) * sizeof entry);
+    *told = fd >= 0 && pread(fd, &entry, sizeof entry, at) == static_cast<ssize_t>(sizeof entry) && (entry >> 63) != 0;
+    if (fd >= 0) close(fd);
+    return (entry >> 61 & 1) != 0;
+}
+
+TEST(NoValueMemoryTest, ShortResetsGiveTheWholePagesTheyRewriteBackToTheFile) {
+    // An output line of 1,000 bars handed out zero-filled, series 0 written
+    // by a run, series 1-5 (20 KB, under the length that is dropped
+    // outright) reset.
+    constexpr size_t kBars = 1000;
+    NoValueMemory block = NoValueMemory::Allocate(6 * kBars + 2);
+    ASSERT_NE(block.data(), nullptr);
+    if (!block.Mapped()) GTEST_SKIP() << "no marker file here";
+    float* p = block.data();
+    std::fill(p, p + block.size(), 0.0f);
+    std::fill(p, p + kBars, 3.5f);
+    block.Reset(kBars, 5 * kBars);
+    EXPECT_TRUE(HoldsNoValue(p + kBars, 5 * kBars));
+    EXPECT_TRUE(std::all_of(p, p + kBars, [](float v) { return v == 3.5f; }));
+    EXPECT_EQ(p[6 * kBars], 0.0f);
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE)) / sizeof(float);
+    const size_t first = (kBars + page - 1) / page * page;
+    const size_t last = 6 * kBars / page * page;
+    ASSERT_LT(first, last);
+    for (size_t at = first; at < last; at += page) {
+        bool told = false;
+        const bool file = MapsFilePage(p + at, &told);
+        if (!told) GTEST_SKIP() << "the page map cannot be read";
+        EXPECT_TRUE(file) << "float " << at;
+    }
+    // The page holding series 0 is the block's own.
+    bool told = false;
+    EXPECT_FALSE(MapsFilePage(p, &told));
 }
 
 TEST(NoValueMemoryTest, BlocksAreApartAndAMovedBlockKeepsItsMemory) {
