@@ -147,14 +147,14 @@ WindowSums SumWindow(const float* x, int64_t N, int64_t last) {
 // What each bar j in [from, m) adds to the sums of values and of squares as
 // `entering[j]` comes into the window and `leaving[j]` goes out; false when
 // an entering value is none.
-inline bool SlideDifferences(const float* entering, const float* leaving, int from, int m, double* ds, double* dq) {
+inline bool SlideDifferences(const float* entering, const float* leaving, int from, int m, WindowSums* d) {
     int missing = 0;
     for (int j = from; j < m; ++j) {
         const double a = entering[j];
         const double b = leaving[j];
         missing |= !IsValidValue(entering[j]);
-        ds[j] = a - b;
-        dq[j] = a * a - b * b;
+        d[j].s = a - b;
+        d[j].q = a * a - b * b;
     }
     return !missing;
 }
@@ -173,21 +173,24 @@ CALC_WIDE_LOOP bool SlideVarianceBlocks(const float* x, int64_t N, int64_t first
     const double inverse = 1 / divisor;
     WindowSums sums = *slid;
     double numerators[kSpreadBlock];
-    double ds[kSpreadBlock];
-    double dq[kSpreadBlock];
+    // The differences of each bar, and the sums at each bar: side by side,
+    // so that the loop waiting on the additions reads and writes both sums
+    // at once and does nothing else.
+    WindowSums d[kSpreadBlock];
+    WindowSums atBar[kSpreadBlock];
     int64_t start = *next;
     bool valued = true;
     for (; start < end && start < to; start += kSpreadBlock) {
         const int m = static_cast<int>(std::min<int64_t>(kSpreadBlock, end - start));
         const int from = start == first ? 1 : 0;
-        if (from) numerators[0] = count * sums.q - sums.s * sums.s;
-        valued &= SlideDifferences(x + start, x + start - N, from, m, ds, dq);
+        atBar[0] = sums;
+        valued &= SlideDifferences(x + start, x + start - N, from, m, d);
         double s = sums.s;
         double q = sums.q;
         for (int j = from; j < m; ++j) {
-            s += ds[j];
-            q += dq[j];
-            numerators[j] = count * q - s * s;
+            s += d[j].s;
+            q += d[j].q;
+            atBar[j] = {s, q};
         }
         // A sum that stops being finite stays so (an infinity only turns
         // into another or into NaN), so the block's last sums tell whether
@@ -196,17 +199,18 @@ CALC_WIDE_LOOP bool SlideVarianceBlocks(const float* x, int64_t N, int64_t first
             s = sums.s;
             q = sums.q;
             for (int j = from; j < m; ++j) {
-                s += ds[j];
-                q += dq[j];
+                s += d[j].s;
+                q += d[j].q;
                 if (!std::isfinite(s) || !std::isfinite(q)) {
                     const WindowSums whole = SumWindow(x, N, start + j);
                     s = whole.s;
                     q = whole.q;
                 }
-                numerators[j] = count * q - s * s;
+                atBar[j] = {s, q};
             }
         }
         sums = {s, q};
+        for (int j = 0; j < m; ++j) numerators[j] = count * atBar[j].q - atBar[j].s * atBar[j].s;
         RoundQuotients(numerators, m, divisor, inverse, root, out + (start - base));
     }
     *slid = sums;
