@@ -243,11 +243,9 @@ typedef float Floats4 __attribute__((vector_size(16)));
 // Four values from p as doubles (through a pointer: vectors wider than the
 // baseline's registers are not passed by value).
 inline void LoadDoubles(const double* p, Doubles4* v) { std::memcpy(v, p, sizeof *v); }
-inline void LoadDoubles(const float* p, Doubles4* v) {
-    Floats4 f;
-    std::memcpy(&f, p, sizeof f);
-    *v = __builtin_convertvector(f, Doubles4);
-}
+// Element by element: GCC turns this into one widening conversion, but
+// __builtin_convertvector into two halves and a shuffle to join them.
+inline void LoadDoubles(const float* p, Doubles4* v) { *v = Doubles4{p[0], p[1], p[2], p[3]}; }
 
 // Whether a value is finite and not the marker: four floats at a time
 // (lanes that are not set in `bad`), or one. Doubles are cleaned values,
