@@ -55,6 +55,14 @@ CJsonChildren* CJsonChildren::Allocate(bool bObject, int nCapacity, CJsonPoolSup
 
 CJsonChildren* CJsonChildren::Create(bool bObject) { return Allocate(bObject, kSmallCapacity); }
 
+CJsonChildren* CJsonChildren::CreateSized(bool bObject, CJsonPoolSupply& supply, int nChildren) {
+    int nCapacity = kSmallCapacity;
+    while (nCapacity < nChildren && BytesFor(static_cast<unsigned>(nCapacity) * 2 + 2) <=
+                                        kJsonMediumChildrenBytes[kJsonMediumClasses - 1])
+        nCapacity = nCapacity * 2 + 2;
+    return Allocate(bObject, nCapacity, &supply);
+}
+
 void CJsonChildren::Destroy(CJsonChildren* pChildren) {
     if (!pChildren) return;
     const bool bObject = pChildren->IsObject();

@@ -28,10 +28,15 @@ public:
     // An empty block for an object's members or an array's elements; null
     // when no memory can be had.
     static CJsonChildren* Create(bool bObject);
-    // The same from a reader's supply.
-    static CJsonChildren* Create(bool bObject, CJsonPoolSupply& supply) {
-        void* p = supply.Take(bObject ? EJsonBlocks::ObjectLists : EJsonBlocks::Arrays);
-        return p ? ::new (p) CJsonChildren(bObject, kSmallCapacity) : nullptr;
+    // The same from a reader's supply, with room for about nChildren: the
+    // block of the smallest pool class that holds them, at most the largest
+    // (a guess never takes a block from the heap).
+    static CJsonChildren* Create(bool bObject, CJsonPoolSupply& supply, int nChildren = 0) {
+        if (nChildren <= kSmallCapacity) [[likely]] {
+            void* p = supply.Take(bObject ? EJsonBlocks::ObjectLists : EJsonBlocks::Arrays);
+            return p ? ::new (p) CJsonChildren(bObject, kSmallCapacity) : nullptr;
+        }
+        return CreateSized(bObject, supply, nChildren);
     }
     // Gives the block back; the children's references are the caller's.
     // Null is ignored.
@@ -100,6 +105,7 @@ private:
     static constexpr int kIndexFrom = 16;
 
     static bool Grow(CJsonChildren** ppChildren, int nCount, CJsonPoolSupply* pSupply);
+    static CJsonChildren* CreateSized(bool bObject, CJsonPoolSupply& supply, int nChildren);
     // Enters the last handle into the index.
     void IndexLast();
     // Bytes of a block with room for nCapacity handles.

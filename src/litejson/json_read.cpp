@@ -624,7 +624,7 @@ struct CJson::CParser {
             switch (*p) {
                 case '\0':
                 case ']':
-                case '}': return p;
+                case '}': return Closed(p, nDepth, true, nMember);
                 case ',':
                 case ':':
                 case '[':
@@ -675,11 +675,11 @@ struct CJson::CParser {
     // colon has no place in an array. The cursor is past blanks at the start
     // of each element, as in ReadMembers.
     char* ReadElements(char* p, JsonVariant* hArray, int nDepth) {
-        for (;;) {
+        for (int nElements = 0;; ++nElements) {
             switch (*p) {
                 case '\0':
                 case ']':
-                case '}': return p;
+                case '}': return Closed(p, nDepth, false, nElements);
                 case ':': return nullptr;
                 case ',': Add(hArray, nullptr, JT_NULL, nullptr, 0); break;
                 case '[':
@@ -702,17 +702,25 @@ struct CJson::CParser {
         }
     }
 
+    // Notes how many children (members read, repeated keys included) the
+    // container at the depth ended with, for the next one there.
+    char* Closed(char* p, int nDepth, bool bObject, int nChildren) {
+        if (nDepth < kSizedDepths) m_nLastCounts[nDepth][bObject] = nChildren;
+        return p;
+    }
+
     // A new node of the type with the text as its value, and its container
     // for objects and arrays; null (reported) when the pool gives none.
     JsonVariant* NewNode(int nType, const char* pText, int nLength,
-                         const CJsonPlainNumber* pNumber = nullptr) {
+                         const CJsonPlainNumber* pNumber = nullptr, int nChildren = 0) {
         void* pBlock = m_supply.Take(EJsonBlocks::Variants);
         JsonVariant* hJsonVariant = pBlock ? ::new (pBlock) JsonVariant() : nullptr;
         CLIBVERIFY(hJsonVariant != NULL);
         if (!hJsonVariant) return nullptr;
         hJsonVariant->m_byType = static_cast<BYTE>(nType);
         if (nType == JT_OBJECT || nType == JT_ARRAY) {
-            hJsonVariant->m_pContainer = CJsonChildren::Create(nType == JT_OBJECT, m_supply);
+            hJsonVariant->m_pContainer =
+                CJsonChildren::Create(nType == JT_OBJECT, m_supply, nChildren);
             return hJsonVariant;
         }
         // A number its digits give back keeps no text until one is asked
@@ -768,8 +776,9 @@ struct CJson::CParser {
     // gives none or adding fails (reported).
     [[gnu::always_inline]] JsonVariant* Add(JsonVariant* hParent, const CMember* pMember, int nType,
                                             const char* pText, int nLength,
-                                            const CJsonPlainNumber* pNumber = nullptr) {
-        JsonVariant* hNode = NewNode(nType, pText, nLength, pNumber);
+                                            const CJsonPlainNumber* pNumber = nullptr,
+                                            int nChildren = 0) {
+        JsonVariant* hNode = NewNode(nType, pText, nLength, pNumber, nChildren);
         if (!hNode) {
             if (pMember) CJsonKeyTexts::Forget(*pMember->pKey);
             return nullptr;
@@ -779,9 +788,15 @@ struct CJson::CParser {
     }
 
     // A new object or array added as the member (null: an array's
-    // element), read from its opener up to its closer.
+    // element), read from its opener up to its closer. Its block of children
+    // is sized for as many as the last one of its kind at its depth ended
+    // with: lists of records and of bars repeat their sizes, and a list that
+    // fits its block is neither grown nor copied.
     char* ReadChild(char* p, JsonVariant* hParent, const CMember* pMember, int nDepth) {
-        JsonVariant* hChild = Add(hParent, pMember, *p == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
+        const bool bObject = *p == '{';
+        const int nChildren = nDepth + 1 < kSizedDepths ? m_nLastCounts[nDepth + 1][bObject] : 0;
+        JsonVariant* hChild =
+            Add(hParent, pMember, bObject ? JT_OBJECT : JT_ARRAY, nullptr, 0, nullptr, nChildren);
         if (!hChild || !hChild->m_pContainer) return nullptr;
         return ReadContainer(p, hChild, nDepth + 1);
     }
@@ -796,6 +811,10 @@ struct CJson::CParser {
     CJsonPoolSupply m_supply;
     TClibStrSupply m_texts;
     CJsonWordTexts m_words;
+    // The children the last array [0] and object [1] at each of the first
+    // depths ended with.
+    static constexpr int kSizedDepths = 64;
+    int m_nLastCounts[kSizedDepths][2] = {};
 };
 
 BOOL CJson::Parse(char* pszText) {

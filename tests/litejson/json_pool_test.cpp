@@ -172,6 +172,67 @@ TEST(JsonPool, ListsGrownWhileReadingKeepTheirChildrenAcrossReadings) {
     EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
 }
 
+// The reader sizes a list's block for as many children as the last list of
+// its kind at its depth held. Lists longer and shorter than the one before
+// them at each depth, objects whose repeated keys make them shorter than the
+// members read, and lists deeper than the depths sized keep every child in
+// order, and every block goes back.
+TEST(JsonPool, ListsSizedLikeTheirNeighboursKeepEveryChild) {
+    const int sizes[] = {8, 3, 20, 40, 7, 0, 31, 14, 30, 6, 1};
+    std::string flat = "[";
+    std::string nested = "[";
+    std::string deep;
+    std::string repeated = "[";
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        std::string array = "[";
+        std::string object = "{";
+        for (int k = 0; k < sizes[i]; ++k) {
+            array += (k ? "," : "") + std::to_string(k);
+            object +=
+                std::string(k ? "," : "") + "\"k" + std::to_string(k) + "\": " + std::to_string(k);
+        }
+        array += "]";
+        object += "}";
+        flat += (i ? "," : "") + array + "," + object;
+        nested += std::string(i ? "," : "") + "{\"a\": " + array + ",\"o\": [" + object + "]}";
+        // Each object repeats its first key as often as it has members.
+        std::string twice = "{";
+        for (int k = 0; k < sizes[i]; ++k)
+            twice += std::string(k ? "," : "") + "\"k\": " + std::to_string(k);
+        repeated += (i ? "," : "") + twice + "}," + array;
+        deep = "[" + array + "," + (deep.empty() ? object : deep) + "]";
+    }
+    flat += "]";
+    nested += "]";
+    repeated += "]";
+    for (int nLevel = 0; nLevel < 70; ++nLevel) deep = "[" + deep + ",[1,2,3,4,5,6,7]]";
+    const JsonPoolCounts before = JsonPoolGetCounts();
+    for (const std::string& text : {flat, nested, deep}) {
+        jsontest::Handle root(
+            JsonParseBuffer(text.data(), static_cast<int>(text.size()), 936, 936));
+        ASSERT_NE(root.get(), nullptr);
+        EXPECT_TRUE(jsontest::Compact(root) == text) << text.substr(0, 80);
+    }
+    {
+        // The repeated key keeps the first place and the last value.
+        jsontest::Handle root(
+            JsonParseBuffer(repeated.data(), static_cast<int>(repeated.size()), 936, 936));
+        ASSERT_NE(root.get(), nullptr);
+        ASSERT_EQ(JsonVariantGetCount(root), 2 * static_cast<int>(std::size(sizes)));
+        for (std::size_t i = 0; i < std::size(sizes); ++i) {
+            jsontest::Handle object(JsonVariantGetAt(root, static_cast<int>(2 * i), FALSE));
+            jsontest::Handle array(JsonVariantGetAt(root, static_cast<int>(2 * i + 1), FALSE));
+            EXPECT_EQ(JsonVariantGetCount(object), sizes[i] ? 1 : 0) << i;
+            EXPECT_EQ(JsonVariantGetCount(array), sizes[i]) << i;
+            if (sizes[i]) {
+                jsontest::Handle last(JsonVariantGetByName(object, "k", FALSE));
+                EXPECT_EQ(JsonVariantGetInt(last), sizes[i] - 1) << i;
+            }
+        }
+    }
+    EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
+}
+
 // The node of the handle and every node under it, in document order.
 void InDocumentOrder(JsonVariant* h, std::vector<JsonVariant*>& out) {
     out.push_back(h);
