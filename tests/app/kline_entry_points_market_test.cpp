@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include <QApplication>
 #include <QColor>
@@ -60,6 +61,44 @@ QWidget* ShownTopWindowTitled(const QString& title) {
     return nullptr;
 }
 
+// Starts the program on the market as the user does and opens the stock's
+// single-stock page in the black skin the program starts in; the page opens
+// on the time-share chart, and the user picks the daily K-line on its
+// period bar. kline is the chart once its bars, its 筹码 switch and its
+// indicator pane's title are there.
+void OpenDailyKline(marketrig::MarketDelegate& delegate, const market::Security& stock, EKivFxtView*& kline) {
+    delegate.setBundleVersion(kivtest::FreshBundleVersion());
+    // The delegate outlives this call and may show its window again: the
+    // flag lives as long as the connection.
+    const auto shown = std::make_shared<bool>(false);
+    QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [shown] { *shown = true; });
+    delegate.applicationDidFinishLaunching();
+    marketrig::PressQuotesOnlyWhenShown(delegate);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *shown; }, kKlineEntryWaitMs));
+    MainFrameWindow* window = delegate.appMainWindowController()->window();
+    window->resize(1400, 900);
+    delegate.OnSysSet_Blackface();
+    delegate.SWitchGg(QString::fromStdString(stock.m_strCode), stock.m_nSetcode);
+    kiv::screens::KivGgComboController* gg = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (gg = apptest::Current<kiv::screens::KivGgComboController>(delegate)) != nullptr; },
+        kKlineEntryWaitMs));
+    auto* page = dynamic_cast<kiv::screens::KivFxZstViewController*>(gg->m_zsfxtvc());
+    ASSERT_NE(page, nullptr);
+    const auto daily = static_cast<std::size_t>(kiv::screens::FxZstPeriodTitles().indexOf(QStringLiteral("日K")));
+    ASSERT_LT(daily, page->m_fxzsSeg()->segviewarr().size());
+    EFxtCheckView* button = page->m_fxzsSeg()->segviewarr()[daily];
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            kline = ShownKlineIn(window);
+            return kline && !kline->model().m_AnalyseData.empty() && kline->childNamed(QStringLiteral("m_chiplabel")) &&
+                   kline->childNamed(QStringLiteral("prezb")) &&
+                   kline->childNamed(QStringLiteral("prezb"))->isVisible();
+        },
+        kKlineEntryWaitMs));
+}
+
 TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
     kiv::platform::RecordingAlertPresenter alerts;
     kiv::platform::AlertPresenter::install(&alerts);
@@ -67,35 +106,9 @@ TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
     const market::Security& stock = bridgetest::FirstShanghaiStock(*rig);
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(kivtest::FreshBundleVersion());
-        bool shown = false;
-        QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
-        delegate.applicationDidFinishLaunching();
-        marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kKlineEntryWaitMs));
-        MainFrameWindow* window = delegate.appMainWindowController()->window();
-        window->resize(1400, 900);
-        delegate.SWitchGg(QString::fromStdString(stock.m_strCode), stock.m_nSetcode);
-        // The page opens on the time-share chart: the user picks the daily
-        // K-line on its period bar.
-        kiv::screens::KivGgComboController* gg = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (gg = apptest::Current<kiv::screens::KivGgComboController>(delegate)) != nullptr; },
-            kKlineEntryWaitMs));
-        auto* page = dynamic_cast<kiv::screens::KivFxZstViewController*>(gg->m_zsfxtvc());
-        ASSERT_NE(page, nullptr);
-        const auto daily = static_cast<std::size_t>(kiv::screens::FxZstPeriodTitles().indexOf(QStringLiteral("日K")));
-        ASSERT_LT(daily, page->m_fxzsSeg()->segviewarr().size());
-        EFxtCheckView* button = page->m_fxzsSeg()->segviewarr()[daily];
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         EKivFxtView* kline = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                kline = ShownKlineIn(window);
-                return kline && !kline->model().m_AnalyseData.empty() &&
-                       kline->childNamed(QStringLiteral("m_chiplabel"));
-            },
-            kKlineEntryWaitMs));
+        ASSERT_NO_FATAL_FAILURE(OpenDailyKline(delegate, stock, kline));
+        MainFrameWindow* window = delegate.appMainWindowController()->window();
         QTest::qWait(500);
 
         // No 筹码 switch in this layout: it has no frame and is transparent.
@@ -172,34 +185,9 @@ TEST(KlineChooserSkinMarket, TheIndicatorChooserTakesTheSkinSwitchedTo) {
     const market::Security& stock = bridgetest::FirstShanghaiStock(*rig);
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(kivtest::FreshBundleVersion());
-        bool shown = false;
-        QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
-        delegate.applicationDidFinishLaunching();
-        marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kKlineEntryWaitMs));
-        MainFrameWindow* window = delegate.appMainWindowController()->window();
-        window->resize(1400, 900);
-        delegate.OnSysSet_Blackface();
-        delegate.SWitchGg(QString::fromStdString(stock.m_strCode), stock.m_nSetcode);
-        kiv::screens::KivGgComboController* gg = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (gg = apptest::Current<kiv::screens::KivGgComboController>(delegate)) != nullptr; },
-            kKlineEntryWaitMs));
-        auto* page = dynamic_cast<kiv::screens::KivFxZstViewController*>(gg->m_zsfxtvc());
-        ASSERT_NE(page, nullptr);
-        const auto daily = static_cast<std::size_t>(kiv::screens::FxZstPeriodTitles().indexOf(QStringLiteral("日K")));
-        ASSERT_LT(daily, page->m_fxzsSeg()->segviewarr().size());
-        EFxtCheckView* button = page->m_fxzsSeg()->segviewarr()[daily];
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         EKivFxtView* kline = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                kline = ShownKlineIn(window);
-                return kline && !kline->model().m_AnalyseData.empty() && kline->childNamed(QStringLiteral("prezb")) &&
-                       kline->childNamed(QStringLiteral("prezb"))->isVisible();
-            },
-            kKlineEntryWaitMs));
+        ASSERT_NO_FATAL_FAILURE(OpenDailyKline(delegate, stock, kline));
+        MainFrameWindow* window = delegate.appMainWindowController()->window();
         double lightness[2] = {-1, -1};
         for (int skin : {0, 1}) {
             SCOPED_TRACE(skin == 0 ? "black skin" : "white skin");
