@@ -111,6 +111,33 @@ void TradePageRig::Launch(bool tradingPage) {
         << "the buy screen's lists";
 }
 
+market::DemoAccount TradePageRig::CreditAccount() {
+    market::DemoAccount credit =
+        marketrig::DemoAccountOf(kCreditAccount, "200000001", "王五", market::DemoAccount::kCredit);
+    credit.m_dCash = 500000;
+    credit.m_dCreditLine = 300000;
+    return credit;
+}
+
+bool TradePageRig::LogInCreditAccount() {
+    delegate->menuClick(7100);
+    KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
+    if (!login || !delegate->GetTradeLoginWindow()->isVisible()) return false;
+    const int branch = login->yyb_Combobox->findText(QStringLiteral("演示证券融资融券部"));
+    if (branch < 0) return false;
+    login->yyb_Combobox->setCurrentIndex(branch);
+    emit login->yyb_Combobox->activated(branch);
+    login->account_Combobox->setEditText(QString::fromLatin1(kCreditAccount));
+    login->password_Text->setText(QStringLiteral("111111"));
+    login->m_loginbutton->click();
+    return QTest::qWaitFor(
+        [&] {
+            return !delegate->GetTradeLoginWindow()->isVisible() &&
+                   KivJyCoreV2::sharedInstance().GetActiveClientInfo(1);
+        },
+        kWaitMs);
+}
+
 KivMacBaseViewController* TradePageRig::SetTab(KivMacBaseViewController* tabs, int index) {
     auto* set = dynamic_cast<KivTabViewController*>(tabs);
     if (!set) return nullptr;

@@ -42,10 +42,14 @@ public:
     static constexpr int kWaitMs = 40000;
     static constexpr int kJobTimeOutMs = 10000;
     static constexpr char kAccount[] = "10001";
+    static constexpr char kCreditAccount[] = "20001";
 
 protected:
     // The market's options before it starts (its accounts).
     virtual void Customise(market::MarketOptions&) {}
+    // The demo firm's credit account kCreditAccount (王五) with 500,000 of
+    // cash of its own and a financing line of 300,000, for Customise to add.
+    static market::DemoAccount CreditAccount();
     void SetUp() override;
     void TearDown() override;
 
@@ -54,6 +58,10 @@ protected:
     // window shows the trading page, unless tradingPage is false (it then
     // stays on the quote page, and the trading page is not made yet).
     void Launch(bool tradingPage = true);
+    // Logs the credit account in beside the demo account, from the login
+    // window the menu opens, at the credit branch, as the user does; whether
+    // it is in (the login window gone, the credit account active).
+    bool LogInCreditAccount();
     // The screen of the trading page's tab at index (the tab selected), or
     // of a tab set's tab; null when it is of another class.
     KivMacBaseViewController* PageTab(int index);

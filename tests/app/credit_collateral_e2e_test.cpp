@@ -15,9 +15,6 @@
 #include "app/KivAppMainWindowController.h"
 #include "market/TradeDesk.h"
 #include "market/TradeDeskAnswers.h"
-#include "trade/core/KivJyCoreV2.h"
-#include "trade/core/widgets/KivTradeLoginControllerV2.h"
-#include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "trade/screens/order_form/ETradeWTView.h"
 #include "trade/screens/order_screens/widgets/KivComboBuyController2.h"
 #include "trade/screens/order_screens/widgets/KivTradeController.h"
@@ -26,36 +23,10 @@ namespace {
 
 using tradepagetest::TradePageRig;
 
-constexpr char kCollateralAccount[] = "20001";
-
 class CreditCollateralTabs : public TradePageRig {
 protected:
     void Customise(market::MarketOptions& options) override {
-        market::DemoAccount credit =
-            marketrig::DemoAccountOf(kCollateralAccount, "200000001", "王五", market::DemoAccount::kCredit);
-        credit.m_dCash = 500000;
-        credit.m_dCreditLine = 300000;
-        options.m_accounts = {options.m_accounts.front(), credit};
-    }
-
-    // Logs the credit account in from the menu's login window; whether it is in.
-    bool CreditLogin() {
-        delegate->menuClick(7100);
-        KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
-        if (!login || !delegate->GetTradeLoginWindow()->isVisible()) return false;
-        const int branch = login->yyb_Combobox->findText(QStringLiteral("演示证券融资融券部"));
-        if (branch < 0) return false;
-        login->yyb_Combobox->setCurrentIndex(branch);
-        emit login->yyb_Combobox->activated(branch);
-        login->account_Combobox->setEditText(QString::fromLatin1(kCollateralAccount));
-        login->password_Text->setText(QStringLiteral("111111"));
-        login->m_loginbutton->click();
-        return QTest::qWaitFor(
-            [&] {
-                return !delegate->GetTradeLoginWindow()->isVisible() &&
-                       KivJyCoreV2::sharedInstance().GetActiveClientInfo(1);
-            },
-            kWaitMs);
+        options.m_accounts = {options.m_accounts.front(), CreditAccount()};
     }
 
     // The order form of the credit page's tab at index, once shown; null
@@ -76,7 +47,7 @@ protected:
     long long DeskMost(const std::string& code, const char* flag, const QString& price) {
         CTcLoopbackResult r;
         m->Desk()->Call(
-            market::CTradeDesk::kMaxQuantity, kCollateralAccount,
+            market::CTradeDesk::kMaxQuantity, kCreditAccount,
             [&](WORD id) {
                 switch (id) {
                     case 140: return code;
@@ -96,7 +67,7 @@ protected:
 TEST_F(CreditCollateralTabs, EachTabConfirmsItsCollateralTradeAtTheQuotesPrice) {
     Launch();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(CreditLogin()) << "the credit account logs in";
+    ASSERT_TRUE(LogInCreditAccount()) << "the credit account logs in";
     ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
     const market::Security* stock = tradepagetest::TradableShanghaiShare(*m);
     ASSERT_NE(stock, nullptr);
@@ -148,18 +119,18 @@ TEST_F(CreditCollateralTabs, EachTabConfirmsItsCollateralTradeAtTheQuotesPrice) 
         }
         // The collateral buy goes to the firm: paid with the account's own
         // cash (a margin buy's loan would have paid for it instead).
-        const double cash = m->Desk()->Cash(kCollateralAccount);
+        const double cash = m->Desk()->Cash(kCreditAccount);
         Confirm();
         const auto* result = AlertAt(before + 1);
         ASSERT_NE(result, nullptr) << "no result";
         EXPECT_TRUE(result->request.informativeText.startsWith(QStringLiteral("委托已提交")))
             << result->request.informativeText.toStdString();
         Confirm();
-        EXPECT_EQ(m->Desk()->OrderCount(kCollateralAccount), 1);
-        EXPECT_LT(m->Desk()->Cash(kCollateralAccount), cash - 100 * side + 0.005)
+        EXPECT_EQ(m->Desk()->OrderCount(kCreditAccount), 1);
+        EXPECT_LT(m->Desk()->Cash(kCreditAccount), cash - 100 * side + 0.005)
             << "the account's own cash pays for the buy";
     }
-    EXPECT_EQ(m->Desk()->OrderCount(kCollateralAccount), 1) << "the sale was answered 取消";
+    EXPECT_EQ(m->Desk()->OrderCount(kCreditAccount), 1) << "the sale was answered 取消";
 }
 
 }  // namespace

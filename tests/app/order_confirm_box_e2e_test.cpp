@@ -15,9 +15,6 @@
 #include "app/KivAppMainWindowController.h"
 #include "market/TradeDesk.h"
 #include "support/ui/MessageBoxProbe.h"
-#include "trade/core/KivJyCoreV2.h"
-#include "trade/core/widgets/KivTradeLoginControllerV2.h"
-#include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "trade/screens/order_form/ETradeWTView.h"
 #include "trade/screens/order_screens/widgets/KivComboBuyController2.h"
 #include "trade/screens/order_screens/widgets/KivTradeController.h"
@@ -26,38 +23,16 @@ namespace {
 
 using tradepagetest::TradePageRig;
 
-constexpr char kCreditAccount[] = "20001";
-
 class OrderConfirmBox : public TradePageRig {
 protected:
     void Customise(market::MarketOptions& options) override {
-        market::DemoAccount credit =
-            marketrig::DemoAccountOf(kCreditAccount, "200000001", "王五", market::DemoAccount::kCredit);
-        credit.m_dCash = 500000;
-        credit.m_dCreditLine = 300000;
-        options.m_accounts = {options.m_accounts.front(), credit};
+        options.m_accounts = {options.m_accounts.front(), CreditAccount()};
     }
 
     // Logs the credit account in from the menu's login window and shows
     // the credit page's margin buy; its order form, or null.
     ETradeWTView* MarginBuyForm() {
-        delegate->menuClick(7100);
-        KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
-        if (!login || !delegate->GetTradeLoginWindow()->isVisible()) return nullptr;
-        const int branch = login->yyb_Combobox->findText(QStringLiteral("演示证券融资融券部"));
-        if (branch < 0) return nullptr;
-        login->yyb_Combobox->setCurrentIndex(branch);
-        emit login->yyb_Combobox->activated(branch);
-        login->account_Combobox->setEditText(QString::fromLatin1(kCreditAccount));
-        login->password_Text->setText(QStringLiteral("111111"));
-        login->m_loginbutton->click();
-        if (!QTest::qWaitFor(
-                [&] {
-                    return !delegate->GetTradeLoginWindow()->isVisible() &&
-                           KivJyCoreV2::sharedInstance().GetActiveClientInfo(1);
-                },
-                kWaitMs))
-            return nullptr;
+        if (!LogInCreditAccount()) return nullptr;
         delegate->appMainWindowController()->SwitchXyJy();
         auto* margin = PageTabAs<KivComboBuyController2>(2);
         if (!margin || !QTest::qWaitFor([&] { return margin->view()->isVisible(); }, kWaitMs)) return nullptr;

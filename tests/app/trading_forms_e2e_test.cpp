@@ -21,8 +21,6 @@
 #include "app/KivAppMainWindowController.h"
 #include "market/TradeDesk.h"
 #include "market/TradeDeskAnswers.h"
-#include "trade/core/KivJyCoreV2.h"
-#include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "trade/screens/controllers/KivQueryController.h"
 #include "trade/screens/order_entry/widgets/KivMRMCControlViewController.h"
 #include "trade/screens/order_entry/widgets/MrmcWidgets.h"
@@ -39,19 +37,13 @@ namespace {
 
 using tradepagetest::TradePageRig;
 
-constexpr char kCreditAccount[] = "20001";
-
 class TradingForms : public TradePageRig {
 protected:
     void Customise(market::MarketOptions& options) override {
         market::DemoAccount ordinary = options.m_accounts.front();
         ordinary.m_holdings = {{market::kSH, "*1", 2000, 0}, {market::kSZ, "*1", 1000, 0}};
         for (market::DemoHolding& h : ordinary.m_holdings) h.m_dCostOfClose = 1;
-        market::DemoAccount credit =
-            marketrig::DemoAccountOf(kCreditAccount, "200000001", "王五", market::DemoAccount::kCredit);
-        credit.m_dCash = 500000;
-        credit.m_dCreditLine = 300000;
-        options.m_accounts = {ordinary, credit};
+        options.m_accounts = {ordinary, CreditAccount()};
     }
 
     // The widget a click at the centre of the control lands on, as the
@@ -64,23 +56,7 @@ protected:
     // Logs the credit account in from the menu's login window and shows
     // the credit page's margin buy; its order form, or null.
     ETradeWTView* MarginBuyForm() {
-        delegate->menuClick(7100);
-        KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
-        if (!login || !delegate->GetTradeLoginWindow()->isVisible()) return nullptr;
-        const int branch = login->yyb_Combobox->findText(QStringLiteral("演示证券融资融券部"));
-        if (branch < 0) return nullptr;
-        login->yyb_Combobox->setCurrentIndex(branch);
-        emit login->yyb_Combobox->activated(branch);
-        login->account_Combobox->setEditText(QString::fromLatin1(kCreditAccount));
-        login->password_Text->setText(QStringLiteral("111111"));
-        login->m_loginbutton->click();
-        if (!QTest::qWaitFor(
-                [&] {
-                    return !delegate->GetTradeLoginWindow()->isVisible() &&
-                           KivJyCoreV2::sharedInstance().GetActiveClientInfo(1);
-                },
-                kWaitMs))
-            return nullptr;
+        if (!LogInCreditAccount()) return nullptr;
         if (!alerts.records().empty()) {
             ADD_FAILURE() << alerts.records()[0].request.informativeText.toStdString();
             return nullptr;
