@@ -37,6 +37,31 @@ EKivBaseInfoView* PanelOf(KivGgComboController& gg) {
     return controller ? qobject_cast<EKivBaseInfoView*>(controller->view()) : nullptr;
 }
 
+// The single-stock page of a security, once its panel shows it; null
+// (with the failure recorded) when the page or the panel never came.
+EKivBaseInfoView* ShowOnPanel(truthtest::Program& program, const market::Security& s, const std::string& what) {
+    program.Delegate().appMainWindowController()->SWitchGg(QString::fromStdString(s.m_strCode), s.m_nSetcode);
+    KivGgComboController* gg = nullptr;
+    if (!QTest::qWaitFor([&] { return (gg = program.Current<KivGgComboController>()) != nullptr; }, kWaitMs)) {
+        ADD_FAILURE() << what << ": the single-stock page never came";
+        return nullptr;
+    }
+    EKivBaseInfoView* panel = PanelOf(*gg);
+    if (!panel) {
+        ADD_FAILURE() << what << ": the page has no quote panel";
+        return nullptr;
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panel->m_info() && panel->m_info()->gpcode == QString::fromStdString(s.m_strCode) &&
+                   !panel->labelWithTag(12)->text().isEmpty();
+        },
+        kWaitMs))
+        << what << ": the panel never showed " << s.m_strCode;
+    QTest::qWait(50);
+    return panel;
+}
+
 // Where a label's text is drawn, in its panel's coordinates: a caption from
 // its left edge, a value up to its right edge.
 double TextRight(const NSLabel& label) {
@@ -160,20 +185,8 @@ TEST(BaseInfoGridFitMarket, EveryCaptionEndsASpaceBeforeItsValueInBothSkins) {
             if (!pick.security) continue;
             const market::Security& s = *pick.security;
             const std::string what = std::string(pick.kind) + (white ? " white" : " black");
-            program.Delegate().appMainWindowController()->SWitchGg(QString::fromStdString(s.m_strCode), s.m_nSetcode);
-            KivGgComboController* gg = nullptr;
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return (gg = program.Current<KivGgComboController>()) != nullptr; }, kWaitMs));
-            EKivBaseInfoView* panel = PanelOf(*gg);
+            EKivBaseInfoView* panel = ShowOnPanel(program, s, what);
             ASSERT_NE(panel, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return panel->m_info() && panel->m_info()->gpcode == QString::fromStdString(s.m_strCode) &&
-                           !panel->labelWithTag(12)->text().isEmpty();
-                },
-                kWaitMs))
-                << what << ": the panel never showed " << s.m_strCode;
-            QTest::qWait(50);
             CheckGrid(*panel, what);
         }
     }
@@ -205,20 +218,8 @@ TEST(BaseInfoRowsMarket, EveryShownTextStandsWholeInsideThePanelAndApartAtEveryW
             ASSERT_NE(s, nullptr) << "the market lacks a kind of security";
             const std::string what =
                 s->m_strCode + " at " + std::to_string(size.width()) + " x " + std::to_string(size.height());
-            program.Delegate().appMainWindowController()->SWitchGg(QString::fromStdString(s->m_strCode), s->m_nSetcode);
-            KivGgComboController* gg = nullptr;
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return (gg = program.Current<KivGgComboController>()) != nullptr; }, kWaitMs));
-            EKivBaseInfoView* panel = PanelOf(*gg);
+            EKivBaseInfoView* panel = ShowOnPanel(program, *s, what);
             ASSERT_NE(panel, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return panel->m_info() && panel->m_info()->gpcode == QString::fromStdString(s->m_strCode) &&
-                           !panel->labelWithTag(12)->text().isEmpty();
-                },
-                kWaitMs))
-                << what << ": the panel never showed it";
-            QTest::qWait(50);
             CheckTextsApartAndInside(*panel, what);
             // The panel holds the six rows of an A-share's figures, through
             // its book value and share capital.
