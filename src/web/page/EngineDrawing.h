@@ -4,7 +4,10 @@
 // rasteriser all the same, which loads a compiler, starts a thread per
 // core and keeps an off-screen frame of every page's size in the program
 // (about 100 MB with a few pages); the processor draws the same pages for
-// a fraction of that. The engine is told likewise (--disable-gpu).
+// a fraction of that. The engine is told likewise (--disable-gpu), and
+// the X11 platform opens no OpenGL at all: the graphics context the pages'
+// engine would share, made at start, alone loads the rasteriser's
+// compiler and its threads (about 55 MB and 30 threads).
 //
 // Thread-safety: call it first thing in main, before the application
 // object exists.
@@ -17,6 +20,7 @@ namespace kiv::web {
 struct EngineDrawing {
     QByteArray quickBackend;   // QT_QUICK_BACKEND
     QByteArray chromiumFlags;  // QTWEBENGINE_CHROMIUM_FLAGS
+    QByteArray xcbGl;          // QT_XCB_GL_INTEGRATION
 };
 
 // The drawing settings for the environment given.
