@@ -1,6 +1,7 @@
 #include "TradePageRig.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "app/KivTabViewController.h"
 #include "app/MainFrameWindow.h"
 #include "market/Calendar.h"
+#include "market/TradeDesk.h"
 #include "support/bundle_version.h"
 #include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/core/KivJyCoreV2.h"
@@ -117,6 +119,26 @@ market::DemoAccount TradePageRig::CreditAccount() {
     credit.m_dCash = 500000;
     credit.m_dCreditLine = 300000;
     return credit;
+}
+
+long long TradePageRig::DeskMost(const std::string& account, const std::string& code, const char* flag,
+                                 const QString& price) const {
+    CTcLoopbackResult r;
+    m->Desk()->Call(
+        market::CTradeDesk::kMaxQuantity, account,
+        [&](WORD id) {
+            switch (id) {
+                case 140: return code;
+                case 949: return price.toStdString();
+                case 130: return std::string(flag);
+                case 166: return std::string("0");
+                default: return std::string();
+            }
+        },
+        &r);
+    for (std::size_t i = 0; i < r.m_fields.size() && !r.m_rows.empty(); ++i)
+        if (r.m_fields[i] == 201) return std::atoll(r.m_rows[0][i].c_str());
+    return -1;
 }
 
 bool TradePageRig::LogInCreditAccount() {

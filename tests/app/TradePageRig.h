@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 #include "market/Market.h"
 #include "marketrig/TradingDelegate.h"
@@ -62,6 +63,11 @@ protected:
     // window the menu opens, at the credit branch, as the user does; whether
     // it is in (the login window gone, the credit account active).
     bool LogInCreditAccount();
+    // The desk's answer (field 201, the most that may be traded) to a
+    // maximum-quantity request of the account in that direction (flag, "0"
+    // a buy) at that price; -1 without one.
+    long long DeskMost(const std::string& account, const std::string& code, const char* flag,
+                       const QString& price) const;
     // The screen of the trading page's tab at index (the tab selected), or
     // of a tab set's tab; null when it is of another class.
     KivMacBaseViewController* PageTab(int index);

@@ -40,28 +40,6 @@ protected:
             return nullptr;
         return form;
     }
-
-    // The desk's answer (field 201, the most that may be traded) to a
-    // maximum-quantity request of the account with that direction flag and
-    // price.
-    long long DeskMost(const std::string& code, const char* flag, const QString& price) {
-        CTcLoopbackResult r;
-        m->Desk()->Call(
-            market::CTradeDesk::kMaxQuantity, kCreditAccount,
-            [&](WORD id) {
-                switch (id) {
-                    case 140: return code;
-                    case 949: return price.toStdString();
-                    case 130: return std::string(flag);
-                    case 166: return std::string("0");
-                    default: return std::string();
-                }
-            },
-            &r);
-        for (std::size_t i = 0; i < r.m_fields.size() && !r.m_rows.empty(); ++i)
-            if (r.m_fields[i] == 201) return std::atoll(r.m_rows[0][i].c_str());
-        return -1;
-    }
 };
 
 TEST_F(CreditCollateralTabs, EachTabConfirmsItsCollateralTradeAtTheQuotesPrice) {
@@ -97,7 +75,7 @@ TEST_F(CreditCollateralTabs, EachTabConfirmsItsCollateralTradeAtTheQuotesPrice) 
         const float side = c.buy ? q.m_levels.front().m_fSellPrice : q.m_levels.front().m_fBuyPrice;
         EXPECT_EQ(priceField->text().toStdString(), market::Decimal(side, stock->m_nDecimals))
             << "priced at the book's opposite best";
-        const long long most = DeskMost(stock->m_strCode, c.flag, priceField->text());
+        const long long most = DeskMost(kCreditAccount, stock->m_strCode, c.flag, priceField->text());
         ASSERT_GE(most, 0);
         EXPECT_TRUE(form->model().text(OfControl::MaxField).contains(QString::number(most)))
             << form->model().text(OfControl::MaxField).toStdString() << " against the firm's " << most;

@@ -70,27 +70,6 @@ protected:
         return form;
     }
 
-    // The desk's 110 answer (the most that may be bought) for the account
-    // at that price.
-    long long DeskMost(const std::string& account, const std::string& code, const QString& price) {
-        CTcLoopbackResult r;
-        m->Desk()->Call(
-            market::CTradeDesk::kMaxQuantity, account,
-            [&](WORD id) {
-                switch (id) {
-                    case 140: return code;
-                    case 949: return price.toStdString();
-                    case 130:
-                    case 166: return std::string("0");
-                    default: return std::string();
-                }
-            },
-            &r);
-        for (std::size_t i = 0; i < r.m_fields.size() && !r.m_rows.empty(); ++i)
-            if (r.m_fields[i] == 201) return std::atoll(r.m_rows[0][i].c_str());
-        return -1;
-    }
-
     KivComboBuyController2* margin = nullptr;
 
     // The desk's answer of a query for an account, by field id of row 0.
@@ -360,7 +339,8 @@ TEST_F(TradingForms, TheMostThatMayBeBoughtFollowsThePriceTyped) {
     QTest::keyClicks(codeField, QString::fromStdString(code));
     const auto shows = [&](long long n) { return most->text() == QStringLiteral("可买 %1 股").arg(n); };
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !priceField->text().isEmpty() && shows(DeskMost(kAccount, code, priceField->text())); }, kWaitMs))
+        [&] { return !priceField->text().isEmpty() && shows(DeskMost(kAccount, code, "0", priceField->text())); },
+        kWaitMs))
         << "price " << priceField->text().toStdString() << ", label " << most->text().toStdString();
 
     // A lower price buys more: the label follows each price typed.
@@ -368,8 +348,8 @@ TEST_F(TradingForms, TheMostThatMayBeBoughtFollowsThePriceTyped) {
     for (const double share : {0.95, 0.9}) {
         const QString typed = QString::fromStdString(market::Decimal(filled * share, stock->m_nDecimals));
         SCOPED_TRACE(typed.toStdString());
-        const long long expected = DeskMost(kAccount, code, typed);
-        ASSERT_GT(expected, DeskMost(kAccount, code, priceField->text())) << "the price buys more";
+        const long long expected = DeskMost(kAccount, code, "0", typed);
+        ASSERT_GT(expected, DeskMost(kAccount, code, "0", priceField->text())) << "the price buys more";
         priceField->selectAll();
         QTest::keyClicks(priceField, typed);
         ASSERT_EQ(priceField->text(), typed);
