@@ -2,10 +2,12 @@
 
 #include <chrono>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QImageReader>
 #include <QLoggingCategory>
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
@@ -51,8 +53,21 @@
 #include "ui/platform/NotificationNames.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/Timer.h"
+#include "ui/platform/widgets/Fonts.h"
 
 namespace paths = kiv::platform::paths;
+
+namespace {
+
+// The fonts (the application's and the CJK face) and the image readers the
+// login window draws with. None of them comes from the home.
+void LoadWhatTheLoginWindowDraws() {
+    (void)QFontMetricsF(QApplication::font()).horizontalAdvance(QStringLiteral("0"));
+    (void)QFontMetricsF(kiv::platform::systemFont(13)).horizontalAdvance(QStringLiteral("交易登录"));
+    (void)QImageReader::supportedImageFormats();
+}
+
+}  // namespace
 
 KivAppDelegate::KivAppDelegate()
     : m_bundleVersion(BundleShortVersion()),
@@ -112,6 +127,10 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     KivTradeScreens_Init(*this);
     KivUtil::InitJTFTDict();
     kiv::platform::runAfter(this, std::chrono::milliseconds(100), [this] { OnUnZip(); });
+    // The main thread would idle until the unpack: what the login window
+    // needs that the home does not hold is loaded in that time instead of
+    // after it.
+    LoadWhatTheLoginWindowDraws();
 }
 
 void KivAppDelegate::OnUnZip() {
