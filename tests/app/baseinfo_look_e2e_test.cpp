@@ -93,6 +93,8 @@ void CheckGrid(const EKivBaseInfoView& panel, const std::string& what) {
 struct ShownText {
     QString text;
     QRectF ink;
+    // The label's own rectangle: a widget draws nothing outside it.
+    QRectF label;
 };
 
 std::vector<ShownText> ShownTexts(const EKivBaseInfoView& panel) {
@@ -105,7 +107,8 @@ std::vector<ShownText> ShownTexts(const EKivBaseInfoView& panel) {
             continue;
         const QFontMetricsF metrics(*label->font());
         const QPointF baseline = QPointF(label->pos()) + label->textRect().topLeft() + QPointF(0, metrics.ascent());
-        shown.push_back({label->text(), metrics.tightBoundingRect(label->text()).translated(baseline)});
+        shown.push_back({label->text(), metrics.tightBoundingRect(label->text()).translated(baseline),
+                         QRectF(label->geometry())});
     }
     return shown;
 }
@@ -131,6 +134,8 @@ void CheckTextsApartAndInside(const EKivBaseInfoView& panel, const std::string& 
     for (std::size_t i = 0; i < shown.size(); ++i) {
         EXPECT_TRUE(within(inside, shown[i].ink)) << what << ": " << Describe(shown[i]) << " runs out of the panel "
                                                   << panel.width() << " x " << panel.height();
+        EXPECT_TRUE(within(shown[i].label, shown[i].ink))
+            << what << ": " << Describe(shown[i]) << " is cut by its label " << Describe(shown[i].label);
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             EXPECT_FALSE(overlap(shown[i].ink, shown[j].ink))
                 << what << ": " << Describe(shown[i]) << " overlaps " << Describe(shown[j]);

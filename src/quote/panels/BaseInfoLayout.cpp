@@ -135,7 +135,10 @@ SlotSpec SlotLayout(const Metrics& m, const LayoutInput& in, int slot) {
 }
 
 SlotSpec StatusLayout(const Metrics& m) {
-    SlotSpec s{QRect(0, 2, m.cw, 9), QString(), QLatin1String("GGHQ3_FontNumBold"), 10, 2, Click::Base, 1};
+    // The line of the 10-pixel font is taller than the 9-pixel strip from 2
+    // its text is centred in: the frame keeps that centre and holds the whole
+    // line, so the characters' tops and feet are not cut.
+    SlotSpec s{QRect(0, 0, m.cw, 13), QString(), QLatin1String("GGHQ3_FontNumBold"), 10, 2, Click::Base, 1};
     return s;
 }
 

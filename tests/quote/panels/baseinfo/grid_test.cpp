@@ -127,7 +127,7 @@ TEST_F(BaseInfoGrid, GridSlots) {
 TEST_F(BaseInfoGrid, OtherViewsFrames) {
     const Metrics m = ComputeMetrics(core.positions, 320, false);
     EXPECT_EQ(ExpanderLayout(m).frame, QRect(10, 75, 135, 15));
-    EXPECT_EQ(StatusLayout(m).frame, QRect(0, 2, 150, 9));
+    EXPECT_EQ(StatusLayout(m).frame, QRect(0, 0, 150, 13));
     const QRect extras[] = {{268, 6, 40, 18}, {268, 30, 40, 16}, {268, 50, 40, 18}, {268, 74, 40, 16}};
     for (int j = 0; j < 4; ++j) EXPECT_EQ(ExtraLayout(m, j).frame, extras[j]) << j;
     const Metrics compact = ComputeMetrics(core.positions, 320, true);
