@@ -107,8 +107,8 @@ std::vector<ShownText> ShownTexts(const EKivBaseInfoView& panel) {
             continue;
         const QFontMetricsF metrics(*label->font());
         const QPointF baseline = QPointF(label->pos()) + label->textRect().topLeft() + QPointF(0, metrics.ascent());
-        shown.push_back({label->text(), metrics.tightBoundingRect(label->text()).translated(baseline),
-                         QRectF(label->geometry())});
+        shown.push_back(
+            {label->text(), metrics.tightBoundingRect(label->text()).translated(baseline), QRectF(label->geometry())});
     }
     return shown;
 }
