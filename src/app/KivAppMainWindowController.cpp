@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -296,8 +297,15 @@ QWidget* KivAppMainWindowController::WebWindow() {
         m_webWindow = new QWidget(window(), Qt::Window);
         m_webWindow->resize(1024, 622);
         m_webWindow->setWindowTitle(QStringLiteral("资讯"));
+        m_webWindow->installEventFilter(this);
     }
     return m_webWindow;
+}
+
+bool KivAppMainWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_webWindow && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Hide))
+        m_keyguyAwaitsKeyboard = false;
+    return QObject::eventFilter(watched, event);
 }
 
 namespace {
@@ -327,6 +335,7 @@ void KivAppMainWindowController::PopDetailWebView(const QVariantMap& dict) {
     }
     if (!m_popweb) return;
     QWidget* web = WebWindow();
+    m_keyguyAwaitsKeyboard = false;
     ShowIn(web, m_popweb->view(), QSize(1024, 622), item->title());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         web->move(screen->availableGeometry().center() - web->rect().center());
@@ -347,7 +356,15 @@ void KivAppMainWindowController::SetKeyGuyGroup(const QString& gname) {
 void KivAppMainWindowController::PopKeyGuy(int, const QString& gname, const QString& chars) {
     SetKeyGuyGroup(gname);
     if (!m_keyguy) return;
+    auto* guy = dynamic_cast<KivKeyGuyScreen*>(m_keyguy.get());
     QWidget* web = WebWindow();
+    // The window system hands the spirit's window the keyboard a moment
+    // after it shows: what is typed on the page until then goes on with the
+    // search the first key started instead of starting it again.
+    if (m_keyguyAwaitsKeyboard && web->isVisible() && !chars.isEmpty()) {
+        if (guy) guy->continueinput(chars);
+        return;
+    }
     ShowIn(web, m_keyguy->view(), QSize(350, 430), QStringLiteral("岚舟湾键盘精灵"));
     // The spirit's right edge at the screen's, its bottom at the main
     // window's bottom.
@@ -355,7 +372,8 @@ void KivAppMainWindowController::PopKeyGuy(int, const QString& gname, const QStr
     const int screenWidth = screen ? screen->geometry().width() : web->width();
     const int bottom = m_window ? m_window->frameGeometry().bottom() : web->frameGeometry().bottom();
     web->move(screenWidth - web->frameGeometry().width(), bottom - web->frameGeometry().height() + 1);
-    if (auto* guy = dynamic_cast<KivKeyGuyScreen*>(m_keyguy.get())) guy->readyinput(chars);
+    if (guy) guy->readyinput(chars);
+    m_keyguyAwaitsKeyboard = !web->isActiveWindow();
 }
 
 void KivAppMainWindowController::CloseKeyGuy() {

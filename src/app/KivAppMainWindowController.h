@@ -107,6 +107,7 @@ private:
     // stays shown) and, when the page is taken out, that it disappeared.
     void AppearCurrent();
     QWidget* WebWindow();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The page whose screen tree holds poster; none when unknown.
     std::optional<std::size_t> PageOf(const QVariant& poster) const;
     void ShowPageTitle(std::size_t index);
@@ -125,6 +126,8 @@ private:
     std::unique_ptr<KivMacBaseViewController> m_popweb;
     std::unique_ptr<KivMacBaseViewController> m_keyguy;
     QPointer<QWidget> m_webWindow;
+    // The spirit is up but its window has not had the keyboard yet.
+    bool m_keyguyAwaitsKeyboard = false;
     // The last title of each page.
     std::vector<QVariantMap> m_titles;
     std::function<void()> m_onClosed;

@@ -20,6 +20,7 @@ public:
     using KivZXGAddView::KivZXGAddView;
     void setGroupName(const QString& group) override { KivZXGAddView::setGroupName(group); }
     void readyinput(const QString& text) override { KivZXGAddView::readyinput(text); }
+    void continueinput(const QString& text) override { KivZXGAddView::continueinput(text); }
 };
 
 }  // namespace

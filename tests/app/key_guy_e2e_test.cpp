@@ -98,6 +98,32 @@ TEST_F(KeyGuyEndToEnd, EnterOpensTheFirstFoundAndClosesTheSpiritAndEscapeCloses)
     EXPECT_TRUE(title->strtitle().contains(code)) << "Escape opens nothing";
 }
 
+// A digit typed on a page calls the spirit up at once, but its window gets
+// the keyboard only when the window system hands it over: the keys that
+// still reach the page in between go on with the search, so a code typed
+// fast is searched whole. Once the spirit has had the keyboard, a key typed
+// on the page again starts a new search.
+TEST_F(KeyGuyEndToEnd, KeysTypedBeforeTheSpiritHasTheKeyboardGoOnWithItsSearch) {
+    main->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == main->window(); },
+        kKeyGuyWaitMs));
+    QWidget* page = QApplication::focusWidget();
+    for (const char c : {'8', '3', '7'}) QTest::keyClick(page, c);
+    ASSERT_TRUE(main->webWindow() && main->webWindow()->isVisible());
+    EXPECT_EQ(Field()->text(), QStringLiteral("837"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Table()->model()->rowCount() > 0; }, kKeyGuyWaitMs));
+    for (int row = 0; row < Table()->model()->rowCount(); ++row) {
+        const QString code = Table()->model()->index(row, 1).data().toString();
+        EXPECT_TRUE(code.startsWith(QStringLiteral("837"))) << code.toStdString();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->webWindow()->isActiveWindow(); }, kKeyGuyWaitMs));
+
+    QApplication::setActiveWindow(main->window());
+    QTest::keyClick(page, '6');
+    EXPECT_EQ(Field()->text(), QStringLiteral("6"));
+}
+
 // The spirit made in one skin takes the other's colours when the skin
 // changes: its result rows are painted in the list background of the skin
 // now set.

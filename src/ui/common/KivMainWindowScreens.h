@@ -24,6 +24,8 @@ public:
     // Empties the results, puts text into the search field and searches
     // when it is not empty.
     virtual void readyinput(const QString& text) = 0;
+    // Adds text at the end of the search field, as if typed into it.
+    virtual void continueinput(const QString& text) = 0;
 };
 
 class KivDetailWebScreen {

@@ -202,6 +202,13 @@ void KivZXGAddView::readyinput(const QString& characters) {
     if (!characters.isEmpty()) FetchInfo(characters);
 }
 
+void KivZXGAddView::continueinput(const QString& characters) {
+    view();
+    m_field->end(false);
+    // Inserted as typing is: the field reports the edit and the search follows.
+    m_field->insert(characters);
+}
+
 void KivZXGAddView::controlTextDidChange(const QString& text) {
     if (!text.isEmpty()) {
         FetchInfo(text);

@@ -42,6 +42,8 @@ public:
     ~KivZXGAddView() override;
 
     void readyinput(const QString& characters);
+    // The characters typed on after the field's text; searches again.
+    void continueinput(const QString& characters);
     void setGroupName(const QString& group);
     const QString& groupName() const { return m_groupName; }
 
