@@ -11,6 +11,7 @@
 #endif
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "litejson/json.h"
@@ -283,19 +284,30 @@ private:
 };
 
 // A key of one reading: the buffer of its text (a TClibStr's text pointer,
-// null for the key written nowhere or empty), its hash and its length.
+// null for the key written nowhere or empty), its hash, the two bits of the
+// hash a small object marks its keys with (CJsonMemberKeys) and its length.
 // bFresh marks a buffer just made that nobody holds yet: the member that
 // takes it takes its only reference.
 struct CJsonKey {
     const char* pText = nullptr;
+    std::uint64_t nBits = 0;
     unsigned nHash = 0;
     int nLength = 0;
     bool bFresh = false;
 };
 
-// Eight bytes at a time, the last word read short. The multiplications
-// carry each byte only towards the high bits: the high half is folded down
-// and mixed again, so that every byte reaches every bit taken.
+// Worked out once per key made, not once per member.
+constexpr std::uint64_t JsonKeyBits(unsigned nHash) {
+    return (std::uint64_t{1} << (nHash & 63)) | (std::uint64_t{1} << ((nHash >> 6) & 63));
+}
+
+// Eight bytes at a time; the bytes left over are read as the last eight of
+// the text when it has that many, else as two overlapping pieces of four,
+// or its first, middle and last byte: a few moves instead of a copy of a
+// varying length, for every new key. The length, mixed in first, tells
+// texts whose pieces overlap differently apart. The multiplications carry
+// each byte only towards the high bits: the high half is folded down and
+// mixed again, so that every byte reaches every bit taken.
 constexpr unsigned JsonKeyHashMixed(std::uint64_t nHash) {
     nHash ^= nHash >> 32;
     nHash *= 0x9E3779B97F4A7C15ull;
@@ -311,15 +323,28 @@ unsigned JsonKeyHash(const char* pText, int nLength) {
         nHash = (nHash ^ nWord) * 0xFF51AFD7ED558CCDull;
     }
     if (i < nLength) {
-        std::uint64_t nWord = 0;
-        std::memcpy(&nWord, pText + i, static_cast<std::size_t>(nLength - i));
+        std::uint64_t nWord;
+        if (nLength >= 8) {
+            std::memcpy(&nWord, pText + nLength - 8, sizeof nWord);
+        } else if (nLength >= 4) {
+            std::uint32_t nFirst;
+            std::uint32_t nLast;
+            std::memcpy(&nFirst, pText, sizeof nFirst);
+            std::memcpy(&nLast, pText + nLength - 4, sizeof nLast);
+            nWord = nFirst | (std::uint64_t{nLast} << 32);
+        } else {
+            const auto* pBytes = reinterpret_cast<const unsigned char*>(pText);
+            nWord = pBytes[0] | (std::uint64_t{pBytes[nLength / 2]} << 8) |
+                    (std::uint64_t{pBytes[nLength - 1]} << 16);
+        }
         nHash = (nHash ^ nWord) * 0xFF51AFD7ED558CCDull;
     }
     return JsonKeyHashMixed(nHash);
 }
 
 // The key written nowhere (a member without a key) or written empty.
-constexpr CJsonKey kJsonEmptyKey = {nullptr, JsonKeyHashMixed(0x9E3779B97F4A7C15ull), 0, false};
+constexpr CJsonKey kJsonEmptyKey = {nullptr, JsonKeyBits(JsonKeyHashMixed(0x9E3779B97F4A7C15ull)),
+                                    JsonKeyHashMixed(0x9E3779B97F4A7C15ull), 0, false};
 
 // The texts of the keys of one reading. Objects of one array mostly repeat
 // their keys in the same order: the key at each position of the object read
@@ -330,15 +355,17 @@ constexpr CJsonKey kJsonEmptyKey = {nullptr, JsonKeyHashMixed(0x9E3779B97F4A7C15
 // a member where few keys repeat.
 class CJsonKeyTexts {
 public:
-    CJsonKeyTexts() = default;
+    // Every position starts without a key: all bytes zero, one run of
+    // stores instead of the fields of every hint one by one.
+    CJsonKeyTexts() { std::memset(m_hintBytes, 0, sizeof m_hintBytes); }
     CJsonKeyTexts(const CJsonKeyTexts&) = delete;
     CJsonKeyTexts& operator=(const CJsonKeyTexts&) = delete;
     // The keys kept give up their references. The buffers are the tree's,
     // which no other thread has seen yet: the counts change with plain
     // steps.
     ~CJsonKeyTexts() {
-        for (const Hint& hint : m_hints)
-            if (hint.key.pText) DropReaderText(hint.key.pText);
+        for (int i = 0; i < kHints; ++i)
+            if (const char* pText = HintAt(i).key.pText) DropReaderText(pText);
     }
 
     // The key of the text at the position of its object: the one kept there
@@ -346,7 +373,7 @@ public:
     CJsonKey Get(const char* pText, int nLength, int nPosition, TClibStrSupply& texts) {
         if (nLength <= 0) return kJsonEmptyKey;
         if (nPosition < kHints) {
-            const Hint& hint = m_hints[nPosition];
+            const Hint& hint = HintAt(nPosition);
             if (hint.key.pText && hint.key.nLength == nLength &&
                 SameBytes(hint.key.pText, pText, nLength))
                 return hint.key;
@@ -360,9 +387,10 @@ public:
         CJsonKey key;
         key.pText = pMade->Str();
         key.nHash = JsonKeyHash(pText, nLength);
+        key.nBits = JsonKeyBits(key.nHash);
         key.nLength = nLength;
         if (nPosition < kHints) {
-            SetHint(m_hints[nPosition], key);
+            SetHint(HintAt(nPosition), key);
         } else {
             key.bFresh = true;
         }
@@ -376,7 +404,7 @@ public:
     // compared as one word when the text may be read that far.
     const CJsonKey* MatchQuoted(char*& p, int nPosition, const char* pSafeEnd) {
         if (nPosition >= kHints) return nullptr;
-        const Hint& hint = m_hints[nPosition];
+        const Hint& hint = HintAt(nPosition);
         const char quote = *p;
         if (!hint.bPlain || (quote != '"' && quote != '\'')) return nullptr;
         const int nLength = hint.key.nLength;
@@ -415,14 +443,14 @@ private:
     // The key kept at one position of an object, holding a reference of its
     // text. Plain: a quoted token holding exactly the key's bytes reads as
     // the key (no quote, backslash, zero or leading blank in it, no space at
-    // its end).
+    // its end). All bytes zero: no key.
     struct Hint {
         CJsonKey key;
-        bool bPlain = false;
+        bool bPlain;
         // The first eight bytes of the text (fewer for a shorter one) as a
         // word read from memory gives them, and the mask of those bytes.
-        std::uint64_t nHead = 0;
-        std::uint64_t nHeadMask = 0;
+        std::uint64_t nHead;
+        std::uint64_t nHeadMask;
     };
 
     // The hint takes the key and its reference, giving up the one it held.
@@ -431,7 +459,6 @@ private:
         hint.key = key;
         const char* pText = key.pText;
         const int nLength = key.nLength;
-        hint.bPlain = !isBlank(pText[0]) && pText[nLength - 1] != ' ';
         const int nHead = nLength < 8 ? nLength : 8;
         unsigned char head[8] = {};
         std::memcpy(head, pText, static_cast<std::size_t>(nHead));
@@ -439,12 +466,22 @@ private:
         unsigned char mask[8] = {};
         std::memset(mask, 0xFF, static_cast<std::size_t>(nHead));
         std::memcpy(&hint.nHeadMask, mask, sizeof mask);
-        for (int i = 0; i < nLength && hint.bPlain; ++i)
-            if (kJsonBytes.of[static_cast<unsigned char>(pText[i])] & kJsonQuotedStop)
-                hint.bPlain = false;
+        // The classes of all bytes together, without a branch a byte.
+        unsigned char nClasses = 0;
+        for (int i = 0; i < nLength; ++i)
+            nClasses |= kJsonBytes.of[static_cast<unsigned char>(pText[i])];
+        const bool bPlain =
+            !(nClasses & kJsonQuotedStop) && !isBlank(pText[0]) && pText[nLength - 1] != ' ';
+        hint.bPlain = bPlain;
     }
 
-    Hint m_hints[kHints];
+    Hint& HintAt(int nPosition) {
+        return std::launder(reinterpret_cast<Hint*>(m_hintBytes))[nPosition];
+    }
+
+    // The hints as bytes, which hold them as soon as they are zeroed.
+    alignas(Hint) unsigned char m_hintBytes[kHints * sizeof(Hint)];
+    static_assert(std::is_trivially_copyable_v<Hint> && std::is_trivially_destructible_v<Hint>);
 };
 
 // Whether the member's key is the key's text: the same buffer, or the same
@@ -465,7 +502,7 @@ public:
     int Find(const CJsonChildren& children, const CJsonKey& key) const {
         if (!m_slots.empty()) [[unlikely]]
             return FindInTable(children, key);
-        const std::uint64_t nBits = BitsOf(key.nHash);
+        const std::uint64_t nBits = key.nBits;
         if ((m_nBits & nBits) != nBits) return -1;
         JsonVariant* const* items = children.Items();
         for (int i = 0; i < children.Count(); ++i)
@@ -477,7 +514,7 @@ public:
     // memory can be had for the table.
     bool Added(const CJsonChildren& children, const CJsonKey& key, int nIndex) {
         if (m_slots.empty() && nIndex + 1 < kScanMembers) [[likely]] {
-            m_nBits |= BitsOf(key.nHash);
+            m_nBits |= key.nBits;
             return true;
         }
         return AddedToTable(children, key, nIndex);
@@ -517,10 +554,6 @@ private:
         }
         Enter(key.nHash, nIndex);
         return true;
-    }
-
-    static std::uint64_t BitsOf(unsigned nHash) {
-        return (std::uint64_t{1} << (nHash & 63)) | (std::uint64_t{1} << ((nHash >> 6) & 63));
     }
 
     void Enter(unsigned nHash, int nIndex) {

@@ -168,8 +168,12 @@ void TClibStrReturns::Flush() {
     if (m_nCount) FlushChain();
 }
 
+// When the references dropped are all the buffer has left, no string holds
+// it any more and none can take a reference: it is freed without the atomic
+// step, as a sole holder frees it.
 void TClibStrReturns::Settle(const Shared& shared) {
-    if (__atomic_sub_fetch(&shared.pData->nRefs, shared.nDropped, __ATOMIC_ACQ_REL) == 0)
+    if (__atomic_load_n(&shared.pData->nRefs, __ATOMIC_ACQUIRE) == shared.nDropped ||
+        __atomic_sub_fetch(&shared.pData->nRefs, shared.nDropped, __ATOMIC_ACQ_REL) == 0)
         freeData(shared.pData);
 }
 
