@@ -1,9 +1,6 @@
 #include "litejson/json_number.h"
 
 #include <clocale>
-#if __has_include(<langinfo.h>)
-#include <langinfo.h>
-#endif
 
 namespace {
 
@@ -19,17 +16,10 @@ unsigned digitOf(char c) { return static_cast<unsigned char>(c - '0'); }
 
 }  // namespace
 
-// Asked once per reading: the C library's own item of the locale where it
-// has one, which is the text localeconv gives without filling in all of
-// that structure's fields.
 bool JsonDecimalPointIsDot() {
-#if __has_include(<langinfo.h>)
-    const char* pszPoint = nl_langinfo(RADIXCHAR);
-#else
     const std::lconv* pConv = std::localeconv();
-    const char* pszPoint = pConv ? pConv->decimal_point : nullptr;
-#endif
-    return pszPoint && pszPoint[0] == '.' && pszPoint[1] == '\0';
+    return pConv && pConv->decimal_point && pConv->decimal_point[0] == '.' &&
+           pConv->decimal_point[1] == '\0';
 }
 
 const char* JsonScanPlainNumber(const char* p, CJsonPlainNumber* pNumber) {
