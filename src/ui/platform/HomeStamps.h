@@ -1,9 +1,9 @@
 // HomeStamps: what the files of the home folder were when the unpacking
 // last checked them, kept in home/syscfg/version.stamps: per file of the
-// archive its stamp (FileStamp.h) but the change time. Every write of a file, in place or
-// through a replacing rename, changes it; a start whose version is recorded
-// checks only the files whose stamp changed since, instead of reading and
-// parsing every file of the archive.
+// archive its stamp (FileStamp.h) but the change time. Every write of a
+// file, in place or through a replacing rename, changes it; a start whose
+// version is recorded checks only the files whose stamp changed since,
+// instead of reading and parsing every file of the archive.
 //
 // The record is a cache: one that is missing, unreadable, of another
 // version or of another form is no record, and every file is checked.
